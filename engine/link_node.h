@@ -1,0 +1,51 @@
+// One node of a link tree: a page with the links found in it.
+//
+// The root is the page (kind 0, not marked); its children are the page's links in document
+// order, and a child with children of its own is a page inside the page (a frame). A node owns
+// its following siblings and its children. Sibling chains may be very long (every link of a
+// page), so they are walked in loops; only the depth of the tree is ever recursed into.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <utility>
+
+#include "engine/url.h"
+
+class LinkNodeC {
+public:
+    // `kind` is the node's `LinkKind`: 0 anchor or area, 1 image, 2 anchor around an image,
+    // 3 frame, 4 redirect.
+    LinkNodeC(int32_t kind, std::string_view text, bool marked);
+    ~LinkNodeC();
+    LinkNodeC(const LinkNodeC&) = delete;
+    LinkNodeC& operator=(const LinkNodeC&) = delete;
+
+    LinkNodeC* GetNextSibling() const { return nextSibling_.get(); }
+    LinkNodeC* GetFirstChild() const { return firstChild_.get(); }
+    const UrlC& GetUrl() const { return url_; }
+    int32_t GetKind() const { return kind_; }
+    bool IsMarked() const { return marked_; }
+
+    // Puts the node at the end of the sibling chain that starts here; a null node changes
+    // nothing.
+    void AppendSibling(std::unique_ptr<LinkNodeC> node);
+    // Makes the node the first child, or appends it to the first child's sibling chain; a null
+    // node changes nothing.
+    void AddChild(std::unique_ptr<LinkNodeC> node);
+    // True when this node, a node of its following sibling chain or a node below any of them
+    // is marked.
+    bool AnyMarked() const;
+    // Marks this node, its following siblings and every node below them.
+    void MarkAll();
+    // Gives up the following sibling chain without destroying it.
+    std::unique_ptr<LinkNodeC> DetachNext() { return std::move(nextSibling_); }
+
+private:
+    std::unique_ptr<LinkNodeC> nextSibling_;
+    std::unique_ptr<LinkNodeC> firstChild_;
+    UrlC url_;
+    int32_t kind_;
+    bool marked_;
+};

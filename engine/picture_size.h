@@ -1,0 +1,17 @@
+// The width and height of a picture file, read from its header without decoding the picture.
+#pragma once
+
+#include <cstdint>
+
+// Each reader gives true with the picture's size in pixels, or false when the file cannot be
+// opened, ends early or does not have the format's header (`width` or `height` may then hold a
+// value already read). Only the header is read.
+bool ReadJpegSize(const char* path, uint32_t* width, uint32_t* height);
+bool ReadGifSize(const char* path, uint32_t* width, uint32_t* height);
+bool ReadPngSize(const char* path, uint32_t* width, uint32_t* height);
+bool ReadBmpSize(const char* path, uint32_t* width, uint32_t* height);
+
+// Sets both to 0, then chooses the reader by the path's extension without regard to case: "jpg"
+// or "jpeg", "gif", "png", "bmp". Any other extension, or none, gives false; the content is not
+// looked at to choose.
+bool ReadPictureSize(const char* path, uint32_t* width, uint32_t* height);

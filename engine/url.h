@@ -1,0 +1,37 @@
+// One address, split once into the parts that the crawl and the galleries read.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Splits an "http://" or "https://" address (scheme compared without regard to case). False,
+// with all three parts none, for any other text. Otherwise `host` is the text after the scheme
+// up to the first "/" (user information and port included), `path` the text after that "/" up
+// to the first "?" after it (empty when there is no "/"), and `query` the text after that "?"
+// (none when there is no such "?"). A "#" fragment stays in the path or the query.
+bool SplitHttpUrl(std::string_view text, std::optional<std::string>* host,
+                  std::optional<std::string>* path, std::optional<std::string>* query);
+
+class UrlC {
+public:
+    explicit UrlC(std::string_view text);
+
+    // The whole address, unchanged.
+    const char* GetText() const { return text_.c_str(); }
+    // The parts, none (null) when absent: all three for an address that is not "http://" or
+    // "https://"; host and path are present together.
+    const char* GetHost() const { return Get(host_); }
+    const char* GetPath() const { return Get(path_); }
+    const char* GetQuery() const { return Get(query_); }
+
+private:
+    static const char* Get(const std::optional<std::string>& part) {
+        return part ? part->c_str() : nullptr;
+    }
+
+    std::string text_;
+    std::optional<std::string> host_;
+    std::optional<std::string> path_;
+    std::optional<std::string> query_;
+};

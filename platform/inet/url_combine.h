@@ -1,0 +1,15 @@
+// Resolving a relative address against a base address.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Resolves `reference` against `base` as RFC 3986 section 5.2 does (the strict form: a reference
+// with a scheme of its own stands alone) and removes the "." and ".." segments of the result's
+// path. The texts are used as they are: unsafe characters are not encoded, escapes are not
+// decoded. False when the base has no scheme; `result` is then left unchanged.
+bool CombineUrl(std::string_view base, std::string_view reference, std::string* result);
+
+}  // namespace platform

@@ -1,0 +1,67 @@
+#include "platform/registry/hive_location.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace platform {
+namespace {
+
+// The value of an environment variable, empty when it is not set.
+std::string GetEnv(const char* name) {
+    const char* value = std::getenv(name);
+    return value == nullptr ? std::string() : std::string(value);
+}
+
+std::string GetHomeFolder() {
+    std::string home = GetEnv("HOME");
+    if (!home.empty()) {
+        return home;
+    }
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 &&
+        found != nullptr && found->pw_dir != nullptr) {
+        home = found->pw_dir;
+    }
+    return home;
+}
+
+std::string GetUserFolder() {
+    const std::string user_dir = GetEnv("FETCHMERE_USER_DIR");
+    if (!user_dir.empty()) {
+        return user_dir;
+    }
+    const std::string config = GetEnv("XDG_CONFIG_HOME");
+    if (!config.empty() && config.front() == '/') {
+        return config + "/fetchmere";
+    }
+    const std::string home = GetHomeFolder();
+    return home.empty() ? std::string() : home + "/.config/fetchmere";
+}
+
+std::string GetMachineFolder() {
+    const std::string machine_dir = GetEnv("FETCHMERE_MACHINE_DIR");
+    return machine_dir.empty() ? std::string("/var/lib/fetchmere") : machine_dir;
+}
+
+}  // namespace
+
+std::string GetHiveFilePath(RegHive hive) {
+    switch (hive) {
+        case RegHive::kCurrentUser: {
+            const std::string folder = GetUserFolder();
+            return folder.empty() ? folder : folder + "/hkcu.sqlite";
+        }
+        case RegHive::kLocalMachine:
+            return GetMachineFolder() + "/hklm.sqlite";
+        case RegHive::kClassesRoot:
+            return GetMachineFolder() + "/hkcr.sqlite";
+    }
+    return std::string();
+}
+
+}  // namespace platform

@@ -1,0 +1,93 @@
+#include "platform/registry/sqlite_statement.h"
+
+namespace platform {
+
+SqliteStatementC::SqliteStatementC(sqlite3* db, const char* sql) {
+    Keep(sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr));
+}
+
+SqliteStatementC::~SqliteStatementC() {
+    sqlite3_finalize(statement_);
+}
+
+void SqliteStatementC::Keep(int code) {
+    if (error_ == SQLITE_OK && code != SQLITE_OK) {
+        error_ = code;
+    }
+}
+
+void SqliteStatementC::BindInt(int index, int64_t value) {
+    if (error_ == SQLITE_OK) {
+        Keep(sqlite3_bind_int64(statement_, index, value));
+    }
+}
+
+void SqliteStatementC::BindText(int index, const std::string& text) {
+    if (error_ == SQLITE_OK) {
+        Keep(sqlite3_bind_text64(statement_, index, text.data(), text.size(), SQLITE_TRANSIENT,
+                                 SQLITE_UTF8));
+    }
+}
+
+void SqliteStatementC::BindBlob(int index, std::span<const uint8_t> data) {
+    if (error_ != SQLITE_OK) {
+        return;
+    }
+    // An empty block must stay a block: binding a null pointer would store NULL.
+    if (data.empty()) {
+        Keep(sqlite3_bind_zeroblob(statement_, index, 0));
+    } else {
+        Keep(sqlite3_bind_blob64(statement_, index, data.data(), data.size(), SQLITE_TRANSIENT));
+    }
+}
+
+int SqliteStatementC::Step() {
+    if (error_ != SQLITE_OK) {
+        return error_;
+    }
+    const int code = sqlite3_step(statement_);
+    if (code != SQLITE_ROW && code != SQLITE_DONE) {
+        error_ = code;
+    }
+    return code;
+}
+
+int64_t SqliteStatementC::ColumnInt(int column) {
+    return sqlite3_column_int64(statement_, column);
+}
+
+std::string SqliteStatementC::ColumnText(int column) {
+    const unsigned char* text = sqlite3_column_text(statement_, column);
+    const int size = sqlite3_column_bytes(statement_, column);
+    return text == nullptr ? std::string() : std::string(reinterpret_cast<const char*>(text), size);
+}
+
+std::vector<uint8_t> SqliteStatementC::ColumnBlob(int column) {
+    const auto* data = static_cast<const uint8_t*>(sqlite3_column_blob(statement_, column));
+    const int size = sqlite3_column_bytes(statement_, column);
+    return data == nullptr ? std::vector<uint8_t>() : std::vector<uint8_t>(data, data + size);
+}
+
+SqliteTransactionC::SqliteTransactionC(sqlite3* db, bool write) : db_(db) {
+    open_ = sqlite3_exec(db_, write ? "BEGIN IMMEDIATE" : "BEGIN", nullptr, nullptr, nullptr) ==
+            SQLITE_OK;
+}
+
+SqliteTransactionC::~SqliteTransactionC() {
+    if (open_) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+}
+
+bool SqliteTransactionC::Commit() {
+    if (!open_) {
+        return false;
+    }
+    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        return false;  // still open: the destructor rolls back
+    }
+    open_ = false;
+    return true;
+}
+
+}  // namespace platform

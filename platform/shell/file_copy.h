@@ -1,0 +1,26 @@
+// Copying files and folder trees byte by byte, for moves and copies that cannot be done by
+// renaming. These helpers report failure through errno; the public operations turn it into the
+// thread's shell error.
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// Copies the file `source` to the new file `target`, created exclusively (an existing target
+// fails with EEXIST), with the source's permissions and last-write time. A failed copy leaves
+// no target behind.
+bool CopyFileExclusive(const std::string& source, const std::string& target);
+
+// Copies the file `source` to a new hidden file in the folder of `target` and gives its path.
+// The caller renames it into place.
+bool CopyFileBeside(const std::string& source, const std::string& target, std::string* copy);
+
+// Copies a file, a symbolic link (as a link) or a folder with everything in it to `target`;
+// every file, folder and link is created exclusively. A failed copy leaves no target behind.
+bool CopyTreeExclusive(const std::string& source, const std::string& target);
+
+// Removes a file, a link or a folder with everything in it; links are not followed.
+bool RemoveTree(const std::string& path);
+
+}  // namespace platform

@@ -1,0 +1,151 @@
+#include "platform/shell/special_folders.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <vector>
+
+#include "platform/shell/file_operations.h"
+#include "platform/shell/last_error.h"
+
+namespace platform {
+
+namespace {
+
+bool IsAbsolute(const std::string& path) {
+    return !path.empty() && path[0] == '/';
+}
+
+std::string WithoutTrailingSlashes(std::string path) {
+    while (path.size() > 1 && path.back() == '/') {
+        path.pop_back();
+    }
+    return path;
+}
+
+// An environment variable that holds an absolute path, or an empty text.
+std::string GetAbsoluteEnv(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && IsAbsolute(value) ? WithoutTrailingSlashes(value) : std::string();
+}
+
+std::string GetHomeFolder() {
+    std::string home = GetAbsoluteEnv("HOME");
+    if (!home.empty()) {
+        return home;
+    }
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 &&
+        found != nullptr && IsAbsolute(found->pw_dir)) {
+        home = WithoutTrailingSlashes(found->pw_dir);
+    }
+    return home;
+}
+
+// An XDG base directory: the variable's value, or the default below the home folder.
+std::string GetBaseFolder(const char* variable, const std::string& home, const char* fallback) {
+    const std::string value = GetAbsoluteEnv(variable);
+    return value.empty() ? home + fallback : value;
+}
+
+// The folder of one line of user-dirs.dirs, `KEY="VALUE"`, when it names `key`. The value is
+// an absolute path or "$HOME" followed by nothing or a "/" and a path below it; a backslash
+// takes the next character as it stands. Empty when the line says nothing valid about `key`.
+std::string ParseUserDirLine(const std::string& line, const std::string& key,
+                             const std::string& home) {
+    size_t at = line.find_first_not_of(" \t");
+    if (at == std::string::npos || line.compare(at, key.size(), key) != 0) {
+        return {};
+    }
+    at = line.find_first_not_of(" \t", at + key.size());
+    if (at == std::string::npos || line[at] != '=') {
+        return {};
+    }
+    at = line.find_first_not_of(" \t", at + 1);
+    if (at == std::string::npos || line[at] != '"') {
+        return {};
+    }
+    std::string value;
+    bool closed = false;
+    for (++at; at < line.size(); ++at) {
+        if (line[at] == '"') {
+            closed = true;
+            break;
+        }
+        if (line[at] == '\\' && at + 1 < line.size()) {
+            ++at;
+        }
+        value += line[at];
+    }
+    if (!closed) {
+        return {};
+    }
+    const std::string prefix = "$HOME";
+    if (value.compare(0, prefix.size(), prefix) == 0) {
+        const std::string rest = value.substr(prefix.size());
+        if (!rest.empty() && rest[0] != '/') {
+            return {};
+        }
+        return WithoutTrailingSlashes(home + rest);
+    }
+    return IsAbsolute(value) ? WithoutTrailingSlashes(value) : std::string();
+}
+
+// A user folder from $XDG_CONFIG_HOME/user-dirs.dirs (the last valid line wins), else the
+// default below the home folder.
+std::string GetUserFolder(const std::string& key, const std::string& home, const char* fallback) {
+    std::ifstream file(GetBaseFolder("XDG_CONFIG_HOME", home, "/.config") + "/user-dirs.dirs");
+    std::string folder;
+    std::string line;
+    while (std::getline(file, line)) {
+        const std::string found = ParseUserDirLine(line, key, home);
+        if (!found.empty()) {
+            folder = found;
+        }
+    }
+    return folder.empty() ? home + fallback : folder;
+}
+
+}  // namespace
+
+bool GetSpecialFolderPath(SpecialFolder folder, bool create, std::string* path) {
+    const std::string home = GetHomeFolder();
+    if (home.empty()) {
+        SetLastShellError(ENOENT);
+        return false;
+    }
+    std::string result;
+    switch (folder) {
+        case SpecialFolder::kPictures:
+            result = GetUserFolder("XDG_PICTURES_DIR", home, "/Pictures");
+            break;
+        case SpecialFolder::kDocuments:
+            result = GetUserFolder("XDG_DOCUMENTS_DIR", home, "/Documents");
+            break;
+        case SpecialFolder::kAppData:
+        case SpecialFolder::kLocalAppData:
+            result = GetBaseFolder("XDG_DATA_HOME", home, "/.local/share");
+            break;
+        case SpecialFolder::kInternetCache:
+            result = GetBaseFolder("XDG_CACHE_HOME", home, "/.cache");
+            break;
+    }
+    const bool exists =
+        create ? CreateFolderTree(result) : GetPathKind(result) == PathKind::kFolder;
+    if (!exists) {
+        if (GetLastShellError() == 0) {
+            SetLastShellError(ENOTDIR);  // a file of that name
+        }
+        return false;
+    }
+    SetLastShellError(0);
+    *path = result;
+    return true;
+}
+
+}  // namespace platform

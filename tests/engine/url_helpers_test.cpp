@@ -1,0 +1,118 @@
+#include "engine/url_helpers.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr const char* kModule = "/opt/App/download.so";
+constexpr const char* kFolder = "/home/u/My Views";
+
+TEST(MakeUrl, KeepsTheCaseOfPathsSoThatTheAddressCanBeOpened) {
+    EXPECT_EQ("res:///opt/App/download.so/options.htm", MakeResUrl(kModule, "options.htm"));
+    EXPECT_EQ("res:///opt/App/download.so", MakeResUrl(kModule, nullptr));
+
+    struct Case {
+        const char* folder;
+        const char* page;
+        const char* expected;
+    } cases[] = {
+        {"/home/u/My Views", "view.htm", "file:///home/u/My Views/view.htm"},
+        {"file:///home/u/My Views", nullptr, "file:///home/u/My Views"},
+        {"file:///C:/X", "a.htm", "file://C:/X/a.htm"},
+        {"file://C:/X", "a.htm", "file://C:/X/a.htm"},
+        {"C:\\Data\\Views", "sub\\v.htm", "file://C:/Data/Views/sub/v.htm"},
+        {nullptr, "a.htm", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.expected, MakeFileUrl(c.folder, c.page)) << (c.folder ? c.folder : "(none)");
+    }
+}
+
+TEST(IsSameUrl, ComparesOwnPagesOnTheLowerCasedNormalForm) {
+    const std::string longFolder = "/" + std::string(300, 'a');
+    struct Case {
+        const char* moduleOrFolder;
+        const char* page;
+        std::string address;
+        bool same;
+    } cases[] = {
+        {kModule, "options.htm", MakeResUrl(kModule, "options.htm"), true},
+        {kModule, "options.htm", "res:///OPT/APP/DOWNLOAD.SO/OPTIONS.HTM", true},
+        {kModule, "options.htm", "res:///opt/App/download.so/options.htm?x#y", true},
+        {kModule, "found.htm/OnReady", "res:///opt/App/download.so/found.htm/OnReady", true},
+        {kModule, "options.htm", "res:///opt/App/download.so/options.htm/OnOk", false},
+        {kModule, "options.htm", "res:///opt/App/download.so/info.htm", false},
+        {kModule, "options.htm", "res:///opt/App/hostrel.so/options.htm", false},
+        {"/opt/My App/download.so", "a.htm", "res:///opt/My%20App/download.so/a.htm", true},
+        {"C:\\Program Files\\App\\Download.dll", "options.htm",
+         "res://c:\\program files\\app\\download.dll/OPTIONS.HTM", true},
+        {kFolder, "view.htm", MakeFileUrl(kFolder, "view.htm"), true},
+        {kFolder, "view.htm", "file:///home/u/My%20Views/view.htm", true},
+        {kFolder, "view.htm", "file:///home/u/my views/VIEW.HTM", true},
+        {kFolder, "view.htm", "/home/u/My Views/view.htm", true},
+        {"file:///home/u/My Views", "view.htm", "/home/u/My Views/view.htm", true},
+        {kFolder, "view.htm", "file:///home/u/My Views/main.htm", false},
+        {kFolder, "view.htm", "http://h/home/u/My Views/view.htm", false},
+        {kFolder, "view.htm", "mailto:/home/u/My Views/view.htm", false},
+        {"C:\\Data\\Views", "view.htm", "file:///C:/Data/Views/view.htm", true},
+        {"C:\\Data\\Views", "view.htm", "C:\\Data\\Views\\view.htm", true},
+        {"C:\\Data\\Views", "view.htm", "http://C:/Data/Views/view.htm", false},
+        {longFolder.c_str(), "v.htm", longFolder + "/v.htm", false},
+        {longFolder.c_str(), "v.htm", "file://" + longFolder + "/v.htm", false},
+        {kFolder, "view.htm", "", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.same, IsSameUrl(c.moduleOrFolder, c.page, c.address.c_str())) << c.address;
+    }
+}
+
+TEST(IsSameUrlPrefix, GivesTheLengthOfTheOwnAddressWhenTheAddressGoesOn) {
+    const size_t pageLength = std::strlen("res:///opt/App/download.so/options.htm");
+    struct Case {
+        const char* page;
+        const char* address;
+        bool prefix;
+        size_t length;
+    } cases[] = {
+        {"options.htm", "res:///opt/App/download.so/options.htm", true, 0},
+        {"options.htm", "res:///opt/App/download.so/OPTIONS.HTM/OnOk", true, pageLength},
+        {"found.htm/GoTo", "res:///opt/App/download.so/found.htm/GoTo?/home/u/g.gdf", true,
+         pageLength + 3},
+        {"open", "res:///opt/App/download.so/open?Holiday", true,
+         std::strlen("res:///opt/App/download.so/open")},
+        {"options.htm", "res:///opt/App/download.so/info.htm", false, 0},
+        {"options.htm", "http://h/opt/App/download.so/options.htm/OnOk", false, 0},
+    };
+    for (const Case& c : cases) {
+        size_t length = 99;
+        EXPECT_EQ(c.prefix, IsSameUrlPrefix(kModule, c.page, c.address, &length)) << c.address;
+        EXPECT_EQ(c.length, length) << c.address;
+    }
+    // The length points at what follows the page's address in the address itself.
+    const char* goTo = "res:///opt/App/download.so/found.htm/GoTo?/home/u/g.gdf";
+    size_t length = 0;
+    ASSERT_TRUE(IsSameUrlPrefix(kModule, "found.htm/GoTo", goTo, &length));
+    EXPECT_STREQ("?/home/u/g.gdf", goTo + length);
+
+    EXPECT_TRUE(IsSameUrlPrefix(kFolder, "view.htm", "/home/u/My Views/view.htm/x", nullptr));
+}
+
+TEST(UrlToPath, GivesTheLocalPathWithItsLeadingSlash) {
+    const std::string longPath = "/" + std::string(300, 'a');
+    struct Case {
+        std::string address;
+        const char* path;
+    } cases[] = {
+        {"file:///home/u/My%20Gallery/g.gdf", "/home/u/My Gallery/g.gdf"},
+        {"/home/u/gallery/g.gdf", "/home/u/gallery/g.gdf"},
+        {"file://" + longPath, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.path, UrlToPath(c.address.c_str())) << c.address;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,48 @@
+#include "engine/url.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+namespace {
+
+std::string Show(const char* part) {
+    return part == nullptr ? "(none)" : '"' + std::string(part) + '"';
+}
+
+TEST(Url, SplitsHttpAddressesIntoHostPathAndQuery) {
+    struct Case {
+        const char* text;
+        const char* host;  // null for none
+        const char* path;
+        const char* query;
+    } cases[] = {
+        {"http://h/a/b?x=1", "h", "a/b", "x=1"},
+        {"HTTP://h", "h", "", nullptr},
+        {"https://H:8080?x", "H:8080?x", "", nullptr},
+        {"http://h/?q", "h", "", "q"},
+        {"http://h/p?", "h", "p", ""},
+        {"hTtPs://user@h:81/a?b?c", "user@h:81", "a", "b?c"},
+        {"http://h/p#top", "h", "p#top", nullptr},
+        {"http://h/p?a#top", "h", "p", "a#top"},
+        {"http://", "", "", nullptr},
+        {"ftp://h/a", nullptr, nullptr, nullptr},
+        {"h/a.html", nullptr, nullptr, nullptr},
+        {"http:/h", nullptr, nullptr, nullptr},
+        {"", nullptr, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        const UrlC url(c.text);
+        EXPECT_STREQ(c.text, url.GetText());
+        EXPECT_EQ(Show(c.host), Show(url.GetHost())) << c.text;
+        EXPECT_EQ(Show(c.path), Show(url.GetPath())) << c.text;
+        EXPECT_EQ(Show(c.query), Show(url.GetQuery())) << c.text;
+
+        std::optional<std::string> host = "stale", path = "stale", query = "stale";
+        EXPECT_EQ(c.host != nullptr, SplitHttpUrl(c.text, &host, &path, &query)) << c.text;
+        EXPECT_EQ(c.query != nullptr, query.has_value()) << c.text;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,56 @@
+#include "engine/windows_version.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::OsFamily;
+using platform::OsVersionC;
+
+TEST(WindowsVersionClass, ClassifiesEachFamilyAndVersion) {
+    struct Case {
+        OsVersionC version;
+        uint32_t expected;
+    } cases[] = {
+        {{OsFamily::kWin9x, 4, 10}, 1},  // Windows 98
+        {{OsFamily::kNt, 4, 0}, 2},     {{OsFamily::kNt, 7, 0}, 2},
+        {{OsFamily::kNt, 5, 0}, 3},                                  // Windows 2000
+        {{OsFamily::kNt, 5, 1}, 4},                                  // Windows XP
+        {{OsFamily::kNt, 5, 2}, 4},     {{OsFamily::kNt, 6, 0}, 5},  // Vista
+        {{OsFamily::kNt, 6, 1}, 5},     {{OsFamily::kOther, 6, 0}, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.expected, ClassifyWindowsVersion(c.version))
+            << static_cast<int>(c.version.family) << " " << c.version.major << "."
+            << c.version.minor;
+    }
+}
+
+OsVersionC g_version;
+int g_queries = 0;
+
+OsVersionC QueryVersion() {
+    ++g_queries;
+    return g_version;
+}
+
+TEST(WindowsVersionClass, KeepsTheFirstClassButNotClassZero) {
+    g_queries = 0;
+    g_version = {OsFamily::kOther, 0, 0};
+    WindowsVersionCacheC cache(QueryVersion);
+    EXPECT_EQ(0u, cache.GetClass());
+    EXPECT_EQ(0u, cache.GetClass());
+    EXPECT_EQ(2, g_queries);
+
+    g_version = {OsFamily::kNt, 5, 1};
+    EXPECT_EQ(4u, cache.GetClass());
+    g_version = {OsFamily::kNt, 6, 0};
+    EXPECT_EQ(4u, cache.GetClass());
+    EXPECT_EQ(3, g_queries);
+}
+
+TEST(WindowsVersionClass, ProcessValueComesFromThePlatform) {
+    EXPECT_EQ(ClassifyWindowsVersion(platform::GetOsVersion()), GetWindowsVersionClass());
+}
+
+}  // namespace

@@ -1,0 +1,41 @@
+#include "galleries/xml_escape.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct EscapeCaseC {
+    const char* what;
+    std::string text;
+    std::string escaped;
+};
+
+TEST(XmlEscapeTest, Table) {
+    const EscapeCaseC cases[] = {
+        {"empty", "", ""},
+        {"nothing special", "Cats and dogs", "Cats and dogs"},
+        {"two ampersands", "&&", "&amp;&amp;"},
+        {"an entity is escaped once", "&amp;", "&amp;amp;"},
+        {"four specials in order", "<'\">", "&lt;&apos;&quot;&gt;"},
+        {"tab, line feed and carriage return kept", "a\tb\nc\rd", "a\tb\nc\rd"},
+        {"forbidden controls dropped", std::string("a\x01\x08\x0B\x0C\x0E\x1F", 7) + "b", "ab"},
+        {"NUL dropped", std::string("a\0b", 3), "ab"},
+        {"DEL kept",
+         "a\x7F"
+         "b",
+         "a\x7F"
+         "b"},
+        {"U+FFFE and U+FFFF dropped",
+         "a\xEF\xBF\xBE\xEF\xBF\xBF"
+         "b",
+         "ab"},
+        {"U+FFFD kept", "\xEF\xBF\xBD", "\xEF\xBF\xBD"},
+        {"non-ASCII unchanged", "caf\xC3\xA9 \xE2\x82\xAC", "caf\xC3\xA9 \xE2\x82\xAC"},
+        {"mixed", "a&b<c\x02", "a&amp;b&lt;c"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(XmlEscape(c.text), c.escaped) << c.what;
+    }
+}
+
+}  // namespace

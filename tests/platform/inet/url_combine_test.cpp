@@ -1,0 +1,105 @@
+#include "platform/inet/url_combine.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct CombineCase {
+    const char* reference;
+    const char* expected;
+};
+
+void ExpectCombined(const char* base, const CombineCase* cases, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        std::string result;
+        ASSERT_TRUE(platform::CombineUrl(base, cases[i].reference, &result)) << cases[i].reference;
+        EXPECT_EQ(cases[i].expected, result) << cases[i].reference;
+    }
+}
+
+constexpr const char* kRfcBase = "http://a/b/c/d;p?q";
+
+// RFC 3986 section 5.4.1.
+TEST(CombineUrl, ResolvesTheNormalExamples) {
+    const CombineCase cases[] = {
+        {"g:h", "g:h"},
+        {"g", "http://a/b/c/g"},
+        {"./g", "http://a/b/c/g"},
+        {"g/", "http://a/b/c/g/"},
+        {"/g", "http://a/g"},
+        {"//g", "http://g"},
+        {"?y", "http://a/b/c/d;p?y"},
+        {"g?y", "http://a/b/c/g?y"},
+        {"#s", "http://a/b/c/d;p?q#s"},
+        {"g#s", "http://a/b/c/g#s"},
+        {"g?y#s", "http://a/b/c/g?y#s"},
+        {";x", "http://a/b/c/;x"},
+        {"g;x", "http://a/b/c/g;x"},
+        {"g;x?y#s", "http://a/b/c/g;x?y#s"},
+        {"", "http://a/b/c/d;p?q"},
+        {".", "http://a/b/c/"},
+        {"./", "http://a/b/c/"},
+        {"..", "http://a/b/"},
+        {"../", "http://a/b/"},
+        {"../g", "http://a/b/g"},
+        {"../..", "http://a/"},
+        {"../../", "http://a/"},
+        {"../../g", "http://a/g"},
+    };
+    ExpectCombined(kRfcBase, cases, std::size(cases));
+}
+
+// RFC 3986 section 5.4.2.
+TEST(CombineUrl, ResolvesTheAbnormalExamples) {
+    const CombineCase cases[] = {
+        {"../../../g", "http://a/g"},
+        {"../../../../g", "http://a/g"},
+        {"/./g", "http://a/g"},
+        {"/../g", "http://a/g"},
+        {"g.", "http://a/b/c/g."},
+        {".g", "http://a/b/c/.g"},
+        {"g..", "http://a/b/c/g.."},
+        {"..g", "http://a/b/c/..g"},
+        {"./../g", "http://a/b/g"},
+        {"./g/.", "http://a/b/c/g/"},
+        {"g/./h", "http://a/b/c/g/h"},
+        {"g/../h", "http://a/b/c/h"},
+        {"g;x=1/./y", "http://a/b/c/g;x=1/y"},
+        {"g;x=1/../y", "http://a/b/c/y"},
+        {"g?y/./x", "http://a/b/c/g?y/./x"},
+        {"g?y/../x", "http://a/b/c/g?y/../x"},
+        {"g#s/./x", "http://a/b/c/g#s/./x"},
+        {"g#s/../x", "http://a/b/c/g#s/../x"},
+        {"http:g", "http:g"},
+    };
+    ExpectCombined(kRfcBase, cases, std::size(cases));
+}
+
+TEST(CombineUrl, KeepsUnsafeCharactersAndEscapesAsTheyAre) {
+    const CombineCase cases[] = {
+        {"my file.jpg", "http://h/dir/my file.jpg"},
+        {"a%20b/../c%2Fd", "http://h/dir/c%2Fd"},
+        {"x?q=<a b>", "http://h/dir/x?q=<a b>"},
+    };
+    ExpectCombined("http://h/dir/page.htm", cases, std::size(cases));
+}
+
+TEST(CombineUrl, MergesIntoABaseWithoutPath) {
+    const CombineCase cases[] = {
+        {"x", "http://h/x"},
+        {"../x", "http://h/x"},
+        {"https://o/./p/../q", "https://o/q"},
+    };
+    ExpectCombined("http://h", cases, std::size(cases));
+}
+
+TEST(CombineUrl, FailsWithoutABaseScheme) {
+    std::string result = "unchanged";
+    EXPECT_FALSE(platform::CombineUrl("", "/x", &result));
+    EXPECT_FALSE(platform::CombineUrl("/home/u/page.htm", "x", &result));
+    EXPECT_EQ("unchanged", result);
+}
+
+}  // namespace

@@ -1,0 +1,112 @@
+#include "platform/shell/process.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+
+#include <gtest/gtest.h>
+
+#include "platform/shell/last_error.h"
+#include "tests/support/scratch_dir.h"
+
+namespace {
+
+using platform::ProcessC;
+using std::chrono::milliseconds;
+
+bool PollsReadable(const ProcessC& process) {
+    pollfd entry{process.GetPollFd(), POLLIN, 0};
+    return poll(&entry, 1, 0) == 1;
+}
+
+std::unique_ptr<ProcessC> StartShell(const std::string& script) {
+    return ProcessC::Start("/bin/sh", {"-c", script});
+}
+
+TEST(Process, ExitCodeCanBeReadAfterTheEnd) {
+    for (const int expected : {0, 3, 255}) {
+        const auto process = StartShell("exit " + std::to_string(expected));
+        ASSERT_NE(nullptr, process);
+        process->Wait();
+        int code = -1;
+        ASSERT_TRUE(process->GetExitCode(&code));
+        EXPECT_EQ(expected, code);
+        EXPECT_EQ(0, process->GetTerminatingSignal());
+        EXPECT_TRUE(PollsReadable(*process));
+        EXPECT_TRUE(process->TryAcquire());
+        EXPECT_TRUE(process->TryAcquire());  // an ended process stays signalled
+    }
+}
+
+TEST(Process, ArgumentsReachTheProgramAsGiven) {
+    int code = -1;
+    ASSERT_TRUE(platform::RunProgram(
+        "/bin/sh",
+        {"-c", R"(test "$#" = 3 && test "$1" = "a b" && test "$2" = '"*"' && test -z "$3")", "sh",
+         "a b", "\"*\"", ""},
+        &code));
+    EXPECT_EQ(0, code);
+}
+
+TEST(Process, ProgramGetsOnlyTheStandardDescriptors) {
+    const int inheritable = dup(STDIN_FILENO);
+    ASSERT_GE(inheritable, 0);
+    int code = -1;
+    const bool ran = platform::RunProgram(
+        "/bin/sh", {"-c", "test ! -e /proc/self/fd/" + std::to_string(inheritable)}, &code);
+    close(inheritable);
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(0, code);
+}
+
+TEST(Process, DeathBySignalIsNoExitCode) {
+    const auto process = StartShell("kill -TERM $$");
+    ASSERT_NE(nullptr, process);
+    process->Wait();
+    int code = -1;
+    EXPECT_FALSE(process->GetExitCode(&code));
+    EXPECT_EQ(SIGTERM, process->GetTerminatingSignal());
+
+    EXPECT_FALSE(platform::RunProgram("/bin/sh", {"-c", "kill -KILL $$"}, &code));
+    EXPECT_EQ(EINTR, platform::GetLastShellError());
+}
+
+TEST(Process, ProgramThatCannotRunFailsToStart) {
+    const test_support::ScratchDirC dir;
+    const struct {
+        std::string program;
+        int error;
+    } cases[] = {
+        {dir.File("missing"), ENOENT},
+        {dir.Write("not-executable", "#!/bin/sh\n"), EACCES},
+        {dir.Path().string(), EACCES},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.program);
+        EXPECT_EQ(nullptr, ProcessC::Start(c.program, {}));
+        EXPECT_EQ(c.error, platform::GetLastShellError());
+        int code = -1;
+        EXPECT_FALSE(platform::RunProgram(c.program, {}, &code));
+    }
+}
+
+TEST(Process, WaitWithTimeOutLeavesARunningProgramAlone) {
+    const auto process = ProcessC::Start("/bin/sleep", {"60"});
+    ASSERT_NE(nullptr, process);
+    EXPECT_FALSE(process->Wait(milliseconds(10)));
+    EXPECT_FALSE(PollsReadable(*process));
+    EXPECT_FALSE(process->TryAcquire());
+    int code = -1;
+    EXPECT_FALSE(process->GetExitCode(&code));
+    EXPECT_EQ(0, process->GetTerminatingSignal());
+
+    ASSERT_EQ(0, kill(process->GetProcessId(), SIGKILL));
+    EXPECT_TRUE(process->Wait(milliseconds(60000)));
+    EXPECT_EQ(SIGKILL, process->GetTerminatingSignal());
+    EXPECT_FALSE(process->GetExitCode(&code));
+}
+
+}  // namespace

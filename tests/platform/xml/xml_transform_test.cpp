@@ -1,0 +1,124 @@
+#include "platform/xml/xml_transform.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/scratch_dir.h"
+
+namespace {
+
+using platform::XmlDocumentC;
+
+const std::string kFixtures = std::string(FM_FIXTURES_DIR) + "/xml/";
+
+XmlDocumentC LoadFile(const std::string& path) {
+    XmlDocumentC doc = XmlDocumentC::Create();
+    EXPECT_TRUE(doc.Load(path)) << path << ": " << doc.GetParseError().reason;
+    return doc;
+}
+
+TEST(XmlTransformTest, TransformsIntoAnHtmlPage) {
+    XmlDocumentC data = XmlDocumentC::Create();
+    ASSERT_TRUE(data.LoadXml(
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"
+        "<search-result xmlns=\"http://www.tervik.com/fetchmere/gdf\">"
+        "<gallery name=\"Z\xC3\xA9\xC4\x81\"/><gallery name=\"Birds\"/></search-result>"));
+    const XmlDocumentC style = LoadFile(kFixtures + "results.xsl");
+    const std::string before = data.GetXml();
+
+    std::string html;
+    ASSERT_TRUE(platform::TransformXml(data, style, {}, &html));
+    EXPECT_NE(html.find("<html>"), std::string::npos) << html;
+    EXPECT_NE(html.find("<title>Results</title>"), std::string::npos) << html;
+    EXPECT_NE(html.find("Found 2"), std::string::npos) << html;
+    const size_t birds = html.find("<h2>Birds</h2>");
+    const size_t other = html.find("<h2>Z\xC3\xA9");  // UTF-8 again, not ISO-8859-1 bytes
+    ASSERT_NE(birds, std::string::npos) << html;
+    ASSERT_NE(other, std::string::npos) << html;
+    EXPECT_LT(birds, other);
+    EXPECT_EQ(html.find("xmlns:gdf"), std::string::npos);
+    EXPECT_EQ(data.GetXml(), before);  // the data is unchanged
+}
+
+TEST(XmlTransformTest, FailsOnEmptyOrBrokenDocuments) {
+    XmlDocumentC data = XmlDocumentC::Create();
+    ASSERT_TRUE(data.LoadXml("<r/>"));
+    XmlDocumentC notStyle = XmlDocumentC::Create();
+    ASSERT_TRUE(notStyle.LoadXml("<r/>"));
+    std::string out = "stale";
+    EXPECT_FALSE(platform::TransformXml(data, notStyle, {}, &out));
+    EXPECT_TRUE(out.empty());
+    EXPECT_FALSE(platform::TransformXml(XmlDocumentC::Create(), LoadFile(kFixtures + "results.xsl"),
+                                        {}, &out));
+}
+
+TEST(XmlTransformTest, ExternalReadsOnlyWhenAllowedAndNeverWithEntities) {
+    XmlDocumentC data = XmlDocumentC::Create();
+    ASSERT_TRUE(data.LoadXml("<r/>"));
+    const XmlDocumentC style = LoadFile(kFixtures + "reads_secret.xsl");
+
+    std::string out;
+    platform::TransformXml(data, style, {}, &out);
+    EXPECT_EQ(out.find("inner"), std::string::npos) << out;
+
+    platform::XslPolicyC allow;
+    allow.allowExternalReads = true;
+    ASSERT_TRUE(platform::TransformXml(data, style, allow, &out));
+    EXPECT_NE(out.find("inner:"), std::string::npos) << out;
+    EXPECT_EQ(out.find("TOPSECRET"), std::string::npos) << out;
+}
+
+TEST(XmlTransformTest, NeverWritesFiles) {
+    test_support::ScratchDirC scratch;
+    const std::string path =
+        scratch.Write("writes_file.xsl", test_support::ReadFile(kFixtures + "writes_file.xsl"));
+    XmlDocumentC data = XmlDocumentC::Create();
+    ASSERT_TRUE(data.LoadXml("<r/>"));
+    std::string out;
+    platform::XslPolicyC allow;
+    allow.allowExternalReads = true;
+    platform::TransformXml(data, LoadFile(path), allow, &out);
+    EXPECT_FALSE(std::filesystem::exists(scratch.File("written.txt")));
+}
+
+}  // namespace
+
+namespace {
+
+// Documents are used on several threads at once (the index and the search run on their own).
+TEST(XmlTransformTest, DocumentsOnSeveralThreadsAtOnce) {
+    std::vector<std::thread> threads;
+    std::atomic<int> failures{0};
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&failures, t] {
+            for (int i = 0; i < 20; ++i) {
+                XmlDocumentC data = XmlDocumentC::Create();
+                data.SetSelectionNamespaces("xmlns:g='http://www.tervik.com/fetchmere/gdf'");
+                const std::string name = std::to_string(t) + "-" + std::to_string(i);
+                data.LoadXml(
+                    "<search-result xmlns=\"http://www.tervik.com/fetchmere/gdf\">"
+                    "<gallery name=\"" +
+                    name + "\"/></search-result>");
+                XmlDocumentC style = XmlDocumentC::Create();
+                style.Load(kFixtures + "results.xsl");
+                std::string html;
+                if (data.SelectNodes("//g:gallery").size() != 1 ||
+                    !platform::TransformXml(data, style, {}, &html) ||
+                    html.find("<h2>" + name + "</h2>") == std::string::npos) {
+                    ++failures;
+                }
+            }
+        });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(failures, 0);
+}
+
+}  // namespace
