@@ -1,0 +1,100 @@
+// Windows: entries of one process-wide table of handles. A window has a class, a text, a
+// rectangle (relative to its parent), style bits, a parent and its children in the order they
+// were made, the thread that made it (its owner, which gets its messages) and a window
+// procedure that handles them. Messages go through messages.h (platform/base).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/base/window_handle.h"
+#include "platform/ui/window_messages.h"
+
+namespace platform {
+
+struct RectC {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
+
+    int32_t Width() const { return right - left; }
+    int32_t Height() const { return bottom - top; }
+    bool operator==(const RectC&) const = default;
+};
+
+// Handles one message of a window and gives its result.
+using WindowProc = std::function<intptr_t(WindowHandle window, uint32_t message, uintptr_t wParam,
+                                          intptr_t lParam)>;
+
+struct WindowParamsC {
+    std::string className;
+    std::string text;
+    uint32_t style = 0;
+    RectC rect;
+    WindowHandle parent = nullptr;  // none for a top-level window
+    uint32_t id = 0;                // the child's id within its parent
+    void* createParam = nullptr;    // for the procedure's WM_CREATE
+};
+
+// Makes a class known under its name (compared without regard to case) with the procedure that
+// its windows start with. False when the name is empty or taken.
+bool RegisterWindowClass(const std::string& className, WindowProc proc);
+
+// Makes a window owned by the calling thread, last among its parent's children, and sends it
+// WM_CREATE. None when the class is unknown, the parent is no window or the procedure refuses.
+WindowHandle CreateWindow(const WindowParamsC& params);
+
+// Destroys a window of the calling thread with all its descendants: the window gets WM_DESTROY
+// while its children still exist, then each child is destroyed the same way, in order, then
+// the window gets WM_NCDESTROY and its handle is no longer valid. Its timers stop. False when it
+// is no window, belongs to another thread or is being destroyed already. The windows that a
+// thread still owns when it ends are destroyed in the same way on that thread.
+bool DestroyWindow(WindowHandle window);
+
+bool IsWindow(WindowHandle window);
+
+// What every procedure does with a message that it does not handle itself: keeps and gives the
+// text (WM_SETTEXT, WM_GETTEXT), and gives 0 for every other message.
+intptr_t DefWindowProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+
+// Gives the window a new procedure and returns the one it had (which the new one may call for the
+// messages it passes on); an empty procedure when it is no window, or `proc` is empty.
+WindowProc SetWindowProc(WindowHandle window, WindowProc proc);
+
+WindowHandle GetParent(WindowHandle window);
+// The direct children of a window in their order; without a parent, the top-level windows.
+std::vector<WindowHandle> GetChildWindows(WindowHandle parent);
+// The first direct child of `parent` (a top-level window when there is no parent) after
+// `childAfter` (from the first child when none) whose class and text match, each compared
+// without regard to case; a null class or text matches any. None when nothing matches or
+// `childAfter` is no child of `parent`.
+WindowHandle FindWindowEx(WindowHandle parent, WindowHandle childAfter, const char* className,
+                          const char* text);
+
+// The text goes through the window's procedure (WM_SETTEXT, WM_GETTEXT), on its own thread.
+bool SetWindowText(WindowHandle window, const std::string& text);
+std::string GetWindowText(WindowHandle window);
+
+// Empty, 0 or the empty rectangle when it is no window.
+std::string GetClassName(WindowHandle window);
+uint32_t GetWindowThreadId(WindowHandle window);
+uint32_t GetWindowId(WindowHandle window);
+uint32_t GetWindowStyle(WindowHandle window);
+bool SetWindowStyle(WindowHandle window, uint32_t style);
+RectC GetWindowRect(WindowHandle window);
+
+// Moves the window; when its size changed it gets WM_SIZE.
+bool MoveWindow(WindowHandle window, const RectC& rect);
+
+// Shows or hides the window; gives whether it was visible before.
+bool ShowWindow(WindowHandle window, bool show);
+// Visible: the window and all its ancestors are shown.
+bool IsWindowVisible(WindowHandle window);
+// Enables or disables the window; gives whether it was disabled before.
+bool EnableWindow(WindowHandle window, bool enable);
+bool IsWindowEnabled(WindowHandle window);
+
+}  // namespace platform

@@ -1,0 +1,16 @@
+// The registered window classes.
+#pragma once
+
+#include <string>
+
+#include "platform/ui/window.h"
+
+namespace platform {
+
+// The procedure that windows of the class start with; empty when the class is unknown.
+WindowProc FindWindowClassProc(const std::string& className);
+
+// Whether two names are equal without regard to ASCII case.
+bool EqualNoCase(const std::string& a, const char* b);
+
+}  // namespace platform
