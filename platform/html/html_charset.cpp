@@ -1,0 +1,126 @@
+#include "platform/html/html_charset.h"
+
+#include <libxml/encoding.h>
+
+#include <cctype>
+
+#include "platform/html/html_names.h"
+
+namespace platform {
+namespace {
+
+// How far into a page the browser looks for a declared character set.
+constexpr size_t kPrescanLength = 1024;
+
+bool IsValidUtf8(std::string_view bytes) {
+    size_t i = 0;
+    while (i < bytes.size()) {
+        unsigned char lead = static_cast<unsigned char>(bytes[i]);
+        size_t trail = 0;
+        uint32_t code = 0;
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        } else if (lead >= 0xC2 && lead <= 0xDF) {
+            trail = 1;
+            code = lead & 0x1F;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            trail = 2;
+            code = lead & 0x0F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            trail = 3;
+            code = lead & 0x07;
+        } else {
+            return false;
+        }
+        if (i + trail >= bytes.size()) {
+            return false;
+        }
+        for (size_t k = 1; k <= trail; ++k) {
+            unsigned char next = static_cast<unsigned char>(bytes[i + k]);
+            if ((next & 0xC0) != 0x80) {
+                return false;
+            }
+            code = (code << 6) | (next & 0x3F);
+        }
+        // Overlong forms, surrogates and code points above U+10FFFF.
+        if ((trail == 2 && code < 0x800) || (trail == 3 && code < 0x10000) || code > 0x10FFFF ||
+            (code >= 0xD800 && code <= 0xDFFF)) {
+            return false;
+        }
+        i += trail + 1;
+    }
+    return true;
+}
+
+// The charset named by the first meta element of the prescan that names one, lower case;
+// empty when there is none.
+std::string FindDeclaredCharset(std::string_view bytes) {
+    std::string head = ToLowerAscii(bytes.substr(0, kPrescanLength));
+    size_t meta = 0;
+    while ((meta = head.find("<meta", meta)) != std::string::npos) {
+        size_t tagEnd = head.find('>', meta);
+        std::string_view tag = std::string_view(head).substr(
+            meta, tagEnd == std::string::npos ? std::string::npos : tagEnd - meta);
+        meta += 5;
+        size_t at = tag.find("charset");
+        if (at == std::string_view::npos) {
+            continue;
+        }
+        at += 7;
+        while (at < tag.size() && std::isspace(static_cast<unsigned char>(tag[at]))) {
+            ++at;
+        }
+        if (at >= tag.size() || tag[at] != '=') {
+            continue;
+        }
+        ++at;
+        while (at < tag.size() && (std::isspace(static_cast<unsigned char>(tag[at])) ||
+                                   tag[at] == '"' || tag[at] == '\'')) {
+            ++at;
+        }
+        size_t end = at;
+        while (end < tag.size() &&
+               (std::isalnum(static_cast<unsigned char>(tag[end])) || tag[end] == '-' ||
+                tag[end] == '_' || tag[end] == '.' || tag[end] == ':')) {
+            ++end;
+        }
+        if (end > at) {
+            return std::string(tag.substr(at, end - at));
+        }
+    }
+    return {};
+}
+
+bool IsLatin1Name(const std::string& name) {
+    return name == "iso-8859-1" || name == "latin1" || name == "latin-1" || name == "l1" ||
+           name == "iso8859-1" || name == "iso_8859-1" || name == "us-ascii" || name == "ascii" ||
+           name == "cp1252";
+}
+
+}  // namespace
+
+std::string DecideHtmlCharset(std::string_view bytes) {
+    if (bytes.starts_with("\xEF\xBB\xBF")) {
+        return "UTF-8";
+    }
+    if (bytes.starts_with("\xFF\xFE")) {
+        return "UTF-16LE";
+    }
+    if (bytes.starts_with("\xFE\xFF")) {
+        return "UTF-16BE";
+    }
+    std::string declared = FindDeclaredCharset(bytes);
+    if (IsLatin1Name(declared)) {
+        return "windows-1252";
+    }
+    if (!declared.empty() && declared != "utf-8" && declared != "utf8") {
+        if (xmlCharEncodingHandlerPtr handler = xmlFindCharEncodingHandler(declared.c_str())) {
+            xmlCharEncCloseFunc(handler);
+            return declared;
+        }
+    }
+    return IsValidUtf8(bytes) ? "UTF-8" : "windows-1252";
+}
+
+}  // namespace platform

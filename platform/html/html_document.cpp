@@ -1,0 +1,360 @@
+#include "platform/html/html_document.h"
+
+#include <libxml/parser.h>
+
+#include <mutex>
+
+#include "platform/html/html_charset.h"
+#include "platform/html/html_element.h"
+#include "platform/html/html_form_elements.h"
+#include "platform/html/html_names.h"
+#include "platform/html/html_selection.h"
+#include "platform/html/html_serialize.h"
+#include "platform/html/html_text_map.h"
+#include "platform/html/html_text_range.h"
+#include "platform/html/html_tree_edit.h"
+#include "platform/inet/url_combine.h"
+
+namespace platform {
+namespace {
+
+bool HasName(const xmlNode* node, const char* name) {
+    return IsElementNode(node) && xmlStrcasecmp(node->name, BAD_CAST name) == 0;
+}
+
+// The next node in document order below `root`, or null after the last one.
+xmlNode* NextInOrder(xmlNode* node, const xmlNode* root) {
+    if (node->children && node->type != XML_ENTITY_REF_NODE) {
+        return node->children;
+    }
+    while (node && node != root) {
+        if (node->next) {
+            return node->next;
+        }
+        node = node->parent;
+    }
+    return nullptr;
+}
+
+xmlNode* FindFirst(xmlNode* root, const char* name) {
+    for (xmlNode* node = root; node; node = NextInOrder(node, root)) {
+        if (HasName(node, name)) {
+            return node;
+        }
+    }
+    return nullptr;
+}
+
+std::string AttributeOf(const xmlNode* node, const char* name) {
+    xmlChar* value = xmlGetProp(node, BAD_CAST name);
+    std::string text = value ? reinterpret_cast<const char*>(value) : "";
+    xmlFree(value);
+    return text;
+}
+
+// An address as written in an attribute, without the white space that browsers ignore:
+// around it, and tabs and line breaks inside it.
+std::string CleanAddress(std::string_view text) {
+    std::string result;
+    for (char c : text) {
+        if (c != '\t' && c != '\n' && c != '\r') {
+            result.push_back(c);
+        }
+    }
+    size_t first = result.find_first_not_of(" \f");
+    size_t last = result.find_last_not_of(" \f");
+    return first == std::string::npos ? std::string() : result.substr(first, last - first + 1);
+}
+
+// A browser's page always has a root element and a body (or a frameset); a page of only
+// white space or comments gets them here.
+void EnsureBody(xmlDoc* doc) {
+    xmlNode* root = xmlDocGetRootElement(doc);
+    if (!root) {
+        root = xmlNewDocNode(doc, nullptr, BAD_CAST "html", nullptr);
+        xmlDocSetRootElement(doc, root);
+    }
+    if (!FindFirst(root, "body") && !FindFirst(root, "frameset")) {
+        LinkNodeBefore(root, nullptr, xmlNewDocNode(doc, nullptr, BAD_CAST "body", nullptr));
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<HtmlDocumentC> HtmlDocumentC::Parse(std::string_view bytes, std::string address) {
+    static std::once_flag initialized;
+    std::call_once(initialized, [] { xmlInitParser(); });
+    std::string charset = DecideHtmlCharset(bytes);
+    // libxml2 makes no document of no input; an empty page is an empty body.
+    std::string_view input = bytes.empty() ? std::string_view("<body></body>") : bytes;
+    xmlDoc* doc = ReadHtml(input, address.empty() ? nullptr : address.c_str(), charset.c_str());
+    if (!doc) {
+        return nullptr;
+    }
+    EnsureBody(doc);
+    return std::unique_ptr<HtmlDocumentC>(
+        new HtmlDocumentC(doc, std::move(address), std::move(charset)));
+}
+
+HtmlDocumentC::HtmlDocumentC(_xmlDoc* doc, std::string address, std::string charset)
+    : doc_(doc),
+      address_(std::move(address)),
+      charset_(std::move(charset)),
+      selection_(std::make_unique<HtmlSelectionC>(*this)) {}
+
+HtmlDocumentC::~HtmlDocumentC() {
+    for (HtmlTextRangeC* range : ranges_) {
+        range->document_ = nullptr;
+    }
+    ranges_.clear();
+    selection_.reset();
+    elements_.clear();
+    // A removed node that went back into a tree is freed with that tree.
+    std::unordered_set<xmlNode*> roots;
+    for (xmlNode* node : removed_) {
+        if (!node->parent) {
+            roots.insert(node);
+        }
+    }
+    for (xmlNode* root : roots) {
+        xmlFreeNode(root);
+    }
+    xmlFreeDoc(doc_);
+}
+
+std::string HtmlDocumentC::GetBaseAddress() const {
+    if (!baseAddress_) {
+        baseAddress_ = FindBaseAddress();
+    }
+    return *baseAddress_;
+}
+
+std::string HtmlDocumentC::FindBaseAddress() const {
+    xmlNode* base = nullptr;
+    for (xmlNode* node = xmlDocGetRootElement(doc_); node;
+         node = NextInOrder(node, xmlDocGetRootElement(doc_))) {
+        if (HasName(node, "base") && xmlHasProp(node, BAD_CAST "href")) {
+            base = node;
+            break;
+        }
+    }
+    std::string href = base ? CleanAddress(AttributeOf(base, "href")) : "";
+    if (href.empty()) {
+        return address_;
+    }
+    std::string resolved;
+    if (address_.empty() || !CombineUrl(address_, href, &resolved)) {
+        return href;
+    }
+    return resolved;
+}
+
+std::string HtmlDocumentC::ResolveAddress(std::string_view reference) const {
+    std::string cleaned = CleanAddress(reference);
+    std::string base = GetBaseAddress();
+    std::string resolved;
+    if (cleaned.empty() || base.empty() || !CombineUrl(base, cleaned, &resolved)) {
+        return cleaned;
+    }
+    return resolved;
+}
+
+std::string HtmlDocumentC::GetTitle() const {
+    xmlNode* root = xmlDocGetRootElement(doc_);
+    xmlNode* title = root ? FindFirst(root, "title") : nullptr;
+    if (!title) {
+        return {};
+    }
+    xmlChar* text = xmlNodeGetContent(title);
+    std::string result = CollapseHtmlWhiteSpace(text ? reinterpret_cast<const char*>(text) : "");
+    xmlFree(text);
+    return result;
+}
+
+void HtmlDocumentC::SetTitle(std::string_view title) {
+    xmlNode* root = xmlDocGetRootElement(doc_);
+    xmlNode* element = FindFirst(root, "title");
+    if (!element) {
+        xmlNode* head = FindFirst(root, "head");
+        if (!head) {
+            head = xmlNewDocNode(doc_, nullptr, BAD_CAST "head", nullptr);
+            LinkNodeBefore(root, root->children, head);
+        }
+        element = xmlNewDocNode(doc_, nullptr, BAD_CAST "title", nullptr);
+        LinkNodeBefore(head, nullptr, element);
+    }
+    Wrap(element)->SetTextContent(title);
+}
+
+xmlNode* HtmlDocumentC::GetBodyNode() const {
+    xmlNode* root = xmlDocGetRootElement(doc_);
+    if (!root) {
+        return nullptr;
+    }
+    xmlNode* body = FindFirst(root, "body");
+    return body ? body : FindFirst(root, "frameset");
+}
+
+HtmlElementC* HtmlDocumentC::GetBody() {
+    xmlNode* body = GetBodyNode();
+    return body ? Wrap(body) : nullptr;
+}
+
+template <typename Predicate>
+std::vector<HtmlElementC*> HtmlDocumentC::CollectElements(Predicate keep) {
+    std::vector<HtmlElementC*> elements;
+    xmlNode* root = xmlDocGetRootElement(doc_);
+    for (xmlNode* node = root; node; node = NextInOrder(node, root)) {
+        if (IsElementNode(node) && keep(node)) {
+            elements.push_back(Wrap(node));
+        }
+    }
+    return elements;
+}
+
+std::vector<HtmlElementC*> HtmlDocumentC::GetAll() {
+    return CollectElements([](const xmlNode*) { return true; });
+}
+
+std::vector<HtmlElementC*> HtmlDocumentC::GetElementsByTagName(std::string_view tag) {
+    std::string name(tag);
+    return CollectElements([&](const xmlNode* node) { return HasName(node, name.c_str()); });
+}
+
+std::vector<HtmlElementC*> HtmlDocumentC::GetLinks() {
+    return CollectElements([](const xmlNode* node) {
+        return (HasName(node, "a") || HasName(node, "area")) &&
+               xmlHasProp(node, BAD_CAST "href") != nullptr;
+    });
+}
+
+std::vector<HtmlElementC*> HtmlDocumentC::GetImages() {
+    return CollectElements([](const xmlNode* node) { return HasName(node, "img"); });
+}
+
+std::vector<HtmlElementC*> HtmlDocumentC::GetFrames() {
+    return CollectElements(
+        [](const xmlNode* node) { return HasName(node, "frame") || HasName(node, "iframe"); });
+}
+
+std::vector<HtmlFormElementC*> HtmlDocumentC::GetForms() {
+    std::vector<HtmlFormElementC*> forms;
+    for (HtmlElementC* form :
+         CollectElements([](const xmlNode* node) { return HasName(node, "form"); })) {
+        forms.push_back(static_cast<HtmlFormElementC*>(form));
+    }
+    return forms;
+}
+
+HtmlElementC* HtmlDocumentC::GetElementById(std::string_view id) {
+    std::string wanted(id);
+    std::vector<HtmlElementC*> found = CollectElements([&](const xmlNode* node) {
+        return xmlHasProp(node, BAD_CAST "id") && AttributeOf(node, "id") == wanted;
+    });
+    return found.empty() ? nullptr : found.front();
+}
+
+HtmlElementC* HtmlDocumentC::FindElement(std::string_view name, size_t index) {
+    std::string wanted(name);
+    std::vector<HtmlElementC*> found = CollectElements([&](const xmlNode* node) {
+        return (xmlHasProp(node, BAD_CAST "id") && AttributeOf(node, "id") == wanted) ||
+               (xmlHasProp(node, BAD_CAST "name") && AttributeOf(node, "name") == wanted);
+    });
+    return index < found.size() ? found[index] : nullptr;
+}
+
+HtmlElementC* HtmlDocumentC::CreateElement(std::string_view tag) {
+    std::string name = ToLowerAscii(tag);
+    if (name.empty() || name.find_first_of(" \t\r\n<>/=\"'") != std::string::npos) {
+        return nullptr;
+    }
+    xmlNode* node = xmlNewDocNode(doc_, nullptr, BAD_CAST name.c_str(), nullptr);
+    if (!node) {
+        return nullptr;
+    }
+    KeepRemoved({node});
+    return Wrap(node);
+}
+
+std::unique_ptr<HtmlTextRangeC> HtmlDocumentC::CreateBodyRange() {
+    const HtmlTextMapC* map = GetBodyMap();
+    return map ? std::make_unique<HtmlTextRangeC>(*this, 0, map->GetLength()) : nullptr;
+}
+
+std::string HtmlDocumentC::GetHtml() const {
+    return SerializeHtmlNode(reinterpret_cast<xmlNode*>(doc_));
+}
+
+HtmlElementC* HtmlDocumentC::Wrap(_xmlNode* node) {
+    auto found = elements_.find(node);
+    if (found != elements_.end()) {
+        return found->second.get();
+    }
+    HtmlElementC* element;
+    if (HasName(node, "form")) {
+        element = new HtmlFormElementC(*this, node);
+    } else if (HasName(node, "input")) {
+        element = new HtmlInputElementC(*this, node);
+    } else if (HasName(node, "select")) {
+        element = new HtmlSelectElementC(*this, node);
+    } else if (HasName(node, "option")) {
+        element = new HtmlOptionElementC(*this, node);
+    } else {
+        element = new HtmlElementC(*this, node);
+    }
+    elements_.emplace(node, std::unique_ptr<HtmlElementC>(element));
+    return element;
+}
+
+const HtmlTextMapC* HtmlDocumentC::GetBodyMap() {
+    if (!bodyMap_) {
+        if (xmlNode* body = GetBodyNode()) {
+            bodyMap_ = std::make_unique<HtmlTextMapC>(body);
+        }
+    }
+    return bodyMap_.get();
+}
+
+std::optional<size_t> HtmlDocumentC::ReplaceBetween(HtmlPointC start, HtmlPointC end,
+                                                    std::string_view html) {
+    std::optional<size_t> oldStart, oldEnd;
+    if (const HtmlTextMapC* map = GetBodyMap()) {
+        oldStart = map->GetOffset(start);
+        oldEnd = map->GetOffset(end);
+    }
+    std::vector<xmlNode*> removed;
+    HtmlPointC at = DeleteBetween(start, end, &removed);
+    HtmlPointC after = InsertAt(at, ParseHtmlFragment(doc_, html));
+    KeepRemoved(removed);
+    NoteTreeChanged();
+    const HtmlTextMapC* map = GetBodyMap();
+    std::optional<size_t> newEnd = map ? map->GetOffset(after) : std::nullopt;
+    if (oldStart && oldEnd && newEnd) {
+        ShiftRanges(*oldStart, *oldEnd, *newEnd);
+    }
+    return newEnd;
+}
+
+void HtmlDocumentC::NoteTreeChanged() {
+    bodyMap_.reset();
+    baseAddress_.reset();
+}
+
+void HtmlDocumentC::KeepRemoved(const std::vector<_xmlNode*>& nodes) {
+    removed_.insert(removed_.end(), nodes.begin(), nodes.end());
+}
+
+void HtmlDocumentC::ShiftRanges(size_t from, size_t oldEnd, size_t newEnd) {
+    auto shift = [&](size_t offset) {
+        if (offset >= oldEnd) {
+            return offset - oldEnd + newEnd;
+        }
+        return std::min(offset, from);
+    };
+    for (HtmlTextRangeC* range : ranges_) {
+        range->start_ = shift(range->start_);
+        range->end_ = shift(range->end_);
+    }
+}
+
+}  // namespace platform

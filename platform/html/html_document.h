@@ -1,0 +1,130 @@
+// The browser's HTML document: a page parsed with libxml2's HTML parser, with its elements,
+// collections, text ranges and selection.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/html/html_selection.h"
+#include "platform/html/html_text_range.h"
+
+struct _xmlDoc;
+struct _xmlNode;
+
+namespace platform {
+
+class HtmlElementC;
+class HtmlFormElementC;
+class HtmlTextMapC;
+struct HtmlPointC;
+
+// Ownership: the document owns every element object it hands out. An element stays valid as
+// long as the document lives, also after it has been taken out of the tree (by setting an
+// innerHTML, pasting into a range or removing an option); it is then detached. Text ranges
+// are owned by whoever asked for them; a range that outlives its document fails every call.
+// A document and everything it hands out belong to one thread at a time.
+class HtmlDocumentC {
+public:
+    // Parses a page. `address` is the page's own address, against which its links resolve
+    // (empty: links keep the text they have). Scripts never run and nothing is fetched.
+    // The bytes are decoded as `DecideHtmlCharset` says. Null only when libxml2 fails.
+    static std::unique_ptr<HtmlDocumentC> Parse(std::string_view bytes, std::string address);
+
+    ~HtmlDocumentC();
+    HtmlDocumentC(const HtmlDocumentC&) = delete;
+    HtmlDocumentC& operator=(const HtmlDocumentC&) = delete;
+
+    const std::string& GetAddress() const { return address_; }
+    // The address that links resolve against: the href of the first base element that has
+    // one (itself resolved against the page's address), else the page's address.
+    std::string GetBaseAddress() const;
+    // The character set the page was read in.
+    const std::string& GetCharset() const { return charset_; }
+
+    // The text of the first title element, white space collapsed; empty without one.
+    std::string GetTitle() const;
+    // Sets the title's text, making a title element in the head when there is none.
+    void SetTitle(std::string_view title);
+
+    // The body element; for a frameset page the outermost frameset; null without either.
+    HtmlElementC* GetBody();
+
+    // Every element of the tree in document order (the `all` collection).
+    std::vector<HtmlElementC*> GetAll();
+    // The elements of a tag name (any case) in document order.
+    std::vector<HtmlElementC*> GetElementsByTagName(std::string_view tag);
+    // Anchors and areas that have an href attribute (the `links` collection).
+    std::vector<HtmlElementC*> GetLinks();
+    std::vector<HtmlElementC*> GetImages();
+    // Frame and iframe elements.
+    std::vector<HtmlElementC*> GetFrames();
+    std::vector<HtmlFormElementC*> GetForms();
+
+    // The first element whose id is `id` (exact case); null when there is none.
+    HtmlElementC* GetElementById(std::string_view id);
+    // `all.item(name, index)`: among the elements whose id or name is `name` (exact case), in
+    // document order, the one at `index`; null when there are not that many.
+    HtmlElementC* FindElement(std::string_view name, size_t index = 0);
+
+    // A new element of the tag (lower-cased), not yet in the tree.
+    HtmlElementC* CreateElement(std::string_view tag);
+
+    // A text range over the whole text of the body; null without a body.
+    std::unique_ptr<HtmlTextRangeC> CreateBodyRange();
+    HtmlSelectionC& GetSelection() { return *selection_; }
+
+    // The whole document as HTML text in UTF-8. Meta elements stay as they are, also when
+    // they name another character set.
+    std::string GetHtml() const;
+
+private:
+    friend class HtmlElementC;
+    friend class HtmlTextRangeC;
+
+    HtmlDocumentC(_xmlDoc* doc, std::string address, std::string charset);
+
+    // The element object of a node of this document, made on first use.
+    HtmlElementC* Wrap(_xmlNode* node);
+    template <typename Predicate>
+    std::vector<HtmlElementC*> CollectElements(Predicate keep);
+
+    // An address written in an attribute, resolved against the base address; as written
+    // (white space dropped) when it cannot be resolved, empty when it is empty.
+    std::string ResolveAddress(std::string_view reference) const;
+    std::string FindBaseAddress() const;
+    _xmlNode* GetBodyNode() const;
+    // The text map of the body, read again after every change of the tree; null without body.
+    const HtmlTextMapC* GetBodyMap();
+    // Replaces the content between two points of the tree by `html` parsed as a fragment.
+    // Gives the offset in the body's text just after the new content, none when it lies
+    // outside the body.
+    std::optional<size_t> ReplaceBetween(HtmlPointC start, HtmlPointC end, std::string_view html);
+    // Every change of the tree, and of a base element's href, goes through here: it drops
+    // what the document keeps worked out (the body's text map, the base address).
+    void NoteTreeChanged();
+    // Keeps removed nodes until the document goes, so that their element objects stay valid.
+    void KeepRemoved(const std::vector<_xmlNode*>& nodes);
+    // Moves the live ranges after a change of the body's text that replaced the text from
+    // `from` to `oldEnd` by text that now ends at `newEnd`. Ranges inside the replaced text
+    // move to its start.
+    void ShiftRanges(size_t from, size_t oldEnd, size_t newEnd);
+    void AddRange(HtmlTextRangeC* range) { ranges_.insert(range); }
+    void RemoveRange(HtmlTextRangeC* range) { ranges_.erase(range); }
+
+    _xmlDoc* doc_;
+    std::string address_;
+    std::string charset_;
+    std::unordered_map<const _xmlNode*, std::unique_ptr<HtmlElementC>> elements_;
+    std::vector<_xmlNode*> removed_;
+    std::unique_ptr<HtmlTextMapC> bodyMap_;
+    mutable std::optional<std::string> baseAddress_;
+    std::unordered_set<HtmlTextRangeC*> ranges_;
+    std::unique_ptr<HtmlSelectionC> selection_;
+};
+
+}  // namespace platform

@@ -1,0 +1,273 @@
+#include "platform/html/html_tree_edit.h"
+
+#include <libxml/HTMLparser.h>
+
+#include <climits>
+
+#include "platform/html/html_serialize.h"
+
+namespace platform {
+namespace {
+
+std::string_view TextOf(const xmlNode* text) {
+    return text->content ? std::string_view(reinterpret_cast<const char*>(text->content))
+                         : std::string_view();
+}
+
+void SetText(xmlNode* text, std::string_view content) {
+    std::string copy(content);
+    xmlNodeSetContentLen(text, reinterpret_cast<const xmlChar*>(copy.data()),
+                         static_cast<int>(copy.size()));
+}
+
+void AppendTextCopy(xmlDoc* doc, xmlNode* into, std::string_view content) {
+    if (!content.empty()) {
+        xmlAddChild(into, xmlNewDocTextLen(doc, reinterpret_cast<const xmlChar*>(content.data()),
+                                           static_cast<int>(content.size())));
+    }
+}
+
+xmlNode* CommonAncestor(xmlNode* a, xmlNode* b) {
+    for (xmlNode* candidate = a; candidate; candidate = candidate->parent) {
+        if (IsInclusiveAncestor(candidate, b)) {
+            return candidate;
+        }
+    }
+    return nullptr;
+}
+
+// The child of `ancestor` that holds `node` (or is it).
+xmlNode* ChildHolding(const xmlNode* ancestor, xmlNode* node) {
+    while (node && node->parent != ancestor) {
+        node = node->parent;
+    }
+    return node;
+}
+
+// The parts of the content between two points, split at their common ancestor: the child that
+// the start point cuts through, the first and the end of the children that lie wholly
+// between, and the child that the end point cuts through.
+struct RangePartsC {
+    xmlNode* firstPartial = nullptr;
+    xmlNode* from = nullptr;
+    xmlNode* to = nullptr;
+    xmlNode* lastPartial = nullptr;
+};
+
+RangePartsC SplitRange(HtmlPointC start, HtmlPointC end) {
+    RangePartsC parts;
+    xmlNode* ancestor = CommonAncestor(start.container, end.container);
+    if (start.container != ancestor) {
+        parts.firstPartial = ChildHolding(ancestor, start.container);
+    }
+    if (end.container != ancestor) {
+        parts.lastPartial = ChildHolding(ancestor, end.container);
+    }
+    parts.from = parts.firstPartial ? parts.firstPartial->next : GetChildAt(ancestor, start.offset);
+    parts.to = parts.lastPartial ? parts.lastPartial : GetChildAt(ancestor, end.offset);
+    return parts;
+}
+
+void CloneBetween(xmlDoc* doc, HtmlPointC start, HtmlPointC end, xmlNode* into) {
+    if (start.container == end.container && IsTextNode(start.container)) {
+        AppendTextCopy(doc, into,
+                       TextOf(start.container).substr(start.offset, end.offset - start.offset));
+        return;
+    }
+    RangePartsC parts = SplitRange(start, end);
+    if (xmlNode* first = parts.firstPartial) {
+        if (IsTextNode(first)) {
+            AppendTextCopy(doc, into, TextOf(first).substr(start.offset));
+        } else {
+            xmlNode* shell = xmlAddChild(into, xmlDocCopyNode(first, doc, 2));
+            CloneBetween(doc, start, {first, CountChildren(first)}, shell);
+        }
+    }
+    for (xmlNode* node = parts.from; node && node != parts.to; node = node->next) {
+        xmlAddChild(into, xmlDocCopyNode(node, doc, 1));
+    }
+    if (xmlNode* last = parts.lastPartial) {
+        if (IsTextNode(last)) {
+            AppendTextCopy(doc, into, TextOf(last).substr(0, end.offset));
+        } else {
+            xmlNode* shell = xmlAddChild(into, xmlDocCopyNode(last, doc, 2));
+            CloneBetween(doc, {last, 0}, end, shell);
+        }
+    }
+}
+
+}  // namespace
+
+bool IsTextNode(const xmlNode* node) {
+    return node && node->type == XML_TEXT_NODE;
+}
+
+bool IsElementNode(const xmlNode* node) {
+    return node && node->type == XML_ELEMENT_NODE;
+}
+
+size_t CountChildren(const xmlNode* node) {
+    size_t count = 0;
+    for (const xmlNode* child = node->children; child; child = child->next) {
+        ++count;
+    }
+    return count;
+}
+
+xmlNode* GetChildAt(const xmlNode* node, size_t index) {
+    xmlNode* child = node->children;
+    while (child && index > 0) {
+        child = child->next;
+        --index;
+    }
+    return child;
+}
+
+size_t GetChildIndex(const xmlNode* node) {
+    size_t index = 0;
+    for (const xmlNode* before = node->prev; before; before = before->prev) {
+        ++index;
+    }
+    return index;
+}
+
+bool IsInclusiveAncestor(const xmlNode* ancestor, const xmlNode* node) {
+    for (; node; node = node->parent) {
+        if (node == ancestor) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void LinkNodeBefore(xmlNode* parent, xmlNode* next, xmlNode* node) {
+    if (node->doc != parent->doc) {
+        xmlSetTreeDoc(node, parent->doc);
+    }
+    node->parent = parent;
+    node->next = next;
+    node->prev = next ? next->prev : parent->last;
+    if (node->prev) {
+        node->prev->next = node;
+    } else {
+        parent->children = node;
+    }
+    if (next) {
+        next->prev = node;
+    } else {
+        parent->last = node;
+    }
+}
+
+xmlDoc* ReadHtml(std::string_view bytes, const char* address, const char* charset) {
+    if (bytes.size() > INT_MAX) {
+        return nullptr;
+    }
+    // Scripts never run in libxml2; NONET keeps it from fetching anything.
+    return htmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), address, charset,
+                          HTML_PARSE_RECOVER | HTML_PARSE_NONET | HTML_PARSE_NOERROR |
+                              HTML_PARSE_NOWARNING | HTML_PARSE_NODEFDTD);
+}
+
+std::vector<xmlNode*> ParseHtmlFragment(xmlDoc* doc, std::string_view html) {
+    std::string wrapped = "<html><body>";
+    wrapped.append(html);
+    std::vector<xmlNode*> nodes;
+    xmlDoc* fragment = ReadHtml(wrapped, nullptr, "UTF-8");
+    if (!fragment) {
+        return nodes;
+    }
+    xmlNode* root = xmlDocGetRootElement(fragment);
+    for (xmlNode* body = root ? root->children : nullptr; body; body = body->next) {
+        if (IsElementNode(body) && xmlStrcasecmp(body->name, BAD_CAST "body") == 0) {
+            for (xmlNode* child = body->children; child; child = child->next) {
+                if (xmlNode* copy = xmlDocCopyNode(child, doc, 1)) {
+                    nodes.push_back(copy);
+                }
+            }
+            break;
+        }
+    }
+    xmlFreeDoc(fragment);
+    return nodes;
+}
+
+std::string SerializeBetween(HtmlPointC start, HtmlPointC end) {
+    xmlDoc* doc = start.container->doc;
+    xmlNode* holder = xmlNewDocNode(doc, nullptr, BAD_CAST "div", nullptr);
+    if (!holder) {
+        return {};
+    }
+    CloneBetween(doc, start, end, holder);
+    std::string html = SerializeHtmlChildren(holder);
+    xmlFreeNode(holder);
+    return html;
+}
+
+HtmlPointC DeleteBetween(HtmlPointC start, HtmlPointC end, std::vector<xmlNode*>* removed) {
+    if (start.container == end.container && IsTextNode(start.container)) {
+        std::string_view text = TextOf(start.container);
+        SetText(start.container,
+                std::string(text.substr(0, start.offset)) + std::string(text.substr(end.offset)));
+        return start;
+    }
+    HtmlPointC result = start;
+    if (!IsInclusiveAncestor(start.container, end.container)) {
+        xmlNode* reference = start.container;
+        while (!IsInclusiveAncestor(reference->parent, end.container)) {
+            reference = reference->parent;
+        }
+        result = {reference->parent, GetChildIndex(reference) + 1};
+    }
+    RangePartsC parts = SplitRange(start, end);
+    if (xmlNode* first = parts.firstPartial) {
+        if (IsTextNode(first)) {
+            SetText(first, TextOf(first).substr(0, start.offset));
+        } else {
+            DeleteBetween(start, {first, CountChildren(first)}, removed);
+        }
+    }
+    for (xmlNode* node = parts.from; node && node != parts.to;) {
+        xmlNode* next = node->next;
+        xmlUnlinkNode(node);
+        removed->push_back(node);
+        node = next;
+    }
+    if (xmlNode* last = parts.lastPartial) {
+        if (IsTextNode(last)) {
+            SetText(last, TextOf(last).substr(end.offset));
+        } else {
+            DeleteBetween({last, 0}, end, removed);
+        }
+    }
+    return result;
+}
+
+HtmlPointC InsertAt(HtmlPointC point, const std::vector<xmlNode*>& nodes) {
+    xmlNode* parent = point.container;
+    xmlNode* next = nullptr;
+    if (IsTextNode(point.container)) {
+        xmlNode* text = point.container;
+        std::string_view content = TextOf(text);
+        parent = text->parent;
+        if (point.offset == 0) {
+            next = text;
+        } else if (point.offset >= content.size()) {
+            next = text->next;
+        } else {
+            std::string_view tail = content.substr(point.offset);
+            next = xmlNewDocTextLen(text->doc, reinterpret_cast<const xmlChar*>(tail.data()),
+                                    static_cast<int>(tail.size()));
+            LinkNodeBefore(parent, text->next, next);
+            SetText(text, content.substr(0, point.offset));
+        }
+    } else {
+        next = GetChildAt(parent, point.offset);
+    }
+    for (xmlNode* node : nodes) {
+        LinkNodeBefore(parent, next, node);
+    }
+    return {parent, next ? GetChildIndex(next) : CountChildren(parent)};
+}
+
+}  // namespace platform

@@ -1,0 +1,54 @@
+// Walking, copying and editing libxml2 HTML trees between boundary points. These work on
+// libxml2's nodes directly; the document model calls them and keeps its own books.
+#pragma once
+
+#include <libxml/tree.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// A boundary point in a tree: in a text node, a byte offset into its content; in an element,
+// the index of the child before which the point lies (the child count for its end).
+struct HtmlPointC {
+    xmlNode* container = nullptr;
+    size_t offset = 0;
+};
+
+bool IsTextNode(const xmlNode* node);
+bool IsElementNode(const xmlNode* node);
+size_t CountChildren(const xmlNode* node);
+// The child at `index`; null past the end.
+xmlNode* GetChildAt(const xmlNode* node, size_t index);
+size_t GetChildIndex(const xmlNode* node);
+bool IsInclusiveAncestor(const xmlNode* ancestor, const xmlNode* node);
+
+// Links the unlinked `node` into `parent` before `next` (at the end when `next` is null).
+// Unlike libxml2's own linking, it never merges adjacent text nodes, so it frees no node.
+void LinkNodeBefore(xmlNode* parent, xmlNode* next, xmlNode* node);
+
+// Parses a page with libxml2's HTML parser: recovering from errors, reporting none, fetching
+// nothing. `address` (may be null) becomes the document's URL, `charset` names the encoding
+// of `bytes`. Null when libxml2 fails.
+xmlDoc* ReadHtml(std::string_view bytes, const char* address, const char* charset);
+
+// Parses `html` (UTF-8) as the content of a body and gives its top-level nodes, copied into
+// `doc` and unlinked; the caller links or frees them.
+std::vector<xmlNode*> ParseHtmlFragment(xmlDoc* doc, std::string_view html);
+
+// The HTML of the content between two points of one tree, `start` not after `end`: elements
+// that the points cut through appear with their tags around the part that lies between.
+std::string SerializeBetween(HtmlPointC start, HtmlPointC end);
+
+// Removes the content between two points of one tree, `start` not after `end`: text is cut
+// out of text nodes, nodes that lie wholly between are unlinked and added to `removed` (not
+// freed), elements that the points cut through stay. Gives the point where the content was.
+HtmlPointC DeleteBetween(HtmlPointC start, HtmlPointC end, std::vector<xmlNode*>* removed);
+
+// Inserts unlinked nodes at a point, splitting a text node there, and gives the point after
+// the last of them.
+HtmlPointC InsertAt(HtmlPointC point, const std::vector<xmlNode*>& nodes);
+
+}  // namespace platform

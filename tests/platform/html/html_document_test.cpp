@@ -1,0 +1,278 @@
+#include "platform/html/html_document.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/html/html_element.h"
+#include "tests/platform/html/html_fixture.h"
+
+namespace platform {
+namespace {
+
+using html_test::LoadPage;
+
+std::vector<std::string> TagsOf(const std::vector<HtmlElementC*>& elements) {
+    std::vector<std::string> tags;
+    for (HtmlElementC* element : elements) {
+        tags.push_back(element->GetTagName());
+    }
+    return tags;
+}
+
+std::vector<std::string> HrefsOf(const std::vector<HtmlElementC*>& elements) {
+    std::vector<std::string> hrefs;
+    for (HtmlElementC* element : elements) {
+        hrefs.push_back(element->GetHref());
+    }
+    return hrefs;
+}
+
+TEST(HtmlDocumentTest, AllElementsInDocumentOrderWithUpperCaseTags) {
+    auto doc = HtmlDocumentC::Parse("<p>a<a href=x><img src=y></a></p><!-- c --><Div>d</dIV>",
+                                    "http://h/");
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(TagsOf(doc->GetAll()),
+              (std::vector<std::string>{"HTML", "BODY", "P", "A", "IMG", "DIV"}));
+    EXPECT_EQ(doc->GetAll()[3]->GetChildren().at(0)->GetTagName(), "IMG");
+    EXPECT_EQ(doc->GetAll()[4]->GetParent(), doc->GetAll()[3]);
+    // The same element object every time.
+    EXPECT_EQ(doc->GetAll()[2], doc->GetElementsByTagName("p").at(0));
+}
+
+TEST(HtmlDocumentTest, CollectionsOfLinksImagesAndAreas) {
+    auto doc = LoadPage("links.htm", "http://site.example/dir/page.htm");
+    ASSERT_TRUE(doc);
+    // Anchors with an href (an empty one too) and areas with an href, in document order.
+    EXPECT_EQ(TagsOf(doc->GetLinks()),
+              (std::vector<std::string>{"A", "A", "A", "AREA", "AREA", "A", "A", "A", "A"}));
+    EXPECT_EQ(doc->GetImages().size(), 3u);
+    EXPECT_EQ(doc->GetElementsByTagName("AREA").size(), 3u);
+    // The image inside the anchor is an element of its own, below the anchor.
+    HtmlElementC* anchor = doc->GetLinks()[1];
+    HtmlElementC* image = doc->GetImages()[0];
+    EXPECT_EQ(image->GetParent()->GetParent(), anchor);
+}
+
+TEST(HtmlDocumentTest, ResolvesHrefAndSrcAgainstThePageAddress) {
+    auto doc = LoadPage("links.htm", "http://site.example/dir/page.htm");
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(HrefsOf(doc->GetLinks()), (std::vector<std::string>{
+                                            "http://site.example/dir/plain.htm",
+                                            "http://site.example/dir/pic.htm",
+                                            "",  // an empty href stays empty
+                                            "http://site.example/dir/area1.htm",
+                                            "http://site.example/area2.htm",
+                                            "http://site.example/up/x.htm?q=1#f",
+                                            "mailto:someone@example.com",
+                                            "http://other.example/p",
+                                            "http://site.example/dir/caf\xC3\xA9.htm",
+                                        }));
+    std::vector<HtmlElementC*> images = doc->GetImages();
+    EXPECT_EQ(images[0]->GetSrc(), "http://site.example/dir/thumb.jpg");
+    EXPECT_EQ(images[1]->GetSrc(), "");
+    EXPECT_EQ(images[2]->GetSrc(), "http://site.example/dir/spaced.png");
+    // An attribute that is missing resolves to nothing.
+    EXPECT_EQ(doc->GetElementsByTagName("area")[2]->GetHref(), "");
+}
+
+TEST(HtmlDocumentTest, WithoutAnAddressLinksKeepTheirText) {
+    auto doc = HtmlDocumentC::Parse("<a href=' rel/x.htm '>x</a>", "");
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->GetLinks().at(0)->GetHref(), "rel/x.htm");
+}
+
+TEST(HtmlDocumentTest, FirstBaseElementDecides) {
+    struct Case {
+        const char* page;
+        std::vector<std::string> links;
+        std::string image;
+    };
+    const Case cases[] = {
+        {"base_relative.htm",
+         {"http://site.example/shared/a.htm", "http://abs.example/x"},
+         "http://site.example/root.png"},
+        {"base_absolute.htm",
+         {"http://cdn.example/files/a.htm", "http://cdn.example/files/#frag"},
+         "http://cdn.example/files/pics/b.jpg"},
+    };
+    for (const Case& c : cases) {
+        auto doc = LoadPage(c.page, "http://site.example/dir/page.htm");
+        ASSERT_TRUE(doc) << c.page;
+        EXPECT_EQ(HrefsOf(doc->GetLinks()), c.links) << c.page;
+        EXPECT_EQ(doc->GetImages().at(0)->GetSrc(), c.image) << c.page;
+    }
+    // A base element changed later counts from then on.
+    auto doc = LoadPage("base_absolute.htm", "http://site.example/dir/page.htm");
+    doc->GetElementsByTagName("base").at(0)->SetAttribute("href", "/moved/");
+    EXPECT_EQ(doc->GetLinks().at(0)->GetHref(), "http://site.example/moved/a.htm");
+    doc->GetElementsByTagName("base").at(0)->RemoveAttribute("href");
+    EXPECT_EQ(doc->GetLinks().at(0)->GetHref(), "http://site.example/dir/a.htm");
+}
+
+TEST(HtmlDocumentTest, AttributesWithEntitiesEmptyValuesAndAnyCase) {
+    auto doc = LoadPage("links.htm", "http://site.example/");
+    ASSERT_TRUE(doc);
+    HtmlElementC* entity = doc->GetLinks()[8];
+    EXPECT_EQ(entity->GetAttribute("TITLE"), "<Caf\xC3\xA9 & b\xC3\xA4r>");
+    EXPECT_EQ(entity->GetAttribute("data-x"), "\xE2\x98\xBA");
+    EXPECT_EQ(entity->GetAttribute("alt"), std::nullopt);
+
+    HtmlElementC* box = doc->GetElementsByTagName("input").at(0);
+    EXPECT_EQ(box->GetAttribute("checked"), "checked");
+    EXPECT_EQ(doc->GetLinks()[2]->GetAttribute("href"), "");
+    EXPECT_EQ(box->GetName(), "box");
+    EXPECT_EQ(box->GetId(), "");
+
+    box->SetAttribute("Data-Note", "a \"quoted\" & <odd> value");
+    EXPECT_EQ(box->GetAttribute("DATA-NOTE"), "a \"quoted\" & <odd> value");
+    box->SetAttribute("DATA-note", "second");
+    EXPECT_EQ(box->GetAttribute("data-note"), "second");
+    EXPECT_TRUE(box->RemoveAttribute("CHECKED"));
+    EXPECT_FALSE(box->RemoveAttribute("checked"));
+    EXPECT_EQ(box->GetAttribute("checked"), std::nullopt);
+
+    // The document's HTML carries the new value, escaped.
+    auto again = HtmlDocumentC::Parse(doc->GetHtml(), "http://site.example/");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->GetElementsByTagName("input").at(0)->GetAttribute("data-note"), "second");
+    EXPECT_EQ(again->GetLinks()[8]->GetAttribute("title"), "<Caf\xC3\xA9 & b\xC3\xA4r>");
+}
+
+TEST(HtmlDocumentTest, FramesetPage) {
+    auto doc = LoadPage("frames.htm", "http://site.example/view/view.htm");
+    ASSERT_TRUE(doc);
+    HtmlElementC* body = doc->GetBody();
+    ASSERT_TRUE(body);
+    EXPECT_EQ(body->GetTagName(), "FRAMESET");
+    std::vector<HtmlElementC*> frames = doc->GetFrames();
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[0]->GetName(), "info");
+    EXPECT_EQ(frames[0]->GetSrc(), "http://site.example/view/info.htm");
+    EXPECT_EQ(frames[1]->GetSrc(), "http://site.example/view/sub/main.htm");
+    EXPECT_EQ(frames[0]->GetParent(), body);
+    EXPECT_EQ(body->GetAttribute("rows"), "51,*");
+}
+
+TEST(HtmlDocumentTest, InlineFrames) {
+    auto doc = LoadPage("iframes.htm", "http://site.example/a/b.htm");
+    ASSERT_TRUE(doc);
+    std::vector<HtmlElementC*> frames = doc->GetFrames();
+    ASSERT_EQ(frames.size(), 3u);
+    EXPECT_EQ(frames[0]->GetTagName(), "IFRAME");
+    EXPECT_EQ(frames[0]->GetSrc(), "http://site.example/a/inner.htm");
+    EXPECT_EQ(frames[1]->GetSrc(), "http://other.example/page.htm");
+    EXPECT_EQ(frames[2]->GetSrc(), "");
+    // A frame's own content is not the page's text.
+    EXPECT_EQ(doc->GetBody()->GetInnerText(), "Before after");
+}
+
+TEST(HtmlDocumentTest, ElementsByIdAndByNameWithIndex) {
+    auto doc = LoadPage("form.htm", "http://site.example/");
+    ASSERT_TRUE(doc);
+    // Four elements carry the name Mode: three in the first form, one in the second.
+    for (size_t i = 0; i < 4; ++i) {
+        HtmlElementC* mode = doc->FindElement("Mode", i);
+        ASSERT_TRUE(mode) << i;
+        EXPECT_EQ(mode->GetName(), "Mode");
+    }
+    EXPECT_EQ(doc->FindElement("Mode", 1)->GetAttribute("value"), "b");
+    EXPECT_EQ(doc->FindElement("Mode", 4), nullptr);
+    EXPECT_EQ(doc->FindElement("mode"), nullptr);
+    // An id and a name count alike, in document order.
+    EXPECT_EQ(doc->FindElement("Twice", 0)->GetTagName(), "DIV");
+    EXPECT_EQ(doc->FindElement("Twice", 1)->GetTagName(), "SPAN");
+    EXPECT_EQ(doc->FindElement("dup"), doc->FindElement("Twice"));
+    EXPECT_EQ(doc->GetElementById("Twice")->GetTagName(), "DIV");
+    EXPECT_EQ(doc->GetElementById("dup"), nullptr);
+    EXPECT_EQ(doc->GetElementById("second")->GetTagName(), "FORM");
+}
+
+TEST(HtmlDocumentTest, TitleReadAndSet) {
+    auto doc = LoadPage("links.htm", "");
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->GetTitle(), "Links page");
+    doc->SetTitle("pic <1>.jpg");
+    EXPECT_EQ(doc->GetTitle(), "pic <1>.jpg");
+
+    auto untitled = HtmlDocumentC::Parse("<p>x</p>", "");
+    ASSERT_TRUE(untitled);
+    EXPECT_EQ(untitled->GetTitle(), "");
+    untitled->SetTitle("New");
+    EXPECT_EQ(untitled->GetTitle(), "New");
+    EXPECT_NE(untitled->GetHtml().find("<head><title>New</title></head>"), std::string::npos);
+    // The title is no text of the body.
+    EXPECT_EQ(untitled->GetBody()->GetInnerText(), "x");
+}
+
+TEST(HtmlDocumentTest, InnerHtmlSetReparsesInPlace) {
+    auto doc = HtmlDocumentC::Parse("<div id=LABEL><i>old</i></div><p>after</p>",
+                                    "http://site.example/d/");
+    ASSERT_TRUE(doc);
+    HtmlElementC* label = doc->GetElementById("LABEL");
+    HtmlElementC* old = label->GetChildren().at(0);
+    ASSERT_TRUE(label->SetInnerHtml("<b>x</b> &amp; <a href='y.htm'>y</a>"));
+    EXPECT_EQ(label->GetInnerHtml(), "<b>x</b> &amp; <a href=\"y.htm\">y</a>");
+    EXPECT_EQ(label->GetInnerText(), "x & y");
+    EXPECT_EQ(HrefsOf(doc->GetLinks()), (std::vector<std::string>{"http://site.example/d/y.htm"}));
+    // The replaced element stays usable, out of the tree.
+    EXPECT_EQ(old->GetParent(), nullptr);
+    EXPECT_EQ(old->GetInnerText(), "old");
+    EXPECT_EQ(doc->GetBody()->GetInnerText(), "x & y\r\nafter");
+
+    EXPECT_TRUE(label->SetInnerHtml("plain.jpg"));
+    EXPECT_EQ(label->GetInnerHtml(), "plain.jpg");
+    EXPECT_FALSE(doc->GetElementsByTagName("body")[0]->GetChildren().empty());
+    HtmlElementC* image = doc->CreateElement("img");
+    ASSERT_TRUE(image);
+    EXPECT_FALSE(image->SetInnerHtml("<b>no</b>"));
+}
+
+TEST(HtmlDocumentTest, SerialisesTheDocument) {
+    auto doc = LoadPage("links.htm", "http://site.example/dir/page.htm");
+    ASSERT_TRUE(doc);
+    std::string html = doc->GetHtml();
+    EXPECT_EQ(html.rfind("<html>\n<head><title>", 0), 0u) << html;
+    // Attribute values stay as they were written, escaped only where HTML needs it.
+    EXPECT_NE(
+        html.find("<a href=\"caf\xC3\xA9.htm\" title=\"&lt;Caf\xC3\xA9 &amp; b\xC3\xA4r&gt;\""),
+        std::string::npos)
+        << html;
+    EXPECT_NE(html.find("<img src=\"  spaced.png  \">"), std::string::npos) << html;
+    auto again = HtmlDocumentC::Parse(html, "http://site.example/dir/page.htm");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(HrefsOf(again->GetLinks()), HrefsOf(doc->GetLinks()));
+    EXPECT_EQ(again->GetBody()->GetInnerText(), doc->GetBody()->GetInnerText());
+}
+
+TEST(HtmlDocumentTest, BrokenAndEmptyPagesParseQuietly) {
+    testing::internal::CaptureStderr();
+    auto broken = HtmlDocumentC::Parse("<p>< <a href=x>one</b></table>&bogus; <img src=", "");
+    std::vector<std::unique_ptr<HtmlDocumentC>> empty;
+    for (const char* page : {"", "   \n ", "<!-- only a comment -->"}) {
+        empty.push_back(HtmlDocumentC::Parse(page, ""));
+    }
+    std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(errors, "");
+    ASSERT_TRUE(broken);
+    EXPECT_EQ(broken->GetLinks().size(), 1u);
+    for (const auto& doc : empty) {
+        ASSERT_TRUE(doc);
+        ASSERT_TRUE(doc->GetBody());
+        EXPECT_EQ(doc->GetBody()->GetInnerText(), "");
+        EXPECT_TRUE(doc->GetLinks().empty());
+        EXPECT_TRUE(doc->CreateBodyRange());
+    }
+}
+
+TEST(HtmlDocumentTest, ScriptsNeverRunAndNothingIsFetched) {
+    auto doc = HtmlDocumentC::Parse(
+        "<!DOCTYPE html SYSTEM \"http://127.0.0.1:9/never.dtd\">"
+        "<body onload=\"document.body.innerHTML='changed'\">"
+        "<script>document.write('<a href=written>w</a>')</script><p>static</p></body>",
+        "http://site.example/");
+    ASSERT_TRUE(doc);
+    EXPECT_TRUE(doc->GetLinks().empty());
+    EXPECT_EQ(doc->GetBody()->GetInnerText(), "static");
+}
+
+}  // namespace
+}  // namespace platform
