@@ -5,6 +5,8 @@
 
 #include <cerrno>
 
+#include "platform/base/fd_io.h"
+
 OutputFileC::OutputFileC(int fd, bool binary) : fd_(fd), binary_(binary) {}
 
 OutputFileC::~OutputFileC() {
@@ -55,16 +57,5 @@ bool OutputFileC::Close() {
 }
 
 bool OutputFileC::WriteAll(const char* data, size_t size) {
-    while (size > 0) {
-        ssize_t written = ::write(fd_, data, size);
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        data += written;
-        size -= static_cast<size_t>(written);
-    }
-    return true;
+    return platform::WriteAll(fd_, data, size);
 }

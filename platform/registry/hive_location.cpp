@@ -1,10 +1,8 @@
 #include "platform/registry/hive_location.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include <cstdlib>
-#include <vector>
+
+#include "platform/base/user_folders.h"
 
 namespace platform {
 namespace {
@@ -15,32 +13,13 @@ std::string GetEnv(const char* name) {
     return value == nullptr ? std::string() : std::string(value);
 }
 
-std::string GetHomeFolder() {
-    std::string home = GetEnv("HOME");
-    if (!home.empty()) {
-        return home;
-    }
-    std::vector<char> buffer(16384);
-    passwd entry{};
-    passwd* found = nullptr;
-    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 &&
-        found != nullptr && found->pw_dir != nullptr) {
-        home = found->pw_dir;
-    }
-    return home;
-}
-
 std::string GetUserFolder() {
     const std::string user_dir = GetEnv("FETCHMERE_USER_DIR");
     if (!user_dir.empty()) {
         return user_dir;
     }
-    const std::string config = GetEnv("XDG_CONFIG_HOME");
-    if (!config.empty() && config.front() == '/') {
-        return config + "/fetchmere";
-    }
-    const std::string home = GetHomeFolder();
-    return home.empty() ? std::string() : home + "/.config/fetchmere";
+    const std::string config = GetXdgBaseFolder(XdgBaseFolder::kConfig);
+    return config.empty() ? config : config + "/fetchmere";
 }
 
 std::string GetMachineFolder() {

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/base/fd_io.h"
+
 namespace platform {
 
 namespace {
@@ -43,21 +45,6 @@ void Discard(const std::string& path) {
     const int cause = errno;
     RemoveTree(path);
     errno = cause;
-}
-
-bool WriteAll(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        const ssize_t written = write(fd, data, size);
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        data += written;
-        size -= static_cast<size_t>(written);
-    }
-    return true;
 }
 
 // Opens a regular file for reading; EISDIR for a folder, EINVAL for anything else.

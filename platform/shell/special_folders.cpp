@@ -1,13 +1,9 @@
 #include "platform/shell/special_folders.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include <cerrno>
-#include <cstdlib>
 #include <fstream>
-#include <vector>
 
+#include "platform/base/user_folders.h"
 #include "platform/shell/file_operations.h"
 #include "platform/shell/last_error.h"
 
@@ -17,40 +13,6 @@ namespace {
 
 bool IsAbsolute(const std::string& path) {
     return !path.empty() && path[0] == '/';
-}
-
-std::string WithoutTrailingSlashes(std::string path) {
-    while (path.size() > 1 && path.back() == '/') {
-        path.pop_back();
-    }
-    return path;
-}
-
-// An environment variable that holds an absolute path, or an empty text.
-std::string GetAbsoluteEnv(const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr && IsAbsolute(value) ? WithoutTrailingSlashes(value) : std::string();
-}
-
-std::string GetHomeFolder() {
-    std::string home = GetAbsoluteEnv("HOME");
-    if (!home.empty()) {
-        return home;
-    }
-    std::vector<char> buffer(16384);
-    passwd entry{};
-    passwd* found = nullptr;
-    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 &&
-        found != nullptr && IsAbsolute(found->pw_dir)) {
-        home = WithoutTrailingSlashes(found->pw_dir);
-    }
-    return home;
-}
-
-// An XDG base directory: the variable's value, or the default below the home folder.
-std::string GetBaseFolder(const char* variable, const std::string& home, const char* fallback) {
-    const std::string value = GetAbsoluteEnv(variable);
-    return value.empty() ? home + fallback : value;
 }
 
 // The folder of one line of user-dirs.dirs, `KEY="VALUE"`, when it names `key`. The value is
@@ -99,7 +61,7 @@ std::string ParseUserDirLine(const std::string& line, const std::string& key,
 // A user folder from $XDG_CONFIG_HOME/user-dirs.dirs (the last valid line wins), else the
 // default below the home folder.
 std::string GetUserFolder(const std::string& key, const std::string& home, const char* fallback) {
-    std::ifstream file(GetBaseFolder("XDG_CONFIG_HOME", home, "/.config") + "/user-dirs.dirs");
+    std::ifstream file(GetXdgBaseFolder(XdgBaseFolder::kConfig) + "/user-dirs.dirs");
     std::string folder;
     std::string line;
     while (std::getline(file, line)) {
@@ -129,10 +91,10 @@ bool GetSpecialFolderPath(SpecialFolder folder, bool create, std::string* path) 
             break;
         case SpecialFolder::kAppData:
         case SpecialFolder::kLocalAppData:
-            result = GetBaseFolder("XDG_DATA_HOME", home, "/.local/share");
+            result = GetXdgBaseFolder(XdgBaseFolder::kData);
             break;
         case SpecialFolder::kInternetCache:
-            result = GetBaseFolder("XDG_CACHE_HOME", home, "/.cache");
+            result = GetXdgBaseFolder(XdgBaseFolder::kCache);
             break;
     }
     const bool exists =
