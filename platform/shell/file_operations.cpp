@@ -152,13 +152,17 @@ bool GetFileWriteTime(const std::string& path, uint64_t* fileTime) {
     if (stat(path.c_str(), &info) != 0) {
         return Fail();
     }
-    const int64_t seconds = info.st_mtim.tv_sec + kFileTimeEpochOffset;
+    return ToFileTime(info.st_mtim, fileTime) ? Succeed() : Fail(EOVERFLOW);
+}
+
+bool ToFileTime(const timespec& time, uint64_t* fileTime) {
+    const int64_t seconds = time.tv_sec + kFileTimeEpochOffset;
     if (seconds < 0) {
-        return Fail(EOVERFLOW);
+        return false;
     }
-    *fileTime = static_cast<uint64_t>(seconds) * 10000000ULL +
-                static_cast<uint64_t>(info.st_mtim.tv_nsec) / 100;
-    return Succeed();
+    *fileTime =
+        static_cast<uint64_t>(seconds) * 10000000ULL + static_cast<uint64_t>(time.tv_nsec) / 100;
+    return true;
 }
 
 }  // namespace platform

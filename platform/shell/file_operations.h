@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <string>
 
 namespace platform {
@@ -46,5 +47,8 @@ bool PathExists(const std::string& path);
 // The last-write time of a file or folder as the platform's file time: 100-nanosecond intervals
 // since 1601-01-01 UTC.
 bool GetFileWriteTime(const std::string& path, uint64_t* fileTime);
+
+// A time of the file system as the platform's file time; false for a time before 1601.
+bool ToFileTime(const timespec& time, uint64_t* fileTime);
 
 }  // namespace platform

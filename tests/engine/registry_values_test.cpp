@@ -1,0 +1,123 @@
+#include "engine/registry_values.h"
+
+#include <sqlite3.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/registry/hive_location.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/scratch_dir.h"
+
+namespace {
+
+using namespace platform;
+
+constexpr char kPath[] = "Software\\Fetchmere\\Helpers";
+
+class RegistryHelpers : public testing::Test {
+protected:
+    // Stores a value with exactly the given type and bytes.
+    static void SetRaw(const std::string& name, uint32_t type, const std::vector<uint8_t>& data) {
+        HKEY key = nullptr;
+        ASSERT_EQ(ERROR_SUCCESS, RegCreateKey(HKEY_CURRENT_USER, kPath, &key));
+        ASSERT_EQ(ERROR_SUCCESS, RegSetValue(key, name, type, data));
+        RegCloseKey(key);
+    }
+    static std::vector<uint8_t> GetRaw(const std::string& name, uint32_t* type) {
+        HKEY key = nullptr;
+        std::vector<uint8_t> data;
+        if (RegOpenKey(HKEY_CURRENT_USER, kPath, &key) == ERROR_SUCCESS) {
+            RegQueryValue(key, name, type, &data);
+            RegCloseKey(key);
+        }
+        return data;
+    }
+
+    test_support::ScratchDirC scratch_;
+    test_support::ScopedEnvC userDir_{"FETCHMERE_USER_DIR", scratch_.File("user")};
+};
+
+TEST_F(RegistryHelpers, WritesTheSystemsFormsOfEachType) {
+    ASSERT_TRUE(RegWriteString(HKEY_CURRENT_USER, kPath, "Text", "on"));
+    ASSERT_TRUE(RegWriteString(HKEY_CURRENT_USER, kPath, "None", nullptr));
+    ASSERT_TRUE(RegWriteDword(HKEY_CURRENT_USER, kPath, "Number", 0x12345678));
+
+    uint32_t type = REG_NONE;
+    EXPECT_EQ(std::vector<uint8_t>({'o', 'n', 0}), GetRaw("Text", &type));
+    EXPECT_EQ(REG_SZ, type);
+    EXPECT_EQ(std::vector<uint8_t>({0}), GetRaw("None", &type));
+    EXPECT_EQ(REG_SZ, type);
+    EXPECT_EQ(std::vector<uint8_t>({0x78, 0x56, 0x34, 0x12}), GetRaw("Number", &type));
+    EXPECT_EQ(REG_DWORD, type);
+
+    EXPECT_EQ("on", RegReadString(HKEY_CURRENT_USER, kPath, "Text"));
+    EXPECT_EQ(0x12345678u, RegReadDword(HKEY_CURRENT_USER, kPath, "Number"));
+}
+
+TEST_F(RegistryHelpers, ReadsOnlyTheirOwnTypes) {
+    struct Case {
+        const char* label;
+        uint32_t type;
+        std::vector<uint8_t> data;
+        std::string text;
+        uint32_t number;
+    } cases[] = {
+        {"string of a number", REG_SZ, {'1', 0}, "1", 0},
+        {"expandable, kept as it is", REG_EXPAND_SZ, {'%', 'T', '%', '/', 0}, "%T%/", 0},
+        {"string without NUL", REG_SZ, {'a', 'b'}, "ab", 0},
+        {"string with inner NUL", REG_SZ, {'a', 0, 'b', 0}, "a", 0},
+        {"dword", REG_DWORD, {1, 0, 0, 0}, "", 1},
+        {"short dword", REG_DWORD, {1, 0}, "", 0},
+        {"long dword", REG_DWORD, {1, 0, 0, 0, 0}, "", 0},
+        {"binary", REG_BINARY, {'1', 0, 0, 0}, "", 0},
+    };
+    for (const Case& c : cases) {
+        SetRaw(c.label, c.type, c.data);
+        EXPECT_EQ(c.text, RegReadString(HKEY_CURRENT_USER, kPath, c.label)) << c.label;
+        EXPECT_EQ(c.number, RegReadDword(HKEY_CURRENT_USER, kPath, c.label)) << c.label;
+    }
+    EXPECT_EQ("", RegReadString(HKEY_CURRENT_USER, kPath, "missing"));
+    EXPECT_EQ(0u, RegReadDword(HKEY_CURRENT_USER, kPath, "missing"));
+    EXPECT_EQ("", RegReadString(HKEY_CURRENT_USER, "Software\\Missing", "Text"));
+    EXPECT_EQ(0u, RegReadDword(HKEY_CURRENT_USER, "Software\\Missing", "Number"));
+}
+
+TEST_F(RegistryHelpers, ReportsAKeyThatCannotBeMade) {
+    EXPECT_FALSE(RegWriteString(HKEY_CURRENT_USER, "\\Malformed", "Text", "x"));
+    EXPECT_FALSE(RegWriteDword(HKEY_CURRENT_USER, "Software\\\\Malformed", "Number", 1));
+}
+
+// The hive's database refuses every change from the moment the trigger stands, while the key
+// can still be opened: only the write itself fails.
+TEST_F(RegistryHelpers, ReportsAWriteThatFails) {
+    ASSERT_TRUE(RegWriteDword(HKEY_CURRENT_USER, kPath, "Number", 1));
+    sqlite3* db = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open(GetHiveFilePath(RegHive::kCurrentUser).c_str(), &db));
+    const char* refuse =
+        "SELECT 'CREATE TRIGGER refuse_insert_' || name || ' BEFORE INSERT ON ' || name ||"
+        " ' BEGIN SELECT RAISE(ABORT, ''refused''); END;' ||"
+        " 'CREATE TRIGGER refuse_update_' || name || ' BEFORE UPDATE ON ' || name ||"
+        " ' BEGIN SELECT RAISE(ABORT, ''refused''); END;'"
+        " FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'";
+    std::string statements;
+    char* error = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_exec(
+                             db, refuse,
+                             [](void* out, int, char** columns, char**) {
+                                 *static_cast<std::string*>(out) += columns[0];
+                                 return 0;
+                             },
+                             &statements, &error));
+    ASSERT_FALSE(statements.empty());
+    ASSERT_EQ(SQLITE_OK, sqlite3_exec(db, statements.c_str(), nullptr, nullptr, &error));
+    sqlite3_close(db);
+
+    EXPECT_FALSE(RegWriteDword(HKEY_CURRENT_USER, kPath, "Number", 2));
+    EXPECT_FALSE(RegWriteString(HKEY_CURRENT_USER, kPath, "Text", "x"));
+    EXPECT_EQ(1u, RegReadDword(HKEY_CURRENT_USER, kPath, "Number"));
+}
+
+}  // namespace
