@@ -1,0 +1,36 @@
+// The result codes and status numbers of the HTTP client, the URL cache and the URL download.
+// The numbers are the platform's own, so that code written against them keeps its meaning.
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+// Result codes. Operations answer kHttpOk, kHttpPending (the work goes on and ends with a
+// request-complete status) or one of the failures.
+// kHttpAccessDenied and kHttpWouldBlock are never given by this client; callers that retry on
+// them may keep doing so.
+constexpr uint32_t kHttpOk = 0;
+constexpr uint32_t kHttpAccessDenied = 5;
+constexpr uint32_t kHttpInvalidHandle = 6;  // the handle, its connection or its session is closed
+constexpr uint32_t kHttpInvalidParameter = 87;
+constexpr uint32_t kHttpPending = 997;
+constexpr uint32_t kHttpWouldBlock = 10035;
+constexpr uint32_t kHttpTimeout = 12002;
+constexpr uint32_t kHttpInvalidUrl = 12005;
+constexpr uint32_t kHttpNameNotResolved = 12007;
+constexpr uint32_t kHttpIncorrectHandleState = 12019;
+constexpr uint32_t kHttpCannotConnect = 12029;
+constexpr uint32_t kHttpConnectionAborted = 12030;  // the server closed before the body's end
+constexpr uint32_t kHttpConnectionReset = 12031;
+constexpr uint32_t kHttpHeaderNotFound = 12150;
+constexpr uint32_t kHttpInvalidServerResponse = 12152;
+constexpr uint32_t kHttpInvalidHeader = 12153;  // a request header that cannot be sent
+constexpr uint32_t kHttpRedirectFailed = 12156;
+
+// Statuses that the session's status callback receives.
+constexpr uint32_t kHttpStatusClosingConnection = 50;
+constexpr uint32_t kHttpStatusConnectionClosed = 51;
+constexpr uint32_t kHttpStatusRequestComplete = 100;
+
+}  // namespace platform

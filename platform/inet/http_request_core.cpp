@@ -1,0 +1,536 @@
+#include "platform/inet/http_request_core.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/inet/http_errors.h"
+#include "platform/inet/url_cache.h"
+#include "platform/inet/url_combine.h"
+#include "platform/inet/url_crack.h"
+
+namespace platform {
+
+namespace {
+
+// Limits that keep a misbehaving server from filling memory.
+constexpr size_t kMaxHeadBytes = 65536;
+constexpr size_t kMaxBufferedBody = 65536;
+constexpr int kMaxRedirects = 10;
+
+bool IsRedirectStatus(uint32_t status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+bool HasNoBody(uint32_t status) {
+    return status < 200 || status == 204 || status == 304;
+}
+
+uint32_t SocketError(int error) {
+    return error == ECONNRESET || error == EPIPE ? kHttpConnectionReset : kHttpConnectionAborted;
+}
+
+}  // namespace
+
+bool MakeRequestTarget(std::string_view object, std::string* target) {
+    object = object.substr(0, object.find('#'));
+    if (std::any_of(object.begin(), object.end(), [](char c) {
+            const auto u = static_cast<unsigned char>(c);
+            return u <= 0x20 || u >= 0x7F;
+        })) {
+        return false;
+    }
+    *target = object.substr(0, 1) == "/" ? std::string(object) : "/" + std::string(object);
+    return true;
+}
+
+HttpRequestCoreC::HttpRequestCoreC(std::shared_ptr<HttpConnectionCoreC> connection,
+                                   HttpMethod method, std::string object, uint32_t flags,
+                                   uintptr_t context)
+    : connection_(std::move(connection)),
+      flags_(flags),
+      context_(context),
+      method_(method),
+      endpoint_(connection_->endpoint),
+      object_(std::move(object)) {
+    headers_.Add("User-Agent: " + connection_->session->GetAgent(), HttpHeaderMode::kReplace);
+}
+
+HttpRequestCoreC::~HttpRequestCoreC() {
+    CloseSocket();
+    DropCacheFile();
+}
+
+bool HttpRequestCoreC::IsUsable() const {
+    return !closed_ && !connection_->closed && !connection_->session->IsClosed();
+}
+
+std::string HttpRequestCoreC::GetUrl() const {
+    return "http://" + endpoint_.FormatAuthority() + object_;
+}
+
+uint32_t HttpRequestCoreC::AddHeader(std::string_view line, HttpHeaderMode mode) {
+    if (!IsUsable()) {
+        return kHttpInvalidHandle;
+    }
+    if (phase_ != Phase::kOpen) {
+        return kHttpIncorrectHandleState;
+    }
+    return headers_.Add(line, mode);
+}
+
+uint32_t HttpRequestCoreC::Send(uint32_t bodyLength, uint32_t now) {
+    if (!IsUsable()) {
+        return kHttpInvalidHandle;
+    }
+    if (phase_ != Phase::kOpen) {
+        return kHttpIncorrectHandleState;
+    }
+    announced_ = bodyLength;
+    phase_ = Phase::kResolve;
+    pending_ = Operation::kSend;
+    waitSince_ = now;
+    return kHttpPending;
+}
+
+uint32_t HttpRequestCoreC::Write(const void* data, size_t size, uint32_t* written) {
+    *written = 0;
+    if (!IsUsable()) {
+        return kHttpInvalidHandle;
+    }
+    if (phase_ == Phase::kFailed) {
+        return error_;
+    }
+    if (phase_ != Phase::kSending || pending_ != Operation::kNone || ended_) {
+        return kHttpIncorrectHandleState;
+    }
+    if (size > announced_ - body_.size()) {
+        return kHttpInvalidParameter;
+    }
+    const std::string_view bytes(static_cast<const char*>(data), size);
+    body_ += bytes;
+    out_ += bytes;
+    *written = static_cast<uint32_t>(size);
+    return kHttpOk;
+}
+
+uint32_t HttpRequestCoreC::End(uint32_t now) {
+    if (!IsUsable()) {
+        return kHttpInvalidHandle;
+    }
+    if (phase_ == Phase::kFailed) {
+        return error_;
+    }
+    if (phase_ != Phase::kSending || pending_ != Operation::kNone || ended_ ||
+        body_.size() != announced_) {
+        return kHttpIncorrectHandleState;
+    }
+    ended_ = true;
+    pending_ = Operation::kEnd;
+    waitSince_ = now;
+    if (sent_ == out_.size()) {
+        phase_ = Phase::kReceivingHead;
+    }
+    return kHttpPending;
+}
+
+uint32_t HttpRequestCoreC::QueryAvailable(uint32_t now, uint32_t* count) {
+    *count = 0;
+    if (!IsUsable()) {
+        return kHttpInvalidHandle;
+    }
+    if (head_ && !bodyIn_.empty()) {
+        *count = static_cast<uint32_t>(bodyIn_.size());
+        return kHttpOk;
+    }
+    if (phase_ == Phase::kFailed) {
+        return error_;
+    }
+    if (phase_ == Phase::kDone) {
+        return kHttpOk;
+    }
+    if (phase_ != Phase::kReceivingBody ||
+        (pending_ != Operation::kNone && pending_ != Operation::kData)) {
+        return kHttpIncorrectHandleState;
+    }
+    if (pending_ == Operation::kNone) {
+        pending_ = Operation::kData;
+        waitSince_ = now;
+    }
+    return kHttpPending;
+}
+
+uint32_t HttpRequestCoreC::Read(void* buffer, size_t size, uint32_t now, uint32_t* read) {
+    *read = 0;
+    if (size == 0) {
+        return kHttpInvalidParameter;
+    }
+    uint32_t available = 0;
+    const uint32_t result = QueryAvailable(now, &available);
+    if (result == kHttpOk && available > 0) {
+        const size_t count = std::min<size_t>(size, available);
+        std::memcpy(buffer, bodyIn_.data(), count);
+        bodyIn_.erase(0, count);
+        *read = static_cast<uint32_t>(count);
+    }
+    return result;
+}
+
+uint32_t HttpRequestCoreC::Query(HttpQuery what, std::string* text) const {
+    if (!IsUsable()) {
+        return kHttpInvalidHandle;
+    }
+    if (!head_) {
+        return phase_ == Phase::kFailed ? error_ : kHttpIncorrectHandleState;
+    }
+    switch (what) {
+        case HttpQuery::kStatusCode:
+            *text = std::to_string(head_->GetStatusCode());
+            return kHttpOk;
+        case HttpQuery::kRawHeaders:
+            *text = head_->GetRawText();
+            return kHttpOk;
+        case HttpQuery::kContentLength:
+            return head_->FindHeader("Content-Length", text) ? kHttpOk : kHttpHeaderNotFound;
+        case HttpQuery::kContentDisposition:
+            return head_->FindHeader("Content-Disposition", text) ? kHttpOk : kHttpHeaderNotFound;
+        case HttpQuery::kLocation:
+            return head_->FindHeader("Location", text) ? kHttpOk : kHttpHeaderNotFound;
+    }
+    return kHttpInvalidParameter;
+}
+
+void HttpRequestCoreC::Cancel() {
+    closed_ = true;
+    CloseSocket();
+    DropCacheFile();
+    pending_ = Operation::kNone;
+}
+
+HttpEndpointC HttpRequestCoreC::BeginResolve() {
+    phase_ = Phase::kResolving;
+    return connection_->session->GetProxy().value_or(endpoint_);
+}
+
+void HttpRequestCoreC::OnResolved(uint32_t result, const std::vector<HttpSocketAddressC>& addresses,
+                                  uint32_t now, HttpStatusEvents* events) {
+    if (phase_ != Phase::kResolving || closed_) {
+        return;
+    }
+    if (result != kHttpOk) {
+        Fail(result, events);
+        return;
+    }
+    addresses_ = addresses;
+    nextAddress_ = 0;
+    ConnectNext(now, events);
+}
+
+void HttpRequestCoreC::ConnectNext(uint32_t now, HttpStatusEvents* events) {
+    while (nextAddress_ < addresses_.size()) {
+        bool connected = false;
+        fd_ = StartHttpConnect(addresses_[nextAddress_++], &connected);
+        if (fd_ >= 0 && connected) {
+            OnConnected(now);
+            WriteOut(now, events);
+            return;
+        }
+        if (fd_ >= 0) {
+            phase_ = Phase::kConnecting;
+            return;
+        }
+    }
+    Fail(kHttpCannotConnect, events);
+}
+
+std::string HttpRequestCoreC::MakeHead() const {
+    const char* method = method_ == HttpMethod::kPost ? "POST" : "GET";
+    // Through a proxy the request line names the whole address (absolute form).
+    const std::string target = connection_->session->GetProxy() ? GetUrl() : object_;
+    std::string head = std::string(method) + " " + target + " HTTP/1.0\r\n";
+    head += "Host: " + endpoint_.FormatAuthority() + "\r\n";
+    head += headers_.Format();
+    if (method_ == HttpMethod::kPost || announced_ > 0) {
+        head += "Content-Length: " + std::to_string(announced_) + "\r\n";
+    }
+    return head + "\r\n";
+}
+
+void HttpRequestCoreC::OnConnected(uint32_t now) {
+    phase_ = Phase::kSending;
+    out_ = MakeHead();
+    headLength_ = out_.size();
+    out_ += body_;
+    sent_ = 0;
+    waitSince_ = now;
+}
+
+short HttpRequestCoreC::GetPollEvents() const {
+    switch (phase_) {
+        case Phase::kConnecting:
+            return POLLOUT;
+        case Phase::kSending:
+            return sent_ < out_.size() ? POLLOUT : 0;
+        case Phase::kReceivingHead:
+            return POLLIN;
+        case Phase::kReceivingBody:
+            return bodyIn_.size() < kMaxBufferedBody ? POLLIN : 0;
+        default:
+            return 0;
+    }
+}
+
+void HttpRequestCoreC::OnSocketReady(int fd, short revents, uint32_t now,
+                                     HttpStatusEvents* events) {
+    // The socket polled may have been closed (and its number reused) while the loop polled.
+    if (fd != fd_ || closed_) {
+        return;
+    }
+    if (phase_ == Phase::kConnecting) {
+        if ((revents & (POLLOUT | POLLERR | POLLHUP)) == 0) {
+            return;
+        }
+        if (GetHttpConnectResult(fd_) != 0) {
+            CloseSocket();
+            ConnectNext(now, events);
+            return;
+        }
+        OnConnected(now);
+    }
+    if (phase_ == Phase::kSending) {
+        WriteOut(now, events);
+    } else if (phase_ == Phase::kReceivingHead || phase_ == Phase::kReceivingBody) {
+        ReadIn(now, events);
+    }
+}
+
+void HttpRequestCoreC::WriteOut(uint32_t now, HttpStatusEvents* events) {
+    while (sent_ < out_.size()) {
+        const ssize_t count = send(fd_, out_.data() + sent_, out_.size() - sent_, MSG_NOSIGNAL);
+        if (count < 0) {
+            if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) {
+                break;
+            }
+            Fail(SocketError(errno), events);
+            return;
+        }
+        sent_ += static_cast<size_t>(count);
+        waitSince_ = now;
+    }
+    if (pending_ == Operation::kSend && sent_ >= headLength_) {
+        Complete(kHttpOk, events);
+    }
+    if (sent_ == out_.size() && ended_) {
+        phase_ = Phase::kReceivingHead;
+    }
+}
+
+void HttpRequestCoreC::ReadIn(uint32_t now, HttpStatusEvents* events) {
+    char chunk[16384];
+    while (phase_ == Phase::kReceivingHead ||
+           (phase_ == Phase::kReceivingBody && bodyIn_.size() < kMaxBufferedBody)) {
+        const ssize_t count = recv(fd_, chunk, sizeof chunk, 0);
+        if (count < 0) {
+            if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+                Fail(SocketError(errno), events);
+            }
+            return;
+        }
+        if (count == 0) {
+            // The end of the stream ends a body without a length, and nothing else.
+            if (phase_ == Phase::kReceivingHead) {
+                Fail(kHttpInvalidServerResponse, events);
+            } else if (bodyLeft_.value_or(0) > 0) {
+                Fail(kHttpConnectionAborted, events);
+            } else {
+                FinishBody(events);
+            }
+            return;
+        }
+        waitSince_ = now;
+        const std::string_view bytes(chunk, static_cast<size_t>(count));
+        if (phase_ == Phase::kReceivingBody) {
+            AcceptBody(bytes, events);
+            continue;
+        }
+        headIn_ += bytes;
+        if (const std::optional<size_t> end = HttpResponseHeadC::FindEnd(headIn_)) {
+            OnHead(*end, now, events);
+        } else if (headIn_.size() > kMaxHeadBytes) {
+            Fail(kHttpInvalidServerResponse, events);
+        }
+    }
+}
+
+void HttpRequestCoreC::OnHead(size_t headLength, uint32_t now, HttpStatusEvents* events) {
+    HttpResponseHeadC head;
+    if (!head.Parse(std::string_view(headIn_).substr(0, headLength))) {
+        Fail(kHttpInvalidServerResponse, events);
+        return;
+    }
+    const std::string rest = headIn_.substr(headLength);
+    headIn_.clear();
+    head_ = std::move(head);
+    if ((flags_ & kHttpFlagNoAutoRedirect) == 0 && FollowRedirect(events)) {
+        waitSince_ = now;
+        return;
+    }
+    phase_ = Phase::kReceivingBody;
+    bodyLeft_ =
+        HasNoBody(head_->GetStatusCode()) ? std::optional<uint64_t>(0) : head_->GetContentLength();
+    if ((flags_ & kHttpFlagKeepCacheFile) != 0 && head_->GetStatusCode() == 200) {
+        StartCacheFile();
+    }
+    if (pending_ == Operation::kEnd) {
+        Complete(kHttpOk, events);
+    }
+    if (bodyLeft_ == uint64_t{0}) {
+        FinishBody(events);
+    } else if (!rest.empty()) {
+        AcceptBody(rest, events);
+    }
+}
+
+bool HttpRequestCoreC::FollowRedirect(HttpStatusEvents* events) {
+    std::string location;
+    const uint32_t status = head_->GetStatusCode();
+    if (!IsRedirectStatus(status) || !head_->FindHeader("Location", &location)) {
+        return false;
+    }
+    std::string address;
+    UrlPartsC parts;
+    std::string target;
+    if (!CombineUrl(GetUrl(), location, &address) ||
+        !CrackUrl(address, UrlEscapes::kKeep, UrlPartLimitsC(), &parts) ||
+        parts.kind != UrlScheme::kHttp || !MakeRequestTarget(parts.path + parts.extra, &target)) {
+        return false;  // not an address this client can follow: the redirect is the response
+    }
+    const std::optional<HttpEndpointC> endpoint = ParseHttpEndpoint(parts.host, parts.port);
+    if (!endpoint) {
+        return false;
+    }
+    if (++redirects_ > kMaxRedirects) {
+        Fail(kHttpRedirectFailed, events);
+        return true;
+    }
+    if (status != 307 && status != 308 && method_ == HttpMethod::kPost) {
+        method_ = HttpMethod::kGet;
+        body_.clear();
+        announced_ = 0;
+    }
+    CloseSocket();
+    endpoint_ = *endpoint;
+    object_ = target;
+    head_.reset();
+    phase_ = Phase::kResolve;
+    return true;
+}
+
+void HttpRequestCoreC::AcceptBody(std::string_view bytes, HttpStatusEvents* events) {
+    if (bodyLeft_) {
+        bytes = bytes.substr(0, static_cast<size_t>(std::min<uint64_t>(*bodyLeft_, bytes.size())));
+        *bodyLeft_ -= bytes.size();
+    }
+    bodyIn_ += bytes;
+    if (cacheFd_ >= 0 && !bytes.empty() &&
+        write(cacheFd_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
+        DropCacheFile();
+    }
+    if (bodyLeft_ == uint64_t{0}) {
+        FinishBody(events);
+    } else if (!bytes.empty() && pending_ == Operation::kData) {
+        Complete(kHttpOk, events);
+    }
+}
+
+void HttpRequestCoreC::FinishBody(HttpStatusEvents* events) {
+    CloseSocket();
+    phase_ = Phase::kDone;
+    events->push_back({kHttpStatusClosingConnection, {}});
+    events->push_back({kHttpStatusConnectionClosed, {}});
+    if (cacheFd_ >= 0) {
+        const bool closedWell = close(cacheFd_) == 0;
+        cacheFd_ = -1;
+        if (closedWell) {
+            UrlCacheC(UrlCacheC::GetDefaultFolder())
+                .CommitEntry(GetUrl(), cacheFile_, head_->GetRawText());
+            cacheFile_.clear();
+        }
+        DropCacheFile();
+    }
+    if (pending_ == Operation::kData) {
+        Complete(kHttpOk, events);
+    }
+}
+
+void HttpRequestCoreC::Fail(uint32_t error, HttpStatusEvents* events) {
+    if (phase_ == Phase::kDone || phase_ == Phase::kFailed) {
+        return;
+    }
+    CloseSocket();
+    DropCacheFile();
+    phase_ = Phase::kFailed;
+    error_ = error;
+    if (pending_ != Operation::kNone) {
+        Complete(error, events);
+    }
+}
+
+void HttpRequestCoreC::Complete(uint32_t error, HttpStatusEvents* events) {
+    pending_ = Operation::kNone;
+    events->push_back({kHttpStatusRequestComplete, {error == kHttpOk ? 1u : 0u, error}});
+}
+
+std::optional<uint32_t> HttpRequestCoreC::GetMsUntilDeadline(uint32_t now) const {
+    if (pending_ == Operation::kNone || closed_ || timeoutMs_ == kHttpNoTimeout ||
+        phase_ == Phase::kResolving) {
+        return std::nullopt;
+    }
+    const uint32_t waited = now - waitSince_;
+    return waited >= timeoutMs_ ? 0 : timeoutMs_ - waited;
+}
+
+void HttpRequestCoreC::CheckDeadline(uint32_t now, HttpStatusEvents* events) {
+    if (GetMsUntilDeadline(now) == uint32_t{0}) {
+        Fail(kHttpTimeout, events);
+    }
+}
+
+bool HttpRequestCoreC::IsDoneWithNetwork() const {
+    return closed_ || phase_ == Phase::kDone || phase_ == Phase::kFailed;
+}
+
+void HttpRequestCoreC::CloseSocket() {
+    if (fd_ >= 0) {
+        close(fd_);
+        fd_ = -1;
+    }
+}
+
+void HttpRequestCoreC::StartCacheFile() {
+    cacheFile_ = UrlCacheC(UrlCacheC::GetDefaultFolder()).CreateEntryFile();
+    if (!cacheFile_.empty()) {
+        cacheFd_ = open(cacheFile_.c_str(), O_WRONLY | O_CLOEXEC);
+        if (cacheFd_ < 0) {
+            DropCacheFile();
+        }
+    }
+}
+
+void HttpRequestCoreC::DropCacheFile() {
+    if (cacheFd_ >= 0) {
+        close(cacheFd_);
+        cacheFd_ = -1;
+    }
+    if (!cacheFile_.empty()) {
+        unlink(cacheFile_.c_str());
+        cacheFile_.clear();
+    }
+}
+
+}  // namespace platform

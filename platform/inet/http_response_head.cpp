@@ -1,0 +1,105 @@
+#include "platform/inet/http_response_head.h"
+
+#include <charconv>
+
+#include "platform/inet/http_header_list.h"
+
+namespace platform {
+
+namespace {
+
+std::string_view TrimBlanks(std::string_view text) {
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// Splits off the next line (without its CR LF or LF).
+std::string_view TakeLine(std::string_view* rest) {
+    const size_t lf = rest->find('\n');
+    std::string_view line = rest->substr(0, lf);
+    rest->remove_prefix(lf == std::string_view::npos ? rest->size() : lf + 1);
+    if (!line.empty() && line.back() == '\r') {
+        line.remove_suffix(1);
+    }
+    return line;
+}
+
+}  // namespace
+
+std::optional<size_t> HttpResponseHeadC::FindEnd(std::string_view data) {
+    for (size_t lf = data.find('\n'); lf != std::string_view::npos; lf = data.find('\n', lf + 1)) {
+        const size_t next = lf + 1;
+        if (data.substr(next, 1) == "\n") {
+            return next + 1;
+        }
+        if (data.substr(next, 2) == "\r\n") {
+            return next + 2;
+        }
+    }
+    return std::nullopt;
+}
+
+bool HttpResponseHeadC::Parse(std::string_view head) {
+    std::string_view rest = head;
+    const std::string_view statusLine = TakeLine(&rest);
+    // "HTTP/1.0 200 OK": the version, one blank, three digits.
+    if (statusLine.substr(0, 5) != "HTTP/") {
+        return false;
+    }
+    const size_t blank = statusLine.find(' ');
+    if (blank == std::string_view::npos || statusLine.size() < blank + 4) {
+        return false;
+    }
+    const std::string_view digits = statusLine.substr(blank + 1, 3);
+    uint32_t code = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), code);
+    if (error != std::errc() || end != digits.data() + digits.size() || code < 100) {
+        return false;
+    }
+    statusCode_ = code;
+    headers_.clear();
+    raw_ = std::string(statusLine) + "\r\n";
+    while (!rest.empty()) {
+        const std::string_view line = TakeLine(&rest);
+        if (line.empty()) {
+            break;
+        }
+        raw_ += std::string(line) + "\r\n";
+        const size_t colon = line.find(':');
+        if (colon == std::string_view::npos) {
+            continue;
+        }
+        headers_.emplace_back(std::string(TrimBlanks(line.substr(0, colon))),
+                              std::string(TrimBlanks(line.substr(colon + 1))));
+    }
+    raw_ += "\r\n";
+    return true;
+}
+
+bool HttpResponseHeadC::FindHeader(std::string_view name, std::string* value) const {
+    for (const auto& [headerName, headerValue] : headers_) {
+        if (IsSameHeaderName(headerName, name)) {
+            *value = headerValue;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::optional<uint64_t> HttpResponseHeadC::GetContentLength() const {
+    std::string text;
+    if (!FindHeader("Content-Length", &text)) {
+        return std::nullopt;
+    }
+    uint64_t length = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), length);
+    if (error != std::errc() || end != text.data() + text.size() || text.empty()) {
+        return std::nullopt;
+    }
+    return length;
+}
+
+}  // namespace platform

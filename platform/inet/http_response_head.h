@@ -1,0 +1,40 @@
+// The status line and headers of a response.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+class HttpResponseHeadC {
+public:
+    // Where the head ends in `data` (just after the empty line that ends it; a bare LF ends
+    // lines too); none while the empty line has not arrived.
+    static std::optional<size_t> FindEnd(std::string_view data);
+
+    // Reads a head found by FindEnd. False when the status line is not "HTTP/x.y nnn ...".
+    bool Parse(std::string_view head);
+
+    uint32_t GetStatusCode() const { return statusCode_; }
+
+    // The value of the first header of that name (without regard to case), blanks trimmed.
+    bool FindHeader(std::string_view name, std::string* value) const;
+
+    // The Content-Length as a number; none when missing or not a number.
+    std::optional<uint64_t> GetContentLength() const;
+
+    // The status line and the headers, each line ended by CR LF, then an empty line.
+    const std::string& GetRawText() const { return raw_; }
+
+private:
+    uint32_t statusCode_ = 0;
+    std::vector<std::pair<std::string, std::string>> headers_;
+    std::string raw_;
+};
+
+}  // namespace platform

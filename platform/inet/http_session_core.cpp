@@ -1,0 +1,206 @@
+#include "platform/inet/http_session_core.h"
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+
+#include "platform/base/thread_info.h"
+#include "platform/inet/http_request_core.h"
+#include "platform/inet/http_socket.h"
+
+namespace platform {
+
+struct HttpSessionCoreC::PendingStatusC {
+    std::shared_ptr<HttpRequestCoreC> request;
+    HttpStatusEventC event;
+};
+
+namespace {
+
+template <typename Out>
+void Collect(const std::shared_ptr<HttpRequestCoreC>& request, HttpStatusEvents* events, Out* out) {
+    for (const HttpStatusEventC& event : *events) {
+        out->push_back({request, event});
+    }
+    events->clear();
+}
+
+}  // namespace
+
+std::shared_ptr<HttpSessionCoreC> HttpSessionCoreC::Start(std::string agent,
+                                                          std::optional<HttpEndpointC> proxy,
+                                                          HttpStatusCallback callback) {
+    const int wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (wakeFd < 0) {
+        return nullptr;
+    }
+    std::shared_ptr<HttpSessionCoreC> core(
+        new HttpSessionCoreC(std::move(agent), std::move(proxy), std::move(callback), wakeFd));
+    // The thread keeps the core alive: a session closed from its own callback ends its loop
+    // only after the callback returns.
+    std::unique_ptr<ThreadC> thread = ThreadC::Start([core] { core->Run(); });
+    if (!thread) {
+        return nullptr;
+    }
+    core->thread_ = std::move(thread);
+    return core;
+}
+
+HttpSessionCoreC::HttpSessionCoreC(std::string agent, std::optional<HttpEndpointC> proxy,
+                                   HttpStatusCallback callback, int wakeFd)
+    : agent_(std::move(agent)),
+      proxy_(std::move(proxy)),
+      callback_(std::move(callback)),
+      wakeFd_(wakeFd) {}
+
+HttpSessionCoreC::~HttpSessionCoreC() {
+    close(wakeFd_);
+}
+
+void HttpSessionCoreC::Wake() {
+    const uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = write(wakeFd_, &one, sizeof one);
+}
+
+void HttpSessionCoreC::Activate(const std::shared_ptr<HttpRequestCoreC>& request) {
+    if (std::find(active_.begin(), active_.end(), request) == active_.end()) {
+        active_.push_back(request);
+    }
+    Wake();
+}
+
+void HttpSessionCoreC::CancelRequests(std::unique_lock<std::mutex>& lock,
+                                      const std::function<bool(const HttpRequestCoreC&)>& matches) {
+    std::erase_if(active_, [&](const auto& request) {
+        if (!matches(*request)) {
+            return false;
+        }
+        request->Cancel();
+        return true;
+    });
+    Wake();
+    WaitForCallbacks(lock, matches);
+}
+
+void HttpSessionCoreC::WaitForCallbacks(
+    std::unique_lock<std::mutex>& lock,
+    const std::function<bool(const HttpRequestCoreC&)>& matches) {
+    if (std::this_thread::get_id() == loopThread_) {
+        return;
+    }
+    callbackEnded_.wait(lock, [&] { return inCallback_ == nullptr || !matches(*inCallback_); });
+}
+
+void HttpSessionCoreC::Close() {
+    std::unique_lock lock(mutex_);
+    if (closed_) {
+        return;
+    }
+    closed_ = true;
+    CancelRequests(lock, [](const HttpRequestCoreC&) { return true; });
+    const bool onLoopThread = std::this_thread::get_id() == loopThread_;
+    lock.unlock();
+    if (!onLoopThread) {
+        thread_->Join();
+    }
+}
+
+void HttpSessionCoreC::Run() {
+    std::unique_lock lock(mutex_);
+    loopThread_ = std::this_thread::get_id();
+    std::vector<PendingStatusC> statuses;
+    while (!closed_) {
+        ResolveWaiting(lock, &statuses);
+        Deliver(lock, &statuses);
+        if (closed_) {
+            break;
+        }
+        PollOnce(lock, &statuses);
+        Deliver(lock, &statuses);
+    }
+}
+
+void HttpSessionCoreC::ResolveWaiting(std::unique_lock<std::mutex>& lock,
+                                      std::vector<PendingStatusC>* out) {
+    while (!closed_) {
+        auto waiting = std::find_if(active_.begin(), active_.end(),
+                                    [](const auto& request) { return request->NeedsResolve(); });
+        if (waiting == active_.end()) {
+            return;
+        }
+        const std::shared_ptr<HttpRequestCoreC> request = *waiting;
+        const HttpEndpointC endpoint = request->BeginResolve();
+        std::vector<HttpSocketAddressC> addresses;
+        lock.unlock();
+        const uint32_t result = ResolveHttpEndpoint(endpoint, &addresses);
+        lock.lock();
+        HttpStatusEvents events;
+        request->OnResolved(result, addresses, GetTickCount(), &events);
+        Collect(request, &events, out);
+    }
+}
+
+void HttpSessionCoreC::PollOnce(std::unique_lock<std::mutex>& lock,
+                                std::vector<PendingStatusC>* out) {
+    std::erase_if(active_, [](const auto& request) {
+        return !request->IsUsable() || request->IsDoneWithNetwork();
+    });
+    std::vector<pollfd> fds{{wakeFd_, POLLIN, 0}};
+    std::vector<std::shared_ptr<HttpRequestCoreC>> polled;
+    int timeoutMs = -1;
+    const uint32_t now = GetTickCount();
+    for (const auto& request : active_) {
+        if (const short events = request->GetPollEvents(); events != 0) {
+            fds.push_back({request->GetPollFd(), events, 0});
+            polled.push_back(request);
+        }
+        if (const std::optional<uint32_t> left = request->GetMsUntilDeadline(now)) {
+            const int ms = static_cast<int>(std::min<uint32_t>(*left, INT32_MAX));
+            timeoutMs = timeoutMs < 0 ? ms : std::min(timeoutMs, ms);
+        }
+    }
+    lock.unlock();
+    const int ready = poll(fds.data(), fds.size(), timeoutMs);
+    lock.lock();
+    if (ready > 0 && (fds[0].revents & POLLIN) != 0) {
+        uint64_t count = 0;
+        [[maybe_unused]] const ssize_t got = read(wakeFd_, &count, sizeof count);
+    }
+    if (closed_) {
+        return;
+    }
+    HttpStatusEvents events;
+    const uint32_t after = GetTickCount();
+    for (size_t i = 0; ready > 0 && i < polled.size(); ++i) {
+        if (fds[i + 1].revents != 0) {
+            polled[i]->OnSocketReady(fds[i + 1].fd, fds[i + 1].revents, after, &events);
+            Collect(polled[i], &events, out);
+        }
+    }
+    for (const auto& request : active_) {
+        request->CheckDeadline(after, &events);
+        Collect(request, &events, out);
+    }
+}
+
+void HttpSessionCoreC::Deliver(std::unique_lock<std::mutex>& lock,
+                               std::vector<PendingStatusC>* statuses) {
+    for (const PendingStatusC& pending : *statuses) {
+        // A handle closed meanwhile hears nothing more.
+        if (!callback_ || !pending.request->IsUsable()) {
+            continue;
+        }
+        inCallback_ = pending.request.get();
+        lock.unlock();
+        callback_(pending.request->GetContext(), pending.event.status, pending.event.result);
+        lock.lock();
+        inCallback_ = nullptr;
+        callbackEnded_.notify_all();
+    }
+    statuses->clear();
+}
+
+}  // namespace platform

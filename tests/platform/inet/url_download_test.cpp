@@ -1,0 +1,79 @@
+#include "platform/inet/url_download.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/http_test_server.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/scratch_dir.h"
+
+namespace {
+
+using platform::DownloadUrlToFile;
+using test_support::HttpTestResponseC;
+using test_support::HttpTestServerC;
+using test_support::ReadFile;
+
+class UrlDownloadTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(server_.Start()); }
+
+    // The scratch folder holds only the given files.
+    void ExpectOnlyFiles(const std::vector<std::string>& names) {
+        std::vector<std::string> found;
+        for (const auto& file : std::filesystem::directory_iterator(scratch_.Path())) {
+            found.push_back(file.path().filename().string());
+        }
+        std::sort(found.begin(), found.end());
+        EXPECT_EQ(found, names);
+    }
+
+    test_support::ScopedEnvC noProxy_{"http_proxy", std::nullopt};
+    test_support::ScratchDirC scratch_;
+    HttpTestServerC server_;
+};
+
+TEST_F(UrlDownloadTest, FetchesAnAddressFollowingRedirects) {
+    server_.SetResponse("/moved", HttpTestResponseC::Redirect(302, "/file.bin"));
+    server_.SetResponse("/file.bin", HttpTestResponseC::Ok(std::string(70000, 'z')));
+    const std::string target = scratch_.Write("out.bin", "old content");
+    ASSERT_TRUE(DownloadUrlToFile(server_.GetUrl("/moved"), target, 5000));
+    EXPECT_EQ(ReadFile(target), std::string(70000, 'z'));
+    ExpectOnlyFiles({"out.bin"});
+}
+
+TEST_F(UrlDownloadTest, CopiesAFileAddress) {
+    const std::string source = scratch_.Write("a b.txt", "local");
+    const std::string target = scratch_.File("copy.txt");
+    ASSERT_TRUE(
+        DownloadUrlToFile("file://" + scratch_.Path().string() + "/a%20b.txt", target, 1000));
+    EXPECT_EQ(ReadFile(target), "local");
+}
+
+TEST_F(UrlDownloadTest, FailureLeavesNothingBehind) {
+    HttpTestResponseC dropped = HttpTestResponseC::Ok(std::string(5000, 'd'));
+    dropped.fault = HttpTestResponseC::Fault::kDropMidBody;
+    dropped.pieceBytes = 1000;
+    server_.SetResponse("/drop", dropped);
+    HttpTestResponseC stalled = HttpTestResponseC::Ok("late");
+    stalled.fault = HttpTestResponseC::Fault::kStalledBody;
+    server_.SetResponse("/stall", stalled);
+    const std::string addresses[] = {
+        server_.GetUrl("/missing"),                             // 404
+        server_.GetUrl("/drop"),                                // dropped mid-body
+        server_.GetUrl("/stall"),                               // time-out
+        "file://" + scratch_.Path().string() + "/missing.txt",  // no such file
+        "ftp://127.0.0.1/x",                                    // not fetched
+    };
+    for (const std::string& address : addresses) {
+        EXPECT_FALSE(DownloadUrlToFile(address, scratch_.File("out.bin"), 100)) << address;
+    }
+    ExpectOnlyFiles({});
+    server_.ReleaseStalled();
+}
+
+}  // namespace
