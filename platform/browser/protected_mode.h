@@ -7,20 +7,13 @@
 // E_ACCESSDENIED; any other value: the probe fails with E_FAIL.
 #pragma once
 
-#include <cstdint>
 #include <string>
 
+#include "platform/com/hresult.h"
 #include "platform/registry/registry.h"
 #include "platform/shell/special_folders.h"
 
 namespace platform {
-
-// The result of a component call: 0 or positive on success, negative on failure.
-using HRESULT = int32_t;
-inline constexpr HRESULT S_OK = 0;
-inline constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005);
-inline constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057);
-inline constexpr HRESULT E_ACCESSDENIED = static_cast<HRESULT>(0x80070005);
 
 // Tells whether this process runs in protected mode.
 HRESULT IEIsProtectedModeProcess(bool* isProtected);

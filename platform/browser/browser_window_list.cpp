@@ -1,0 +1,172 @@
+#include "platform/browser/browser_window_list.h"
+
+#include <algorithm>
+#include <memory>
+#include <mutex>
+
+#include "platform/base/event.h"
+#include "platform/base/messages.h"
+#include "platform/base/thread.h"
+#include "platform/base/thread_info.h"
+#include "platform/base/wait.h"
+#include "platform/browser/browser_window_messages.h"
+#include "platform/browser/web_browser.h"
+#include "platform/browser/web_browser_events.h"
+#include "platform/ui/window.h"
+
+namespace platform {
+
+namespace {
+
+struct OpenWindowC {
+    WindowHandle frame;
+    WebBrowserC* browser;  // used on the window's own thread only
+};
+
+std::mutex listMutex;
+
+std::vector<OpenWindowC>& OpenWindows() {
+    static std::vector<OpenWindowC> windows;
+    return windows;
+}
+
+BrowserWindowListC::OpenedHandlerF& OpenedHandler() {
+    static BrowserWindowListC::OpenedHandlerF handler;
+    return handler;
+}
+
+bool IsOpen(WindowHandle frame) {
+    std::lock_guard lock(listMutex);
+    const std::vector<OpenWindowC>& windows = OpenWindows();
+    return std::any_of(windows.begin(), windows.end(),
+                       [frame](const OpenWindowC& open) { return open.frame == frame; });
+}
+
+HRESULT CallWindow(WindowHandle frame, uint32_t message, const std::string& address) {
+    if (frame == nullptr || !IsOpen(frame)) {
+        return E_INVALIDARG;
+    }
+    BrowserWindowCallC call;
+    call.address = address;
+    SendMessage(frame, message, 0, reinterpret_cast<intptr_t>(&call));
+    return call.result;
+}
+
+// Ends the message loop of a window's own thread when the window quits.
+class QuitLoopSinkC final : public ComObjectC<WebBrowserEventsI> {
+public:
+    HRESULT GetIDsOfNames(const std::string&, DISPID*) override { return DISP_E_UNKNOWNNAME; }
+    HRESULT Invoke(DISPID id, uint16_t, DispParamsC*, VariantC*) override {
+        if (id == DISPID_ONQUIT) {
+            PostQuitMessage(0);
+        }
+        return S_OK;
+    }
+};
+
+// What the thread of a window made by Open tells the thread that asked for it.
+struct OpeningC {
+    std::unique_ptr<EventC> made = EventC::Create(EventC::ResetMode::kManual, false);
+    WindowHandle frame = nullptr;
+};
+
+void RunWindowThread(const std::shared_ptr<OpeningC>& opening, const std::string& address) {
+    ComPtrC<WebBrowserC> browser = WebBrowserC::Create();
+    ComPtrC<ConnectionPointI> point;
+    uint32_t cookie = 0;
+    ComPtrC<QuitLoopSinkC> sink = MakeComObject<QuitLoopSinkC>();
+    if (browser && Succeeded(browser->FindConnectionPoint(WebBrowserEventsI::kIid, &point)) &&
+        Succeeded(point->Advise(static_cast<WebBrowserEventsI*>(sink.Get()), &cookie))) {
+        browser->GetWindow(&opening->frame);
+    } else if (browser) {
+        browser->Quit();
+        browser.Reset();
+    }
+    opening->made->Set();
+    if (!browser) {
+        return;
+    }
+    BrowserWindowListC::OpenedHandlerF handler;
+    {
+        std::lock_guard lock(listMutex);
+        handler = OpenedHandler();
+    }
+    if (handler) {
+        handler(*browser);
+    }
+    browser->SetVisible(true);
+    if (!address.empty()) {
+        browser->Navigate2(address, 0, {});
+    }
+    MessageC message;
+    while (GetMessage(&message)) {
+        DispatchMessage(message);
+    }
+    browser->Quit();
+}
+
+}  // namespace
+
+std::vector<WindowHandle> BrowserWindowListC::GetWindows() {
+    std::lock_guard lock(listMutex);
+    std::vector<WindowHandle> frames;
+    for (const OpenWindowC& open : OpenWindows()) {
+        frames.push_back(open.frame);
+    }
+    return frames;
+}
+
+ComPtrC<WebBrowserC> BrowserWindowListC::GetBrowser(WindowHandle frame) {
+    if (frame == nullptr || GetWindowThreadId(frame) != GetCurrentThreadId()) {
+        return {};
+    }
+    std::lock_guard lock(listMutex);
+    for (const OpenWindowC& open : OpenWindows()) {
+        if (open.frame == frame) {
+            return ComPtrC<WebBrowserC>(open.browser);
+        }
+    }
+    return {};
+}
+
+HRESULT BrowserWindowListC::Navigate(WindowHandle frame, const std::string& address) {
+    return CallWindow(frame, WM_BROWSER_NAVIGATE, address);
+}
+
+HRESULT BrowserWindowListC::Quit(WindowHandle frame) {
+    return CallWindow(frame, WM_BROWSER_QUIT, {});
+}
+
+WindowHandle BrowserWindowListC::Open(const std::string& address) {
+    auto opening = std::make_shared<OpeningC>();
+    if (!opening->made) {
+        return nullptr;
+    }
+    const std::unique_ptr<ThreadC> thread =
+        ThreadC::Start([opening, address] { RunWindowThread(opening, address); });
+    if (!thread) {
+        return nullptr;
+    }
+    WaitForObject(*opening->made, kInfinite);
+    return opening->frame;
+}
+
+void BrowserWindowListC::SetOpenedHandler(OpenedHandlerF handler) {
+    std::lock_guard lock(listMutex);
+    OpenedHandler() = std::move(handler);
+}
+
+void BrowserWindowListC::Add(WindowHandle frame, WebBrowserC* browser) {
+    std::lock_guard lock(listMutex);
+    OpenWindows().push_back({frame, browser});
+}
+
+void BrowserWindowListC::Remove(WindowHandle frame) {
+    std::lock_guard lock(listMutex);
+    std::vector<OpenWindowC>& windows = OpenWindows();
+    windows.erase(std::remove_if(windows.begin(), windows.end(),
+                                 [frame](const OpenWindowC& open) { return open.frame == frame; }),
+                  windows.end());
+}
+
+}  // namespace platform

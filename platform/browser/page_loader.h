@@ -1,0 +1,51 @@
+// Where the pages that browsers show come from. A browser loads:
+// - "about:blank": an empty HTML page;
+// - "file:" addresses ("file:///p", "file://localhost/p", with %XX escapes) and plain absolute
+//   paths ("/p", which become "file:///p" with blanks, "%", "#" and "?" escaped): the file;
+// - "res:" addresses: a page among a loaded module's resources (see res_address.h);
+// - addresses of the schemes for which a page loader is registered (the HTTP client registers
+//   "http").
+// A page whose content cannot be had (a missing file or resource, a failed download) shows as
+// an empty page at its address.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace platform {
+
+// The content of "about:blank", also shown for a page that cannot be had.
+inline constexpr char kBlankPageHtml[] = "<html><head></head><body></body></html>";
+
+struct PageContentC {
+    std::string bytes;
+    // The content type as the source names it ("text/html; charset=..."), empty when it
+    // names none. An XML type ("text/xml", "application/xml", "...+xml") shows the page as an
+    // XML document.
+    std::string contentType;
+};
+
+// Reads the content of an address; false when it cannot be had. Runs on the browser's thread
+// during its navigation; it may handle the thread's messages while it waits (the browser then
+// copes with navigations that start meanwhile).
+using PageLoaderF = std::function<bool(const std::string& address, PageContentC* content)>;
+
+// Registers the loader of a scheme (without the colon, any letter case), replacing an earlier
+// one; an empty function removes it. Process-wide and thread-safe. The browser's own schemes
+// (about, file, res) cannot be replaced.
+void SetPageLoader(const std::string& scheme, PageLoaderF loader);
+
+// The address that a browser navigates to for a text given to Navigate2 (blanks around it
+// dropped, a plain absolute path made a "file:" address); false when no loader takes it: an
+// empty text, a relative path, an "about:" address other than "about:blank", or a scheme
+// without loader.
+bool MakePageAddress(const std::string& text, std::string* address);
+
+// Reads the content of an address made by MakePageAddress.
+bool LoadPageContent(const std::string& address, PageContentC* content);
+
+// Whether the page of the address is shown as an XML document: its path ends in ".xml" (any
+// case), or its content type is an XML one.
+bool IsXmlPage(const std::string& address, const std::string& contentType);
+
+}  // namespace platform

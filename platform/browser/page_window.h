@@ -1,0 +1,54 @@
+// The window object of a page (the page's `window` to its script): it carries the script
+// properties that code puts on the page, and the navigator's user-agent text. One per
+// document; it goes with its document, and its properties with it.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "platform/com/com_object.h"
+#include "platform/com/variant.h"
+
+namespace platform {
+
+// Script properties, through DispatchExI:
+// - GetDispID with fdexNameEnsure makes a property (empty) when the name (case-sensitive) is
+//   new; GetIDsOfNames and GetDispID without it find only existing ones.
+// - Invoke with DISPATCH_PROPERTYPUT or DISPATCH_PROPERTYPUTREF and one argument sets the
+//   value (an object value is held until it is replaced or the page goes); with
+//   DISPATCH_PROPERTYGET and no argument gives it.
+// - Invoke with DISPATCH_METHOD calls the property as a function, as page script does: the
+//   value must be an object, whose default member (DISPID_VALUE) is called as a method with the
+//   same arguments (DISP_E_TYPEMISMATCH otherwise).
+class PageWindowC final : public ComObjectC<DispatchExI> {
+public:
+    HRESULT GetIDsOfNames(const std::string& name, DISPID* id) override;
+    HRESULT Invoke(DISPID id, uint16_t flags, DispParamsC* params, VariantC* result) override;
+    HRESULT GetDispID(const std::string& name, uint32_t flags, DISPID* id) override;
+
+    // navigator.userAgent.
+    const std::string& GetNavigatorUserAgent() const { return userAgent_; }
+
+    // Drops every property (the page is going).
+    void ClearProperties();
+
+private:
+    template <typename T, typename... Args>
+    friend ComPtrC<T> MakeComObject(Args&&... args);
+
+    explicit PageWindowC(std::string userAgent);
+
+    struct PropertyC {
+        std::string name;
+        VariantC value;
+    };
+
+    // The first id given to a property; lower ones are the platform's own.
+    static constexpr DISPID kFirstPropertyId = 1000;
+
+    const std::string userAgent_;
+    std::map<DISPID, PropertyC> properties_;
+    DISPID nextId_ = kFirstPropertyId;
+};
+
+}  // namespace platform

@@ -1,0 +1,146 @@
+// The web browser object of this platform (see web_browser_interface.h for what it offers).
+//
+// Windows: a top-level browser has a frame window of the class "IEFrame" that holds its view
+// window ("Internet Explorer_Server"), which fills the frame's client area. A frame's browser
+// has a view window of its own below the view window of the browser that holds it.
+//
+// Navigation: Navigate2 posts the steps of the navigation to the browser's view window, and
+// the thread runs them as it handles its messages: BeforeNavigate2; then the page is loaded
+// (page_loader.h) and replaces the document, NavigateComplete2 fires and the frames start
+// loading into browsers of their own; when every frame has completed, DocumentComplete fires
+// and, for a navigation started through Navigate2, DownloadComplete. A navigation that starts
+// while another of the same browser runs ends the older one: nothing more of it fires. A
+// frame whose navigation is replaced this way still counts for its page, which completes when
+// the newer one does.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/browser/browser_document.h"
+#include "platform/browser/travel_log.h"
+#include "platform/browser/web_browser_interface.h"
+#include "platform/com/apartment.h"
+#include "platform/com/connection_point.h"
+
+namespace platform {
+
+class WebBrowserC final : public ComObjectC<WebBrowserI, ConnectionPointContainerI> {
+public:
+    // A new browser window on the calling thread, hidden, without a document, on the list of
+    // open browser windows until it quits. Null when its windows cannot be made.
+    static ComPtrC<WebBrowserC> Create();
+
+    // WebBrowserI
+    HRESULT Navigate2(const std::string& address, uint32_t flags,
+                      const std::string& targetFrame) override;
+    HRESULT GoBack() override;
+    HRESULT GoForward() override;
+    HRESULT GetReadyState(ReadyState* state) override;
+    HRESULT GetLocationURL(std::string* address) override;
+    HRESULT GetLocationName(std::string* name) override;
+    HRESULT GetDocument(ComPtrC<BrowserDocumentC>* document) override;
+    HRESULT GetTravelLog(TravelLogC** log) override;
+    HRESULT GetWindow(WindowHandle* window) override;
+    HRESULT SetClientSize(int32_t width, int32_t height) override;
+    HRESULT GetClientSize(int32_t* width, int32_t* height) override;
+    HRESULT SetVisible(bool visible) override;
+    HRESULT GetVisible(bool* visible) override;
+    HRESULT Quit() override;
+
+    // DispatchI: no members.
+    HRESULT GetIDsOfNames(const std::string& name, DISPID* id) override;
+    HRESULT Invoke(DISPID id, uint16_t flags, DispParamsC* params, VariantC* result) override;
+
+    // ConnectionPointContainerI: one point, for WebBrowserEventsI.
+    HRESULT FindConnectionPoint(const IID& iid, ComPtrC<ConnectionPointI>* point) override;
+
+    // The name of a frame's browser (its frame element's name); empty for a top-level one.
+    const std::string& GetFrameName() const { return frameName_; }
+
+private:
+    template <typename T, typename... Args>
+    friend ComPtrC<T> MakeComObject(Args&&... args);
+    friend class BrowserDocumentC;
+
+    enum class StepKind { kBegin, kLoad };
+
+    struct NavigationC {
+        uint64_t id = 0;
+        std::string address;
+        uint32_t flags = 0;
+        std::string targetFrame;
+        // A frame's page loaded for the page that holds it: its end is reported to the parent
+        // browser's navigation of this id.
+        std::optional<uint64_t> parentNavigationId;
+        // The travel log entry that Back or Forward goes to.
+        std::optional<uint64_t> travelEntryId;
+        ReadyState stateIfCancelled = READYSTATE_UNINITIALIZED;
+        bool documentReplaced = false;
+        size_t framesPending = 0;
+    };
+
+    // The window procedures reach the browser through this link, which the browser cuts when
+    // it goes.
+    struct WindowLinkC {
+        std::atomic<WebBrowserC*> browser{nullptr};
+    };
+
+    explicit WebBrowserC(WebBrowserC* parent);
+    ~WebBrowserC() override;
+
+    bool MakeWindows(WindowHandle parentView);
+    static intptr_t HandleFrameMessage(const std::shared_ptr<WindowLinkC>& link,
+                                       WindowHandle window, uint32_t message, uintptr_t wParam,
+                                       intptr_t lParam);
+    static intptr_t HandleViewMessage(const std::shared_ptr<WindowLinkC>& link, WindowHandle window,
+                                      uint32_t message, uintptr_t wParam, intptr_t lParam);
+    void DestroyWindows();
+
+    WebBrowserC* GetTopLevel();
+    WebBrowserC* FindFrame(const std::string& name);
+
+    HRESULT StartNavigation(const std::string& text, uint32_t flags, const std::string& targetFrame,
+                            std::optional<uint64_t> parentNavigationId,
+                            std::optional<uint64_t> travelEntryId);
+    HRESULT Travel(int offset);
+    bool PostStep(uint64_t id, StepKind step);
+    void RunStep(uint64_t id, StepKind step);
+    bool IsCurrent(uint64_t id) const;
+    void BeginNavigation();
+    void LoadNavigation();
+    void LoadFrames(uint64_t id);
+    void OnFrameFinished(uint64_t parentNavigationId);
+    void CompleteNavigation();
+    void EndNavigation();
+    ComPtrC<BrowserDocumentC> LoadDocument(const std::string& address);
+    void ReplaceDocument(ComPtrC<BrowserDocumentC> document);
+    void RecordTravel(const NavigationC& navigation);
+
+    // Fires the event on this browser's sinks and then on those of the browsers above it.
+    void FireEvent(DISPID id, DispParamsC& params);
+    DispParamsC MakeBrowserEventParams(const std::string& address);
+
+    // This browser is no longer shown (it quit, or its page went): ends its navigation, closes
+    // its document, lets go of its sinks and destroys its windows.
+    void Close();
+
+    const ApartmentC apartment_;
+    WebBrowserC* parent_;  // the browser whose page holds this frame; none at the top
+    std::string frameName_;
+    const std::shared_ptr<WindowLinkC> link_;
+    WindowHandle frameWindow_ = nullptr;  // top-level browsers only
+    WindowHandle viewWindow_ = nullptr;
+    ComPtrC<DispatchConnectionPointC> events_;
+    ComPtrC<BrowserDocumentC> document_;
+    ReadyState readyState_ = READYSTATE_UNINITIALIZED;
+    std::optional<NavigationC> navigation_;  // the one that runs
+    uint64_t lastNavigationId_ = 0;
+    TravelLogC travelLog_;
+    bool quitting_ = false;
+    bool closed_ = false;
+};
+
+}  // namespace platform

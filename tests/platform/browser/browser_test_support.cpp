@@ -1,0 +1,85 @@
+#include "tests/platform/browser/browser_test_support.h"
+
+#include <chrono>
+#include <thread>
+
+#include "platform/base/messages.h"
+
+namespace browser_test {
+
+using namespace platform;
+
+HRESULT RecordingSinkC::Invoke(DISPID id, uint16_t, DispParamsC* params, VariantC*) {
+    if (params == nullptr) {
+        return E_INVALIDARG;
+    }
+    EventC event{id, {}, nullptr};
+    if (params->args.size() >= 2) {
+        event.browser = params->args[0].GetDispatch().As<WebBrowserI>().Get();
+        params->args[1].GetString(&event.address);
+    }
+    events.push_back(event);
+    if (onEvent) {
+        onEvent(id, *params);
+    }
+    return S_OK;
+}
+
+bool RecordingSinkC::Connect(WebBrowserI* browser) {
+    ComPtrC<ConnectionPointContainerI> container =
+        ComPtrC<WebBrowserI>(browser).As<ConnectionPointContainerI>();
+    return container &&
+           Succeeded(container->FindConnectionPoint(WebBrowserEventsI::kIid, &point_)) &&
+           Succeeded(point_->Advise(static_cast<WebBrowserEventsI*>(this), &cookie_));
+}
+
+HRESULT RecordingSinkC::Disconnect() {
+    return point_ ? point_->Unadvise(cookie_) : E_FAIL;
+}
+
+std::vector<EventC> RecordingSinkC::Of(DISPID id) const {
+    std::vector<EventC> found;
+    for (const EventC& event : events) {
+        if (event.id == id) {
+            found.push_back(event);
+        }
+    }
+    return found;
+}
+
+bool PumpUntil(const std::function<bool()>& done) {
+    for (int round = 0; round < 5000; ++round) {
+        if (done()) {
+            return true;
+        }
+        MessageC message;
+        if (PeekMessage(&message, true)) {
+            DispatchMessage(message);
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    return done();
+}
+
+void PumpPending() {
+    MessageC message;
+    while (PeekMessage(&message, true)) {
+        DispatchMessage(message);
+    }
+}
+
+bool IsComplete(WebBrowserI* browser) {
+    ReadyState state = READYSTATE_UNINITIALIZED;
+    return Succeeded(browser->GetReadyState(&state)) && state == READYSTATE_COMPLETE;
+}
+
+std::string FixturePath(const std::string& name) {
+    return std::string(FM_FIXTURES_DIR) + "/browser/" + name;
+}
+
+std::string FixtureAddress(const std::string& name) {
+    return "file://" + FixturePath(name);
+}
+
+}  // namespace browser_test
