@@ -1,0 +1,56 @@
+#include "engine/crawl_types.h"
+
+#include <strings.h>
+
+#include <cstring>
+
+namespace {
+
+constexpr const char* kSkipReasonTexts[kSkipReasonCount] = {
+    "OK",
+    "Unknown",
+    "File type disabled",
+    "File too small",
+    "File too large",
+    "Server disabled",
+    "Download error",
+    "Killed",
+    "Buffer full",
+    "Maximum depth exceeded",
+    "Server ratio exceeded",
+    "Already downloaded",
+    "URL must contain not fulfilled",
+    "URL contains illegal pattern",
+    nullptr,
+};
+
+struct MimePrefixS {
+    const char* prefix;
+    ContentClass contentClass;
+};
+
+constexpr MimePrefixS kMimePrefixes[] = {
+    {"text/html", ContentClass::kPage},  {"text/plain", ContentClass::kPage},
+    {"image/jpeg", ContentClass::kJpeg}, {"image/pjpeg", ContentClass::kJpeg},
+    {"image/gif", ContentClass::kGif},   {"image/png", ContentClass::kPng},
+    {"image/x-png", ContentClass::kPng}, {"image/bmp", ContentClass::kBmp},
+};
+
+}  // namespace
+
+const char* GetSkipReasonText(SkipReason reason) {
+    const auto index = static_cast<int32_t>(reason);
+    return index >= 0 && index < kSkipReasonCount ? kSkipReasonTexts[index] : nullptr;
+}
+
+ContentClass ClassifyMimeType(const char* mimeType) {
+    if (mimeType == nullptr) {
+        return ContentClass::kOther;
+    }
+    for (const MimePrefixS& entry : kMimePrefixes) {
+        if (::strncasecmp(mimeType, entry.prefix, std::strlen(entry.prefix)) == 0) {
+            return entry.contentClass;
+        }
+    }
+    return ContentClass::kOther;
+}

@@ -1,0 +1,62 @@
+// The small value types of a crawl: how a link was found, what a response holds, where an item
+// is in its life, and why an item is not wanted.
+#pragma once
+
+#include <cstdint>
+
+// How the link to an item was found on its parent page.
+enum class LinkKind : int32_t {
+    kAnchor = 0,       // anchor or area address; one level deeper than its page
+    kImage = 1,        // picture source; same level as its page
+    kImageAnchor = 2,  // anchor that holds a picture; one level deeper
+    kFrame = 3,        // frame source; same level
+    kRedirect = 4,     // the one link of a redirect page; same level
+};
+inline constexpr int32_t kLinkKindCount = 5;
+
+// The class of a received body. 2 to 5 are the picture kinds of FileTypeFilterC.
+enum class ContentClass : int32_t {
+    kOther = 0,
+    kPage = 1,
+    kJpeg = 2,
+    kGif = 3,
+    kPng = 4,
+    kBmp = 5,
+};
+
+enum class ItemState : int32_t {
+    kNew = 0,
+    kWaitingForRobots = 1,
+    kDownloading = 2,
+    kDone = 3,
+    kFailed = 4,
+};
+
+// The result code of a download item: 0 when it is wanted, else why not.
+enum class SkipReason : int32_t {
+    kOk = 0,
+    kUnknown = 1,
+    kFileTypeDisabled = 2,
+    kFileTooSmall = 3,
+    kFileTooLarge = 4,
+    kServerDisabled = 5,
+    kDownloadError = 6,
+    kKilled = 7,
+    kBufferFull = 8,
+    kMaxDepthExceeded = 9,
+    kServerRatioExceeded = 10,
+    kAlreadyDownloaded = 11,
+    kRequiredPatternMissing = 12,
+    kIllegalPattern = 13,
+    kPictureTooSmall = 14,
+};
+inline constexpr int32_t kSkipReasonCount = 15;
+
+// The text that the crawl log shows for a reason; none for kPictureTooSmall and for values
+// outside the enumeration.
+const char* GetSkipReasonText(SkipReason reason);
+
+// The class of a MIME type by its start, without regard to case: "text/html" and "text/plain"
+// are pages, "image/jpeg" and "image/pjpeg" JPEG, "image/gif" GIF, "image/png" and
+// "image/x-png" PNG, "image/bmp" BMP; anything else, and none, is kOther.
+ContentClass ClassifyMimeType(const char* mimeType);

@@ -1,0 +1,60 @@
+#include "engine/html_parser.h"
+
+#include <utility>
+
+#include "engine/crawl_types.h"
+#include "engine/document_links.h"
+#include "engine/html_document_loader.h"
+#include "engine/log_file.h"
+
+namespace {
+
+class HtmlParserC : public HtmlParserI {
+public:
+    bool Init() override;
+    bool Parse(std::string_view address, std::string_view pageText, bool isRedirectPage,
+               std::unique_ptr<LinkNodeC>* tree, std::string* text) override;
+
+private:
+    std::unique_ptr<HtmlDocumentLoaderC> loader_;  // none until Init
+};
+
+bool HtmlParserC::Init() {
+    loader_ = std::make_unique<HtmlDocumentLoaderC>();
+    return true;
+}
+
+bool HtmlParserC::Parse(std::string_view address, std::string_view pageText, bool isRedirectPage,
+                        std::unique_ptr<LinkNodeC>* tree, std::string* text) {
+    if (tree != nullptr) {
+        tree->reset();
+    }
+    if (text != nullptr) {
+        text->clear();
+    }
+    const std::string page(address);
+    LogLine("PARSING HTML: %s", page.empty() ? "[NO URL]" : page.c_str());
+    if (loader_ == nullptr || (tree != nullptr && page.empty())) {
+        return false;
+    }
+    if (!loader_->Load(pageText, page)) {
+        return false;
+    }
+    platform::HtmlDocumentC* document = loader_->GetDocument();
+    if (tree != nullptr) {
+        auto root =
+            std::make_unique<LinkNodeC>(static_cast<int32_t>(LinkKind::kAnchor), page, false);
+        CollectDocumentLinks(*document, page, isRedirectPage, *root);
+        *tree = std::move(root);
+    }
+    if (text != nullptr) {
+        *text = GetBodyText(*document);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::unique_ptr<HtmlParserI> CreateHtmlParser() {
+    return std::make_unique<HtmlParserC>();
+}

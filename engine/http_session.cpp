@@ -1,0 +1,102 @@
+#include "engine/http_session.h"
+
+#include "engine/http_request.h"
+#include "engine/log_file.h"
+#include "engine/request_registry.h"
+#include "engine/response_reader.h"
+#include "platform/inet/http_errors.h"
+
+namespace {
+
+// The error of a request whose reader thread could not be started (no memory).
+constexpr uint32_t kNoReaderThread = 8;
+
+void FailRequest(HttpRequestC& request, uint32_t error) {
+    LogLine("Failed(%6u) : %s/%s", error, request.connection->host.c_str(),
+            GetLogObject(request));
+    request.errorCode = error;
+    request.completed = true;
+    request.wake->Set();
+}
+
+// The first completion: the request head is out. Writes the form data and asks for the end.
+void OnSendDone(HttpRequestC& request) {
+    request.sendEnded = true;
+    if (request.formData) {
+        uint32_t written = 0;
+        const uint32_t result = request.requestHandle->WriteBody(
+            request.formData->data(), request.formData->size(), &written);
+        if (result != platform::kHttpOk && result != platform::kHttpPending) {
+            request.errorCode = result;
+            return;
+        }
+    }
+    const uint32_t result = request.requestHandle->EndRequest();
+    if (result != platform::kHttpOk && result != platform::kHttpPending) {
+        request.errorCode = result;
+    }
+}
+
+void OnRequestComplete(const std::shared_ptr<HttpRequestC>& request,
+                       const platform::HttpAsyncResultC& result) {
+    if (!request->requestHandle || request->errorCode != 0) {
+        return;
+    }
+    if (result.result == 0 && result.error != 0) {
+        FailRequest(*request, result.error);
+    } else if (request->readerStarted) {
+        if (result.result != 0) {
+            request->readReady = true;
+            request->wake->Set();
+        }
+    } else if (!request->sendEnded) {
+        OnSendDone(*request);
+    } else {
+        request->readerStarted = true;
+        request->reader = StartResponseReader(request);
+        if (!request->reader) {
+            FailRequest(*request, kNoReaderThread);
+        }
+    }
+}
+
+}  // namespace
+
+std::shared_ptr<HttpSessionC> HttpSessionC::Open() {
+    std::unique_ptr<platform::HttpClientSessionC> session = platform::HttpClientSessionC::Open(
+        "Web", platform::HttpProxyMode::kPreconfigured, OnInternetStatus);
+    if (!session) {
+        return nullptr;
+    }
+    return std::shared_ptr<HttpSessionC>(new HttpSessionC(std::move(session)));
+}
+
+std::unique_ptr<platform::HttpClientConnectionC> HttpSessionC::Connect(std::string_view host) {
+    return session_->Connect(host);
+}
+
+void OnInternetStatus(uintptr_t context, uint32_t status,
+                      const platform::HttpAsyncResultC& result) {
+    const std::shared_ptr<HttpRequestC> request =
+        GetRequestRegistry().Find(static_cast<uint32_t>(context));
+    if (!request) {
+        return;
+    }
+    std::lock_guard lock(request->mutex);
+    if (request->completed || request->closed) {
+        return;
+    }
+    switch (status) {
+        case platform::kHttpStatusClosingConnection:
+            request->connection->closing = true;
+            break;
+        case platform::kHttpStatusConnectionClosed:
+            request->connection->closed = true;
+            break;
+        case platform::kHttpStatusRequestComplete:
+            OnRequestComplete(request, result);
+            break;
+        default:
+            break;
+    }
+}

@@ -1,0 +1,29 @@
+// A session of the HTTP client and the status callback of its requests.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "platform/inet/http_client.h"
+
+// One client session with its own thread, shared by counted references (each connection makes
+// its own). Its requests send the agent "Web" unless they replace it; it uses the proxy that
+// the system is configured with.
+class HttpSessionC {
+public:
+    // None when the session cannot be opened.
+    static std::shared_ptr<HttpSessionC> Open();
+
+    // A connection handle to the host ("name" or "name:port"; port 80 without one).
+    std::unique_ptr<platform::HttpClientConnectionC> Connect(std::string_view host);
+
+private:
+    explicit HttpSessionC(std::unique_ptr<platform::HttpClientSessionC> session)
+        : session_(std::move(session)) {}
+
+    std::unique_ptr<platform::HttpClientSessionC> session_;
+};
+
+// The sessions' status callback, on the session's thread; `context` is a request id.
+void OnInternetStatus(uintptr_t context, uint32_t status, const platform::HttpAsyncResultC& result);

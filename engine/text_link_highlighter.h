@@ -1,0 +1,44 @@
+// Turning the web addresses that a shown page holds as plain text into highlighted links that
+// open in a new window.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/base/thread_info.h"
+#include "platform/html/html_document.h"
+#include "platform/html/html_text_range.h"
+
+// The clock of one highlighting run and how long it may start new replacements.
+struct HighlightClockC {
+    static constexpr uint32_t kDefaultCapMs = 500000;
+
+    std::function<uint32_t()> getTick = platform::GetTickCount;
+    uint32_t capMs = kDefaultCapMs;
+
+    // More than `capMs` milliseconds have passed since `startTick` (the tick count may wrap).
+    bool IsOver(uint32_t startTick) const { return getTick() - startTick > capMs; }
+};
+
+// Links every address in the text of the document's body. Nothing for a null document or an
+// empty body.
+void HighlightTextLinks(platform::HtmlDocumentC* document, const HighlightClockC& clock = {});
+
+// Finds the addresses in `text` (which needs a character before its first address that cannot
+// belong to one) and replaces the occurrences of each distinct found text, longer texts first,
+// until the clock's cap has passed.
+void LinkTextAddresses(platform::HtmlDocumentC& document, std::string_view text,
+                       const HighlightClockC& clock);
+
+// Replaces the occurrences of `foundText` in the body by links to `address`, from the last to
+// the first, while the clock's cap since `startTick` has not passed. An occurrence that any
+// link touches (one of the page's or one made before) is left as it is.
+void ReplaceOccurrences(platform::HtmlDocumentC& document, uint32_t startTick,
+                        std::string_view foundText, std::string_view address,
+                        const HighlightClockC& clock);
+
+// The HTML of a highlighted link to `address` that shows `text`; both are escaped, so neither
+// can add markup of its own.
+std::string MakeLinkHtml(std::string_view text, std::string_view address);

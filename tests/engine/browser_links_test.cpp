@@ -1,0 +1,136 @@
+#include "engine/browser_links.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/crawl_types.h"
+#include "engine/document_links.h"
+#include "platform/html/html_document.h"
+#include "tests/engine/page_fixture.h"
+
+namespace {
+
+using page_fixture::Children;
+using page_fixture::NodeC;
+using page_fixture::ReadPage;
+
+std::unique_ptr<platform::HtmlDocumentC> LoadPage(const std::string& name) {
+    return platform::HtmlDocumentC::Parse(ReadPage(name), "http://h/" + name);
+}
+
+// Frames as the tests lay them out: the frame documents of each document.
+class FakeFramesC : public FrameDocumentsI {
+public:
+    std::vector<platform::HtmlDocumentC*> GetFrameDocuments(
+        platform::HtmlDocumentC& document) override {
+        auto found = frames_.find(&document);
+        return found != frames_.end() ? found->second : std::vector<platform::HtmlDocumentC*>();
+    }
+    void Add(platform::HtmlDocumentC& document, platform::HtmlDocumentC& frame) {
+        frames_[&document].push_back(&frame);
+    }
+
+private:
+    std::map<platform::HtmlDocumentC*, std::vector<platform::HtmlDocumentC*>> frames_;
+};
+
+// Selects the body's text from the first occurrence of `from` to the end of the first
+// occurrence of `to`.
+void SelectText(platform::HtmlDocumentC& document, const std::string& from, const std::string& to) {
+    std::unique_ptr<platform::HtmlTextRangeC> range = document.CreateBodyRange();
+    std::unique_ptr<platform::HtmlTextRangeC> end = document.CreateBodyRange();
+    ASSERT_TRUE(range->FindText(from));
+    ASSERT_TRUE(end->FindText(to));
+    ASSERT_TRUE(range->SetEndPoint(platform::HtmlEndPoints::kEndToEnd, *end));
+    range->Select();
+}
+
+class ShownDocumentTest : public ::testing::Test {
+protected:
+    std::vector<NodeC> ReadLinks(platform::HtmlDocumentC& document) {
+        std::unique_ptr<LinkNodeC> tree;
+        EXPECT_TRUE(ParseShownDocument(&document, frames_, LinkKind::kAnchor, &tree, nullptr));
+        return tree != nullptr ? Children(*tree) : std::vector<NodeC>();
+    }
+
+    FakeFramesC frames_;
+};
+
+TEST_F(ShownDocumentTest, NothingSelectedMarksNothing) {
+    std::unique_ptr<platform::HtmlDocumentC> page = LoadPage("selection.htm");
+    EXPECT_EQ(std::vector<NodeC>({{LinkKind::kAnchor, "http://h/one.htm"},
+                                  {LinkKind::kAnchor, "http://h/two.htm"},
+                                  {LinkKind::kImage, "http://h/pic.jpg"}}),
+              ReadLinks(*page));
+}
+
+TEST_F(ShownDocumentTest, OnlyTheLinksInsideTheSelectionAreMarked) {
+    std::unique_ptr<platform::HtmlDocumentC> page = LoadPage("selection.htm");
+    SelectText(*page, "second link", "second link");
+    EXPECT_EQ(std::vector<NodeC>({{LinkKind::kAnchor, "http://h/one.htm", false},
+                                  {LinkKind::kAnchor, "http://h/two.htm", true},
+                                  {LinkKind::kImage, "http://h/pic.jpg", false}}),
+              ReadLinks(*page));
+
+    SelectText(*page, "second li", "second li");
+    EXPECT_FALSE(ReadLinks(*page)[1].marked);
+
+    SelectText(*page, "between", "end");
+    EXPECT_EQ(std::vector<NodeC>({{LinkKind::kAnchor, "http://h/one.htm", false},
+                                  {LinkKind::kAnchor, "http://h/two.htm", true},
+                                  {LinkKind::kImage, "http://h/pic.jpg", true}}),
+              ReadLinks(*page));
+}
+
+TEST_F(ShownDocumentTest, FramesFollowTheLinksOfTheirPage) {
+    std::unique_ptr<platform::HtmlDocumentC> top = LoadPage("framed_top.htm");
+    std::unique_ptr<platform::HtmlDocumentC> one = LoadPage("frame_one.htm");
+    std::unique_ptr<platform::HtmlDocumentC> nested = LoadPage("frame_nested.htm");
+    std::unique_ptr<platform::HtmlDocumentC> inner = LoadPage("frame_inner.htm");
+    frames_.Add(*top, *one);
+    frames_.Add(*top, *nested);
+    frames_.Add(*nested, *inner);
+
+    std::unique_ptr<LinkNodeC> tree;
+    std::string text;
+    ASSERT_TRUE(ParseShownDocument(top.get(), frames_, LinkKind::kAnchor, &tree, &text));
+    ASSERT_NE(nullptr, tree);
+    EXPECT_STREQ("http://h/framed_top.htm", tree->GetUrl().GetText());
+    EXPECT_EQ(std::vector<NodeC>({{LinkKind::kAnchor, "http://h/top.htm"},
+                                  {LinkKind::kFrame, "http://h/frame_one.htm"},
+                                  {LinkKind::kFrame, "http://h/frame_nested.htm"}}),
+              Children(*tree));
+
+    const LinkNodeC* oneNode = tree->GetFirstChild()->GetNextSibling();
+    EXPECT_EQ(std::vector<NodeC>({{LinkKind::kAnchor, "http://h/one.htm"},
+                                  {LinkKind::kImage, "http://h/one.jpg"}}),
+              Children(*oneNode));
+    const LinkNodeC* nestedNode = oneNode->GetNextSibling();
+    EXPECT_EQ(std::vector<NodeC>({{LinkKind::kAnchor, "http://h/nested.htm"},
+                                  {LinkKind::kFrame, "http://h/frame_inner.htm"}}),
+              Children(*nestedNode));
+    EXPECT_EQ(std::vector<NodeC>({{LinkKind::kAnchor, "http://h/inner.htm"}}),
+              Children(*nestedNode->GetFirstChild()->GetNextSibling()));
+
+    EXPECT_EQ(GetBodyText(*top) + " " + GetBodyText(*one) + " " + GetBodyText(*nested) + " " +
+                  GetBodyText(*inner),
+              text);
+
+    std::string textOnly;
+    ASSERT_TRUE(ParseShownDocument(top.get(), frames_, LinkKind::kAnchor, nullptr, &textOnly));
+    EXPECT_EQ(text, textOnly);
+}
+
+TEST_F(ShownDocumentTest, NoDocumentGivesFalse) {
+    std::unique_ptr<LinkNodeC> tree = std::make_unique<LinkNodeC>(0, "http://old/", false);
+    std::string text = "old";
+    EXPECT_FALSE(ParseShownDocument(nullptr, frames_, LinkKind::kAnchor, &tree, &text));
+    EXPECT_EQ(nullptr, tree);
+    EXPECT_EQ("", text);
+}
+
+}  // namespace

@@ -1,0 +1,254 @@
+// The link filter, start priorities, admission to the link buffer and scoring.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/crawler.h"
+#include "tests/engine/crawl_fakes.h"
+
+namespace {
+
+using crawl_fakes::FakeRunnerC;
+using crawl_fakes::RecordingObserverC;
+
+class CrawlerLinksTest : public testing::Test {
+protected:
+    CrawlerLinksTest() {
+        options_.enabledTypes.SetFromString("jpg");
+        options_.disabledTypes.SetFromString("exe");
+        crawler_->SetOptions(options_);
+        crawler_->AddObserver(&observer_);
+    }
+    ~CrawlerLinksTest() override {
+        for (DownloadItemC* item : owned_) {
+            delete item;
+        }
+    }
+    void Apply() { crawler_->SetOptions(options_); }
+    // A page item of the given priority, owned by the test.
+    DownloadItemC* Page(const std::string& address, int32_t priority) {
+        DownloadItemC* page = crawler_->CreatePageItem(address, nullptr, LinkKind::kAnchor);
+        page->AddPriority(priority);
+        page->SetDepth(5);
+        owned_.push_back(page);
+        return page;
+    }
+    // A new item of depth 3 below `parent` that passed the filter, or none.
+    DownloadItemC* Child(const std::string& address, DownloadItemC* parent = nullptr,
+                         LinkKind kind = LinkKind::kAnchor) {
+        DownloadItemC* item = crawler_->CreateChild(address, parent, kind);
+        if (item != nullptr) {
+            item->SetDepth(3);
+        }
+        return item;
+    }
+    bool Logged(const std::string& line) const {
+        return std::find(log_.begin(), log_.end(), line) != log_.end();
+    }
+    // Queues an item with the given priority; true when admitted.
+    bool Enqueue(const std::string& address, int32_t priority) {
+        DownloadItemC* item = Child(address);
+        item->AddPriority(priority - item->GetPriority());
+        if (crawler_->Enqueue(item)) {
+            return true;
+        }
+        delete item;
+        return false;
+    }
+
+    CrawlOptionsC options_;
+    FakeRunnerC* runner_ = nullptr;
+    std::unique_ptr<CrawlerC> crawler_ = crawl_fakes::MakeCrawler(&runner_);
+    std::vector<std::string> log_;
+    RecordingObserverC observer_{"o", &log_};
+    std::vector<DownloadItemC*> owned_;
+};
+
+TEST_F(CrawlerLinksTest, FilterRefusesDisabledKnownAndPatternedLinks) {
+    options_.ignoredPatterns.Parse("forbidden");
+    options_.requiredPatterns.Parse("http://");
+    Apply();
+    const struct {
+        const char* address;
+        SkipReason reason;
+    } refused[] = {
+        {"http://h/setup.exe", SkipReason::kFileTypeDisabled},
+        {"http://h/archive.zip", SkipReason::kFileTypeDisabled},
+        {"http://h/clip.MPEG", SkipReason::kFileTypeDisabled},
+        {"http://h/forbidden/a.jpg", SkipReason::kIllegalPattern},
+        {"https://h/a.jpg", SkipReason::kRequiredPatternMissing},
+    };
+    for (const auto& c : refused) {
+        log_.clear();
+        EXPECT_EQ(Child(c.address), nullptr) << c.address;
+        EXPECT_EQ(log_,
+                  std::vector<std::string>{
+                      "o skipped " + std::to_string(static_cast<int>(c.reason)) + " " + c.address});
+    }
+    log_.clear();
+    EXPECT_EQ(Child("mailto:x@h"), nullptr);
+    EXPECT_TRUE(log_.empty());
+}
+
+TEST_F(CrawlerLinksTest, StartPriorities) {
+    DownloadItemC* start = Page("http://h/start.html", 32);
+    runner_->counters["counted"] = {2, 9};  // ratio 4
+    runner_->counters["poor"] = {3, 1};     // ratio 0, raised to 1 while the count is below 10
+    runner_->counters["rated"] = {10, 1};   // ratio 0
+    const struct {
+        const char* address;
+        DownloadItemC* parent;
+        LinkKind kind;
+        int32_t priority;
+    } cases[] = {
+        {"http://other/page.html", start, LinkKind::kAnchor, 16},
+        {"http://counted/page.html", start, LinkKind::kAnchor, 20},
+        {"http://other/a.jpg", start, LinkKind::kImage, 48},
+        {"http://other/a.jpg", start, LinkKind::kImageAnchor, 50},
+        {"http://other/page.html", nullptr, LinkKind::kAnchor, 1},
+        {"http://poor/page.html", nullptr, LinkKind::kAnchor, 1},
+        {"http://rated/page.html", nullptr, LinkKind::kAnchor, 0},
+        {"http://other/moved.zip", start, LinkKind::kRedirect, 32},
+    };
+    for (const auto& c : cases) {
+        DownloadItemC* item = Child(c.address, c.parent, c.kind);
+        ASSERT_NE(item, nullptr) << c.address;
+        EXPECT_EQ(item->GetPriority(), c.priority) << c.address << " " << int(c.kind);
+        delete item;
+    }
+}
+
+TEST_F(CrawlerLinksTest, AdmissionRules) {
+    DownloadItemC* shallow = Child("http://h/shallow.jpg");
+    shallow->SetDepth(0);
+    EXPECT_FALSE(crawler_->Enqueue(shallow));
+    EXPECT_EQ(shallow->GetSkipReason(), SkipReason::kMaxDepthExceeded);
+    EXPECT_TRUE(Logged("o skipped 9 http://h/shallow.jpg"));
+    delete shallow;
+
+    // Every observer is asked; one refusal is enough.
+    std::vector<std::string> otherLog;
+    RecordingObserverC refusing("r", &otherLog);
+    refusing.refuseWith = SkipReason::kAlreadyDownloaded;
+    crawler_->AddObserver(&refusing);
+    EXPECT_FALSE(Enqueue("http://h/known.jpg", 5));
+    EXPECT_TRUE(Logged("o query http://h/known.jpg"));
+    EXPECT_TRUE(Logged("o skipped 11 http://h/known.jpg"));
+    crawler_->RemoveObserver(&refusing);
+
+    EXPECT_TRUE(Enqueue("http://h/a.jpg", 5));
+    EXPECT_TRUE(Logged("o buffered http://h/a.jpg"));
+    EXPECT_TRUE(crawler_->GetSeenAddresses().Contains("http://h/a.jpg"));
+    EXPECT_FALSE(crawler_->GetSeenAddresses().Contains("http://h/known.jpg"));
+    EXPECT_EQ(crawler_->GetQueuedItems()->GetCount(), 1);
+}
+
+TEST_F(CrawlerLinksTest, SameServerRuleLetsRedirectsThrough) {
+    options_.sameServerOnly = true;
+    Apply();
+    DownloadItemC* page = Page("http://start/page.html", 0);
+    DownloadItemC* anchor = Child("http://elsewhere/a.jpg", page, LinkKind::kAnchor);
+    EXPECT_FALSE(crawler_->Enqueue(anchor));
+    EXPECT_EQ(anchor->GetSkipReason(), SkipReason::kServerDisabled);
+    delete anchor;
+    DownloadItemC* redirect = Child("http://elsewhere/b.jpg", page, LinkKind::kRedirect);
+    EXPECT_TRUE(crawler_->Enqueue(redirect));
+}
+
+TEST_F(CrawlerLinksTest, FullBufferPushesOutTheLowestUnlessItRanksHigher) {
+    options_.bufferSize = 2;
+    Apply();
+    ASSERT_TRUE(Enqueue("http://h/high.jpg", 9));
+    ASSERT_TRUE(Enqueue("http://h/low.jpg", 5));
+
+    EXPECT_FALSE(Enqueue("http://h/lower.jpg", 4));
+    EXPECT_TRUE(Logged("o skipped 8 http://h/lower.jpg"));
+    EXPECT_EQ(crawler_->GetQueue().GetOrder()[1]->GetUrl(), std::string("http://h/low.jpg"));
+
+    EXPECT_TRUE(Enqueue("http://h/equal.jpg", 5));
+    EXPECT_TRUE(Logged("o dropped http://h/low.jpg"));
+    const std::vector<DownloadItemC*> order = crawler_->GetQueue().GetOrder();
+    ASSERT_EQ(order.size(), 2u);
+    EXPECT_STREQ(order[1]->GetUrl(), "http://h/equal.jpg");
+}
+
+TEST_F(CrawlerLinksTest, SmallerBufferSizeBringsTheServerRatioRule) {
+    options_.bufferSize = 10;
+    Apply();
+    for (const char* address : {"http://h/1.jpg", "http://h/2.jpg", "http://h/3.jpg"}) {
+        ASSERT_TRUE(Enqueue(address, 5));
+    }
+    options_.bufferSize = 2;
+    Apply();
+    EXPECT_FALSE(Enqueue("http://h/4.jpg", 5));
+    EXPECT_TRUE(Logged("o skipped 10 http://h/4.jpg"));
+}
+
+TEST_F(CrawlerLinksTest, AddLinkOffersAnAddressOnlyUntilItIsAdmitted) {
+    DownloadItemC* page = Page("http://h/page.html", 0);
+    crawler_->AddLink("http://h/a.jpg", page, LinkKind::kImage);
+    crawler_->AddLink("http://h/a.jpg", page, LinkKind::kAnchor);
+    EXPECT_EQ(std::count(log_.begin(), log_.end(), "o buffered http://h/a.jpg"), 1);
+    // A refused link is deleted and may come again.
+    crawler_->AddLink("http://h/b.jpg", page, LinkKind::kImageAnchor);  // depth 4 here
+    page->SetDepth(1);
+    crawler_->AddLink("http://h/c.jpg", page, LinkKind::kAnchor);
+    EXPECT_TRUE(Logged("o skipped 9 http://h/c.jpg"));
+    EXPECT_FALSE(crawler_->GetSeenAddresses().Contains("http://h/c.jpg"));
+}
+
+TEST_F(CrawlerLinksTest, RemoveFromQueueDropsTheItem) {
+    ASSERT_TRUE(Enqueue("http://h/a.jpg", 5));
+    DownloadItemC* item = crawler_->GetQueue().GetOrder()[0];
+    item->RemoveFromQueue();
+    EXPECT_TRUE(Logged("o dropped http://h/a.jpg"));
+    EXPECT_EQ(crawler_->GetQueue().GetCount(), 0);
+}
+
+TEST_F(CrawlerLinksTest, SpreadHalvesTheScoreAroundTheItem) {
+    DownloadItemC* grandparent = Page("http://h/gp", 0);
+    auto make = [this](const char* address, DownloadItemC* parent) {
+        owned_.insert(owned_.begin(),
+                      new DownloadItemC(crawler_.get(), address, parent, LinkKind::kAnchor));
+        return owned_.front();
+    };
+    DownloadItemC* parent = make("http://h/p", grandparent);
+    DownloadItemC* item = make("http://h/i.jpg", parent);
+    DownloadItemC* sibling = make("http://h/s", parent);
+    DownloadItemC* child1 = make("http://h/c1", item);
+    DownloadItemC* child2 = make("http://h/c2", item);
+    item->SetContentClass(ContentClass::kJpeg);
+    item->SetSize(100);
+
+    crawler_->ScorePage(item);
+    EXPECT_EQ(item->GetPriority(), 14);
+    EXPECT_EQ(parent->GetPriority(), 9);
+    EXPECT_EQ(grandparent->GetPriority(), 2);
+    EXPECT_EQ(sibling->GetPriority(), 2);
+    EXPECT_EQ(child1->GetPriority(), 7);
+    EXPECT_EQ(child2->GetPriority(), 7);
+    EXPECT_EQ(runner_->scores, (std::vector<std::pair<std::string, int32_t>>{{"h", 8}}));
+}
+
+TEST_F(CrawlerLinksTest, ScoreOfASmallPictureComesFromPriorityPatternsOnly) {
+    options_.minFileSize = 1000;
+    options_.priorityPatterns.Parse("kittens");
+    Apply();
+    DownloadItemC* small = Page("http://h/small.jpg", 0);
+    small->SetContentClass(ContentClass::kJpeg);
+    small->SetSize(999);
+    crawler_->ScorePage(small);
+    EXPECT_EQ(small->GetPriority(), 0);
+
+    DownloadItemC* page = Page("http://h/page.html", 0);
+    page->SetContentClass(ContentClass::kPage);
+    page->SetPageTexts("<p>all about KITTENS</p>", "all about KITTENS");
+    crawler_->ScorePage(page);
+    EXPECT_EQ(page->GetPriority(), 4);
+    EXPECT_FALSE(page->TakePageText().has_value());
+}
+
+}  // namespace

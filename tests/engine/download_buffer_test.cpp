@@ -1,0 +1,205 @@
+#include "engine/download_buffer.h"
+
+#include <sys/resource.h>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/temp_file.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/scratch_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::ReadFile;
+
+// Releases the buffer's last reference when it goes.
+struct BufferReleaseS {
+    void operator()(DownloadBufferC* buffer) const { buffer->Release(); }
+};
+using BufferPtrT = std::unique_ptr<DownloadBufferC, BufferReleaseS>;
+
+std::string Bytes(size_t count, char first = 'a') {
+    std::string bytes(count, '\0');
+    for (size_t i = 0; i < count; ++i) {
+        bytes[i] = static_cast<char>(first + static_cast<char>(i % 23));
+    }
+    return bytes;
+}
+
+class DownloadBufferTest : public testing::Test {
+protected:
+    BufferPtrT Filled(const std::string& bytes, size_t limit = 25600) {
+        BufferPtrT buffer(new DownloadBufferC(limit));
+        EXPECT_TRUE(buffer->Append(bytes.data(), bytes.size()));
+        return buffer;
+    }
+    size_t TempFileCount() const {
+        const fs::path folder = GetTempFileFolder();
+        return std::distance(fs::directory_iterator(folder), fs::directory_iterator());
+    }
+    std::string ReadBack(DownloadBufferC& buffer) {
+        const int64_t size = buffer.ReadAll(nullptr, 0);
+        if (size < 0) {
+            return {};
+        }
+        std::string bytes(static_cast<size_t>(size), '\0');
+        EXPECT_EQ(buffer.ReadAll(bytes.data(), bytes.size()), size);
+        return bytes;
+    }
+
+    test_support::ScratchDirC scratch_;
+    test_support::ScopedEnvC tmpDir_{"TMPDIR", scratch_.Path().string()};
+    test_support::ScratchDirC target_;
+};
+
+TEST_F(DownloadBufferTest, KeepsUpTo1024BytesInMemoryAndSpillsTheRest) {
+    BufferPtrT small = Filled(Bytes(1024));
+    EXPECT_EQ(TempFileCount(), 0u);
+
+    const std::string body = Bytes(1025);
+    BufferPtrT large(new DownloadBufferC(25600));
+    EXPECT_TRUE(large->Append(body.data(), 600));
+    EXPECT_TRUE(large->Append(body.data() + 600, 425));
+    EXPECT_EQ(TempFileCount(), 1u);
+    EXPECT_EQ(large->GetSize(), 1025);
+    EXPECT_EQ(ReadBack(*large), body);
+    EXPECT_EQ(ReadBack(*small), Bytes(1024));
+}
+
+TEST_F(DownloadBufferTest, TinyLimitSpillsEarlyAndKeepsAppending) {
+    const std::string body = Bytes(5000);
+    BufferPtrT buffer(new DownloadBufferC(16));
+    for (size_t at = 0; at < body.size(); at += 700) {
+        ASSERT_TRUE(buffer->Append(body.data() + at, std::min<size_t>(700, body.size() - at)));
+    }
+    EXPECT_EQ(ReadBack(*buffer), body);
+    // Bytes that arrive after a read-back go to the file, and the next read sees them.
+    ASSERT_TRUE(buffer->Append("tail", 4));
+    EXPECT_EQ(ReadBack(*buffer), body + "tail");
+    EXPECT_EQ(buffer->ReadAll(nullptr, 0), 5004);
+    std::string tooSmall(10, '\0');
+    EXPECT_EQ(buffer->ReadAll(tooSmall.data(), tooSmall.size()), -1);
+}
+
+TEST_F(DownloadBufferTest, EmptyBufferHasNoDataNoTypeAndNoFile) {
+    BufferPtrT buffer(new DownloadBufferC(25600));
+    EXPECT_EQ(buffer->ReadAll(nullptr, 0), -1);
+    EXPECT_EQ(buffer->SniffMimeType(), "");
+    EXPECT_EQ(buffer->GetFilePath(), "");
+    EXPECT_FALSE(buffer->SaveAs(target_.File("x.bin"), nullptr));
+    EXPECT_FALSE(fs::exists(target_.File("x.bin")));
+}
+
+TEST_F(DownloadBufferTest, SniffsTheHeadOfASpilledBody) {
+    std::string gif = "GIF89a" + Bytes(4994, '\x01');
+    BufferPtrT buffer = Filled(gif, 25600);
+    EXPECT_EQ(buffer->SniffMimeType(), "image/gif");
+    BufferPtrT page = Filled("<html><body>" + Bytes(3000) + "</body></html>");
+    EXPECT_EQ(page->SniffMimeType(), "text/html");
+    BufferPtrT small = Filled("<html>hello</html>");
+    EXPECT_EQ(small->SniffMimeType(), "text/html");
+}
+
+TEST_F(DownloadBufferTest, FilePathOfASmallBodyIsANewZeqTempFile) {
+    BufferPtrT buffer = Filled(Bytes(500));
+    const std::string path = buffer->GetFilePath();
+    const std::string name = fs::path(path).filename().string();
+    EXPECT_EQ(name.rfind("tmp00000.", 0), 0u) << name;
+    EXPECT_EQ(name.substr(name.size() - 4), ".zeq") << name;
+    EXPECT_EQ(ReadFile(path), Bytes(500));
+    EXPECT_EQ(buffer->GetFilePath(), path);
+    EXPECT_EQ(ReadBack(*buffer), Bytes(500));
+}
+
+TEST_F(DownloadBufferTest, ReleasingTheLastReferenceDeletesTheUnsavedFile) {
+    BufferPtrT buffer = Filled(Bytes(3000));
+    const std::string path = buffer->GetFilePath();
+    ASSERT_TRUE(fs::exists(path));
+    buffer->AddRef();
+    buffer->Release();
+    EXPECT_TRUE(fs::exists(path));
+    buffer.reset();
+    EXPECT_FALSE(fs::exists(path));
+}
+
+TEST_F(DownloadBufferTest, SaveMovesTheFileIntoANewFolder) {
+    const std::string body = Bytes(3000);
+    BufferPtrT buffer = Filled(body);
+    const std::string temp = buffer->GetFilePath();
+    const std::string target = target_.File("new/deeper/picture.jpg");
+
+    ASSERT_TRUE(buffer->SaveAs(target, nullptr));
+    EXPECT_EQ(ReadFile(target), body);
+    EXPECT_FALSE(fs::exists(temp));
+    EXPECT_EQ(buffer->GetFilePath(), target);
+    EXPECT_FALSE(buffer->SaveAs(target_.File("again.jpg"), nullptr));
+    EXPECT_FALSE(buffer->Append("x", 1));
+    buffer.reset();
+    EXPECT_EQ(ReadFile(target), body);
+}
+
+TEST_F(DownloadBufferTest, SaveOfABodyInMemoryTakesTheSameRoad) {
+    BufferPtrT buffer = Filled("small body");
+    const std::string target = target_.File("made/by/save/small.txt");
+    ASSERT_TRUE(buffer->SaveAs(target, nullptr));
+    EXPECT_EQ(ReadFile(target), "small body");
+    EXPECT_EQ(TempFileCount(), 0u);
+    buffer.reset();
+    EXPECT_TRUE(fs::exists(target));
+}
+
+TEST_F(DownloadBufferTest, FailedSaveLeavesNoPartialFile) {
+    const std::string existing = target_.Write("taken.jpg", "old");
+    const std::string blocker = target_.Write("blocker", "a file, not a folder");
+    for (const std::string& body : {std::string("in memory"), Bytes(4000)}) {
+        BufferPtrT buffer = Filled(body);
+        EXPECT_FALSE(buffer->SaveAs(existing, nullptr));
+        EXPECT_EQ(ReadFile(existing), "old");
+        EXPECT_FALSE(buffer->SaveAs(blocker + "/inside.jpg", nullptr));
+        EXPECT_FALSE(fs::exists(blocker + "/inside.jpg"));
+        // The body is still there and can be saved elsewhere.
+        EXPECT_EQ(ReadBack(*buffer), body);
+        buffer.reset();
+    }
+    EXPECT_EQ(TempFileCount(), 0u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(target_.Path()), fs::directory_iterator()), 2);
+}
+
+// Files may not grow past a limit while the object lives; writes past it come up short.
+class FileSizeLimitC {
+public:
+    explicit FileSizeLimitC(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimitC() {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+
+private:
+    rlimit saved_{};
+    void (*oldHandler_)(int) = nullptr;
+};
+
+TEST_F(DownloadBufferTest, ShortWriteFailsTheAppendAndEveryLaterOne) {
+    BufferPtrT buffer = Filled(Bytes(1500));
+    {
+        FileSizeLimitC limit(2048);
+        EXPECT_FALSE(buffer->Append(Bytes(1000).data(), 1000));
+        EXPECT_FALSE(buffer->Append("x", 1));
+    }
+    EXPECT_EQ(buffer->GetSize(), 1500);
+}
+
+}  // namespace

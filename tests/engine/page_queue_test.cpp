@@ -1,0 +1,146 @@
+#include "engine/page_queue.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/log_file.h"
+#include "tests/engine/crawl_fakes.h"
+#include "tests/support/scratch_dir.h"
+
+namespace {
+
+class PageQueueTest : public testing::Test {
+protected:
+    DownloadItemC* Queue(const std::string& address, int32_t priority) {
+        items_.push_back(
+            std::make_unique<DownloadItemC>(crawler_.get(), address, nullptr, LinkKind::kAnchor));
+        DownloadItemC* item = items_.back().get();
+        item->AddPriority(priority);
+        queue_.Push(item);
+        return item;
+    }
+    std::vector<std::string> Order() const {
+        std::vector<std::string> addresses;
+        for (DownloadItemC* item : queue_.GetOrder()) {
+            addresses.push_back(item->GetUrl());
+        }
+        return addresses;
+    }
+    static bool NoneBusy(const std::string&) { return false; }
+
+    std::unique_ptr<CrawlerC> crawler_ = crawl_fakes::MakeCrawler();
+    std::vector<std::unique_ptr<DownloadItemC>> items_;
+    PageQueueC queue_;
+};
+
+using Addresses = std::vector<std::string>;
+
+TEST_F(PageQueueTest, HighestPriorityFirstAndEqualPrioritiesInArrivalOrder) {
+    Queue("http://h/a", 5);
+    Queue("http://h/b", 9);
+    Queue("http://h/c", 5);
+    Queue("http://h/d", 1);
+    Queue("http://h/a", 50);  // an address already queued is not queued again
+    EXPECT_EQ(Order(), (Addresses{"http://h/b", "http://h/a", "http://h/c", "http://h/d"}));
+    EXPECT_EQ(queue_.GetCount(), 4);
+    EXPECT_EQ(queue_.CountForHost("h"), 4);
+    EXPECT_STREQ(queue_.PopNext(NoneBusy)->GetUrl(), "http://h/b");
+    EXPECT_STREQ(queue_.PopNext(NoneBusy)->GetUrl(), "http://h/a");
+    EXPECT_STREQ(queue_.PopLowest()->GetUrl(), "http://h/d");
+    EXPECT_EQ(Order(), (Addresses{"http://h/c"}));
+}
+
+TEST_F(PageQueueTest, PriorityChangeMovesTheItemBehindItsNewEquals) {
+    DownloadItemC* a = Queue("http://h/a", 10);
+    Queue("http://h/b", 10);
+    DownloadItemC* c = Queue("http://h/c", 5);
+    Queue("http://h/d", 5);
+    Queue("http://h/e", 1);
+
+    a->AddPriority(-5);  // lowered: after every 5, before the 1
+    EXPECT_EQ(Order(),
+              (Addresses{"http://h/b", "http://h/c", "http://h/d", "http://h/a", "http://h/e"}));
+    c->AddPriority(5);  // raised: after the other 10
+    EXPECT_EQ(Order(),
+              (Addresses{"http://h/b", "http://h/c", "http://h/d", "http://h/a", "http://h/e"}));
+    c->AddPriority(20);
+    EXPECT_EQ(Order(),
+              (Addresses{"http://h/c", "http://h/b", "http://h/d", "http://h/a", "http://h/e"}));
+    a->AddPriority(0);  // no change, no move
+    EXPECT_EQ(Order()[3], "http://h/a");
+}
+
+TEST_F(PageQueueTest, ManyPriorityChangesKeepTheOrderSorted) {
+    std::vector<DownloadItemC*> queued;
+    for (int i = 0; i < 2000; ++i) {
+        queued.push_back(Queue("http://h/" + std::to_string(i), i % 7));
+    }
+    for (int round = 0; round < 5; ++round) {
+        for (size_t i = 0; i < queued.size(); i += 3) {
+            queued[i]->AddPriority(static_cast<int32_t>((i + round) % 5) - 2);
+        }
+    }
+    const std::vector<DownloadItemC*> order = queue_.GetOrder();
+    ASSERT_EQ(order.size(), queued.size());
+    for (size_t i = 1; i < order.size(); ++i) {
+        ASSERT_GE(order[i - 1]->GetPriority(), order[i]->GetPriority());
+    }
+}
+
+TEST_F(PageQueueTest, PopNextPrefersWantedFilesOnFreeHosts) {
+    CrawlOptionsC options;
+    options.enabledTypes.SetFromString("jpg");
+    crawler_->SetOptions(options);
+    Queue("http://busy/page.html", 90);
+    Queue("http://busy/wanted.jpg", 80);
+    Queue("http://free/page.html", 70);
+    Queue("http://free/wanted.jpg", 10);
+    Queue("mailto:someone", 5);
+    auto busy = [](const std::string& host) { return host == "busy"; };
+
+    EXPECT_STREQ(queue_.PopNext(busy)->GetUrl(), "http://free/wanted.jpg");
+    EXPECT_STREQ(queue_.PopNext(busy)->GetUrl(), "http://free/page.html");
+    EXPECT_STREQ(queue_.PopNext(busy)->GetUrl(), "mailto:someone");
+    EXPECT_EQ(queue_.PopNext(busy), nullptr);
+    EXPECT_EQ(queue_.GetCount(), 2);
+    EXPECT_EQ(queue_.CountForHost("free"), 0);
+    EXPECT_EQ(queue_.CountForHost("busy"), 2);
+    EXPECT_EQ(queue_.CountForHost("never"), 0);
+}
+
+TEST_F(PageQueueTest, RemovedAndDestroyedItemsLeaveTheQueue) {
+    DownloadItemC* a = Queue("http://h/a", 3);
+    Queue("http://h/b", 2);
+    EXPECT_TRUE(queue_.Remove(a));
+    EXPECT_FALSE(queue_.Remove(a));
+    a->AddPriority(10);  // no longer heard
+    EXPECT_EQ(Order(), (Addresses{"http://h/b"}));
+    items_.pop_back();  // b is deleted while queued
+    EXPECT_EQ(queue_.GetCount(), 0);
+    EXPECT_EQ(queue_.GetItems().GetCount(), 0);
+    EXPECT_EQ(queue_.PopLowest(), nullptr);
+}
+
+TEST_F(PageQueueTest, DumpWritesTheQueueHeadFirst) {
+    test_support::ScratchDirC scratch;
+    ASSERT_TRUE(OpenLog(scratch.File("log.txt")));
+    Queue("http://h/low", 3);
+    Queue("http://h/high", 40);
+    queue_.Dump();
+    CloseLog();
+    const std::string log = test_support::ReadFile(scratch.File("log.txt"));
+    const size_t begin = log.find("-- PAGE QUEUE BEGIN --\r\n");
+    const size_t high = log.find(" (   40) http://h/high\r\n");
+    const size_t low = log.find(" (    3) http://h/low\r\n");
+    const size_t end = log.find("--- PAGE QUEUE END ---\r\n");
+    ASSERT_NE(begin, std::string::npos);
+    EXPECT_LT(begin, high);
+    EXPECT_LT(high, low);
+    EXPECT_LT(low, end);
+    EXPECT_NE(end, std::string::npos);
+}
+
+}  // namespace
