@@ -2,33 +2,9 @@
 
 #include "platform/browser/page_window.h"
 #include "platform/browser/web_browser.h"
+#include "platform/html/html_escape.h"
 
 namespace platform {
-
-namespace {
-
-std::string EscapeHtmlText(const std::string& text) {
-    std::string escaped;
-    escaped.reserve(text.size());
-    for (const char c : text) {
-        switch (c) {
-            case '&':
-                escaped += "&amp;";
-                break;
-            case '<':
-                escaped += "&lt;";
-                break;
-            case '>':
-                escaped += "&gt;";
-                break;
-            default:
-                escaped += c;
-        }
-    }
-    return escaped;
-}
-
-}  // namespace
 
 ComPtrC<BrowserDocumentC> BrowserDocumentC::CreateHtml(std::unique_ptr<HtmlDocumentC> html,
                                                        const std::string& userAgent) {
@@ -41,7 +17,7 @@ ComPtrC<BrowserDocumentC> BrowserDocumentC::CreateHtml(std::unique_ptr<HtmlDocum
 ComPtrC<BrowserDocumentC> BrowserDocumentC::CreateXml(const std::string& address, XmlDocumentC xml,
                                                       const std::string& userAgent) {
     const std::string page = "<html><head><meta charset=\"utf-8\"></head><body><pre>" +
-                             EscapeHtmlText(xml.GetXml()) + "</pre></body></html>";
+                             EscapeHtml(xml.GetXml()) + "</pre></body></html>";
     std::unique_ptr<HtmlDocumentC> html = HtmlDocumentC::Parse(page, address);
     if (!html) {
         return {};

@@ -3,6 +3,7 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "platform/html/html_escape.h"
 #include "platform/html/html_names.h"
 
 namespace platform {
@@ -27,27 +28,6 @@ bool HoldsRawText(const xmlNode* element) {
     return IsNamed(element, names);
 }
 
-void AppendEscaped(std::string_view text, bool inAttribute, std::string* out) {
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                *out += "&amp;";
-                break;
-            case '<':
-                *out += "&lt;";
-                break;
-            case '>':
-                *out += "&gt;";
-                break;
-            case '"':
-                *out += inAttribute ? "&quot;" : "\"";
-                break;
-            default:
-                out->push_back(c);
-        }
-    }
-}
-
 void Write(const xmlNode* node, std::string* out);
 
 void WriteChildren(const xmlNode* parent, std::string* out) {
@@ -65,7 +45,7 @@ void WriteElement(const xmlNode* element, std::string* out) {
         if (attribute->children) {
             xmlChar* value = xmlNodeGetContent(reinterpret_cast<const xmlNode*>(attribute));
             *out += "=\"";
-            AppendEscaped(Text(value), true, out);
+            AppendHtmlEscaped(Text(value), HtmlEscapeContext::kAttribute, out);
             *out += '"';
             xmlFree(value);
         }
@@ -89,7 +69,7 @@ void Write(const xmlNode* node, std::string* out) {
             if (HoldsRawText(node->parent)) {
                 *out += Text(node->content);
             } else {
-                AppendEscaped(Text(node->content), false, out);
+                AppendHtmlEscaped(Text(node->content), HtmlEscapeContext::kText, out);
             }
             break;
         case XML_CDATA_SECTION_NODE:
