@@ -1,0 +1,118 @@
+#include "galleries/file_naming.h"
+
+#include <strings.h>
+
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "engine/download_item.h"
+#include "engine/url.h"
+
+namespace {
+
+constexpr size_t kMaxKeptFolders = 20;
+constexpr char kRefusedCharacters[] = "\"*:<>?\\|";
+
+std::string SourceText(const DownloadItemI& item) {
+    const char* suggested = item.GetSuggestedName();
+    if (suggested != nullptr && *suggested != '\0') {
+        return suggested;
+    }
+    const UrlC url(item.GetUrl() == nullptr ? "" : item.GetUrl());
+    const char* path = url.GetPath();
+    return path == nullptr || *path == '\0' ? "index.htm" : path;
+}
+
+std::vector<std::string> SplitFolders(std::string_view text) {
+    std::vector<std::string> folders;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find('/', start);
+        if (end == std::string_view::npos) {
+            end = text.size();
+        }
+        if (end > start) {
+            folders.emplace_back(text.substr(start, end - start));
+        }
+        start = end + 1;
+    }
+    if (folders.size() > kMaxKeptFolders) {
+        folders.erase(folders.begin(), folders.end() - kMaxKeptFolders);
+    }
+    std::erase_if(folders, [](const std::string& f) { return f == "." || f == ".."; });
+    return folders;
+}
+
+std::string AddNumber(const std::string& name, int n) {
+    const std::string suffix = "(" + std::to_string(n) + ")";
+    const size_t dot = name.rfind('.');
+    if (dot == std::string::npos) {
+        return name + suffix;
+    }
+    return name.substr(0, dot) + suffix + name.substr(dot);
+}
+
+// The extension that a picture of the class must carry, and whether the name's own is one.
+void ForcePictureExtension(ContentClass contentClass, std::string* name) {
+    const size_t dot = name->rfind('.');
+    const char* extension = dot == std::string::npos ? nullptr : name->c_str() + dot + 1;
+    auto is = [extension](const char* wanted) {
+        return extension != nullptr && strcasecmp(extension, wanted) == 0;
+    };
+    switch (contentClass) {
+        case ContentClass::kJpeg:
+            if (!is("jpg") && !is("jpeg")) {
+                *name += ".jpg";
+            }
+            break;
+        case ContentClass::kGif:
+            if (!is("gif")) {
+                *name += ".gif";
+            }
+            break;
+        case ContentClass::kPng:
+            if (extension == nullptr || std::strcmp(extension, "png") != 0) {
+                *name += ".png";
+            }
+            break;
+        case ContentClass::kBmp:
+            if (!is("bmp")) {
+                *name += ".bmp";
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace
+
+std::string MakeFileName(const DownloadItemI& item, int n, bool keepFolders) {
+    std::string text = SourceText(item);
+    while (!text.empty() && text.back() == '/') {
+        text.pop_back();
+    }
+    for (char& c : text) {
+        if (c != '\0' && std::strchr(kRefusedCharacters, c) != nullptr) {
+            c = '-';
+        }
+    }
+    const size_t slash = text.rfind('/');
+    std::string name = slash == std::string::npos ? text : text.substr(slash + 1);
+    if (name.empty()) {
+        return {};
+    }
+    if (n > 0) {
+        name = AddNumber(name, n);
+    }
+    ForcePictureExtension(item.GetContentClass(), &name);
+    if (!keepFolders || slash == std::string::npos) {
+        return name;
+    }
+    std::string result;
+    for (const std::string& folder : SplitFolders(std::string_view(text).substr(0, slash))) {
+        result += folder + "\\";
+    }
+    return result + name;
+}

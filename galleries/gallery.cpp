@@ -1,0 +1,349 @@
+#include "galleries/gallery.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <system_error>
+
+#include "engine/broker.h"
+#include "engine/download_item.h"
+#include "engine/log_file.h"
+#include "galleries/file_naming.h"
+#include "galleries/gallery_listeners.h"
+#include "galleries/gallery_owner.h"
+#include "galleries/legacy_list.h"
+#include "galleries/xml_helpers.h"
+#include "galleries/xml_namespaces.h"
+#include "platform/shell/file_operations.h"
+
+namespace {
+
+// Names tried for one stored file: the plain one and the numbers 2 to 99.
+constexpr int kMaxNameNumber = 100;
+
+constexpr char kLegacyListName[] = "gallery.txt";
+
+bool HasXmlExtension(const std::string& name) {
+    if (name.size() < 4) {
+        return false;
+    }
+    std::string extension = name.substr(name.size() - 4);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension == ".xml";
+}
+
+// The document's root is the gallery element of the description format.
+bool IsGalleryDocument(const std::string& path) {
+    const platform::XmlDocumentC document = CreateXmlDocument(false, kGallerySelectionNamespaces);
+    if (!document || !LoadXmlDocument(document, path)) {
+        return false;
+    }
+    const platform::XmlNodeC root = document.GetDocumentElement();
+    const std::string name = root.GetName();
+    const std::string local = name.substr(name.find(':') + 1);
+    return local == "gallery" && root.GetNamespaceUri() == kGdfNamespace;
+}
+
+}  // namespace
+
+GalleryC::GalleryC(GalleryOwnerI* owner) : owner_(owner) {}
+
+GalleryC::~GalleryC() {
+    currentDownload_ = nullptr;
+    downloads_.clear();
+    for (GalleryFileC* file : files_) {
+        delete file;
+    }
+}
+
+const char* GalleryC::GetBrokerPolicyName() const {
+    return owner_ == nullptr ? nullptr : owner_->GetBrokerPolicyName();
+}
+
+bool GalleryC::HasFolder() const {
+    return !rootFolder_.empty() && IsValidGalleryName(description_.name);
+}
+
+std::string GalleryC::GetFolderPath() const {
+    return HasFolder() ? rootFolder_ + "/" + description_.name : std::string();
+}
+
+std::string GalleryC::GetDescriptionFilePath() const {
+    return descriptionFileName_.empty() || !HasFolder()
+               ? std::string()
+               : GetFolderPath() + "/" + descriptionFileName_;
+}
+
+bool GalleryC::CreateFolder(const std::string& location, const std::string& name) {
+    if (location.empty() || !IsValidGalleryName(name)) {
+        return false;
+    }
+    rootFolder_ = location;
+    description_.name = name;
+    const std::string folder = GetFolderPath();
+    if (!BrokerCreateFolder(folder, GetBrokerPolicyName())) {
+        return false;
+    }
+    GalleryLockHoldC hold(&lock_, folder);
+    const std::string existing = FindDescriptionFile();
+    if (!existing.empty()) {
+        descriptionFileName_ = existing;
+        loadPending_ = true;
+        return true;
+    }
+    return Save({}, GdfType::kGallery);
+}
+
+bool GalleryC::OpenFolder(const std::string& location, const std::string& name) {
+    rootFolder_ = location;
+    description_.name = name;
+    loadPending_ = true;
+    const std::string folder = GetFolderPath();
+    if (!HasFolder() || platform::GetPathKind(folder) != platform::PathKind::kFolder) {
+        return false;
+    }
+    std::string found = FindDescriptionFile();
+    if (found.empty()) {
+        if (platform::GetPathKind(MakeGalleryPath(folder, kLegacyListName)) !=
+            platform::PathKind::kFile) {
+            return false;
+        }
+        GalleryLockHoldC hold(&lock_, folder);
+        found = FindDescriptionFile();
+        if (found.empty()) {
+            if (!ConvertLegacyList(location, name, GetBrokerPolicyName())) {
+                return false;
+            }
+            found = FindDescriptionFile();
+            if (found.empty()) {
+                return false;
+            }
+            NotifyGalleryChanged(folder);
+        }
+    }
+    descriptionFileName_ = found;
+    return true;
+}
+
+std::string GalleryC::FindDescriptionFile() const {
+    const std::string folder = GetFolderPath();
+    const std::string own = description_.name + ".xml";
+    if (platform::GetPathKind(MakeGalleryPath(folder, own)) == platform::PathKind::kFile) {
+        return own;
+    }
+    std::vector<std::string> candidates;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        if (HasXmlExtension(name) && entry.is_regular_file(error)) {
+            candidates.push_back(name);
+        }
+    }
+    std::sort(candidates.begin(), candidates.end());
+    for (const std::string& name : candidates) {
+        if (IsGalleryDocument(MakeGalleryPath(folder, name))) {
+            return name;
+        }
+    }
+    return {};
+}
+
+bool GalleryC::Load() {
+    return LoadDescription();
+}
+
+bool GalleryC::EnsureLoaded() {
+    return !loadPending_ || Load();
+}
+
+DownloadRecordC* GalleryC::AddDownload(const char* startPage, const CrawlOptionsC* options) {
+    EnsureLoaded();
+    currentDownload_ = nullptr;
+    if (startPage != nullptr && options != nullptr) {
+        const DownloadRecordC wanted(this, startPage, options);
+        for (const auto& record : downloads_) {
+            if (record->GetStartPage() != nullptr && record->IsSame(wanted)) {
+                currentDownload_ = record.get();
+                break;
+            }
+        }
+    }
+    if (currentDownload_ == nullptr) {
+        downloads_.push_back(std::make_unique<DownloadRecordC>(this, startPage, options));
+        currentDownload_ = downloads_.back().get();
+    }
+    return currentDownload_;
+}
+
+DownloadRecordC* GalleryC::GetDownload(int index) {
+    if (!EnsureLoaded() || index < 0 || index >= GetDownloadCount()) {
+        return nullptr;
+    }
+    return downloads_[index].get();
+}
+
+GalleryDescriptionC GalleryC::GetDescription() {
+    EnsureLoaded();
+    return description_;
+}
+
+int GalleryC::GetFileCount() {
+    if (!EnsureLoaded()) {
+        return 0;
+    }
+    return static_cast<int>(files_.size()) - tombstoneCount_;
+}
+
+bool GalleryC::IsEmpty() const {
+    return !loadPending_ && static_cast<int>(files_.size()) - tombstoneCount_ <= 0;
+}
+
+bool GalleryC::IsEmptyOrDeleted() {
+    EnsureLoaded();
+    return deleted_ || static_cast<int>(files_.size()) - tombstoneCount_ <= 0;
+}
+
+bool GalleryC::SaveDownloadDescription(const std::string& path) {
+    return !path.empty() && Save(path, GdfType::kDownload);
+}
+
+bool GalleryC::SaveFileList(const std::string& path) {
+    return !path.empty() && Save(path, GdfType::kFileList);
+}
+
+bool GalleryC::HasFileForItem(const DownloadItemI& item) {
+    if (!EnsureLoaded() || item.GetUrl() == nullptr) {
+        return false;
+    }
+    return std::any_of(files_.begin(), files_.end(), [&](const GalleryFileC* file) {
+        const std::string path = file->GetPath();
+        return file->GetAddress() == item.GetUrl() && !path.empty() && platform::PathExists(path);
+    });
+}
+
+bool GalleryC::NameTaken(const std::string& relativeName) const {
+    return FindFileByName(relativeName) != nullptr ||
+           platform::PathExists(MakeGalleryPath(GetFolderPath(), relativeName));
+}
+
+GalleryFileC* GalleryC::StoreFile(DownloadItemI& item, bool keepFolders) {
+    if (!EnsureLoaded() || deleted_ || !HasFolder()) {
+        return nullptr;
+    }
+    const std::string folder = GetFolderPath();
+    GalleryLockHoldC hold(&lock_, folder);
+    ReloadIfChanged(false);
+    if (deleted_) {
+        return nullptr;
+    }
+    int n = 1;
+    std::string name = MakeFileName(item, 0, keepFolders);
+    std::string path;
+    while (true) {
+        if (!IsSafeRelativeName(name)) {
+            return nullptr;
+        }
+        path = MakeGalleryPath(folder, name);
+        LogLine("Storing %s", path.c_str());
+        if (!NameTaken(name)) {
+            break;
+        }
+        if (++n >= kMaxNameNumber) {
+            return nullptr;
+        }
+        name = MakeFileName(item, n, keepFolders);
+    }
+    if (!item.SaveAs(path)) {
+        return nullptr;
+    }
+    if (currentDownload_ == nullptr) {
+        currentDownload_ = GetSingleLinksRecord();
+    }
+    auto file = std::make_unique<GalleryFileC>(currentDownload_, item.GetUrl(), name);
+    file->SetReferer(item.GetReferer());
+    file->SetContentClass(item.GetContentClass());
+    file->SetWidth(item.GetWidth());
+    file->SetHeight(item.GetHeight());
+    GalleryFileC* stored = AddFile(std::move(file));
+    Save({}, GdfType::kGallery);
+    return stored;
+}
+
+DownloadRecordC* GalleryC::GetSingleLinksRecord() {
+    const DownloadRecordC wanted(this);
+    for (const auto& record : downloads_) {
+        if (record->IsSame(wanted)) {
+            return record.get();
+        }
+    }
+    downloads_.push_back(std::make_unique<DownloadRecordC>(this));
+    return downloads_.back().get();
+}
+
+GalleryFileC* GalleryC::AddFile(std::unique_ptr<GalleryFileC> file) {
+    const auto [place, added] = files_.insert(file.get());
+    return added ? file.release() : nullptr;
+}
+
+GalleryFileC* GalleryC::GetNextFile(const GalleryFileC* file) {
+    if (!EnsureLoaded()) {
+        return nullptr;
+    }
+    auto it = file == nullptr ? files_.begin() : files_.upper_bound(file->GetName());
+    for (; it != files_.end(); ++it) {
+        if (!(*it)->IsDeleted()) {
+            return *it;
+        }
+    }
+    return nullptr;
+}
+
+GalleryFileC* GalleryC::GetPreviousFile(const GalleryFileC* file) {
+    if (!EnsureLoaded()) {
+        return nullptr;
+    }
+    auto it = file == nullptr ? files_.end() : files_.lower_bound(file->GetName());
+    while (it != files_.begin()) {
+        --it;
+        if (!(*it)->IsDeleted()) {
+            return *it;
+        }
+    }
+    return nullptr;
+}
+
+int GalleryC::GetFileIndex(const GalleryFileC* file) {
+    if (!EnsureLoaded() || file == nullptr || file->IsDeleted()) {
+        return 0;
+    }
+    int index = 0;
+    for (const GalleryFileC* candidate : files_) {
+        if (candidate->IsDeleted()) {
+            continue;
+        }
+        ++index;
+        if (candidate == file) {
+            return index;
+        }
+    }
+    return 0;
+}
+
+GalleryFileC* GalleryC::FindFileByName(std::string_view name) const {
+    const auto it = files_.find(name);
+    return it == files_.end() ? nullptr : *it;
+}
+
+GalleryFileC* GalleryC::FindUndeletedFileByAddress(std::string_view address) const {
+    for (GalleryFileC* file : files_) {
+        if (!file->IsDeleted() && file->GetAddress() == address) {
+            return file;
+        }
+    }
+    return nullptr;
+}
+
+std::vector<GalleryFileC*> GalleryC::GetFileList() const {
+    return std::vector<GalleryFileC*>(files_.begin(), files_.end());
+}

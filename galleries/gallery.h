@@ -1,0 +1,219 @@
+// One gallery: a folder under the gallery location that holds downloaded files and the
+// gallery's description file. It keeps the gallery's description, the downloads that filled it
+// and the set of its files, names the files it stores, writes and reads its description file,
+// follows changes that other windows make to it, and deletes and renames its files and itself.
+//
+// A gallery has no lock of its own: its store calls it under the store's mutex, and a gallery
+// without store is used by the thread that made it. Across processes (and between galleries of
+// one folder in one process) every change holds the gallery lock from start to written file and
+// first takes over what another window wrote (a reload that is not forced), so that no writer
+// loses another's entries.
+//
+// Relative file names keep the form of description files ("\" between kept folders); paths on
+// disk use "/" and are made by MakeGalleryPath.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/crawl_options.h"
+#include "engine/file_info.h"
+#include "galleries/download_record.h"
+#include "galleries/gallery_description.h"
+#include "galleries/gallery_file.h"
+#include "galleries/gallery_lock.h"
+#include "galleries/gallery_names.h"
+#include "galleries/gdf_element.h"
+
+class DownloadItemI;
+class GalleryOwnerI;
+
+// The operations through which the download job and the controller use a gallery.
+class GalleryI {
+public:
+    virtual ~GalleryI() = default;
+    // Finds the record of this start page and options, or appends a new one; it becomes the
+    // current download, to which newly stored files belong.
+    virtual DownloadRecordC* AddDownload(const char* startPage, const CrawlOptionsC* options) = 0;
+    // The records as they stand (no load).
+    virtual int GetDownloadCount() const = 0;
+    virtual DownloadRecordC* GetDownload(int index) = 0;
+    // Renames the gallery first when `rename` is set and the name differs; false, with the
+    // description unchanged, when that fails.
+    virtual bool SetDescription(GalleryDescriptionC description, bool rename) = 0;
+    virtual GalleryDescriptionC GetDescription() = 0;
+    virtual int GetFileCount() = 0;
+    virtual bool RenameFile(GalleryFileC* file, const std::string& newName) = 0;
+    virtual bool RenumberFiles(const std::string& baseName) = 0;
+    // False while the contents are not loaded.
+    virtual bool IsEmpty() const = 0;
+    virtual bool IsDeleted() const = 0;
+    virtual bool SaveDownloadDescription(const std::string& path) = 0;
+    virtual bool SaveFileList(const std::string& path) = 0;
+    // Empty while the gallery has no description file name.
+    virtual std::string GetDescriptionFilePath() const = 0;
+    // Empty for a gallery without a folder.
+    virtual std::string GetFolderPath() const = 0;
+    virtual std::string GetTypeText() const = 0;
+};
+
+// Orders the files of a gallery by name (CompareFileNames); names are looked up directly.
+struct FileNameLessC {
+    using is_transparent = void;
+    bool operator()(const GalleryFileC* a, const GalleryFileC* b) const {
+        return CompareFileNames(a->GetName(), b->GetName()) < 0;
+    }
+    bool operator()(const GalleryFileC* a, std::string_view b) const {
+        return CompareFileNames(a->GetName(), b) < 0;
+    }
+    bool operator()(std::string_view a, const GalleryFileC* b) const {
+        return CompareFileNames(a, b->GetName()) < 0;
+    }
+};
+using GalleryFileSetC = std::set<GalleryFileC*, FileNameLessC>;
+
+class GalleryC final : public GalleryI, public GdfElementI {
+public:
+    // A gallery of the owner's location, or without owner (a description shown in the browser,
+    // the temporary gallery of a reload).
+    explicit GalleryC(GalleryOwnerI* owner);
+    ~GalleryC() override;
+    GalleryC(const GalleryC&) = delete;
+    GalleryC& operator=(const GalleryC&) = delete;
+
+    // GalleryI
+    DownloadRecordC* AddDownload(const char* startPage, const CrawlOptionsC* options) override;
+    int GetDownloadCount() const override { return static_cast<int>(downloads_.size()); }
+    DownloadRecordC* GetDownload(int index) override;
+    bool SetDescription(GalleryDescriptionC description, bool rename) override;
+    GalleryDescriptionC GetDescription() override;
+    int GetFileCount() override;
+    bool RenameFile(GalleryFileC* file, const std::string& newName) override;
+    bool RenumberFiles(const std::string& baseName) override;
+    bool IsEmpty() const override;
+    bool IsDeleted() const override { return deleted_; }
+    bool SaveDownloadDescription(const std::string& path) override;
+    bool SaveFileList(const std::string& path) override;
+    std::string GetDescriptionFilePath() const override;
+    std::string GetFolderPath() const override;
+    std::string GetTypeText() const override { return typeText_; }
+
+    // Makes the gallery folder with an empty description file; when another window or process
+    // made the gallery already, opens that one instead. False for an invalid name or when the
+    // folder cannot be made or the description file not written.
+    bool CreateFolder(const std::string& location, const std::string& name);
+    // Attaches to an existing gallery folder whose contents load on first use. The description
+    // file is the one named after the gallery, else the first ".xml" file (in name order) whose
+    // root is a gallery element, else the converted older text list.
+    bool OpenFolder(const std::string& location, const std::string& name);
+    // Loads the contents now, on top of what the gallery holds.
+    bool Load();
+
+    // The gallery holds the item's address as a file that is on disk.
+    bool HasFileForItem(const DownloadItemI& item);
+    // Stores a finished download under a name that no file on disk and no file of the gallery
+    // has, and writes the description file. None when the gallery is or turns out deleted, when
+    // no name is free, or when the item cannot save its data.
+    GalleryFileC* StoreFile(DownloadItemI& item, bool keepFolders);
+
+    // Stepping over the files that are not deleted, in file order; none gives the first (last).
+    GalleryFileC* GetNextFile(const GalleryFileC* file);
+    GalleryFileC* GetPreviousFile(const GalleryFileC* file);
+    // The 1-based position among the files that are not deleted; 0 when deleted or not found.
+    int GetFileIndex(const GalleryFileC* file);
+    GalleryFileC* FindFileByName(std::string_view name) const;
+    GalleryFileC* FindUndeletedFileByAddress(std::string_view address) const;
+    // A copy of the file set in file order, tombstones included.
+    std::vector<GalleryFileC*> GetFileList() const;
+    // Takes the file into the set; none, with the file deleted, when the set holds its name.
+    GalleryFileC* AddFile(std::unique_ptr<GalleryFileC> file);
+    bool IsEmptyOrDeleted();
+
+    void SetScanMark(bool mark) { scanMark_ = mark; }
+    bool GetScanMark() const { return scanMark_; }
+    void SetName(const std::string& name) { description_.name = name; }
+    std::string GetName() const { return description_.name; }
+    std::string GetRootFolder() const { return rootFolder_; }
+    void SetTypeText(const std::string& text) { typeText_ = text; }
+    // The owner's broker policy id; none without owner.
+    const char* GetBrokerPolicyName() const;
+
+    // Description file (gallery_gdf_writer.cpp, gallery_gdf_reader.cpp). With an empty path,
+    // Save writes the gallery's own file: under the gallery lock, after merging what another
+    // window wrote; nothing is written while the contents are not loaded or once the gallery is
+    // deleted. The file is replaced as a whole.
+    bool Save(const std::string& path, GdfType mode);
+    bool LoadDescription();
+    bool ReadGdf(GdfType mode, const platform::XmlNodeC& node) override;
+    bool WriteGdf(GdfType mode, TextBufferC* buffer) const override;
+
+    // Changes made by other windows (gallery_reload.cpp).
+    void ReloadIfChanged(bool force);
+    void MergeFrom(const GalleryC& other);
+    void MergeRecord(const DownloadRecordC& other);
+    bool ReadDescriptionFileTime();
+
+    // Deletion and tombstones (gallery_deletion.cpp).
+    void DeleteFile(bool recycle, GalleryFileC* file);
+    void DeleteGallery(bool onDisk, bool recycle);
+    void DeleteContents(const std::string& relativeFolder);
+    void MarkMissingFiles();
+    void AddToRemoved(GalleryFileC* file);
+    void ProcessRemoved();
+
+    // Renaming (gallery_renaming.cpp). False for an invalid name.
+    bool RenameFolder(const std::string& newName);
+    // The number that ends a file name before its extension; -1 when there is none.
+    static int NumberInName(const std::string& fileName);
+
+private:
+    // What tells one state of the description file from another: its last-write time, and
+    // because every write puts a new file in place, its identity and size.
+    struct DescriptionStampC {
+        FileTime time = 0;
+        uint64_t inode = 0;
+        int64_t size = 0;
+        bool operator==(const DescriptionStampC&) const = default;
+    };
+
+    // The gallery has a folder on disk: a gallery location and a valid name. A gallery read
+    // from a document shown in the browser has none, and no paths.
+    bool HasFolder() const;
+    // Loads when pending; false when that fails.
+    bool EnsureLoaded();
+    // The description file's name in the gallery folder: the one named after the gallery, else
+    // the first ".xml" file whose root is a gallery element; empty when there is none.
+    std::string FindDescriptionFile() const;
+    // The description file or the gallery folder is gone (not merely busy or unreadable).
+    bool IsDescriptionGone() const;
+    // Gives a file a new name inside the set; false when the name is taken in the set by
+    // another file or the move on disk fails.
+    bool MoveFileInSet(GalleryFileC* file, const std::string& newName);
+    // The record of files stored while no download is current: no start page, default options.
+    DownloadRecordC* GetSingleLinksRecord();
+    // A name is taken when a file of the set or an entry on disk has it.
+    bool NameTaken(const std::string& relativeName) const;
+    // Files that the current description lacks become tombstones; files that it holds under
+    // another name take that name.
+    void FollowChanges(const GalleryC& current);
+
+    GalleryOwnerI* owner_;
+    GalleryDescriptionC description_;
+    std::string rootFolder_;
+    std::string descriptionFileName_;
+    std::string typeText_ = "gallery";
+    std::vector<std::unique_ptr<DownloadRecordC>> downloads_;
+    DownloadRecordC* currentDownload_ = nullptr;
+    GalleryFileSetC files_;         // owned
+    GalleryFileSetC removedFiles_;  // not owned; empty between operations
+    DescriptionStampC descriptionTime_;
+    bool loadPending_ = false;
+    int tombstoneCount_ = 0;
+    bool deleted_ = false;
+    bool scanMark_ = false;
+    GalleryLockC lock_;
+};

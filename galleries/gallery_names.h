@@ -1,0 +1,35 @@
+// The names that reach paths in a gallery location: checks of names that come from description
+// files or from the user, the order of a gallery's file set, and the one place where the
+// relative names of description files (with "\" between folders) become paths on disk.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The lock file of a gallery folder. No stored file can take this name: stored names never
+// hold a ":" (file naming turns it into "-", and relative names with one are refused).
+inline constexpr char kGalleryLockFileName[] = ".fetchmere:lock";
+
+// One path component that is not empty, "." or "..", and holds no "/" or "\".
+bool IsValidGalleryName(std::string_view name);
+
+// A name relative to a gallery folder that stays inside it: not empty, not absolute, no ":",
+// no ".." component, and its last component names a file (not empty, not ".").
+bool IsSafeRelativeName(std::string_view name);
+
+// One file name without folders that a file may be renamed to: a safe relative name of one
+// component.
+bool IsValidFileBaseName(std::string_view name);
+
+// The path of a relative name inside a folder: the folder, "/", the name with every "\" turned
+// into "/".
+std::string MakeGalleryPath(const std::string& folder, std::string_view relativeName);
+
+// Orders names as a gallery's file set does: ASCII letters without regard to case, "/" and "\"
+// alike.
+int CompareFileNames(std::string_view a, std::string_view b);
+
+// The part of a name after its last "\" or "/"; the whole name when it has neither.
+std::string_view GetFileNamePart(std::string_view name);
+// The part of a name up to and including its last "\" or "/"; empty when it has neither.
+std::string_view GetFolderPart(std::string_view name);

@@ -1,0 +1,145 @@
+// Following the changes that another window or process writes into a gallery's description
+// file: before a gallery stores or saves, it compares the file with the state it last saw and,
+// when it changed, merges what the other writer added, drops what the other writer deleted and
+// takes over the description the other writer set.
+#include <sys/stat.h>
+
+#include <vector>
+
+#include "galleries/download_record.h"
+#include "galleries/gallery.h"
+#include "platform/shell/file_operations.h"
+
+bool GalleryC::ReadDescriptionFileTime() {
+    const std::string path = GetDescriptionFilePath();
+    struct stat before {};
+    struct stat after {};
+    DescriptionStampC stamp;
+    if (path.empty() || stat(path.c_str(), &before) != 0 || !GetFileWriteTime(path, &stamp.time) ||
+        stat(path.c_str(), &after) != 0 || before.st_ino != after.st_ino) {
+        return false;
+    }
+    stamp.inode = after.st_ino;
+    stamp.size = after.st_size;
+    descriptionTime_ = stamp;
+    return true;
+}
+
+bool GalleryC::IsDescriptionGone() const {
+    return platform::GetPathKind(GetFolderPath()) != platform::PathKind::kFolder ||
+           descriptionFileName_.empty() ||
+           platform::GetPathKind(GetDescriptionFilePath()) == platform::PathKind::kNone;
+}
+
+void GalleryC::ReloadIfChanged(bool force) {
+    if (force) {
+        loadPending_ = true;
+        return;
+    }
+    if (loadPending_ || deleted_ || !HasFolder()) {
+        return;
+    }
+    if (platform::GetPathKind(GetFolderPath()) != platform::PathKind::kFolder) {
+        DeleteGallery(false, true);
+        return;
+    }
+    GalleryLockHoldC hold(&lock_, GetFolderPath());
+    const DescriptionStampC seen = descriptionTime_;
+    if (!ReadDescriptionFileTime()) {
+        // Busy files are tried again on the next reload; only a file that is gone ends the
+        // gallery.
+        if (IsDescriptionGone()) {
+            DeleteGallery(false, true);
+        }
+        return;
+    }
+    const DescriptionStampC current = descriptionTime_;
+    if (current == seen) {
+        return;
+    }
+    GalleryC other(nullptr);
+    other.rootFolder_ = rootFolder_;
+    other.description_.name = description_.name;
+    other.descriptionFileName_ = descriptionFileName_;
+    other.loadPending_ = true;
+    if (!other.Load()) {
+        if (IsDescriptionGone()) {
+            DeleteGallery(false, true);
+        } else {
+            descriptionTime_ = seen;
+        }
+        return;
+    }
+    FollowChanges(other);
+    MergeFrom(other);
+    const std::string name = description_.name;
+    description_ = other.description_;
+    description_.name = name;
+    descriptionTime_ = current;
+}
+
+void GalleryC::FollowChanges(const GalleryC& current) {
+    std::vector<std::pair<GalleryFileC*, std::string>> renamed;
+    for (GalleryFileC* file : GetFileList()) {
+        if (file->IsDeleted()) {
+            continue;
+        }
+        const GalleryFileC* now = current.FindUndeletedFileByAddress(file->GetAddress());
+        if (now == nullptr) {
+            AddToRemoved(file);
+        } else if (now->GetName() != file->GetName()) {
+            renamed.emplace_back(file, now->GetName());
+        }
+    }
+    ProcessRemoved();
+    // Renamed files leave the set first, so that names that were swapped find room.
+    for (const auto& [file, name] : renamed) {
+        files_.erase(file);
+    }
+    for (const auto& [file, name] : renamed) {
+        const std::string old = file->GetName();
+        file->SetName(name);
+        if (!files_.insert(file).second) {
+            file->SetName(old);
+            if (!files_.insert(file).second) {
+                // Both names are held by now: the file is forgotten like a deleted one.
+                file->SetName({});
+                AddToRemoved(file);
+                ProcessRemoved();
+            }
+        }
+    }
+}
+
+void GalleryC::MergeFrom(const GalleryC& other) {
+    for (const auto& record : other.downloads_) {
+        MergeRecord(*record);
+    }
+}
+
+void GalleryC::MergeRecord(const DownloadRecordC& other) {
+    DownloadRecordC* target = nullptr;
+    for (const auto& record : downloads_) {
+        if (record->IsSame(other)) {
+            target = record.get();
+            break;
+        }
+    }
+    if (target == nullptr) {
+        downloads_.push_back(
+            std::make_unique<DownloadRecordC>(this, other.GetStartPage(), other.GetOptions()));
+        target = downloads_.back().get();
+    }
+    for (const GalleryFileC* file : other.GetGallery()->GetFileList()) {
+        if (file->GetDownloadRecord() != &other || file->IsDeleted() ||
+            FindUndeletedFileByAddress(file->GetAddress()) != nullptr) {
+            continue;
+        }
+        auto copy = std::make_unique<GalleryFileC>(target, file->GetAddress(), file->GetName());
+        copy->SetReferer(file->GetReferer().c_str());
+        copy->SetContentClass(file->GetContentClass());
+        copy->SetWidth(file->GetWidth());
+        copy->SetHeight(file->GetHeight());
+        AddFile(std::move(copy));
+    }
+}

@@ -1,0 +1,146 @@
+// The list is a first line that is not read, then tagged lines: a decimal tag, a blank and the
+// value up to the line end. Tag 4 (only as the second line) is the start page; every file entry
+// starts with tag 1 (its address), followed by tag 2 (referring page) and tag 3 (file name) in
+// any order.
+#include "galleries/legacy_list.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include "engine/broker.h"
+#include "engine/text_buffer.h"
+#include "galleries/gallery_names.h"
+#include "galleries/style_sheet_address.h"
+#include "galleries/xml_escape.h"
+#include "galleries/xml_namespaces.h"
+#include "platform/shell/file_operations.h"
+#include "platform/xml/latin1_xml_text.h"
+
+namespace {
+
+enum LegacyTag { kAddressTag = 1, kRefererTag = 2, kNameTag = 3, kStartPageTag = 4 };
+
+// Reads the list's text as a text-mode read does: a carriage return and line feed pair is one
+// line feed.
+bool ReadListText(const std::string& path, std::string* text) {
+    std::ifstream input(path, std::ios::binary);
+    if (!input) {
+        return false;
+    }
+    const std::string bytes((std::istreambuf_iterator<char>(input)),
+                            std::istreambuf_iterator<char>());
+    text->clear();
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')) {
+            *text += bytes[i];
+        }
+    }
+    return !text->empty();
+}
+
+class LegacyListReaderC {
+public:
+    LegacyListReaderC(const std::string& text, size_t position) : text_(text), pos_(position) {}
+
+    bool AtEnd() const { return pos_ >= text_.size(); }
+    int GetTag() const { return std::atoi(text_.c_str() + pos_); }
+
+    // The text after the next blank up to the line feed after it; the position then moves to
+    // the next line. Empty, with the position kept, when either is missing.
+    std::string ReadValue() {
+        const size_t blank = text_.find(' ', pos_);
+        if (blank == std::string::npos) {
+            return {};
+        }
+        const size_t end = text_.find('\n', blank + 1);
+        if (end == std::string::npos) {
+            return {};
+        }
+        pos_ = end + 1;
+        return text_.substr(blank + 1, end - blank - 1);
+    }
+
+private:
+    const std::string& text_;
+    size_t pos_;
+};
+
+// One file entry; false when it is malformed.
+bool ConvertEntry(LegacyListReaderC* reader, TextBufferC* buffer) {
+    if (reader->GetTag() != kAddressTag) {
+        return false;
+    }
+    const std::string address = reader->ReadValue();
+    if (address.empty()) {
+        return false;
+    }
+    std::string referer;
+    std::string name;
+    while (!reader->AtEnd()) {
+        const int tag = reader->GetTag();
+        if (tag == kAddressTag) {
+            break;
+        }
+        if (tag != kRefererTag && tag != kNameTag) {
+            return false;
+        }
+        std::string value = reader->ReadValue();
+        if (value.empty()) {
+            return false;
+        }
+        (tag == kRefererTag ? referer : name) = std::move(value);
+    }
+    if (name.empty()) {
+        return false;
+    }
+    buffer->AppendFormat("<file name=\"%s\">\n", XmlEscape(name).c_str());
+    buffer->AppendFormat("<address>%s</address>\n", XmlEscape(address).c_str());
+    if (!referer.empty()) {
+        buffer->AppendFormat("<referer>%s</referer>\n", XmlEscape(referer).c_str());
+    }
+    buffer->AppendFormat("</file>\n");
+    return true;
+}
+
+}  // namespace
+
+bool ConvertLegacyList(const std::string& location, const std::string& name, const char* policyId) {
+    const std::string folder = location + "/" + name;
+    const std::string listPath = MakeGalleryPath(folder, "gallery.txt");
+    std::string text;
+    if (platform::GetPathKind(listPath) != platform::PathKind::kFile ||
+        !ReadListText(listPath, &text)) {
+        return false;
+    }
+    const size_t firstLineEnd = text.find('\n');
+    if (firstLineEnd == std::string::npos) {
+        return false;
+    }
+    LegacyListReaderC reader(text, firstLineEnd + 1);
+    TextBufferC buffer;
+    buffer.AppendFormat("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n");
+    buffer.AppendFormat("<?xml-stylesheet href=\"%s\" type=\"text/xsl\"?>\n",
+                        GetStyleSheetAddress());
+    buffer.AppendFormat("<gallery xmlns=\"%s\" name=\"%s\">\n", kGdfNamespace,
+                        XmlEscape(name).c_str());
+    if (!reader.AtEnd() && reader.GetTag() == kStartPageTag) {
+        const std::string startPage = reader.ReadValue();
+        if (startPage.empty()) {
+            return false;
+        }
+        buffer.AppendFormat("<download startpage=\"%s\">\n", XmlEscape(startPage).c_str());
+    } else {
+        buffer.AppendFormat("<download>\n");
+    }
+    while (!reader.AtEnd()) {
+        if (!ConvertEntry(&reader, &buffer)) {
+            return false;
+        }
+    }
+    buffer.AppendFormat("</download>\n");
+    buffer.AppendFormat("</gallery>\n");
+    const std::string bytes = platform::EncodeLatin1XmlText(buffer.GetText());
+    return BrokerWriteFile(MakeGalleryPath(folder, name + ".xml"), bytes.data(), bytes.size(),
+                           policyId);
+}

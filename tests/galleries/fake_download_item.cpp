@@ -1,0 +1,29 @@
+#include "tests/galleries/fake_download_item.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+
+namespace gallery_test {
+
+FakeDownloadItemC::FakeDownloadItemC(std::string address, const std::string& bodyFile,
+                                     const std::string& body)
+    : url(std::move(address)), dataFile_(bodyFile) {
+    std::ofstream(bodyFile, std::ios::binary) << body;
+}
+
+bool FakeDownloadItemC::SaveAs(const std::string& path) {
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
+    // link() fails on an existing target, as the system's moves do.
+    if (dataFile_.empty() || link(dataFile_.c_str(), path.c_str()) != 0) {
+        return false;
+    }
+    unlink(dataFile_.c_str());
+    dataFile_.clear();
+    return true;
+}
+
+}  // namespace gallery_test

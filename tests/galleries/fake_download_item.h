@@ -1,0 +1,47 @@
+// A finished download for gallery tests: its body lies in a file that SaveAs moves into place.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "engine/download_item.h"
+
+namespace gallery_test {
+
+class FakeDownloadItemC final : public DownloadItemI {
+public:
+    // The body is written into `bodyFile`, a path of the test's scratch folder.
+    FakeDownloadItemC(std::string url, const std::string& bodyFile, const std::string& body);
+
+    std::string url;
+    std::string referer;
+    std::string suggestedName;
+    ContentClass contentClass = ContentClass::kOther;
+    int32_t width = 0;
+    int32_t height = 0;
+
+    const char* GetUrl() const override { return url.c_str(); }
+    const char* GetReferer() const override { return referer.empty() ? nullptr : referer.c_str(); }
+    ContentClass GetContentClass() const override { return contentClass; }
+    int64_t GetSize() const override { return 0; }
+    int32_t GetPriority() const override { return 0; }
+    // Creates missing folders and moves the body; never replaces a file.
+    bool SaveAs(const std::string& path) override;
+    std::string GetDataFile() override { return dataFile_; }
+    SkipReason GetSkipReason() override { return SkipReason::kOk; }
+    TransferMeterC* GetMeter() const override { return nullptr; }
+    void Kill() override {}
+    void RemoveFromQueue() override {}
+    int32_t GetWidth() const override { return width; }
+    int32_t GetHeight() const override { return height; }
+    int32_t GetId() const override { return 0; }
+    const char* GetSuggestedName() const override {
+        return suggestedName.empty() ? nullptr : suggestedName.c_str();
+    }
+
+private:
+    std::string dataFile_;
+};
+
+}  // namespace gallery_test

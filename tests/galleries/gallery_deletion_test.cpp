@@ -1,0 +1,237 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "galleries/gallery.h"
+#include "galleries/gallery_owner.h"
+#include "tests/galleries/gallery_test_support.h"
+#include "tests/support/scoped_env.h"
+
+namespace {
+
+using gallery_test::GalleryPlaceC;
+using gallery_test::LiveNames;
+using gallery_test::RecordingListenerC;
+using test_support::ReadFile;
+
+namespace fs = std::filesystem;
+
+// A gallery location whose Trash lies in the test's scratch folder.
+class DeletionTest : public ::testing::Test {
+protected:
+    GalleryPlaceC place;
+    test_support::ScopedEnvC dataHome{"XDG_DATA_HOME", place.scratch.File("data")};
+
+    std::string Trashed(const std::string& name) const {
+        return place.scratch.File("data/Trash/files/" + name);
+    }
+};
+
+TEST_F(DeletionTest, DeletedFilesBecomeTombstones) {
+    auto gallery = place.Create("Pets");
+    GalleryFileC* a = place.Store(gallery.get(), "http://h/a.jpg");
+    GalleryFileC* b = place.Store(gallery.get(), "http://h/b.jpg");
+    ASSERT_NE(place.Store(gallery.get(), "http://h/c.jpg"), nullptr);
+    const std::string folder = place.FolderOf("Pets");
+
+    gallery->DeleteFile(true, a);
+    EXPECT_EQ(ReadFile(Trashed("a.jpg")), "http://h/a.jpg");
+    gallery->DeleteFile(false, b);
+    EXPECT_FALSE(fs::exists(folder + "/b.jpg"));
+    EXPECT_FALSE(fs::exists(Trashed("b.jpg")));
+    EXPECT_TRUE(a->IsDeleted());
+    EXPECT_EQ(a->GetName(), "?:*\".Deleted.0");
+    EXPECT_EQ(b->GetAddress(), "?:*\".Deleted.1");
+    EXPECT_EQ(gallery->GetFileCount(), 1);
+
+    // A second deletion does nothing, not even a write.
+    RecordingListenerC listener;
+    gallery->DeleteFile(false, a);
+    EXPECT_TRUE(listener.events.empty());
+    EXPECT_EQ(place.Open("Pets")->GetFileCount(), 1);
+
+    // Neither the tombstone's name nor its address stands in the way of a new download.
+    EXPECT_EQ(gallery->FindUndeletedFileByAddress("http://h/a.jpg"), nullptr);
+    GalleryFileC* again = place.Store(gallery.get(), "http://h/a.jpg");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetName(), "a.jpg");
+}
+
+TEST_F(DeletionTest, AGalleryGoesToTheTrashWhole) {
+    RecordingListenerC listener;
+    auto gallery = place.Create("Trip");
+    ASSERT_NE(place.Store(gallery.get(), "http://h/a.jpg"), nullptr);
+    listener.events.clear();
+    gallery->DeleteGallery(true, true);
+    EXPECT_FALSE(fs::exists(place.FolderOf("Trip")));
+    EXPECT_EQ(ReadFile(Trashed("Trip/a.jpg")), "http://h/a.jpg");
+    EXPECT_TRUE(gallery->IsDeleted());
+    EXPECT_EQ(gallery->GetFileCount(), 0);
+    EXPECT_EQ(listener.events, std::vector<std::string>{"deleted " + place.FolderOf("Trip")});
+}
+
+TEST_F(DeletionTest, DeletingForGoodLeavesUnknownFiles) {
+    auto gallery = place.Create("Keep");
+    ASSERT_NE(place.Store(gallery.get(), "http://h/a.jpg"), nullptr);
+    auto kept = place.MakeItem("http://h/sub/b.jpg");
+    ASSERT_NE(gallery->StoreFile(*kept, true), nullptr);
+    const std::string folder = place.FolderOf("Keep");
+    place.scratch.Write("location/Keep/gallery.txt", "old");
+    place.scratch.Write("location/Keep/Thumbs.db", "t");
+    place.scratch.Write("location/Keep/A.JPG", "another file of another case");
+    place.scratch.Write("location/Keep/sub/mine.txt", "mine");
+    fs::create_directory_symlink(place.scratch.File("elsewhere"), folder + "/link");
+    place.scratch.Write("elsewhere/a.jpg", "not the gallery's");
+
+    gallery->DeleteGallery(true, false);
+    EXPECT_TRUE(gallery->IsDeleted());
+    std::vector<std::string> left;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        left.push_back(entry.path().lexically_relative(folder).string());
+    }
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"A.JPG", "link", "sub", "sub/mine.txt"}));
+    EXPECT_TRUE(fs::exists(place.scratch.File("elsewhere/a.jpg")));
+}
+
+TEST_F(DeletionTest, ForgettingAGalleryTouchesNothing) {
+    auto gallery = place.Create("Vanish");
+    ASSERT_NE(place.Store(gallery.get(), "http://h/a.jpg"), nullptr);
+    gallery->DeleteGallery(false, true);
+    EXPECT_TRUE(gallery->IsDeleted());
+    EXPECT_EQ(gallery->GetFileCount(), 0);
+    EXPECT_TRUE(fs::exists(place.FolderOf("Vanish") + "/a.jpg"));
+    EXPECT_FALSE(fs::exists(place.scratch.File("data/Trash")));
+
+    // A gallery read from a document has no folder: nothing on disk is looked at.
+    GalleryC shown(nullptr);
+    shown.SetName("Vanish");
+    shown.DeleteGallery(true, false);
+    EXPECT_TRUE(shown.IsDeleted());
+    EXPECT_TRUE(fs::exists(place.FolderOf("Vanish") + "/a.jpg"));
+}
+
+TEST(RenumberTest, NumberInName) {
+    const std::pair<const char*, int> cases[] = {
+        {"pic07.jpg", 7}, {"img(3).jpg", 3}, {"12.jpg", 12}, {"5.jpg", -1},   {"photo.jpg", -1},
+        {"x5y.jpg", 5},   {".jpg", -1},      {"noext", -1},  {"a1.b2.png", 2}};
+    for (const auto& [name, number] : cases) {
+        EXPECT_EQ(GalleryC::NumberInName(name), number) << name;
+    }
+}
+
+TEST_F(DeletionTest, RenumberingLeavesTombstonesOut) {
+    auto gallery = place.Create("Trip");
+    for (const char* url : {"http://h/b.jpg", "http://h/a7.gif", "http://h/c12.png",
+                            "http://h/d.jpg", "http://h/e3.jpg"}) {
+        ASSERT_NE(place.Store(gallery.get(), url), nullptr);
+    }
+    gallery->DeleteFile(false, gallery->FindFileByName("d.jpg"));
+    gallery->DeleteFile(false, gallery->FindFileByName("e3.jpg"));
+    EXPECT_TRUE(gallery->RenumberFiles("Trip2.jpg"));
+    EXPECT_EQ(LiveNames(gallery.get()),
+              (std::vector<std::string>{"Trip01.gif", "Trip02.png", "Trip03.jpg"}));
+    const std::string folder = place.FolderOf("Trip");
+    EXPECT_EQ(ReadFile(folder + "/Trip01.gif"), "http://h/a7.gif");
+    EXPECT_EQ(ReadFile(folder + "/Trip03.jpg"), "http://h/b.jpg");
+    EXPECT_EQ(gallery->GetFileCount(), 3);
+    auto reopened = place.Open("Trip");
+    EXPECT_EQ(LiveNames(reopened.get()), LiveNames(gallery.get()));
+}
+
+TEST_F(DeletionTest, RenumberingNeverMovesOntoANameStillHeld) {
+    auto gallery = place.Create("Shift");
+    for (const char* url : {"http://h/p00.jpg", "http://h/p01.jpg", "http://h/p02.jpg"}) {
+        ASSERT_NE(place.Store(gallery.get(), url), nullptr);
+    }
+    EXPECT_TRUE(gallery->RenumberFiles("p"));
+    const std::string folder = place.FolderOf("Shift");
+    EXPECT_EQ(ReadFile(folder + "/p01.jpg"), "http://h/p00.jpg");
+    EXPECT_EQ(ReadFile(folder + "/p02.jpg"), "http://h/p01.jpg");
+    EXPECT_EQ(ReadFile(folder + "/p03.jpg"), "http://h/p02.jpg");
+    EXPECT_FALSE(fs::exists(folder + "/p00.jpg"));
+    EXPECT_EQ(LiveNames(gallery.get()).size(), 3u);
+
+    // A file the gallery does not know holds a target: that file keeps its name.
+    place.scratch.Write("location/Shift/q02.jpg", "unknown");
+    EXPECT_FALSE(gallery->RenumberFiles("q"));
+    EXPECT_EQ(ReadFile(folder + "/q02.jpg"), "unknown");
+    EXPECT_EQ(LiveNames(gallery.get()),
+              (std::vector<std::string>{"p02.jpg", "q01.jpg", "q03.jpg"}));
+    EXPECT_EQ(ReadFile(folder + "/p02.jpg"), "http://h/p01.jpg");
+}
+
+TEST_F(DeletionTest, RenamingAFileChecksTheSetAndTheName) {
+    auto gallery = place.Create("Names");
+    GalleryFileC* a = place.Store(gallery.get(), "http://h/a.jpg");
+    ASSERT_NE(place.Store(gallery.get(), "http://h/b.jpg"), nullptr);
+    const std::string folder = place.FolderOf("Names");
+    fs::remove(folder + "/b.jpg");
+    EXPECT_FALSE(gallery->RenameFile(a, "B.JPG"));  // b.jpg is still the gallery's
+    for (const char* bad : {"../a.jpg", "sub/a.jpg", "", "c:a.jpg"}) {
+        EXPECT_FALSE(gallery->RenameFile(a, bad)) << bad;
+    }
+    EXPECT_TRUE(gallery->RenameFile(a, "A.jpg"));
+    EXPECT_EQ(a->GetName(), "A.jpg");
+    EXPECT_EQ(gallery->FindFileByName("a.JPG"), a);
+    EXPECT_TRUE(fs::exists(folder + "/A.jpg"));
+    EXPECT_NE(ReadFile(folder + "/Names.xml").find("<file name=\"A.jpg\">"), std::string::npos);
+}
+
+class RenamingOwnerC final : public GalleryOwnerI {
+public:
+    const char* GetBrokerPolicyName() const override { return nullptr; }
+    bool RenameGallery(GalleryC* gallery, const std::string& newName) override {
+        renamed.push_back(newName);
+        return gallery->RenameFolder(newName);
+    }
+    std::vector<std::string> renamed;
+};
+
+TEST_F(DeletionTest, RenamingAGalleryMovesItsFolderAndDescription) {
+    RecordingListenerC listener;
+    RenamingOwnerC owner;
+    GalleryC gallery(&owner);
+    ASSERT_TRUE(gallery.CreateFolder(place.Location(), "Old"));
+    ASSERT_NE(place.Store(&gallery, "http://h/a.jpg"), nullptr);
+    listener.events.clear();
+
+    GalleryDescriptionC description = gallery.GetDescription();
+    description.name = "New";
+    description.category = "moved";
+    EXPECT_TRUE(gallery.SetDescription(description, true));
+    EXPECT_EQ(owner.renamed, std::vector<std::string>{"New"});
+    EXPECT_EQ(gallery.GetDescriptionFilePath(), place.FolderOf("New") + "/New.xml");
+    EXPECT_FALSE(fs::exists(place.FolderOf("Old")));
+    EXPECT_NE(ReadFile(place.FolderOf("New") + "/New.xml").find("<category>moved</category>"),
+              std::string::npos);
+    EXPECT_EQ(listener.events.front(),
+              "renamed " + place.FolderOf("Old") + " " + place.FolderOf("New"));
+
+    EXPECT_TRUE(gallery.RenameFolder("New"));
+    fs::create_directories(place.FolderOf("Taken"));
+    for (const char* bad : {"Taken", "", ".", "..", "a/b"}) {
+        EXPECT_FALSE(gallery.RenameFolder(bad)) << bad;
+        EXPECT_EQ(gallery.GetName(), "New");
+    }
+    description.name = "Taken";
+    description.category = "unchanged";
+    EXPECT_FALSE(gallery.SetDescription(description, true));
+    EXPECT_EQ(gallery.GetDescription().category, "moved");
+}
+
+TEST_F(DeletionTest, AFailedDescriptionMoveKeepsTheFileName) {
+    auto gallery = place.Create("Old");
+    ASSERT_NE(place.Store(gallery.get(), "http://h/a.jpg"), nullptr);
+    place.scratch.Write("location/Old/New.xml", "in the way");
+    EXPECT_FALSE(gallery->RenameFolder("New"));
+    EXPECT_EQ(gallery->GetName(), "New");
+    EXPECT_EQ(gallery->GetDescriptionFilePath(), place.FolderOf("New") + "/Old.xml");
+    EXPECT_TRUE(fs::exists(gallery->GetDescriptionFilePath()));
+    ASSERT_NE(place.Store(gallery.get(), "http://h/b.jpg"), nullptr);
+    EXPECT_EQ(ReadFile(place.FolderOf("New") + "/New.xml"), "in the way");
+    EXPECT_NE(ReadFile(gallery->GetDescriptionFilePath()).find("b.jpg"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,226 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "galleries/gallery.h"
+#include "galleries/xml_helpers.h"
+#include "galleries/xml_namespaces.h"
+#include "tests/galleries/gallery_test_support.h"
+
+namespace {
+
+using gallery_test::FakeDownloadItemC;
+using gallery_test::GalleryPlaceC;
+using gallery_test::LiveNames;
+using test_support::ReadFile;
+
+namespace fs = std::filesystem;
+
+using Names = std::vector<std::string>;
+
+// Two windows over one gallery: "this" made it and stored a.jpg, "other" opened and loaded it.
+class ReloadTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        self = place.Create("Shared");
+        ASSERT_NE(place.Store(self.get(), "http://h/a.jpg"), nullptr);
+        other = place.Open("Shared");
+        ASSERT_EQ(other->GetFileCount(), 1);
+    }
+
+    std::string DescriptionPath() const { return place.FolderOf("Shared") + "/Shared.xml"; }
+
+    GalleryPlaceC place;
+    std::unique_ptr<GalleryC> self;
+    std::unique_ptr<GalleryC> other;
+};
+
+TEST_F(ReloadTest, FilesAddedAndDeletedElsewhereAreFollowed) {
+    ASSERT_NE(place.Store(other.get(), "http://h/b.jpg"), nullptr);
+    ASSERT_NE(place.Store(self.get(), "http://h/c.jpg"), nullptr);
+    EXPECT_EQ(LiveNames(self.get()), (Names{"a.jpg", "b.jpg", "c.jpg"}));
+    EXPECT_EQ(self->GetDownloadCount(), 1);
+    EXPECT_EQ(self->FindFileByName("b.jpg")->GetDownloadRecord(), self->GetDownload(0));
+
+    other->DeleteFile(false, other->FindFileByName("a.jpg"));
+    EXPECT_EQ(LiveNames(other.get()), (Names{"b.jpg", "c.jpg"}));
+    self->ReloadIfChanged(false);
+    EXPECT_EQ(LiveNames(self.get()), (Names{"b.jpg", "c.jpg"}));
+    EXPECT_EQ(self->GetFileCount(), 2);
+    self->ReloadIfChanged(false);  // unchanged: nothing happens
+    EXPECT_EQ(self->GetFileCount(), 2);
+}
+
+TEST_F(ReloadTest, ASaveMergesWhatAnotherWindowWroteFirst) {
+    ASSERT_NE(place.Store(other.get(), "http://h/b.jpg"), nullptr);
+    GalleryDescriptionC description = self->GetDescription();
+    description.category = "pets";
+    ASSERT_TRUE(self->SetDescription(description, false));
+    const std::string written = ReadFile(DescriptionPath());
+    EXPECT_NE(written.find("<file name=\"b.jpg\">"), std::string::npos);
+    EXPECT_NE(written.find("<category>pets</category>"), std::string::npos);
+
+    // The description that another window set is taken over, not written back.
+    ASSERT_NE(place.Store(other.get(), "http://h/c.jpg"), nullptr);
+    EXPECT_EQ(other->GetDescription().category, "pets");
+    description.category = "cats";
+    ASSERT_TRUE(other->SetDescription(description, false));
+    ASSERT_NE(place.Store(self.get(), "http://h/d.jpg"), nullptr);
+    EXPECT_NE(ReadFile(DescriptionPath()).find("<category>cats</category>"), std::string::npos);
+}
+
+TEST_F(ReloadTest, FilesRenamedElsewhereKeepTheirNewNames) {
+    ASSERT_NE(place.Store(other.get(), "http://h/b.jpg"), nullptr);
+    ASSERT_TRUE(other->RenumberFiles("x"));
+    ASSERT_NE(place.Store(self.get(), "http://h/c.jpg"), nullptr);
+    EXPECT_EQ(LiveNames(self.get()), (Names{"c.jpg", "x01.jpg", "x02.jpg"}));
+    EXPECT_EQ(place.Open("Shared")->GetFileCount(), 3);
+}
+
+TEST_F(ReloadTest, AGoneFolderEndsTheGalleryWithoutTouchingTheDisk) {
+    fs::rename(place.FolderOf("Shared"), place.scratch.File("moved"));
+    self->ReloadIfChanged(false);
+    EXPECT_TRUE(self->IsDeleted());
+    EXPECT_EQ(self->GetFileCount(), 0);
+    EXPECT_FALSE(fs::exists(place.FolderOf("Shared")));
+    EXPECT_TRUE(fs::exists(place.scratch.File("moved/a.jpg")));
+}
+
+TEST_F(ReloadTest, AGoneDescriptionEndsTheGallery) {
+    fs::remove(DescriptionPath());
+    self->ReloadIfChanged(false);
+    EXPECT_TRUE(self->IsDeleted());
+    EXPECT_TRUE(fs::exists(place.FolderOf("Shared") + "/a.jpg"));
+}
+
+TEST_F(ReloadTest, ABusyDescriptionIsTriedAgainLater) {
+    ASSERT_NE(place.Store(other.get(), "http://h/b.jpg"), nullptr);
+    const int fd = open(DescriptionPath().c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(flock(fd, LOCK_EX), 0);  // a writer at work
+    self->ReloadIfChanged(false);
+    EXPECT_FALSE(self->IsDeleted());
+    EXPECT_EQ(LiveNames(self.get()), (Names{"a.jpg"}));
+    close(fd);
+    self->ReloadIfChanged(false);
+    EXPECT_EQ(LiveNames(self.get()), (Names{"a.jpg", "b.jpg"}));
+}
+
+TEST_F(ReloadTest, AHalfWrittenDescriptionIsTriedAgainLater) {
+    const std::string whole = ReadFile(DescriptionPath());
+    place.scratch.Write("location/Shared/Shared.xml", whole.substr(0, whole.size() / 2));
+    self->ReloadIfChanged(false);
+    EXPECT_FALSE(self->IsDeleted());
+    EXPECT_EQ(LiveNames(self.get()), (Names{"a.jpg"}));
+
+    ASSERT_NE(place.Store(other.get(), "http://h/b.jpg"), nullptr);
+    self->ReloadIfChanged(false);
+    EXPECT_EQ(LiveNames(self.get()), (Names{"a.jpg", "b.jpg"}));
+}
+
+TEST_F(ReloadTest, AForcedReloadLoadsOnTopOnNextUse) {
+    ASSERT_NE(place.Store(other.get(), "http://h/b.jpg"), nullptr);
+    self->ReloadIfChanged(true);
+    EXPECT_FALSE(self->IsEmpty());
+    EXPECT_EQ(self->GetDownloadCount(), 1);
+    EXPECT_EQ(self->GetFileCount(), 2);
+    EXPECT_EQ(self->GetDownloadCount(), 1);
+}
+
+TEST_F(ReloadTest, SavingElsewhereDoesNotHideAChangeOfTheOwnFile) {
+    ASSERT_NE(place.Store(other.get(), "http://h/b.jpg"), nullptr);
+    ASSERT_TRUE(self->SaveFileList(place.scratch.File("list.xml")));
+    self->ReloadIfChanged(false);
+    EXPECT_EQ(LiveNames(self.get()), (Names{"a.jpg", "b.jpg"}));
+}
+
+TEST(ReloadFileTest, TheReloadReadsTheGallerysOwnDescriptionFile) {
+    GalleryPlaceC place;
+    const std::string gallery =
+        "<gallery xmlns=\"http://www.tervik.com/fetchmere/gdf\"><download>"
+        "<file name=\"x.jpg\"><address>http://h/x</address></file></download></gallery>";
+    place.scratch.Write("location/G/x.jpg", "x");
+    place.scratch.Write("location/G/m.xml", gallery);
+    auto self = place.Open("G");
+    auto other = place.Open("G");
+    ASSERT_EQ(self->GetFileCount(), 1);
+    ASSERT_EQ(other->GetFileCount(), 1);
+    // A description named after the gallery turns up beside the one in use.
+    place.scratch.Write("location/G/G.xml",
+                        "<gallery xmlns=\"http://www.tervik.com/fetchmere/gdf\"/>");
+    ASSERT_NE(place.Store(other.get(), "http://h/y.jpg"), nullptr);
+    self->ReloadIfChanged(false);
+    EXPECT_EQ(LiveNames(self.get()), (Names{"x.jpg", "y.jpg"}));
+    EXPECT_EQ(self->GetDescriptionFilePath(), place.FolderOf("G") + "/m.xml");
+}
+
+TEST(MergeTest, AMergedFileWhoseNameIsTakenIsSkipped) {
+    GalleryPlaceC place;
+    auto gallery = place.Create("Merge");
+    ASSERT_NE(place.Store(gallery.get(), "http://h/n.jpg"), nullptr);
+    const platform::XmlDocumentC document = CreateXmlDocument(false, kGallerySelectionNamespaces);
+    ASSERT_TRUE(document.LoadXml(
+        "<gallery xmlns=\"http://www.tervik.com/fetchmere/gdf\"><download startpage=\"http://s/\">"
+        "<file name=\"N.JPG\"><address>http://h/other</address></file>"
+        "<file name=\"m.jpg\"><address>http://h/m</address><referer>http://s/</referer></file>"
+        "</download></gallery>"));
+    GalleryC shown(nullptr);
+    ASSERT_TRUE(shown.ReadGdf(GdfType::kFileList, document.GetDocumentElement()));
+    gallery->MergeFrom(shown);
+    EXPECT_EQ(LiveNames(gallery.get()), (Names{"m.jpg", "n.jpg"}));
+    EXPECT_EQ(gallery->FindFileByName("n.jpg")->GetAddress(), "http://h/n.jpg");
+    EXPECT_EQ(gallery->FindFileByName("m.jpg")->GetReferer(), "http://s/");
+    EXPECT_STREQ(gallery->FindFileByName("m.jpg")->GetDownloadRecord()->GetStartPage(),
+                 "http://s/");
+    EXPECT_EQ(gallery->GetDownloadCount(), 2);
+}
+
+// Stores `count` items of one address prefix into the gallery folder; true when all were stored.
+bool StoreMany(const GalleryPlaceC& place, const std::string& prefix, int count) {
+    GalleryC gallery(nullptr);
+    if (!gallery.OpenFolder(place.Location(), "Shared")) {
+        return false;
+    }
+    for (int i = 0; i < count; ++i) {
+        const std::string id = prefix + std::to_string(i);
+        FakeDownloadItemC item("http://" + prefix + "/x" + std::to_string(i) + ".jpg",
+                               place.scratch.File("bodies/" + id), id);
+        if (gallery.StoreFile(item, false) == nullptr) {
+            return false;
+        }
+    }
+    return true;
+}
+
+TEST(GalleryConcurrencyTest, TwoProcessesStoreIntoOneGalleryWithoutLosingEntries) {
+    constexpr int kFiles = 30;
+    GalleryPlaceC place;
+    place.Create("Shared");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        _exit(StoreMany(place, "child", kFiles) ? 0 : 1);
+    }
+    EXPECT_TRUE(StoreMany(place, "parent", kFiles));
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    auto gallery = place.Open("Shared");
+    EXPECT_EQ(gallery->GetFileCount(), 2 * kFiles);
+    for (const char* prefix : {"child", "parent"}) {
+        for (int i = 0; i < kFiles; ++i) {
+            const std::string address =
+                std::string("http://") + prefix + "/x" + std::to_string(i) + ".jpg";
+            const GalleryFileC* file = gallery->FindUndeletedFileByAddress(address);
+            ASSERT_NE(file, nullptr) << address;
+            EXPECT_EQ(ReadFile(file->GetPath()), prefix + std::to_string(i));
+        }
+    }
+}
+
+}  // namespace

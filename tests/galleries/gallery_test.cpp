@@ -1,0 +1,218 @@
+#include "galleries/gallery.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/log_file.h"
+#include "galleries/gallery_names.h"
+#include "tests/galleries/gallery_test_support.h"
+
+namespace {
+
+using gallery_test::GalleryPlaceC;
+using gallery_test::LiveNames;
+using gallery_test::RecordingListenerC;
+using test_support::ReadFile;
+
+namespace fs = std::filesystem;
+
+const char kEmptyDescription[] =
+    "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n"
+    "<?xml-stylesheet href=\"http://www.tervik.com/missingtoolbar.xsl\" type=\"text/xsl\"?>\r\n"
+    "<gallery xmlns=\"http://www.tervik.com/fetchmere/gdf\" name=\"Cats\" type=\"gallery\">\r\n"
+    "<description>\r\n"
+    "</description>\r\n"
+    "</gallery>\r\n";
+
+TEST(GalleryTest, CreateFolderWritesAnEmptyDescription) {
+    GalleryPlaceC place;
+    RecordingListenerC listener;
+    auto gallery = place.Create("Cats");
+    EXPECT_EQ(ReadFile(place.FolderOf("Cats") + "/Cats.xml"), kEmptyDescription);
+    EXPECT_EQ(gallery->GetDescriptionFilePath(), place.FolderOf("Cats") + "/Cats.xml");
+    EXPECT_EQ(gallery->GetFileCount(), 0);
+    EXPECT_TRUE(gallery->IsEmpty());
+    EXPECT_EQ(listener.events, std::vector<std::string>{"changed " + place.FolderOf("Cats")});
+
+    for (const char* bad : {"", ".", "..", "a/b", "a\\b"}) {
+        GalleryC refused(nullptr);
+        EXPECT_FALSE(refused.CreateFolder(place.Location(), bad)) << bad;
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(place.Location()), fs::directory_iterator()), 1);
+}
+
+TEST(GalleryTest, CreateFolderOpensAGalleryThatAnotherWindowMade) {
+    GalleryPlaceC place;
+    auto first = place.Create("Shared");
+    ASSERT_NE(place.Store(first.get(), "http://h/a.jpg"), nullptr);
+    const std::string before = ReadFile(place.FolderOf("Shared") + "/Shared.xml");
+
+    auto second = place.Create("Shared");
+    EXPECT_EQ(ReadFile(place.FolderOf("Shared") + "/Shared.xml"), before);
+    EXPECT_FALSE(second->IsEmpty());  // not loaded yet
+    EXPECT_EQ(second->GetFileCount(), 1);
+}
+
+TEST(GalleryTest, OpenFolderChoosesTheDescriptionFile) {
+    GalleryPlaceC place;
+    const std::string folder = place.FolderOf("Dogs");
+    const std::string gallery =
+        "<gallery xmlns=\"http://www.tervik.com/fetchmere/gdf\"><description/></gallery>";
+    place.scratch.Write("location/Dogs/a-notes.xml", "<notes/>");
+    place.scratch.Write("location/Dogs/b-other.XML", gallery);
+    place.scratch.Write("location/Dogs/c-third.xml", gallery);
+    GalleryC byRoot(nullptr);
+    ASSERT_TRUE(byRoot.OpenFolder(place.Location(), "Dogs"));
+    EXPECT_EQ(byRoot.GetDescriptionFilePath(), folder + "/b-other.XML");
+
+    place.scratch.Write("location/Dogs/Dogs.xml", gallery);
+    GalleryC byName(nullptr);
+    ASSERT_TRUE(byName.OpenFolder(place.Location(), "Dogs"));
+    EXPECT_EQ(byName.GetDescriptionFilePath(), folder + "/Dogs.xml");
+    EXPECT_EQ(byName.GetDownloadCount(), 0);
+    EXPECT_FALSE(byName.IsEmpty());
+}
+
+TEST(GalleryTest, OpenFolderRefusesWhatIsNoGallery) {
+    GalleryPlaceC place;
+    place.scratch.Write("location/Plain/readme.txt", "x");
+    place.scratch.Write("location/Notes/n.xml", "<notes/>");
+    place.scratch.Write("location/file.xml", "<gallery/>");
+    for (const char* name : {"Plain", "Notes", "file.xml", "Missing", "..", "."}) {
+        GalleryC gallery(nullptr);
+        EXPECT_FALSE(gallery.OpenFolder(place.Location(), name)) << name;
+    }
+    EXPECT_FALSE(fs::exists(place.FolderOf("Plain") + "/" + kGalleryLockFileName));
+}
+
+TEST(GalleryTest, StoredFilesGetNamesThatNothingHolds) {
+    GalleryPlaceC place;
+    auto gallery = place.Create("Store");
+    const std::string folder = place.FolderOf("Store");
+    const GalleryFileC* root = place.Store(gallery.get(), "http://h/", ContentClass::kJpeg);
+    const GalleryFileC* again = place.Store(gallery.get(), "http://h/?2", ContentClass::kJpeg);
+    ASSERT_NE(root, nullptr);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(root->GetName(), "index.htm.jpg");
+    EXPECT_EQ(again->GetName(), "index(2).htm.jpg");
+    EXPECT_EQ(ReadFile(folder + "/index(2).htm.jpg"), "http://h/?2");
+
+    // Taken on disk by a file the gallery does not know.
+    std::ofstream(folder + "/x.txt") << "mine";
+    EXPECT_EQ(place.Store(gallery.get(), "http://h/x.txt")->GetName(), "x(2).txt");
+    EXPECT_EQ(ReadFile(folder + "/x.txt"), "mine");
+
+    // Taken in the set, in another letter case, by a file whose data is gone from disk.
+    ASSERT_EQ(place.Store(gallery.get(), "http://h/Pic.gif")->GetName(), "Pic.gif");
+    fs::remove(folder + "/Pic.gif");
+    EXPECT_EQ(place.Store(gallery.get(), "http://h/pic.gif")->GetName(), "pic(2).gif");
+
+    auto item = place.MakeItem("http://h/a/b.txt");
+    item->referer = "http://h/a/";
+    item->contentClass = ContentClass::kGif;
+    item->width = 4;
+    item->height = 5;
+    const GalleryFileC* kept = gallery->StoreFile(*item, true);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->GetName(), "a\\b.txt.gif");
+    EXPECT_EQ(kept->GetReferer(), "http://h/a/");
+    EXPECT_EQ(kept->GetWidth(), 4);
+    EXPECT_EQ(kept->GetContentClass(), ContentClass::kGif);
+    EXPECT_TRUE(fs::exists(folder + "/a/b.txt.gif"));
+    EXPECT_EQ(gallery->GetFileCount(), 6);
+    EXPECT_EQ(gallery->GetDownloadCount(), 1);
+}
+
+TEST(GalleryTest, StoreFailsWhenNinetyNineNamesAreTaken) {
+    GalleryPlaceC place;
+    auto gallery = place.Create("Full");
+    const std::string folder = place.FolderOf("Full");
+    std::ofstream(folder + "/x.jpg") << "x";
+    for (int n = 2; n <= 98; ++n) {
+        std::ofstream(folder + "/x(" + std::to_string(n) + ").jpg") << "x";
+    }
+    EXPECT_EQ(place.Store(gallery.get(), "http://h/x.jpg")->GetName(), "x(99).jpg");
+    EXPECT_EQ(place.Store(gallery.get(), "http://h/x.jpg"), nullptr);
+    EXPECT_EQ(gallery->GetFileCount(), 1);
+}
+
+TEST(GalleryTest, StoringLogsEveryNameTried) {
+    GalleryPlaceC place;
+    const std::string log = place.scratch.File("fetchmere.log");
+    ASSERT_TRUE(OpenLog(log));
+    auto gallery = place.Create("Logged");
+    for (int i = 0; i < 3; ++i) {
+        place.Store(gallery.get(), "http://h/x.jpg");
+    }
+    CloseLog();
+    const std::string text = ReadFile(log);
+    size_t count = 0;
+    for (size_t at = text.find("Storing "); at != std::string::npos;
+         at = text.find("Storing ", at + 1)) {
+        ++count;
+    }
+    EXPECT_EQ(count, 6u);  // 1 + 2 + 3 names tried
+    EXPECT_NE(text.find("Storing " + place.FolderOf("Logged") + "/x(3).jpg"), std::string::npos);
+}
+
+TEST(GalleryTest, AGalleryFoundDeletedStoresNothing) {
+    GalleryPlaceC place;
+    auto gallery = place.Create("Gone");
+    ASSERT_NE(place.Store(gallery.get(), "http://h/a.jpg"), nullptr);
+    fs::remove_all(place.FolderOf("Gone"));
+    EXPECT_EQ(place.Store(gallery.get(), "http://h/b.jpg"), nullptr);
+    EXPECT_TRUE(gallery->IsDeleted());
+    EXPECT_FALSE(fs::exists(place.FolderOf("Gone")));
+    EXPECT_EQ(place.Store(gallery.get(), "http://h/c.jpg"), nullptr);
+    EXPECT_FALSE(fs::exists(place.FolderOf("Gone")));
+}
+
+TEST(GalleryTest, DownloadsAreFoundByStartPageAndOptions) {
+    GalleryPlaceC place;
+    auto gallery = place.Create("Runs");
+    CrawlOptionsC options;
+    DownloadRecordC* first = gallery->AddDownload("http://h/", &options);
+    CrawlOptionsC slower = options;
+    slower.requestTimeoutMs = 1;
+    EXPECT_EQ(gallery->AddDownload("http://h/", &slower), first);
+    options.sameServerOnly = true;
+    EXPECT_NE(gallery->AddDownload("http://h/", &options), first);
+    EXPECT_NE(gallery->AddDownload("http://H/", &slower), first);
+    EXPECT_NE(gallery->AddDownload(nullptr, nullptr), first);
+    EXPECT_EQ(gallery->GetDownloadCount(), 4);
+    EXPECT_EQ(gallery->GetDownload(0), first);
+    EXPECT_EQ(gallery->GetDownload(4), nullptr);
+    EXPECT_EQ(gallery->GetDownload(-1), nullptr);
+}
+
+TEST(GalleryTest, FilesAreSteppedInNameOrderSkippingTombstones) {
+    GalleryPlaceC place;
+    auto gallery = place.Create("Walk");
+    for (const char* url :
+         {"http://h/c.jpg", "http://h/A.jpg", "http://h/b.jpg", "http://h/d.jpg"}) {
+        ASSERT_NE(place.Store(gallery.get(), url), nullptr);
+    }
+    GalleryFileC* b = gallery->FindFileByName("B.JPG");
+    ASSERT_NE(b, nullptr);
+    gallery->DeleteFile(false, b);
+    EXPECT_EQ(LiveNames(gallery.get()), (std::vector<std::string>{"A.jpg", "c.jpg", "d.jpg"}));
+    GalleryFileC* c = gallery->FindFileByName("c.jpg");
+    EXPECT_EQ(b->GetName(), "?:*\".Deleted.0");  // sorts before the letters
+    EXPECT_EQ(gallery->GetNextFile(nullptr)->GetName(), "A.jpg");
+    EXPECT_EQ(gallery->GetNextFile(gallery->FindFileByName("a.jpg")), c);
+    EXPECT_EQ(gallery->GetPreviousFile(c)->GetName(), "A.jpg");
+    EXPECT_EQ(gallery->GetPreviousFile(nullptr)->GetName(), "d.jpg");
+    EXPECT_EQ(gallery->GetFileIndex(c), 2);
+    EXPECT_EQ(gallery->GetFileIndex(b), 0);
+    EXPECT_EQ(gallery->FindUndeletedFileByAddress("http://h/d.jpg")->GetName(), "d.jpg");
+    EXPECT_EQ(gallery->FindUndeletedFileByAddress("http://h/b.jpg"), nullptr);
+
+    auto item = place.MakeItem("http://h/c.jpg");
+    EXPECT_TRUE(gallery->HasFileForItem(*item));
+    fs::remove(place.FolderOf("Walk") + "/c.jpg");
+    EXPECT_FALSE(gallery->HasFileForItem(*item));
+}
+
+}  // namespace

@@ -1,0 +1,63 @@
+// Shared pieces of the gallery tests: a gallery location in a scratch folder, items to store,
+// and a listener that records what it is told.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "galleries/gallery.h"
+#include "galleries/gallery_listeners.h"
+#include "tests/galleries/fake_download_item.h"
+#include "tests/support/scratch_dir.h"
+
+namespace gallery_test {
+
+inline const std::string kGalleryFixtures = std::string(FM_FIXTURES_DIR) + "/galleries/";
+
+// A gallery location with helpers to make items and galleries in it.
+class GalleryPlaceC {
+public:
+    GalleryPlaceC();
+
+    const std::string& Location() const { return location_; }
+    std::string FolderOf(const std::string& gallery) const { return location_ + "/" + gallery; }
+    // An item whose body is `body` (default: the address).
+    std::unique_ptr<FakeDownloadItemC> MakeItem(const std::string& url,
+                                                const std::string& body = {});
+    // A new gallery made with CreateFolder; fails the test when that fails.
+    std::unique_ptr<GalleryC> Create(const std::string& name);
+    // Another window's gallery over an existing folder.
+    std::unique_ptr<GalleryC> Open(const std::string& name);
+    // Stores an item of that address; the stored file or none.
+    GalleryFileC* Store(GalleryC* gallery, const std::string& url,
+                        ContentClass contentClass = ContentClass::kOther);
+
+    test_support::ScratchDirC scratch;
+
+private:
+    std::string location_;
+    int items_ = 0;
+};
+
+// The relative names of a gallery's files that are not deleted, in file order.
+std::vector<std::string> LiveNames(GalleryC* gallery);
+
+class RecordingListenerC final : public GalleryListenerI {
+public:
+    RecordingListenerC() { AddGalleryListener(this); }
+    ~RecordingListenerC() override { RemoveGalleryListener(this); }
+    void OnGalleryChanged(const std::string& folder) override {
+        events.push_back("changed " + folder);
+    }
+    void OnGalleryRenamed(const std::string& from, const std::string& to) override {
+        events.push_back("renamed " + from + " " + to);
+    }
+    void OnGalleryDeleted(const std::string& folder) override {
+        events.push_back("deleted " + folder);
+    }
+
+    std::vector<std::string> events;
+};
+
+}  // namespace gallery_test

@@ -1,0 +1,219 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/log_file.h"
+#include "galleries/gallery.h"
+#include "galleries/xml_helpers.h"
+#include "galleries/xml_namespaces.h"
+#include "tests/galleries/gallery_test_support.h"
+
+namespace {
+
+using gallery_test::GalleryPlaceC;
+using gallery_test::kGalleryFixtures;
+using gallery_test::LiveNames;
+using test_support::ReadFile;
+
+namespace fs = std::filesystem;
+
+const char kGalleryName[] = "Caf\xc3\xa9 \xce\xa9";  // "Café Ω"
+const char kStartPage[] = "http://ex.com/p?a=1&b=2";
+
+CrawlOptionsC MakeOptions() {
+    CrawlOptionsC options;
+    options.sameServerOnly = true;
+    options.maxDepth = 3;
+    options.enabledTypes.SetFromString("jpg gif a&b");
+    options.minFileSize = 100;
+    options.minPictureWidth = 50;
+    options.requiredPatterns.Add("cats");
+    options.ignoredPatterns.Add("x<y");
+    options.priorityPatterns.Add("big");
+    return options;
+}
+
+// The gallery of the golden files: a description, a recorded download with options and two
+// pictures (one name outside ISO-8859-1), and a download of single links with a kept folder.
+std::unique_ptr<GalleryC> MakeGoldenGallery(GalleryPlaceC* place) {
+    auto gallery = place->Create(kGalleryName);
+    GalleryDescriptionC description;
+    description.category = "Trips & \"more\"";
+    description.keywords.Add("sun");
+    description.keywords.Add("\xe6\x97\xa5\xe6\x9c\xac");  // "日本"
+    description.keywords.Add("");
+    description.comments = "it's";
+    description.creator = "Zo\xc3\xab";
+    EXPECT_TRUE(gallery->SetDescription(description, false));
+
+    const CrawlOptionsC options = MakeOptions();
+    gallery->AddDownload(kStartPage, &options);
+    auto omega = place->MakeItem("http://ex.com/1.jpg");
+    omega->suggestedName = "\xce\xa9mega.jpg";
+    omega->referer = kStartPage;
+    omega->contentClass = ContentClass::kJpeg;
+    omega->width = 640;
+    omega->height = 480;
+    EXPECT_NE(gallery->StoreFile(*omega, false), nullptr);
+    auto summer = place->MakeItem("http://ex.com/2.gif");
+    summer->suggestedName = "\xc3\xa9t\xc3\xa9.gif";
+    summer->referer = kStartPage;
+    summer->contentClass = ContentClass::kGif;
+    EXPECT_NE(gallery->StoreFile(*summer, false), nullptr);
+
+    gallery->AddDownload(nullptr, nullptr);
+    auto doc = place->MakeItem("http://ex.com/a/b/doc.txt");
+    EXPECT_NE(gallery->StoreFile(*doc, true), nullptr);
+    return gallery;
+}
+
+TEST(GdfFormatTest, WritesTheGoldenBytesInAllThreeModes) {
+    GalleryPlaceC place;
+    auto gallery = MakeGoldenGallery(&place);
+    const std::string folder = place.FolderOf(kGalleryName);
+    EXPECT_EQ(ReadFile(folder + "/" + kGalleryName + ".xml"),
+              ReadFile(kGalleryFixtures + "golden_gallery.xml"));
+
+    const std::string download = place.scratch.File("download.xml");
+    const std::string list = place.scratch.File("list.xml");
+    EXPECT_TRUE(gallery->SaveDownloadDescription(download));
+    EXPECT_TRUE(gallery->SaveFileList(list));
+    EXPECT_EQ(ReadFile(download), ReadFile(kGalleryFixtures + "golden_download.xml"));
+    EXPECT_EQ(ReadFile(list), ReadFile(kGalleryFixtures + "golden_filelist.xml"));
+    EXPECT_FALSE(gallery->SaveFileList(""));
+}
+
+TEST(GdfFormatTest, ReadsTheGoldenDescriptionBack) {
+    GalleryPlaceC place;
+    MakeGoldenGallery(&place);
+    auto gallery = place.Open(kGalleryName);
+    const GalleryDescriptionC description = gallery->GetDescription();
+    EXPECT_EQ(description.name, kGalleryName);
+    EXPECT_EQ(description.category, "Trips & \"more\"");
+    ASSERT_EQ(description.keywords.GetCount(), 3);
+    EXPECT_STREQ(description.keywords.GetAt(1), "\xe6\x97\xa5\xe6\x9c\xac");
+    EXPECT_STREQ(description.keywords.GetAt(2), "");
+    EXPECT_EQ(description.comments, "it's");
+    EXPECT_EQ(description.creator, "Zo\xc3\xab");
+
+    ASSERT_EQ(gallery->GetDownloadCount(), 2);
+    const DownloadRecordC* first = gallery->GetDownload(0);
+    EXPECT_STREQ(first->GetStartPage(), kStartPage);
+    EXPECT_TRUE(*first->GetOptions() == MakeOptions());
+    EXPECT_EQ(first->GetOptions()->maxFileSize, 0);
+    EXPECT_EQ(gallery->GetDownload(1)->GetStartPage(), nullptr);
+
+    EXPECT_EQ(
+        LiveNames(gallery.get()),
+        (std::vector<std::string>{"a\\b\\doc.txt", "\xc3\xa9t\xc3\xa9.gif", "\xce\xa9mega.jpg"}));
+    const GalleryFileC* omega = gallery->FindFileByName("\xce\xa9mega.jpg");
+    EXPECT_EQ(omega->GetDownloadRecord(), first);
+    EXPECT_EQ(omega->GetAddress(), "http://ex.com/1.jpg");
+    EXPECT_EQ(omega->GetReferer(), kStartPage);
+    // Picture type and size are not read back.
+    EXPECT_EQ(omega->GetContentClass(), ContentClass::kOther);
+    EXPECT_EQ(omega->GetWidth(), 0);
+    EXPECT_EQ(ReadFile(omega->GetPath()), "http://ex.com/1.jpg");
+}
+
+TEST(GdfFormatTest, ReadsExportedFormsWithoutAFolder) {
+    for (const char* fixture : {"golden_download.xml", "golden_filelist.xml"}) {
+        const platform::XmlDocumentC document =
+            CreateXmlDocument(false, kGallerySelectionNamespaces);
+        ASSERT_TRUE(LoadXmlDocument(document, kGalleryFixtures + fixture));
+        const platform::XmlNodeC node = SelectSingleNode(document, "//child::gdf:gallery");
+        const bool isList = GetXmlAttribute(node, "type") == "filelist";
+        GalleryC gallery(nullptr);
+        ASSERT_TRUE(gallery.ReadGdf(isList ? GdfType::kFileList : GdfType::kDownload, node));
+        EXPECT_EQ(gallery.GetName(), kGalleryName) << fixture;
+        EXPECT_EQ(gallery.GetDownloadCount(), isList ? 1 : 2) << fixture;
+        EXPECT_EQ(gallery.GetFileCount(), isList ? 3 : 0) << fixture;
+    }
+}
+
+TEST(GdfFormatTest, UntrustedNamesAreDropped) {
+    GalleryPlaceC place;
+    const std::string log = place.scratch.File("fetchmere.log");
+    ASSERT_TRUE(OpenLog(log));
+    const platform::XmlDocumentC document = CreateXmlDocument(false, kGallerySelectionNamespaces);
+    ASSERT_TRUE(LoadXmlDocument(document, kGalleryFixtures + "untrusted_names.xml"));
+    GalleryC shown(nullptr);
+    shown.SetName("Untouched");
+    ASSERT_TRUE(shown.ReadGdf(GdfType::kFileList, SelectSingleNode(document, "/gdf:gallery")));
+    EXPECT_EQ(shown.GetName(), "Untouched");
+    EXPECT_EQ(LiveNames(&shown), (std::vector<std::string>{"good.jpg", "sub\\kept.jpg"}));
+    // A gallery from a document has no folder: no path, and deleting only forgets.
+    GalleryFileC* good = shown.FindFileByName("good.jpg");
+    EXPECT_EQ(shown.GetFolderPath(), "");
+    EXPECT_EQ(good->GetPath(), "");
+    EXPECT_FALSE(good->Rename("x.jpg"));
+    shown.DeleteFile(false, good);
+    EXPECT_TRUE(good->IsDeleted());
+    EXPECT_FALSE(shown.IsDeleted());
+
+    // The same entries in a gallery's own description, with every target present on disk.
+    const std::string folder = place.FolderOf("Hostile");
+    fs::create_directories(folder + "/sub");
+    fs::copy_file(kGalleryFixtures + "untrusted_names.xml", folder + "/Hostile.xml");
+    for (const std::string& path :
+         {place.Location() + "/outside.jpg", folder + "/good.jpg", folder + "/sub/kept.jpg"}) {
+        std::ofstream(path) << "x";
+    }
+    auto gallery = place.Open("Hostile");
+    EXPECT_EQ(LiveNames(gallery.get()), (std::vector<std::string>{"good.jpg", "sub\\kept.jpg"}));
+    EXPECT_EQ(gallery->GetName(), "Hostile");
+    gallery->DeleteGallery(true, false);
+    EXPECT_TRUE(fs::exists(place.Location() + "/outside.jpg"));
+    EXPECT_FALSE(fs::exists(folder));
+    CloseLog();
+    EXPECT_NE(ReadFile(log).find("Dropping file entry with unsafe name: ../outside.jpg"),
+              std::string::npos);
+    EXPECT_NE(ReadFile(log).find("Ignoring unsafe gallery name: ../Escape"), std::string::npos);
+}
+
+TEST(GdfFormatTest, ReadingMergesRecordsAndKeepsTheFirstOfAName) {
+    GalleryPlaceC place;
+    place.scratch.Write("location/Rules/a.jpg", "a");
+    place.scratch.Write("location/Rules/B.jpg", "b");
+    place.scratch.Write(
+        "location/Rules/Rules.xml",
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
+        "<gallery xmlns=\"http://www.tervik.com/fetchmere/gdf\" name=\"Other\" type=\"gallery\">"
+        "<description><category/><comments>old</comments></description>"
+        "<download startpage=\"http://h/\"><options><depth>2x</depth><sameserver>Yes</sameserver>"
+        "</options><file name=\"a.jpg\"><address>http://h/a</address><width>9</width></file>"
+        "</download>"
+        "<download startpage=\"http://h/\"><options><sameserver>no</sameserver><depth>2</depth>"
+        "</options><file name=\"B.jpg\"><address>http://h/b1</address></file>"
+        "<file name=\"b.JPG\"><address>http://h/b2</address></file>"
+        "<file name=\"gone.jpg\"><address>http://h/gone</address></file></download>"
+        "<download><file name=\"A.JPG\"/></download>"
+        "</gallery>");
+    auto gallery = place.Open("Rules");
+    EXPECT_EQ(gallery->GetName(), "Rules");
+    EXPECT_EQ(gallery->GetDescription().comments, "old");
+    ASSERT_EQ(gallery->GetDownloadCount(), 2);
+    const DownloadRecordC* merged = gallery->GetDownload(0);
+    EXPECT_EQ(merged->GetOptions()->maxDepth, 2);
+    EXPECT_FALSE(merged->GetOptions()->sameServerOnly);
+    EXPECT_EQ(LiveNames(gallery.get()), (std::vector<std::string>{"a.jpg", "B.jpg"}));
+    EXPECT_EQ(gallery->FindFileByName("b.jpg")->GetAddress(), "http://h/b1");
+    EXPECT_EQ(gallery->FindFileByName("b.jpg")->GetDownloadRecord(), merged);
+    EXPECT_EQ(gallery->FindFileByName("a.jpg")->GetDownloadRecord(), merged);
+    EXPECT_EQ(gallery->GetDownload(1)->GetOptions()->maxDepth, CrawlOptionsC().maxDepth);
+}
+
+TEST(GdfFormatTest, ABrokenDescriptionIsNeitherLoadedNorOverwritten) {
+    GalleryPlaceC place;
+    place.scratch.Write("location/Broken/Broken.xml", "<gallery");
+    auto gallery = place.Open("Broken");
+    EXPECT_EQ(gallery->GetFileCount(), 0);
+    EXPECT_FALSE(gallery->IsEmpty());  // still waiting to load
+    GalleryDescriptionC description;
+    description.category = "new";
+    EXPECT_TRUE(gallery->SetDescription(description, false));
+    EXPECT_EQ(ReadFile(place.FolderOf("Broken") + "/Broken.xml"), "<gallery");
+}
+
+}  // namespace

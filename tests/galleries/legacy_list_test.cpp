@@ -1,0 +1,85 @@
+#include "galleries/legacy_list.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "galleries/gallery.h"
+#include "tests/galleries/gallery_test_support.h"
+
+namespace {
+
+using gallery_test::GalleryPlaceC;
+using gallery_test::kGalleryFixtures;
+using gallery_test::LiveNames;
+using gallery_test::RecordingListenerC;
+using test_support::ReadFile;
+
+namespace fs = std::filesystem;
+
+const std::string kLegacy = kGalleryFixtures + "legacy/";
+
+// Puts a fixture list into the gallery folder "Old" as its gallery.txt.
+std::string PlaceList(GalleryPlaceC* place, const std::string& fixture) {
+    const std::string folder = place->FolderOf("Old");
+    fs::create_directories(folder);
+    fs::copy_file(kLegacy + fixture, folder + "/gallery.txt");
+    return folder;
+}
+
+TEST(LegacyListTest, ConversionTable) {
+    struct CaseC {
+        const char* list;
+        const char* expected;  // none: the conversion fails
+    };
+    const CaseC cases[] = {
+        {"start_page.txt", "start_page.xml"},
+        {"no_start_page.txt", "no_start_page.xml"},
+        {"order_123.txt", "order_123.xml"},
+        {"order_132.txt", "order_123.xml"},
+        {"first_line_only.txt", "first_line_only.xml"},
+        {"other_tag_first.txt", nullptr},
+        {"no_line_feed.txt", nullptr},
+        {"last_line_open.txt", nullptr},
+        {"empty_start_page.txt", nullptr},
+        {"no_file_name.txt", nullptr},
+        {"unknown_tag.txt", nullptr},
+        {"empty_value.txt", nullptr},
+    };
+    for (const CaseC& c : cases) {
+        GalleryPlaceC place;
+        const std::string folder = PlaceList(&place, c.list);
+        EXPECT_EQ(ConvertLegacyList(place.Location(), "Old", nullptr), c.expected != nullptr)
+            << c.list;
+        if (c.expected != nullptr) {
+            EXPECT_EQ(ReadFile(folder + "/Old.xml"), ReadFile(kLegacy + c.expected)) << c.list;
+        } else {
+            EXPECT_FALSE(fs::exists(folder + "/Old.xml")) << c.list;
+        }
+        EXPECT_TRUE(fs::exists(folder + "/gallery.txt"));
+    }
+    GalleryPlaceC empty;
+    EXPECT_FALSE(ConvertLegacyList(empty.Location(), "Old", nullptr));
+}
+
+TEST(LegacyListTest, OpeningAnOldGalleryConvertsItsList) {
+    GalleryPlaceC place;
+    RecordingListenerC listener;
+    const std::string folder = PlaceList(&place, "start_page.txt");
+    place.scratch.Write("location/Old/pic.jpg", "p");
+    place.scratch.Write("location/Old/two \xc3\xa9.gif", "t");
+    auto gallery = place.Open("Old");
+    EXPECT_EQ(gallery->GetDescriptionFilePath(), folder + "/Old.xml");
+    EXPECT_EQ(listener.events, std::vector<std::string>{"changed " + folder});
+    EXPECT_EQ(LiveNames(gallery.get()), (std::vector<std::string>{"pic.jpg", "two \xc3\xa9.gif"}));
+    ASSERT_EQ(gallery->GetDownloadCount(), 1);
+    EXPECT_STREQ(gallery->GetDownload(0)->GetStartPage(), "http://ex.com/start?a&b");
+    EXPECT_EQ(gallery->FindFileByName("pic.jpg")->GetReferer(), "http://ex.com/start");
+
+    GalleryPlaceC broken;
+    PlaceList(&broken, "unknown_tag.txt");
+    GalleryC refused(nullptr);
+    EXPECT_FALSE(refused.OpenFolder(broken.Location(), "Old"));
+}
+
+}  // namespace
