@@ -12,7 +12,7 @@ namespace {
 constexpr uint32_t kNoReaderThread = 8;
 
 void FailRequest(HttpRequestC& request, uint32_t error) {
-    LogLine("Failed(%6u) : %s/%s", error, request.connection->host.c_str(),
+    LogLine("Failed(%6d) : %s/%s", static_cast<int>(error), request.connection->host.c_str(),
             GetLogObject(request));
     request.errorCode = error;
     request.completed = true;

@@ -1,0 +1,15 @@
+// Fetching an address into memory.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+// The most a download into memory waits for the server.
+constexpr uint32_t kDownloadToMemoryTimeoutMs = 60000;
+
+// Downloads the address through a temporary file, which is deleted whatever happens. A new
+// block with the bytes and a terminating NUL, or none on failure; `size` (when given) gets the
+// number of bytes.
+std::unique_ptr<char[]> DownloadUrlToMemory(const char* url, size_t* size = nullptr,
+                                            uint32_t timeoutMs = kDownloadToMemoryTimeoutMs);

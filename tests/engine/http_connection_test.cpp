@@ -1,0 +1,379 @@
+#include "engine/http_connection.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "engine/download_buffer.h"
+#include "engine/log_file.h"
+#include "platform/base/thread_info.h"
+#include "platform/inet/http_errors.h"
+#include "platform/inet/url_cache.h"
+#include "tests/support/http_test_server.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/scratch_dir.h"
+
+namespace {
+
+using test_support::HttpTestResponseC;
+using test_support::HttpTestServerC;
+using Fault = HttpTestResponseC::Fault;
+
+constexpr uint32_t kWaitMs = 10000;  // only reached when something is broken
+constexpr uint32_t kPollMs = 5;
+constexpr uint32_t kInProgress = platform::kHttpPending;
+
+bool WaitUntil(const std::function<bool()>& done) {
+    const uint32_t start = platform::GetTickCount();
+    while (!done()) {
+        if (platform::GetTickCount() - start > kWaitMs) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+std::string ReadBuffer(DownloadBufferC* buffer) {
+    if (!buffer || buffer->GetSize() == 0) {
+        return {};
+    }
+    std::string text(static_cast<size_t>(buffer->GetSize()), '\0');
+    buffer->ReadAll(text.data(), text.size());
+    return text;
+}
+
+HttpTestResponseC Stalled(std::string body) {
+    HttpTestResponseC response = HttpTestResponseC::Ok(std::move(body));
+    response.fault = Fault::kStalledBody;
+    return response;
+}
+
+class HttpConnectionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server_.Start());
+        ASSERT_TRUE(OpenLog(scratch_.File("test.log")));
+        connection_ = CreateConnection(server_.GetHost().c_str(), kPollMs);
+        ASSERT_NE(connection_, nullptr);
+    }
+
+    void TearDown() override {
+        if (connection_) {
+            CloseConnection(connection_);
+        }
+        server_.ReleaseStalled();
+        CloseLog();
+    }
+
+    uint32_t Send(const std::string& object, uint32_t timeoutMs = kWaitMs, bool useCache = false,
+                  const char* referer = nullptr, const char* formData = nullptr) {
+        return SendHttpRequest(connection_, object.c_str(), formData, timeoutMs, referer, useCache,
+                               false);
+    }
+
+    // The state once the request is no longer in progress.
+    uint32_t WaitForEnd() {
+        WaitUntil([this] { return GetState(connection_) != kInProgress; });
+        return GetState(connection_);
+    }
+
+    // Sends a request for a served page and gives the request as the server saw it.
+    test_support::HttpTestRequestC Exchange(const std::string& object,
+                                            const char* referer = nullptr) {
+        server_.SetResponse("/" + object, HttpTestResponseC::Ok("<html></html>"));
+        const size_t before = server_.GetRequests().size();
+        EXPECT_NE(Send(object, kWaitMs, false, referer), 0u);
+        EXPECT_EQ(WaitForEnd(), 0u);
+        EXPECT_TRUE(ReleaseRequest(connection_, false));
+        const auto requests = server_.GetRequests();
+        return requests.size() > before ? requests.back() : test_support::HttpTestRequestC();
+    }
+
+    std::string Log() const { return test_support::ReadFile(scratch_.File("test.log")); }
+    std::string Where(const std::string& object) const { return server_.GetHost() + "/" + object; }
+
+    test_support::ScratchDirC scratch_;
+    test_support::ScopedEnvC cache_{"XDG_CACHE_HOME", scratch_.File("cache")};
+    test_support::ScopedEnvC proxy_{"http_proxy", std::nullopt};
+    HttpTestServerC server_;
+    HttpConnectionC* connection_ = nullptr;
+};
+
+TEST_F(HttpConnectionTest, GetIsInProgressUntilItsBodyHasArrived) {
+    const std::string body = "<html><body>" + std::string(3000, 'x') + "</body></html>";
+    server_.SetResponse("/dir/page.htm", Stalled(body));
+    const uint32_t id = Send("dir/page.htm");
+    ASSERT_NE(id, 0u);
+    EXPECT_EQ(GetState(connection_), kInProgress);
+    EXPECT_TRUE(IsRequestOpen(connection_));
+    ASSERT_TRUE(WaitUntil([&] { return GetTotalLength(connection_) == body.size(); }));
+    EXPECT_EQ(GetState(connection_), kInProgress);
+    EXPECT_EQ(GetMimeType(connection_, nullptr), 0u);
+    EXPECT_EQ(TakeBuffer(connection_), nullptr);
+
+    server_.ReleaseStalled();
+    EXPECT_EQ(WaitForEnd(), 0u);
+    EXPECT_EQ(GetTotalLength(connection_), body.size());
+    EXPECT_EQ(GetReceived(connection_), body.size());
+    EXPECT_EQ(GetStatusCode(connection_), 200u);
+    std::string type;
+    EXPECT_EQ(GetMimeType(connection_, &type), 9u);
+    EXPECT_EQ(type, "text/html");
+    EXPECT_EQ(ReadBuffer(TakeBuffer(connection_)), body);
+
+    const auto requests = server_.GetRequests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].method, "GET");
+    EXPECT_EQ(requests[0].path, "/dir/page.htm");
+    EXPECT_EQ(requests[0].version, "HTTP/1.0");
+    EXPECT_TRUE(ReleaseRequest(connection_, false));
+    EXPECT_FALSE(IsRequestOpen(connection_));
+    EXPECT_EQ(GetState(connection_), 0u);
+    EXPECT_NE(Log().find("Requesting     : " + Where("dir/page.htm")), std::string::npos);
+    EXPECT_NE(Log().find("-->Completed   : " + Where("dir/page.htm")), std::string::npos);
+}
+
+TEST_F(HttpConnectionTest, PostSendsItsFormData) {
+    server_.SetResponse("/form.cgi", Stalled("done"));
+    ASSERT_NE(Send("form.cgi", kWaitMs, false, nullptr, "a=1&b=two"), 0u);
+    EXPECT_EQ(GetState(connection_), kInProgress);
+    ASSERT_TRUE(server_.WaitForRequests(1, kWaitMs));
+    server_.ReleaseStalled();
+    EXPECT_EQ(WaitForEnd(), 0u);
+    EXPECT_EQ(ReadBuffer(TakeBuffer(connection_)), "done");
+    const auto request = server_.GetRequests().at(0);
+    EXPECT_EQ(request.method, "POST");
+    EXPECT_EQ(request.body, "a=1&b=two");
+    EXPECT_EQ(request.FindHeader("Content-Type"), "application/x-www-form-urlencoded");
+}
+
+TEST_F(HttpConnectionTest, SendsOnlyRefererLinesThatCanBeSent) {
+    const std::string shortReferer = "http://r/" + std::string(990, 'a');  // 999 characters
+    EXPECT_EQ(Exchange("one.htm", shortReferer.c_str()).FindHeader("Referer"), shortReferer);
+    const std::string longReferer = shortReferer + "b";
+    const auto withLong = Exchange("two.htm", longReferer.c_str());
+    EXPECT_EQ(withLong.path, "/two.htm");
+    EXPECT_FALSE(withLong.FindHeader("Referer"));
+
+    const auto withBreak = Exchange("three.htm", "http://r/\r\nX-Injected: 1");
+    EXPECT_EQ(withBreak.path, "/three.htm");
+    EXPECT_FALSE(withBreak.FindHeader("Referer"));
+    EXPECT_FALSE(withBreak.FindHeader("X-Injected"));
+    EXPECT_NE(Log().find("Header refused : " + Where("three.htm")), std::string::npos);
+}
+
+// One test, because the override stays for the whole process once set.
+TEST_F(HttpConnectionTest, UserAgentFollowsTheVersionClassUntilOverridden) {
+    EXPECT_EQ(Exchange("fixed.htm").FindHeader("User-Agent"),
+              "Mozilla/4.0 (compatible; MSIE 7.0; Windows NT 6.0;)");  // the platform's NT 6.0
+
+    SetUserAgentOverride("Mozilla/4.0 (compatible; MSIE 7.0; Windows NT 6.0; Test)");
+    SetUserAgentOverride(nullptr);  // changes nothing
+    EXPECT_EQ(GetUserAgentOverride(), "Mozilla/4.0 (compatible; MSIE 7.0; Windows NT 6.0; Test)");
+    const auto overridden = Exchange("override.htm");
+    EXPECT_EQ(overridden.FindHeader("User-Agent"), GetUserAgentOverride());
+    EXPECT_EQ(overridden.CountHeaders("User-Agent"), 1);
+
+    SetUserAgentOverride("Agent\r\nX-Injected: 1");
+    const auto broken = Exchange("broken.htm");
+    EXPECT_EQ(broken.path, "/broken.htm");
+    EXPECT_NE(broken.FindHeader("User-Agent"), "Agent");
+    EXPECT_FALSE(broken.FindHeader("X-Injected"));
+    EXPECT_NE(Log().find("Header refused : " + Where("broken.htm")), std::string::npos);
+}
+
+TEST_F(HttpConnectionTest, EncodesTheObjectAndNeverSendsTheFragment) {
+    server_.SetResponse("/a%20dir/b%41%25zz%07.htm", HttpTestResponseC::Ok("<html></html>"));
+    ASSERT_NE(Send("a dir/b%41%zz\x07.htm#frag ment"), 0u);
+    EXPECT_EQ(WaitForEnd(), 0u);
+    const auto requests = server_.GetRequests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].target, "/a%20dir/b%41%25zz%07.htm");
+    EXPECT_NE(Log().find("Requesting     : " + Where("a%20dir/b%41%25zz%07.htm") + "\r\n"),
+              std::string::npos);
+}
+
+TEST_F(HttpConnectionTest, FetchesFromTheExplicitPort) {
+    HttpTestServerC other;
+    ASSERT_TRUE(other.Start());
+    other.SetResponse("/p.htm", HttpTestResponseC::Ok("other"));
+    HttpConnectionC* connection = CreateConnection(other.GetHost().c_str(), kPollMs);
+    ASSERT_NE(connection, nullptr);
+    ASSERT_NE(SendHttpRequest(connection, "p.htm", nullptr, kWaitMs, nullptr, false, false), 0u);
+    EXPECT_TRUE(WaitUntil([&] { return GetState(connection) != kInProgress; }));
+    EXPECT_EQ(ReadBuffer(TakeBuffer(connection)), "other");
+    CloseConnection(connection);
+    EXPECT_EQ(other.GetRequests().size(), 1u);
+    EXPECT_TRUE(server_.GetRequests().empty());
+    EXPECT_NE(Log().find("Connecting     : " + other.GetHost()), std::string::npos);
+}
+
+TEST_F(HttpConnectionTest, UrlCacheAnswersWithoutANetworkRequest) {
+    const std::string headers =
+        "HTTP/1.0 200 OK\r\nContent-Disposition: attachment; filename=\"c;d.htm\"; size=4\r\n";
+    ASSERT_TRUE(platform::UrlCacheC(platform::UrlCacheC::GetDefaultFolder())
+                    .AddEntry(server_.GetUrl("/cached/page.htm"), "<p>cached</p>", headers));
+    ASSERT_NE(Send("cached/page.htm#part", kWaitMs, true), 0u);
+    EXPECT_EQ(GetState(connection_), 0u);
+    EXPECT_FALSE(IsRequestOpen(connection_));
+    EXPECT_EQ(GetStatusCode(connection_), 200u);
+    EXPECT_EQ(ReadBuffer(TakeBuffer(connection_)), "<p>cached</p>");
+    std::string name;
+    EXPECT_EQ(GetSuggestedName(connection_, &name), 7u);
+    EXPECT_EQ(name, "c;d.htm");
+    EXPECT_TRUE(ReleaseRequest(connection_, false));
+    EXPECT_TRUE(server_.GetRequests().empty());
+    EXPECT_NE(Log().find("-->Completed   : " + Where("cached/page.htm")), std::string::npos);
+
+    // Without the cache the request goes to the server.
+    server_.SetResponse("/cached/page.htm", HttpTestResponseC::Ok("<p>fresh</p>"));
+    ASSERT_NE(Send("cached/page.htm", kWaitMs, false), 0u);
+    EXPECT_EQ(WaitForEnd(), 0u);
+    EXPECT_EQ(ReadBuffer(TakeBuffer(connection_)), "<p>fresh</p>");
+    EXPECT_EQ(server_.GetRequests().size(), 1u);
+}
+
+TEST_F(HttpConnectionTest, FetchedPageIsAnsweredFromTheCacheNextTime) {
+    server_.SetResponse("/keep.htm", HttpTestResponseC::Ok("<p>kept</p>"));
+    ASSERT_NE(Send("keep.htm", kWaitMs, true), 0u);
+    EXPECT_EQ(WaitForEnd(), 0u);
+    EXPECT_TRUE(ReleaseRequest(connection_, false));
+    ASSERT_NE(Send("keep.htm", kWaitMs, true), 0u);
+    EXPECT_EQ(GetState(connection_), 0u);
+    EXPECT_EQ(ReadBuffer(TakeBuffer(connection_)), "<p>kept</p>");
+    EXPECT_EQ(server_.GetRequests().size(), 1u);
+}
+
+TEST_F(HttpConnectionTest, SecondRequestOnAnOpenConnectionFails) {
+    server_.SetResponse("/slow.htm", Stalled("slow"));
+    const uint32_t id = Send("slow.htm");
+    ASSERT_NE(id, 0u);
+    EXPECT_EQ(Send("other.htm"), 0u);
+    EXPECT_EQ(GetState(connection_), kInProgress);
+    ASSERT_TRUE(server_.WaitForRequests(1, kWaitMs));
+    server_.ReleaseStalled();
+    EXPECT_EQ(WaitForEnd(), 0u);
+    EXPECT_EQ(Send("other.htm"), 0u);  // still open until released
+    EXPECT_TRUE(ReleaseRequest(connection_, false));
+    server_.SetResponse("/other.htm", HttpTestResponseC::Ok("other"));
+    const uint32_t next = Send("other.htm");
+    EXPECT_NE(next, 0u);
+    EXPECT_NE(next, id);
+    EXPECT_EQ(WaitForEnd(), 0u);
+}
+
+TEST_F(HttpConnectionTest, RedirectBecomesAOneLinkPage) {
+    struct CaseC {
+        std::string location;
+        std::string href;
+    };
+    const CaseC cases[] = {
+        {"http://127.0.0.1/new.htm", "http://127.0.0.1/new.htm"},
+        {"http://x/\"><a href=\"http://evil/\">",
+         "http://x/&quot;&gt;&lt;a href=&quot;http://evil/&quot;&gt;"},
+    };
+    for (const CaseC& c : cases) {
+        SCOPED_TRACE(c.location);
+        server_.SetResponse("/moved.htm", HttpTestResponseC::Redirect(301, c.location));
+        ASSERT_NE(Send("moved.htm"), 0u);
+        EXPECT_EQ(WaitForEnd(), 0u);
+        EXPECT_EQ(GetStatusCode(connection_), 200u);
+        EXPECT_EQ(ReadBuffer(TakeBuffer(connection_)),
+                  "<html><body><a href=\"" + c.href + "\">TERVIKREDIRECT</a></body></html>");
+        EXPECT_TRUE(ReleaseRequest(connection_, false));
+    }
+    EXPECT_NE(Log().find("Actual URL: http://127.0.0.1/new.htm"), std::string::npos);
+}
+
+TEST_F(HttpConnectionTest, RedirectWithoutLocationKeepsItsStatus) {
+    server_.SetResponse("/moved.htm", HttpTestResponseC::Redirect(302, std::nullopt));
+    ASSERT_NE(Send("moved.htm"), 0u);
+    EXPECT_EQ(WaitForEnd(), 0u);
+    EXPECT_EQ(GetStatusCode(connection_), 302u);
+    EXPECT_EQ(ReadBuffer(TakeBuffer(connection_)).find("TERVIKREDIRECT"), std::string::npos);
+}
+
+TEST_F(HttpConnectionTest, StalledBodyFailsWithATimeOut) {
+    server_.SetResponse("/stall.htm", Stalled("never"));
+    ASSERT_NE(Send("stall.htm", 50), 0u);
+    EXPECT_EQ(WaitForEnd(), platform::kHttpTimeout);
+    EXPECT_EQ(GetTotalLength(connection_), 0u);
+    EXPECT_EQ(GetMimeType(connection_, nullptr), 0u);
+    EXPECT_NE(Log().find("Failed( 12002) : " + Where("stall.htm")), std::string::npos);
+}
+
+TEST_F(HttpConnectionTest, FailsWhenTheConnectionDropsOrCannotBeMade) {
+    HttpTestResponseC dropped = HttpTestResponseC::Ok(std::string(5000, 'd'));
+    dropped.fault = Fault::kDropMidBody;
+    dropped.pieceBytes = 100;
+    server_.SetResponse("/drop.htm", dropped);
+    ASSERT_NE(Send("drop.htm"), 0u);
+    EXPECT_EQ(WaitForEnd(), platform::kHttpConnectionAborted);
+    EXPECT_TRUE(ReleaseRequest(connection_, false));
+
+    server_.Stop();
+    ASSERT_NE(Send("gone.htm"), 0u);
+    EXPECT_EQ(WaitForEnd(), platform::kHttpCannotConnect);
+}
+
+TEST_F(HttpConnectionTest, EndRequestFromAnotherThreadEndsTheWait) {
+    server_.SetResponse("/stall.htm", Stalled("never"));
+    for (const bool complete : {true, false}) {
+        SCOPED_TRACE(complete);
+        const uint32_t id = Send("stall.htm");
+        ASSERT_NE(id, 0u);
+        ASSERT_TRUE(WaitUntil([&] { return GetTotalLength(connection_) == 5; }));
+        std::thread([id, complete] { EndRequest(id, complete); }).join();
+        const uint32_t state = WaitForEnd();
+        if (complete) {
+            EXPECT_EQ(state, 0u);
+            EXPECT_NE(TakeBuffer(connection_), nullptr);
+        } else {
+            EXPECT_EQ(state, platform::kHttpTimeout);
+        }
+        EXPECT_TRUE(ReleaseRequest(connection_, false));
+        EndRequest(id, true);  // a closed request is no longer found
+    }
+}
+
+TEST_F(HttpConnectionTest, ClosingARequestStopsItsReaderAtAnyPoint) {
+    HttpTestResponseC slow = HttpTestResponseC::Ok(std::string(20000, 's'));
+    slow.fault = Fault::kSlowBody;
+    slow.pieceBytes = 500;
+    slow.pauseMs = 2;
+    server_.SetResponse("/slow.htm", slow);
+    for (uint32_t round = 0; round < 12; ++round) {
+        const uint32_t id = Send("slow.htm");
+        ASSERT_NE(id, 0u);
+        std::this_thread::sleep_for(std::chrono::milliseconds(round * 3));
+        std::thread ender([id] { EndRequest(id, false); });
+        EXPECT_TRUE(ReleaseRequest(connection_, false));
+        ender.join();
+        EXPECT_EQ(GetState(connection_), 0u);
+        EXPECT_FALSE(IsRequestOpen(connection_));
+    }
+    ASSERT_NE(Send("slow.htm"), 0u);
+    CloseConnection(connection_);  // with its request in progress
+    connection_ = nullptr;
+}
+
+TEST_F(HttpConnectionTest, SuggestedNameComesWithTheCompletedResponse) {
+    HttpTestResponseC response = Stalled("GIF89a");
+    response.headers.emplace_back("Content-Disposition",
+                                  "attachment; filename=\"a;b.gif\"; size=6");
+    server_.SetResponse("/get.cgi?id=1", response);
+    ASSERT_NE(Send("get.cgi?id=1"), 0u);
+    EXPECT_EQ(GetSuggestedName(connection_, nullptr), 0u);  // not complete yet
+    ASSERT_TRUE(server_.WaitForRequests(1, kWaitMs));
+    server_.ReleaseStalled();
+    EXPECT_EQ(WaitForEnd(), 0u);
+    std::string name;
+    EXPECT_EQ(GetSuggestedName(connection_, &name), 7u);
+    EXPECT_EQ(name, "a;b.gif");
+}
+
+}  // namespace
