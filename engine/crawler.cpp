@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "engine/http_crawl_runner.h"
 #include "engine/link_node.h"
 #include "platform/base/thread_info.h"
 
@@ -23,6 +24,10 @@ CrawlerC::CrawlerC(const char* brokerPolicyId, std::unique_ptr<platform::EventC>
       stopEvent_(std::move(stopEvent)) {}
 
 CrawlerC::~CrawlerC() {
+    if (logObserver_) {
+        RemoveObserver(logObserver_.get());
+        logObserver_.reset();
+    }
     Stop();
     {
         std::unique_lock<std::mutex> lock(runMutex_);
@@ -36,6 +41,10 @@ CrawlerC::~CrawlerC() {
 
 bool CrawlerC::Init(HtmlParserI* parser) {
     parser_ = parser;
+    if (!logObserver_) {
+        logObserver_ = std::make_unique<CrawlLogObserverC>();
+        AddObserver(logObserver_.get());
+    }
     return true;
 }
 
@@ -212,6 +221,10 @@ std::unique_ptr<CrawlerC> CreateCrawler(const char* brokerPolicyId,
     }
     return std::unique_ptr<CrawlerC>(
         new (std::nothrow) CrawlerC(brokerPolicyId, std::move(stopEvent), std::move(runner)));
+}
+
+std::unique_ptr<CrawlerC> CreateCrawler(const char* brokerPolicyId) {
+    return CreateCrawler(brokerPolicyId, std::make_unique<HttpCrawlRunnerC>());
 }
 
 void SetConnectionSemaphore(platform::SemaphoreC* semaphore) {

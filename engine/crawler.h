@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/crawl_log_observer.h"
 #include "engine/crawl_observer.h"
 #include "engine/crawl_options.h"
 #include "engine/crawl_runner.h"
@@ -64,6 +65,7 @@ public:
     CrawlerC& operator=(const CrawlerC&) = delete;
 
     // CrawlerI
+    // Also makes the crawl log observer and adds it: being the first, it hears every event last.
     bool Init(HtmlParserI* parser) override;
     void AddObserver(CrawlObserverI* observer) override;
     void RemoveObserver(CrawlObserverI* observer) override;
@@ -119,6 +121,8 @@ public:
     const char* GetBrokerPolicy() const;
     // True once a stop was asked for.
     bool IsStopping() const { return stopping_; }
+    // Signalled (and left so) by the first Stop.
+    platform::WaitableI& GetStopEvent() { return *stopEvent_; }
     int32_t GetRequestTimeout() const { return requestTimeoutMs_; }
     int32_t GetConnectionsPerCrawl() const { return connectionsPerCrawl_; }
     int32_t GetConnectionsPerServer() const { return connectionsPerServer_; }
@@ -151,6 +155,7 @@ private:
 
     std::unique_ptr<CrawlRunnerI> runner_;
     HtmlParserI* parser_ = nullptr;
+    std::unique_ptr<CrawlLogObserverC> logObserver_;
     std::vector<CrawlObserverI*> observers_;  // newest first
     StringSetC seenAddresses_;
     PageQueueC queue_;
@@ -179,6 +184,8 @@ private:
 // are never started: a run ends at once and drops them.
 std::unique_ptr<CrawlerC> CreateCrawler(const char* brokerPolicyId,
                                         std::unique_ptr<CrawlRunnerI> runner);
+// A crawler that fetches over HTTP (HttpCrawlRunnerC with its default timing).
+std::unique_ptr<CrawlerC> CreateCrawler(const char* brokerPolicyId);
 
 // The process-wide connection semaphore, one unit per running request of any crawl; none until
 // the download manager sets it.

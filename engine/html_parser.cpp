@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "engine/browser_helpers.h"
+#include "engine/browser_links.h"
 #include "engine/crawl_types.h"
 #include "engine/document_links.h"
 #include "engine/html_document_loader.h"
@@ -14,6 +16,8 @@ public:
     bool Init() override;
     bool Parse(std::string_view address, std::string_view pageText, bool isRedirectPage,
                std::unique_ptr<LinkNodeC>* tree, std::string* text) override;
+    bool ParseDocument(platform::WebBrowserI* browser, std::unique_ptr<LinkNodeC>* tree,
+                       std::string* text) override;
 
 private:
     std::unique_ptr<HtmlDocumentLoaderC> loader_;  // none until Init
@@ -51,6 +55,13 @@ bool HtmlParserC::Parse(std::string_view address, std::string_view pageText, boo
         *text = GetBodyText(*document);
     }
     return true;
+}
+
+bool HtmlParserC::ParseDocument(platform::WebBrowserI* browser, std::unique_ptr<LinkNodeC>* tree,
+                                std::string* text) {
+    const PageObjectC<platform::HtmlDocumentC> document = GetHtmlDocument(browser);
+    BrowserFramesC frames(document.GetPage());
+    return ParseShownDocument(document.Get(), frames, LinkKind::kAnchor, tree, text);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/link_node.h"
+#include "platform/browser/web_browser_interface.h"
 
 // A parser belongs to the thread that made it. Create it with `CreateHtmlParser`, call `Init`
 // once, then parse any number of pages; each parse replaces the page before.
@@ -25,6 +26,15 @@ public:
     // is asked for without an address, or the text cannot be parsed.
     virtual bool Parse(std::string_view address, std::string_view pageText, bool isRedirectPage,
                        std::unique_ptr<LinkNodeC>* tree, std::string* text) = 0;
+
+    // Reads the page that a browser shows, frames included: `tree` (when not null) receives a
+    // root with the page's address, its links below it, each marked when it lies inside the
+    // user's selection, and then a node of kind 3 for each frame with the frame's links below
+    // that; `text` (when not null) the page's text followed by its frames' texts, one blank
+    // between each. Both are cleared first and belong to the caller. False when the browser
+    // shows no HTML document. Runs on the browser's thread.
+    virtual bool ParseDocument(platform::WebBrowserI* browser, std::unique_ptr<LinkNodeC>* tree,
+                               std::string* text) = 0;
 };
 
 std::unique_ptr<HtmlParserI> CreateHtmlParser();

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/browser_helpers.h"
 #include "engine/document_links.h"
 #include "engine/text_urls.h"
 #include "platform/html/html_element.h"
@@ -72,6 +73,10 @@ void HighlightTextLinks(platform::HtmlDocumentC* document, const HighlightClockC
     if (!text.empty()) {
         LinkTextAddresses(*document, " " + text, clock);
     }
+}
+
+void HighlightTextLinks(platform::WebBrowserI& browser, const HighlightClockC& clock) {
+    HighlightTextLinks(GetHtmlDocument(&browser).Get(), clock);
 }
 
 void LinkTextAddresses(platform::HtmlDocumentC& document, std::string_view text,

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/base/thread_info.h"
+#include "platform/browser/web_browser_interface.h"
 #include "platform/html/html_document.h"
 #include "platform/html/html_text_range.h"
 
@@ -25,6 +26,8 @@ struct HighlightClockC {
 // Links every address in the text of the document's body. Nothing for a null document or an
 // empty body.
 void HighlightTextLinks(platform::HtmlDocumentC* document, const HighlightClockC& clock = {});
+// The same for the document that the browser shows; nothing when it shows none.
+void HighlightTextLinks(platform::WebBrowserI& browser, const HighlightClockC& clock = {});
 
 // Finds the addresses in `text` (which needs a character before its first address that cannot
 // belong to one) and replaces the occurrences of each distinct found text, longer texts first,

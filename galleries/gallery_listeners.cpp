@@ -1,59 +1,150 @@
 #include "galleries/gallery_listeners.h"
 
 #include <algorithm>
-#include <memory>
+#include <condition_variable>
 #include <mutex>
+#include <optional>
+#include <thread>
 #include <vector>
 
 namespace {
 
-std::mutex listenersMutex;
-std::unique_ptr<std::vector<GalleryListenerI*>> listeners;  // none until initialised
+// One listener operation that runs now, and the thread it runs on.
+struct RunningCallC {
+    GalleryListenerI* listener;
+    std::thread::id thread;
+};
 
-template <typename NotifyFn>
-void NotifyAll(NotifyFn notify) {
-    const std::lock_guard<std::mutex> hold(listenersMutex);
-    if (listeners == nullptr) {
-        return;
+class ListenerListC {
+public:
+    void Init() {
+        const std::lock_guard<std::mutex> hold(mutex_);
+        EnsureList();
     }
-    for (GalleryListenerI* listener : *listeners) {
-        notify(listener);
+
+    void Add(GalleryListenerI* listener) {
+        const std::lock_guard<std::mutex> hold(mutex_);
+        EnsureList();
+        listeners_->push_back(listener);
     }
+
+    void Remove(GalleryListenerI* listener) {
+        std::unique_lock<std::mutex> hold(mutex_);
+        if (listeners_) {
+            std::erase(*listeners_, listener);
+        }
+        const std::thread::id self = std::this_thread::get_id();
+        callEnded_.wait(hold, [&] {
+            return std::none_of(running_.begin(), running_.end(), [&](const RunningCallC& call) {
+                return call.listener == listener && call.thread != self;
+            });
+        });
+    }
+
+    template <typename NotifyFn>
+    void NotifyAll(NotifyFn notify) {
+        std::vector<GalleryListenerI*> snapshot;
+        {
+            const std::lock_guard<std::mutex> hold(mutex_);
+            if (!listeners_) {
+                return;
+            }
+            snapshot = *listeners_;
+        }
+        for (GalleryListenerI* listener : snapshot) {
+            if (!BeginCall(listener)) {
+                continue;  // removed meanwhile
+            }
+            const CallEndC end{this, listener};
+            notify(listener);
+        }
+    }
+
+private:
+    // Ends the record of a running call, also when the listener throws.
+    struct CallEndC {
+        ListenerListC* list;
+        GalleryListenerI* listener;
+        ~CallEndC() { list->EndCall(listener); }
+    };
+
+    void EnsureList() {
+        if (!listeners_) {
+            listeners_.emplace();
+        }
+    }
+
+    // Records the call when the listener is still in the list.
+    bool BeginCall(GalleryListenerI* listener) {
+        const std::lock_guard<std::mutex> hold(mutex_);
+        if (std::find(listeners_->begin(), listeners_->end(), listener) == listeners_->end()) {
+            return false;
+        }
+        running_.push_back({listener, std::this_thread::get_id()});
+        return true;
+    }
+
+    void EndCall(GalleryListenerI* listener) {
+        {
+            const std::lock_guard<std::mutex> hold(mutex_);
+            const std::thread::id self = std::this_thread::get_id();
+            const auto call =
+                std::find_if(running_.begin(), running_.end(), [&](const RunningCallC& c) {
+                    return c.listener == listener && c.thread == self;
+                });
+            if (call != running_.end()) {
+                running_.erase(call);
+            }
+        }
+        callEnded_.notify_all();
+    }
+
+    std::mutex mutex_;
+    std::condition_variable callEnded_;
+    std::optional<std::vector<GalleryListenerI*>> listeners_;  // none until initialised
+    std::vector<RunningCallC> running_;
+};
+
+// Made once and kept for the life of the process, so that threads that still notify while the
+// process ends find it.
+ListenerListC& Listeners() {
+    static ListenerListC* const list = new ListenerListC;
+    return *list;
 }
 
 }  // namespace
 
 void InitGalleryListeners() {
-    const std::lock_guard<std::mutex> hold(listenersMutex);
-    if (listeners == nullptr) {
-        listeners = std::make_unique<std::vector<GalleryListenerI*>>();
-    }
+    Listeners().Init();
 }
 
 void AddGalleryListener(GalleryListenerI* listener) {
-    const std::lock_guard<std::mutex> hold(listenersMutex);
-    if (listeners == nullptr) {
-        listeners = std::make_unique<std::vector<GalleryListenerI*>>();
-    }
-    listeners->push_back(listener);
+    Listeners().Add(listener);
 }
 
 void RemoveGalleryListener(GalleryListenerI* listener) {
-    const std::lock_guard<std::mutex> hold(listenersMutex);
-    if (listeners != nullptr) {
-        std::erase(*listeners, listener);
-    }
+    Listeners().Remove(listener);
 }
 
 void NotifyGalleryChanged(const std::string& folder) {
-    NotifyAll([&](GalleryListenerI* listener) { listener->OnGalleryChanged(folder); });
+    Listeners().NotifyAll([&](GalleryListenerI* listener) { listener->OnGalleryChanged(folder); });
 }
 
 void NotifyGalleryRenamed(const std::string& oldFolder, const std::string& newFolder) {
-    NotifyAll(
+    Listeners().NotifyAll(
         [&](GalleryListenerI* listener) { listener->OnGalleryRenamed(oldFolder, newFolder); });
 }
 
 void NotifyGalleryDeleted(const std::string& folder) {
-    NotifyAll([&](GalleryListenerI* listener) { listener->OnGalleryDeleted(folder); });
+    Listeners().NotifyAll([&](GalleryListenerI* listener) { listener->OnGalleryDeleted(folder); });
+}
+
+bool SplitGalleryFolder(const std::string& folder, std::string* location, std::string* name) {
+    const size_t slash = folder.rfind('/');
+    if (slash == std::string::npos || slash == 0 || slash + 1 == folder.size()) {
+        return false;
+    }
+    *location = folder.substr(0, slash);
+    *name = folder.substr(slash + 1);
+    return true;
 }

@@ -1,8 +1,15 @@
-// The style sheet that every gallery description file names. It lies on the maker's web site
-// and leads browsers without the toolbar to a page that explains what the file is.
+// The two addresses on the maker's web site that description files lead to. Every gallery
+// description file names the style sheet; in a browser without the toolbar, the style sheet
+// leads to a page that explains what the file is. Where the toolbar is present, the controller
+// recognises the navigation to that page and shows the description itself.
 #pragma once
 
-inline constexpr char kGdfStyleSheetAddress[] = "http://www.tervik.com/missingtoolbar.xsl";
+#define FM_MAKER_SITE "http://www.tervik.com"
+
+inline constexpr char kGdfStyleSheetAddress[] = FM_MAKER_SITE "/missingtoolbar.xsl";
+inline constexpr char kNoToolbarPageAddress[] = FM_MAKER_SITE "/no-toolbar.htm";
+
+#undef FM_MAKER_SITE
 
 inline const char* GetStyleSheetAddress() {
     return kGdfStyleSheetAddress;

@@ -87,6 +87,19 @@ void PostQuitMessage(int exitCode) {
     }
 }
 
+PumpResult DispatchNextMessage() {
+    MessageC message;
+    if (!PeekMessage(&message, true)) {
+        return PumpResult::kNone;
+    }
+    if (message.message == WM_QUIT) {
+        PostQuitMessage(static_cast<int>(message.wParam));
+        return PumpResult::kQuit;
+    }
+    DispatchMessage(message);
+    return PumpResult::kDispatched;
+}
+
 int MsgWaitForObjects(const std::vector<WaitableI*>& objects, uint32_t timeoutMs) {
     std::shared_ptr<MessageQueueC> queue = MessageQueueC::ForCurrentThread();
     if (!queue) {

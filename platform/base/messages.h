@@ -39,6 +39,12 @@ intptr_t DispatchMessage(const MessageC& message);
 // messages posted before have been taken.
 void PostQuitMessage(int exitCode);
 
+// For waits that keep the thread's windows alive: takes the next message of the calling thread,
+// when there is one, and dispatches it. A quit request is not handled but posted again, so that
+// the thread's own loop still sees it, and reported as kQuit: the wait should end.
+enum class PumpResult { kNone, kDispatched, kQuit };
+PumpResult DispatchNextMessage();
+
 // Waits for any of the objects or for a message of the calling thread. Gives the index of the
 // object acquired, objects.size() when a message can be taken (nothing is taken), kWaitTimeout
 // or kWaitFailed (see wait.h). The list may be empty.

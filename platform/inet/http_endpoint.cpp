@@ -22,7 +22,8 @@ bool IsIpv6Char(char c) {
 std::string HttpEndpointC::FormatAuthority() const {
     std::string text = host.find(':') == std::string::npos ? host : "[" + host + "]";
     if (port != kHttpDefaultPort) {
-        text += ":" + std::to_string(port);
+        text += ':';
+        text += std::to_string(port);
     }
     return text;
 }

@@ -1,0 +1,77 @@
+// Link extraction (page text to link tree with the page parser) against a bare parse of the same
+// bytes by libxml2's HTML parser with the options the document model uses. Both report MB/s.
+#include <benchmark/benchmark.h>
+#include <libxml/HTMLparser.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/link_corpus.h"
+#include "engine/html_parser.h"
+
+namespace {
+
+constexpr uint32_t kSeed = 20240611;
+constexpr size_t kPageCount = 300;
+
+const std::vector<CorpusPageC>& GetCorpus() {
+    static const std::vector<CorpusPageC> corpus = MakeLinkCorpus(kSeed, kPageCount);
+    return corpus;
+}
+
+int64_t CountBytes(const std::vector<CorpusPageC>& corpus) {
+    int64_t bytes = 0;
+    for (const CorpusPageC& page : corpus) {
+        bytes += static_cast<int64_t>(page.html.size());
+    }
+    return bytes;
+}
+
+void BM_LinkExtraction(benchmark::State& state) {
+    const std::vector<CorpusPageC>& corpus = GetCorpus();
+    const std::unique_ptr<HtmlParserI> parser = CreateHtmlParser();
+    if (!parser->Init()) {
+        state.SkipWithError("the parser does not start");
+        return;
+    }
+    int64_t links = 0;
+    for (auto _ : state) {
+        for (const CorpusPageC& page : corpus) {
+            std::unique_ptr<LinkNodeC> tree;
+            if (!parser->Parse(page.address, page.html, false, &tree, nullptr)) {
+                state.SkipWithError("a page does not parse");
+                return;
+            }
+            for (const LinkNodeC* node = tree->GetFirstChild(); node != nullptr;
+                 node = node->GetNextSibling()) {
+                ++links;
+            }
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * CountBytes(corpus));
+    state.counters["links/page"] = benchmark::Counter(
+        static_cast<double>(links) / static_cast<double>(state.iterations() * corpus.size()));
+}
+
+void BM_BareHtmlParse(benchmark::State& state) {
+    const std::vector<CorpusPageC>& corpus = GetCorpus();
+    for (auto _ : state) {
+        for (const CorpusPageC& page : corpus) {
+            htmlDocPtr doc = htmlReadMemory(
+                page.html.data(), static_cast<int>(page.html.size()), page.address.c_str(), "UTF-8",
+                HTML_PARSE_RECOVER | HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
+                    HTML_PARSE_NODEFDTD);
+            benchmark::DoNotOptimize(doc);
+            xmlFreeDoc(doc);
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * CountBytes(corpus));
+}
+
+}  // namespace
+
+BENCHMARK(BM_LinkExtraction)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareHtmlParse)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,81 @@
+// The request monitor of a crawl: follows the HTTP requests that the crawl waits for and calls
+// back on the crawl thread when one makes progress, finishes or stalls.
+//
+// The HTTP client reads responses on threads of its own; everything the crawl does with a
+// request happens on the crawl thread, which runs the monitor's loop (RunMonitor) and polls
+// its watches at a fixed interval. A monitor belongs to one crawl and is used only on its
+// crawl thread.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+struct HttpConnectionC;
+
+namespace platform {
+class WaitableI;
+}
+
+// What a watch waits for (bits).
+enum WatchEvent : uint32_t {
+    kWatchFinishedAndFree = 1,  // the request is over and the connection holds it no more
+    kWatchFinished = 2,         // the request is over
+    kWatchProgress = 4,         // bytes arrived
+    kWatchStalled = 8,          // no byte arrived for the stall time (told once)
+};
+
+// The intervals of the monitor.
+struct MonitorTimingC {
+    uint32_t pollMs = 100;     // between two polls, and a step of the grace period
+    uint32_t stallMs = 3000;   // no progress for longer than this is a stall
+    uint32_t graceMs = 10000;  // the most the end of a run waits for running requests
+};
+
+class CrawlMonitorC {
+public:
+    // Called with the event that happened: 4 or 8, or for the end of a request the bits of 1
+    // and 2 that the watch asked for.
+    using CallbackFn = std::function<void(uint32_t event)>;
+
+    explicit CrawlMonitorC(const MonitorTimingC& timing = {});
+    CrawlMonitorC(const CrawlMonitorC&) = delete;
+    CrawlMonitorC& operator=(const CrawlMonitorC&) = delete;
+
+    // Watches the request that the connection carries (now or, for event 1, the one it holds
+    // until it lets it go) for the events. Watches added while the monitor polls are looked
+    // at from the next poll on.
+    void WatchRequest(HttpConnectionC* connection, uint32_t events, CallbackFn callback);
+    // Forgets every watch on the connection without calling back (the connection is closing).
+    void RemoveWatches(HttpConnectionC* connection);
+    int32_t GetWatchCount() const { return static_cast<int32_t>(watches_.size()); }
+
+    // Polls until no watch is left or `stop` is signalled (or cannot be waited for). Then
+    // gives the running requests the grace period, ends those still running as failed
+    // (error 997) and calls every watch left with event 2, also the watches that those calls
+    // add, so that no watch outlives the run.
+    void RunMonitor(platform::WaitableI& stop);
+    // True from the end of the polling until the next run: the crawl must start nothing new.
+    bool IsEnding() const { return ending_; }
+
+private:
+    struct WatchC {
+        HttpConnectionC* connection;  // none once removed
+        uint32_t events;
+        CallbackFn callback;
+        uint32_t lastProgressTick;
+        uint32_t lastReceived;
+        bool stalledReported;
+    };
+
+    void Poll();
+    // Looks at one watch; false when it is finished and leaves the list.
+    bool PollWatch(WatchC& watch, uint32_t now);
+    void WaitForRunningRequests();
+    void EndRemainingWatches();
+
+    const MonitorTimingC timing_;
+    std::vector<WatchC> watches_;  // in the order they were added
+    std::vector<WatchC> polling_;  // the watches of the poll under way
+    bool ending_ = false;
+};

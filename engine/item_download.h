@@ -1,0 +1,44 @@
+// The download of one item, from the moment the scheduler hands it a server until it is done
+// or failed: the request over the server's connection (after the server's robots.txt when that
+// is still on its way), its progress through the request monitor, and on completion the body's
+// class, the body kept or dropped, a page's links and a picture's size.
+//
+// Crawl thread only. An item's end (done or failed) reaches the crawler through the item's
+// state change, where the scheduler gives back what the item held.
+#pragma once
+
+#include <cstdint>
+
+class CrawlMonitorC;
+class CrawlerC;
+class DownloadItemC;
+class ServerC;
+
+class ItemDownloadC {
+public:
+    // The monitor must outlive the downloads.
+    explicit ItemDownloadC(CrawlMonitorC& monitor) : monitor_(monitor) {}
+    ItemDownloadC(const ItemDownloadC&) = delete;
+    ItemDownloadC& operator=(const ItemDownloadC&) = delete;
+
+    // Begins the request of a new item on the server (made busy for it). False when nothing
+    // was started: the item is not new, its path is disallowed, or the request cannot be sent.
+    bool StartDownload(CrawlerC& crawler, DownloadItemC* item, ServerC* server);
+    // Ends the item's request without completion, when it has one running.
+    static void EndItemRequest(DownloadItemC* item);
+
+private:
+    // Waits until the server's robots.txt request is over and let go.
+    void WaitForRobots(CrawlerC& crawler, DownloadItemC* item);
+    // The server's robots.txt request is over and let go (or the monitor ends).
+    void OnRobotsRead(CrawlerC& crawler, DownloadItemC* item);
+    // Sends the item's request and watches it; false when it cannot be sent.
+    bool SendRequest(CrawlerC& crawler, DownloadItemC* item);
+    void OnRequestEvent(CrawlerC& crawler, DownloadItemC* item, uint32_t event);
+    void UpdateProgress(CrawlerC& crawler, DownloadItemC* item);
+    void CompleteDownload(CrawlerC& crawler, DownloadItemC* item);
+    // Reads the size of the kept picture, when it can be read.
+    static void ReadItemPictureSize(DownloadItemC* item);
+
+    CrawlMonitorC& monitor_;
+};

@@ -1,0 +1,123 @@
+#include "engine/server.h"
+
+#include <fstream>
+#include <utility>
+
+#include "engine/crawl_monitor.h"
+#include "engine/download_buffer.h"
+#include "platform/base/thread_info.h"
+
+namespace {
+
+constexpr uint32_t kStatusOk = 200;
+
+// The first `limit` bytes of a body; empty when they cannot be read.
+std::string ReadBodyStart(DownloadBufferC& buffer, size_t limit) {
+    const auto size = static_cast<size_t>(buffer.GetSize());
+    std::string text;
+    if (size <= limit) {
+        text.resize(size);
+        if (buffer.ReadAll(text.data(), text.size()) < 0) {
+            text.clear();
+        }
+        return text;
+    }
+    // A large body lies in a file: only its start is read.
+    std::ifstream file(buffer.GetFilePath(), std::ios::binary);
+    text.resize(limit);
+    file.read(text.data(), static_cast<std::streamsize>(limit));
+    text.resize(static_cast<size_t>(file.gcount()));
+    return text;
+}
+
+}  // namespace
+
+ServerC::ServerC(std::string host, const ServerSettingsC& settings)
+    : host_(std::move(host)), settings_(settings), lastIdleTick_(Now()) {}
+
+ServerC::~ServerC() {
+    if (connection_ != nullptr) {
+        settings_.monitor->RemoveWatches(connection_);
+        CloseConnection(connection_);
+    }
+}
+
+uint32_t ServerC::Now() const {
+    return settings_.clock != nullptr ? settings_.clock() : platform::GetTickCount();
+}
+
+bool ServerC::Connect() {
+    if (connection_ != nullptr) {
+        return false;
+    }
+    connection_ = CreateConnection(host_.c_str(), settings_.readerPollMs);
+    if (connection_ == nullptr) {
+        return false;
+    }
+    if (!robotsRead_) {
+        SendRobotsRequest();
+    }
+    return true;
+}
+
+void ServerC::SendRobotsRequest() {
+    if (SendHttpRequest(connection_, "robots.txt", nullptr, settings_.robotsTimeoutMs, nullptr,
+                        true, false) == 0) {
+        // Nothing will answer: the host has no rules.
+        robotsRead_ = true;
+        return;
+    }
+    settings_.monitor->WatchRequest(connection_, kWatchFinished,
+                                    [this](uint32_t) { ParseRobots(); });
+}
+
+void ServerC::ParseRobots() {
+    robotsRead_ = true;
+    if (GetState(connection_) == 0 && GetStatusCode(connection_) == kStatusOk) {
+        DownloadBufferC* buffer = TakeBuffer(connection_);
+        if (buffer != nullptr && buffer->GetSize() > 0) {
+            robots_.Parse(ReadBodyStart(*buffer, RobotsRulesC::kMaxBodyBytes));
+        }
+    }
+    ReleaseRequest(connection_, false);
+}
+
+bool ServerC::Disconnect() {
+    if (IsRobotsPending()) {
+        return false;
+    }
+    if (connection_ == nullptr) {
+        return true;
+    }
+    CloseConnection(std::exchange(connection_, nullptr));
+    return true;
+}
+
+bool ServerC::SetBusy() {
+    if (busy_) {
+        return false;
+    }
+    busy_ = true;
+    ++useCount_;
+    return true;
+}
+
+bool ServerC::SetIdle() {
+    if (!busy_) {
+        return false;
+    }
+    busy_ = false;
+    lastIdleTick_ = Now();
+    return true;
+}
+
+void ServerC::ReleaseUse() {
+    if (--useCount_ <= 0) {
+        useCount_ = 0;
+        SetIdle();
+    }
+}
+
+uint32_t ServerC::GetIdleTime() const {
+    return Now() - lastIdleTick_;
+}

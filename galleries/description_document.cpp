@@ -1,0 +1,56 @@
+#include "galleries/description_document.h"
+
+#include "engine/url_helpers.h"
+#include "galleries/gallery_listeners.h"
+#include "galleries/style_sheet_address.h"
+#include "galleries/xml_helpers.h"
+#include "galleries/xml_page.h"
+
+namespace {
+
+// Opens the gallery folder that holds the file the browser shows.
+bool LoadLocalGallery(platform::WebBrowserI* browser, GalleryC* gallery) {
+    std::string address;
+    if (browser->GetLocationURL(&address) < 0) {
+        return false;
+    }
+    const std::string path = UrlToPath(address.c_str());
+    std::string folder;
+    std::string fileName;
+    std::string location;
+    std::string name;
+    return SplitGalleryFolder(path, &folder, &fileName) &&
+           SplitGalleryFolder(folder, &location, &name) && gallery->OpenFolder(location, name);
+}
+
+}  // namespace
+
+std::unique_ptr<GalleryC> OpenGdfDocument(platform::WebBrowserI* browser) {
+    const platform::XmlDocumentC document = GetPageXmlDocument(browser);
+    if (!document) {
+        return nullptr;
+    }
+    const platform::XmlNodeC node =
+        SelectSingleNode(document, "//child::gdf:gallery[position()=1]");
+    if (!node) {
+        return nullptr;
+    }
+    auto gallery = std::make_unique<GalleryC>(nullptr);
+    const std::string type = GetXmlAttribute(node, "type");
+    bool read = false;
+    if (type == GetGdfTypeText(GdfType::kFileList)) {
+        gallery->SetTypeText(type);
+        read = gallery->ReadGdf(GdfType::kFileList, node);
+    } else if (type == GetGdfTypeText(GdfType::kDownload)) {
+        gallery->SetTypeText(type);
+        read = gallery->ReadGdf(GdfType::kDownload, node);
+    } else {
+        gallery->SetTypeText(GetGdfTypeText(GdfType::kGallery));
+        read = LoadLocalGallery(browser, gallery.get());
+    }
+    return read ? std::move(gallery) : nullptr;
+}
+
+bool IsNoToolbarPage(const std::string& address) {
+    return address == kNoToolbarPageAddress;
+}

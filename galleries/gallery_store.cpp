@@ -1,0 +1,530 @@
+// The gallery store: the galleries of one gallery location by name, the current gallery, the
+// gallery of a finished download, stepping for the navigator, deletion and retirement.
+#include "galleries/gallery_store.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "engine/broker.h"
+#include "engine/download_item.h"
+#include "engine/log_file.h"
+#include "engine/url.h"
+#include "galleries/gallery_names.h"
+#include "platform/shell/file_operations.h"
+
+namespace {
+
+// Names of 230 characters or more can be neither deleted nor retired.
+constexpr size_t kMaxRetirableName = 230;
+// A gallery name made from an address keeps the last this many characters.
+constexpr size_t kMaxNameFromAddress = 64;
+// The name given when neither the path nor the host of an address gives a usable one.
+constexpr char kFallbackGalleryName[] = "Gallery";
+
+char LowerAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool IsNameCharacter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           c == '.' || c == '-' || c == '@';
+}
+
+// Steps 2 to 4 of the name made from an address, on the path or the host text.
+std::string NameFromText(std::string text) {
+    if (text.size() > kMaxNameFromAddress) {
+        text = text.substr(text.size() - kMaxNameFromAddress);
+    }
+    const size_t slash = text.rfind('/');
+    const size_t dot = text.rfind('.');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) {
+        text.resize(dot);
+    }
+    for (char& c : text) {
+        if (!IsNameCharacter(c)) {
+            c = '-';
+        }
+    }
+    return text;
+}
+
+// Not empty, and not only dots (which covers "." and ".."). The characters left by NameFromText
+// hold no separator, so such a name is one safe path component.
+bool IsUsableName(const std::string& name) {
+    return name.find_first_not_of('.') != std::string::npos && IsValidGalleryName(name);
+}
+
+// Enumerates the entries of a folder (never "." or ".."), in byte order of their names; false
+// when the folder cannot be read.
+bool ListFolder(const std::string& folder, std::vector<std::string>* names) {
+    names->clear();
+    if (folder.empty()) {
+        return false;
+    }
+    std::error_code error;
+    std::filesystem::directory_iterator it(folder, error);
+    if (error) {
+        return false;
+    }
+    for (; it != std::filesystem::directory_iterator(); it.increment(error)) {
+        if (error) {
+            break;
+        }
+        names->push_back(it->path().filename().string());
+    }
+    std::sort(names->begin(), names->end());
+    return true;
+}
+
+}  // namespace
+
+std::string GalleryNameFromAddress(std::string_view address) {
+    const UrlC url(address);
+    if (url.GetHost() == nullptr) {
+        return {};
+    }
+    const std::string path = url.GetPath() != nullptr ? url.GetPath() : "";
+    const std::string host = url.GetHost();
+    if (!path.empty()) {
+        std::string name = NameFromText(path);
+        if (IsUsableName(name)) {
+            return name;
+        }
+    }
+    std::string name = NameFromText(host);
+    if (IsUsableName(name)) {
+        return name;
+    }
+    // The host is empty or only dots and the path gave nothing usable either.
+    return kFallbackGalleryName;
+}
+
+// GalleryNameLessC / GalleryMapC
+
+bool GalleryNameLessC::operator()(const std::string& a, const std::string& b) const {
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        const unsigned char ca = static_cast<unsigned char>(LowerAscii(a[i]));
+        const unsigned char cb = static_cast<unsigned char>(LowerAscii(b[i]));
+        if (ca != cb) {
+            return ca < cb;
+        }
+    }
+    return a.size() < b.size();
+}
+
+void GalleryMapC::Clear() {
+    for (auto& entry : map_) {
+        entry.second.reset();
+    }
+    map_.clear();
+}
+
+bool GalleryMapC::Insert(std::unique_ptr<GalleryC>&& gallery) {
+    if (gallery == nullptr) {
+        return false;
+    }
+    const std::string name = gallery->GetName();
+    return map_.try_emplace(name, std::move(gallery)).second;
+}
+
+std::unique_ptr<GalleryC> GalleryMapC::Erase(GalleryC* gallery) {
+    if (gallery == nullptr) {
+        return nullptr;
+    }
+    auto it = map_.find(gallery->GetName());
+    if (it == map_.end() || it->second.get() != gallery) {
+        // Not under its name (it should always be): look for it by identity.
+        it = std::find_if(map_.begin(), map_.end(),
+                          [gallery](const auto& entry) { return entry.second.get() == gallery; });
+        if (it == map_.end()) {
+            return nullptr;
+        }
+    }
+    std::unique_ptr<GalleryC> taken = std::move(it->second);
+    map_.erase(it);
+    return taken;
+}
+
+GalleryC* GalleryMapC::Find(const std::string& name) const {
+    const auto it = map_.find(name);
+    return it == map_.end() ? nullptr : it->second.get();
+}
+
+GalleryC* GalleryMapC::After(const GalleryC* gallery) const {
+    if (gallery == nullptr) {
+        return map_.empty() ? nullptr : map_.begin()->second.get();
+    }
+    for (auto it = map_.begin(); it != map_.end(); ++it) {
+        if (it->second.get() == gallery) {
+            ++it;
+            return it == map_.end() ? nullptr : it->second.get();
+        }
+    }
+    return nullptr;
+}
+
+GalleryC* GalleryMapC::Before(const GalleryC* gallery) const {
+    if (gallery == nullptr) {
+        return map_.empty() ? nullptr : map_.rbegin()->second.get();
+    }
+    for (auto it = map_.begin(); it != map_.end(); ++it) {
+        if (it->second.get() == gallery) {
+            return it == map_.begin() ? nullptr : std::prev(it)->second.get();
+        }
+    }
+    return nullptr;
+}
+
+std::vector<GalleryC*> GalleryMapC::GetAll() const {
+    std::vector<GalleryC*> all;
+    all.reserve(map_.size());
+    for (const auto& entry : map_) {
+        all.push_back(entry.second.get());
+    }
+    return all;
+}
+
+// GalleryStoreC
+
+std::unique_ptr<GalleryStoreI> CreateGalleryStore(const char* policyName) {
+    return std::make_unique<GalleryStoreC>(policyName);
+}
+
+GalleryStoreC::GalleryStoreC(const char* policyName)
+    : listener_(this), policyName_(policyName != nullptr ? policyName : "") {}
+
+GalleryStoreC::~GalleryStoreC() = default;
+
+const char* GalleryStoreC::GetBrokerPolicyName() const {
+    return policyName_.empty() ? nullptr : policyName_.c_str();
+}
+
+bool GalleryStoreC::SetRootFolder(const std::string& path) {
+    MutexLockC lock(mutex_);
+    if (!rootFolder_.empty() && rootFolder_ == path) {
+        return true;
+    }
+    if (listener_.crawler_ != nullptr) {
+        LogLine("Gallery location not changed to %s: a download uses the store", path.c_str());
+        return false;
+    }
+    if (path.empty() || !BrokerCreateFolder(path, GetBrokerPolicyName())) {
+        return false;
+    }
+    galleries_.Clear();
+    currentGallery_ = nullptr;
+    listener_.ClearStoredFilesLocked();
+    rootFolder_ = path;
+    ScanRootFolder();
+    return true;
+}
+
+std::string GalleryStoreC::GetRootFolder() const {
+    MutexLockC lock(mutex_);
+    return rootFolder_;
+}
+
+void GalleryStoreC::ScanRootFolder() {
+    std::vector<std::string> entries;
+    if (!ListFolder(rootFolder_, &entries)) {
+        return;
+    }
+    for (const std::string& entry : entries) {
+        OpenEntry(entry);
+    }
+}
+
+GalleryC* GalleryStoreC::OpenEntry(const std::string& entryName) {
+    auto gallery = std::make_unique<GalleryC>(this);
+    if (!gallery->OpenFolder(rootFolder_, entryName)) {
+        return nullptr;
+    }
+    if (galleries_.Contains(gallery->GetName())) {
+        LogLine("Skipping gallery %s/%s: its name differs from %s only in letter case",
+                rootFolder_.c_str(), entryName.c_str(),
+                galleries_.Find(gallery->GetName())->GetName().c_str());
+        return nullptr;
+    }
+    GalleryC* opened = gallery.get();
+    galleries_.Insert(std::move(gallery));
+    return opened;
+}
+
+GalleryC* GalleryStoreC::GetGalleryForUrl(const std::string& address, bool createNew) {
+    MutexLockC lock(mutex_);
+    return GetGallery(&address, nullptr, createNew);
+}
+
+GalleryC* GalleryStoreC::GetGalleryByName(const std::string& name, bool createNew) {
+    MutexLockC lock(mutex_);
+    return GetGallery(nullptr, &name, createNew);
+}
+
+GalleryC* GalleryStoreC::GetGallery(const std::string* address, const std::string* name,
+                                    bool createNew) {
+    MutexLockC lock(mutex_);
+    std::string base;
+    if (name != nullptr) {
+        base = *name;
+    } else if (address != nullptr) {
+        base = GalleryNameFromAddress(*address);
+    } else {
+        return nullptr;
+    }
+    if (base.empty()) {
+        return nullptr;
+    }
+    GalleryC* found = galleries_.Find(base);
+    // A retired gallery holds its key only to stay alive; nothing can be stored into it.
+    if (!createNew && found != nullptr && !found->IsDeleted()) {
+        return found;
+    }
+    std::string chosen = base;
+    if (found != nullptr) {
+        for (int n = 0;; ++n) {
+            chosen = base + std::to_string(n);
+            if (!galleries_.Contains(chosen)) {
+                break;
+            }
+        }
+    }
+    auto gallery = std::make_unique<GalleryC>(this);
+    if (!gallery->CreateFolder(rootFolder_, chosen)) {
+        return nullptr;
+    }
+    GalleryC* created = gallery.get();
+    if (!galleries_.Insert(std::move(gallery))) {
+        return nullptr;  // cannot happen: the key was free
+    }
+    return created;
+}
+
+bool GalleryStoreC::IsItemStored(const DownloadItemI& item) {
+    MutexLockC lock(mutex_);
+    GalleryC* gallery = currentGallery_;
+    if (gallery == nullptr) {
+        const char* referer = item.GetReferer();
+        const std::string name = referer != nullptr ? GalleryNameFromAddress(referer) : "";
+        gallery = name.empty() ? nullptr : galleries_.Find(name);
+    }
+    return gallery != nullptr && gallery->HasFileForItem(item);
+}
+
+GalleryFileC* GalleryStoreC::StoreItem(DownloadItemI& item) {
+    MutexLockC lock(mutex_);
+    GalleryC* gallery = currentGallery_;
+    if (gallery == nullptr && item.GetReferer() != nullptr) {
+        const std::string referer = item.GetReferer();
+        gallery = GetGallery(&referer, nullptr, false);
+    }
+    if (gallery == nullptr || gallery->HasFileForItem(item)) {
+        return nullptr;
+    }
+    return gallery->StoreFile(item, maintainDirs_);
+}
+
+GalleryFileC* GalleryStoreC::GetFirstFile(GalleryC* gallery) {
+    MutexLockC lock(mutex_);
+    if (gallery == nullptr || gallery->IsEmptyOrDeleted()) {
+        return nullptr;
+    }
+    return gallery->GetNextFile(nullptr);
+}
+
+GalleryFileC* GalleryStoreC::GetLastFile(GalleryC* gallery) {
+    MutexLockC lock(mutex_);
+    if (gallery == nullptr || gallery->IsEmptyOrDeleted()) {
+        return nullptr;
+    }
+    return gallery->GetPreviousFile(nullptr);
+}
+
+GalleryFileC* GalleryStoreC::GetNextFile(GalleryFileC* file) {
+    MutexLockC lock(mutex_);
+    GalleryC* gallery = file != nullptr ? file->GetGallery() : nullptr;
+    if (gallery == nullptr || gallery->IsEmptyOrDeleted()) {
+        return nullptr;
+    }
+    return gallery->GetNextFile(file);
+}
+
+GalleryFileC* GalleryStoreC::GetPreviousFile(GalleryFileC* file) {
+    MutexLockC lock(mutex_);
+    GalleryC* gallery = file != nullptr ? file->GetGallery() : nullptr;
+    if (gallery == nullptr || gallery->IsEmptyOrDeleted()) {
+        return nullptr;
+    }
+    return gallery->GetPreviousFile(file);
+}
+
+GalleryFileC* GalleryStoreC::GetFirstFileOfNextGallery(GalleryC* gallery, GalleryFileC* file) {
+    MutexLockC lock(mutex_);
+    const GalleryC* start = file != nullptr ? file->GetGallery() : gallery;
+    // A start that is not in the map walks nothing (After gives none).
+    for (GalleryC* g = galleries_.After(start); g != nullptr; g = galleries_.After(g)) {
+        if (!g->IsEmptyOrDeleted()) {
+            return g->GetNextFile(nullptr);
+        }
+    }
+    return nullptr;
+}
+
+GalleryFileC* GalleryStoreC::GetFirstFileOfPreviousGallery(GalleryC* gallery,
+                                                           GalleryFileC* file) {
+    MutexLockC lock(mutex_);
+    const GalleryC* start = file != nullptr ? file->GetGallery() : gallery;
+    for (GalleryC* g = galleries_.Before(start); g != nullptr; g = galleries_.Before(g)) {
+        if (!g->IsEmptyOrDeleted()) {
+            return g->GetNextFile(nullptr);
+        }
+    }
+    return nullptr;
+}
+
+bool GalleryStoreC::DeleteFile(bool recycle, GalleryFileC* file) {
+    MutexLockC lock(mutex_);
+    if (file == nullptr || file->IsDeleted()) {
+        return false;
+    }
+    GalleryC* gallery = file->GetGallery();
+    if (gallery == nullptr) {
+        return false;
+    }
+    const std::string path = file->GetPath();
+    gallery->DeleteFile(recycle, file);
+    const bool deleted = file->IsDeleted() && (path.empty() || !platform::PathExists(path));
+    if (gallery->GetFileCount() == 0) {
+        RetireGallery(gallery, true, recycle);
+    }
+    return deleted;
+}
+
+bool GalleryStoreC::DeleteGallery(bool recycle, GalleryC* gallery) {
+    MutexLockC lock(mutex_);
+    if (gallery == nullptr || gallery->IsDeleted()) {
+        return false;
+    }
+    const std::string folder = gallery->GetFolderPath();
+    RetireGallery(gallery, true, recycle);
+    return gallery->IsDeleted() && (folder.empty() || !platform::PathExists(folder));
+}
+
+void GalleryStoreC::RetireGallery(GalleryC* gallery, bool onDisk, bool recycle) {
+    MutexLockC lock(mutex_);
+    const std::string name = gallery->GetName();
+    if (name.size() >= kMaxRetirableName) {
+        return;
+    }
+    gallery->DeleteGallery(onDisk, recycle);
+    std::string key;
+    for (int n = 0;; ++n) {
+        char buffer[kMaxRetirableName + 32];
+        std::snprintf(buffer, sizeof(buffer), "%s.Deleted.%d", name.c_str(), n);
+        key = buffer;
+        if (!galleries_.Contains(key)) {
+            break;
+        }
+    }
+    std::unique_ptr<GalleryC> taken = galleries_.Erase(gallery);
+    gallery->SetName(key);
+    if (taken != nullptr) {
+        galleries_.Insert(std::move(taken));
+    }
+}
+
+void GalleryStoreC::RefreshGallery(GalleryC* gallery) {
+    MutexLockC lock(mutex_);
+    if (gallery == nullptr || gallery->IsDeleted()) {
+        return;
+    }
+    gallery->ReloadIfChanged(false);
+    if (gallery->IsDeleted()) {
+        RetireGallery(gallery, false, true);
+    }
+}
+
+void GalleryStoreC::RefreshAll(bool force) {
+    MutexLockC lock(mutex_);
+    std::vector<std::string> entries;
+    if (!ListFolder(rootFolder_, &entries)) {
+        return;
+    }
+    for (GalleryC* gallery : SnapshotLive()) {
+        gallery->SetScanMark(true);
+    }
+    for (const std::string& entry : entries) {
+        GalleryC* gallery = galleries_.Find(entry);
+        if (gallery != nullptr) {
+            gallery->ReloadIfChanged(force);
+            gallery->SetScanMark(false);
+        } else if ((gallery = OpenEntry(entry)) != nullptr) {
+            gallery->SetScanMark(false);
+        }
+    }
+    for (GalleryC* gallery : SnapshotLive()) {
+        if (gallery->GetScanMark()) {
+            gallery->SetScanMark(false);
+            RetireGallery(gallery, false, true);
+        }
+    }
+}
+
+std::vector<GalleryC*> GalleryStoreC::SnapshotLive() const {
+    std::vector<GalleryC*> live;
+    for (GalleryC* gallery : galleries_.GetAll()) {
+        if (!gallery->IsDeleted()) {
+            live.push_back(gallery);
+        }
+    }
+    return live;
+}
+
+bool GalleryStoreC::HasGalleries() {
+    MutexLockC lock(mutex_);
+    return GetFirstFileOfNextGallery(nullptr, nullptr) != nullptr;
+}
+
+bool GalleryStoreC::ForEach(GalleryCallback callback, void* context) {
+    std::vector<GalleryC*> galleries;
+    {
+        MutexLockC lock(mutex_);
+        galleries = SnapshotLive();
+    }
+    if (callback == nullptr) {
+        return true;
+    }
+    for (GalleryC* gallery : galleries) {
+        if (!callback(gallery, context)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+GalleryC* GalleryStoreC::FindGallery(const std::string& name) {
+    MutexLockC lock(mutex_);
+    return galleries_.Find(name);
+}
+
+bool GalleryStoreC::RenameGallery(GalleryC* gallery, const std::string& newName) {
+    MutexLockC lock(mutex_);
+    if (gallery == nullptr) {
+        return false;
+    }
+    const GalleryC* holder = galleries_.Find(newName);
+    if (holder != nullptr && holder != gallery) {
+        return false;
+    }
+    std::unique_ptr<GalleryC> taken = galleries_.Erase(gallery);
+    const bool renamed = gallery->RenameFolder(newName);
+    if (taken != nullptr && !galleries_.Insert(std::move(taken))) {
+        // Cannot happen: the old key was the gallery's and the new one was free. Keep the
+        // gallery alive (pointers to it must stay valid) rather than lose it.
+        LogLine("Gallery %s could not be filed again", gallery->GetName().c_str());
+        static_cast<void>(taken.release());
+    }
+    return renamed;
+}

@@ -1,0 +1,121 @@
+// The slideshow navigator (Part 2.105): the cursor of a browser window over the galleries of its
+// gallery store, i.e. the current gallery and the current file that the picture view shows. The
+// toolbar's previous and next actions, the delete actions, the slideshow timer, the Go To
+// Gallery dialog and description documents shown in the browser move it.
+//
+// What happens at the ends of a gallery and of the store depends on the scope:
+//   0  stop at both ends;
+//   1  wrap around inside the gallery;
+//   2  go on with the next (previous) gallery's first file; stop at the ends of the store (at
+//      the end, while following a download, go on with its newest stored files);
+//   3  as 2, wrapping around the store.
+// In state 2 the navigator follows a running download: Next takes the files that the download
+// has just stored (the store listener's queue, Part 2.103).
+//
+// Besides the store's galleries it can hold one temporary gallery of its own (a description
+// document shown in the browser that is none of the store's galleries); while it does, stepping
+// and deleting act on it.
+//
+// Every stepping and deleting operation takes `dry`: with it set nothing moves and the result
+// only says whether the step would succeed. The navigator runs on its window's thread only; the
+// store operations it calls take the store's mutex.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class GalleryC;
+class GalleryFileC;
+class GalleryStoreC;
+class GalleryStoreI;
+
+class SlideNavigatorC {
+public:
+    // State 1: normal; state 2: following a running download.
+    static constexpr int32_t kStateNormal = 1;
+    static constexpr int32_t kStateFollowing = 2;
+
+    SlideNavigatorC() = default;
+    // Deletes the temporary gallery.
+    virtual ~SlideNavigatorC();
+    SlideNavigatorC(const SlideNavigatorC&) = delete;
+    SlideNavigatorC& operator=(const SlideNavigatorC&) = delete;
+
+    // Slot 1. The store (not owned) whose galleries the navigator walks; false when it is not
+    // a store made by CreateGalleryStore.
+    virtual bool SetStore(GalleryStoreI* store);
+    // Slots 2, 3. Scope 0 to 3 (see above) and state 1 or 2.
+    virtual void SetScope(int32_t scope) { scope_ = scope; }
+    virtual void SetState(int32_t state) { state_ = state; }
+    // Slot 4. Drops the temporary gallery; the gallery becomes current with no current file.
+    virtual void SetGallery(GalleryC* gallery);
+    // Slot 5. The temporary gallery when there is one, else the current gallery; none when it
+    // is deleted or not set.
+    virtual GalleryC* GetGallery();
+    // Slot 6. The temporary gallery's current file when there is one, else the current file;
+    // none when it is deleted or not set.
+    virtual GalleryFileC* GetFile();
+    // Slot 7. The current file's 1-based index among its gallery's files that are not deleted,
+    // and the gallery's file count; 0 and 0 when there is no current file and gallery.
+    virtual void GetPosition(int32_t* index, int32_t* count);
+    // Slots 8 to 11. One step; false when there is nowhere to go.
+    virtual bool Next(bool dry);
+    virtual bool Previous(bool dry);
+    virtual bool NextGallery(bool dry);
+    virtual bool PreviousGallery(bool dry);
+    // Slot 12. Deletes the current file (Recycle Bin when `recycle`) and moves on to the next
+    // file of its gallery, else the previous one; the gallery goes with its last file. False
+    // when there is no current file, and when the deletion on disk failed (the navigator still
+    // moves on when the file was taken out of its gallery).
+    virtual bool DeleteFile(bool recycle, bool dry);
+    // Slot 13. Deletes the current gallery and moves on to the first file of the next gallery.
+    // False when there is no current gallery, and when the deletion on disk failed.
+    virtual bool DeleteGallery(bool recycle, bool dry);
+    // Slot 14. Makes the file of that path current (in the temporary gallery first); false when
+    // no gallery of the store holds it, or it is no picture and `picturesOnly` is set.
+    virtual bool GoToFile(const std::string& path, bool picturesOnly);
+    // Slot 15. Drops the temporary gallery and makes the first file of the gallery of that
+    // folder current; false when no gallery with files has that folder.
+    virtual bool GoToGallery(const std::string& folderPath);
+    // Slot 16. Takes over `gallery` as the temporary gallery (the old one is deleted); its
+    // first file that is not deleted becomes its current file.
+    virtual void SetTemporaryGallery(std::unique_ptr<GalleryC> gallery);
+    // Slot 17. The temporary gallery unless it is deleted; else none.
+    virtual GalleryC* GetTemporaryGallery();
+    // Slot 18. The file becomes current and its gallery the current gallery; none clears the
+    // current file only.
+    virtual void SetFile(GalleryFileC* file);
+    // Slot 19. Steps to the oldest file on the store's stored-files queue that qualifies (any
+    // file in scope 2, else one of the current gallery); files of other galleries are dropped
+    // from the queue, also by the dry form. The qualifying file leaves the queue unless dry.
+    virtual bool TakeStoredFile(bool dry);
+    // Slot 20. Deletes the temporary gallery.
+    virtual void ClearTemporary();
+    // Slots 21, 22. The deletions of the temporary gallery; false when there is nothing to
+    // delete or the deletion on disk failed.
+    virtual bool DeleteTemporaryFile(bool recycle, bool dry);
+    virtual bool DeleteTemporaryGallery(bool recycle, bool dry);
+    // Slot 23. Makes the temporary gallery's file of that path current.
+    virtual bool GoToTemporaryFile(const std::string& path, bool picturesOnly);
+
+    int32_t GetScope() const { return scope_; }
+    int32_t GetState() const { return state_; }
+
+private:
+    // Unless dry, SetFile (file); true when there is a file.
+    bool StepTo(GalleryFileC* file, bool dry);
+    // The first file of each gallery with files, in map order, until `match` says yes.
+    GalleryFileC* FindGalleryFirstFile(const std::string& location, const std::string& name);
+
+    GalleryStoreC* store_ = nullptr;
+    GalleryC* gallery_ = nullptr;
+    GalleryFileC* file_ = nullptr;
+    int32_t scope_ = 0;
+    int32_t state_ = kStateNormal;
+    std::unique_ptr<GalleryC> temporaryGallery_;
+    GalleryFileC* temporaryFile_ = nullptr;
+};
+
+// A navigator without store, in scope 0 and state 1.
+std::unique_ptr<SlideNavigatorC> CreateSlideNavigator();

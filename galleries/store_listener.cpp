@@ -1,0 +1,140 @@
+// The store's download target and crawl observer.
+#include "galleries/store_listener.h"
+
+#include "engine/crawler.h"
+#include "engine/download_item.h"
+#include "engine/log_file.h"
+#include "galleries/gallery_file.h"
+#include "galleries/gallery_store.h"
+
+namespace {
+
+const char* AddressOf(const DownloadItemI* item) {
+    const char* url = item->GetUrl();
+    return url != nullptr && *url != '\0' ? url : "(no URL)";
+}
+
+}  // namespace
+
+StoreListenerC::StoreListenerC(GalleryStoreC* store) : store_(store) {}
+
+StoreListenerC::~StoreListenerC() {
+    MutexLockC lock(store_->GetMutex());
+    if (crawler_ != nullptr) {
+        crawler_->RemoveObserver(this);
+        crawler_ = nullptr;
+    }
+    storedFiles_.clear();
+}
+
+bool StoreListenerC::StartFromLinkTree(CrawlerI* crawler, const LinkNodeC* root) {
+    if (crawler == nullptr) {
+        return false;
+    }
+    {
+        MutexLockC lock(store_->GetMutex());
+        storedFiles_.clear();
+        if (crawler_ != nullptr && crawler_ != crawler) {
+            return false;
+        }
+        if (crawler_ == nullptr) {
+            crawler_ = crawler;
+            crawler->AddObserver(this);
+        }
+    }
+    // The crawl stores its files through the store, which takes the mutex for each: it must
+    // not be held here.
+    crawler->StartFromLinkTree(root);
+    return true;
+}
+
+void StoreListenerC::Detach(CrawlerI* crawler) {
+    if (crawler == nullptr) {
+        return;
+    }
+    bool mine = false;
+    {
+        MutexLockC lock(store_->GetMutex());
+        if (crawler_ == crawler) {
+            crawler_ = nullptr;
+            mine = true;
+            std::lock_guard<std::mutex> guard(detachMutex_);
+            detaching_ = crawler;
+        }
+    }
+    if (!mine) {
+        // Another thread may be detaching this crawler right now: return only once it is done,
+        // so that the caller may delete the crawler.
+        std::unique_lock<std::mutex> guard(detachMutex_);
+        detachDone_.wait(guard, [&] { return detaching_ != crawler; });
+        return;
+    }
+    // Stop waits for the crawl to end, and the crawl takes the store's mutex to store files:
+    // neither call may hold it.
+    crawler->Stop();
+    crawler->RemoveObserver(this);
+    {
+        std::lock_guard<std::mutex> guard(detachMutex_);
+        detaching_ = nullptr;
+    }
+    detachDone_.notify_all();
+}
+
+GalleryFileC* StoreListenerC::PopStoredFile(bool peek) {
+    MutexLockC lock(store_->GetMutex());
+    while (!storedFiles_.empty() && storedFiles_.front()->IsDeleted()) {
+        storedFiles_.pop_front();
+    }
+    if (storedFiles_.empty()) {
+        return nullptr;
+    }
+    GalleryFileC* file = storedFiles_.front();
+    if (!peek) {
+        storedFiles_.pop_front();
+    }
+    return file;
+}
+
+void StoreListenerC::ClearStoredFiles() {
+    MutexLockC lock(store_->GetMutex());
+    storedFiles_.clear();
+}
+
+bool StoreListenerC::IsAttached() {
+    MutexLockC lock(store_->GetMutex());
+    return crawler_ != nullptr;
+}
+
+int StoreListenerC::GetStoredFileCount() {
+    MutexLockC lock(store_->GetMutex());
+    return static_cast<int>(storedFiles_.size());
+}
+
+void StoreListenerC::OnQueryItem(DownloadItemC* item, SkipReason* reason) {
+    if (item != nullptr && reason != nullptr && store_->IsItemStored(*item)) {
+        *reason = SkipReason::kAlreadyDownloaded;
+    }
+}
+
+void StoreListenerC::OnItemDone(DownloadItemC* item) {
+    if (item == nullptr) {
+        return;
+    }
+    const SkipReason reason = item->GetSkipReason();
+    if (reason != SkipReason::kOk) {
+        LogLine("Skipping (%d) %s", static_cast<int>(reason), AddressOf(item));
+        return;
+    }
+    if (StoreAndQueue(*item) == nullptr) {
+        LogLine("Skipping (store failed) %s", AddressOf(item));
+    }
+}
+
+GalleryFileC* StoreListenerC::StoreAndQueue(DownloadItemI& item) {
+    MutexLockC lock(store_->GetMutex());
+    GalleryFileC* file = store_->StoreItem(item);
+    if (file != nullptr) {
+        storedFiles_.push_back(file);
+    }
+    return file;
+}

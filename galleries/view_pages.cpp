@@ -1,0 +1,50 @@
+#include "galleries/view_pages.h"
+
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string_view>
+
+#include "engine/binary_resource.h"
+#include "platform/base/resources.h"
+
+namespace {
+
+struct ViewPageC {
+    const char* name;
+    uint32_t resource;
+};
+
+constexpr ViewPageC kViewPages[] = {{kViewPageName, kViewPageResource},
+                                    {kInfoPageName, kInfoPageResource},
+                                    {kMainPageName, kMainPageResource},
+                                    {kRunPictureName, kRunPictureResource}};
+
+bool HasContent(const std::string& path, std::string_view content) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        return false;
+    }
+    const std::string bytes((std::istreambuf_iterator<char>(file)),
+                            std::istreambuf_iterator<char>());
+    return !file.bad() && bytes == content;
+}
+
+}  // namespace
+
+bool WriteViewPages(platform::ModuleHandle module, const std::string& folder) {
+    bool allRight = true;
+    for (const ViewPageC& page : kViewPages) {
+        const std::optional<std::string_view> content =
+            platform::FindResource(module, "BINARY", page.resource);
+        if (!content) {
+            allRight = false;
+            continue;
+        }
+        const std::string path = folder + "/" + page.name;
+        if (!HasContent(path, *content) && !ExtractBinaryResource(module, page.resource, path)) {
+            allRight = false;
+        }
+    }
+    return allRight;
+}

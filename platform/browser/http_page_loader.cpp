@@ -1,0 +1,157 @@
+#include "platform/browser/http_page_loader.h"
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+
+#include "platform/base/event.h"
+#include "platform/base/messages.h"
+#include "platform/base/wait.h"
+#include "platform/browser/page_loader.h"
+#include "platform/browser/user_agent.h"
+#include "platform/inet/http_client.h"
+#include "platform/inet/http_errors.h"
+#include "platform/inet/http_response_head.h"
+#include "platform/inet/url_crack.h"
+#include "platform/xml/xml_address_loader.h"
+
+namespace platform {
+
+namespace {
+
+enum class WaitMode {
+    kPumpMessages,  // the thread handles its messages while it waits
+    kBlock,
+};
+
+// One fetch: the completions of its request, handed from the session's thread to the thread
+// that waits for them.
+class HttpPageFetchC {
+public:
+    HttpPageFetchC(WaitMode mode, uint32_t timeoutMs) : mode_(mode), timeoutMs_(timeoutMs) {}
+
+    // Fetches the address; false when no whole response arrives. `status` receives the final
+    // response's status code.
+    bool Run(const std::string& address, PageContentC* content, uint64_t* status);
+
+private:
+    void OnStatus(uint32_t status, const HttpAsyncResultC& result);
+    // The result of an operation that answered `answer`, once it has completed.
+    uint32_t Await(uint32_t answer);
+    bool ReadBody(HttpClientRequestC& request, std::string* body);
+
+    const WaitMode mode_;
+    const uint32_t timeoutMs_;
+    const std::unique_ptr<EventC> completed_ = EventC::Create(EventC::ResetMode::kAuto, false);
+    std::mutex mutex_;
+    uint32_t error_ = kHttpOk;
+};
+
+bool HttpPageFetchC::Run(const std::string& address, PageContentC* content, uint64_t* status) {
+    UrlPartsC parts;
+    if (completed_ == nullptr || !CrackUrl(address, UrlEscapes::kKeep, {}, &parts) ||
+        parts.kind != UrlScheme::kHttp) {
+        return false;
+    }
+    const std::unique_ptr<HttpClientSessionC> session = HttpClientSessionC::Open(
+        GetBrowserUserAgentText(), HttpProxyMode::kPreconfigured,
+        [this](uintptr_t, uint32_t status, const HttpAsyncResultC& result) {
+            OnStatus(status, result);
+        });
+    if (session == nullptr) {
+        return false;
+    }
+    const std::unique_ptr<HttpClientConnectionC> connection =
+        session->Connect(parts.host, parts.port);
+    const std::string object = (parts.path.empty() ? "/" : parts.path) + parts.extra;
+    const std::unique_ptr<HttpClientRequestC> request =
+        connection ? connection->OpenRequest(HttpMethod::kGet, object, kHttpFlagKeepCacheFile, 0)
+                   : nullptr;
+    if (request == nullptr) {
+        return false;
+    }
+    request->SetReceiveTimeout(timeoutMs_);
+    std::string head;
+    HttpResponseHeadC response;
+    if (Await(request->SendRequest(0)) != kHttpOk || Await(request->EndRequest()) != kHttpOk ||
+        request->QueryInfoNumber(HttpQuery::kStatusCode, status) != kHttpOk ||
+        request->QueryInfo(HttpQuery::kRawHeaders, &head) != kHttpOk || !response.Parse(head) ||
+        !ReadBody(*request, &content->bytes)) {
+        return false;
+    }
+    response.FindHeader("Content-Type", &content->contentType);
+    return true;
+}
+
+void HttpPageFetchC::OnStatus(uint32_t status, const HttpAsyncResultC& result) {
+    if (status != kHttpStatusRequestComplete) {
+        return;
+    }
+    {
+        std::lock_guard lock(mutex_);
+        error_ = result.error;
+    }
+    completed_->Set();
+}
+
+uint32_t HttpPageFetchC::Await(uint32_t answer) {
+    if (answer != kHttpPending) {
+        return answer;
+    }
+    // The client ends every pending operation, at the latest when the server has been silent
+    // for the receive time-out.
+    for (;;) {
+        const int woken = mode_ == WaitMode::kPumpMessages
+                              ? MsgWaitForObjects({completed_.get()}, kInfinite)
+                              : WaitForObjects({completed_.get()}, kInfinite);
+        if (woken == 0) {
+            std::lock_guard lock(mutex_);
+            return error_;
+        }
+        if (woken != 1 || mode_ != WaitMode::kPumpMessages) {
+            return kHttpInvalidHandle;
+        }
+        if (DispatchNextMessage() == PumpResult::kQuit) {
+            return kHttpInvalidHandle;
+        }
+    }
+}
+
+bool HttpPageFetchC::ReadBody(HttpClientRequestC& request, std::string* body) {
+    body->clear();
+    char buffer[16384];
+    for (;;) {
+        uint32_t read = 0;
+        const uint32_t answer = request.ReadData(buffer, sizeof buffer, &read);
+        if (answer == kHttpOk && read == 0) {
+            return true;
+        }
+        if (answer == kHttpOk) {
+            body->append(buffer, read);
+        } else if (Await(answer) != kHttpOk) {
+            return false;
+        }
+    }
+}
+
+}  // namespace
+
+void InstallHttpPageLoader(uint32_t timeoutMs) {
+    SetPageLoader("http", [timeoutMs](const std::string& address, PageContentC* content) {
+        uint64_t status = 0;
+        return HttpPageFetchC(WaitMode::kPumpMessages, timeoutMs).Run(address, content, &status);
+    });
+    SetXmlAddressLoader("http", [timeoutMs](const std::string& address, std::string* bytes) {
+        PageContentC content;
+        uint64_t status = 0;
+        if (!HttpPageFetchC(WaitMode::kBlock, timeoutMs).Run(address, &content, &status) ||
+            status < 200 || status > 299) {
+            return false;
+        }
+        *bytes = std::move(content.bytes);
+        return true;
+    });
+}
+
+}  // namespace platform

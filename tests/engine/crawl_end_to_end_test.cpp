@@ -1,0 +1,255 @@
+// Whole crawls of small sites served by loopback servers, started from the link tree of a
+// parsed start page, as a download job runs them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/crawler.h"
+#include "engine/html_parser.h"
+#include "engine/link_node.h"
+#include "tests/engine/crawl_fakes.h"
+#include "tests/engine/http_crawl_fixture.h"
+
+namespace {
+
+using http_crawl_fixture::CrawlRecorderC;
+using http_crawl_fixture::Gif;
+using http_crawl_fixture::Jpeg;
+using http_crawl_fixture::Png;
+using http_crawl_fixture::StartServer;
+using test_support::HttpTestResponseC;
+using test_support::HttpTestServerC;
+
+HttpTestResponseC Page(const std::string& body) {
+    return HttpTestResponseC::Ok("<html><body>" + body + "</body></html>");
+}
+
+// A body sent in pieces. Without a length the request ends only when the server has closed
+// the connection, so the server never counts a connection that the crawl is done with.
+HttpTestResponseC Slow(HttpTestResponseC response) {
+    response.sendContentLength = false;
+    response.fault = HttpTestResponseC::Fault::kSlowBody;
+    response.pieceBytes = 60;
+    response.pauseMs = 15;
+    return response;
+}
+
+class CrawlEndToEndTest : public testing::Test {
+protected:
+    CrawlEndToEndTest() {
+        parser_->Init();
+        options_.enabledTypes.SetFromString("jpg png gif");
+        options_.maxDepth = 3;
+    }
+    ~CrawlEndToEndTest() override {
+        for (HttpTestServerC* server : {a_.get(), b_.get(), c_.get()}) {
+            server->ReleaseStalled();
+        }
+    }
+
+    // The link tree of the start page, every link marked, as the user chose them all.
+    std::unique_ptr<LinkNodeC> ParseStartPage(const std::string& address, const std::string& html) {
+        std::unique_ptr<LinkNodeC> tree;
+        std::string text;
+        EXPECT_TRUE(parser_->Parse(address, html, false, &tree, &text));
+        if (tree) {
+            tree->MarkAll();
+        }
+        return tree;
+    }
+    void Crawl(const std::string& startPath, const std::string& startPage) {
+        tree_ = ParseStartPage(a_->GetUrl(startPath), startPage);
+        ASSERT_NE(tree_, nullptr);
+        crawler_->Init(parser_.get());
+        crawler_->SetOptions(options_);
+        crawler_->AddObserver(&recorder_);
+        crawler_->StartFromLinkTree(tree_.get());
+    }
+    bool WasRequested(const HttpTestServerC& server, const std::string& path) const {
+        const auto requests = server.GetRequests();
+        return std::any_of(requests.begin(), requests.end(),
+                           [&](const auto& request) { return request.path == path; });
+    }
+    std::string A(const std::string& path) const { return a_->GetUrl(path); }
+
+    http_crawl_fixture::CrawlEnvC env_;
+    std::unique_ptr<HttpTestServerC> a_ = StartServer("127.0.0.1");
+    std::unique_ptr<HttpTestServerC> b_ = StartServer("127.0.0.2");
+    std::unique_ptr<HttpTestServerC> c_ = StartServer("127.0.0.3");
+    std::unique_ptr<HtmlParserI> parser_ = CreateHtmlParser();
+    CrawlOptionsC options_;
+    CrawlRecorderC recorder_;
+    std::unique_ptr<CrawlerC> crawler_ = http_crawl_fixture::MakeHttpCrawler();
+    std::unique_ptr<LinkNodeC> tree_;
+};
+
+TEST_F(CrawlEndToEndTest, FollowsAndFiltersASite) {
+    ASSERT_TRUE(a_ && b_ && c_);
+    options_.maxDepth = 2;
+    options_.sameServerOnly = true;
+    options_.minFileSize = 100;
+    options_.maxFileSize = 5000;
+    options_.minPictureWidth = 50;
+    options_.ignoredPatterns.Add("skip-me");
+    a_->SetResponse("/robots.txt",
+                    HttpTestResponseC::Ok("User-agent: *\nDisallow: /private\n", "text/plain"));
+    a_->SetResponse("/gallery.html", Page("<a href=\"/deep.html\">deeper</a><img src=\"/g1.jpg\">"
+                                          "<img src=\"/huge.png\">"));
+    a_->SetResponse("/deep.html", Page("<a href=\"/too-deep.jpg\">x</a><img src=\"/d.png\">"));
+    a_->SetResponse("/big.png", HttpTestResponseC::Ok(Png(400, 300), "image/png"));
+    a_->SetResponse("/small.gif", HttpTestResponseC::Ok(Gif(10, 10), "image/gif"));
+    a_->SetResponse("/photo.jpg", HttpTestResponseC::Ok(Jpeg(640, 480), "image/jpeg"));
+    a_->SetResponse("/thumb.jpg", HttpTestResponseC::Ok(Jpeg(64, 48), "image/jpeg"));
+    a_->SetResponse("/tiny.jpg", HttpTestResponseC::Ok(Jpeg(60, 60).substr(0, 40), "image/jpeg"));
+    a_->SetResponse("/g1.jpg", HttpTestResponseC::Ok(Jpeg(100, 100), "image/jpeg"));
+    a_->SetResponse("/huge.png",
+                    HttpTestResponseC::Ok(Png(100, 100) + std::string(6000, 'x'), "image/png"));
+    a_->SetResponse("/d.png", HttpTestResponseC::Ok(Png(80, 80), "image/png"));
+    Crawl("/index.html",
+          "<html><body><a href=\"/gallery.html\">Gallery</a>"
+          "<img src=\"/big.png\"><img src=\"/small.gif\">"
+          "<a href=\"/photo.jpg\"><img src=\"/thumb.jpg\"></a>"
+          "<a href=\"" +
+              b_->GetUrl("/other.html") +
+              "\">elsewhere</a>"
+              "<a href=\"/doc.zip\">zip</a><a href=\"/skip-me.jpg\">skip</a>"
+              "<a href=\"/private/secret.jpg\">secret</a><a href=\"/tiny.jpg\">tiny</a>"
+              "</body></html>");
+
+    EXPECT_EQ(recorder_.Result(A("/gallery.html")), "done 2");  // pages are not kept
+    EXPECT_EQ(recorder_.Result(A("/deep.html")), "done 2");
+    EXPECT_EQ(recorder_.Result(A("/big.png")), "done 0");
+    EXPECT_EQ(recorder_.Result(A("/photo.jpg")), "done 0");
+    EXPECT_EQ(recorder_.Result(A("/thumb.jpg")), "done 0");
+    EXPECT_EQ(recorder_.Result(A("/g1.jpg")), "done 0");
+    EXPECT_EQ(recorder_.Result(A("/d.png")), "done 0");
+    EXPECT_EQ(recorder_.Result(A("/small.gif")), "done 14");
+    EXPECT_EQ(recorder_.Result(A("/tiny.jpg")), "done 3");
+    EXPECT_EQ(recorder_.Result(A("/huge.png")), "done 4");
+    EXPECT_EQ(recorder_.Result(b_->GetUrl("/other.html")), "skipped 5");
+    EXPECT_EQ(recorder_.Result(A("/doc.zip")), "skipped 2");
+    EXPECT_EQ(recorder_.Result(A("/skip-me.jpg")), "skipped 13");
+    EXPECT_EQ(recorder_.Result(A("/too-deep.jpg")), "skipped 9");
+    // Refused by robots.txt: failed while it waited for the rules, or dropped once they were
+    // known; never fetched.
+    const std::string secret = recorder_.Result(A("/private/secret.jpg"));
+    EXPECT_TRUE(secret == "failed 6" || secret == "dropped") << secret;
+    EXPECT_FALSE(WasRequested(*a_, "/private/secret.jpg"));
+    EXPECT_TRUE(b_->GetRequests().empty());
+    EXPECT_EQ(crawler_->GetActiveItems()->GetCount(), 0);
+    EXPECT_EQ(crawler_->GetQueuedItems()->GetCount(), 0);
+}
+
+TEST_F(CrawlEndToEndTest, RequiredPatternsLetOnlyMatchingAddressesIn) {
+    options_.requiredPatterns.Add("\\.(jpg|html)$");
+    a_->SetResponse("/a.jpg", HttpTestResponseC::Ok(Jpeg(100, 100), "image/jpeg"));
+    a_->SetResponse("/b.png", HttpTestResponseC::Ok(Png(100, 100), "image/png"));
+    Crawl("/index.html", "<html><body><img src=\"/a.jpg\"><img src=\"/b.png\"></body></html>");
+    EXPECT_EQ(recorder_.Result(A("/a.jpg")), "done 0");
+    EXPECT_EQ(recorder_.Result(A("/b.png")), "skipped 12");
+    EXPECT_FALSE(WasRequested(*a_, "/b.png"));
+}
+
+TEST_F(CrawlEndToEndTest, PagesThatMatchAPriorityPatternHaveTheirLinksFetchedFirst) {
+    options_.connectionsPerCrawl = 1;
+    options_.priorityPatterns.Add("dogs");
+    a_->SetResponse("/p1.html", Page("cats <a href=\"/s1.html\">one</a>"));
+    a_->SetResponse("/p2.html", Page("dogs <a href=\"/s2.html\">two</a>"));
+    a_->SetResponse("/s1.html", Page("one"));
+    a_->SetResponse("/s2.html", Page("two"));
+    Crawl("/index.html",
+          "<html><body><a href=\"/p1.html\">1</a><a href=\"/p2.html\">2</a></body></html>");
+    std::vector<std::string> order;
+    for (const std::string& event : recorder_.events) {
+        if (event.starts_with("downloading ")) {
+            order.push_back(event.substr(event.rfind('/')));
+        }
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"/p1.html", "/p2.html", "/s2.html", "/s1.html"}));
+}
+
+TEST_F(CrawlEndToEndTest, TheConnectionLimitsHoldAsTheServersSeeThem) {
+    options_.connectionsPerCrawl = 3;
+    options_.connectionsPerServer = 2;
+    std::string links;
+    for (HttpTestServerC* server : {b_.get(), c_.get()}) {
+        for (int i = 0; i < 6; ++i) {
+            const std::string path = "/p" + std::to_string(i) + ".jpg";
+            server->SetResponse(path, Slow(HttpTestResponseC::Ok(Jpeg(70, 70), "image/jpeg")));
+            links += "<img src=\"" + server->GetUrl(path) + "\">";
+        }
+    }
+    Crawl("/index.html", "<html><body>" + links + "</body></html>");
+    EXPECT_EQ(recorder_.Count("done"), 12);
+    EXPECT_EQ(recorder_.maxRunning, 3);
+    EXPECT_EQ(std::max(b_->GetMaxOpenConnections(), c_->GetMaxOpenConnections()), 2);
+}
+
+TEST_F(CrawlEndToEndTest, AFullLinkBufferDropsTheLatestOfEqualItems) {
+    options_.bufferSize = 2;
+    for (const char* path : {"/a1.jpg", "/a2.jpg", "/a3.jpg", "/a4.jpg"}) {
+        a_->SetResponse(path, HttpTestResponseC::Ok(Jpeg(90, 90), "image/jpeg"));
+    }
+    Crawl("/index.html",
+          "<html><body><img src=\"/a1.jpg\"><img src=\"/a2.jpg\"><img src=\"/a3.jpg\">"
+          "<img src=\"/a4.jpg\"></body></html>");
+    EXPECT_EQ(recorder_.Result(A("/a1.jpg")), "done 0");
+    EXPECT_EQ(recorder_.Result(A("/a2.jpg")), "dropped");
+    EXPECT_EQ(recorder_.Result(A("/a3.jpg")), "dropped");
+    EXPECT_EQ(recorder_.Result(A("/a4.jpg")), "done 0");
+    EXPECT_FALSE(WasRequested(*a_, "/a2.jpg"));
+}
+
+TEST_F(CrawlEndToEndTest, ObserversHearAnItemsEventsInOrderNewestFirst) {
+    std::vector<std::string> log;
+    crawl_fakes::RecordingObserverC first("first", &log);
+    crawl_fakes::RecordingObserverC second("second", &log);
+    crawler_->AddObserver(&first);
+    crawler_->AddObserver(&second);
+    a_->SetResponse("/a.jpg", HttpTestResponseC::Ok(Jpeg(90, 90), "image/jpeg"));
+    Crawl("/index.html", "<html><body><img src=\"/a.jpg\"></body></html>");
+    const std::string address = A("/a.jpg");
+    std::vector<std::string> events;
+    for (const std::string& line : log) {
+        if (line.ends_with(" " + address) && line.find(" priority ") == std::string::npos &&
+            line.find(" progress ") == std::string::npos) {
+            events.push_back(line.substr(0, line.size() - address.size() - 1));
+        }
+    }
+    EXPECT_EQ(events, (std::vector<std::string>{"second query", "first query", "second buffered",
+                                                "first buffered", "second downloading",
+                                                "first downloading", "second done", "first done"}));
+    EXPECT_GT(recorder_.progressCount, 0);
+}
+
+TEST_F(CrawlEndToEndTest, AStopFromAnotherThreadEndsTheCrawl) {
+    options_.connectionsPerCrawl = 2;
+    std::string links;
+    for (int i = 0; i < 5; ++i) {
+        const std::string path = "/s" + std::to_string(i) + ".jpg";
+        HttpTestResponseC stalled = HttpTestResponseC::Ok(Jpeg(90, 90), "image/jpeg");
+        stalled.fault = HttpTestResponseC::Fault::kStalledBody;
+        b_->SetResponse(path, stalled);
+        links += "<img src=\"" + b_->GetUrl(path) + "\">";
+    }
+    crawler_ = http_crawl_fixture::MakeHttpCrawler(http_crawl_fixture::QuickTiming(50));
+    std::thread stopper([this] {
+        // robots.txt and the first item of each of the two servers of the host.
+        b_->WaitForRequests(4, 5000);
+        crawler_->Stop();
+    });
+    Crawl("/index.html", "<html><body>" + links + "</body></html>");
+    stopper.join();
+    EXPECT_EQ(recorder_.Count("failed"), 2);
+    EXPECT_EQ(recorder_.Count("dropped"), 3);
+    for (const auto& [address, result] : recorder_.results) {
+        EXPECT_TRUE(result == "failed 7" || result == "dropped") << address << " " << result;
+    }
+    EXPECT_EQ(crawler_->GetActiveItems()->GetCount(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,201 @@
+// The download of single items over HTTP: what their completion keeps and follows, killing
+// them, and what the crawl log shows of them.
+#include "engine/item_download.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/crawl_log_observer.h"
+#include "engine/crawler.h"
+#include "engine/download_buffer.h"
+#include "engine/html_parser.h"
+#include "engine/log_file.h"
+#include "tests/engine/http_crawl_fixture.h"
+
+namespace {
+
+using http_crawl_fixture::CrawlRecorderC;
+using http_crawl_fixture::Jpeg;
+using http_crawl_fixture::Png;
+using http_crawl_fixture::StartServer;
+using http_crawl_fixture::StartTree;
+using test_support::HttpTestResponseC;
+using test_support::HttpTestServerC;
+
+// What a done item held when the observers heard of it.
+struct ItemViewC {
+    ContentClass contentClass = ContentClass::kOther;
+    bool bufferKept = false;
+    int32_t width = 0;
+    std::string suggestedName;
+};
+
+// Keeps a view of each done item, and kills items on their first progress (when asked) or
+// when they stall.
+class ItemViewerC final : public CrawlObserverI {
+public:
+    void OnQueryItem(DownloadItemC*, SkipReason*) override {}
+    void OnItemBuffered(DownloadItemC*) override {}
+    void OnItemDownloading(DownloadItemC*) override {}
+    void OnItemDropped(DownloadItemC*) override {}
+    void OnItemSkipped(DownloadItemC*) override {}
+    void OnItemProgress(DownloadItemC* item) override {
+        if (killOnProgress) {
+            item->Kill();
+        }
+    }
+    void OnItemDone(DownloadItemC* item) override {
+        views[item->GetUrl()] = {item->GetContentClass(), item->GetBuffer() != nullptr,
+                                 item->GetWidth(),
+                                 item->GetSuggestedName() ? item->GetSuggestedName() : ""};
+    }
+    void OnItemFailed(DownloadItemC*) override {}
+    void OnItemPriorityChanged(DownloadItemC*, int32_t, int32_t) override {}
+    void OnItemStalled(DownloadItemC* item) override { item->Kill(); }
+
+    std::map<std::string, ItemViewC> views;
+    bool killOnProgress = false;
+};
+
+class ItemDownloadTest : public testing::Test {
+protected:
+    ItemDownloadTest() { parser_->Init(); }
+    ~ItemDownloadTest() override {
+        server_->ReleaseStalled();
+        CloseLog();
+    }
+
+    void Crawl(const std::string& enabledTypes, const std::vector<std::string>& paths,
+               const HttpCrawlTimingC& timing = http_crawl_fixture::QuickTiming()) {
+        std::vector<std::pair<LinkKind, std::string>> links;
+        for (const std::string& path : paths) {
+            links.emplace_back(LinkKind::kImage, server_->GetUrl(path));
+        }
+        auto tree = StartTree(server_->GetUrl("/index.html"), links);
+        CrawlOptionsC options;
+        options.enabledTypes.SetFromString(enabledTypes);
+        options.maxDepth = 2;
+        options.sameServerOnly = true;
+        crawler_ = http_crawl_fixture::MakeHttpCrawler(timing);
+        crawler_->Init(parser_.get());
+        crawler_->SetOptions(options);
+        crawler_->AddObserver(&viewer_);
+        crawler_->AddObserver(&recorder_);
+        crawler_->StartFromLinkTree(tree.get());
+    }
+    std::string Url(const std::string& path) const { return server_->GetUrl(path); }
+
+    http_crawl_fixture::CrawlEnvC env_;
+    std::unique_ptr<HttpTestServerC> server_ = StartServer("127.0.0.1");
+    std::unique_ptr<HttpTestServerC> elsewhere_ = StartServer("127.0.0.2");
+    std::unique_ptr<HtmlParserI> parser_ = CreateHtmlParser();
+    ItemViewerC viewer_;
+    CrawlRecorderC recorder_;
+    std::unique_ptr<CrawlerC> crawler_;
+};
+
+TEST_F(ItemDownloadTest, TheBodyDecidesTheClassAndTheEnabledTypesWhetherItIsKept) {
+    server_->SetResponse("/pic.php", HttpTestResponseC::Ok(Jpeg(120, 80), "text/html"));
+    server_->SetResponse("/p.png", HttpTestResponseC::Ok(Png(400, 300), "image/png"));
+    Crawl("jpg png", {"/pic.php", "/p.png"});
+    EXPECT_EQ(recorder_.Result(Url("/pic.php")), "done 0");
+    EXPECT_EQ(viewer_.views[Url("/pic.php")].contentClass, ContentClass::kJpeg);
+    EXPECT_TRUE(viewer_.views[Url("/pic.php")].bufferKept);
+    EXPECT_EQ(viewer_.views[Url("/pic.php")].width, 120);
+    EXPECT_EQ(viewer_.views[Url("/p.png")].width, 400);
+}
+
+TEST_F(ItemDownloadTest, AnUnwantedBodyIsDropped) {
+    server_->SetResponse("/pic.php", HttpTestResponseC::Ok(Jpeg(120, 80), "text/html"));
+    Crawl("gif", {"/pic.php"});
+    EXPECT_EQ(recorder_.Result(Url("/pic.php")), "done 2");
+    EXPECT_EQ(viewer_.views[Url("/pic.php")].contentClass, ContentClass::kJpeg);
+    EXPECT_FALSE(viewer_.views[Url("/pic.php")].bufferKept);
+    EXPECT_EQ(viewer_.views[Url("/pic.php")].width, 0);
+}
+
+TEST_F(ItemDownloadTest, OnlyPagesBelowTheSizeLimitAreParsed) {
+    const std::string head = "<html><body><a href=\"/";
+    const std::string tail = ".jpg\">x</a></body></html>";
+    for (const int64_t size : {DownloadItemC::kMaxPageSize - 1, DownloadItemC::kMaxPageSize}) {
+        const std::string name = "p" + std::to_string(size);
+        std::string page = head + name + tail;
+        page.insert(page.size() - std::string("</body></html>").size(),
+                    std::string(static_cast<size_t>(size) - page.size(), ' '));
+        ASSERT_EQ(static_cast<int64_t>(page.size()), size);
+        server_->SetResponse("/" + name + ".html", HttpTestResponseC::Ok(page));
+        server_->SetResponse("/" + name + ".jpg", HttpTestResponseC::Ok(Jpeg(90, 90)));
+    }
+    const std::string below = "p" + std::to_string(DownloadItemC::kMaxPageSize - 1);
+    const std::string at = "p" + std::to_string(DownloadItemC::kMaxPageSize);
+    Crawl("jpg", {"/" + below + ".html", "/" + at + ".html"});
+    EXPECT_EQ(recorder_.Result(Url("/" + below + ".jpg")), "done 0");
+    EXPECT_EQ(recorder_.Result(Url("/" + at + ".jpg")), "none");
+    EXPECT_EQ(recorder_.Result(Url("/" + at + ".html")), "done 2");
+}
+
+TEST_F(ItemDownloadTest, ARedirectIsFollowedAsARedirectLinkEvenToAnotherServer) {
+    server_->SetResponse("/moved.jpg",
+                         HttpTestResponseC::Redirect(301, elsewhere_->GetUrl("/new.jpg")));
+    elsewhere_->SetResponse("/new.jpg", HttpTestResponseC::Ok(Jpeg(90, 90), "image/jpeg"));
+    Crawl("jpg", {"/moved.jpg"});
+    EXPECT_EQ(viewer_.views[Url("/moved.jpg")].contentClass, ContentClass::kPage);
+    EXPECT_EQ(recorder_.Result(elsewhere_->GetUrl("/new.jpg")), "done 0");
+}
+
+TEST_F(ItemDownloadTest, TheResponseCanSuggestAFileName) {
+    HttpTestResponseC named = HttpTestResponseC::Ok(Jpeg(90, 90), "image/jpeg");
+    named.headers.emplace_back("Content-Disposition", "attachment; filename=\"holiday.jpg\"");
+    server_->SetResponse("/get.jpg", named);
+    server_->SetResponse("/plain.jpg", HttpTestResponseC::Ok(Jpeg(90, 90), "image/jpeg"));
+    Crawl("jpg", {"/get.jpg", "/plain.jpg"});
+    EXPECT_EQ(viewer_.views[Url("/get.jpg")].suggestedName, "holiday.jpg");
+    EXPECT_EQ(viewer_.views[Url("/plain.jpg")].suggestedName, "");
+}
+
+TEST_F(ItemDownloadTest, AKilledItemFailsWhetherItsBodyWasInOrNot) {
+    test_support::ScratchDirC scratch;
+    ASSERT_TRUE(OpenLog(scratch.File("crawl.log")));
+    HttpTestResponseC stalled = HttpTestResponseC::Ok(Jpeg(90, 90), "image/jpeg");
+    stalled.fault = HttpTestResponseC::Fault::kStalledBody;
+    server_->SetResponse("/stalled.jpg", stalled);
+    server_->SetResponse("/whole.jpg", HttpTestResponseC::Ok(Jpeg(90, 90), "image/jpeg"));
+    viewer_.killOnProgress = true;
+    HttpCrawlTimingC timing = http_crawl_fixture::QuickTiming();
+    timing.monitor.stallMs = 50;
+    Crawl("jpg", {"/stalled.jpg", "/whole.jpg"}, timing);
+    CloseLog();
+    EXPECT_EQ(recorder_.Result(Url("/stalled.jpg")), "failed 7");
+    EXPECT_EQ(recorder_.Result(Url("/whole.jpg")), "failed 7");
+    const std::string log = test_support::ReadFile(scratch.File("crawl.log"));
+    EXPECT_NE(log.find("-->Killed      : " + Url("/whole.jpg")), std::string::npos);
+    EXPECT_NE(log.find("-->Error "), std::string::npos);
+    EXPECT_NE(log.find("BUFFERING: " + Url("/whole.jpg") + " (2)"), std::string::npos);
+    EXPECT_NE(log.find("DOWNLOADING: " + Url("/whole.jpg") + " (2)"), std::string::npos);
+}
+
+TEST(CrawlLogObserverTest, AReasonWithoutATextIsShownAsItsNumber) {
+    test_support::ScratchDirC scratch;
+    ASSERT_TRUE(OpenLog(scratch.File("crawl.log")));
+    std::unique_ptr<CrawlerC> crawler = CreateCrawler(nullptr);
+    ASSERT_NE(crawler, nullptr);
+    DownloadItemC item(crawler.get(), "http://site/a.gif", nullptr, LinkKind::kImage);
+    CrawlLogObserverC observer;
+    item.SetSkipReason(SkipReason::kPictureTooSmall);
+    observer.OnItemSkipped(&item);
+    item.SetSkipReason(SkipReason::kServerDisabled);
+    observer.OnItemSkipped(&item);
+    observer.OnItemDropped(&item);
+    CloseLog();
+    const std::string log = test_support::ReadFile(scratch.File("crawl.log"));
+    EXPECT_NE(log.find("SKIPPING: http://site/a.gif (REASON=14)"), std::string::npos);
+    EXPECT_NE(log.find("SKIPPING: http://site/a.gif (REASON=Server disabled)"), std::string::npos);
+    EXPECT_NE(log.find("DROPPING: http://site/a.gif (0)"), std::string::npos);
+    EXPECT_EQ(log.find("(null)"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,109 @@
+// Reading and changing the page that a browser shows: its link tree and its plain-text
+// addresses.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/browser_helpers.h"
+#include "engine/html_parser.h"
+#include "engine/text_link_highlighter.h"
+#include "tests/engine/browser_page_fixture.h"
+#include "tests/engine/page_fixture.h"
+
+namespace {
+
+using browser_page::BrowserPageTest;
+using browser_page::PageAddress;
+using page_fixture::Children;
+using page_fixture::NodeC;
+
+class ShownPageTest : public BrowserPageTest {
+protected:
+    void SetUp() override {
+        BrowserPageTest::SetUp();
+        parser = CreateHtmlParser();
+        ASSERT_TRUE(parser->Init());
+    }
+
+    std::unique_ptr<HtmlParserI> parser;
+};
+
+TEST_F(ShownPageTest, FramedPageGivesItsLinksThenOneNodePerFrame) {
+    Load(PageAddress("framed_top.htm"));
+    std::unique_ptr<LinkNodeC> tree;
+    std::string text;
+    ASSERT_TRUE(parser->ParseDocument(browser.Get(), &tree, &text));
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(tree->GetKind(), static_cast<int32_t>(LinkKind::kAnchor));
+    EXPECT_EQ(std::string(tree->GetUrl().GetText()), PageAddress("framed_top.htm"));
+    EXPECT_EQ(Children(*tree),
+              std::vector<NodeC>({{LinkKind::kAnchor, PageAddress("top.htm")},
+                                  {LinkKind::kFrame, PageAddress("frame_one.htm")},
+                                  {LinkKind::kFrame, PageAddress("frame_nested.htm")}}));
+    const LinkNodeC* one = tree->GetFirstChild()->GetNextSibling();
+    EXPECT_EQ(Children(*one), std::vector<NodeC>({{LinkKind::kAnchor, PageAddress("one.htm")},
+                                                  {LinkKind::kImage, PageAddress("one.jpg")}}));
+    const LinkNodeC* nested = one->GetNextSibling();
+    EXPECT_EQ(Children(*nested),
+              std::vector<NodeC>({{LinkKind::kAnchor, PageAddress("nested.htm")},
+                                  {LinkKind::kFrame, PageAddress("frame_inner.htm")}}));
+    EXPECT_EQ(Children(*nested->GetFirstChild()->GetNextSibling()),
+              std::vector<NodeC>({{LinkKind::kAnchor, PageAddress("inner.htm")}}));
+
+    // The top page's text, then the frames' texts in the order of the tree.
+    const size_t top = text.find("Top text");
+    const size_t oneText = text.find("One text");
+    const size_t nestedText = text.find("Nested text");
+    const size_t inner = text.find("Inner text");
+    EXPECT_NE(top, std::string::npos) << text;
+    EXPECT_LT(top, oneText) << text;
+    EXPECT_LT(oneText, nestedText) << text;
+    EXPECT_LT(nestedText, inner) << text;
+    EXPECT_NE(inner, std::string::npos) << text;
+}
+
+TEST_F(ShownPageTest, OnlyTheSelectedAnchorIsMarked) {
+    Load(PageAddress("selection.htm"));
+    const PageObjectC<platform::HtmlDocumentC> document = GetHtmlDocument(browser.Get());
+    std::unique_ptr<platform::HtmlTextRangeC> range = document->CreateBodyRange();
+    ASSERT_TRUE(range->FindText("second link"));
+    range->Select();
+
+    std::unique_ptr<LinkNodeC> tree;
+    ASSERT_TRUE(parser->ParseDocument(browser.Get(), &tree, nullptr));
+    EXPECT_EQ(Children(*tree),
+              std::vector<NodeC>({{LinkKind::kAnchor, PageAddress("one.htm"), false},
+                                  {LinkKind::kAnchor, PageAddress("two.htm"), true},
+                                  {LinkKind::kImage, PageAddress("pic.jpg"), false}}));
+}
+
+TEST_F(ShownPageTest, NoPageGivesFalseAndClearsTheOutputs) {
+    std::unique_ptr<LinkNodeC> tree = std::make_unique<LinkNodeC>(0, "http://old/", false);
+    std::string text = "old";
+    EXPECT_FALSE(parser->ParseDocument(browser.Get(), &tree, &text));
+    EXPECT_EQ(tree, nullptr);
+    EXPECT_EQ(text, "");
+    EXPECT_FALSE(parser->ParseDocument(nullptr, &tree, &text));
+}
+
+TEST_F(ShownPageTest, HighlightsTheAddressesOfTheShownPage) {
+    HighlightTextLinks(*browser);  // no page: nothing happens
+    Load(PageAddress("text_addresses.htm"));
+    HighlightTextLinks(*browser);
+    std::vector<std::string> made;
+    for (platform::HtmlElementC* anchor :
+         GetHtmlDocument(browser.Get())->GetElementsByTagName("a")) {
+        if (anchor->GetAttribute("target") == "_blank") {
+            made.push_back(anchor->GetAttribute("href").value_or(""));
+        }
+    }
+    EXPECT_NE(std::find(made.begin(), made.end(), "http://www.example.com/pics"), made.end());
+    EXPECT_NE(std::find(made.begin(), made.end(), "http://secure.example.org/a?b=1&c=2"),
+              made.end());
+    EXPECT_EQ(std::find(made.begin(), made.end(), "http://readme.txt"), made.end());
+}
+
+}  // namespace

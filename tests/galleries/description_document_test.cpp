@@ -1,0 +1,106 @@
+#include "galleries/description_document.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/browser/web_browser.h"
+#include "tests/galleries/gallery_test_support.h"
+#include "tests/platform/browser/browser_test_support.h"
+
+namespace {
+
+using gallery_test::GalleryPlaceC;
+
+class DescriptionDocumentTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        browser = platform::WebBrowserC::Create();
+        ASSERT_TRUE(browser);
+    }
+    void TearDown() override { browser->Quit(); }
+
+    void Show(const std::string& path) {
+        ASSERT_EQ(browser->Navigate2("file://" + path, 0, {}), platform::S_OK);
+        ASSERT_TRUE(
+            browser_test::PumpUntil([&] { return browser_test::IsComplete(browser.Get()); }));
+    }
+
+    // A gallery with one recorded download and one stored file.
+    std::unique_ptr<GalleryC> MakeRecordedGallery() {
+        auto gallery = place.Create("Cats");
+        CrawlOptionsC options;
+        options.maxDepth = 3;
+        gallery->AddDownload("http://example.com/cats.htm", &options);
+        EXPECT_NE(place.Store(gallery.get(), "http://example.com/tabby.jpg"), nullptr);
+        return gallery;
+    }
+
+    GalleryPlaceC place;
+    platform::ComPtrC<platform::WebBrowserC> browser;
+};
+
+TEST_F(DescriptionDocumentTest, DownloadDescriptionFromElsewhereIsReadFromTheDocument) {
+    const std::string path = place.scratch.File("web/cats-download.xml");
+    std::filesystem::create_directories(place.scratch.File("web"));
+    ASSERT_TRUE(MakeRecordedGallery()->SaveDownloadDescription(path));
+    Show(path);
+
+    const std::unique_ptr<GalleryC> shown = OpenGdfDocument(browser.Get());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->GetTypeText(), "download");
+    EXPECT_EQ(shown->GetName(), "Cats");
+    EXPECT_EQ(shown->GetFolderPath(), "");
+    ASSERT_EQ(shown->GetDownloadCount(), 1);
+    EXPECT_STREQ(shown->GetDownload(0)->GetStartPage(), "http://example.com/cats.htm");
+    EXPECT_EQ(shown->GetDownload(0)->GetOptions()->maxDepth, 3);
+}
+
+TEST_F(DescriptionDocumentTest, FileListIsReadFromTheDocument) {
+    const std::string path = place.scratch.File("cats-files.xml");
+    ASSERT_TRUE(MakeRecordedGallery()->SaveFileList(path));
+    Show(path);
+
+    const std::unique_ptr<GalleryC> shown = OpenGdfDocument(browser.Get());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->GetTypeText(), "filelist");
+    const std::vector<GalleryFileC*> files = shown->GetFileList();
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files.front()->GetAddress(), "http://example.com/tabby.jpg");
+}
+
+TEST_F(DescriptionDocumentTest, GallerysOwnDescriptionOpensItsFolder) {
+    MakeRecordedGallery();
+    Show(place.FolderOf("Cats") + "/Cats.xml");
+
+    const std::unique_ptr<GalleryC> shown = OpenGdfDocument(browser.Get());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->GetTypeText(), "gallery");
+    EXPECT_EQ(shown->GetRootFolder(), place.Location());
+    EXPECT_EQ(shown->GetFolderPath(), place.FolderOf("Cats"));
+    EXPECT_EQ(shown->GetFileCount(), 1);
+}
+
+TEST_F(DescriptionDocumentTest, PagesThatAreNoDescriptionGiveNone) {
+    const struct {
+        const char* name;
+        const char* content;
+    } cases[] = {
+        {"page.htm", "<html><body><p>Cats</p></body></html>"},
+        {"other.xml", "<?xml version=\"1.0\"?><gallery name=\"Cats\" type=\"download\"/>"},
+    };
+    for (const auto& c : cases) {
+        Show(place.scratch.Write(c.name, c.content));
+        EXPECT_EQ(OpenGdfDocument(browser.Get()), nullptr) << c.name;
+    }
+}
+
+TEST(NoToolbarPageTest, OnlyTheExactAddressIsThePage) {
+    EXPECT_TRUE(IsNoToolbarPage("http://www.tervik.com/no-toolbar.htm"));
+    EXPECT_FALSE(IsNoToolbarPage("http://www.tervik.com/No-Toolbar.htm"));
+    EXPECT_FALSE(IsNoToolbarPage("http://www.tervik.com/no-toolbar.htm?x"));
+    EXPECT_FALSE(IsNoToolbarPage(""));
+}
+
+}  // namespace

@@ -1,0 +1,132 @@
+#include "platform/browser/http_page_loader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/base/messages.h"
+#include "platform/browser/browser_document.h"
+#include "platform/browser/page_loader.h"
+#include "platform/browser/user_agent.h"
+#include "platform/html/html_element.h"
+#include "platform/inet/url_cache.h"
+#include "platform/xml/xml_address_loader.h"
+#include "platform/xml/xml_node.h"
+#include "tests/platform/browser/browser_test_support.h"
+#include "tests/support/http_test_server.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/scratch_dir.h"
+
+namespace platform {
+namespace {
+
+using test_support::HttpTestResponseC;
+
+constexpr char kPage[] =
+    "<html><head><title>Served page</title></head><body><p>From the server</p></body></html>";
+constexpr char kXml[] = "<?xml version=\"1.0\"?><data><item>served</item></data>";
+
+class HttpPageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server.Start());
+        InstallHttpPageLoader(kTimeoutMs);
+        browser = WebBrowserC::Create();
+        ASSERT_TRUE(browser);
+    }
+    void TearDown() override {
+        browser->Quit();
+        SetPageLoader("http", {});
+        SetXmlAddressLoader("http", {});
+        server.ReleaseStalled();
+        server.Stop();
+    }
+
+    ComPtrC<BrowserDocumentC> Show(const std::string& path) {
+        EXPECT_EQ(browser->Navigate2(server.GetUrl(path), 0, {}), S_OK);
+        EXPECT_TRUE(
+            browser_test::PumpUntil([&] { return browser_test::IsComplete(browser.Get()); }));
+        ComPtrC<BrowserDocumentC> document;
+        browser->GetDocument(&document);
+        return document;
+    }
+
+    // The body of the cache entry of the path's address; empty when there is none.
+    std::string FindCached(const std::string& path) {
+        UrlCacheEntryC entry;
+        if (!UrlCacheC(UrlCacheC::GetDefaultFolder()).Lookup(server.GetUrl(path), &entry)) {
+            return {};
+        }
+        return test_support::ReadFile(entry.filePath);
+    }
+
+    static constexpr uint32_t kTimeoutMs = 300;
+
+    test_support::ScratchDirC cache;
+    test_support::ScopedEnvC cacheHome{"XDG_CACHE_HOME", cache.Path().string()};
+    test_support::HttpTestServerC server;
+    ComPtrC<WebBrowserC> browser;
+};
+
+TEST_F(HttpPageTest, PageComesFromTheServerAndIsCached) {
+    server.SetResponse("/dir/page.htm", HttpTestResponseC::Ok(kPage));
+    const ComPtrC<BrowserDocumentC> document = Show("/dir/page.htm");
+    ASSERT_TRUE(document);
+    EXPECT_EQ(document->GetAddress(), server.GetUrl("/dir/page.htm"));
+    EXPECT_EQ(document->GetHtmlDocument()->GetTitle(), "Served page");
+    EXPECT_EQ(FindCached("/dir/page.htm"), kPage);
+
+    const std::vector<test_support::HttpTestRequestC> requests = server.GetRequests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].method, "GET");
+    EXPECT_EQ(requests[0].FindHeader("User-Agent"), GetBrowserUserAgentText());
+}
+
+TEST_F(HttpPageTest, XmlDocumentComesFromTheServerAndIsCached) {
+    server.SetResponse("/data.xml", HttpTestResponseC::Ok(kXml, "text/xml"));
+    const ComPtrC<BrowserDocumentC> document = Show("/data.xml");
+    ASSERT_TRUE(document);
+    ASSERT_TRUE(document->GetXmlDocument());
+    EXPECT_EQ(document->GetXmlDocument().SelectSingleNode("/data/item").GetText(), "served");
+    EXPECT_EQ(FindCached("/data.xml"), kXml);
+}
+
+TEST_F(HttpPageTest, ErrorPageIsShownButGivesNoDocumentAndNoCacheEntry) {
+    HttpTestResponseC missing = HttpTestResponseC::Ok(kPage);
+    missing.status = 404;
+    server.SetResponse("/missing.xml", missing);
+    server.SetResponse("/missing.htm", missing);
+
+    EXPECT_EQ(Show("/missing.htm")->GetHtmlDocument()->GetTitle(), "Served page");
+    EXPECT_EQ(FindCached("/missing.htm"), "");
+    EXPECT_FALSE(XmlDocumentC::Create().Load(server.GetUrl("/missing.xml")));
+}
+
+TEST_F(HttpPageTest, SilentServerGivesAnEmptyPageAfterTheTimeOut) {
+    HttpTestResponseC stalled = HttpTestResponseC::Ok(kPage);
+    stalled.fault = HttpTestResponseC::Fault::kStalledBody;
+    server.SetResponse("/stalled.htm", stalled);
+    const ComPtrC<BrowserDocumentC> document = Show("/stalled.htm");
+    ASSERT_TRUE(document);
+    EXPECT_EQ(document->GetHtmlDocument()->GetTitle(), "");
+    EXPECT_EQ(document->GetHtmlDocument()->GetBody()->GetInnerText(), "");
+    EXPECT_EQ(FindCached("/stalled.htm"), "");
+}
+
+TEST_F(HttpPageTest, QuitRequestEndsAFetchThatWaits) {
+    InstallHttpPageLoader(kHttpNoTimeout);
+    HttpTestResponseC stalled = HttpTestResponseC::Ok(kPage);
+    stalled.fault = HttpTestResponseC::Fault::kStalledBody;
+    server.SetResponse("/stalled.htm", stalled);
+    ASSERT_EQ(browser->Navigate2(server.GetUrl("/stalled.htm"), 0, {}), S_OK);
+    PostQuitMessage(5);
+    MessageC message;
+    while (GetMessage(&message)) {
+        DispatchMessage(message);
+    }
+    EXPECT_EQ(message.wParam, 5u);
+    EXPECT_TRUE(browser_test::IsComplete(browser.Get()));
+}
+
+}  // namespace
+}  // namespace platform
