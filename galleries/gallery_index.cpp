@@ -96,8 +96,7 @@ platform::XmlNodeC MakeGalleryElement(const platform::XmlDocumentC& document,
 
 // The element of a gallery whose description file has gone: named after the file, holding only
 // the path.
-platform::XmlNodeC MakeDirElement(const platform::XmlDocumentC& document,
-                                  const std::string& path) {
+platform::XmlNodeC MakeDirElement(const platform::XmlDocumentC& document, const std::string& path) {
     const platform::XmlNodeC element = CreateGdfElement(document, "gallery");
     const std::string name = path.substr(path.rfind('/') + 1);
     if (!element || !SetXmlAttribute(element, "name", name) ||
@@ -143,8 +142,8 @@ bool QueueGallery(GalleryC* gallery, void* context) {
 
 }  // namespace
 
-IndexEntryC::IndexEntryC(const std::string& subkey, std::string location,
-                         std::string defaultSample, FileTimeClockC clock)
+IndexEntryC::IndexEntryC(const std::string& subkey, std::string location, std::string defaultSample,
+                         FileTimeClockC clock)
     : RegTimestampC(subkey, location, std::move(clock)),
       location_(std::move(location)),
       defaultSample_(std::move(defaultSample)) {}

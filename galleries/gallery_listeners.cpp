@@ -88,10 +88,9 @@ private:
         {
             const std::lock_guard<std::mutex> hold(mutex_);
             const std::thread::id self = std::this_thread::get_id();
-            const auto call =
-                std::find_if(running_.begin(), running_.end(), [&](const RunningCallC& c) {
-                    return c.listener == listener && c.thread == self;
-                });
+            const auto call = std::find_if(
+                running_.begin(), running_.end(),
+                [&](const RunningCallC& c) { return c.listener == listener && c.thread == self; });
             if (call != running_.end()) {
                 running_.erase(call);
             }

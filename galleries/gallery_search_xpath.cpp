@@ -102,8 +102,8 @@ std::string MakeGallerySearchXPath(const GalleryDescriptionC& query) {
         const char* step;
         std::string field;
     } fields[] = {
-        {"gdf:gallery/@name", query.name},     {"gdf:category", query.category},
-        {"gdf:keyword", firstKeyword},          {"gdf:comments", query.comments},
+        {"gdf:gallery/@name", query.name}, {"gdf:category", query.category},
+        {"gdf:keyword", firstKeyword},     {"gdf:comments", query.comments},
         {"gdf:creator", query.creator},
     };
     for (const auto& [step, field] : fields) {

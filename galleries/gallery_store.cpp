@@ -28,8 +28,8 @@ char LowerAscii(char c) {
 }
 
 bool IsNameCharacter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           c == '.' || c == '-' || c == '@';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+           c == '-' || c == '@';
 }
 
 // Steps 2 to 4 of the name made from an address, on the path or the host text.
@@ -372,8 +372,7 @@ GalleryFileC* GalleryStoreC::GetFirstFileOfNextGallery(GalleryC* gallery, Galler
     return nullptr;
 }
 
-GalleryFileC* GalleryStoreC::GetFirstFileOfPreviousGallery(GalleryC* gallery,
-                                                           GalleryFileC* file) {
+GalleryFileC* GalleryStoreC::GetFirstFileOfPreviousGallery(GalleryC* gallery, GalleryFileC* file) {
     MutexLockC lock(mutex_);
     const GalleryC* start = file != nullptr ? file->GetGallery() : gallery;
     for (GalleryC* g = galleries_.Before(start); g != nullptr; g = galleries_.Before(g)) {
@@ -455,11 +454,19 @@ void GalleryStoreC::RefreshAll(bool force) {
     for (GalleryC* gallery : SnapshotLive()) {
         gallery->SetScanMark(true);
     }
+    // Folders whose names differ from a gallery's only in letter case; see below.
+    std::vector<std::string> others;
     for (const std::string& entry : entries) {
         GalleryC* gallery = galleries_.Find(entry);
         if (gallery != nullptr) {
-            gallery->ReloadIfChanged(force);
-            gallery->SetScanMark(false);
+            // A folder whose name differs from the gallery's only in letter case is another
+            // folder: it does not keep the gallery alive.
+            if (gallery->GetName() == entry) {
+                gallery->ReloadIfChanged(force);
+                gallery->SetScanMark(false);
+            } else if (!gallery->IsDeleted()) {
+                others.push_back(entry);
+            }
         } else if ((gallery = OpenEntry(entry)) != nullptr) {
             gallery->SetScanMark(false);
         }
@@ -468,6 +475,13 @@ void GalleryStoreC::RefreshAll(bool force) {
         if (gallery->GetScanMark()) {
             gallery->SetScanMark(false);
             RetireGallery(gallery, false, true);
+        }
+    }
+    // Such a folder becomes the gallery of its name once the other gallery has gone; while it
+    // is there, the folder stays skipped (logged once, by the scan of SetRootFolder).
+    for (const std::string& entry : others) {
+        if (!galleries_.Contains(entry)) {
+            OpenEntry(entry);
         }
     }
 }

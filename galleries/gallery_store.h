@@ -1,9 +1,9 @@
-// The gallery store (Part 2.101): every gallery of one gallery location, kept in a map ordered
+// The gallery store: every gallery of one gallery location, kept in a map ordered
 // by name without regard to the case of ASCII letters; the current gallery into which a running
 // download stores its files; the gallery for a finished download, found or made from the
 // referring page's address; stepping from file to file and from gallery to gallery for the
 // slideshow navigator; deletion of files and galleries; and the embedded download target
-// (StoreListenerC, Part 2.103) that drives a crawl and stores what it finishes.
+// (StoreListenerC) that drives a crawl and stores what it finishes.
 //
 // One store is used from several threads (a browser window's thread and a download job's
 // thread); its recursive mutex serialises every operation marked "locked" below, and it is the
@@ -94,9 +94,10 @@ std::unique_ptr<GalleryStoreI> CreateGalleryStore(const char* policyName);
 // The gallery name made from an address: its path part (without the query), or its host when
 // the path is empty; its last 64 characters; cut at its last "." when that lies after the last
 // "/"; every character other than an ASCII letter or digit, ".", "-" and "@" turned into "-".
-// Empty only for an address that does not begin with "http://" or "https://" (or has no host);
-// otherwise always one safe path component (IsValidGalleryName): never empty, "." or "..",
-// nor only dots.
+// Empty only for an address that does not begin with "http://" or "https://"; otherwise always
+// one safe path component (IsValidGalleryName) that is never empty, "." or "..", nor only dots:
+// when the path gives no such name the host's is taken, and when that gives none either the
+// name is "Gallery".
 std::string GalleryNameFromAddress(std::string_view address);
 
 // Orders gallery names by the ASCII letters without regard to case (the map's key order).
@@ -162,7 +163,7 @@ public:
     // GalleryOwnerI: none when the policy name is empty.
     const char* GetBrokerPolicyName() const override;
 
-    // For the listener (Part 2.103); locked.
+    // For the listener; locked.
     // The item's gallery (the current one, else the one named after its referring page, not
     // made) holds the item's address already.
     bool IsItemStored(const DownloadItemI& item);
@@ -171,7 +172,7 @@ public:
     // holds the address already, or storing fails.
     GalleryFileC* StoreItem(DownloadItemI& item);
 
-    // For the navigator (Part 2.105); locked. Deleted files and galleries that are empty or
+    // For the navigator; locked. Deleted files and galleries that are empty or
     // deleted are skipped.
     GalleryFileC* GetFirstFile(GalleryC* gallery);
     GalleryFileC* GetLastFile(GalleryC* gallery);

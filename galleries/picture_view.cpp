@@ -11,6 +11,7 @@
 #include <optional>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/broker.h"
@@ -88,8 +89,8 @@ bool SetBodyHtml(WebBrowserI* frame, const std::string& html) {
 bool GetPictureAreaHeight(WebBrowserI* browser, bool infoShown, int32_t* height) {
     int32_t clientWidth = 0;
     int32_t clientHeight = 0;
-    if (platform::Failed(browser->GetClientSize(&clientWidth, &clientHeight)) ||
-        clientWidth <= 0 || clientHeight <= 0) {
+    if (platform::Failed(browser->GetClientSize(&clientWidth, &clientHeight)) || clientWidth <= 0 ||
+        clientHeight <= 0) {
         return false;
     }
     const int32_t pane = infoShown ? PictureViewC::kInfoPaneHeight : 0;
@@ -221,8 +222,8 @@ void PictureViewC::DeletePictureCopies() {
     }
     std::vector<std::string> copies;
     std::error_code error;
-    for (std::filesystem::directory_iterator entry(copyFolder_, error), end;
-         !error && entry != end; entry.increment(error)) {
+    for (std::filesystem::directory_iterator entry(copyFolder_, error), end; !error && entry != end;
+         entry.increment(error)) {
         copies.push_back(entry->path().string());
     }
     for (const std::string& copy : copies) {

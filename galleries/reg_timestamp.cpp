@@ -24,8 +24,7 @@ bool IsUpperAscii(char c) {
 // Both times from a value text; false unless it gives four numbers.
 bool ParseTimes(const std::string& text, FileTime* modified, FileTime* indexed) {
     int32_t parts[4] = {};
-    if (std::sscanf(text.c_str(), "%d:%d:%d:%d", &parts[0], &parts[1], &parts[2], &parts[3]) !=
-        4) {
+    if (std::sscanf(text.c_str(), "%d:%d:%d:%d", &parts[0], &parts[1], &parts[2], &parts[3]) != 4) {
         return false;
     }
     const auto join = [](int32_t low, int32_t high) {
@@ -150,8 +149,7 @@ UserRootKeyC::~UserRootKeyC() {
     }
 }
 
-RegTimestampC::RegTimestampC(std::string subkey, const std::string& location,
-                             FileTimeClockC clock)
+RegTimestampC::RegTimestampC(std::string subkey, const std::string& location, FileTimeClockC clock)
     : subkey_(std::move(subkey)),
       valueName_(EncodeIndexValueName(location)),
       clock_(std::move(clock)) {}
@@ -190,8 +188,7 @@ bool RegTimestampC::IsStale() const {
 }
 
 bool RegTimestampC::WriteTimes(FileTime modified, FileTime indexed) const {
-    return RegWriteString(root_.Get(), subkey_, valueName_,
-                          FormatTimes(modified, indexed).c_str());
+    return RegWriteString(root_.Get(), subkey_, valueName_, FormatTimes(modified, indexed).c_str());
 }
 
 void RegTimestampC::MarkChanged() {

@@ -346,9 +346,8 @@ void SlideNavigatorC::SetTemporaryGallery(std::unique_ptr<GalleryC> gallery) {
 }
 
 GalleryC* SlideNavigatorC::GetTemporaryGallery() {
-    return temporaryGallery_ == nullptr || temporaryGallery_->IsDeleted()
-               ? nullptr
-               : temporaryGallery_.get();
+    return temporaryGallery_ == nullptr || temporaryGallery_->IsDeleted() ? nullptr
+                                                                          : temporaryGallery_.get();
 }
 
 void SlideNavigatorC::SetFile(GalleryFileC* file) {
@@ -364,8 +363,7 @@ void SlideNavigatorC::ClearTemporary() {
 }
 
 bool SlideNavigatorC::DeleteTemporaryFile(bool recycle, bool dry) {
-    if (temporaryGallery_ == nullptr || temporaryFile_ == nullptr ||
-        temporaryFile_->IsDeleted()) {
+    if (temporaryGallery_ == nullptr || temporaryFile_ == nullptr || temporaryFile_->IsDeleted()) {
         return false;
     }
     if (dry) {

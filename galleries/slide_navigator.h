@@ -1,4 +1,4 @@
-// The slideshow navigator (Part 2.105): the cursor of a browser window over the galleries of its
+// The slideshow navigator: the cursor of a browser window over the galleries of its
 // gallery store, i.e. the current gallery and the current file that the picture view shows. The
 // toolbar's previous and next actions, the delete actions, the slideshow timer, the Go To
 // Gallery dialog and description documents shown in the browser move it.
@@ -10,7 +10,7 @@
 //      the end, while following a download, go on with its newest stored files);
 //   3  as 2, wrapping around the store.
 // In state 2 the navigator follows a running download: Next takes the files that the download
-// has just stored (the store listener's queue, Part 2.103).
+// has just stored (the store listener's queue).
 //
 // Besides the store's galleries it can hold one temporary gallery of its own (a description
 // document shown in the browser that is none of the store's galleries); while it does, stepping
@@ -105,7 +105,8 @@ public:
 private:
     // Unless dry, SetFile (file); true when there is a file.
     bool StepTo(GalleryFileC* file, bool dry);
-    // The first file of each gallery with files, in map order, until `match` says yes.
+    // The first file of the store's gallery with files whose location and name are these
+    // (without regard to case); none when there is none.
     GalleryFileC* FindGalleryFirstFile(const std::string& location, const std::string& name);
 
     GalleryStoreC* store_ = nullptr;

@@ -1,4 +1,4 @@
-// The gallery store's download target and crawl observer (Part 2.103): a download job hands it
+// The gallery store's download target and crawl observer: a download job hands it
 // the crawler, the listener attaches itself as an observer and runs the crawl; it refuses items
 // that the gallery holds already and stores every finished file through its store, putting each
 // stored file on a queue from which the slideshow navigator takes the newest downloads.
@@ -87,7 +87,7 @@ private:
     void ClearStoredFilesLocked() { storedFiles_.clear(); }
 
     GalleryStoreC* store_;
-    CrawlerI* crawler_ = nullptr;          // guarded by the store's mutex
+    CrawlerI* crawler_ = nullptr;            // guarded by the store's mutex
     std::deque<GalleryFileC*> storedFiles_;  // not owned; guarded by the store's mutex
     // The crawler that a Detach call is stopping and detaching, outside the store's mutex; a
     // second Detach of the same crawler waits until it is done.

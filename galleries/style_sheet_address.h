@@ -4,12 +4,9 @@
 // recognises the navigation to that page and shows the description itself.
 #pragma once
 
-#define FM_MAKER_SITE "http://www.tervik.com"
-
-inline constexpr char kGdfStyleSheetAddress[] = FM_MAKER_SITE "/missingtoolbar.xsl";
-inline constexpr char kNoToolbarPageAddress[] = FM_MAKER_SITE "/no-toolbar.htm";
-
-#undef FM_MAKER_SITE
+// Both lie on the same host.
+inline constexpr char kGdfStyleSheetAddress[] = "http://www.tervik.com/missingtoolbar.xsl";
+inline constexpr char kNoToolbarPageAddress[] = "http://www.tervik.com/no-toolbar.htm";
 
 inline const char* GetStyleSheetAddress() {
     return kGdfStyleSheetAddress;

@@ -17,7 +17,7 @@ namespace {
 
 using platform::EscapeHtml;
 
-constexpr char kFileScheme[] = "file://";
+constexpr std::string_view kFileScheme = "file://";
 constexpr char kEllipsis[] = " [...] ";
 // Addresses longer than this keep half of it at each end.
 constexpr size_t kAddressDisplayLength = 120;
@@ -27,8 +27,8 @@ constexpr char kLinkCell[] = "<td><font face=\"MS Sans Serif\" size=1> ";
 constexpr char kNameLinkCell[] = "<td width=150><font face=\"MS Sans Serif\" size=1> ";
 
 bool IsAddressByte(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-           c == '-' || c == '.' || c == '_' || c == '~' || c == '/';
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '.' || c == '_' || c == '~' || c == '/';
 }
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
@@ -81,7 +81,7 @@ void AppendValueCell(TextBufferC& buffer, const std::string& value) {
 
 std::string MakeViewFileAddress(const std::string& path) {
     static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string address = kFileScheme;
+    std::string address(kFileScheme);
     for (const char c : path) {
         const auto byte = static_cast<unsigned char>(c);
         if (IsAddressByte(byte)) {
@@ -101,9 +101,8 @@ ViewPageBuilderC::ViewPageBuilderC(std::string dataFolder, std::string copyFolde
 std::string ViewPageBuilderC::BuildPictureHtml(const GalleryFileC& file) const {
     const bool picture = file.IsPicture();
     const std::string name = file.GetFileName();
-    const std::string source =
-        picture ? MakeViewFileAddress(copyFolder_ + "/" + name)
-                : MakeViewFileAddress(dataFolder_ + "/" + kRunPictureName);
+    const std::string source = picture ? MakeViewFileAddress(copyFolder_ + "/" + name)
+                                       : MakeViewFileAddress(dataFolder_ + "/" + kRunPictureName);
     TextBufferC buffer;
     buffer.AppendFormat(
         "<table cellspacing=0 border=0 cellpadding=4 width=\"100%%\" height=\"100%%\">\n");
@@ -133,7 +132,7 @@ std::string BuildInfoHtml(GalleryFileC& file) {
     const std::string& referer = file.GetReferer();
     const std::string& address = file.GetAddress();
     const std::string shownAddress =
-        address.starts_with(kFileScheme) ? address.substr(std::size(kFileScheme) - 1) : address;
+        address.starts_with(kFileScheme) ? address.substr(kFileScheme.size()) : address;
     const std::string path = file.GetPath();
     const std::string pathAddress = path.empty() ? std::string() : MakeViewFileAddress(path);
 

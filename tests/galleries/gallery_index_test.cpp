@@ -90,9 +90,9 @@ TEST_F(GalleryIndexTest, GalleryEntryHoldsDescriptionPathSampleAndFileTypes) {
     Rebuild(entry.get());
 
     EXPECT_EQ(Field(*entry, "Mixed", "description/gdf:category"), "Pets");
-    EXPECT_EQ(entry->Select("//gdf:gallery[@name='Mixed']/gdf:description/gdf:keyword", nullptr)
-                  .size(),
-              2u);
+    EXPECT_EQ(
+        entry->Select("//gdf:gallery[@name='Mixed']/gdf:description/gdf:keyword", nullptr).size(),
+        2u);
     EXPECT_EQ(Field(*entry, "Mixed", "gdf"), DescriptionPath(place, "Mixed"));
     EXPECT_EQ(Field(*entry, "Mixed", "sample"), place.FolderOf("Mixed") + "/a.JPG");
     EXPECT_EQ(Field(*entry, "Mixed", "files"), "4");

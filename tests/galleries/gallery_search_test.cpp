@@ -17,8 +17,8 @@ using index_test::kDefaultSample;
 using index_test::kIndexSubkey;
 using index_test::MakeGallery;
 
-GalleryDescriptionC Query(std::string name, std::string category,
-                          std::vector<std::string> keywords, std::string comments) {
+GalleryDescriptionC Query(std::string name, std::string category, std::vector<std::string> keywords,
+                          std::string comments) {
     GalleryDescriptionC query;
     query.name = std::move(name);
     query.category = std::move(category);
@@ -119,8 +119,7 @@ TEST_F(GallerySearchTest, ResultHoldsTheQueryAndCopiesOfTheIndexEntries) {
     const platform::XmlNodeC gallery = SelectSingleNode(result, "//gdf:gallery[@name='Cats']");
     EXPECT_EQ(GetXmlText(SelectSingleNode(gallery, "gdf:gdf")), DescriptionPath(home, "Cats"));
     EXPECT_EQ(GetXmlText(SelectSingleNode(gallery, "gdf:files")), "2");
-    EXPECT_EQ(GetXmlText(SelectSingleNode(gallery, "gdf:description/gdf:comments")),
-              "Garden cats");
+    EXPECT_EQ(GetXmlText(SelectSingleNode(gallery, "gdf:description/gdf:comments")), "Garden cats");
 }
 
 TEST_F(GallerySearchTest, ChangedGalleryRebuildsOnlyItsLocation) {

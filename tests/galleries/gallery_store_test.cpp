@@ -1,4 +1,4 @@
-// The gallery store (Part 2.101): names from addresses, the map and its keys, finding and
+// The gallery store: names from addresses, the map and its keys, finding and
 // making galleries, storing items, stepping, deletion, retirement, refreshes and ForEach.
 #include "galleries/gallery_store.h"
 
@@ -69,10 +69,29 @@ TEST(GalleryNameFromAddressTest, NeverEmptyOrDotsForAnHttpAddress) {
 }
 
 TEST(GalleryNameFromAddressTest, AlwaysOneSafePathComponent) {
-    const std::vector<std::string> paths = {
-        "", "/", "//", ".", "..", "...", "./..", "../..", "a/../..", "..\\..", "\\", "%2e%2e",
-        "a b", ".a.", "x/.y", "?", "#..", "..#", std::string(70, '.'), std::string(63, '.') + "x",
-        "..:..", "a/b/", "\xC3\xA9t\xC3\xA9.jpg"};
+    const std::vector<std::string> paths = {"",
+                                            "/",
+                                            "//",
+                                            ".",
+                                            "..",
+                                            "...",
+                                            "./..",
+                                            "../..",
+                                            "a/../..",
+                                            "..\\..",
+                                            "\\",
+                                            "%2e%2e",
+                                            "a b",
+                                            ".a.",
+                                            "x/.y",
+                                            "?",
+                                            "#..",
+                                            "..#",
+                                            std::string(70, '.'),
+                                            std::string(63, '.') + "x",
+                                            "..:..",
+                                            "a/b/",
+                                            "\xC3\xA9t\xC3\xA9.jpg"};
     for (const std::string host : {"h", "a.b.c", "...", ".", "", "u@h:80"}) {
         for (const std::string& path : paths) {
             const std::string address = "http://" + host + "/" + path;
@@ -384,6 +403,17 @@ TEST_F(GalleryStoreTest, AFolderDifferingOnlyInCaseIsSkippedAndLogged) {
     EXPECT_NE(text.find("Skipping gallery " + place.FolderOf("cats")), std::string::npos) << text;
     // Both folders are left as they are.
     EXPECT_TRUE(fs::exists(place.FolderOf("cats") + "/lower.jpg"));
+
+    // When the kept gallery's own folder goes, the other folder does not keep it alive and the
+    // refresh takes the other folder as the gallery of that name.
+    fs::remove_all(place.FolderOf("Cats"));
+    other->RefreshAll(false);
+    EXPECT_TRUE(found->IsDeleted());
+    EXPECT_EQ(found->GetName(), "Cats.Deleted.0");
+    GalleryC* lower = other->FindGallery("CATS");
+    ASSERT_NE(lower, nullptr);
+    EXPECT_EQ(lower->GetName(), "cats");
+    EXPECT_EQ(LiveNames(lower), std::vector<std::string>{"lower.jpg"});
 }
 
 TEST_F(GalleryStoreTest, RenameOntoATakenKeyFails) {
@@ -583,8 +613,8 @@ TEST_F(GalleryStoreTest, ForEachWalksLiveGalleriesAndStopsAtFalse) {
         },
         &stop));
     EXPECT_EQ(stop.seen, (std::vector<std::string>{"a", "B"}));
-    EXPECT_TRUE(CreateGalleryStore(nullptr)->ForEach(
-        [](GalleryC*, void*) { return false; }, nullptr));
+    EXPECT_TRUE(
+        CreateGalleryStore(nullptr)->ForEach([](GalleryC*, void*) { return false; }, nullptr));
 }
 
 TEST_F(GalleryStoreTest, ForEachLetsTheCallbackChangeTheStore) {

@@ -21,10 +21,10 @@ inline constexpr char kDefaultSample[] = "res:///opt/fetchmere/download.so/run10
 // What a gallery made for a test holds.
 struct GallerySpecC {
     std::string name;
-    std::string category;
-    std::vector<std::string> keywords;
-    std::string comments;
-    std::vector<std::string> files;  // relative names, made from addresses "http://h/<name>"
+    std::string category = {};
+    std::vector<std::string> keywords = {};
+    std::string comments = {};
+    std::vector<std::string> files = {};  // relative names, from addresses "http://h/<name>"
 };
 
 // Points the registry at a folder of the test's own for as long as it lives.

@@ -59,7 +59,9 @@ protected:
     PageObjectC<HtmlDocumentC> Info() { return GetHtmlDocument(Frame(0)); }
     PageObjectC<HtmlDocumentC> Page() { return GetHtmlDocument(browser.Get()); }
     HtmlElementC* Picture() { return Main()->FindElement("PICTURE"); }
-    std::string Rows() { return Page()->GetFrames().at(0)->GetParent()->GetAttribute("rows").value_or(""); }
+    std::string Rows() {
+        return Page()->GetFrames().at(0)->GetParent()->GetAttribute("rows").value_or("");
+    }
     std::string Label() { return Trim(Main()->GetElementById("LABEL")->GetInnerText()); }
 
     // The folders of copies in the data folder.
@@ -104,8 +106,8 @@ TEST_F(PictureViewTest, FitsThePictureToTheWindowHeightAndShowsThePane) {
         {400, 751, 800, true, false, "750"},
         {3000, 300, 800, true, false, std::nullopt},  // never narrowed
         {1500, 2000, 800, false, true, std::nullopt},
-        {100, 60, 60, true, false, "20"},             // the least area
-        {1500, 2000, 0, true, false, std::nullopt},   // a window without area
+        {100, 60, 60, true, false, "20"},            // the least area
+        {1500, 2000, 0, true, false, std::nullopt},  // a window without area
     };
     ViewGalleryC place("Fit");
     int n = 0;
@@ -186,8 +188,8 @@ TEST_F(PictureViewTest, PicturesShowThemselvesAndOtherFilesAPlayLink) {
 
 TEST_F(PictureViewTest, NamesWithSpecialCharactersShowTheRightFile) {
     ViewGalleryC place("Special");
-    for (const std::string name :
-         {"50% off.png", "a#b.png", "what?.png", "100%25.png", "<b>bold&amp;.png", "caf\xC3\xA9.png"}) {
+    for (const std::string name : {"50% off.png", "a#b.png", "what?.png", "100%25.png",
+                                   "<b>bold&amp;.png", "caf\xC3\xA9.png"}) {
         SCOPED_TRACE(name);
         GalleryFileC* file = place.Add(name, PngHeader(10, 10) + name);
         view->ShowPicture(browser.Get(), file);

@@ -72,8 +72,8 @@ TEST_F(RegTimestampTest, StalenessByValue) {
         const char* value;  // null: no value
         bool stale;
     } cases[] = {
-        {nullptr, true},     {"0:0:0:0", false}, {"1:2:3", false},
-        {"5:0:5:0", false},  {"5:0:4:0", true},  {"x", false},
+        {nullptr, true},    {"0:0:0:0", false}, {"1:2:3", false},
+        {"5:0:5:0", false}, {"5:0:4:0", true},  {"x", false},
     };
     for (const auto& c : cases) {
         const RegTimestampC stamp(kIndexSubkey, kLocation, Clock());

@@ -1,4 +1,4 @@
-// The store listener as download target and crawl observer (Part 2.103).
+// The store listener as download target and crawl observer.
 #include "galleries/store_listener.h"
 
 #include <gtest/gtest.h>
@@ -85,8 +85,8 @@ protected:
 
     // A crawl item of `url` whose referring page is `referer`.
     DownloadItemC* Item(const std::string& referer, const std::string& url) {
-        pages.push_back(std::make_unique<DownloadItemC>(crawler.get(), referer, nullptr,
-                                                        LinkKind::kAnchor));
+        pages.push_back(
+            std::make_unique<DownloadItemC>(crawler.get(), referer, nullptr, LinkKind::kAnchor));
         items.push_back(std::make_unique<DownloadItemC>(crawler.get(), url, pages.back().get(),
                                                         LinkKind::kImage));
         return items.back().get();
@@ -114,9 +114,7 @@ TEST_F(StoreListenerTest, TheTargetIsTheEmbeddedListener) {
 TEST_F(StoreListenerTest, StartRunsTheCrawlAttachedAndStaysAttached) {
     RecordingCrawlerC c;
     bool attachedDuringRun = false;
-    c.onRun = [&] {
-        attachedDuringRun = c.observers.size() == 1 && c.observers[0] == &Listener();
-    };
+    c.onRun = [&] { attachedDuringRun = c.observers.size() == 1 && c.observers[0] == &Listener(); };
     ASSERT_NE(StoreAndQueue("http://h/p.html", "http://h/a.jpg"), nullptr);
     EXPECT_TRUE(Target()->StartFromLinkTree(&c, nullptr));
     EXPECT_TRUE(attachedDuringRun);
@@ -261,8 +259,7 @@ TEST_F(StoreListenerTest, DoneItemsWithAReasonAreLoggedAndNotStored) {
     CloseLog();
     const std::string text = ReadFile(log);
     EXPECT_NE(text.find("Skipping (14) http://h/small.jpg"), std::string::npos) << text;
-    EXPECT_NE(text.find("Skipping (store failed) http://h/empty.jpg"), std::string::npos)
-        << text;
+    EXPECT_NE(text.find("Skipping (store failed) http://h/empty.jpg"), std::string::npos) << text;
     EXPECT_EQ(Target()->PopStoredFile(true), nullptr);
     GalleryC* pets = store->FindGallery("pets");
     EXPECT_TRUE(pets == nullptr || pets->GetFileCount() == 0);

@@ -22,8 +22,8 @@ constexpr char kCopyFolder[] = "/data/Fetchmere/shown-1-0";
 
 TEST(ViewFileAddressTest, EncodesEveryByteThatCouldChangeTheAddress) {
     for (const std::string path :
-         {"/a/plain-name_1.jpg", "/a b/50% off.jpg", "/x/a#b.jpg", "/x/what?.png",
-         "/x/100%25.gif", "/x/\"quoted\" <b>&amp;.jpg", "/x/caf\xC3\xA9.jpg"}) {
+         {"/a/plain-name_1.jpg", "/a b/50% off.jpg", "/x/a#b.jpg", "/x/what?.png", "/x/100%25.gif",
+          "/x/\"quoted\" <b>&amp;.jpg", "/x/caf\xC3\xA9.jpg"}) {
         const std::string address = MakeViewFileAddress(path);
         EXPECT_EQ(address.rfind("file:///", 0), 0u) << address;
         EXPECT_EQ(address.find_first_of(" #?\"<>&", 8), std::string::npos) << address;
@@ -40,9 +40,8 @@ struct PictureCaseC {
 
 TEST(ViewPageBuilderTest, PictureOrPlaceholderWithTheNameAsLabel) {
     const PictureCaseC cases[] = {
-        {"cat.jpg", false},        {"notes.txt", true},          {"song.mp3", true},
-        {"50% #1?.png", false},    {"<b>bold&amp;.gif", false},
-        {"<script>alert(1).txt", true},
+        {"cat.jpg", false},     {"notes.txt", true},         {"song.mp3", true},
+        {"50% #1?.png", false}, {"<b>bold&amp;.gif", false}, {"<script>alert(1).txt", true},
     };
     ViewGalleryC place("Cats");
     const ViewPageBuilderC builder(kDataFolder, kCopyFolder);
@@ -81,8 +80,7 @@ TEST(ViewPageBuilderTest, PictureOrPlaceholderWithTheNameAsLabel) {
 // The information pane of a file, parsed back: its twelve cells in order.
 class InfoPaneC {
 public:
-    explicit InfoPaneC(GalleryFileC& file)
-        : html(BuildInfoHtml(file)), document(ParseBody(html)) {
+    explicit InfoPaneC(GalleryFileC& file) : html(BuildInfoHtml(file)), document(ParseBody(html)) {
         cells = document->GetElementsByTagName("td");
     }
     std::string Text(size_t cell) const { return Trim(cells.at(cell)->GetInnerText()); }
@@ -116,8 +114,8 @@ TEST(InfoHtmlTest, ThreeRowsOfLabelsAndLinksThatOpenInTheWholeWindow) {
 
     ASSERT_EQ(pane.document->GetElementsByTagName("tr").size(), 3u);
     ASSERT_EQ(pane.cells.size(), 12u);
-    const std::vector<std::string> labels = {"Start page:", "File name:", "Referrer:",
-                                             "File size:",  "Address:",   "Downloaded:"};
+    const std::vector<std::string> labels = {
+        "Start page:", "File name:", "Referrer:", "File size:", "Address:", "Downloaded:"};
     for (size_t i = 0; i < labels.size(); ++i) {
         EXPECT_EQ(pane.Text(2 * i), labels[i]);
     }

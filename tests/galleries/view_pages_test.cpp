@@ -26,8 +26,8 @@ struct PageC {
     const char* name;
     uint32_t resource;
 };
-constexpr PageC kPages[] = {{"view.htm", 5172}, {"info.htm", 5173}, {"main.htm", 5174},
-                            {"run.png", 5175}};
+constexpr PageC kPages[] = {
+    {"view.htm", 5172}, {"info.htm", 5173}, {"main.htm", 5174}, {"run.png", 5175}};
 
 // The program's own resources stand for the plug-in library's.
 std::string Resource(uint32_t id) {
