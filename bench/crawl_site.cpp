@@ -9,6 +9,8 @@
 // writes the address of every fetched file, the start page and the pages included, one a line.
 // Prints the count of fetched and of stored files and the seconds from the start page's
 // request to the end of the crawl. Only loopback addresses (127.x.x.x) are ever followed.
+// The engine's requests go through the URL cache of $XDG_CACHE_HOME: give it an empty one to
+// measure the fetching.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +19,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/crawl_observer.h"
@@ -150,7 +153,7 @@ private:
         if (path.empty() || path.ends_with('/')) {
             path += "index.html";
         }
-        if (path.starts_with("../") || path.find("/../") != std::string::npos) {
+        if (("/" + path + "/").find("/../") != std::string::npos) {
             return {};
         }
         return outDir_ + "/" + url.GetHost() + "/" + path;

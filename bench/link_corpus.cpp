@@ -22,7 +22,7 @@ constexpr std::array<std::string_view, 5> kHosts = {"www.example.com", "pics.exa
 // ranges are cut by hand so that no library's distribution changes the bytes.
 class DrawC {
 public:
-    explicit DrawC(uint32_t seed) : engine_(seed) {}
+    explicit DrawC(uint32_t start) : engine_(start) {}
 
     size_t Below(size_t limit) { return static_cast<size_t>(engine_() % limit); }
     size_t Between(size_t low, size_t high) { return low + Below(high - low + 1); }
@@ -204,8 +204,8 @@ std::string MakePage(DrawC& draw) {
 
 }  // namespace
 
-std::vector<CorpusPageC> MakeLinkCorpus(uint32_t seed, size_t count) {
-    DrawC draw(seed);
+std::vector<CorpusPageC> MakeLinkCorpus(uint32_t start, size_t count) {
+    DrawC draw(start);
     std::vector<CorpusPageC> pages;
     pages.reserve(count);
     for (size_t i = 0; i < count; ++i) {

@@ -1,6 +1,6 @@
 // A corpus of generated web pages in the shapes that real sites have: navigation lists, tables,
 // picture galleries, long paragraphs, forms, scripts and styles, character entities, base
-// elements and frames. The same seed gives the same bytes.
+// elements and frames. The same start value gives the same bytes.
 #pragma once
 
 #include <cstdint>
@@ -13,4 +13,4 @@ struct CorpusPageC {
 };
 
 // `count` pages, each made of a random mix of sections.
-std::vector<CorpusPageC> MakeLinkCorpus(uint32_t seed, size_t count);
+std::vector<CorpusPageC> MakeLinkCorpus(uint32_t start, size_t count);

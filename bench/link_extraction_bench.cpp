@@ -12,11 +12,11 @@
 
 namespace {
 
-constexpr uint32_t kSeed = 20240611;
+constexpr uint32_t kRandomStart = 20240611;
 constexpr size_t kPageCount = 300;
 
 const std::vector<CorpusPageC>& GetCorpus() {
-    static const std::vector<CorpusPageC> corpus = MakeLinkCorpus(kSeed, kPageCount);
+    static const std::vector<CorpusPageC> corpus = MakeLinkCorpus(kRandomStart, kPageCount);
     return corpus;
 }
 
