@@ -3,33 +3,16 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/registry/scoped_key.h"
+
 using platform::ERROR_SUCCESS;
 using platform::HKEY;
 
 namespace {
 
-// A key handle that is closed when it goes.
-class OpenKeyC {
-public:
-    OpenKeyC() = default;
-    ~OpenKeyC() {
-        if (key_ != nullptr) {
-            platform::RegCloseKey(key_);
-        }
-    }
-    OpenKeyC(const OpenKeyC&) = delete;
-    OpenKeyC& operator=(const OpenKeyC&) = delete;
-
-    HKEY* Out() { return &key_; }
-    HKEY Get() const { return key_; }
-
-private:
-    HKEY key_ = nullptr;
-};
-
 bool WriteValue(HKEY root, const std::string& path, const std::string& name, uint32_t type,
                 const std::vector<uint8_t>& data) {
-    OpenKeyC key;
+    platform::ScopedKeyC key;
     if (platform::RegCreateKey(root, path, key.Out()) != ERROR_SUCCESS) {
         return false;
     }
@@ -39,7 +22,7 @@ bool WriteValue(HKEY root, const std::string& path, const std::string& name, uin
 // The value's type and data; false when the key or the value cannot be read.
 bool ReadValue(HKEY root, const std::string& path, const std::string& name, uint32_t* type,
                std::vector<uint8_t>* data) {
-    OpenKeyC key;
+    platform::ScopedKeyC key;
     return platform::RegOpenKey(root, path, key.Out()) == ERROR_SUCCESS &&
            platform::RegQueryValue(key.Get(), name, type, data) == ERROR_SUCCESS;
 }

@@ -10,6 +10,7 @@
 #include "engine/document_links.h"
 #include "engine/text_urls.h"
 #include "platform/html/html_element.h"
+#include "platform/html/html_escape.h"
 
 namespace {
 
@@ -18,30 +19,6 @@ constexpr int kSearchSpan = 10000;
 
 using platform::HtmlEndPoints;
 using platform::HtmlTextRangeC;
-
-std::string EscapeHtml(std::string_view text) {
-    std::string escaped;
-    escaped.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                escaped += "&amp;";
-                break;
-            case '<':
-                escaped += "&lt;";
-                break;
-            case '>':
-                escaped += "&gt;";
-                break;
-            case '"':
-                escaped += "&quot;";
-                break;
-            default:
-                escaped += c;
-        }
-    }
-    return escaped;
-}
 
 // Whether the anchor's text and the occurrence share a character, or the anchor stands
 // between two characters of the occurrence.
@@ -124,6 +101,7 @@ void ReplaceOccurrences(platform::HtmlDocumentC& document, uint32_t startTick,
 }
 
 std::string MakeLinkHtml(std::string_view text, std::string_view address) {
-    return "<A href=\"" + EscapeHtml(address) + "\" target=_blank><B><FONT COLOR=#EFAD11>" +
-           EscapeHtml(text) + "</FONT></B></A>";
+    return "<A href=\"" + platform::EscapeHtml(address) +
+           "\" target=_blank><B><FONT COLOR=#EFAD11>" + platform::EscapeHtml(text) +
+           "</FONT></B></A>";
 }

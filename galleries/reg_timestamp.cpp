@@ -9,6 +9,7 @@
 
 #include "engine/protected_mode.h"
 #include "engine/registry_values.h"
+#include "platform/registry/scoped_key.h"
 #include "platform/shell/file_operations.h"
 
 namespace {
@@ -44,25 +45,6 @@ std::string FormatTimes(FileTime modified, FileTime indexed) {
                   high(indexed));
     return text;
 }
-
-// An open key, closed when it goes.
-class OpenKeyC {
-public:
-    OpenKeyC() = default;
-    ~OpenKeyC() {
-        if (key_ != nullptr) {
-            platform::RegCloseKey(key_);
-        }
-    }
-    OpenKeyC(const OpenKeyC&) = delete;
-    OpenKeyC& operator=(const OpenKeyC&) = delete;
-
-    platform::HKEY* Out() { return &key_; }
-    platform::HKEY Get() const { return key_; }
-
-private:
-    platform::HKEY key_ = nullptr;
-};
 
 // The value's text, at most kMaxValueText characters up to its first NUL; false when it is
 // missing or cannot be read as a string.
@@ -125,7 +107,7 @@ bool DecodeIndexValueName(const std::string& valueName, std::string* location) {
 
 std::vector<std::string> ReadIndexLocations(const std::string& subkey) {
     const UserRootKeyC root;
-    OpenKeyC key;
+    platform::ScopedKeyC key;
     std::vector<std::string> locations;
     if (platform::RegOpenKey(root.Get(), subkey, key.Out()) != platform::ERROR_SUCCESS) {
         return locations;
@@ -160,7 +142,7 @@ bool RegTimestampC::ReadTimes(FileTime* modified, FileTime* indexed) const {
 }
 
 bool RegTimestampC::ReadTimesUnlocked(FileTime* modified, FileTime* indexed) const {
-    OpenKeyC key;
+    platform::ScopedKeyC key;
     if (platform::RegCreateKey(root_.Get(), subkey_, key.Out()) != platform::ERROR_SUCCESS) {
         return false;
     }
@@ -173,7 +155,7 @@ bool RegTimestampC::ReadTimesUnlocked(FileTime* modified, FileTime* indexed) con
 }
 
 bool RegTimestampC::IsStale() const {
-    OpenKeyC key;
+    platform::ScopedKeyC key;
     if (platform::RegOpenKey(root_.Get(), subkey_, key.Out()) != platform::ERROR_SUCCESS) {
         return true;
     }
@@ -222,7 +204,7 @@ void RegTimestampC::MarkIndexed(FileTime startedFrom) {
 }
 
 void RegTimestampC::DeleteValue() const {
-    OpenKeyC key;
+    platform::ScopedKeyC key;
     if (platform::RegOpenKey(root_.Get(), subkey_, key.Out()) == platform::ERROR_SUCCESS) {
         platform::RegDeleteValue(key.Get(), valueName_);
     }

@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "platform/registry/registry.h"
+#include "platform/registry/scoped_key.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/scratch_dir.h"
 
 namespace registry_test {
 
+using platform::ScopedKeyC;
 using test_support::ScopedEnvC;
 using test_support::SetEnv;
 
@@ -24,36 +26,6 @@ std::vector<uint8_t> Bytes(const std::string& text, bool with_nul = true);
 // The text of a REG_SZ value without its terminating NUL; "<error N>" when the query fails,
 // "<not a string>" for another type or a block without the NUL.
 std::string QueryText(platform::HKEY key, const std::string& name);
-
-// Closes its handle when it goes.
-class ScopedKeyC {
-public:
-    ScopedKeyC() = default;
-    ~ScopedKeyC() { Reset(); }
-    ScopedKeyC(const ScopedKeyC&) = delete;
-    ScopedKeyC& operator=(const ScopedKeyC&) = delete;
-
-    platform::HKEY Get() const { return key_; }
-    platform::HKEY* Out() {
-        Reset();
-        return &key_;
-    }
-    // Gives up the handle without closing it.
-    platform::HKEY Release() {
-        platform::HKEY key = key_;
-        key_ = nullptr;
-        return key;
-    }
-    void Reset() {
-        if (key_ != nullptr) {
-            platform::RegCloseKey(key_);
-            key_ = nullptr;
-        }
-    }
-
-private:
-    platform::HKEY key_ = nullptr;
-};
 
 // Points the user's and the machine's hive folders at "user" and "machine" in a scratch
 // folder for the test's duration.
