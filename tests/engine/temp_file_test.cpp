@@ -22,7 +22,6 @@ using test_support::ReadFile;
 // Each case gets a temporary folder of its own.
 class TempFileTest : public testing::Test {
 protected:
-
     std::string Folder() const {
         return scratch_.File("fetchmere-" + std::to_string(static_cast<unsigned>(geteuid())));
     }

@@ -19,6 +19,8 @@ ScopedEnvC::ScopedEnvC(const char* name, const std::optional<std::string>& value
     SetEnv(name_, value);
 }
 
-ScopedEnvC::~ScopedEnvC() { SetEnv(name_, saved_); }
+ScopedEnvC::~ScopedEnvC() {
+    SetEnv(name_, saved_);
+}
 
 }  // namespace test_support
