@@ -1,5 +1,6 @@
 #include "engine/crawl_monitor.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 #include <utility>
@@ -22,7 +23,9 @@ void Sleep(uint32_t ms) {
 
 }  // namespace
 
-CrawlMonitorC::CrawlMonitorC(const MonitorTimingC& timing) : timing_(timing) {}
+CrawlMonitorC::CrawlMonitorC(const MonitorTimingC& timing)
+    : timing_(timing),
+      activity_(platform::EventC::Create(platform::EventC::ResetMode::kAuto, false)) {}
 
 void CrawlMonitorC::WatchRequest(HttpConnectionC* connection, uint32_t events,
                                  CallbackFn callback) {
@@ -43,7 +46,7 @@ void CrawlMonitorC::RemoveWatches(HttpConnectionC* connection) {
 void CrawlMonitorC::RunMonitor(platform::WaitableI& stop) {
     ending_ = false;
     LogLine("Starting monitor");
-    while (platform::WaitForObjects({&stop}, timing_.pollMs) == platform::kWaitTimeout) {
+    while (WaitForNextPoll(stop, timing_.pollMs)) {
         Poll();
         if (watches_.empty()) {
             break;
@@ -54,6 +57,23 @@ void CrawlMonitorC::RunMonitor(platform::WaitableI& stop) {
     WaitForRunningRequests();
     LogLine("Monitor stopped");
     EndRemainingWatches();
+}
+
+bool CrawlMonitorC::WaitForNextPoll(platform::WaitableI& stop, uint32_t timeoutMs) {
+    std::vector<platform::WaitableI*> objects{&stop};
+    if (activity_) {
+        objects.push_back(activity_.get());
+    }
+    const int result = platform::WaitForObjects(objects, timeoutMs);
+    return result == platform::kWaitTimeout || result == 1;
+}
+
+void CrawlMonitorC::WaitForActivity(uint32_t timeoutMs) {
+    if (activity_) {
+        platform::WaitForObject(*activity_, timeoutMs);
+    } else {
+        Sleep(timeoutMs);
+    }
 }
 
 void CrawlMonitorC::Poll() {
@@ -109,11 +129,17 @@ bool CrawlMonitorC::PollWatch(WatchC& watch, uint32_t now) {
 }
 
 void CrawlMonitorC::WaitForRunningRequests() {
-    uint32_t steps = timing_.pollMs == 0 ? 0 : timing_.graceMs / timing_.pollMs;
+    // Whole steps of the poll interval; an end of a request wakes the step under way.
+    const uint32_t graceMs =
+        timing_.pollMs == 0 ? 0 : timing_.graceMs / timing_.pollMs * timing_.pollMs;
+    const uint32_t start = platform::GetTickCount();
     for (const WatchC& watch : watches_) {
-        while (steps > 0 && IsInProgress(watch.connection)) {
-            Sleep(timing_.pollMs);
-            --steps;
+        while (IsInProgress(watch.connection)) {
+            const uint32_t waited = platform::GetTickCount() - start;
+            if (waited >= graceMs) {
+                return;
+            }
+            WaitForActivity(std::min(timing_.pollMs, graceMs - waited));
         }
     }
 }

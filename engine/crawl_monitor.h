@@ -3,19 +3,18 @@
 //
 // The HTTP client reads responses on threads of its own; everything the crawl does with a
 // request happens on the crawl thread, which runs the monitor's loop (RunMonitor) and polls
-// its watches at a fixed interval. A monitor belongs to one crawl and is used only on its
-// crawl thread.
+// its watches at a fixed interval, and at once when a request signals the monitor's activity
+// event. A monitor belongs to one crawl and is used only on its crawl thread.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 struct HttpConnectionC;
 
-namespace platform {
-class WaitableI;
-}
+#include "platform/base/event.h"
 
 // What a watch waits for (bits).
 enum WatchEvent : uint32_t {
@@ -27,7 +26,7 @@ enum WatchEvent : uint32_t {
 
 // The intervals of the monitor.
 struct MonitorTimingC {
-    uint32_t pollMs = 100;     // between two polls, and a step of the grace period
+    uint32_t pollMs = 100;     // the most between two polls, and a step of the grace period
     uint32_t stallMs = 3000;   // no progress for longer than this is a stall
     uint32_t graceMs = 10000;  // the most the end of a run waits for running requests
 };
@@ -49,10 +48,14 @@ public:
     // Forgets every watch on the connection without calling back (the connection is closing).
     void RemoveWatches(HttpConnectionC* connection);
     int32_t GetWatchCount() const { return static_cast<int32_t>(watches_.size()); }
+    // The event that the crawl's connections signal when a request ends (CreateConnection);
+    // none when the system had no descriptor left, and then the monitor only polls.
+    platform::EventC* GetActivityEvent() const { return activity_.get(); }
 
-    // Polls until no watch is left or `stop` is signalled (or cannot be waited for). Then
-    // gives the running requests the grace period, ends those still running as failed
-    // (error 997) and calls every watch left with event 2, also the watches that those calls
+    // Polls until no watch is left or `stop` is signalled (or cannot be waited for), every
+    // poll interval and whenever the activity event is signalled. Then gives the running
+    // requests the grace period (which also ends early on activity), ends those still running as
+    // failed (error 997) and calls every watch left with event 2, also the watches that those calls
     // add, so that no watch outlives the run.
     void RunMonitor(platform::WaitableI& stop);
     // True from the end of the polling until the next run: the crawl must start nothing new.
@@ -68,6 +71,11 @@ private:
         bool stalledReported;
     };
 
+    // Waits for the stop or the activity event, at most `timeoutMs`; false when the polling
+    // must end (stopped, or the wait failed).
+    bool WaitForNextPoll(platform::WaitableI& stop, uint32_t timeoutMs);
+    // Waits for the activity event, at most `timeoutMs`.
+    void WaitForActivity(uint32_t timeoutMs);
     void Poll();
     // Looks at one watch; false when it is finished and leaves the list.
     bool PollWatch(WatchC& watch, uint32_t now);
@@ -75,7 +83,8 @@ private:
     void EndRemainingWatches();
 
     const MonitorTimingC timing_;
-    std::vector<WatchC> watches_;  // in the order they were added
-    std::vector<WatchC> polling_;  // the watches of the poll under way
+    const std::unique_ptr<platform::EventC> activity_;  // auto-reset
+    std::vector<WatchC> watches_;                       // in the order they were added
+    std::vector<WatchC> polling_;                       // the watches of the poll under way
     bool ending_ = false;
 };

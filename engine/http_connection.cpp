@@ -138,7 +138,8 @@ bool StartOnNetwork(HttpConnectionC* connection, HttpRequestC& request, bool all
 
 }  // namespace
 
-HttpConnectionC* CreateConnection(const char* host, uint32_t readerPollMs) {
+HttpConnectionC* CreateConnection(const char* host, uint32_t readerPollMs,
+                                  platform::EventC* activity) {
     std::shared_ptr<HttpSessionC> session = HttpSessionC::Open();
     if (!session) {
         return nullptr;
@@ -154,6 +155,7 @@ HttpConnectionC* CreateConnection(const char* host, uint32_t readerPollMs) {
     connection->connectHandle = std::move(handle);
     connection->host = host;
     connection->readerPollMs = readerPollMs;
+    connection->activity = activity;
     return connection;
 }
 
@@ -295,6 +297,9 @@ void EndRequest(uint32_t requestId, bool complete) {
         request->requestHandle->SetReceiveTimeout(0);
     }
     request->wake->Set();
+    if (complete) {
+        SignalRequestEnd(*request);
+    }
 }
 
 void SetRequestError(HttpConnectionC* connection, uint32_t error) {

@@ -74,7 +74,14 @@ bool TakeFromUrlCache(HttpRequestC& request) {
     if (std::optional<std::string> line = FindContentDisposition(entry.headers)) {
         request.contentDisposition = std::move(line);
     }
+    SignalRequestEnd(request);
     return true;
+}
+
+void SignalRequestEnd(const HttpRequestC& request) {
+    if (request.connection->activity) {
+        request.connection->activity->Set();
+    }
 }
 
 void CloseRequest(const std::shared_ptr<HttpRequestC>& request) {

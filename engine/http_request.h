@@ -36,9 +36,10 @@ struct HttpConnectionC {
     std::unique_ptr<platform::HttpClientConnectionC> connectHandle;
     std::string host;
     std::shared_ptr<HttpRequestC> current;
-    std::atomic<bool> closing{false};  // the server is closing the connection
-    std::atomic<bool> closed{false};   // the server has closed the connection
-    uint32_t readerPollMs = 0;         // the pause of its requests' reader threads
+    std::atomic<bool> closing{false};      // the server is closing the connection
+    std::atomic<bool> closed{false};       // the server has closed the connection
+    uint32_t readerPollMs = 0;             // the pause of its requests' reader threads
+    platform::EventC* activity = nullptr;  // signalled when a request ends; not owned
 };
 
 struct HttpRequestC {
@@ -90,6 +91,10 @@ const char* GetLogObject(const HttpRequestC& request);
 // then the request's buffer holds the cached body, it is completed with status 200, and it
 // keeps the cached Content-Disposition header line.
 bool TakeFromUrlCache(HttpRequestC& request);
+
+// Under the request's mutex, once the request has reached an end that the crawl acts on (it
+// completed, failed, or was ended as complete): signals its connection's activity event.
+void SignalRequestEnd(const HttpRequestC& request);
 
 // Closes a request of the crawl thread: it leaves the registry, its handle is closed (so no
 // status callback runs for it any more), its reader thread is woken and waited for, and its

@@ -17,6 +17,13 @@ void FailRequest(HttpRequestC& request, uint32_t error) {
     request.errorCode = error;
     request.completed = true;
     request.wake->Set();
+    SignalRequestEnd(request);
+}
+
+// A failure of the sending: the request ends with the error, which its state shows.
+void FailSending(HttpRequestC& request, uint32_t error) {
+    request.errorCode = error;
+    SignalRequestEnd(request);
 }
 
 // The first completion: the request head is out. Writes the form data and asks for the end.
@@ -27,13 +34,13 @@ void OnSendDone(HttpRequestC& request) {
         const uint32_t result = request.requestHandle->WriteBody(
             request.formData->data(), request.formData->size(), &written);
         if (result != platform::kHttpOk && result != platform::kHttpPending) {
-            request.errorCode = result;
+            FailSending(request, result);
             return;
         }
     }
     const uint32_t result = request.requestHandle->EndRequest();
     if (result != platform::kHttpOk && result != platform::kHttpPending) {
-        request.errorCode = result;
+        FailSending(request, result);
     }
 }
 

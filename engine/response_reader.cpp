@@ -32,6 +32,12 @@ bool IsEnded(const HttpRequestC& request) {
     return request.closed || request.completed || request.forced;
 }
 
+// A query or read of the body is pending: its end wakes the reader.
+bool IsWaiting(HttpRequestC& request) {
+    std::lock_guard lock(request.mutex);
+    return request.waiting;
+}
+
 const char* HostOf(const HttpRequestC& request) {
     return request.connection->host.c_str();
 }
@@ -192,7 +198,10 @@ void RunReader(const std::shared_ptr<HttpRequestC>& request, uint32_t pollMs) {
         if (!ReadChunk(*request, available)) {
             break;
         }
-        platform::WaitForObject(*request->wake, pollMs);
+        // After bytes were read the next look follows at once: more may be there, or the end.
+        if (available == 0 || IsWaiting(*request)) {
+            platform::WaitForObject(*request->wake, pollMs);
+        }
     }
     std::lock_guard lock(request->mutex);
     if (IsEnded(*request)) {
@@ -202,6 +211,7 @@ void RunReader(const std::shared_ptr<HttpRequestC>& request, uint32_t pollMs) {
         MakeRedirectPage(*request);
     }
     request->completed = true;
+    SignalRequestEnd(*request);
 }
 
 }  // namespace

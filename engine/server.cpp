@@ -50,7 +50,8 @@ bool ServerC::Connect() {
     if (connection_ != nullptr) {
         return false;
     }
-    connection_ = CreateConnection(host_.c_str(), settings_.readerPollMs);
+    connection_ = CreateConnection(host_.c_str(), settings_.readerPollMs,
+                                   settings_.monitor->GetActivityEvent());
     if (connection_ == nullptr) {
         return false;
     }

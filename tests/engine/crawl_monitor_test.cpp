@@ -13,6 +13,7 @@
 #include "engine/http_connection.h"
 #include "platform/base/event.h"
 #include "platform/base/thread_info.h"
+#include "platform/base/wait.h"
 #include "platform/inet/http_errors.h"
 #include "tests/engine/http_crawl_fixture.h"
 
@@ -130,6 +131,32 @@ TEST_F(CrawlMonitorTest, AStopWakesTheWaitAtOnce) {
     stopper.join();
     EXPECT_LT(platform::GetTickCount() - start, 30000u);
     EXPECT_EQ(events_, (std::vector<std::string>{"w 2 997"}));
+}
+
+TEST_F(CrawlMonitorTest, ARequestThatEndsIsActedOnAtOnceThoughTheIntervalIsLong) {
+    server_->SetResponse("/page", HttpTestResponseC::Ok("<html>hello</html>"));
+    CrawlMonitorC monitor(MonitorTimingC{600000, 3000, 0});
+    const std::unique_ptr<HttpConnectionC, decltype(&CloseConnection)> connection(
+        CreateConnection(server_->GetHost().c_str(), 5, monitor.GetActivityEvent()),
+        &CloseConnection);
+    ASSERT_NE(connection, nullptr);
+    ASSERT_NE(SendHttpRequest(connection.get(), "page", nullptr, 5000, nullptr, false, false), 0u);
+    monitor.WatchRequest(connection.get(), kWatchFinished, [&](uint32_t event) {
+        events_.push_back(std::string(monitor.IsEnding() ? "ending " : "polling ") +
+                          std::to_string(event) + " " + std::to_string(GetState(connection.get())));
+    });
+    // Only a run that missed the end of the request lasts until this stop.
+    const std::unique_ptr<platform::EventC> ended =
+        platform::EventC::Create(platform::EventC::ResetMode::kManual, false);
+    std::thread stopper([&] {
+        if (!platform::WaitForObject(*ended, 30000)) {
+            stop_->Set();
+        }
+    });
+    monitor.RunMonitor(*stop_);
+    ended->Set();
+    stopper.join();
+    EXPECT_EQ(events_, (std::vector<std::string>{"polling 2 0"}));
 }
 
 TEST_F(CrawlMonitorTest, ARequestThatEndsInTheGracePeriodKeepsItsResult) {
