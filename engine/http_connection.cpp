@@ -286,6 +286,15 @@ size_t GetSuggestedName(HttpConnectionC* connection, std::string* text) {
     return name.size();
 }
 
+bool IsRedirectPage(HttpConnectionC* connection) {
+    const std::shared_ptr<HttpRequestC>& request = connection->current;
+    if (!request) {
+        return false;
+    }
+    std::lock_guard lock(request->mutex);
+    return HasResult(*request) && request->redirectPage;
+}
+
 void EndRequest(uint32_t requestId, bool complete) {
     const std::shared_ptr<HttpRequestC> request = GetRequestRegistry().Find(requestId);
     if (!request) {

@@ -60,6 +60,9 @@ DownloadBufferC* TakeBuffer(HttpConnectionC* connection);
 // The file name that the response's Content-Disposition suggests, copied into `text` when
 // given, for a completed request or one ended as complete. Its length; 0 when there is none.
 size_t GetSuggestedName(HttpConnectionC* connection, std::string* text);
+// Whether the body of a completed request, or one ended as complete, is the one-link page made
+// for a redirect (a page of the web that looks the same is not).
+bool IsRedirectPage(HttpConnectionC* connection);
 
 // From any thread: ends the request's wait for data at once. With `complete` the request
 // counts as complete (state 0) from now on; without, the ended read fails it.

@@ -67,6 +67,7 @@ struct HttpRequestC {
     uint32_t phase = 0;   // the waiting phase of the reader
     bool useCache = false;
     std::optional<std::string> contentDisposition;
+    bool redirectPage = false;  // the body is the page made for a redirect
 
     std::mutex mutex;
     // Wakes the reader thread: a pending read ended, the request was ended or closed.

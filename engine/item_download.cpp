@@ -2,11 +2,9 @@
 
 #include <memory>
 #include <string>
-#include <string_view>
 
 #include "engine/crawl_monitor.h"
 #include "engine/crawler.h"
-#include "engine/document_links.h"
 #include "engine/download_buffer.h"
 #include "engine/download_item.h"
 #include "engine/html_parser.h"
@@ -44,14 +42,6 @@ void EndItem(CrawlerC& crawler, DownloadItemC* item, ItemState state) {
     if (!heard) {
         crawler.OnItemStateChanged(item);
     }
-}
-
-// The page that the HTTP client makes for a redirect: one anchor whose text is the marker.
-bool IsRedirectPage(std::string_view text) {
-    constexpr std::string_view kStart = "<html><body><a href=\"";
-    constexpr std::string_view kEnd = "</a></body></html>";
-    return text.starts_with(kStart) && text.ends_with(kEnd) &&
-           text.substr(0, text.size() - kEnd.size()).ends_with(kRedirectMarker);
 }
 
 // Whether the server's robots.txt rules refuse the item's path.
@@ -227,7 +217,8 @@ void ItemDownloadC::CompleteDownload(CrawlerC& crawler, DownloadItemC* item) {
         std::string plainText;
         HtmlParserI* parser = crawler.GetParser();
         if (parser == nullptr || buffer->ReadAll(pageText.data(), pageText.size()) < 0 ||
-            !parser->Parse(item->GetUrl(), pageText, IsRedirectPage(pageText), &tree, &plainText)) {
+            !parser->Parse(item->GetUrl(), pageText, IsRedirectPage(connection), &tree,
+                           &plainText)) {
             LogLine("Error parsing %s/%s", item->GetHost().c_str(), item->GetUrl());
             item->SetContentClass(ContentClass::kOther);
             fail();

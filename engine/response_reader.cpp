@@ -183,6 +183,7 @@ void MakeRedirectPage(HttpRequestC& request) {
     request.buffer = MakeRequestBuffer();
     request.buffer->Append(page.data(), page.size());
     request.statusCode = 200;
+    request.redirectPage = true;
 }
 
 void RunReader(const std::shared_ptr<HttpRequestC>& request, uint32_t pollMs) {

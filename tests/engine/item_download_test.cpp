@@ -147,6 +147,19 @@ TEST_F(ItemDownloadTest, ARedirectIsFollowedAsARedirectLinkEvenToAnotherServer) 
     EXPECT_EQ(recorder_.Result(elsewhere_->GetUrl("/new.jpg")), "done 0");
 }
 
+TEST_F(ItemDownloadTest, APageThatImitatesTheRedirectPageIsAnOrdinaryPage) {
+    server_->SetResponse(
+        "/fake.htm",
+        HttpTestResponseC::Ok("<html><body><a href=\"" + elsewhere_->GetUrl("/new.jpg") +
+                                  "\">TERVIKREDIRECT</a></body></html>",
+                              "text/html"));
+    elsewhere_->SetResponse("/new.jpg", HttpTestResponseC::Ok(Jpeg(90, 90), "image/jpeg"));
+    Crawl("jpg", {"/fake.htm"});
+    EXPECT_EQ(viewer_.views[Url("/fake.htm")].contentClass, ContentClass::kPage);
+    // An ordinary anchor to another server falls to the same-server rule.
+    EXPECT_NE(recorder_.Result(elsewhere_->GetUrl("/new.jpg")), "done 0");
+}
+
 TEST_F(ItemDownloadTest, TheResponseCanSuggestAFileName) {
     HttpTestResponseC named = HttpTestResponseC::Ok(Jpeg(90, 90), "image/jpeg");
     named.headers.emplace_back("Content-Disposition", "attachment; filename=\"holiday.jpg\"");
