@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "platform/base/percent_encoding.h"
+
 namespace {
 
 bool IsHexDigit(char c) {
@@ -24,7 +26,6 @@ bool IsKeptAsIs(std::string_view object, size_t at) {
 }  // namespace
 
 std::string EncodeRequestObject(std::string_view object) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
     object = object.substr(0, object.find('#'));
     std::string encoded;
     encoded.reserve(object.size());
@@ -33,10 +34,7 @@ std::string EncodeRequestObject(std::string_view object) {
             encoded += object[at];
             continue;
         }
-        const auto u = static_cast<unsigned char>(object[at]);
-        encoded += '%';
-        encoded += kHex[u >> 4];
-        encoded += kHex[u & 0x0F];
+        platform::AppendPercentEscape(static_cast<unsigned char>(object[at]), &encoded);
     }
     return encoded;
 }

@@ -11,6 +11,7 @@
 #include "galleries/download_record.h"
 #include "galleries/gallery_file.h"
 #include "galleries/view_pages.h"
+#include "platform/base/percent_encoding.h"
 #include "platform/html/html_escape.h"
 
 namespace {
@@ -25,11 +26,6 @@ constexpr size_t kNameDisplayLength = 24;
 
 constexpr char kLinkCell[] = "<td><font face=\"MS Sans Serif\" size=1> ";
 constexpr char kNameLinkCell[] = "<td width=150><font face=\"MS Sans Serif\" size=1> ";
-
-bool IsAddressByte(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-           c == '.' || c == '_' || c == '~' || c == '/';
-}
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() &&
@@ -80,19 +76,7 @@ void AppendValueCell(TextBufferC& buffer, const std::string& value) {
 }  // namespace
 
 std::string MakeViewFileAddress(const std::string& path) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string address(kFileScheme);
-    for (const char c : path) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (IsAddressByte(byte)) {
-            address += c;
-        } else {
-            address += '%';
-            address += kHex[byte >> 4];
-            address += kHex[byte & 0x0F];
-        }
-    }
-    return address;
+    return std::string(kFileScheme) + platform::PercentEncodePath(path);
 }
 
 ViewPageBuilderC::ViewPageBuilderC(std::string dataFolder, std::string copyFolder)

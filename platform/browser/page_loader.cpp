@@ -7,6 +7,7 @@
 #include <mutex>
 #include <sstream>
 
+#include "platform/base/percent_encoding.h"
 #include "platform/browser/res_address.h"
 #include "platform/inet/url_crack.h"
 #include "platform/inet/url_scheme.h"
@@ -45,26 +46,7 @@ bool IsOwnScheme(const std::string& scheme) {
 }
 
 std::string PathToFileAddress(const std::string& path) {
-    std::string address = "file://";
-    for (const char c : path) {
-        switch (c) {
-            case ' ':
-                address += "%20";
-                break;
-            case '%':
-                address += "%25";
-                break;
-            case '#':
-                address += "%23";
-                break;
-            case '?':
-                address += "%3F";
-                break;
-            default:
-                address += c;
-        }
-    }
-    return address;
+    return "file://" + PercentEncodePath(path);
 }
 
 bool ReadFile(const std::string& path, std::string* bytes) {

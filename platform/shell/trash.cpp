@@ -8,6 +8,7 @@
 #include <ctime>
 #include <filesystem>
 
+#include "platform/base/percent_encoding.h"
 #include "platform/shell/file_operations.h"
 #include "platform/shell/last_error.h"
 #include "platform/shell/special_folders.h"
@@ -38,25 +39,6 @@ std::string MakeAbsolute(const std::string& path) {
 bool IsWithin(const std::string& inner, const std::string& outer) {
     return inner == outer || outer == "/" ||
            (inner.compare(0, outer.size(), outer) == 0 && inner[outer.size()] == '/');
-}
-
-// Every byte but the unreserved characters and "/" as %XX, as trashinfo paths are written.
-std::string PercentEncode(const std::string& path) {
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string encoded;
-    for (const char c : path) {
-        const auto byte = static_cast<unsigned char>(c);
-        if ((byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
-            (byte >= '0' && byte <= '9') || c == '-' || c == '_' || c == '.' || c == '~' ||
-            c == '/') {
-            encoded += c;
-        } else {
-            encoded += '%';
-            encoded += kHex[byte >> 4];
-            encoded += kHex[byte & 0x0F];
-        }
-    }
-    return encoded;
 }
 
 // The local time now as YYYY-MM-DDThh:mm:ss.
@@ -123,7 +105,7 @@ bool MoveToTrash(const std::string& path) {
         !MakePrivateFolder(trash + "/info")) {
         return Fail(errno);
     }
-    const std::string record = "[Trash Info]\nPath=" + PercentEncode(source) +
+    const std::string record = "[Trash Info]\nPath=" + PercentEncodePath(source) +
                                "\nDeletionDate=" + FormatDeletionDate() + "\n";
     for (int attempt = 1; attempt <= kMaxNameAttempts; ++attempt) {
         const std::string entry = attempt == 1 ? name : name + "." + std::to_string(attempt);
