@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/scoped_env.h"
 #include "tests/support/scratch_dir.h"
 
 extern char** environ;
@@ -93,6 +94,23 @@ TEST(SealedEnvironmentTest, VariablesOfTheCallerNeverReachATest) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(0, WEXITSTATUS(status)) << printed;
     EXPECT_NE(printed.find("[  PASSED  ] 1 test"), std::string::npos) << printed;
+}
+
+// A death test's statement runs in a program started anew, in the environment of the test.
+TEST(SealedEnvironmentDeathTest, TheStatementOfADeathTestSeesTheEnvironmentOfItsTest) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const test_support::ScopedEnvC set("FETCHMERE_OS_VERSION", "5.1");
+    const std::string home = std::getenv("HOME");
+    EXPECT_EXIT(
+        {
+            const char* version = std::getenv("FETCHMERE_OS_VERSION");
+            const char* now = std::getenv("HOME");
+            std::exit(version != nullptr && std::string(version) == "5.1" && now != nullptr &&
+                              now == home
+                          ? 0
+                          : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
