@@ -70,12 +70,15 @@ std::string CleanAddress(std::string_view text) {
 
 // An address of a scheme that needs a host (http, https, ftp) that names none.
 bool LacksItsHost(const std::string& address) {
-    UrlPartsC parts;
     const size_t colon = address.find(':');
-    const std::string scheme = ToLowerAscii(address.substr(0, colon));
-    if (colon == std::string::npos || (scheme != "http" && scheme != "https" && scheme != "ftp")) {
+    if (colon == std::string::npos) {
         return false;
     }
+    const std::string scheme = ToLowerAscii(address.substr(0, colon));
+    if (scheme != "http" && scheme != "https" && scheme != "ftp") {
+        return false;
+    }
+    UrlPartsC parts;
     return !CrackUrl(address, UrlEscapes::kKeep, UrlPartLimitsC(), &parts) || parts.host.empty();
 }
 
