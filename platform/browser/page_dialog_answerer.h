@@ -1,0 +1,28 @@
+// Who answers the dialogs that page script opens (alert, confirm, and the question before a
+// script closes its window). A person answers them; in this headless browser the process's
+// answerer does, on the page's thread, while the script waits for the answer.
+#pragma once
+
+#include <string>
+
+#include "platform/base/window_handle.h"
+
+namespace platform {
+
+class PageDialogAnswererI {
+public:
+    virtual ~PageDialogAnswererI() = default;
+    // An alert with its message; `owner` is the browser's frame window (may be null).
+    virtual void Alert(WindowHandle owner, const std::string& message) = 0;
+    // A question with OK and Cancel: true for OK.
+    virtual bool Confirm(WindowHandle owner, const std::string& message) = 0;
+};
+
+// Sets the process's answerer (not owned; it must stay until it is replaced). Null restores the
+// default, which takes note of nothing and answers every question with OK. Thread-safe.
+void SetPageDialogAnswerer(PageDialogAnswererI* answerer);
+
+// The answerer in force.
+PageDialogAnswererI& GetPageDialogAnswerer();
+
+}  // namespace platform
