@@ -116,8 +116,12 @@ constexpr char kHref[] = "href";
 constexpr char kSrc[] = "src";
 constexpr char kTitle[] = "title";
 
+// A picture's href is its source, as the browser gives it.
 duk_ret_t GetHref(duk_context* context) {
-    PushText(context, ThisElement(context).element->GetHref());
+    const HtmlElementC* element = ThisElement(context).element;
+    PushText(context, element->HasTagName("img") && !element->GetAttribute("href")
+                          ? element->GetSrc()
+                          : element->GetHref());
     return 1;
 }
 

@@ -42,6 +42,7 @@ ScriptHeapC::RunScopeC::RunScopeC(ScriptHeapC& heap) : heap_(heap) {
     if (heap_.depth_++ == 0) {
         heap_.outOfTime_ = false;
         heap_.memoryLimitHit_ = false;
+        heap_.refusing_ = false;
         heap_.deadline_ =
             std::chrono::steady_clock::now() + std::chrono::milliseconds(heap_.limits_.timeMs);
     }
@@ -55,16 +56,15 @@ bool ScriptHeapC::IsOutOfTime() {
     if (!outOfTime_ && depth_ > 0 && std::chrono::steady_clock::now() >= deadline_) {
         outOfTime_ = true;
     }
-    return outOfTime_;
+    return outOfTime_ || refusing_;
 }
 
 std::string ScriptHeapC::DescribeStop() const {
-    if (outOfTime_) {
-        return "the script was stopped: it ran longer than " + std::to_string(limits_.timeMs) +
-               " ms";
+    if (memoryLimitHit_) {
+        return "the script was stopped: it used more than " + std::to_string(limits_.memoryBytes) +
+               " bytes of memory";
     }
-    return "the script was stopped: it used more than " + std::to_string(limits_.memoryBytes) +
-           " bytes of memory";
+    return "the script was stopped: it ran longer than " + std::to_string(limits_.timeMs) + " ms";
 }
 
 void* ScriptHeapC::Allocate(void* heap, size_t size) {
@@ -78,8 +78,10 @@ void* ScriptHeapC::Reallocate(void* heap, void* block, size_t size) {
         Free(heap, block);
         return nullptr;
     }
-    if (size > self->limits_.memoryBytes || self->used_ - old + size > self->limits_.memoryBytes) {
+    if (self->refusing_ || size > self->limits_.memoryBytes ||
+        self->used_ - old + size > self->limits_.memoryBytes) {
         self->memoryLimitHit_ = true;
+        self->refusing_ = self->depth_ > 0;
         return nullptr;
     }
     char* base = block != nullptr ? static_cast<char*>(block) - kHeader : nullptr;

@@ -38,12 +38,15 @@ public:
         ScriptHeapC& heap_;
     };
 
-    // Whether the current run has used up its time (once true, it stays true to the run's end,
-    // so that script cannot catch the stop and go on).
+    // Whether the current run has used up its time or its memory (once true, it stays true to
+    // the run's end, so that script cannot catch the stop and go on).
     bool IsOutOfTime();
-    // Whether the last allocation that failed did so because of the budget.
+    // Ends the refusal of allocations after the run has used up its memory, so that its error
+    // can be reported once the run's objects have been let go.
+    void EndRefusal() { refusing_ = false; }
+    // Whether the current run has been refused memory by the budget.
     bool HasHitMemoryLimit() const { return memoryLimitHit_; }
-    // The text that reports a stopped run.
+    // The text that reports a run stopped by its budget.
     std::string DescribeStop() const;
 
 private:
@@ -58,6 +61,9 @@ private:
     duk_context* context_ = nullptr;
     size_t used_ = 0;
     bool memoryLimitHit_ = false;
+    // Set when the budget refuses an allocation during a run: every further allocation of the
+    // run fails too, so that the run ends at once instead of collecting garbage at every step.
+    bool refusing_ = false;
     int depth_ = 0;
     bool outOfTime_ = false;
     std::chrono::steady_clock::time_point deadline_;

@@ -256,6 +256,7 @@ bool ScriptPageBindingC::Protected(const std::string& source, Body body) {
         },
         &body, 0, 1);
     if (result != DUK_EXEC_SUCCESS) {
+        heap_->EndRefusal();
         ReportError(source);
     }
     duk_pop(context_);
@@ -264,21 +265,16 @@ bool ScriptPageBindingC::Protected(const std::string& source, Body body) {
 
 void ScriptPageBindingC::ReportError(const std::string& source) {
     std::string message;
-    if (heap_->IsOutOfTime()) {
+    if (heap_->HasHitMemoryLimit() || heap_->IsOutOfTime()) {
         message = heap_->DescribeStop();
     } else {
+        message = duk_safe_to_string(context_, -1);
         if (duk_is_error(context_, -1)) {
             duk_get_prop_string(context_, -1, "lineNumber");
-            const int line = duk_is_number(context_, -1) ? duk_get_int(context_, -1) : 0;
-            duk_pop(context_);
-            message = duk_safe_to_string(context_, -1);
-            if (heap_->HasHitMemoryLimit() && message.find("alloc") != std::string::npos) {
-                message = heap_->DescribeStop();
-            } else if (line > 0) {
-                message += " (line " + std::to_string(line) + ")";
+            if (duk_is_number(context_, -1)) {
+                message += " (line " + std::to_string(duk_get_int(context_, -1)) + ")";
             }
-        } else {
-            message = duk_safe_to_string(context_, -1);
+            duk_pop(context_);
         }
     }
     LogPageScriptError(source, message);
