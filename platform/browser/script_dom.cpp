@@ -587,6 +587,45 @@ duk_ret_t SetDocumentLocation(duk_context* context) {
     return 0;
 }
 
+// --- Named members: a form's fields and a document's forms by their names ---
+
+// Getters of named members take the name as their argument.
+duk_ret_t GetFormField(duk_context* context) {
+    const std::string name = ArgumentText(context, 0);
+    ElementRefC& element = ThisElement(context);
+    if (auto* form = As<HtmlFormElementC>(element)) {
+        for (HtmlElementC* field : form->GetElements()) {
+            if (field->GetName() == name || field->GetId() == name) {
+                Binding(context).PushElement(*element.document, field);
+                return 1;
+            }
+        }
+    }
+    return 0;
+}
+
+duk_ret_t GetNamedForm(duk_context* context) {
+    const std::string name = ArgumentText(context, 0);
+    BrowserDocumentC& document = ThisDocument(context);
+    for (HtmlFormElementC* form : document.GetHtmlDocument()->GetForms()) {
+        if (form->GetName() == name) {
+            Binding(context).PushElement(document, form);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+// Defines a named member on the object on the stack top, unless it has a member of that name.
+void DefineNamedMember(duk_context* context, const std::string& name, duk_c_function get) {
+    if (name.empty() || duk_has_prop_string(context, -1, name.c_str())) {
+        return;
+    }
+    duk_push_lstring(context, name.data(), name.size());
+    duk_push_c_function(context, get, 1);
+    duk_def_prop(context, -3, DUK_DEFPROP_HAVE_GETTER | DUK_DEFPROP_SET_CONFIGURABLE);
+}
+
 // --- Collections ---
 
 duk_ret_t CollectionItem(duk_context* context) {
@@ -768,6 +807,12 @@ void ScriptPageBindingC::PushElement(BrowserDocumentC& document, HtmlElementC* e
     duk_pop(context_);
     duk_push_pointer(context_, FindElementRef(document, element));
     duk_put_prop_string(context_, -2, kElementKey);
+    if (auto* form = dynamic_cast<HtmlFormElementC*>(element)) {
+        for (HtmlElementC* field : form->GetElements()) {
+            DefineNamedMember(context_, field->GetName(), &GetFormField);
+            DefineNamedMember(context_, field->GetId(), &GetFormField);
+        }
+    }
     StoreCached(context_, "elements", key);
 }
 
@@ -810,6 +855,9 @@ void ScriptPageBindingC::PushDocument(BrowserDocumentC& document) {
     duk_pop(context_);
     duk_push_pointer(context_, &document);
     duk_put_prop_string(context_, -2, kDocumentKey);
+    for (HtmlFormElementC* form : document.GetHtmlDocument()->GetForms()) {
+        DefineNamedMember(context_, form->GetName(), &GetNamedForm);
+    }
     StoreCached(context_, "documents", key);
 }
 

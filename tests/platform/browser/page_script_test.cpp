@@ -186,7 +186,8 @@ var picked = off.options[off.selectedIndex];
 on.options.add(new Option(picked.text, picked.value), 0);
 off.remove(off.selectedIndex);
 document.getElementsByName("GalleryLocation")[0].value = "/new";
-document.forms[0].elements["Recycle"].checked = true;
+document.forms[0].elements["Recycle"].checked = document.f.GalleryLocation.value == "/new";
+document.forms[0].Recycle.focus();
 document.title = "After";
 var box = document.getElementById("box");
 var span = document.createElement("span");
@@ -207,6 +208,7 @@ box.innerHTML = "<b id='bold'>new</b>";
     EXPECT_EQ(dynamic_cast<HtmlInputElementC*>(html.FindElement("GalleryLocation"))->GetValue(),
               "/new");
     EXPECT_TRUE(dynamic_cast<HtmlInputElementC*>(html.FindElement("Recycle"))->IsChecked());
+    EXPECT_EQ(document->GetFocusElement(), html.FindElement("Recycle"));
     EXPECT_EQ(Text("bold"), "new");
     EXPECT_TRUE(log.empty()) << log.front();
 }
