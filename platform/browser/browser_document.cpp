@@ -2,7 +2,6 @@
 
 #include <optional>
 
-#include "platform/base/percent_encoding.h"
 #include "platform/browser/meta_refresh.h"
 #include "platform/browser/page_host.h"
 #include "platform/browser/page_loader.h"
@@ -65,6 +64,33 @@ void AppendField(const std::string& name, const std::string& value, std::string*
         *query += '&';
     }
     *query += encode(name) + "=" + encode(value);
+}
+
+// The program of a "javascript:" address, its escapes decoded; none for any other address.
+std::optional<std::string> GetAddressScript(std::string_view href) {
+    while (!href.empty() && std::isspace(static_cast<unsigned char>(href.front())) != 0) {
+        href.remove_prefix(1);
+    }
+    constexpr std::string_view kScheme = "javascript:";
+    if (href.size() < kScheme.size()) {
+        return std::nullopt;
+    }
+    for (size_t i = 0; i < kScheme.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(href[i])) != kScheme[i]) {
+            return std::nullopt;
+        }
+    }
+    std::string code;
+    const auto hex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
+    for (size_t i = kScheme.size(); i < href.size(); ++i) {
+        if (href[i] == '%' && i + 2 < href.size() && hex(href[i + 1]) && hex(href[i + 2])) {
+            code += static_cast<char>(std::stoi(std::string(href.substr(i + 1, 2)), nullptr, 16));
+            i += 2;
+        } else {
+            code += href[i];
+        }
+    }
+    return code;
 }
 
 std::string MakeFormQuery(const HtmlFormElementC& form) {
@@ -240,7 +266,15 @@ void BrowserDocumentC::Click(HtmlElementC& element) {
     }
     for (HtmlElementC* at = &element; at != nullptr; at = at->GetParent()) {
         if (at->HasTagName("a") || at->HasTagName("area")) {
-            if (at->GetAttribute("href")) {
+            const std::optional<std::string> href = at->GetAttribute("href");
+            if (!href) {
+                return;
+            }
+            if (const std::optional<std::string> code = GetAddressScript(*href)) {
+                if (PageScriptI* script = GetScript()) {
+                    script->Run(*code, GetAddress());
+                }
+            } else {
                 NavigateFromPage(at->GetHref(), at->GetAttribute("target").value_or(""));
             }
             return;

@@ -56,8 +56,8 @@ public:
     bool FireEvent(HtmlElementC& element, std::string_view name);
     // A click as a person makes it: a check box toggles and a radio button is checked first
     // (and go back when a handler cancels the click), the click handlers run, then the default
-    // action: a link navigates to its href (in the frame its target names), a submit button
-    // submits its form.
+    // action: a link navigates to its href (in the frame its target names; a "javascript:"
+    // href runs its program instead), a submit button submits its form.
     void Click(HtmlElementC& element);
     // A value given to a field as a person types or picks it: an input's value, or the option
     // of a select element whose value (else text) it is; then the "change" event. False when

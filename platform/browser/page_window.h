@@ -24,6 +24,8 @@ class BrowserDocumentC;
 // - Invoke with DISPATCH_METHOD calls the property as a function, as page script does: the
 //   value must be an object, whose default member (DISPID_VALUE) is called as a method with the
 //   same arguments (DISP_E_TYPEMISMATCH otherwise).
+// The page's script sees every property as a global of its own (and as a member of `window`);
+// the script of another page that holds this window sees them as its members.
 class PageWindowC final : public ComObjectC<DispatchExI> {
 public:
     // Told the name of every property made from now on (page script makes it a global).

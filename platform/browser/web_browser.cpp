@@ -434,6 +434,8 @@ HRESULT WebBrowserC::StartNavigation(const std::string& text, uint32_t flags,
     if (!MakePageAddress(text, &navigation.address)) {
         return E_INVALIDARG;
     }
+    // A navigation that the page asked for and that has not started yet gives way to this one.
+    pageNavigation_.reset();
     navigation.id = ++lastNavigationId_;
     navigation.flags = flags;
     navigation.targetFrame = targetFrame;

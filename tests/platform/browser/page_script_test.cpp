@@ -102,6 +102,7 @@ TEST_F(PageScriptTest, ScriptNavigationsGoThroughBeforeNavigate2) {
 <button id="document" onclick="document.location = 'sub/third.htm?a=1'">3</button>
 <a id="link" href="fourth.htm">4</a>
 <a id="vetoed" href="fifth.htm" onclick="return false">5</a>
+<a id="script" href="javascript:document.title%20=%20'by link'">6</a>
 </body></html>)P");
     Load(address);
     const std::string folder = address.substr(0, address.rfind('/') + 1);
@@ -132,8 +133,11 @@ TEST_F(PageScriptTest, ScriptNavigationsGoThroughBeforeNavigate2) {
     }
     sink->events.clear();
     Shown()->Click(*Element("vetoed"));
+    // A script address runs its program instead of navigating.
+    Shown()->Click(*Element("script"));
     browser_test::PumpPending();
     EXPECT_TRUE(sink->Of(DISPID_BEFORENAVIGATE2).empty());
+    EXPECT_EQ(Shown()->GetHtmlDocument()->GetTitle(), "by link");
 
     // Not cancelled, the browser goes there.
     sink->onEvent = nullptr;
