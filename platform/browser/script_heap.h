@@ -38,6 +38,9 @@ public:
         ScriptHeapC& heap_;
     };
 
+    // How many runs are under way, one inside the other.
+    int GetDepth() const { return depth_; }
+
     // Whether the current run has used up its time or its memory (once true, it stays true to
     // the run's end, so that script cannot catch the stop and go on).
     bool IsOutOfTime();

@@ -17,6 +17,8 @@ namespace {
 constexpr char kBindingKey[] =
     "\xFF"
     "binding";
+// How deeply script may run inside script (handlers that fire events, which run handlers).
+constexpr int kMaxRunDepth = 32;
 
 std::string ArgumentText(duk_context* context, duk_idx_t index) {
     duk_size_t length = 0;
@@ -245,6 +247,12 @@ ScriptPageBindingC& ScriptPageBindingC::From(duk_context* context) {
 template <typename Body>
 bool ScriptPageBindingC::Protected(const std::string& source, Body body) {
     if (closed_) {
+        return false;
+    }
+    if (heap_->GetDepth() >= kMaxRunDepth) {
+        LogPageScriptError(source,
+                           "the script was stopped: its handlers called each other too "
+                           "deeply");
         return false;
     }
     ScriptHeapC::RunScopeC scope(*heap_);

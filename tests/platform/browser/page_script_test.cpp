@@ -251,6 +251,22 @@ TEST_F(PageScriptTest, ARunawayScriptIsStoppedAndThePageStaysUsable) {
     EXPECT_EQ(Shown()->GetHtmlDocument()->GetTitle(), "clicked");
 }
 
+TEST_F(PageScriptTest, HandlersThatFireThemselvesAreStopped) {
+    const std::string address =
+        Page("again.htm",
+             "<html><body><button id=\"b\" onclick=\"this.click()\">b</button>"
+             "<button id=\"c\" onclick=\"document.title = 'usable'\">c</button>"
+             "</body></html>");
+    Load(address);
+    Shown()->Click(*Element("b"));
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back(),
+              "Script error in " + address +
+                  ": the script was stopped: its handlers called each other too deeply");
+    Shown()->Click(*Element("c"));
+    EXPECT_EQ(Shown()->GetHtmlDocument()->GetTitle(), "usable");
+}
+
 TEST_F(PageScriptTest, ScriptReachesNeitherFilesNorTheNetwork) {
     Load(Page("sandbox.htm", R"P(<html><head><script>
 document.title = [typeof require, typeof XMLHttpRequest, typeof ActiveXObject, typeof print,
