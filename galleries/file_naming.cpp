@@ -14,6 +14,11 @@ namespace {
 constexpr size_t kMaxKeptFolders = 20;
 constexpr char kRefusedCharacters[] = "\"*:<>?\\|";
 
+// The characters that Windows refuses in names: the control characters and a few others.
+bool IsRefused(char c) {
+    return static_cast<unsigned char>(c) < 0x20 || std::strchr(kRefusedCharacters, c) != nullptr;
+}
+
 std::string SourceText(const DownloadItemI& item) {
     const char* suggested = item.GetSuggestedName();
     if (suggested != nullptr && *suggested != '\0') {
@@ -94,7 +99,7 @@ std::string MakeFileName(const DownloadItemI& item, int n, bool keepFolders) {
         text.pop_back();
     }
     for (char& c : text) {
-        if (c != '\0' && std::strchr(kRefusedCharacters, c) != nullptr) {
+        if (IsRefused(c)) {
             c = '-';
         }
     }

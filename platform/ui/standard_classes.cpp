@@ -1,0 +1,34 @@
+#include "platform/ui/standard_classes.h"
+
+#include <mutex>
+
+#include "platform/ui/window_classes.h"
+
+namespace platform {
+
+namespace {
+
+struct StandardClassC {
+    const char* name;
+    intptr_t (*proc)(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+};
+
+// One row per control class: its name and its procedure (declared in the control's header).
+const StandardClassC kStandardClasses[] = {
+    {"", nullptr},
+};
+
+}  // namespace
+
+void RegisterStandardClasses() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        for (const StandardClassC& entry : kStandardClasses) {
+            if (entry.proc != nullptr) {
+                AddWindowClass(entry.name, entry.proc);
+            }
+        }
+    });
+}
+
+}  // namespace platform
