@@ -2,17 +2,25 @@
 
 #include <atomic>
 
+#include "platform/ui/dialog_messages.h"
+#include "platform/ui/ui_agent.h"
+
 namespace platform {
 
 namespace {
 
-class AcceptingAnswererC final : public PageDialogAnswererI {
+class AgentAnswererC final : public PageDialogAnswererI {
 public:
-    void Alert(WindowHandle, const std::string&) override {}
-    bool Confirm(WindowHandle, const std::string&) override { return true; }
+    void Alert(WindowHandle owner, const std::string& message) override {
+        GetUiAgent().OnMessageBox(owner, message, kPageDialogCaption, MB_OK | MB_ICONWARNING);
+    }
+    bool Confirm(WindowHandle owner, const std::string& message) override {
+        return GetUiAgent().OnMessageBox(owner, message, kPageDialogCaption,
+                                         MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
+    }
 };
 
-AcceptingAnswererC acceptingAnswerer;
+AgentAnswererC agentAnswerer;
 std::atomic<PageDialogAnswererI*> answerer{nullptr};
 
 }  // namespace
@@ -23,7 +31,7 @@ void SetPageDialogAnswerer(PageDialogAnswererI* newAnswerer) {
 
 PageDialogAnswererI& GetPageDialogAnswerer() {
     PageDialogAnswererI* current = answerer.load();
-    return current != nullptr ? *current : acceptingAnswerer;
+    return current != nullptr ? *current : agentAnswerer;
 }
 
 }  // namespace platform

@@ -1,6 +1,8 @@
 // Who answers the dialogs that page script opens (alert, confirm, and the question before a
 // script closes its window). A person answers them; in this headless browser the process's
-// answerer does, on the page's thread, while the script waits for the answer.
+// answerer does, on the page's thread, while the script waits for the answer. The default
+// answerer shows them as message boxes to the process's UI agent (ui_agent.h), whose default
+// answer is OK.
 #pragma once
 
 #include <string>
@@ -18,8 +20,12 @@ public:
     virtual bool Confirm(WindowHandle owner, const std::string& message) = 0;
 };
 
+// The caption of the message boxes that the default answerer shows.
+inline constexpr char kPageDialogCaption[] = "Message from webpage";
+
 // Sets the process's answerer (not owned; it must stay until it is replaced). Null restores the
-// default, which takes note of nothing and answers every question with OK. Thread-safe.
+// default: an alert is a message box with an OK button and a warning icon, a question one with
+// OK and Cancel and a question mark; the agent's OK accepts. Thread-safe.
 void SetPageDialogAnswerer(PageDialogAnswererI* answerer);
 
 // The answerer in force.

@@ -8,6 +8,8 @@
 #include "platform/html/html_form_elements.h"
 #include "platform/registry/registry.h"
 #include "platform/registry/scoped_key.h"
+#include "platform/ui/dialog_messages.h"
+#include "platform/ui/ui_agent.h"
 #include "tests/platform/browser/page_script_fixture.h"
 
 namespace platform {
@@ -239,6 +241,46 @@ TEST_F(PageScriptTest, FormsSubmitThroughTheirHandlerOrTheirAction) {
     ASSERT_TRUE(PumpUntil([&] { return !sink->Of(DISPID_BEFORENAVIGATE2).empty(); }));
     EXPECT_EQ(sink->Of(DISPID_BEFORENAVIGATE2)[0].address,
               folder + "results.htm?q=two+words%26more&on=on&s=2");
+}
+
+// Answers message boxes as a person would: OK to alerts, Cancel to questions.
+class MessageBoxAgentC final : public UiAgentI {
+public:
+    void OnModalDialog(WindowHandle) override {}
+    int OnMessageBox(WindowHandle owner, const std::string& text, const std::string& caption,
+                     uint32_t type) override {
+        boxes.push_back({owner, text, caption, type});
+        return (type & MB_OKCANCEL) != 0 ? IDCANCEL : IDOK;
+    }
+    uint32_t OnPopupMenu(MenuHandle, WindowHandle) override { return 0; }
+
+    struct BoxC {
+        WindowHandle owner;
+        std::string text;
+        std::string caption;
+        uint32_t type;
+    };
+    std::vector<BoxC> boxes;
+};
+
+TEST_F(PageScriptTest, WithoutAnAnswererThePageDialogsGoToTheAgent) {
+    MessageBoxAgentC agent;
+    SetUiAgent(&agent);
+    SetPageDialogAnswerer(nullptr);
+    Load(Page("ask.htm",
+              "<html><head><script>alert('Note');"
+              "document.title = confirm('Go on?') ? 'yes' : 'no';</script></head></html>"));
+    SetUiAgent(nullptr);
+    EXPECT_EQ(Shown()->GetHtmlDocument()->GetTitle(), "no");
+    ASSERT_EQ(agent.boxes.size(), 2u);
+    WindowHandle frame = nullptr;
+    browser->GetWindow(&frame);
+    EXPECT_EQ(agent.boxes[0].owner, frame);
+    EXPECT_EQ(agent.boxes[0].text, "Note");
+    EXPECT_EQ(agent.boxes[0].caption, kPageDialogCaption);
+    EXPECT_EQ(agent.boxes[0].type, MB_OK | MB_ICONWARNING);
+    EXPECT_EQ(agent.boxes[1].text, "Go on?");
+    EXPECT_EQ(agent.boxes[1].type, MB_OKCANCEL | MB_ICONQUESTION);
 }
 
 }  // namespace
