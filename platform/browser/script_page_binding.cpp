@@ -404,7 +404,7 @@ bool ScriptPageBindingC::FireEvent(HtmlElementC& element, std::string_view name)
         ~EventElementScopeC() { document.SetEventElement(previous); }
     } scope{document_, document_.GetEventElement()};
     document_.SetEventElement(&element);
-    Protected(document_.GetAddress(), [&] {
+    const bool ran = Protected(document_.GetAddress(), [&] {
         PushEvent(document_, name);
         const duk_idx_t event = duk_get_top_index(context_);
         duk_push_global_object(context_);
@@ -432,6 +432,15 @@ bool ScriptPageBindingC::FireEvent(HtmlElementC& element, std::string_view name)
         duk_put_prop_string(context_, -2, "event");
         duk_pop_2(context_);
     });
+    if (!ran && heap_->GetDepth() == 0) {
+        // A handler failed before the event could be put back: no event is under way now.
+        Protected(document_.GetAddress(), [&] {
+            duk_push_global_object(context_);
+            duk_push_null(context_);
+            duk_put_prop_string(context_, -2, "event");
+            duk_pop(context_);
+        });
+    }
     return allowed;
 }
 
