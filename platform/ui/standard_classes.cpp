@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "platform/ui/toolbar.h"
+#include "platform/ui/tooltip.h"
 #include "platform/ui/window_classes.h"
 
 namespace platform {
@@ -16,6 +18,8 @@ struct StandardClassC {
 // One row per control class: its name and its procedure (declared in the control's header).
 const StandardClassC kStandardClasses[] = {
     {"", nullptr},
+    {kToolbarClass, ToolbarProc},
+    {kTooltipClass, TooltipProc},
 };
 
 }  // namespace
