@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "platform/ui/rebar.h"
 #include "platform/ui/toolbar.h"
 #include "platform/ui/tooltip.h"
 #include "platform/ui/window_classes.h"
@@ -18,6 +19,7 @@ struct StandardClassC {
 // One row per control class: its name and its procedure (declared in the control's header).
 const StandardClassC kStandardClasses[] = {
     {"", nullptr},
+    {kRebarClass, RebarProc},
     {kToolbarClass, ToolbarProc},
     {kTooltipClass, TooltipProc},
 };

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/ui/common_control_styles.h"
 #include "platform/ui/custom_draw.h"
 #include "platform/ui/image_list.h"
 #include "platform/ui/window.h"
@@ -17,11 +18,7 @@ intptr_t ToolbarProc(WindowHandle window, uint32_t message, uintptr_t wParam, in
 
 constexpr char kToolbarClass[] = "ToolbarWindow32";
 
-// Window styles of the common controls and of the toolbar.
-constexpr uint32_t CCS_TOP = 0x0001;
-constexpr uint32_t CCS_NORESIZE = 0x0004;
-constexpr uint32_t CCS_NOPARENTALIGN = 0x0008;
-constexpr uint32_t CCS_NODIVIDER = 0x0040;
+// Window styles of the toolbar.
 constexpr uint32_t TBSTYLE_TOOLTIPS = 0x0100;
 constexpr uint32_t TBSTYLE_WRAPABLE = 0x0200;
 constexpr uint32_t TBSTYLE_FLAT = 0x0800;
