@@ -45,6 +45,11 @@ BitmapHandle LoadBitmap(ModuleHandle module, uint32_t id) {
     return nullptr;
 }
 
+BitmapHandle LoadIcon(ModuleHandle module, uint32_t id, int32_t size) {
+    auto bytes = FindResource(module, "ICON", id);
+    return bytes ? AddBitmap(DecodeIco(*bytes, size)) : nullptr;
+}
+
 BitmapHandle DecodeBitmap(std::string_view bytes) {
     if (LooksLikeBmp(bytes)) {
         return AddBitmap(DecodeBmp(bytes));

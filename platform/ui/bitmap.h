@@ -28,6 +28,11 @@ BitmapHandle CreateBitmap(int32_t width, int32_t height);
 // and 32 bits per pixel and 32 bits with bit fields; PNG: every kind).
 BitmapHandle LoadBitmap(ModuleHandle module, uint32_t id);
 
+// An icon resource (type "ICON", an ICO file) as a bitmap: the image nearest `size` pixels
+// wide, with alpha 0 in the pixels its mask leaves out, so that an image list (ImageListAdd
+// without a mask) leaves them out too. None as for LoadBitmap.
+BitmapHandle LoadIcon(ModuleHandle module, uint32_t id, int32_t size);
+
 // A bitmap from the bytes of a BMP or a PNG file, told apart by their signatures; as LoadBitmap.
 BitmapHandle DecodeBitmap(std::string_view bytes);
 

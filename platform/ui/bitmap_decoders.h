@@ -2,6 +2,7 @@
 // or of a kind it does not read, and never reads outside the bytes.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
@@ -14,5 +15,9 @@ std::shared_ptr<BitmapC> DecodeBmp(std::string_view bytes);
 
 bool LooksLikePng(std::string_view bytes);
 std::shared_ptr<BitmapC> DecodePng(std::string_view bytes);
+
+// The image of the entry nearest `size` pixels wide, with alpha 0 where its mask hides it.
+bool LooksLikeIco(std::string_view bytes);
+std::shared_ptr<BitmapC> DecodeIco(std::string_view bytes, int32_t size);
 
 }  // namespace platform

@@ -700,6 +700,9 @@ intptr_t ToolbarProc(WindowHandle toolbar, uint32_t message, uintptr_t wParam, i
         case WM_MOUSEMOVE:
             SetHot(toolbar, *state, HitTest(*state, PointFromParam(lParam)), HICF_MOUSE);
             return 0;
+        case WM_MOUSELEAVE:
+            SetHot(toolbar, *state, -1, HICF_MOUSE);
+            return 0;
         case WM_LBUTTONDOWN:
             ButtonDown(toolbar, *state, PointFromParam(lParam));
             return 0;

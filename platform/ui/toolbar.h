@@ -50,6 +50,10 @@ constexpr uint8_t TBSTATE_HIDDEN = 0x08;
 constexpr uint8_t TBSTATE_INDETERMINATE = 0x10;
 constexpr uint8_t TBSTATE_WRAP = 0x20;
 
+// The mouse has left the window (a general window message, not yet among window_messages.h's):
+// the toolbar's hot item goes.
+constexpr uint32_t WM_MOUSELEAVE = 0x02A3;
+
 // Image indexes that name no image of the list.
 constexpr int32_t I_IMAGECALLBACK = -1;
 constexpr int32_t I_IMAGENONE = -2;

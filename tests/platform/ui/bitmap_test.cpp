@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/base/resources.h"
+#include "platform/ui/image_list.h"
 
 namespace platform {
 namespace {
@@ -119,6 +120,38 @@ TEST(Bitmap, TopDownBmpKeepsItsRowOrder) {
     EXPECT_EQ(GetBitmapPixels(topDown)[16], MakeRgb(0, 15, 100));
     DeleteBitmap(topDown);
     DeleteBitmap(bottomUp);
+}
+
+// Icon 400 (graphics_data/two_sizes.ico): a 16 x 16 24-bit image whose mask hides the left
+// column, its colours (16 x, 16 y, 50), and a 32 x 32 PNG of (10, 20, 30). 401 is cut short.
+TEST(Bitmap, IconsGiveTheNearestSizeWithTheirMask) {
+    struct CaseC {
+        int32_t size;
+        SizeC expected;
+    } cases[] = {{16, {16, 16}}, {20, {16, 16}}, {32, {32, 32}}, {48, {32, 32}}};
+    for (const CaseC& c : cases) {
+        BitmapHandle icon = LoadIcon(nullptr, 400, c.size);
+        EXPECT_EQ(GetBitmapSize(icon), c.expected) << c.size;
+        DeleteBitmap(icon);
+    }
+    BitmapHandle icon = LoadIcon(nullptr, 400, 16);
+    EXPECT_EQ(GetBitmapPixels(icon)[3 * 16 + 5], MakeRgb(80, 48, 50));
+    ImageListHandle list = ImageListCreate(16, 16, ILC_COLOR32 | ILC_MASK, 0, 0);
+    ASSERT_EQ(ImageListAdd(list, icon, nullptr), 0);
+    BitmapHandle canvas = CreateBitmap(16, 16);
+    DcHandle dc = CreateCompatibleDC(nullptr);
+    SelectBitmap(dc, canvas);
+    FillRect(dc, {0, 0, 16, 16}, MakeRgb(1, 1, 1));
+    ASSERT_TRUE(ImageListDraw(list, 0, dc, 0, 0, ILD_TRANSPARENT));
+    EXPECT_EQ(GetPixel(dc, 0, 7), MakeRgb(1, 1, 1));  // masked
+    EXPECT_EQ(GetPixel(dc, 1, 7), MakeRgb(16, 112, 50));
+    DeleteDC(dc);
+    DeleteBitmap(canvas);
+    ImageListDestroy(list);
+    DeleteBitmap(icon);
+    EXPECT_EQ(LoadIcon(nullptr, 401, 16), nullptr);
+    EXPECT_EQ(LoadIcon(nullptr, 402, 16), nullptr);
+    EXPECT_EQ(LoadIcon(nullptr, 210, 16), nullptr);  // a bitmap is no icon
 }
 
 TEST(Bitmap, EmptyBitmapsAndCopies) {

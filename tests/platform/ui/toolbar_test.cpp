@@ -254,6 +254,9 @@ TEST(Toolbar, HotItemFollowsTheMouseUnlessTheParentRefuses) {
     ParentC::hotAnswer = 0;
     Send(band.toolbar, WM_MOUSEMOVE, 0, At(300, 5));
     EXPECT_EQ(Send(band.toolbar, TB_GETHOTITEM), -1);
+    Send(band.toolbar, WM_MOUSEMOVE, 0, At(100, 5));
+    Send(band.toolbar, WM_MOUSELEAVE);
+    EXPECT_EQ(Send(band.toolbar, TB_GETHOTITEM), -1);
     EXPECT_EQ(Send(band.toolbar, TB_SETHOTITEM, 4), -1);
     EXPECT_EQ(Send(band.toolbar, TB_SETHOTITEM, 1), 4);  // a separator is never hot
     EXPECT_EQ(Send(band.toolbar, TB_GETHOTITEM), -1);
@@ -265,6 +268,8 @@ TEST(Toolbar, HotItemFollowsTheMouseUnlessTheParentRefuses) {
         {3, 1, HICF_MOUSE},
         {1, 5, HICF_MOUSE},
         {1, 0, HICF_MOUSE | HICF_LEAVING},
+        {0, 3, HICF_MOUSE | HICF_ENTERING},
+        {3, 0, HICF_MOUSE | HICF_LEAVING},
         {0, 5, HICF_OTHER | HICF_ENTERING},
         {5, 0, HICF_OTHER | HICF_LEAVING},
     };
