@@ -8,26 +8,27 @@ namespace platform {
 
 namespace {
 
-using BitmapTableC = HandleTableC<BitmapTag, BitmapC>;
+using BitmapTableC = HandleTableC<BitmapTag, BitmapRecordC>;
 
 }  // namespace
 
-std::shared_ptr<BitmapC> MakeBitmapRecord(int32_t width, int32_t height) {
-    if (width < 1 || height < 1 || width > kMaxBitmapSide || height > kMaxBitmapSide) {
+std::shared_ptr<BitmapRecordC> MakeBitmapRecord(int32_t width, int32_t height) {
+    if (width < 1 || height < 1 || width > kMaxBitmapSide || height > kMaxBitmapSide ||
+        int64_t{width} * height > kMaxBitmapPixels) {
         return nullptr;
     }
-    auto record = std::make_shared<BitmapC>();
+    auto record = std::make_shared<BitmapRecordC>();
     record->width = width;
     record->height = height;
     record->pixels.assign(static_cast<size_t>(width) * height, 0);
     return record;
 }
 
-std::shared_ptr<BitmapC> FindBitmap(BitmapHandle bitmap) {
+std::shared_ptr<BitmapRecordC> FindBitmap(BitmapHandle bitmap) {
     return BitmapTableC::Get().Find(bitmap);
 }
 
-BitmapHandle AddBitmap(std::shared_ptr<BitmapC> record) {
+BitmapHandle AddBitmap(std::shared_ptr<BitmapRecordC> record) {
     return record == nullptr ? nullptr : BitmapTableC::Get().Add(std::move(record));
 }
 
@@ -62,7 +63,7 @@ BitmapHandle DecodeBitmap(std::string_view bytes) {
 
 BitmapHandle CopyBitmap(BitmapHandle bitmap) {
     auto record = FindBitmap(bitmap);
-    return record == nullptr ? nullptr : AddBitmap(std::make_shared<BitmapC>(*record));
+    return record == nullptr ? nullptr : AddBitmap(std::make_shared<BitmapRecordC>(*record));
 }
 
 bool DeleteBitmap(BitmapHandle bitmap) {

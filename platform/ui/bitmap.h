@@ -16,10 +16,12 @@ namespace platform {
 struct BitmapTag;
 using BitmapHandle = BitmapTag*;
 
-// The largest width or height of a bitmap.
+// The largest width or height of a bitmap, and the most pixels it may have.
 constexpr int32_t kMaxBitmapSide = 16384;
+constexpr int64_t kMaxBitmapPixels = int64_t{1} << 24;
 
-// A bitmap of that size with every pixel black; none for a size outside 1..kMaxBitmapSide.
+// A bitmap of that size with every pixel black; none for a side outside 1..kMaxBitmapSide or
+// more than kMaxBitmapPixels pixels (so that no file can make the decoders take more memory).
 BitmapHandle CreateBitmap(int32_t width, int32_t height);
 
 // The bitmap resource with that number in the module (the program for the null handle): a

@@ -11,13 +11,13 @@
 namespace platform {
 
 bool LooksLikeBmp(std::string_view bytes);
-std::shared_ptr<BitmapC> DecodeBmp(std::string_view bytes);
+std::shared_ptr<BitmapRecordC> DecodeBmp(std::string_view bytes);
 
 bool LooksLikePng(std::string_view bytes);
-std::shared_ptr<BitmapC> DecodePng(std::string_view bytes);
+std::shared_ptr<BitmapRecordC> DecodePng(std::string_view bytes);
 
 // The image of the entry nearest `size` pixels wide, with alpha 0 where its mask hides it.
 bool LooksLikeIco(std::string_view bytes);
-std::shared_ptr<BitmapC> DecodeIco(std::string_view bytes, int32_t size);
+std::shared_ptr<BitmapRecordC> DecodeIco(std::string_view bytes, int32_t size);
 
 }  // namespace platform

@@ -9,7 +9,7 @@
 
 namespace platform {
 
-struct BitmapC {
+struct BitmapRecordC {
     int32_t width = 0;
     int32_t height = 0;
     // 0xAABBGGRR per pixel, row by row from the top.
@@ -21,10 +21,10 @@ struct BitmapC {
     uint32_t At(int32_t x, int32_t y) const { return pixels[static_cast<size_t>(y) * width + x]; }
 };
 
-// An empty record of a valid size (1..kMaxBitmapSide each way), or none.
-std::shared_ptr<BitmapC> MakeBitmapRecord(int32_t width, int32_t height);
+// An empty record of a valid size (as CreateBitmap), or none.
+std::shared_ptr<BitmapRecordC> MakeBitmapRecord(int32_t width, int32_t height);
 
-std::shared_ptr<BitmapC> FindBitmap(BitmapHandle bitmap);
-BitmapHandle AddBitmap(std::shared_ptr<BitmapC> record);
+std::shared_ptr<BitmapRecordC> FindBitmap(BitmapHandle bitmap);
+BitmapHandle AddBitmap(std::shared_ptr<BitmapRecordC> record);
 
 }  // namespace platform

@@ -60,7 +60,7 @@ bool LooksLikeBmp(std::string_view bytes) {
     return bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M';
 }
 
-std::shared_ptr<BitmapC> DecodeBmp(std::string_view bytes) {
+std::shared_ptr<BitmapRecordC> DecodeBmp(std::string_view bytes) {
     if (!LooksLikeBmp(bytes) || bytes.size() < kFileHeaderSize + 40) {
         return nullptr;
     }

@@ -9,16 +9,16 @@
 
 namespace platform {
 
-struct DeviceContextC {
+struct DeviceContextRecordC {
     BitmapHandle bitmap = nullptr;
     FontHandle font = nullptr;
 };
 
 namespace {
 
-using DcTableC = HandleTableC<DeviceContextTag, DeviceContextC>;
+using DcTableC = HandleTableC<DeviceContextTag, DeviceContextRecordC>;
 
-std::shared_ptr<BitmapC> TargetOf(DcHandle dc) {
+std::shared_ptr<BitmapRecordC> TargetOf(DcHandle dc) {
     auto record = DcTableC::Get().Find(dc);
     return record == nullptr ? nullptr : FindBitmap(record->bitmap);
 }
@@ -33,7 +33,8 @@ bool CopyBlock(DcHandle dest, int32_t x, int32_t y, int32_t width, int32_t heigh
         return false;
     }
     // A copy within one bitmap reads the source block as it was before.
-    const std::shared_ptr<BitmapC> snapshot = to == from ? std::make_shared<BitmapC>(*from) : from;
+    const std::shared_ptr<BitmapRecordC> snapshot =
+        to == from ? std::make_shared<BitmapRecordC>(*from) : from;
     for (int32_t row = 0; row < height; ++row) {
         const int32_t sy = srcY + row;
         const int32_t dy = y + row;
@@ -58,7 +59,7 @@ bool CopyBlock(DcHandle dest, int32_t x, int32_t y, int32_t width, int32_t heigh
 }  // namespace
 
 DcHandle CreateCompatibleDC(DcHandle) {
-    auto record = std::make_shared<DeviceContextC>();
+    auto record = std::make_shared<DeviceContextRecordC>();
     record->font = GetDefaultGuiFont();
     return DcTableC::Get().Add(std::move(record));
 }

@@ -11,7 +11,7 @@ BitmapHandle MakeDisabledBitmap(BitmapHandle bitmap, ColorRef transparent) {
     if (source == nullptr) {
         return nullptr;
     }
-    auto result = std::make_shared<BitmapC>(*source);
+    auto result = std::make_shared<BitmapRecordC>(*source);
     const uint32_t key = transparent & 0x00FFFFFFu;
     for (uint32_t& pixel : result->pixels) {
         const uint32_t color = pixel & 0x00FFFFFFu;

@@ -28,7 +28,7 @@ void PutLe(std::string* bytes, size_t at, uint32_t value) {
 }
 
 // The colour part read as a BMP file, then the mask applied as alpha.
-std::shared_ptr<BitmapC> DecodeIconDib(std::string_view dib) {
+std::shared_ptr<BitmapRecordC> DecodeIconDib(std::string_view dib) {
     if (dib.size() < 40) {
         return nullptr;
     }
@@ -89,7 +89,7 @@ bool LooksLikeIco(std::string_view bytes) {
            ReadLe(bytes, 2, 2) == 1;
 }
 
-std::shared_ptr<BitmapC> DecodeIco(std::string_view bytes, int32_t size) {
+std::shared_ptr<BitmapRecordC> DecodeIco(std::string_view bytes, int32_t size) {
     if (!LooksLikeIco(bytes)) {
         return nullptr;
     }

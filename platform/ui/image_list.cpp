@@ -9,7 +9,7 @@
 
 namespace platform {
 
-struct ImageListC {
+struct ImageListRecordC {
     int32_t width = 0;
     int32_t height = 0;
     bool masked = false;
@@ -23,12 +23,12 @@ struct ImageListC {
 
 namespace {
 
-using ImageListTableC = HandleTableC<ImageListTag, ImageListC>;
+using ImageListTableC = HandleTableC<ImageListTag, ImageListRecordC>;
 
 constexpr uint32_t kWhite = 0x00FFFFFFu;
 
 // How many images the bitmap holds for the list; 0 when its size does not fit.
-int32_t ImagesIn(const ImageListC& list, const BitmapC& bitmap) {
+int32_t ImagesIn(const ImageListRecordC& list, const BitmapRecordC& bitmap) {
     if (bitmap.width % list.width != 0 || bitmap.height < list.height) {
         return 0;
     }
@@ -37,11 +37,11 @@ int32_t ImagesIn(const ImageListC& list, const BitmapC& bitmap) {
 
 // The images of a bitmap, with masks from `isHidden` (x, y in the bitmap).
 template <typename IsHidden>
-std::vector<ImageListC::ImageC> Cut(const ImageListC& list, const BitmapC& bitmap, int32_t count,
-                                    IsHidden isHidden, bool blackenHidden) {
-    std::vector<ImageListC::ImageC> images(count);
+std::vector<ImageListRecordC::ImageC> Cut(const ImageListRecordC& list, const BitmapRecordC& bitmap,
+                                          int32_t count, IsHidden isHidden, bool blackenHidden) {
+    std::vector<ImageListRecordC::ImageC> images(count);
     for (int32_t i = 0; i < count; ++i) {
-        ImageListC::ImageC& image = images[i];
+        ImageListRecordC::ImageC& image = images[i];
         image.pixels.resize(static_cast<size_t>(list.width) * list.height);
         image.hidden.resize(image.pixels.size());
         for (int32_t y = 0; y < list.height; ++y) {
@@ -58,8 +58,9 @@ std::vector<ImageListC::ImageC> Cut(const ImageListC& list, const BitmapC& bitma
 }
 
 // The images of `bitmap` with the mask bitmap (white = hidden) or the bitmap's own alpha.
-std::vector<ImageListC::ImageC> CutWithMask(const ImageListC& list, const BitmapC& bitmap,
-                                            BitmapHandle maskHandle, int32_t count) {
+std::vector<ImageListRecordC::ImageC> CutWithMask(const ImageListRecordC& list,
+                                                  const BitmapRecordC& bitmap,
+                                                  BitmapHandle maskHandle, int32_t count) {
     if (maskHandle != nullptr) {
         auto mask = FindBitmap(maskHandle);
         if (mask == nullptr || mask->width != bitmap.width || mask->height != bitmap.height) {
@@ -75,7 +76,7 @@ std::vector<ImageListC::ImageC> CutWithMask(const ImageListC& list, const Bitmap
         false);
 }
 
-int32_t Append(ImageListC& list, std::vector<ImageListC::ImageC> images) {
+int32_t Append(ImageListRecordC& list, std::vector<ImageListRecordC::ImageC> images) {
     if (images.empty()) {
         return -1;
     }
@@ -88,16 +89,15 @@ int32_t Append(ImageListC& list, std::vector<ImageListC::ImageC> images) {
 
 }  // namespace
 
-ImageListHandle ImageListCreate(int32_t width, int32_t height, uint32_t flags, int32_t initial,
-                                int32_t) {
-    if (width < 1 || height < 1 || width > kMaxBitmapSide || height > kMaxBitmapSide) {
+ImageListHandle ImageListCreate(int32_t width, int32_t height, uint32_t flags, int32_t, int32_t) {
+    if (width < 1 || height < 1 || width > kMaxBitmapSide || height > kMaxBitmapSide ||
+        int64_t{width} * height > kMaxBitmapPixels) {
         return nullptr;
     }
-    auto list = std::make_shared<ImageListC>();
+    auto list = std::make_shared<ImageListRecordC>();
     list->width = width;
     list->height = height;
     list->masked = (flags & ILC_MASK) != 0;
-    list->images.reserve(initial > 0 ? static_cast<size_t>(initial) : 0);
     return ImageListTableC::Get().Add(std::move(list));
 }
 
@@ -194,7 +194,7 @@ bool ImageListDraw(ImageListHandle handle, int32_t index, DcHandle dc, int32_t x
         GetPixel(dc, 0, 0) == CLR_INVALID) {
         return false;
     }
-    const ImageListC::ImageC& image = list->images[index];
+    const ImageListRecordC::ImageC& image = list->images[index];
     for (int32_t row = 0; row < list->height; ++row) {
         for (int32_t column = 0; column < list->width; ++column) {
             const size_t at = static_cast<size_t>(row) * list->width + column;

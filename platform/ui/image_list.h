@@ -22,7 +22,8 @@ constexpr uint32_t ILD_NORMAL = 0x0000;
 constexpr uint32_t ILD_TRANSPARENT = 0x0001;
 constexpr uint32_t ILD_MASK = 0x0010;
 
-// None for a size outside 1..kMaxBitmapSide. `initial` and `grow` only reserve room.
+// None for an image size that no bitmap may have (bitmap.h). The list grows as images come;
+// `initial` and `grow` are taken for the original's signature.
 ImageListHandle ImageListCreate(int32_t width, int32_t height, uint32_t flags, int32_t initial,
                                 int32_t grow);
 bool ImageListDestroy(ImageListHandle list);

@@ -9,7 +9,7 @@
 
 namespace platform {
 
-struct MenuItemC {
+struct MenuItemRecordC {
     uint32_t flags = 0;  // MF_GRAYED, MF_DISABLED, MF_CHECKED, MF_SEPARATOR, MF_POPUP
     uint32_t id = 0;
     MenuHandle subMenu = nullptr;  // owned, with MF_POPUP
@@ -19,7 +19,7 @@ struct MenuItemC {
 // The record of a menu. Its handle is a number of the menu table, not the record's address.
 struct MenuC {
     bool popup = false;
-    std::vector<MenuItemC> items;
+    std::vector<MenuItemRecordC> items;
 };
 
 namespace {
@@ -47,7 +47,7 @@ bool Holds(MenuHandle inner, MenuHandle menu) {
     if (record == nullptr) {
         return false;
     }
-    for (const MenuItemC& item : record->items) {
+    for (const MenuItemRecordC& item : record->items) {
         if (item.subMenu != nullptr && Holds(item.subMenu, menu)) {
             return true;
         }
@@ -59,7 +59,7 @@ bool Holds(MenuHandle inner, MenuHandle menu) {
 struct FoundC {
     std::shared_ptr<MenuC> menu;
     size_t index = 0;
-    MenuItemC* operator->() const { return &menu->items[index]; }
+    MenuItemRecordC* operator->() const { return &menu->items[index]; }
 };
 
 bool Locate(MenuHandle handle, uint32_t item, uint32_t flags, FoundC* found) {
@@ -75,7 +75,7 @@ bool Locate(MenuHandle handle, uint32_t item, uint32_t flags, FoundC* found) {
         return true;
     }
     for (size_t i = 0; i < menu->items.size(); ++i) {
-        const MenuItemC& entry = menu->items[i];
+        const MenuItemRecordC& entry = menu->items[i];
         if (entry.subMenu != nullptr) {
             if (Locate(entry.subMenu, item, flags, found)) {
                 return true;
@@ -90,7 +90,7 @@ bool Locate(MenuHandle handle, uint32_t item, uint32_t flags, FoundC* found) {
 
 // The item that AppendMenu, InsertMenu or ModifyMenu describe; false for a bad sub-menu.
 bool MakeItem(MenuHandle menu, uint32_t flags, uintptr_t idOrPopup, std::string_view text,
-              MenuItemC* item) {
+              MenuItemRecordC* item) {
     item->flags = flags & (kStateFlags | MF_SEPARATOR | MF_POPUP);
     item->text = (flags & MF_SEPARATOR) != 0 ? std::string() : std::string(text);
     if ((flags & MF_POPUP) != 0) {
@@ -130,7 +130,7 @@ void PrintInto(MenuHandle menu, const std::string& indent, std::string* out) {
     if (record == nullptr) {
         return;
     }
-    for (const MenuItemC& item : record->items) {
+    for (const MenuItemRecordC& item : record->items) {
         if ((item.flags & MF_SEPARATOR) != 0) {
             *out += indent + "-\n";
             continue;
@@ -170,7 +170,7 @@ bool DestroyMenu(MenuHandle menu) {
     if (record == nullptr || !MenuTableC::Get().Remove(menu)) {
         return false;
     }
-    for (const MenuItemC& item : record->items) {
+    for (const MenuItemRecordC& item : record->items) {
         if (item.subMenu != nullptr) {
             DestroyMenu(item.subMenu);
         }
@@ -189,7 +189,7 @@ bool AppendMenu(MenuHandle menu, uint32_t flags, uintptr_t idOrPopup, std::strin
 bool InsertMenu(MenuHandle menu, uint32_t item, uint32_t flags, uintptr_t idOrPopup,
                 std::string_view text) {
     auto record = Find(menu);
-    MenuItemC entry;
+    MenuItemRecordC entry;
     if (record == nullptr || !MakeItem(menu, flags, idOrPopup, text, &entry)) {
         return false;
     }
@@ -209,7 +209,7 @@ bool InsertMenu(MenuHandle menu, uint32_t item, uint32_t flags, uintptr_t idOrPo
 bool ModifyMenu(MenuHandle menu, uint32_t item, uint32_t flags, uintptr_t idOrPopup,
                 std::string_view text) {
     FoundC found;
-    MenuItemC entry;
+    MenuItemRecordC entry;
     if (!Locate(menu, item, flags, &found) || !MakeItem(menu, flags, idOrPopup, text, &entry)) {
         return false;
     }

@@ -10,7 +10,7 @@ bool LooksLikePng(std::string_view bytes) {
            png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.data()), 0, 8) == 0;
 }
 
-std::shared_ptr<BitmapC> DecodePng(std::string_view bytes) {
+std::shared_ptr<BitmapRecordC> DecodePng(std::string_view bytes) {
     if (!LooksLikePng(bytes)) {
         return nullptr;
     }

@@ -158,6 +158,7 @@ TEST(Bitmap, EmptyBitmapsAndCopies) {
     EXPECT_EQ(CreateBitmap(0, 5), nullptr);
     EXPECT_EQ(CreateBitmap(5, -1), nullptr);
     EXPECT_EQ(CreateBitmap(kMaxBitmapSide + 1, 1), nullptr);
+    EXPECT_EQ(CreateBitmap(kMaxBitmapSide, kMaxBitmapSide), nullptr);
     BitmapHandle bitmap = CreateBitmap(3, 2);
     ASSERT_NE(bitmap, nullptr);
     EXPECT_EQ(GetBitmapPixels(bitmap), std::vector<ColorRef>(6, 0));

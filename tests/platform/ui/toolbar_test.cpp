@@ -192,6 +192,17 @@ TEST(Toolbar, ButtonInfoWidthsAndHiddenButtonsChangeTheLayout) {
     EXPECT_EQ(read.text, "Fit Picture");
     EXPECT_EQ(read.cx, 76);
     EXPECT_EQ(Send(band.toolbar, TB_GETBUTTONINFO, 99, Ptr(&read)), -1);
+    // An ampersand marks a key and is not drawn, unless the button has no prefixes.
+    info.mask = TBIF_BYINDEX | TBIF_TEXT;
+    info.text = "&Fit && Picture";
+    ASSERT_TRUE(Send(band.toolbar, TB_SETBUTTONINFO, 3, Ptr(&info)));
+    ASSERT_TRUE(Send(band.toolbar, TB_GETRECT, 4, Ptr(&rect)));
+    EXPECT_EQ(rect.Width(), 7 + 16 + 4 + 59);  // "Fit & Picture"
+    info.mask = TBIF_BYINDEX | TBIF_STYLE;
+    info.style = BTNS_AUTOSIZE | BTNS_CHECK | BTNS_SHOWTEXT | BTNS_NOPREFIX;
+    ASSERT_TRUE(Send(band.toolbar, TB_SETBUTTONINFO, 3, Ptr(&info)));
+    ASSERT_TRUE(Send(band.toolbar, TB_GETRECT, 4, Ptr(&rect)));
+    EXPECT_EQ(rect.Width(), 7 + 16 + 4 + 73);  // "&Fit && Picture"
     // The bigger the padding, the bigger the buttons.
     Send(band.toolbar, TB_SETPADDING, 0, MakeSizeParam(7, 8));
     EXPECT_EQ(SizeFromParam(Send(band.toolbar, TB_GETBUTTONSIZE)).cy, 24);
