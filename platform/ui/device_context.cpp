@@ -12,6 +12,9 @@ namespace platform {
 struct DeviceContextRecordC {
     BitmapHandle bitmap = nullptr;
     FontHandle font = nullptr;
+    ColorRef textColor = 0;
+    ColorRef bkColor = 0x00FFFFFFu;
+    int bkMode = OPAQUE;
 };
 
 namespace {
@@ -139,6 +142,39 @@ bool TransparentBlt(DcHandle dest, int32_t x, int32_t y, int32_t width, int32_t 
     const uint32_t key = transparent & 0x00FFFFFFu;
     return CopyBlock(dest, x, y, width, height, source, srcX, srcY,
                      [key](uint32_t pixel) { return (pixel & 0x00FFFFFFu) != key; });
+}
+
+ColorRef SetTextColor(DcHandle dc, ColorRef color) {
+    auto record = DcTableC::Get().Find(dc);
+    return record == nullptr ? CLR_INVALID : std::exchange(record->textColor, color & 0x00FFFFFFu);
+}
+
+ColorRef GetTextColor(DcHandle dc) {
+    auto record = DcTableC::Get().Find(dc);
+    return record == nullptr ? CLR_INVALID : record->textColor;
+}
+
+ColorRef SetBkColor(DcHandle dc, ColorRef color) {
+    auto record = DcTableC::Get().Find(dc);
+    return record == nullptr ? CLR_INVALID : std::exchange(record->bkColor, color & 0x00FFFFFFu);
+}
+
+ColorRef GetBkColor(DcHandle dc) {
+    auto record = DcTableC::Get().Find(dc);
+    return record == nullptr ? CLR_INVALID : record->bkColor;
+}
+
+int SetBkMode(DcHandle dc, int mode) {
+    auto record = DcTableC::Get().Find(dc);
+    if (record == nullptr || (mode != TRANSPARENT && mode != OPAQUE)) {
+        return 0;
+    }
+    return std::exchange(record->bkMode, mode);
+}
+
+int GetBkMode(DcHandle dc) {
+    auto record = DcTableC::Get().Find(dc);
+    return record == nullptr ? 0 : record->bkMode;
 }
 
 bool GetTextExtentPoint(DcHandle dc, std::string_view text, SizeC* size) {

@@ -42,6 +42,19 @@ bool BitBlt(DcHandle dest, int32_t x, int32_t y, int32_t width, int32_t height, 
 bool TransparentBlt(DcHandle dest, int32_t x, int32_t y, int32_t width, int32_t height,
                     DcHandle source, int32_t srcX, int32_t srcY, ColorRef transparent);
 
+// The colours and background mode that text is drawn with (text_drawing.h). A new context has
+// black text on a white, opaque background. Set gives the value before; CLR_INVALID or 0 when
+// `dc` is no context.
+constexpr int TRANSPARENT = 1;
+constexpr int OPAQUE = 2;
+ColorRef SetTextColor(DcHandle dc, ColorRef color);
+ColorRef GetTextColor(DcHandle dc);
+ColorRef SetBkColor(DcHandle dc, ColorRef color);
+ColorRef GetBkColor(DcHandle dc);
+// False modes other than TRANSPARENT and OPAQUE give 0 and change nothing.
+int SetBkMode(DcHandle dc, int mode);
+int GetBkMode(DcHandle dc);
+
 // Measures with the selected font (font.h).
 bool GetTextExtentPoint(DcHandle dc, std::string_view text, SizeC* size);
 bool GetTextMetrics(DcHandle dc, TextMetricC* metrics);

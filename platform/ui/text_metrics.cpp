@@ -112,4 +112,15 @@ int32_t TextWidth(const LogFontC& font, std::string_view text) {
     return width;
 }
 
+std::string StripKeyPrefixes(std::string_view text) {
+    std::string drawn;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '&' && i + 1 < text.size()) {
+            ++i;
+        }
+        drawn += text[i];
+    }
+    return drawn;
+}
+
 }  // namespace platform

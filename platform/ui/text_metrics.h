@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/ui/font.h"
@@ -20,5 +21,9 @@ int32_t CharAdvance(const LogFontC& font, char32_t c);
 
 // The advances of a line of UTF-8 text summed; malformed bytes count as one character each.
 int32_t TextWidth(const LogFontC& font, std::string_view text);
+
+// The text as drawn with key prefixes: an ampersand marks the next character as a key and is
+// not drawn; two stand for one.
+std::string StripKeyPrefixes(std::string_view text);
 
 }  // namespace platform

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/ui/text_metrics.h"
+
 namespace platform {
 
 namespace {
@@ -10,19 +12,6 @@ namespace {
 // Between the image and the text of a list-style button.
 constexpr int32_t kListGap = 4;
 constexpr int32_t kDefaultSeparatorWidth = 8;
-
-// The text as drawn: an ampersand marks the next character as the button's key and is not
-// drawn; two stand for one.
-std::string DrawnText(const std::string& text) {
-    std::string drawn;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '&' && i + 1 < text.size()) {
-            ++i;
-        }
-        drawn += text[i];
-    }
-    return drawn;
-}
 
 bool IsSeparator(const ToolbarButtonC& button) {
     return (button.button.style & BTNS_SEP) != 0;
@@ -49,7 +38,7 @@ int32_t ButtonWidth(const ToolbarStateC& state, uint32_t windowStyle,
     if (text) {
         const std::string shown = ButtonText(state, button);
         GetTextExtent(state.font,
-                      (button.button.style & BTNS_NOPREFIX) != 0 ? shown : DrawnText(shown),
+                      (button.button.style & BTNS_NOPREFIX) != 0 ? shown : StripKeyPrefixes(shown),
                       &extent);
     }
     int32_t content = state.padding.cx;
