@@ -51,7 +51,7 @@ ColorRef SetTextColor(DcHandle dc, ColorRef color);
 ColorRef GetTextColor(DcHandle dc);
 ColorRef SetBkColor(DcHandle dc, ColorRef color);
 ColorRef GetBkColor(DcHandle dc);
-// False modes other than TRANSPARENT and OPAQUE give 0 and change nothing.
+// A mode other than TRANSPARENT and OPAQUE gives 0 and changes nothing.
 int SetBkMode(DcHandle dc, int mode);
 int GetBkMode(DcHandle dc);
 

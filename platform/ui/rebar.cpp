@@ -88,15 +88,12 @@ void FitRow(std::vector<BandC*>& row, int32_t width) {
     }
 }
 
-void PlaceChild(const BandC& band) {
-    if (band.info.child == nullptr) {
-        return;
-    }
+// Where the band's child goes: after the header, short of the chevron.
+RectC ChildRect(const BandC& band) {
     int32_t right = band.rect.right - (band.chevron ? kChevronWidth : 0);
     right = std::max(right, band.rect.left + band.header);
-    MoveWindow(band.info.child,
-               {band.rect.left + band.header, band.rect.top + kBandMargin, right,
-                band.rect.top + kBandMargin + static_cast<int32_t>(band.info.cyMinChild)});
+    return {band.rect.left + band.header, band.rect.top + kBandMargin, right,
+            band.rect.top + kBandMargin + static_cast<int32_t>(band.info.cyMinChild)};
 }
 
 WindowHandle NotifyTarget(WindowHandle rebar, const RebarStateC& state) {
@@ -122,23 +119,39 @@ void LayOut(WindowHandle rebar, RebarStateC& state) {
         band.row = static_cast<int32_t>(rows.size()) - 1;
         rows.back().push_back(&band);
     }
-    int32_t top = 0;
-    for (auto& row : rows) {
-        FitRow(row, width);
+    // Rows are as high as their own bands with RBS_VARHEIGHT, else all as high as the highest.
+    const bool varHeight = (GetWindowStyle(rebar) & RBS_VARHEIGHT) != 0;
+    std::vector<int32_t> heights;
+    for (const auto& row : rows) {
         int32_t height = 0;
-        for (BandC* band : row) {
+        for (const BandC* band : row) {
             height =
                 std::max(height, static_cast<int32_t>(band->info.cyMinChild) + 2 * kBandMargin);
         }
+        heights.push_back(height);
+    }
+    const int32_t tallest = heights.empty() ? 0 : *std::max_element(heights.begin(), heights.end());
+    // The children move once the layout is done: their procedures may call back.
+    std::vector<std::pair<WindowHandle, RectC>> placements;
+    int32_t top = 0;
+    for (size_t r = 0; r < rows.size(); ++r) {
+        auto& row = rows[r];
+        FitRow(row, width);
+        const int32_t height = varHeight ? heights[r] : tallest;
         for (BandC* band : row) {
             band->rect.top = top;
             band->rect.bottom = top + height;
             const int32_t childWidth = band->rect.Width() - band->header;
             band->chevron = (band->info.style & RBBS_USECHEVRON) != 0 && band->info.cxIdeal > 0 &&
                             childWidth < static_cast<int32_t>(band->info.cxIdeal);
-            PlaceChild(*band);
+            if (band->info.child != nullptr) {
+                placements.emplace_back(band->info.child, ChildRect(*band));
+            }
         }
         top += height + kRowGap;
+    }
+    for (const auto& [child, rect] : placements) {
+        MoveWindow(child, rect);
     }
     const int32_t height = rows.empty() ? 0 : top - kRowGap;
     state.rows = static_cast<int32_t>(rows.size());

@@ -235,7 +235,7 @@ int32_t SetHot(WindowHandle toolbar, ToolbarStateC& state, int32_t index, uint32
     change.idNew = index >= 0 ? state.buttons[index].button.command : 0;
     change.flags = flags | (before < 0 ? HICF_ENTERING : 0) | (index < 0 ? HICF_LEAVING : 0);
     if (Notify(toolbar, state, &change.hdr) == 0) {
-        state.hot = index;
+        state.hot = index < static_cast<int32_t>(state.buttons.size()) ? index : -1;
     }
     return before;
 }
@@ -269,7 +269,8 @@ void ButtonDown(WindowHandle toolbar, ToolbarStateC& state, PointC point) {
     const bool drops =
         (style & BTNS_WHOLEDROPDOWN) != 0 ||
         ((style & BTNS_DROPDOWN) != 0 && (!HasDropDownArrow(state, button) || onArrow));
-    if (drops && !DropDown(toolbar, state, index)) {
+    // The parent may change the buttons while it handles the drop-down.
+    if (drops && (!DropDown(toolbar, state, index) || ButtonAt(state, index) == nullptr)) {
         return;
     }
     state.pressed = index;

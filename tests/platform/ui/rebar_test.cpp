@@ -130,6 +130,11 @@ TEST(Rebar, LaysOutBandsInRowsWithTheirChildren) {
         "  RebarTestChild id=10 \"\" [40,2 360x20] style=0x50000000\n";
     EXPECT_EQ(PrintWindowTree(frame.rebar).substr(0, rows.size()), rows);
     EXPECT_EQ(GetWindowRect(frame.toolbar), (RectC{10, 28, 400, 50}));
+    // Without RBS_VARHEIGHT every row is as high as the highest.
+    SetWindowStyle(frame.rebar, GetWindowStyle(frame.rebar) & ~RBS_VARHEIGHT);
+    SendMessage(frame.rebar, WM_SIZE, 0, 0);
+    EXPECT_EQ(SendMessage(frame.rebar, RB_GETBARHEIGHT, 0, 0), 26 + 2 + 26);
+    EXPECT_EQ(SendMessage(frame.rebar, RB_GETROWHEIGHT, 0, 0), 26);
     info.mask = RBBIM_SIZE | RBBIM_HEADERSIZE;
     ASSERT_TRUE(SendMessage(frame.rebar, RB_GETBANDINFO, 0, reinterpret_cast<intptr_t>(&info)));
     EXPECT_EQ(info.cx, 400u);

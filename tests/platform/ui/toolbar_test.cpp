@@ -30,6 +30,7 @@ struct ParentC {
     static inline intptr_t prepaintAnswer = CDRF_DODEFAULT;
     static inline intptr_t itemAnswer = CDRF_DODEFAULT;
     static inline std::string tip;
+    static inline bool deleteOnDrop = false;
 
     static intptr_t Proc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
         if (message == WM_COMMAND) {
@@ -43,6 +44,10 @@ struct ParentC {
         if (header->code == TBN_DROPDOWN) {
             auto* drop = reinterpret_cast<NmToolbarC*>(lParam);
             events.push_back({header->code, drop->item, drop->buttonRect, drop->button.state});
+            if (deleteOnDrop) {
+                SendMessage(header->windowFrom, TB_DELETEBUTTON, 4, 0);
+                return TBDDRET_TREATPRESSED;
+            }
             return TBDDRET_DEFAULT;
         }
         if (header->code == TBN_HOTITEMCHANGE) {
@@ -73,6 +78,7 @@ struct ParentC {
         prepaintAnswer = CDRF_DODEFAULT;
         itemAnswer = CDRF_DODEFAULT;
         tip.clear();
+        deleteOnDrop = false;
         window = CreateWindow({"ToolbarTestParent", "Frame", WS_VISIBLE, {0, 0, 400, 60}});
     }
     ~ParentC() { DestroyWindow(window); }
@@ -251,6 +257,12 @@ TEST(Toolbar, DropDownsTellTheParentTheButtonAndItsRectangle) {
     EXPECT_EQ(ParentC::events[2].id, 5);
     EXPECT_EQ(ParentC::events[2].rect, (RectC{152, 0, 200, 22}));
     EXPECT_FALSE(Send(band.toolbar, TB_ISBUTTONPRESSED, 5));
+    // A parent that deletes the button while it handles the drop-down.
+    ParentC::deleteOnDrop = true;
+    Send(band.toolbar, WM_LBUTTONDOWN, 0, At(160, 5));
+    Send(band.toolbar, WM_LBUTTONUP, 0, At(160, 5));
+    EXPECT_EQ(Send(band.toolbar, TB_BUTTONCOUNT), 4);
+    EXPECT_EQ(Send(band.toolbar, TB_COMMANDTOINDEX, 5), -1);
 }
 
 TEST(Toolbar, HotItemFollowsTheMouseUnlessTheParentRefuses) {
