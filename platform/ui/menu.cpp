@@ -214,7 +214,7 @@ bool ModifyMenu(MenuHandle menu, uint32_t item, uint32_t flags, uintptr_t idOrPo
         return false;
     }
     const MenuHandle old = found->subMenu;
-    *found.operator->() = std::move(entry);
+    found.menu->items[found.index] = std::move(entry);
     if (old != nullptr && old != found->subMenu) {
         DestroyMenu(old);
     }

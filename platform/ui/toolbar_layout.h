@@ -25,7 +25,7 @@ struct ToolbarStateC {
     ImageListHandle disabledImages = nullptr;
     SizeC bitmapSize{16, 15};
     SizeC explicitButtonSize;  // TB_SETBUTTONSIZE; 0 for none
-    SizeC padding{8, 7};
+    SizeC padding{7, 6};
     int32_t minButtonWidth = 0;  // TB_SETBUTTONWIDTH; 0 for no limit
     int32_t maxButtonWidth = 0;
     uint32_t extendedStyle = 0;

@@ -401,6 +401,17 @@ TEST(Toolbar, TooltipsAskTheParentOrShowTheHiddenText) {
     EXPECT_FALSE(IsWindow(tooltip));
 }
 
+TEST(Toolbar, DefaultsGiveTheBandButtonHeight) {
+    ParentC parent;
+    WindowHandle toolbar =
+        CreateWindow({kToolbarClass, "", kBandStyle, {0, 0, 0, 0}, parent.window, 0});
+    EXPECT_EQ(SizeFromParam(Send(toolbar, TB_GETPADDING)), (SizeC{7, 6}));
+    EXPECT_EQ(SizeFromParam(Send(toolbar, TB_GETBUTTONSIZE)), (SizeC{23, 21}));
+    Send(toolbar, TB_SETBITMAPSIZE, 0, MakeSizeParam(16, 16));
+    EXPECT_EQ(SizeFromParam(Send(toolbar, TB_GETBUTTONSIZE)), (SizeC{23, 22}));
+    EXPECT_EQ(Send(toolbar, WM_GETFONT), reinterpret_cast<intptr_t>(GetDefaultGuiFont()));
+}
+
 TEST(Toolbar, BadIndexesAndIdsFail) {
     BandToolbarC band;
     TbButtonC button;
