@@ -38,7 +38,8 @@ std::shared_ptr<BitmapRecordC> DecodeIconDib(std::string_view dib) {
     const uint32_t bitCount = ReadLe(dib, 14, 2);
     const uint32_t colorsUsed = ReadLe(dib, 32, 4);
     if (headerSize < 40 || headerSize > dib.size() || width < 1 || doubleHeight < 2 ||
-        doubleHeight % 2 != 0 || bitCount == 0 || bitCount > 32) {
+        doubleHeight % 2 != 0 || bitCount == 0 || bitCount > 32 ||
+        (bitCount <= 8 && colorsUsed > (1u << bitCount))) {
         return nullptr;
     }
     const int32_t height = doubleHeight / 2;

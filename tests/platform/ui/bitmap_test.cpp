@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/base/resources.h"
+#include "platform/ui/bitmap_decoders.h"
 #include "platform/ui/image_list.h"
 
 namespace platform {
@@ -152,6 +153,32 @@ TEST(Bitmap, IconsGiveTheNearestSizeWithTheirMask) {
     EXPECT_EQ(LoadIcon(nullptr, 401, 16), nullptr);
     EXPECT_EQ(LoadIcon(nullptr, 402, 16), nullptr);
     EXPECT_EQ(LoadIcon(nullptr, 210, 16), nullptr);  // a bitmap is no icon
+}
+
+TEST(Bitmap, EveryCutOfAnIconFailsForTheImageItCuts) {
+    auto ico = FindResource(nullptr, "ICON", 400);
+    ASSERT_TRUE(ico);
+    // The 16 x 16 image lies from byte 38 to byte 38 + 40 + 768 + 64; the PNG follows it.
+    const size_t dibEnd = 38 + 40 + 16 * 16 * 3 + 16 * 4;
+    for (size_t size = 0; size < ico->size(); ++size) {
+        const std::string_view cut = ico->substr(0, size);
+        EXPECT_EQ(DecodeIco(cut, 32), nullptr) << size;
+        if (size < dibEnd) {
+            EXPECT_EQ(DecodeIco(cut, 16), nullptr) << size;
+        }
+    }
+    EXPECT_NE(DecodeIco(ico->substr(0, dibEnd), 16), nullptr);
+    // A colour count beyond the bit depth, and a directory entry beyond the file.
+    std::string bytes(*ico);
+    bytes[38 + 14] = 8;       // 8 bits per pixel...
+    bytes[38 + 32] = '\x01';  // ...with 257 colours
+    bytes[38 + 33] = '\x01';
+    EXPECT_EQ(DecodeIco(bytes, 16), nullptr);
+    bytes = std::string(*ico);
+    bytes[4] = 3;  // three entries, the third one's directory bytes are the first image's
+    EXPECT_NE(DecodeIco(bytes, 16), nullptr);
+    bytes[4] = static_cast<char>(0xFF);
+    EXPECT_EQ(DecodeIco(bytes, 16), nullptr);
 }
 
 TEST(Bitmap, EmptyBitmapsAndCopies) {
