@@ -2,6 +2,9 @@
 
 #include <mutex>
 
+#include "platform/ui/rebar.h"
+#include "platform/ui/toolbar.h"
+#include "platform/ui/tooltip.h"
 #include "platform/ui/window_classes.h"
 
 namespace platform {
@@ -16,6 +19,9 @@ struct StandardClassC {
 // One row per control class: its name and its procedure (declared in the control's header).
 const StandardClassC kStandardClasses[] = {
     {"", nullptr},
+    {kRebarClass, RebarProc},
+    {kToolbarClass, ToolbarProc},
+    {kTooltipClass, TooltipProc},
 };
 
 }  // namespace
