@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "platform/ui/check_list_box.h"
+#include "platform/ui/list_box.h"
 #include "platform/ui/window_classes.h"
 
 namespace platform {
@@ -16,6 +18,8 @@ struct StandardClassC {
 // One row per control class: its name and its procedure (declared in the control's header).
 const StandardClassC kStandardClasses[] = {
     {"", nullptr},
+    {"ListBox", ListBoxProc},
+    {"CheckListBox", CheckListBoxProc},
 };
 
 }  // namespace
