@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "platform/ui/check_list_box.h"
+#include "platform/ui/combo_box.h"
 #include "platform/ui/list_box.h"
 #include "platform/ui/window_classes.h"
 
@@ -20,6 +21,7 @@ const StandardClassC kStandardClasses[] = {
     {"", nullptr},
     {"ListBox", ListBoxProc},
     {"CheckListBox", CheckListBoxProc},
+    {"ComboBox", ComboBoxProc},
 };
 
 }  // namespace
