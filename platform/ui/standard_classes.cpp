@@ -5,6 +5,7 @@
 #include "platform/ui/check_list_box.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/list_box.h"
+#include "platform/ui/tree_view.h"
 #include "platform/ui/window_classes.h"
 
 namespace platform {
@@ -22,6 +23,7 @@ const StandardClassC kStandardClasses[] = {
     {"ListBox", ListBoxProc},
     {"CheckListBox", CheckListBoxProc},
     {"ComboBox", ComboBoxProc},
+    {"SysTreeView32", TreeViewProc},
 };
 
 }  // namespace
