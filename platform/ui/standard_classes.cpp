@@ -4,6 +4,7 @@
 
 #include "platform/ui/check_list_box.h"
 #include "platform/ui/combo_box.h"
+#include "platform/ui/grid_ctrl.h"
 #include "platform/ui/list_box.h"
 #include "platform/ui/tree_view.h"
 #include "platform/ui/window_classes.h"
@@ -24,6 +25,7 @@ const StandardClassC kStandardClasses[] = {
     {"CheckListBox", CheckListBoxProc},
     {"ComboBox", ComboBoxProc},
     {"SysTreeView32", TreeViewProc},
+    {"MFCGridCtrl", GridCtrlProc},
 };
 
 }  // namespace
