@@ -6,6 +6,7 @@
 #include "platform/ui/combo_box.h"
 #include "platform/ui/grid_ctrl.h"
 #include "platform/ui/list_box.h"
+#include "platform/ui/tab_control.h"
 #include "platform/ui/tree_view.h"
 #include "platform/ui/window_classes.h"
 
@@ -26,6 +27,7 @@ const StandardClassC kStandardClasses[] = {
     {"ComboBox", ComboBoxProc},
     {"SysTreeView32", TreeViewProc},
     {"MFCGridCtrl", GridCtrlProc},
+    {"SysTabControl32", TabControlProc},
 };
 
 }  // namespace
