@@ -8,6 +8,7 @@
 #include "platform/ui/list_box.h"
 #include "platform/ui/tab_control.h"
 #include "platform/ui/tree_view.h"
+#include "platform/ui/up_down.h"
 #include "platform/ui/window_classes.h"
 
 namespace platform {
@@ -28,6 +29,7 @@ const StandardClassC kStandardClasses[] = {
     {"SysTreeView32", TreeViewProc},
     {"MFCGridCtrl", GridCtrlProc},
     {"SysTabControl32", TabControlProc},
+    {"msctls_updown32", UpDownProc},
 };
 
 }  // namespace
