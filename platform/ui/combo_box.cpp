@@ -256,6 +256,12 @@ intptr_t EditMessage(WindowHandle window, ComboBoxStateC& state, uint32_t messag
     const size_t length = ShownText(window).size();
     switch (message) {
         case CB_GETEDITSEL:
+            if (wParam != 0) {
+                *reinterpret_cast<uint32_t*>(wParam) = static_cast<uint32_t>(state.editStart);
+            }
+            if (lParam != 0) {
+                *reinterpret_cast<uint32_t*>(lParam) = static_cast<uint32_t>(state.editEnd);
+            }
             return static_cast<intptr_t>((state.editStart & 0xFFFFu) |
                                          ((state.editEnd & 0xFFFFu) << 16));
         case CB_SETEDITSEL: {
@@ -312,6 +318,9 @@ intptr_t ItemMessage(WindowHandle window, ComboBoxStateC& state, uint32_t messag
             }
             if (state.selection == index) {
                 state.selection = -1;
+                if (!HasEdit(window)) {
+                    ShowText(window, state, "");
+                }
             } else if (state.selection > index) {
                 --state.selection;
             }

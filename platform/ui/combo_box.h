@@ -29,7 +29,8 @@ constexpr uint32_t CBS_DISABLENOSCROLL = 0x0800;
 constexpr intptr_t CB_OKAY = 0;
 constexpr intptr_t CB_ERR = -1;
 
-// Gives the edit part's selection: the start in the low word, the end in the high word.
+// Gives the edit part's selection: the start in the low word, the end in the high word; wParam
+// and lParam, when not none, are uint32_t* that receive the start and the end.
 constexpr uint32_t CB_GETEDITSEL = 0x0140;
 // wParam: the most characters the edit part takes (0: no limit).
 constexpr uint32_t CB_LIMITTEXT = 0x0141;

@@ -298,7 +298,7 @@ intptr_t SetItem(GridStateC& state, const GvItemC* item) {
     if ((item->mask & GVIF_STATE) != 0) {
         const bool selectable = state.options[GVO_SELECTION] && item->row >= state.fixedRows &&
                                 item->column >= state.fixedColumns;
-        cell.state = item->state & ~(GVIS_FIXED | GVIS_FIXEDROW | GVIS_FIXEDCOL |
+        cell.state = item->state & ~(GVIS_FOCUSED | GVIS_FIXED | GVIS_FIXEDROW | GVIS_FIXEDCOL |
                                      (selectable ? 0u : GVIS_SELECTED));
     }
     return 1;
@@ -761,6 +761,9 @@ intptr_t GridCtrlProc(WindowHandle window, uint32_t message, uintptr_t wParam, i
             return 0;
         case WM_SETREDRAW:
             state->redraw = wParam != 0;
+            Drawn(*state);
+            return 0;
+        case WM_PAINT:
             Drawn(*state);
             return 0;
         case WM_FM_DESCRIBE:

@@ -160,7 +160,8 @@ constexpr uint32_t GVM_REDRAWROW = GVM_FIRST + 31;
 constexpr uint32_t GVM_GETSCROLLINFO = GVM_FIRST + 32;
 // wParam: the row; lParam: the column. Scrolls the cell into view.
 constexpr uint32_t GVM_ENSUREVISIBLE = GVM_FIRST + 33;
-// How many times the grid has been drawn again while its redraw switch was on.
+// How many times the grid has been drawn again (a row redrawn, WM_PAINT, a sort, a scroll, a
+// selection by a person) while its redraw switch was on.
 constexpr uint32_t GVM_GETREDRAWCOUNT = GVM_FIRST + 34;
 
 // Notification codes (WM_NOTIFY), as unsigned values; NM_CLICK, NM_DBLCLK and NM_RCLICK carry

@@ -18,10 +18,10 @@ struct TreeItemTag;
 using TreeItemHandle = TreeItemTag*;
 
 // Places of TVM_INSERTITEM and the root as a parent.
-inline TreeItemHandle const TVI_ROOT = reinterpret_cast<TreeItemHandle>(-0x10000);
-inline TreeItemHandle const TVI_FIRST = reinterpret_cast<TreeItemHandle>(-0x0FFFF);
-inline TreeItemHandle const TVI_LAST = reinterpret_cast<TreeItemHandle>(-0x0FFFE);
-inline TreeItemHandle const TVI_SORT = reinterpret_cast<TreeItemHandle>(-0x0FFFD);
+inline TreeItemHandle const TVI_ROOT = reinterpret_cast<TreeItemHandle>(intptr_t{-0x10000});
+inline TreeItemHandle const TVI_FIRST = reinterpret_cast<TreeItemHandle>(intptr_t{-0x0FFFF});
+inline TreeItemHandle const TVI_LAST = reinterpret_cast<TreeItemHandle>(intptr_t{-0x0FFFE});
+inline TreeItemHandle const TVI_SORT = reinterpret_cast<TreeItemHandle>(intptr_t{-0x0FFFD});
 
 constexpr uint32_t TVS_HASBUTTONS = 0x0001;
 constexpr uint32_t TVS_HASLINES = 0x0002;

@@ -84,6 +84,10 @@ TEST(ComboBox, ADropDownListIsChosenFromByClickAndKey) {
     EXPECT_EQ(SendMessage(window, WM_SETTEXT, 0, reinterpret_cast<intptr_t>("Moon")), CB_ERR);
     EXPECT_EQ(GetWindowText(window), "Beach");
     EXPECT_EQ(combo.GetEditSel(), static_cast<uint32_t>(CB_ERR));
+    // Deleting the selected entry leaves nothing shown.
+    EXPECT_EQ(combo.DeleteString(2), 4);
+    EXPECT_EQ(combo.GetCurSel(), CB_ERR);
+    EXPECT_EQ(GetWindowText(window), "");
 }
 
 TEST(ComboBox, TypingIntoTheEditPartTellsTheParent) {
@@ -101,6 +105,12 @@ TEST(ComboBox, TypingIntoTheEditPartTellsTheParent) {
     EXPECT_EQ(GetWindowText(window), "by-each");
     EXPECT_EQ(combo.GetCurSel(), CB_ERR);
     EXPECT_EQ(combo.GetEditSel(), 3u | (3u << 16));
+    uint32_t start = 0;
+    uint32_t end = 0;
+    SendMessage(window, CB_GETEDITSEL, reinterpret_cast<uintptr_t>(&start),
+                reinterpret_cast<intptr_t>(&end));
+    EXPECT_EQ(start, 3u);
+    EXPECT_EQ(end, 3u);
     EXPECT_EQ(parent.TakeNotifications().size(), 10u);
     // While the list is down, typing marks the first entry that begins with the text.
     combo.SetEditSel(0, -1);

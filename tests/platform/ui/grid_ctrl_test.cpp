@@ -215,9 +215,11 @@ TEST(GridCtrl, ScrollsToTheBottomAndKeepsTheRedrawSwitch) {
     grid.RedrawRow(1);
     EXPECT_EQ(SendMessage(grid.GetWindow(), GVM_GETREDRAWCOUNT, 0, 0), drawn);
     EXPECT_NE(PrintWindowTree(grid.GetWindow()).find(" redraw-off\n"), std::string::npos);
+    SendMessage(grid.GetWindow(), WM_PAINT, 0, 0);
     grid.SetRedraw(true);
     grid.RedrawRow(1);
-    EXPECT_EQ(SendMessage(grid.GetWindow(), GVM_GETREDRAWCOUNT, 0, 0), drawn + 2);
+    SendMessage(grid.GetWindow(), WM_PAINT, 0, 0);
+    EXPECT_EQ(SendMessage(grid.GetWindow(), GVM_GETREDRAWCOUNT, 0, 0), drawn + 3);
 
     // Deleting rows keeps the focus on its row and the position inside the rows left.
     EXPECT_TRUE(grid.DeleteRow(1));
