@@ -84,6 +84,10 @@ constexpr uint32_t CBN_CLOSEUP = 8;
 constexpr uint32_t CBN_SELENDOK = 9;
 constexpr uint32_t CBN_SELENDCANCEL = 10;
 
+// The key that drops the list down or closes it; a general key code that stands here until the
+// platform's key codes have it.
+constexpr uint32_t VK_F4 = 0x73;
+
 // The selection field's height of the dialog font, and what the window adds to it.
 constexpr int32_t kComboFieldHeight = 15;
 constexpr int32_t kComboFieldFrame = 6;

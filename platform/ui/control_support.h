@@ -1,27 +1,15 @@
 // What the list controls share: notifications to the parent, lines of the text print, and the
-// general key codes, mouse flags and scroll codes that they read. The key codes, mouse flags and
-// scroll codes are general window-system values; they stand here until the window messages
-// have them.
+// general mouse flags and scroll codes that they read. The mouse flags and scroll codes are
+// general window-system values; they stand here until the window messages have them.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "platform/ui/virtual_keys.h"
 #include "platform/ui/window_messages.h"
 
 namespace platform {
-
-constexpr uint32_t VK_BACK = 0x08;
-constexpr uint32_t VK_RETURN = 0x0D;
-constexpr uint32_t VK_ESCAPE = 0x1B;
-constexpr uint32_t VK_SPACE = 0x20;
-constexpr uint32_t VK_END = 0x23;
-constexpr uint32_t VK_HOME = 0x24;
-constexpr uint32_t VK_LEFT = 0x25;
-constexpr uint32_t VK_UP = 0x26;
-constexpr uint32_t VK_RIGHT = 0x27;
-constexpr uint32_t VK_DOWN = 0x28;
-constexpr uint32_t VK_F4 = 0x73;
 
 // wParam of the mouse messages: the keys held down.
 constexpr uintptr_t MK_SHIFT = 0x0004;
