@@ -476,6 +476,10 @@ intptr_t ComboBoxProc(WindowHandle window, uint32_t message, uintptr_t wParam, i
             CloseUp(window, *state, false);
             NotifyParentCommand(window, CBN_KILLFOCUS);
             return 0;
+        case WM_GETDLGCODE:
+            return kWantsArrowsAndChars |
+                   (state->dropped && (wParam == VK_RETURN || wParam == VK_ESCAPE) ? kWantsAllKeys
+                                                                                   : 0);
         case WM_FM_DESCRIBE:
             Describe(window, *state, wParam, lParam);
             return 0;

@@ -28,6 +28,12 @@ constexpr uint32_t SB_ENDSCROLL = 8;
 constexpr uint32_t SB_HORZ = 0;
 constexpr uint32_t SB_VERT = 1;
 
+// What the list controls answer to WM_GETDLGCODE: the arrows and characters (the dialog codes
+// DLGC_WANTARROWS | DLGC_WANTCHARS), and every key (DLGC_WANTALLKEYS) while a combo box's list
+// is down.
+constexpr intptr_t kWantsArrowsAndChars = 0x0001 | 0x0080;
+constexpr intptr_t kWantsAllKeys = 0x0004;
+
 // lParam of a mouse message: the point in client coordinates, x in the low 16 bits and y in the
 // next 16, each signed.
 inline intptr_t MakePointParam(int32_t x, int32_t y) {

@@ -766,6 +766,8 @@ intptr_t GridCtrlProc(WindowHandle window, uint32_t message, uintptr_t wParam, i
         case WM_PAINT:
             Drawn(*state);
             return 0;
+        case WM_GETDLGCODE:
+            return kWantsArrowsAndChars;
         case WM_FM_DESCRIBE:
             Describe(window, *state, wParam, lParam);
             return 0;

@@ -398,6 +398,8 @@ intptr_t ListBoxProc(WindowHandle window, uint32_t message, uintptr_t wParam, in
                 NotifyParentCommand(window, message == WM_SETFOCUS ? LBN_SETFOCUS : LBN_KILLFOCUS);
             }
             return 0;
+        case WM_GETDLGCODE:
+            return kWantsArrowsAndChars;
         case WM_FM_DESCRIBE:
             Describe(*state, wParam, lParam);
             return 0;

@@ -248,6 +248,8 @@ intptr_t TabControlProc(WindowHandle window, uint32_t message, uintptr_t wParam,
                 SelectByUser(window, *state, state->selection + (wParam == VK_RIGHT ? 1 : -1));
             }
             return 0;
+        case WM_GETDLGCODE:
+            return kWantsArrowsAndChars;
         case WM_FM_DESCRIBE:
             Describe(window, *state, wParam, lParam);
             return 0;

@@ -683,6 +683,8 @@ intptr_t TreeViewProc(WindowHandle window, uint32_t message, uintptr_t wParam, i
         case WM_KEYDOWN:
             KeyDown(window, *state, static_cast<uint32_t>(wParam));
             return 0;
+        case WM_GETDLGCODE:
+            return kWantsArrowsAndChars;
         case WM_FM_DESCRIBE:
             AppendDescribeLine(wParam, lParam, "count=" + std::to_string(state->nodes.size() - 1));
             DescribeChildren(*state, 0, "", wParam, lParam);

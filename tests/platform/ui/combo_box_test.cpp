@@ -73,7 +73,11 @@ TEST(ComboBox, ADropDownListIsChosenFromByClickAndKey) {
     SendMessage(window, WM_CHAR, 'z', 0);
     EXPECT_EQ(GetWindowText(window), "Zoo");
     SendMessage(window, WM_KEYDOWN, VK_F4, 0);
+    // While the list is down, Enter and Escape are the combo box's, not the dialog's.
+    EXPECT_EQ(SendMessage(window, WM_GETDLGCODE, VK_ESCAPE, 0) & kWantsAllKeys, kWantsAllKeys);
+    EXPECT_EQ(SendMessage(window, WM_GETDLGCODE, VK_TAB, 0) & kWantsAllKeys, 0);
     SendMessage(window, WM_KEYDOWN, VK_ESCAPE, 0);
+    EXPECT_EQ(SendMessage(window, WM_GETDLGCODE, VK_RETURN, 0), kWantsArrowsAndChars);
     EXPECT_EQ(parent.TakeNotifications(),
               (Notifications{"command 1089 1", "command 1089 1", "command 1089 7",
                              "command 1089 10", "command 1089 8"}));
