@@ -265,15 +265,25 @@ TreeItemHandle InsertItem(TreeStateC& state, const TvInsertStructC& insert) {
     return ToHandle(id);
 }
 
+// Deletes the item and everything below it, each child before its parent, each with
+// TVN_DELETEITEM; without recursion, however deep the tree.
 void DeleteTree(WindowHandle window, TreeStateC& state, ItemId id) {
-    while (Node(state, id).first != 0) {
-        DeleteTree(window, state, Node(state, id).first);
+    ItemId at = id;
+    for (;;) {
+        while (Node(state, at).first != 0) {
+            at = Node(state, at).first;
+        }
+        const ItemId parent = Node(state, at).parent;
+        NmTreeViewC record;
+        record.itemOld = NotifyItem(state, at);
+        NotifyParent(window, TVN_DELETEITEM, &record.header);
+        Unlink(state, at);
+        state.nodes.erase(at);
+        if (at == id) {
+            return;
+        }
+        at = parent;
     }
-    NmTreeViewC record;
-    record.itemOld = NotifyItem(state, id);
-    NotifyParent(window, TVN_DELETEITEM, &record.header);
-    Unlink(state, id);
-    state.nodes.erase(id);
 }
 
 bool DeleteItem(WindowHandle window, TreeStateC& state, TreeItemHandle handle) {
@@ -308,19 +318,25 @@ bool DeleteItem(WindowHandle window, TreeStateC& state, TreeItemHandle handle) {
     return true;
 }
 
+// Sorts the children of `top`, and with `recurse` those of every item below it too.
 template <typename Less>
-void SortChildren(TreeStateC& state, ItemId parent, bool recurse, const Less& less) {
-    std::vector<ItemId> children;
-    for (ItemId at = Node(state, parent).first; at != 0; at = Node(state, at).next) {
-        children.push_back(at);
-    }
-    std::stable_sort(children.begin(), children.end(), less);
-    TreeNodeC& up = Node(state, parent);
-    up.first = up.last = 0;
-    for (ItemId child : children) {
-        Link(state, child, parent, Node(state, parent).last);
-        if (recurse) {
-            SortChildren(state, child, true, less);
+void SortChildren(TreeStateC& state, ItemId top, bool recurse, const Less& less) {
+    std::vector<ItemId> parents{top};
+    while (!parents.empty()) {
+        const ItemId parent = parents.back();
+        parents.pop_back();
+        std::vector<ItemId> children;
+        for (ItemId at = Node(state, parent).first; at != 0; at = Node(state, at).next) {
+            children.push_back(at);
+        }
+        std::stable_sort(children.begin(), children.end(), less);
+        TreeNodeC& up = Node(state, parent);
+        up.first = up.last = 0;
+        for (ItemId child : children) {
+            Link(state, child, parent, Node(state, parent).last);
+            if (recurse) {
+                parents.push_back(child);
+            }
         }
     }
 }
@@ -535,27 +551,46 @@ void KeyDown(WindowHandle window, TreeStateC& state, uint32_t key) {
     }
 }
 
-void DescribeChildren(TreeStateC& state, ItemId parent, const std::string& indent, uintptr_t wParam,
-                      intptr_t lParam) {
-    for (ItemId at = Node(state, parent).first; at != 0; at = Node(state, at).next) {
+std::string DescribeItem(const TreeStateC& state, ItemId id, const TreeNodeC& node) {
+    std::string line = "item " + QuoteText(node.text) + " data=" + std::to_string(node.data) +
+                       " image=" + std::to_string(node.image) + "/" +
+                       std::to_string(node.selectedImage);
+    const std::pair<uint32_t, const char*> flags[] = {{TVIS_EXPANDED, " expanded"},
+                                                      {TVIS_SELECTED, " selected"},
+                                                      {TVIS_BOLD, " bold"},
+                                                      {TVIS_DROPHILITED, " drop-hilite"}};
+    for (const auto& [bit, name] : flags) {
+        if ((node.state & bit) != 0) {
+            line += name;
+        }
+    }
+    if (id == state.caret) {
+        line += " caret";
+    }
+    return line;
+}
+
+// Every item in order, each child indented below its parent.
+void Describe(TreeStateC& state, uintptr_t wParam, intptr_t lParam) {
+    AppendDescribeLine(wParam, lParam, "count=" + std::to_string(state.nodes.size() - 1));
+    ItemId at = Node(state, 0).first;
+    size_t depth = 0;
+    while (at != 0) {
         const TreeNodeC& node = Node(state, at);
-        std::string line =
-            indent + "item " + QuoteText(node.text) + " data=" + std::to_string(node.data) +
-            " image=" + std::to_string(node.image) + "/" + std::to_string(node.selectedImage);
-        const std::pair<uint32_t, const char*> flags[] = {{TVIS_EXPANDED, " expanded"},
-                                                          {TVIS_SELECTED, " selected"},
-                                                          {TVIS_BOLD, " bold"},
-                                                          {TVIS_DROPHILITED, " drop-hilite"}};
-        for (const auto& [bit, name] : flags) {
-            if ((node.state & bit) != 0) {
-                line += name;
-            }
+        AppendDescribeLine(wParam, lParam,
+                           std::string(2 * depth, ' ') + DescribeItem(state, at, node));
+        if (node.first != 0) {
+            at = node.first;
+            ++depth;
+            continue;
         }
-        if (at == state.caret) {
-            line += " caret";
+        while (at != 0 && Node(state, at).next == 0) {
+            at = Node(state, at).parent;
+            depth -= at != 0 ? 1 : 0;
         }
-        AppendDescribeLine(wParam, lParam, line);
-        DescribeChildren(state, at, indent + "  ", wParam, lParam);
+        if (at != 0) {
+            at = Node(state, at).next;
+        }
     }
 }
 
@@ -686,8 +721,7 @@ intptr_t TreeViewProc(WindowHandle window, uint32_t message, uintptr_t wParam, i
         case WM_GETDLGCODE:
             return kWantsArrowsAndChars;
         case WM_FM_DESCRIBE:
-            AppendDescribeLine(wParam, lParam, "count=" + std::to_string(state->nodes.size() - 1));
-            DescribeChildren(*state, 0, "", wParam, lParam);
+            Describe(*state, wParam, lParam);
             return 0;
         default:
             return DefWindowProc(window, message, wParam, lParam);

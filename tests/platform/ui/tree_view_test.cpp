@@ -88,6 +88,8 @@ TEST(TreeView, HandlesAreNeverReusedAndAStaleOneFails) {
     EXPECT_NE(elsewhere, host);
     EXPECT_TRUE(tree.DeleteItem(host));
     EXPECT_EQ(tree.GetCount(), 0);
+    // The deletion of the item and of its child.
+    EXPECT_EQ(parent.TakeNotifications(), (Notifications{"notify 1103 -409", "notify 1103 -409"}));
     const TreeItemHandle again = tree.InsertItem("host");
     EXPECT_NE(again, host);
     EXPECT_NE(again, link);
@@ -109,11 +111,26 @@ TEST(TreeView, HandlesAreNeverReusedAndAStaleOneFails) {
     EXPECT_EQ(tree.GetCount(), 1);
     EXPECT_EQ(tree.GetItemText(again), "host");
     EXPECT_EQ(other.GetItemText(elsewhere), "host");
+    // A deep chain goes in one deletion, each item told before its parent.
+    TreeItemHandle deepest = again;
+    for (int level = 0; level < 20000; ++level) {
+        deepest = tree.InsertItem("level", deepest);
+    }
+    int deleted = 0;
+    TreeItemHandle firstDeleted = nullptr;
+    parent.onNotify = [&](NotifyHeaderC* header) -> intptr_t {
+        if (header->code == TVN_DELETEITEM && deleted++ == 0) {
+            firstDeleted = reinterpret_cast<NmTreeViewC*>(header)->itemOld.item;
+        }
+        return 0;
+    };
+    EXPECT_TRUE(tree.DeleteItem(tree.GetChildItem(again)));
+    EXPECT_EQ(deleted, 20000);
+    EXPECT_EQ(firstDeleted, deepest);
+    EXPECT_EQ(tree.GetCount(), 1);
     EXPECT_EQ(SendMessage(tree.GetWindow(), TVM_INSERTITEM, 0, 0), 0);
     EXPECT_EQ(SendMessage(tree.GetWindow(), TVM_GETITEM, 0, 0), 0);
     EXPECT_EQ(SendMessage(tree.GetWindow(), TVM_SORTCHILDRENCB, 0, 0), 0);
-    // The deletion of the item and of its child.
-    EXPECT_EQ(parent.TakeNotifications(), (Notifications{"notify 1103 -409", "notify 1103 -409"}));
 }
 
 TEST(TreeView, SelectionChangesCarryTheOldAndTheNewItemAndMayBeRefused) {
