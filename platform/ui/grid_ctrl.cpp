@@ -381,6 +381,9 @@ void SelectByUser(WindowHandle window, GridStateC& state, int row, int column, u
         return;
     }
     NotifyCell(window, GVN_SELCHANGING, row, column);
+    if (!state.IsCell(row, column)) {
+        return;  // the parent took the row away meanwhile
+    }
     const bool listMode = state.options[GVO_LISTMODE];
     const int firstColumn = listMode ? state.fixedColumns : column;
     const int lastColumn = listMode ? state.ColumnCount() - 1 : column;

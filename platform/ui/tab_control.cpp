@@ -60,7 +60,7 @@ void SelectByUser(WindowHandle window, TabStateC& state, int index) {
         return;
     }
     NotifyHeaderC header;
-    if (NotifyParent(window, TCN_SELCHANGING, &header) != 0) {
+    if (NotifyParent(window, TCN_SELCHANGING, &header) != 0 || !state.IsTab(index)) {
         return;
     }
     state.selection = state.focus = index;

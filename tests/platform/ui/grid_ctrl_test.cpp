@@ -270,6 +270,18 @@ TEST(GridCtrl, BadInputGivesTheFailureResult) {
     SendMessage(grid.GetWindow(), WM_LBUTTONDOWN, 0, MakePointParam(-3, 25));
     EXPECT_EQ(grid.GetSelectedCount(), 0);
     EXPECT_TRUE(parent.TakeNotifications().empty());
+
+    // A parent that empties the grid while a click selects leaves nothing selected.
+    parent.onNotify = [&grid](NotifyHeaderC* header) -> intptr_t {
+        if (header->code == GVN_SELCHANGING) {
+            grid.DeleteNonFixedRows();
+        }
+        return 0;
+    };
+    SendMessage(grid.GetWindow(), WM_LBUTTONDOWN, 0, RowPoint(1));
+    EXPECT_EQ(grid.GetRowCount(), 1);
+    EXPECT_EQ(grid.GetSelectedCount(), 0);
+    parent.onNotify = nullptr;
     DestroyWindow(grid.GetWindow());
     EXPECT_EQ(grid.GetRowCount(), 0);
     EXPECT_FALSE(grid.SetItemText(1, 0, "gone"));

@@ -96,8 +96,17 @@ TEST(TabControl, InsertingAndDeletingKeepTheSelectionOnItsTab) {
     EXPECT_EQ(SendMessage(tabs.GetWindow(), TCM_INSERTITEM, 0, 0), -1);
     EXPECT_EQ(SendMessage(tabs.GetWindow(), TCM_SETITEM, 0, 0), 0);
     EXPECT_EQ(tabs.GetItemCount(), 5);
-    EXPECT_TRUE(tabs.DeleteAllItems());
+    // A parent that takes the tabs away while one is being chosen leaves none selected.
+    parent.onNotify = [&tabs](NotifyHeaderC* header) -> intptr_t {
+        if (header->code == TCN_SELCHANGING) {
+            tabs.DeleteAllItems();
+        }
+        return 0;
+    };
+    SendMessage(tabs.GetWindow(), WM_LBUTTONDOWN, 0, MakePointParam(5, 10));
     EXPECT_EQ(tabs.GetItemCount(), 0);
+    EXPECT_EQ(tabs.GetCurSel(), -1);
+    parent.onNotify = nullptr;
     EXPECT_EQ(tabs.InsertItem(0, "Again"), 0);
     EXPECT_EQ(tabs.GetCurSel(), 0);
 }
