@@ -718,6 +718,12 @@ intptr_t TreeViewProc(WindowHandle window, uint32_t message, uintptr_t wParam, i
         case WM_KEYDOWN:
             KeyDown(window, *state, static_cast<uint32_t>(wParam));
             return 0;
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS: {
+            NotifyHeaderC header;
+            NotifyParent(window, message == WM_SETFOCUS ? NM_SETFOCUS : NM_KILLFOCUS, &header);
+            return 0;
+        }
         case WM_GETDLGCODE:
             return kWantsArrowsAndChars;
         case WM_FM_DESCRIBE:

@@ -212,6 +212,10 @@ TEST(TreeView, ExpandingTellsTheParentAndACollapseTakesTheSelectionUp) {
               (Notifications{"notify 1103 -2", "notify 1103 -405", "notify 1103 -406",
                              "notify 1103 -2", "notify 1103 -405"}));
 
+    SendMessage(tree.GetWindow(), WM_SETFOCUS, 0, 0);
+    SendMessage(tree.GetWindow(), WM_KILLFOCUS, 0, 0);
+    EXPECT_EQ(parent.TakeNotifications(), (Notifications{"notify 1103 -7", "notify 1103 -8"}));
+
     TvHitTestInfoC hit;
     hit.y = 2 * kTreeItemHeight + 1;
     EXPECT_EQ(SendMessage(tree.GetWindow(), TVM_HITTEST, 0, reinterpret_cast<intptr_t>(&hit)),
