@@ -955,6 +955,13 @@ GridScrollInfoC GridCtrlC::GetScrollInfo(uint32_t bar) const {
     Send(GVM_GETSCROLLINFO, bar, reinterpret_cast<intptr_t>(&info));
     return info;
 }
+int GridCtrlC::GetScrollLimit(uint32_t bar) const {
+    const GridScrollInfoC info = GetScrollInfo(bar);
+    return std::max(0, info.max + 1 - info.page);
+}
+void GridCtrlC::Invalidate() {
+    Send(WM_PAINT, 0, 0);
+}
 bool GridCtrlC::EnsureVisible(int row, int column) {
     return Send(GVM_ENSUREVISIBLE, static_cast<uintptr_t>(row), column) != 0;
 }

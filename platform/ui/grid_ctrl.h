@@ -236,6 +236,10 @@ public:
     GridScrollInfoC GetScrollInfo(uint32_t bar) const;
     bool IsVisibleVScroll() const { return GetScrollInfo(SB_VERT).visible; }
     int GetScrollPos(uint32_t bar) const { return GetScrollInfo(bar).pos; }
+    // The last position: the bar's end less the part shown.
+    int GetScrollLimit(uint32_t bar) const;
+    // Draws the whole grid again (WM_PAINT).
+    void Invalidate();
     bool EnsureVisible(int row, int column);
 
 private:

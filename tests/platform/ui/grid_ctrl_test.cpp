@@ -193,6 +193,7 @@ TEST(GridCtrl, ScrollsToTheBottomAndKeepsTheRedrawSwitch) {
     EXPECT_EQ(info.page, 5 * kRow);
     EXPECT_EQ(info.max, 8 * kRow - 1);
     EXPECT_EQ(info.pos, 0);
+    EXPECT_EQ(grid.GetScrollLimit(SB_VERT), 3 * kRow);
     SendMessage(grid.GetWindow(), WM_VSCROLL, SB_BOTTOM, 0);
     EXPECT_EQ(grid.GetScrollPos(SB_VERT), 3 * kRow);
     // The second visible row is now the fifth row.
@@ -215,10 +216,10 @@ TEST(GridCtrl, ScrollsToTheBottomAndKeepsTheRedrawSwitch) {
     grid.RedrawRow(1);
     EXPECT_EQ(SendMessage(grid.GetWindow(), GVM_GETREDRAWCOUNT, 0, 0), drawn);
     EXPECT_NE(PrintWindowTree(grid.GetWindow()).find(" redraw-off\n"), std::string::npos);
-    SendMessage(grid.GetWindow(), WM_PAINT, 0, 0);
+    grid.Invalidate();
     grid.SetRedraw(true);
     grid.RedrawRow(1);
-    SendMessage(grid.GetWindow(), WM_PAINT, 0, 0);
+    grid.Invalidate();
     EXPECT_EQ(SendMessage(grid.GetWindow(), GVM_GETREDRAWCOUNT, 0, 0), drawn + 3);
 
     // Deleting rows keeps the focus on its row and the position inside the rows left.
