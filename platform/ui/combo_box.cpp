@@ -25,6 +25,7 @@ struct ComboBoxStateC {
     size_t editEnd = 0;
     size_t limit = 0;  // characters; 0 for none
     bool resizing = false;
+    uintptr_t font = 0;  // none: the system font
 };
 
 uint32_t Kind(WindowHandle window) {
@@ -476,6 +477,11 @@ intptr_t ComboBoxProc(WindowHandle window, uint32_t message, uintptr_t wParam, i
             CloseUp(window, *state, false);
             NotifyParentCommand(window, CBN_KILLFOCUS);
             return 0;
+        case WM_SETFONT:
+            state->font = wParam;
+            return 0;
+        case WM_GETFONT:
+            return static_cast<intptr_t>(state->font);
         case WM_GETDLGCODE:
             return kWantsArrowsAndChars |
                    (state->dropped && (wParam == VK_RETURN || wParam == VK_ESCAPE) ? kWantsAllKeys

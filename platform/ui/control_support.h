@@ -28,6 +28,8 @@ constexpr uint32_t SB_ENDSCROLL = 8;
 constexpr uint32_t SB_HORZ = 0;
 constexpr uint32_t SB_VERT = 1;
 
+// Every list control but the up-down keeps the font that WM_SETFONT gives it and gives it back on
+// WM_GETFONT (none: the system font).
 // What the list controls answer to WM_GETDLGCODE: the arrows and characters (the dialog codes
 // DLGC_WANTARROWS | DLGC_WANTCHARS), and every key (DLGC_WANTALLKEYS) while a combo box's list
 // is down.

@@ -34,6 +34,7 @@ struct GridStateC {
     int32_t scroll[2] = {0, 0};  // horizontal, vertical; in pixels
     bool redraw = true;
     intptr_t redrawCount = 0;
+    uintptr_t font = 0;  // none: the system font
 
     int RowCount() const { return static_cast<int>(rows.size()); }
     int ColumnCount() const { return static_cast<int>(widths.size()); }
@@ -769,6 +770,11 @@ intptr_t GridCtrlProc(WindowHandle window, uint32_t message, uintptr_t wParam, i
         case WM_PAINT:
             Drawn(*state);
             return 0;
+        case WM_SETFONT:
+            state->font = wParam;
+            return 0;
+        case WM_GETFONT:
+            return static_cast<intptr_t>(state->font);
         case WM_GETDLGCODE:
             return kWantsArrowsAndChars;
         case WM_FM_DESCRIBE:

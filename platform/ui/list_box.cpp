@@ -17,6 +17,7 @@ struct ListBoxStateC {
     int anchor = -1;
     int top = 0;
     int itemHeight = kListItemHeight;
+    uintptr_t font = 0;  // none: the system font
 };
 
 bool SelectsSeveral(uint32_t style) {
@@ -398,6 +399,11 @@ intptr_t ListBoxProc(WindowHandle window, uint32_t message, uintptr_t wParam, in
                 NotifyParentCommand(window, message == WM_SETFOCUS ? LBN_SETFOCUS : LBN_KILLFOCUS);
             }
             return 0;
+        case WM_SETFONT:
+            state->font = wParam;
+            return 0;
+        case WM_GETFONT:
+            return static_cast<intptr_t>(state->font);
         case WM_GETDLGCODE:
             return kWantsArrowsAndChars;
         case WM_FM_DESCRIBE:

@@ -24,6 +24,7 @@ struct TabStateC {
     int selection = -1;
     int focus = -1;
     intptr_t imageList = 0;
+    uintptr_t font = 0;  // none: the system font
 
     int Count() const { return static_cast<int>(tabs.size()); }
     bool IsTab(int index) const { return index >= 0 && index < Count(); }
@@ -248,6 +249,11 @@ intptr_t TabControlProc(WindowHandle window, uint32_t message, uintptr_t wParam,
                 SelectByUser(window, *state, state->selection + (wParam == VK_RIGHT ? 1 : -1));
             }
             return 0;
+        case WM_SETFONT:
+            state->font = wParam;
+            return 0;
+        case WM_GETFONT:
+            return static_cast<intptr_t>(state->font);
         case WM_GETDLGCODE:
             return kWantsArrowsAndChars;
         case WM_FM_DESCRIBE:

@@ -39,6 +39,7 @@ struct TreeStateC {
     ItemId dropHilite = 0;
     int32_t itemHeight = kTreeItemHeight;
     intptr_t imageLists[4] = {};
+    uintptr_t font = 0;  // none: the system font
 };
 
 // Handles count up once per process, so none is ever given twice.
@@ -724,6 +725,11 @@ intptr_t TreeViewProc(WindowHandle window, uint32_t message, uintptr_t wParam, i
             NotifyParent(window, message == WM_SETFOCUS ? NM_SETFOCUS : NM_KILLFOCUS, &header);
             return 0;
         }
+        case WM_SETFONT:
+            state->font = wParam;
+            return 0;
+        case WM_GETFONT:
+            return static_cast<intptr_t>(state->font);
         case WM_GETDLGCODE:
             return kWantsArrowsAndChars;
         case WM_FM_DESCRIBE:
