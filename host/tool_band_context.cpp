@@ -9,6 +9,7 @@
 #include "host/plugin_contract.h"
 #include "host/toolbar.h"
 #include "host/toolbar_windows.h"
+#include "platform/ui/window.h"
 
 namespace {
 
@@ -40,16 +41,16 @@ platform::WindowHandle ToolBandContextC::CreateToolBand(platform::WindowHandle p
     if (toolbar_ == nullptr) {
         return nullptr;
     }
+    toolbarWindow_ = toolbar_->GetWnd();
     CreateCustomCommands();
     LoadCommandSets(folder_);
     AddBuiltinCommands();
     if (!windows_->BuildToolbarFromLayout(toolbar_, this)) {
-        RemoveControls();
-        toolbar_ = nullptr;
+        ReleaseToolBar();
         return nullptr;
     }
     OnCreated();
-    return toolbar_->GetWnd();
+    return toolbarWindow_;
 }
 
 void ToolBandContextC::LoadCommandSets(const std::string& folder) {
@@ -116,17 +117,18 @@ void ToolBandContextC::Unload() {
     plugins_.clear();
 }
 
-void ToolBandContextC::ReleaseToolBar() {
-    RemoveControls();
-    toolbar_ = nullptr;
+ToolBarI* ToolBandContextC::GetToolBar() const {
+    return toolbar_ != nullptr && platform::IsWindow(toolbarWindow_) ? toolbar_ : nullptr;
 }
 
-void ToolBandContextC::RemoveControls() {
-    if (toolbar_ != nullptr) {
-        if (ControlContainerI* container = toolbar_->GetContainer()) {
+void ToolBandContextC::ReleaseToolBar() {
+    if (ToolBarI* toolbar = GetToolBar()) {
+        if (ControlContainerI* container = toolbar->GetContainer()) {
             container->RemoveAll();
         }
     }
+    toolbar_ = nullptr;
+    toolbarWindow_ = nullptr;
 }
 
 std::vector<std::string> ToolBandContextC::GetPluginPaths() const {
@@ -138,9 +140,11 @@ std::vector<std::string> ToolBandContextC::GetPluginPaths() const {
 }
 
 bool ToolBandContextC::FocusFirstControl() {
-    return toolbar_ != nullptr && toolbar_->FocusFirstControl();
+    ToolBarI* toolbar = GetToolBar();
+    return toolbar != nullptr && toolbar->FocusFirstControl();
 }
 
 bool ToolBandContextC::HasFocus() {
-    return toolbar_ != nullptr && toolbar_->HasFocus();
+    ToolBarI* toolbar = GetToolBar();
+    return toolbar != nullptr && toolbar->HasFocus();
 }

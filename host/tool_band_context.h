@@ -75,14 +75,16 @@ public:
     void CreateCustomCommands() override {}
     void OnCreated() override {}
 
-    // The toolbar's windows are about to go: its controls are removed and it is forgotten.
+    // The toolbar's windows are about to go: its controls are removed and it is forgotten. A
+    // toolbar whose window is gone already is only forgotten.
     void ReleaseToolBar();
 
     void SetBrowser(platform::WebBrowserI* browser) { browser_ = browser; }
     platform::WebBrowserI* GetBrowser() const { return browser_.Get(); }
     void SetFrame(platform::WindowHandle frame) { frame_ = frame; }
     platform::WindowHandle GetFrame() const { return frame_; }
-    ToolBarI* GetToolBar() const { return toolbar_; }
+    // The toolbar; null when there is none or its window is gone.
+    ToolBarI* GetToolBar() const;
     // The paths of the loaded plug-ins, most recently loaded first.
     std::vector<std::string> GetPluginPaths() const;
     bool FocusFirstControl();
@@ -90,13 +92,14 @@ public:
 
 private:
     void LoadPlugin(const std::string& path);
-    void RemoveControls();
 
     ToolBarWindowsI* windows_;
     std::string folder_;
     platform::ComPtrC<platform::WebBrowserI> browser_;
     platform::WindowHandle frame_ = nullptr;
     ToolBarI* toolbar_ = nullptr;
+    // The toolbar's window: the toolbar lives as long as it does.
+    platform::WindowHandle toolbarWindow_ = nullptr;
     CommandSetC builtins_;
     std::vector<std::unique_ptr<CommandSetModuleC>> plugins_;
 };

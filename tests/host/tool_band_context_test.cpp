@@ -6,6 +6,7 @@
 #include "host/command_api.h"
 #include "host/host_module.h"
 #include "host/ie_hook_ids.h"
+#include "platform/ui/window.h"
 #include "tests/host/plugin_folder.h"
 #include "tests/host/test_toolbar.h"
 
@@ -139,6 +140,19 @@ TEST_F(ToolBandContextTest, AContextThatGoesWithoutUnloadStillUnloadsItsPlugins)
     }
     EXPECT_EQ(plugins_.Log(), (Lines{"create", "created", "quit", "delete"}));
     EXPECT_FALSE(PluginFolderC::IsLoaded(plugin));
+}
+
+TEST_F(ToolBandContextTest, AToolbarWhoseWindowIsGoneIsNotTouched) {
+    plugins_.Add(FM_TEST_PLUGIN, "plugin.so");
+    BandContextC context(&windows_, plugins_.Folder());
+    const platform::WindowHandle window = context.CreateToolBand(nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(platform::DestroyWindow(window));
+    EXPECT_EQ(context.GetToolBar(), nullptr);
+    EXPECT_FALSE(context.FocusFirstControl());
+    context.Unload();
+    EXPECT_EQ(windows_.LastToolBar()->container.removeAllCalls, 0);
+    EXPECT_EQ(plugins_.Log(), (Lines{"create", "created", "quit", "delete"}));
 }
 
 TEST_F(ToolBandContextTest, NamesItsLayoutSettingsAndClassId) {
