@@ -43,6 +43,8 @@ TEST_F(ToolBandContextTest, LoadsThePluginBindsItsCommandsAndRunsItsStartUpComma
     EXPECT_TRUE(PluginFolderC::IsLoaded(plugin));
     EXPECT_FALSE(PluginFolderC::IsLoaded(other)) << "a library that is no plug-in stays loaded";
     EXPECT_EQ(plugins_.Log(), (Lines{"create", "created"}));
+    EXPECT_EQ(context.GetCommand("Download.ToolBandCreated")->GetState(), 0)
+        << "the start-up command runs without a state change";
 
     ASSERT_EQ(windows_.bound.size(), 3u);
     ASSERT_NE(windows_.bound[0], nullptr);
@@ -153,6 +155,33 @@ TEST_F(ToolBandContextTest, AToolbarWhoseWindowIsGoneIsNotTouched) {
     context.Unload();
     EXPECT_EQ(windows_.LastToolBar()->container.removeAllCalls, 0);
     EXPECT_EQ(plugins_.Log(), (Lines{"create", "created", "quit", "delete"}));
+}
+
+TEST_F(ToolBandContextTest, CustomCommandsAreInitializedAndJoinTheBuiltInSet) {
+    struct CustomCommandC : CommandC {
+        explicit CustomCommandC(int* initialized) : initialized_(initialized) {
+            SetId("ToolBand.Custom");
+        }
+        void Initialized() override {
+            ++*initialized_;
+            frame = GetFrame();
+            context = GetContext();
+        }
+        int* initialized_;
+        platform::WindowHandle frame = nullptr;
+        ToolBandContextC* context = nullptr;
+    };
+    int initialized = 0;
+    BandContextC context(&windows_, plugins_.Folder());
+    auto* frame = reinterpret_cast<platform::WindowHandle>(0x20);
+    context.SetFrame(frame);
+    auto* custom = new CustomCommandC(&initialized);
+    context.AddCustomCommand(custom);
+    context.AddCustomCommand(new CustomCommandC(&initialized));
+    EXPECT_EQ(initialized, 2);
+    EXPECT_EQ(custom->frame, frame);
+    EXPECT_EQ(custom->context, &context);
+    EXPECT_EQ(context.GetCommand("ToolBand.Custom"), custom) << "the first command of an id stays";
 }
 
 TEST_F(ToolBandContextTest, NamesItsLayoutSettingsAndClassId) {
