@@ -164,7 +164,8 @@ TEST(HostLibraryTest, ExportsTheInterfaceAndNothingOfItsInsides) {
     }
     for (const char* hidden :
          {"_Z14LockHostModulev", "_Z18IsHostModuleLockedv", "_ZN8platform12GetTickCountEv",
-          "_ZN8platform16GetCurrentThreadIdEv", "_ZN8platform13ActivateActCtxEPNS_9ActCtxTagEPm"}) {
+          "_ZN8platform16GetCurrentThreadIdEv", "_ZN8platform13ActivateActCtxEPNS_9ActCtxTagEPm",
+          "_ZN16ToolBandContextC6UnloadEv", "_ZN7IEHookC7SetSiteEPN8platform8UnknownIE"}) {
         EXPECT_EQ(dlsym(library, hidden), nullptr) << hidden;
     }
     dlclose(library);
