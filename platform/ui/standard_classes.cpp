@@ -2,6 +2,10 @@
 
 #include <mutex>
 
+#include "platform/ui/button.h"
+#include "platform/ui/dialog_box.h"
+#include "platform/ui/edit.h"
+#include "platform/ui/static_control.h"
 #include "platform/ui/window_classes.h"
 
 namespace platform {
@@ -15,7 +19,10 @@ struct StandardClassC {
 
 // One row per control class: its name and its procedure (declared in the control's header).
 const StandardClassC kStandardClasses[] = {
-    {"", nullptr},
+    {"#32770", DialogClassProc},
+    {"Button", ButtonProc},
+    {"Edit", EditProc},
+    {"Static", StaticProc},
 };
 
 }  // namespace

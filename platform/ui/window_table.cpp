@@ -27,12 +27,16 @@ WindowTableC& WindowTableC::Get() {
 WindowHandle WindowTableC::Add(WindowRecordC record) {
     std::lock_guard lock(mutex_);
     std::vector<WindowHandle>* siblings = SiblingsLocked(record.parent);
-    if (siblings == nullptr) {
+    WindowRecordC* owner = record.owner != nullptr ? FindLocked(record.owner) : nullptr;
+    if (siblings == nullptr || (record.owner != nullptr && owner == nullptr)) {
         return nullptr;
     }
     lastHandle_ += kHandleStep;
     const auto window = reinterpret_cast<WindowHandle>(lastHandle_);
     siblings->push_back(window);
+    if (owner != nullptr) {
+        owner->owned.push_back(window);
+    }
     windows_.emplace(window, std::move(record));
     return window;
 }
@@ -54,6 +58,14 @@ void WindowTableC::Remove(WindowHandle window) {
             orphan->parent = nullptr;
         }
     }
+    if (WindowRecordC* owner = FindLocked(found->second.owner)) {
+        std::erase(owner->owned, window);
+    }
+    for (WindowHandle owned : found->second.owned) {
+        if (WindowRecordC* orphan = FindLocked(owned)) {
+            orphan->owner = nullptr;
+        }
+    }
     removed = std::move(found->second);
     windows_.erase(found);
 }
@@ -69,6 +81,9 @@ bool WindowTableC::BeginDestroy(WindowHandle window, uint32_t threadId) {
 }
 
 void WindowTableC::DestroyMarked(WindowHandle window) {
+    while (WindowHandle owned = TakeOwnedToDestroy(window)) {
+        DestroyMarked(owned);
+    }
     SendMessage(window, WM_DESTROY, 0, 0);
     while (WindowHandle child = TakeChildToDestroy(window)) {
         DestroyMarked(child);
@@ -102,14 +117,21 @@ WindowHandle WindowTableC::TakeThreadRoot(uint32_t threadId) {
 WindowHandle WindowTableC::TakeChildToDestroy(WindowHandle parent) {
     std::lock_guard lock(mutex_);
     WindowRecordC* record = FindLocked(parent);
-    if (record == nullptr) {
-        return nullptr;
-    }
-    for (WindowHandle child : record->children) {
-        WindowRecordC* childRecord = FindLocked(child);
-        if (childRecord != nullptr && !childRecord->destroying) {
-            childRecord->destroying = true;
-            return child;
+    return record != nullptr ? MarkFirstLocked(record->children) : nullptr;
+}
+
+WindowHandle WindowTableC::TakeOwnedToDestroy(WindowHandle owner) {
+    std::lock_guard lock(mutex_);
+    WindowRecordC* record = FindLocked(owner);
+    return record != nullptr ? MarkFirstLocked(record->owned) : nullptr;
+}
+
+WindowHandle WindowTableC::MarkFirstLocked(const std::vector<WindowHandle>& windows) {
+    for (WindowHandle window : windows) {
+        WindowRecordC* record = FindLocked(window);
+        if (record != nullptr && !record->destroying) {
+            record->destroying = true;
+            return window;
         }
     }
     return nullptr;

@@ -17,10 +17,13 @@ struct WindowRecordC {
     std::string className;
     std::string text;
     uint32_t style = 0;
+    uint32_t exStyle = 0;
     RectC rect;
     uint32_t id = 0;
     WindowHandle parent = nullptr;
     std::vector<WindowHandle> children;
+    WindowHandle owner = nullptr;
+    std::vector<WindowHandle> owned;       // the windows it owns, in the order they were made
     std::shared_ptr<MessageQueueC> queue;  // the owner thread's
     WindowProc proc;
     std::shared_ptr<void> controlState;  // the control procedure's own record
@@ -33,7 +36,8 @@ public:
     // The table, registered as the queue's dispatcher on first use.
     static WindowTableC& Get();
 
-    // Enters a window, last among its parent's children; none when the parent is no window.
+    // Enters a window, last among its parent's children and its owner's owned windows; none when
+    // the parent or the owner is no window.
     WindowHandle Add(WindowRecordC record);
     // Takes the window out of the table and out of its parent's children.
     void Remove(WindowHandle window);
@@ -54,7 +58,8 @@ public:
     // Marks the window as being destroyed, when it exists, is owned by the thread and is not
     // being destroyed yet.
     bool BeginDestroy(WindowHandle window, uint32_t threadId);
-    // Destroys a window marked as being destroyed, with its descendants: the window gets
+    // Destroys a window marked as being destroyed, with its descendants: the windows it owns are
+    // destroyed first, each the same way; then the window gets
     // WM_DESTROY, each child not yet being destroyed is destroyed the same way, in order, its
     // timers stop, it gets WM_NCDESTROY and leaves the table. Messages go through SendMessage,
     // so that a child of another thread is told on its own thread.
@@ -73,6 +78,10 @@ private:
     WindowTableC() = default;
     // Marks the first child of the window that is not being destroyed yet and gives it.
     WindowHandle TakeChildToDestroy(WindowHandle parent);
+    // Marks the first window the window owns that is not being destroyed yet and gives it.
+    WindowHandle TakeOwnedToDestroy(WindowHandle owner);
+    // The first window of the list that is not being destroyed yet, marked; none.
+    WindowHandle MarkFirstLocked(const std::vector<WindowHandle>& windows);
     // Marks a window of the thread whose parent is not the thread's, and gives it.
     WindowHandle TakeThreadRoot(uint32_t threadId);
     WindowRecordC* FindLocked(WindowHandle window);

@@ -1,0 +1,16 @@
+// Turning key presses into characters, as a thread's message loop does between taking a
+// message and dispatching it.
+#pragma once
+
+#include "platform/base/message.h"
+
+namespace platform {
+
+// For a WM_KEYDOWN (taken from the calling thread's queue) of a key that makes a character
+// (letters, digits, space, Backspace, Tab, Enter, Escape), posts the WM_CHAR of it to the same
+// window, ahead of the messages waiting, so that it is taken next; letters are lower case
+// unless Shift is down (GetKeyState), and Ctrl makes none. Gives whether a character was
+// posted.
+bool TranslateMessage(const MessageC& message);
+
+}  // namespace platform
