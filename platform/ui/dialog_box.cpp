@@ -16,6 +16,7 @@
 #include "platform/ui/ui_agent.h"
 #include "platform/ui/virtual_keys.h"
 #include "platform/ui/window.h"
+#include "platform/ui/window_geometry.h"
 
 namespace platform {
 
@@ -210,7 +211,15 @@ WindowHandle MakeDialog(const DialogTemplateC& dialogTemplate, WindowHandle owne
     params.text = dialogTemplate.caption;
     params.style = dialogTemplate.style & ~WS_VISIBLE;
     params.exStyle = dialogTemplate.exStyle;
-    params.rect = pixels(dialogTemplate.rect);
+    if ((dialogTemplate.style & DS_MODALFRAME) != 0) {
+        params.exStyle |= WS_EX_DLGMODALFRAME;
+    }
+    // The template gives the client area; the window has its frame and caption around it.
+    const RectC client = pixels(dialogTemplate.rect);
+    const RectC outer =
+        AdjustWindowRectEx({0, 0, client.Width(), client.Height()}, params.style, params.exStyle);
+    params.rect = {client.left, client.top, client.left + outer.Width(),
+                   client.top + outer.Height()};
     if (!child && (dialogTemplate.style & DS_CENTER) != 0) {
         const RectC area = GetWorkArea();
         const int32_t left = area.left + (area.Width() - params.rect.Width()) / 2;

@@ -8,8 +8,10 @@
 // a dialog may run another from inside its own. A modeless dialog lives on its thread's ordinary
 // loop, which should give each message to IsDialogMessage first.
 //
-// A top-level dialog is owned by the top-level window of the owner given, and is destroyed with
-// it; a template with WS_CHILD (a DS_CONTROL dialog inside another) makes a child of the owner.
+// The template's size is the dialog's client area, the window has its frame and caption around
+// it (window_geometry.h); controls are placed in the client area. A top-level dialog is owned by
+// the top-level window of the owner given, and is destroyed with it; a template with WS_CHILD (a
+// DS_CONTROL dialog inside another) makes a child of the owner.
 #pragma once
 
 #include <cstdint>

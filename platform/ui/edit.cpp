@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/base/messages.h"
+#include "platform/ui/clipboard.h"
 #include "platform/ui/dialog_messages.h"
 #include "platform/ui/virtual_keys.h"
 #include "platform/ui/window.h"
@@ -100,9 +102,60 @@ bool IsReadOnly(WindowHandle window) {
     return (GetWindowStyle(window) & ES_READONLY) != 0;
 }
 
+std::string SelectedText(WindowHandle window, const EditStateC& state) {
+    const std::string text = GetWindowText(window);
+    const size_t from = ByteOffset(text, state.Start());
+    return text.substr(from, ByteOffset(text, state.End()) - from);
+}
+
+// Copies the selection (never of a password); false when there is none to copy.
+bool Copy(WindowHandle window, const EditStateC& state) {
+    if (state.anchor == state.caret || (GetWindowStyle(window) & ES_PASSWORD) != 0) {
+        return false;
+    }
+    SetClipboardText(SelectedText(window, state));
+    return true;
+}
+
+void Cut(WindowHandle window, EditStateC& state) {
+    if (!IsReadOnly(window) && Copy(window, state)) {
+        ReplaceSelection(window, state, {}, false);
+    }
+}
+
+void Paste(WindowHandle window, EditStateC& state) {
+    const std::optional<std::string> text = GetClipboardText();
+    if (!IsReadOnly(window) && text) {
+        ReplaceSelection(window, state, *text, true);
+    }
+}
+
+// The control characters that Ctrl with a letter types.
+constexpr uint32_t kCtrlA = 0x01;
+constexpr uint32_t kCtrlC = 0x03;
+constexpr uint32_t kCtrlV = 0x16;
+constexpr uint32_t kCtrlX = 0x18;
+
 // A character typed: the control keys that edit, or a character put in place of the selection.
 void Type(WindowHandle window, EditStateC& state, uint32_t code) {
     const uint32_t style = GetWindowStyle(window);
+    switch (code) {
+        case kCtrlA:
+            state.anchor = 0;
+            state.caret = CharCount(GetWindowText(window));
+            return;
+        case kCtrlC:
+            Copy(window, state);
+            return;
+        case kCtrlV:
+            Paste(window, state);
+            return;
+        case kCtrlX:
+            Cut(window, state);
+            return;
+        default:
+            break;
+    }
     if (IsReadOnly(window)) {
         return;
     }
@@ -212,6 +265,15 @@ intptr_t EditProc(WindowHandle window, uint32_t message, uintptr_t wParam, intpt
             return 0;
         case WM_KEYDOWN:
             PressKey(window, *state, static_cast<uint32_t>(wParam));
+            return 0;
+        case WM_COPY:
+            Copy(window, *state);
+            return 0;
+        case WM_CUT:
+            Cut(window, *state);
+            return 0;
+        case WM_PASTE:
+            Paste(window, *state);
             return 0;
         case WM_CLEAR:
             if (!IsReadOnly(window) && state->anchor != state->caret) {

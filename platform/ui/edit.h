@@ -3,7 +3,9 @@
 // case styles. Positions are counted in characters (the text itself is UTF-8). Typing (WM_CHAR,
 // and the Delete, Home, End and arrow keys) and EM_REPLACESEL keep to the limit and the styles;
 // WM_SETTEXT takes any text. Every change of the text is told to the parent with EN_UPDATE and
-// EN_CHANGE, the focus coming and going with EN_SETFOCUS and EN_KILLFOCUS.
+// EN_CHANGE, the focus coming and going with EN_SETFOCUS and EN_KILLFOCUS. WM_COPY, WM_CUT,
+// WM_PASTE and WM_CLEAR (and Ctrl+C, Ctrl+X, Ctrl+V, Ctrl+A typed) work with the clipboard
+// (clipboard.h); a password is never copied.
 #pragma once
 
 #include <cstdint>

@@ -137,6 +137,45 @@ WindowHandle WindowTableC::MarkFirstLocked(const std::vector<WindowHandle>& wind
     return nullptr;
 }
 
+bool WindowTableC::Restack(WindowHandle window, PlaceC place, WindowHandle after,
+                           std::optional<bool> topmost) {
+    std::lock_guard lock(mutex_);
+    WindowRecordC* record = FindLocked(window);
+    std::vector<WindowHandle>* siblings =
+        record != nullptr ? SiblingsLocked(record->parent) : nullptr;
+    if (siblings == nullptr || after == window ||
+        (place == PlaceC::kAfter &&
+         std::find(siblings->begin(), siblings->end(), after) == siblings->end())) {
+        return false;
+    }
+    if (topmost) {
+        record->exStyle =
+            *topmost ? record->exStyle | WS_EX_TOPMOST : record->exStyle & ~WS_EX_TOPMOST;
+    }
+    std::erase(*siblings, window);
+    const auto isTopmost = [this](WindowHandle sibling) {
+        const WindowRecordC* other = FindLocked(sibling);
+        return other != nullptr && (other->exStyle & WS_EX_TOPMOST) != 0;
+    };
+    auto at = siblings->end();
+    if (place == PlaceC::kAfter) {
+        at = std::find(siblings->begin(), siblings->end(), after) + 1;
+    } else if (place == PlaceC::kTop) {
+        at = siblings->begin();
+    }
+    // Top-level windows keep the topmost ones above the others.
+    if (record->parent == nullptr) {
+        const auto firstPlain = std::find_if_not(siblings->begin(), siblings->end(), isTopmost);
+        if ((record->exStyle & WS_EX_TOPMOST) != 0) {
+            at = std::min(at, firstPlain);
+        } else {
+            at = std::max(at, firstPlain);
+        }
+    }
+    siblings->insert(at, window);
+    return true;
+}
+
 bool WindowTableC::GetChildren(WindowHandle parent, std::vector<WindowHandle>* children) {
     std::lock_guard lock(mutex_);
     const std::vector<WindowHandle>* siblings = SiblingsLocked(parent);

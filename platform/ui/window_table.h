@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -19,6 +20,7 @@ struct WindowRecordC {
     uint32_t style = 0;
     uint32_t exStyle = 0;
     RectC rect;
+    RectC normalRect;  // where a minimised or maximised window is restored to
     uint32_t id = 0;
     WindowHandle parent = nullptr;
     std::vector<WindowHandle> children;
@@ -64,6 +66,13 @@ public:
     // timers stop, it gets WM_NCDESTROY and leaves the table. Messages go through SendMessage,
     // so that a child of another thread is told on its own thread.
     void DestroyMarked(WindowHandle window);
+
+    // Moves the window among its siblings: to the top (below the topmost ones unless it is one),
+    // to the bottom, or after the sibling `after`; `topmost` changes whether it is topmost.
+    // False when it is no window or `after` is no sibling.
+    enum class PlaceC { kTop, kBottom, kAfter };
+    bool Restack(WindowHandle window, PlaceC place, WindowHandle after,
+                 std::optional<bool> topmost);
 
     // The children of a window (the top-level windows without a parent); false when the parent
     // is no window.

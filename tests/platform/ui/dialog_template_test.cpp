@@ -10,6 +10,7 @@
 #include "platform/ui/dialog_units.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/window.h"
+#include "platform/ui/window_geometry.h"
 #include "tests/platform/ui/dialog_test_support.h"
 
 namespace platform {
@@ -89,7 +90,9 @@ TEST(DialogUnits, ConvertWithTheBaseUnitsOfTheDialogFont) {
 
     const WindowHandle dialog = CreateDialogParam(nullptr, kSettingsDialog, nullptr, nullptr, 0);
     ASSERT_NE(nullptr, dialog);
-    EXPECT_EQ((RectC{15, 33, 315, 228}), GetWindowRect(dialog));
+    EXPECT_EQ((RectC{0, 0, 300, 195}), GetClientRect(dialog));
+    EXPECT_EQ((RectC{15, 33, 15 + 300 + 2 * 3, 33 + 195 + 23 + 2 * 3}), GetWindowRect(dialog))
+        << "a fixed frame and a caption around the client area";
     RectC rect{4, 8, 8, 16};
     EXPECT_TRUE(MapDialogRect(dialog, &rect));
     EXPECT_EQ((RectC{6, 13, 12, 26}), rect);

@@ -139,7 +139,7 @@ TEST_F(DialogTest, FilledChangedAndEndedWithEnterThroughTheAgent) {
     EXPECT_TRUE(dialog.sameServer);
     EXPECT_EQ(1, dialog.order);
     EXPECT_EQ(
-        "#32770 id=0 \"Transfer Settings\" [15,33 300x195] style=0x90C800C0\n"
+        "#32770 id=0 \"Transfer Settings\" [15,33 306x224] style=0x90C800C0\n"
         "  Static id=0 \"Name:\" [11,15 60x13] style=0x50000000\n"
         "  Edit id=101 \"galleries\" [75,11 210x20] style=0x50810080\n"
         "    selection 9-9 modified\n"
