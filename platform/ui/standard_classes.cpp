@@ -5,6 +5,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/dialog_box.h"
 #include "platform/ui/edit.h"
+#include "platform/ui/list_view.h"
 #include "platform/ui/static_control.h"
 #include "platform/ui/window_classes.h"
 
@@ -19,10 +20,8 @@ struct StandardClassC {
 
 // One row per control class: its name and its procedure (declared in the control's header).
 const StandardClassC kStandardClasses[] = {
-    {"#32770", DialogClassProc},
-    {"Button", ButtonProc},
-    {"Edit", EditProc},
-    {"Static", StaticProc},
+    {"#32770", DialogClassProc}, {"Button", ButtonProc},          {"Edit", EditProc},
+    {"Static", StaticProc},      {"SysListView32", ListViewProc},
 };
 
 }  // namespace

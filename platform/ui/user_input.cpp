@@ -41,14 +41,27 @@ bool DecodeUtf8(const std::string& text, std::vector<uint32_t>* codes) {
     return true;
 }
 
+intptr_t PointParam(int32_t x, int32_t y) {
+    return static_cast<intptr_t>((static_cast<uint32_t>(x) & 0xFFFFu) |
+                                 ((static_cast<uint32_t>(y) & 0xFFFFu) << 16));
+}
+
 void PostKey(WindowHandle window, uint32_t key, bool down) {
     PostMessage(window, down ? WM_KEYDOWN : WM_KEYUP, key, down ? 1 : kKeyUpBits);
 }
 
 }  // namespace
 
-bool ClickWindow(WindowHandle window) {
-    return PostMessage(window, WM_LBUTTONDOWN, 0, 0) && PostMessage(window, WM_LBUTTONUP, 0, 0);
+bool ClickWindow(WindowHandle window, int32_t x, int32_t y) {
+    const intptr_t point = PointParam(x, y);
+    return PostMessage(window, WM_LBUTTONDOWN, 0, point) &&
+           PostMessage(window, WM_LBUTTONUP, 0, point);
+}
+
+bool DoubleClickWindow(WindowHandle window, int32_t x, int32_t y) {
+    const intptr_t point = PointParam(x, y);
+    return ClickWindow(window, x, y) && PostMessage(window, WM_LBUTTONDBLCLK, 0, point) &&
+           PostMessage(window, WM_LBUTTONUP, 0, point);
 }
 
 bool PressKey(WindowHandle window, uint32_t virtualKey, uint32_t modifiers) {

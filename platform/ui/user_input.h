@@ -15,8 +15,11 @@ namespace platform {
 constexpr uint32_t kWithShift = 1;
 constexpr uint32_t kWithControl = 2;
 
-// A left click on the window: WM_LBUTTONDOWN, then WM_LBUTTONUP. False when it is no window.
-bool ClickWindow(WindowHandle window);
+// A left click on the window at a point of its client area (its top-left corner when none is
+// given): WM_LBUTTONDOWN, then WM_LBUTTONUP, lParam the point (x low, y high 16 bits). A double
+// click adds WM_LBUTTONDBLCLK and another WM_LBUTTONUP. False when it is no window.
+bool ClickWindow(WindowHandle window, int32_t x = 0, int32_t y = 0);
+bool DoubleClickWindow(WindowHandle window, int32_t x = 0, int32_t y = 0);
 
 // A key pressed and released on the window: it takes the focus (when it is the calling
 // thread's), then gets WM_KEYDOWN and WM_KEYUP, inside the down and up of the modifiers asked
