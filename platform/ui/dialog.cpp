@@ -127,11 +127,14 @@ intptr_t DialogC::Handle(WindowHandle dialog, uint32_t message, uintptr_t wParam
             return 0;
         default: {
             intptr_t result = 0;
-            if (OnMessage(message, wParam, lParam, &result)) {
-                SetDialogMessageResult(dialog, result);
-                return 1;
+            if (!OnMessage(message, wParam, lParam, &result)) {
+                return 0;
             }
-            return 0;
+            if (IsDialogDirectAnswer(message)) {
+                return result;
+            }
+            SetDialogMessageResult(dialog, result);
+            return 1;
         }
     }
 }

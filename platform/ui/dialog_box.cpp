@@ -182,12 +182,6 @@ intptr_t DefaultDialogHandling(WindowHandle dialog, DialogStateC& state, uint32_
     }
 }
 
-// Messages whose answer is the dialog procedure's own result rather than the message result.
-bool AnswersDirectly(uint32_t message) {
-    return message == WM_INITDIALOG || message == WM_CTLCOLORSTATIC || message == WM_CTLCOLOREDIT ||
-           message == WM_CTLCOLORBTN || message == WM_CTLCOLORDLG || message == WM_CTLCOLORLISTBOX;
-}
-
 WindowHandle MakeDialog(const DialogTemplateC& dialogTemplate, WindowHandle owner, DialogProc proc,
                         intptr_t initParam, uint32_t templateId, bool modal) {
     if (owner != nullptr && !IsWindow(owner)) {
@@ -264,6 +258,11 @@ WindowHandle MakeDialog(const DialogTemplateC& dialogTemplate, WindowHandle owne
 
 }  // namespace
 
+bool IsDialogDirectAnswer(uint32_t message) {
+    return message == WM_INITDIALOG || message == WM_CTLCOLORSTATIC || message == WM_CTLCOLOREDIT ||
+           message == WM_CTLCOLORBTN || message == WM_CTLCOLORDLG || message == WM_CTLCOLORLISTBOX;
+}
+
 intptr_t DialogClassProc(WindowHandle dialog, uint32_t message, uintptr_t wParam, intptr_t lParam) {
     if (message == WM_CREATE) {
         const auto* params = reinterpret_cast<const WindowParamsC*>(lParam);
@@ -283,7 +282,7 @@ intptr_t DialogClassProc(WindowHandle dialog, uint32_t message, uintptr_t wParam
         const intptr_t answer = state->messageResult;
         state->messageResult = saved;
         if (handled != 0) {
-            return AnswersDirectly(message) ? handled : answer;
+            return IsDialogDirectAnswer(message) ? handled : answer;
         }
     }
     return DefaultDialogHandling(dialog, *state, message, wParam, lParam);

@@ -33,6 +33,10 @@ namespace platform {
 using DialogProc = std::function<intptr_t(WindowHandle dialog, uint32_t message, uintptr_t wParam,
                                           intptr_t lParam)>;
 
+// Whether the dialog procedure's own result is the answer to the message (WM_INITDIALOG, the
+// WM_CTLCOLOR messages) rather than the message result it sets.
+bool IsDialogDirectAnswer(uint32_t message);
+
 // The procedure of the class "#32770".
 intptr_t DialogClassProc(WindowHandle dialog, uint32_t message, uintptr_t wParam, intptr_t lParam);
 

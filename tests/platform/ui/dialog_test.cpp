@@ -139,7 +139,8 @@ TEST_F(DialogTest, FilledChangedAndEndedWithEnterThroughTheAgent) {
     EXPECT_TRUE(dialog.sameServer);
     EXPECT_EQ(1, dialog.order);
     EXPECT_EQ(
-        "#32770 id=0 \"Transfer Settings\" [15,33 306x224] style=0x90C800C0\n"
+        "#32770 id=0 \"Transfer Settings\" [15,33 306x224] style=0x90C800C0 "
+        "exstyle=0x00000001\n"
         "  Static id=0 \"Name:\" [11,15 60x13] style=0x50000000\n"
         "  Edit id=101 \"galleries\" [75,11 210x20] style=0x50810080\n"
         "    selection 9-9 modified\n"
@@ -159,6 +160,31 @@ TEST_F(DialogTest, FilledChangedAndEndedWithEnterThroughTheAgent) {
         "    default\n"
         "  Button id=2 \"Cancel\" [215,163 75x23] style=0x50010000\n",
         dialog.printAtOk);
+}
+
+TEST_F(DialogTest, TheDialogClassAnswersNotificationsAndColourRequests) {
+    class AnsweringDialogC final : public DialogC {
+    public:
+        AnsweringDialogC() : DialogC(nullptr, kQuestionDialog, nullptr) {}
+
+    protected:
+        bool OnNotify(const NotifyHeaderC& header, intptr_t* result) override {
+            *result = header.code == NM_RETURN ? 5 : 0;
+            return header.code == NM_RETURN;
+        }
+        bool OnMessage(uint32_t message, uintptr_t, intptr_t, intptr_t* result) override {
+            *result = 0x77;  // a brush
+            return message == WM_CTLCOLORSTATIC;
+        }
+    } dialog;
+    ASSERT_TRUE(dialog.Create());
+    const WindowHandle window = dialog.GetWindow();
+    NotifyHeaderC header{GetDlgItem(window, 201), 201, NM_RETURN};
+    EXPECT_EQ(5, SendMessage(window, WM_NOTIFY, 201, reinterpret_cast<intptr_t>(&header)));
+    header.code = NM_CLICK;
+    EXPECT_EQ(0, SendMessage(window, WM_NOTIFY, 201, reinterpret_cast<intptr_t>(&header)));
+    EXPECT_EQ(0x77, SendMessage(window, WM_CTLCOLORSTATIC, 0, 0));
+    EXPECT_FALSE(dialog.Create()) << "made already";
 }
 
 TEST_F(DialogTest, EscapeCancelsAndLeavesTheMembersAsTheyWere) {
