@@ -62,14 +62,17 @@ bool IsSelfOrDescendant(WindowHandle ancestor, WindowHandle window) {
     return false;
 }
 
-bool IsInnerDialog(WindowHandle window) {
-    return GetClassName(window) == "#32770" && (GetWindowStyle(window) & WS_CHILD) != 0;
+// A control whose own controls are the dialog's too: a dialog inside it, or a window with
+// WS_EX_CONTROLPARENT.
+bool IsControlParent(WindowHandle window) {
+    return (GetWindowExStyle(window) & WS_EX_CONTROLPARENT) != 0 ||
+           (GetClassName(window) == "#32770" && (GetWindowStyle(window) & WS_CHILD) != 0);
 }
 
-// The dialog's controls in tab order, those of the dialogs inside it in their place.
+// The dialog's controls in tab order, those of the control parents inside it in their place.
 void CollectControls(WindowHandle dialog, std::vector<WindowHandle>* controls) {
     for (WindowHandle child : GetChildWindows(dialog)) {
-        if (IsInnerDialog(child)) {
+        if (IsControlParent(child)) {
             CollectControls(child, controls);
         } else {
             controls->push_back(child);

@@ -83,7 +83,8 @@ uint32_t GetDialogTemplateId(WindowHandle dialog);
 std::optional<DialogBaseUnitsC> GetDialogFontUnits(WindowHandle dialog);
 
 // The tab stop after (before, with `previous`) the control among the dialog's enabled, visible
-// controls with WS_TABSTOP, those of dialogs inside it included, wrapping round; the first (the
+// controls with WS_TABSTOP, those of dialogs and WS_EX_CONTROLPARENT windows inside it included
+// in their place, wrapping round; the first (the
 // last) when `control` is none. None when the dialog has no tab stop.
 WindowHandle GetNextDlgTabItem(WindowHandle dialog, WindowHandle control, bool previous);
 

@@ -49,6 +49,7 @@ struct FileDialogStateC {
     fs::path folder;
     WindowHandle hook = nullptr;
     WindowHandle list = nullptr;
+    std::string pending;  // the path asked for, while the hook decides on it
 };
 
 std::vector<FilterC> ParseFilter(const std::string& filter) {
@@ -248,7 +249,11 @@ void PressOk(WindowHandle dialog, FileDialogStateC& state) {
     SetDlgItemText(dialog, kFileDialogNameEdit, path.filename().string());
     if (state.hook != nullptr) {
         OfNotifyC notify{{dialog, 0, CDN_FILEOK}, state.ofn};
-        if (SendMessage(state.hook, WM_NOTIFY, 0, reinterpret_cast<intptr_t>(&notify)) != 0) {
+        state.pending = path.string();
+        const bool refused =
+            SendMessage(state.hook, WM_NOTIFY, 0, reinterpret_cast<intptr_t>(&notify)) != 0;
+        state.pending.clear();
+        if (refused) {
             return;
         }
     }
@@ -295,7 +300,7 @@ WindowHandle MakeHook(WindowHandle dialog, FileDialogStateC& state) {
     const DialogTemplateC& hookTemplate =
         state.ofn->hookTemplate != nullptr ? *state.ofn->hookTemplate : empty;
     DialogTemplateC child = hookTemplate;
-    child.style |= WS_CHILD | DS_CONTROL;
+    child.style |= WS_CHILD | WS_VISIBLE | DS_CONTROL;
     return CreateDialogIndirectParam(child, dialog, state.ofn->hook,
                                      reinterpret_cast<intptr_t>(state.ofn));
 }
@@ -415,8 +420,11 @@ intptr_t FileDialogProc(WindowHandle dialog, const std::shared_ptr<FileDialogSta
         case CDM_GETFILEPATH:
             SetDialogMessageResult(
                 dialog,
-                GiveText(lParam,
-                         PathOf(*state, GetDlgItemText(dialog, kFileDialogNameEdit)).string()));
+                GiveText(
+                    lParam,
+                    !state->pending.empty()
+                        ? state->pending
+                        : PathOf(*state, GetDlgItemText(dialog, kFileDialogNameEdit)).string()));
             return 1;
         case CDM_GETFOLDERPATH:
             SetDialogMessageResult(dialog, GiveText(lParam, state->folder.string()));
@@ -446,8 +454,8 @@ intptr_t FileDialogProc(WindowHandle dialog, const std::shared_ptr<FileDialogSta
 }
 
 DialogItemTemplateC Item(const char* className, uint32_t id, const std::string& text,
-                         uint32_t style, RectC rect) {
-    return {className, text, id, WS_CHILD | WS_VISIBLE | style, 0, rect};
+                         uint32_t style, RectC rect, uint32_t exStyle = 0) {
+    return {className, text, id, WS_CHILD | WS_VISIBLE | style, exStyle, rect};
 }
 
 DialogTemplateC FileDialogTemplate(const FileDialogStateC& state) {
@@ -460,7 +468,7 @@ DialogTemplateC FileDialogTemplate(const FileDialogStateC& state) {
              {7, 8, 47, 16}),
         Item("Static", kFileDialogFolder, "", SS_LEFTNOWORDWRAP, {50, 8, 293, 16}),
         Item("Static", kFileDialogListPlace, "", SS_BLACKFRAME, {7, 22, 293, 132}),
-        Item("Static", kFileDialogFolderView, "", 0, {7, 22, 293, 132}),
+        Item("Static", kFileDialogFolderView, "", 0, {7, 22, 293, 132}, WS_EX_CONTROLPARENT),
         Item("Static", kFileDialogNameLabel, "File name:", 0, {7, 141, 57, 149}),
         Item("Edit", kFileDialogNameEdit, "", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL,
              {60, 139, 230, 151}),

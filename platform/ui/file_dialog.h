@@ -87,7 +87,8 @@ struct OfNotifyC {
 
 // Messages to the file dialog's window. The ones that give a text take a std::string* in lParam
 // and give its length in bytes, -1 when there is none. CDM_GETSPEC: the file-name field;
-// CDM_GETFILEPATH: the path that the name gives in the current folder; CDM_GETFOLDERPATH: the
+// CDM_GETFILEPATH: the path that the name gives in the current folder (at CDN_FILEOK the path
+// asked for); CDM_GETFOLDERPATH: the
 // current folder; CDM_SETCONTROLTEXT (wParam: the control id, lParam: a NUL-terminated text);
 // CDM_HIDECONTROL (wParam: the control id); CDM_SETDEFEXT (lParam: the extension). The last
 // three give non-zero when they worked.

@@ -1,4 +1,5 @@
 #include "platform/ui/file_dialog.h"
+#include "platform/ui/file_dialog_class.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +9,11 @@
 #include <vector>
 
 #include "platform/base/messages.h"
+#include "platform/ui/button.h"
 #include "platform/ui/dialog_box.h"
 #include "platform/ui/dialog_items.h"
 #include "platform/ui/dialog_messages.h"
+#include "platform/ui/focus.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/user_input.h"
 #include "platform/ui/virtual_keys.h"
@@ -220,6 +223,86 @@ TEST_F(FileDialogTest, AFileThatMustExistIsToldWhenMissing) {
     });
     agent_.ExpectMessageBox("Open", IDOK);
     EXPECT_FALSE(GetOpenFileName(ofn_));
+}
+
+TEST_F(FileDialogTest, TabReachesTheListAndTheHookChildsOwnControls) {
+    DialogTemplateC hookTemplate;
+    hookTemplate.rect = {0, 0, 300, 20};
+    hookTemplate.items.push_back({"Button",
+                                  "Keep folder",
+                                  500,
+                                  WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX,
+                                  0,
+                                  {7, 4, 100, 14}});
+    ofn_.hookTemplate = &hookTemplate;
+    agent_.ExpectDialog("Open", [this](WindowHandle dialog) {
+        ASSERT_NE(nullptr, GetDlgItem(hook_, 500));
+        PressKey(GetDlgItem(dialog, kFileDialogNameEdit), VK_TAB);
+        std::vector<uint32_t> visited;
+        for (int i = 0; i < 6; ++i) {
+            PumpPendingMessages(dialog);
+            visited.push_back(GetDlgCtrlID(GetFocus()));
+            PressKey(GetFocus(), VK_TAB);
+        }
+        EXPECT_EQ((std::vector<uint32_t>{kFileDialogTypeCombo, IDOK, IDCANCEL, 500,
+                                         kFileDialogListView, kFileDialogNameEdit}),
+                  visited);
+        PressKey(GetFocus(), VK_ESCAPE);
+    });
+    EXPECT_FALSE(GetOpenFileName(ofn_));
+}
+
+// A save dialog of the framework's class that keeps a list of what it was told and refuses
+// names that start with "x".
+class DescriptionDialogC final : public FileDialogC {
+public:
+    explicit DescriptionDialogC(const std::string& folder)
+        : FileDialogC(false, "xml", "Gallery.xml", OFN_HIDEREADONLY,
+                      "File List (*.xml)|*.xml|Download Description (*.xml)|*.xml|", nullptr) {
+        GetOfn().initialDir = folder;
+    }
+
+    std::vector<std::string> told;
+    std::string typeAtEnd;
+
+protected:
+    bool OnInitDialog() override {
+        told.push_back("dialog");
+        return true;
+    }
+    void OnInitDone() override { told.push_back("done " + GetFolderPath()); }
+    void OnTypeChange() override {
+        typeAtEnd = GetDlgItemText(GetDialogWindow(), kFileDialogTypeCombo);
+    }
+    bool OnFileNameOK() override {
+        told.push_back("ok " + GetPathName());
+        return GetFileName().front() == 'x';
+    }
+};
+
+TEST_F(FileDialogTest, TheFrameworksClassHearsTheDialogAndDecidesOnTheName) {
+    DescriptionDialogC dialog(folder_);
+    agent_.ExpectDialog("Save As", [&dialog](WindowHandle window) {
+        const WindowHandle hook = GetDlgItem(window, 0);
+        EXPECT_EQ(&dialog, FileDialogC::FromHookWindow(hook));
+        EXPECT_EQ(nullptr, FileDialogC::FromHookWindow(window));
+        EXPECT_EQ("Gallery.xml", GetDlgItemText(window, kFileDialogNameEdit));
+        ChooseType(window, 1);
+        const WindowHandle name = GetDlgItem(window, kFileDialogNameEdit);
+        PressKey(name, VK_HOME);
+        TypeText(name, "x");
+        PressKey(name, VK_RETURN);  // refused
+        PressKey(name, VK_DELETE);
+        PressKey(name, VK_RETURN);
+    });
+    EXPECT_EQ(IDOK, dialog.DoModal());
+    EXPECT_EQ(folder_ + "/Gallery.xml", dialog.GetPathName());
+    EXPECT_EQ(
+        (std::vector<std::string>{"dialog", "done " + folder_, "ok " + folder_ + "/xGallery.xml",
+                                  "ok " + folder_ + "/Gallery.xml"}),
+        dialog.told);
+    EXPECT_EQ("Download Description (*.xml)", dialog.typeAtEnd);
+    EXPECT_EQ(nullptr, dialog.GetHookWindow());
 }
 
 TEST_F(FileDialogTest, TheDefaultAgentCancelsIt) {

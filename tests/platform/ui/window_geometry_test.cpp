@@ -25,7 +25,7 @@ thread_local std::vector<std::string> t_log;
 
 intptr_t LoggedProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
     if (message == WM_SIZE || message == WM_ACTIVATE || message == WM_CAPTURECHANGED ||
-        message == WM_SETFOCUS) {
+        message == WM_SETFOCUS || message == WM_DESTROY) {
         t_log.push_back(GetWindowText(window) + " " + std::to_string(message) + " " +
                         std::to_string(wParam));
     }
@@ -216,6 +216,30 @@ TEST_F(WindowGeometryTest, ActivationAndForegroundMoveBetweenTopLevelWindows) {
     EXPECT_EQ(nullptr, GetForegroundWindow());
     EXPECT_EQ(nullptr, GetActiveWindow());
     EXPECT_FALSE(SetForegroundWindow(one));
+}
+
+TEST_F(WindowGeometryTest, OwnedWindowsGoBeforeTheirOwner) {
+    const WindowHandle owner = Make("owner", {}, WS_POPUP);
+    WindowParamsC params;
+    params.className = "GeometryLogged";
+    params.owner = owner;
+    params.text = "first";
+    const WindowHandle first = CreateWindow(params);
+    params.text = "second";
+    const WindowHandle second = CreateWindow(params);
+    ASSERT_NE(nullptr, second);
+    EXPECT_EQ(owner, GetWindowOwner(first));
+    EXPECT_EQ(nullptr, GetParent(first)) << "an owned window is top-level";
+    DestroyWindow(first);
+    made_.clear();
+    t_log.clear();
+    DestroyWindow(owner);
+    EXPECT_FALSE(IsWindow(second));
+    const std::string destroy = std::to_string(WM_DESTROY);
+    EXPECT_EQ((std::vector<std::string>{"second " + destroy + " 0", "owner " + destroy + " 0"}),
+              t_log);
+    params.owner = owner;
+    EXPECT_EQ(nullptr, CreateWindow(params)) << "the owner is gone";
 }
 
 TEST_F(WindowGeometryTest, CaptureIsTakenAndGivenBack) {
