@@ -6,15 +6,23 @@
 add_library(fmplatform SHARED)
 set_target_properties(fmplatform PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib)
 
+# The names of the platform's folders (platform/base gives platform_base, ...).
+set(FM_PLATFORM_PARTS "")
+foreach(dir IN LISTS FM_SOURCE_DIRS)
+    if(dir MATCHES "^platform/(.+)$")
+        list(APPEND FM_PLATFORM_PARTS platform_${CMAKE_MATCH_1})
+    endif()
+endforeach()
+
 # fm_platform_library(NAME SOURCES ... [LIBS ...])
-# One folder of the platform: its sources go into fmplatform, with the outside libraries it
-# needs, and NAME stays a name of fmplatform for the targets that link it. Platform folders in
+# One folder of the platform: its sources go into fmplatform, with the other libraries it needs,
+# and NAME stays a name of fmplatform for the targets that link it. The platform's folders in
 # LIBS are part of the same library already.
 function(fm_platform_library name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     target_sources(fmplatform PRIVATE ${ARG_SOURCES})
     foreach(lib IN LISTS ARG_LIBS)
-        if(NOT lib MATCHES "^platform_")
+        if(NOT lib IN_LIST FM_PLATFORM_PARTS)
             target_link_libraries(fmplatform PUBLIC ${lib})
         endif()
     endforeach()
