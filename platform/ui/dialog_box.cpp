@@ -6,6 +6,7 @@
 
 #include "platform/base/key_state.h"
 #include "platform/base/messages.h"
+#include "platform/base/thread_info.h"
 #include "platform/base/wait.h"
 #include "platform/ui/button.h"
 #include "platform/ui/dialog_items.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/ui_agent.h"
 #include "platform/ui/virtual_keys.h"
 #include "platform/ui/window.h"
+#include "platform/ui/window_activation.h"
 #include "platform/ui/window_geometry.h"
 
 namespace platform {
@@ -324,7 +326,7 @@ intptr_t DialogBoxIndirectParam(const DialogTemplateC& dialogTemplate, WindowHan
     }
     bool quit = false;
     if (!state->ended) {
-        ShowWindow(dialog, true);
+        ShowWindow(dialog, SW_SHOW);  // and active
         GetUiAgent().OnModalDialog(dialog);
     }
     while (!state->ended && IsWindow(dialog)) {
@@ -350,6 +352,9 @@ intptr_t DialogBoxIndirectParam(const DialogTemplateC& dialogTemplate, WindowHan
     const intptr_t result = state->ended ? state->result : (quit ? 0 : -1);
     if (IsWindow(dialog)) {
         DestroyWindow(dialog);
+    }
+    if (top != nullptr && IsWindow(top) && GetWindowThreadId(top) == GetCurrentThreadId()) {
+        SetActiveWindow(top);  // the owner is active again, as before the dialog
     }
     return result;
 }

@@ -2,8 +2,9 @@
 // controls, a dialog procedure of the application's and the keyboard handling of a dialog
 // (Tab between the tab stops, Enter for the default button, Escape for Cancel).
 //
-// A modal dialog disables its owner's top-level window and runs a loop on the calling thread
-// that takes and dispatches the thread's messages until EndDialog is called; the process's UI
+// A modal dialog disables its owner's top-level window, is shown as the active window and runs a
+// loop on the calling thread that takes and dispatches the thread's messages until EndDialog is
+// called, after which the owner is enabled and active again; the process's UI
 // agent (ui_agent.h) is told once the dialog is initialised and the loop runs. Modal loops nest:
 // a dialog may run another from inside its own. A modeless dialog lives on its thread's ordinary
 // loop, which should give each message to IsDialogMessage first.

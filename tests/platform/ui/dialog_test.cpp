@@ -15,6 +15,7 @@
 #include "platform/ui/user_input.h"
 #include "platform/ui/virtual_keys.h"
 #include "platform/ui/window.h"
+#include "platform/ui/window_activation.h"
 #include "platform/ui/window_print.h"
 #include "tests/platform/ui/dialog_test_support.h"
 
@@ -112,6 +113,7 @@ TEST_F(DialogTest, FilledChangedAndEndedWithEnterThroughTheAgent) {
     TransferSettingsDialogC dialog(frame_);
     agent_.ExpectDialog("Transfer Settings", [this](WindowHandle window) {
         EXPECT_FALSE(IsWindowEnabled(frame_)) << "the owner is disabled while the dialog runs";
+        EXPECT_EQ(window, GetActiveWindow());
         EXPECT_EQ(frame_, GetWindowOwner(window));
         EXPECT_EQ("pictures", GetDlgItemText(window, kName));
         EXPECT_EQ("3", GetDlgItemText(window, kDepth));
@@ -133,6 +135,8 @@ TEST_F(DialogTest, FilledChangedAndEndedWithEnterThroughTheAgent) {
     });
     EXPECT_EQ(IDOK, dialog.DoModal());
     EXPECT_TRUE(IsWindowEnabled(frame_));
+    EXPECT_EQ(frame_, GetActiveWindow()) << "the owner is active again";
+    EXPECT_EQ(frame_, GetFocus());
     EXPECT_EQ(nullptr, dialog.GetWindow());
     EXPECT_EQ("galleries", dialog.name);
     EXPECT_EQ(12, dialog.depth);
