@@ -366,12 +366,19 @@ TEST_F(DialogTest, AnUnexpectedDialogIsReportedWithItsCaptionAndCancelled) {
     EXPECT_EQ(IDCANCEL, DialogBoxParam(nullptr, kQuestionDialog, frame_, QuestionProc, 0));
     EXPECT_EQ(IDCANCEL, MessageBox(frame_, "Delete?", "Confirm", MB_YESNOCANCEL));
     EXPECT_EQ(IDNO, MessageBox(frame_, "Delete?", "Confirm", MB_YESNO));
+    EXPECT_EQ(0u, strict.OnPopupMenu(nullptr, frame_));
     SetUiAgent(&agent_);
     EXPECT_EQ((std::vector<std::string>{"unexpected dialog \"Question\" (template 301)",
                                         "unexpected message box \"Confirm\": Delete?",
-                                        "unexpected message box \"Confirm\": Delete?"}),
+                                        "unexpected message box \"Confirm\": Delete?",
+                                        "unexpected pop-up menu of \"Frame\""}),
               problems);
     EXPECT_EQ(1u, strict.Pending());
+
+    agent_.ExpectPopupMenu(42);
+    agent_.ExpectMessageBox("Confirm", IDYES);
+    EXPECT_EQ(42u, GetUiAgent().OnPopupMenu(nullptr, frame_));
+    EXPECT_EQ(IDYES, MessageBox(frame_, "Delete?", "Confirm", MB_YESNO));
 }
 
 TEST_F(DialogTest, MessageBoxesAreAnsweredWithTheirOwnButtonsWhileTheOwnerWaits) {
