@@ -102,13 +102,10 @@ std::vector<std::string_view> SplitJournalEntries(std::string_view text) {
         }
         const std::string_view chunk = text.substr(0, end + kEntryEnd.size());
         text.remove_prefix(chunk.size());
-        // The last start tag at the beginning of a line begins the entry.
-        for (size_t start = chunk.rfind(kEntryStart); start != std::string_view::npos;
-             start = start == 0 ? std::string_view::npos : chunk.rfind(kEntryStart, start - 1)) {
-            if (start == 0 || chunk[start - 1] == '\n') {
-                entries.push_back(chunk.substr(start));
-                break;
-            }
+        // Values are escaped, so the last start tag begins the entry.
+        const size_t start = chunk.rfind(kEntryStart);
+        if (start != std::string_view::npos) {
+            entries.push_back(chunk.substr(start));
         }
     }
     return entries;
