@@ -49,7 +49,7 @@ bool TextBufferC::Reserve(uint64_t added) {
     while (capacity < needed) {
         capacity *= 2;
     }
-    auto grown = std::make_unique<char[]>(capacity);
+    auto grown = std::make_unique_for_overwrite<char[]>(capacity);
     if (data != nullptr) {
         std::memcpy(grown.get(), data.get(), length + 1);
     }

@@ -69,7 +69,9 @@ void GalleryC::MergeJournal() {
 }
 
 void GalleryC::ClearJournal() {
-    RemoveJournal(GetFolderPath(), &journalPosition_);
+    if (HasFolder()) {
+        RemoveJournal(GetFolderPath(), &journalPosition_);
+    }
     journalCount_ = 0;
 }
 

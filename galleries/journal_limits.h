@@ -8,7 +8,7 @@
 struct JournalLimitsC {
     using ClockFn = uint32_t (*)();  // milliseconds
 
-    int32_t maxFiles = 1000;
+    int32_t maxFiles = 1000;  // 1 or less: every file
     uint32_t maxMilliseconds = 2000;
     ClockFn clock = nullptr;  // none: platform::GetTickCount
 };
