@@ -66,7 +66,13 @@ bool AppendJournalEntry(const std::string& folder, std::string_view entry,
 }
 
 std::string ReadJournalEntries(const std::string& folder, JournalPositionC* position) {
-    const int fd = open(JournalPath(folder).c_str(), O_RDONLY | O_CLOEXEC);
+    const std::string path = JournalPath(folder);
+    struct stat seen {};
+    if (stat(path.c_str(), &seen) == 0 && static_cast<uint64_t>(seen.st_ino) == position->inode &&
+        static_cast<uint64_t>(seen.st_size) == position->offset) {
+        return {};  // nothing new: the usual case, told apart without opening the file
+    }
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         *position = {};
         return {};
