@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -244,7 +245,10 @@ TEST(JournalKillTest, EveryFileStoredBeforeAKillIsListedAfterwards) {
         const int wanted = std::uniform_int_distribution<int>(0, 30)(random);
         int count = 0;
         int i = 0;
-        while (count <= wanted && read(fds[0], &i, sizeof(i)) == sizeof(i)) {
+        // A child that stops storing (it should not) is killed all the same after a while.
+        pollfd ready{fds[0], POLLIN, 0};
+        while (count <= wanted && poll(&ready, 1, 30000) == 1 &&
+               read(fds[0], &i, sizeof(i)) == sizeof(i)) {
             ++count;
         }
         usleep(std::uniform_int_distribution<useconds_t>(0, 3000)(random));
