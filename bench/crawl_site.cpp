@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -113,7 +114,8 @@ bool ParseArguments(int argc, char** argv, ArgumentsC* args) {
         return false;
     }
     args->startUrl = positional[0];
-    args->outDir = positional[1];
+    // Relative folders are taken from the current folder.
+    args->outDir = std::filesystem::absolute(positional[1]).string();
     return true;
 }
 
