@@ -13,6 +13,7 @@
 #include "platform/html/html_element.h"
 #include "platform/html/html_escape.h"
 #include "platform/html/html_names.h"
+#include "platform/html/html_text_range.h"
 
 namespace {
 

@@ -10,7 +10,6 @@
 #include "platform/base/thread_info.h"
 #include "platform/browser/web_browser_interface.h"
 #include "platform/html/html_document.h"
-#include "platform/html/html_text_range.h"
 
 // The clock of one highlighting run and how long it may start new replacements.
 struct HighlightClockC {
