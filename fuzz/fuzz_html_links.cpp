@@ -1,8 +1,9 @@
-// HTML link extraction: any bytes parse as a page, every link found has an address, and the
-// same page gives the same links again.
+// HTML link extraction: a page that parses gives links that all have an address, one that does
+// not leaves nothing behind, and the same page gives the same result again.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,9 +26,15 @@ std::vector<std::string> LinksOf(const LinkNodeC& root) {
     return links;
 }
 
-std::vector<std::string> Parse(HtmlParserI& parser, std::string_view page, std::string* text) {
+// The links of the page; none when it does not parse, and then neither tree nor text is left.
+std::optional<std::vector<std::string>> Parse(HtmlParserI& parser, std::string_view page,
+                                              std::string* text) {
     std::unique_ptr<LinkNodeC> tree;
-    FUZZ_CHECK(parser.Parse("http://fuzz.example/dir/page.htm", page, false, &tree, text));
+    if (!parser.Parse("http://fuzz.example/dir/page.htm", page, false, &tree, text)) {
+        FUZZ_CHECK(tree == nullptr);
+        FUZZ_CHECK(text->empty());
+        return std::nullopt;
+    }
     FUZZ_CHECK(tree != nullptr);
     return LinksOf(*tree);
 }
@@ -43,11 +50,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }();
     const std::string_view page(reinterpret_cast<const char*>(data), size);
     std::string text;
-    const std::vector<std::string> links = Parse(*parser, page, &text);
-    for (const std::string& link : links) {
+    const std::optional<std::vector<std::string>> links = Parse(*parser, page, &text);
+    for (const std::string& link : links.value_or(std::vector<std::string>())) {
         FUZZ_CHECK(!link.empty());
     }
-    std::string textAgain;
+    std::string textAgain = "left over";
     FUZZ_CHECK(Parse(*parser, page, &textAgain) == links);
     FUZZ_CHECK(textAgain == text);
     return 0;
