@@ -233,8 +233,7 @@ GalleryFileC* GalleryC::StoreFile(DownloadItemI& item, bool keepFolders) {
     }
     const std::string folder = GetFolderPath();
     GalleryLockHoldC hold(&lock_, folder);
-    ReloadIfChanged(false);
-    if (deleted_) {
+    if (!ReloadIfChanged(false) || deleted_ || !hold.IsHeld()) {
         return nullptr;
     }
     int n = 1;

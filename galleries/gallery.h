@@ -117,7 +117,8 @@ public:
     bool HasFileForItem(const DownloadItemI& item);
     // Stores a finished download under a name that no file on disk and no file of the gallery
     // has, and writes the description file. None when the gallery is or turns out deleted, when
-    // no name is free, or when the item cannot save its data.
+    // it cannot be locked or its changed description file not read, when no name is free, or
+    // when the item cannot save its data.
     GalleryFileC* StoreFile(DownloadItemI& item, bool keepFolders);
 
     // Stepping over the files that are not deleted, in file order; none gives the first (last).
@@ -144,20 +145,23 @@ public:
 
     // Description file (gallery_gdf_writer.cpp, gallery_gdf_reader.cpp). With an empty path,
     // Save writes the gallery's own file: under the gallery lock, after merging what another
-    // window wrote; nothing is written while the contents are not loaded or once the gallery is
-    // deleted. The file is replaced as a whole.
+    // window wrote; nothing is written while the contents are not loaded, once the gallery is
+    // deleted, without the lock, or while the changed file cannot be read. The file is replaced
+    // as a whole.
     bool Save(const std::string& path, GdfType mode);
     bool LoadDescription();
     bool ReadGdf(GdfType mode, const platform::XmlNodeC& node) override;
     bool WriteGdf(GdfType mode, TextBufferC* buffer) const override;
 
-    // Changes made by other windows (gallery_reload.cpp).
-    void ReloadIfChanged(bool force);
+    // Changes made by other windows (gallery_reload.cpp). False when the description file
+    // changed and cannot be read: no change may then be written over it.
+    bool ReloadIfChanged(bool force);
     void MergeFrom(const GalleryC& other);
     void MergeRecord(const DownloadRecordC& other);
     bool ReadDescriptionFileTime();
 
-    // Deletion and tombstones (gallery_deletion.cpp).
+    // Deletion and tombstones (gallery_deletion.cpp). Deleting a file, like every change,
+    // does nothing while the gallery cannot be loaded or locked or its description file read.
     void DeleteFile(bool recycle, GalleryFileC* file);
     void DeleteGallery(bool onDisk, bool recycle);
     void DeleteContents(const std::string& relativeFolder);

@@ -22,13 +22,13 @@ bool IsGalleryOwnEntry(const std::string& name, const std::string& descriptionFi
 }  // namespace
 
 void GalleryC::DeleteFile(bool recycle, GalleryFileC* file) {
-    if (file == nullptr || file->IsDeleted() || FindFileByName(file->GetName()) != file) {
+    if (file == nullptr || file->IsDeleted() || FindFileByName(file->GetName()) != file ||
+        !EnsureLoaded()) {
         return;
     }
     GalleryLockHoldC hold(&lock_, GetFolderPath());
-    ReloadIfChanged(false);
-    if (file->IsDeleted()) {
-        return;  // deleted elsewhere meanwhile
+    if (!ReloadIfChanged(false) || !hold.IsHeld() || file->IsDeleted()) {
+        return;  // or deleted elsewhere meanwhile
     }
     // A gallery without folder only forgets the file.
     const std::string path = file->GetPath();

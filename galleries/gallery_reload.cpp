@@ -31,17 +31,17 @@ bool GalleryC::IsDescriptionGone() const {
            platform::GetPathKind(GetDescriptionFilePath()) == platform::PathKind::kNone;
 }
 
-void GalleryC::ReloadIfChanged(bool force) {
+bool GalleryC::ReloadIfChanged(bool force) {
     if (force) {
         loadPending_ = true;
-        return;
+        return true;
     }
     if (loadPending_ || deleted_ || !HasFolder()) {
-        return;
+        return true;
     }
     if (platform::GetPathKind(GetFolderPath()) != platform::PathKind::kFolder) {
         DeleteGallery(false, true);
-        return;
+        return true;
     }
     GalleryLockHoldC hold(&lock_, GetFolderPath());
     const DescriptionStampC seen = descriptionTime_;
@@ -51,11 +51,11 @@ void GalleryC::ReloadIfChanged(bool force) {
         if (IsDescriptionGone()) {
             DeleteGallery(false, true);
         }
-        return;
+        return true;
     }
     const DescriptionStampC current = descriptionTime_;
     if (current == seen) {
-        return;
+        return true;
     }
     GalleryC other(nullptr);
     other.rootFolder_ = rootFolder_;
@@ -65,10 +65,11 @@ void GalleryC::ReloadIfChanged(bool force) {
     if (!other.Load()) {
         if (IsDescriptionGone()) {
             DeleteGallery(false, true);
-        } else {
-            descriptionTime_ = seen;
+            return true;
         }
-        return;
+        // Tried again by the next reload; until one succeeds nothing replaces the file.
+        descriptionTime_ = seen;
+        return false;
     }
     FollowChanges(other);
     MergeFrom(other);
@@ -76,6 +77,7 @@ void GalleryC::ReloadIfChanged(bool force) {
     description_ = other.description_;
     description_.name = name;
     descriptionTime_ = current;
+    return true;
 }
 
 void GalleryC::FollowChanges(const GalleryC& current) {

@@ -365,8 +365,10 @@ GalleryFileC* GalleryStoreC::GetFirstFileOfNextGallery(GalleryC* gallery, Galler
     const GalleryC* start = file != nullptr ? file->GetGallery() : gallery;
     // A start that is not in the map walks nothing (After gives none).
     for (GalleryC* g = galleries_.After(start); g != nullptr; g = galleries_.After(g)) {
-        if (!g->IsEmptyOrDeleted()) {
-            return g->GetNextFile(nullptr);
+        // A gallery that cannot be loaded gives no file and is stepped over.
+        GalleryFileC* first = g->IsEmptyOrDeleted() ? nullptr : g->GetNextFile(nullptr);
+        if (first != nullptr) {
+            return first;
         }
     }
     return nullptr;
@@ -376,8 +378,10 @@ GalleryFileC* GalleryStoreC::GetFirstFileOfPreviousGallery(GalleryC* gallery, Ga
     MutexLockC lock(mutex_);
     const GalleryC* start = file != nullptr ? file->GetGallery() : gallery;
     for (GalleryC* g = galleries_.Before(start); g != nullptr; g = galleries_.Before(g)) {
-        if (!g->IsEmptyOrDeleted()) {
-            return g->GetNextFile(nullptr);
+        // A gallery that cannot be loaded gives no file and is stepped over.
+        GalleryFileC* first = g->IsEmptyOrDeleted() ? nullptr : g->GetNextFile(nullptr);
+        if (first != nullptr) {
+            return first;
         }
     }
     return nullptr;
@@ -395,7 +399,7 @@ bool GalleryStoreC::DeleteFile(bool recycle, GalleryFileC* file) {
     const std::string path = file->GetPath();
     gallery->DeleteFile(recycle, file);
     const bool deleted = file->IsDeleted() && (path.empty() || !platform::PathExists(path));
-    if (gallery->GetFileCount() == 0) {
+    if (gallery->IsEmpty()) {
         RetireGallery(gallery, true, recycle);
     }
     return deleted;

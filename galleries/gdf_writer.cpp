@@ -67,10 +67,12 @@ bool GalleryC::Save(const std::string& path, GdfType mode) {
     if (own) {
         hold.emplace(&lock_, GetFolderPath());
         if (!descriptionFileName_.empty()) {
-            ReloadIfChanged(false);
-            if (deleted_) {
+            if (!ReloadIfChanged(false) || deleted_) {
                 return false;
             }
+        }
+        if (!hold->IsHeld()) {
+            return false;
         }
     }
     TextBufferC buffer;

@@ -1,6 +1,7 @@
 #include "platform/ui/window.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/base/messages.h"
 #include "platform/base/thread_info.h"
@@ -224,6 +225,30 @@ bool EnableWindow(WindowHandle window, bool enable) {
 
 bool IsWindowEnabled(WindowHandle window) {
     return IsWindow(window) && (GetWindowStyle(window) & WS_DISABLED) == 0;
+}
+
+bool SetControlState(WindowHandle window, std::shared_ptr<void> state) {
+    return Table().With(window,
+                        [&](WindowRecordC& record) { record.controlState = std::move(state); });
+}
+
+std::shared_ptr<void> GetControlState(WindowHandle window) {
+    std::shared_ptr<void> state;
+    Table().With(window, [&](const WindowRecordC& record) { state = record.controlState; });
+    return state;
+}
+
+intptr_t SetWindowUserData(WindowHandle window, intptr_t value) {
+    intptr_t old = 0;
+    Table().With(window,
+                 [&](WindowRecordC& record) { old = std::exchange(record.userData, value); });
+    return old;
+}
+
+intptr_t GetWindowUserData(WindowHandle window) {
+    intptr_t value = 0;
+    Table().With(window, [&](const WindowRecordC& record) { value = record.userData; });
+    return value;
 }
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -96,5 +97,19 @@ bool IsWindowVisible(WindowHandle window);
 // Enables or disables the window; gives whether it was disabled before.
 bool EnableWindow(WindowHandle window, bool enable);
 bool IsWindowEnabled(WindowHandle window);
+
+// The state record of a control: its class procedure keeps it here (usually made at WM_CREATE),
+// and the window holds it until the window leaves the table after WM_NCDESTROY. False, or none,
+// when it is no window.
+bool SetControlState(WindowHandle window, std::shared_ptr<void> state);
+std::shared_ptr<void> GetControlState(WindowHandle window);
+template <typename T>
+std::shared_ptr<T> GetControlStateAs(WindowHandle window) {
+    return std::static_pointer_cast<T>(GetControlState(window));
+}
+
+// A value the application keeps with the window; 0 when it is no window. Set gives the old value.
+intptr_t SetWindowUserData(WindowHandle window, intptr_t value);
+intptr_t GetWindowUserData(WindowHandle window);
 
 }  // namespace platform

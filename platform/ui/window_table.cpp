@@ -38,6 +38,9 @@ WindowHandle WindowTableC::Add(WindowRecordC record) {
 }
 
 void WindowTableC::Remove(WindowHandle window) {
+    // The record's procedure and control state are let go after the lock: their destructors may
+    // call back into the table.
+    WindowRecordC removed;
     std::lock_guard lock(mutex_);
     auto found = windows_.find(window);
     if (found == windows_.end()) {
@@ -51,6 +54,7 @@ void WindowTableC::Remove(WindowHandle window) {
             orphan->parent = nullptr;
         }
     }
+    removed = std::move(found->second);
     windows_.erase(found);
 }
 

@@ -23,6 +23,8 @@ struct WindowRecordC {
     std::vector<WindowHandle> children;
     std::shared_ptr<MessageQueueC> queue;  // the owner thread's
     WindowProc proc;
+    std::shared_ptr<void> controlState;  // the control procedure's own record
+    intptr_t userData = 0;               // the application's value
     bool destroying = false;
 };
 

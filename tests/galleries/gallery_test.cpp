@@ -125,6 +125,45 @@ TEST(GalleryTest, StoredFilesGetNamesThatNothingHolds) {
     EXPECT_EQ(gallery->GetDownloadCount(), 1);
 }
 
+// Suggested names with characters that no name on disk and no XML document may hold: the
+// description file loads again, and every file stays the gallery's under the name it has on disk.
+TEST(GalleryTest, FilesWithForbiddenCharactersInTheirNamesSurviveAReload) {
+    GalleryPlaceC place;
+    auto gallery = place.Create("Odd");
+    const std::string suggested[] = {
+        "a\x01"
+        "b.jpg",
+        "tab\there.txt",
+        "c\xEF\xBF\x01\xBF"
+        "d.txt",
+        "caf\xE9.jpg", "end\xEF\xBF\xBE.txt"};
+    std::vector<std::string> stored;
+    for (const std::string& name : suggested) {
+        auto item = place.MakeItem("http://h/" + std::to_string(stored.size()));
+        item->suggestedName = name;
+        const GalleryFileC* file = gallery->StoreFile(*item, false);
+        ASSERT_NE(file, nullptr) << name;
+        EXPECT_TRUE(fs::exists(file->GetPath())) << name;
+        stored.push_back(file->GetName());
+    }
+    EXPECT_EQ(stored[0], "a-b.jpg");
+    EXPECT_EQ(stored[1], "tab-here.txt");
+    // Bytes that begin no UTF-8 character are Latin-1 ones; U+FFFE and U+FFFF become "-".
+    EXPECT_EQ(stored[2],
+              "c\xC3\xAF\xC2\xBF-\xC2\xBF"
+              "d.txt");
+    EXPECT_EQ(stored[3], "caf\xC3\xA9.jpg");
+    EXPECT_EQ(stored[4], "end-.txt");
+
+    auto reloaded = place.Open("Odd");
+    ASSERT_TRUE(reloaded->Load());
+    for (size_t i = 0; i < std::size(suggested); ++i) {
+        const GalleryFileC* file = reloaded->FindFileByName(stored[i]);
+        ASSERT_NE(file, nullptr) << stored[i];
+        EXPECT_EQ(file->GetAddress(), "http://h/" + std::to_string(i));
+    }
+}
+
 TEST(GalleryTest, StoreFailsWhenNinetyNineNamesAreTaken) {
     GalleryPlaceC place;
     auto gallery = place.Create("Full");
