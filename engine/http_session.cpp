@@ -50,6 +50,8 @@ void OnRequestComplete(const std::shared_ptr<HttpRequestC>& request,
         return;
     }
     if (result.result == 0 && result.error != 0) {
+        // Whatever step failed (the connection, the request head, a read), the request ends
+        // with that step's own error; nothing further is asked of a failed request.
         FailRequest(*request, result.error);
     } else if (request->readerStarted) {
         if (result.result != 0) {

@@ -151,7 +151,8 @@ void ItemDownloadC::UpdateProgress(CrawlerC& crawler, DownloadItemC* item) {
         return;
     }
     HttpConnectionC* connection = ConnectionOf(item);
-    // A request that failed reports no total: the meter keeps the one it was told.
+    // A request that failed reports no total: the meter keeps the one it was told, so that a
+    // request that fails after every announced byte arrived still counts as a success.
     if (const uint32_t total = GetTotalLength(connection); total > 0) {
         meter->SetTotal(total);
     }

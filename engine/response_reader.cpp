@@ -159,7 +159,7 @@ bool ReadChunk(HttpRequestC& request, uint32_t available) {
             request.waitStartTick = platform::GetTickCount();
             return true;
         } else if (result == platform::kHttpWouldBlock) {
-            break;
+            continue;  // tries again while bytes are left to read
         } else {
             request.errorCode = result;
             return false;

@@ -56,9 +56,14 @@ void RobotsRulesC::Parse(std::string_view body) {
 
 bool RobotsRulesC::IsDisallowed(std::string_view path) const {
     for (const std::string& prefix : disallowed_.GetStrings()) {
-        if (path.size() >= prefix.size() &&
-            ::strncasecmp(path.data(), prefix.data(), prefix.size()) == 0 &&
-            (path.size() == prefix.size() || path[prefix.size()] == '/')) {
+        if (path.size() < prefix.size() ||
+            ::strncasecmp(path.data(), prefix.data(), prefix.size()) != 0) {
+            continue;
+        }
+        // A rule that ends in "/" (the root rule's prefix is empty) covers everything below
+        // it; any other rule ends at a "/" or at the end of the path.
+        const bool endsInSlash = prefix.empty() || prefix.back() == '/';
+        if (endsInSlash || path.size() == prefix.size() || path[prefix.size()] == '/') {
             return true;
         }
     }

@@ -19,9 +19,11 @@ public:
     // "User-agent: *" line (up to the next "User-agent:" line) give the prefixes.
     void Parse(std::string_view body);
 
-    // True when a prefix matches the start of `path` without regard to case and the path ends
-    // there or goes on with "/". The path is an address's path: the text after the host's "/",
-    // without the query. Prefixes are kept without their leading "/".
+    // True when a prefix matches the start of `path` without regard to case and either the
+    // rule ends in "/" (so "/" and "/private/" cover every path below them) or the path ends
+    // there or goes on with "/" (so "/priv" covers "priv/x" but not "private"). The path is an
+    // address's path: the text after the host's "/", without the query. Prefixes are kept
+    // without their leading "/".
     bool IsDisallowed(std::string_view path) const;
 
     const StringSetC& GetDisallowed() const { return disallowed_; }

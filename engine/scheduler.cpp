@@ -35,7 +35,9 @@ void SchedulerC::Schedule(CrawlerC& crawler) {
         return;
     }
     bool unitHeld = false;
-    for (int attempt = 0; attempt < kMaxStartsPerCall; ++attempt) {
+    // Dropped items do not count: a pass ends with a request running or the buffer empty, so
+    // a run of refused links never leaves queued links with nothing to wake the crawl.
+    for (int started = 0; started < kMaxStartsPerCall;) {
         if (!unitHeld) {
             if (!TakeConnectionUnit(crawler)) {
                 return;
@@ -65,6 +67,7 @@ void SchedulerC::Schedule(CrawlerC& crawler) {
         if (result == ServerPoolC::AcquireResult::kServer && StartItem(crawler, server, item)) {
             crawler.GetActiveItemSet().Add(item);
             unitHeld = false;  // the item holds it now
+            ++started;
         } else {
             crawler.Drop(item);
         }

@@ -22,7 +22,9 @@ public:
     SchedulerC(const SchedulerC&) = delete;
     SchedulerC& operator=(const SchedulerC&) = delete;
 
-    // Starts queued items, at most kMaxStartsPerCall. Nothing while the crawl stops or its
+    // Starts queued items, at most kMaxStartsPerCall. An item that cannot start is dropped and
+    // does not count, so a call ends only when that many started, the buffer is empty, the
+    // crawl is full or an item must wait for its host. Nothing while the crawl stops or its
     // monitor ends. Without a running item it waits for a unit of the connection semaphore
     // (or a stop); with one, it takes only a free unit.
     void Schedule(CrawlerC& crawler);

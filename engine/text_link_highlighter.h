@@ -10,7 +10,6 @@
 #include "platform/base/thread_info.h"
 #include "platform/browser/web_browser_interface.h"
 #include "platform/html/html_document.h"
-#include "platform/html/html_text_range.h"
 
 // The clock of one highlighting run and how long it may start new replacements.
 struct HighlightClockC {
@@ -30,17 +29,14 @@ void HighlightTextLinks(platform::HtmlDocumentC* document, const HighlightClockC
 void HighlightTextLinks(platform::WebBrowserI& browser, const HighlightClockC& clock = {});
 
 // Finds the addresses in `text` (which needs a character before its first address that cannot
-// belong to one) and replaces the occurrences of each distinct found text, longer texts first,
-// until the clock's cap has passed.
+// belong to one) and links the occurrences of each distinct found text in the body, longer
+// texts first and each from its last occurrence to its first, until the clock's cap has
+// passed. A search for the next occurrence reaches back at most 10000 characters. An
+// occurrence that any link touches (one of the page's or one made before) is left as it is.
+// The body's text is read once and the links are made in one edit, so the cost grows with the
+// page, not with the page times its addresses.
 void LinkTextAddresses(platform::HtmlDocumentC& document, std::string_view text,
                        const HighlightClockC& clock);
-
-// Replaces the occurrences of `foundText` in the body by links to `address`, from the last to
-// the first, while the clock's cap since `startTick` has not passed. An occurrence that any
-// link touches (one of the page's or one made before) is left as it is.
-void ReplaceOccurrences(platform::HtmlDocumentC& document, uint32_t startTick,
-                        std::string_view foundText, std::string_view address,
-                        const HighlightClockC& clock);
 
 // The HTML of a highlighted link to `address` that shows `text`; both are escaped, so neither
 // can add markup of its own.

@@ -2,6 +2,8 @@
 
 #include <libxml/parser.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <mutex>
 
 #include "platform/html/html_charset.h"
@@ -352,6 +354,102 @@ std::optional<size_t> HtmlDocumentC::ReplaceBetween(HtmlPointC start, HtmlPointC
         ShiftRanges(*oldStart, *oldEnd, *newEnd);
     }
     return newEnd;
+}
+
+bool HtmlDocumentC::ReplaceBodyText(std::vector<HtmlTextReplacementC> replacements) {
+    const HtmlTextMapC* map = GetBodyMap();
+    if (!map) {
+        return false;
+    }
+    std::stable_sort(replacements.begin(), replacements.end(),
+                     [](const HtmlTextReplacementC& a, const HtmlTextReplacementC& b) {
+                         return a.start != b.start ? a.start < b.start : a.end < b.end;
+                     });
+    std::vector<HtmlTextReplacementC> kept;
+    std::vector<std::pair<HtmlPointC, HtmlPointC>> points;
+    for (HtmlTextReplacementC& replacement : replacements) {
+        if (replacement.start > replacement.end || replacement.end > map->GetLength() ||
+            (!kept.empty() && replacement.start < kept.back().end)) {
+            continue;
+        }
+        const HtmlPointC start = map->GetStartPoint(replacement.start);
+        points.emplace_back(start, replacement.start == replacement.end
+                                       ? start
+                                       : map->GetEndPoint(replacement.end));
+        kept.push_back(std::move(replacement));
+    }
+    // From the last to the first, so that the points read before any change stay right: each
+    // change touches the tree only at and after its own start. Stretches inside one text node
+    // are replaced together, in one pass over its content.
+    std::vector<HtmlGapC> gaps(kept.size());
+    std::vector<xmlNode*> removed;
+    for (size_t i = kept.size(); i-- > 0;) {
+        xmlNode* text = points[i].first.container;
+        const auto inText = [&](size_t j) {
+            return IsTextNode(text) && points[j].first.container == text &&
+                   points[j].second.container == text;
+        };
+        if (!inText(i)) {
+            const HtmlPointC at = DeleteBetween(points[i].first, points[i].second, &removed);
+            gaps[i] = InsertBefore(at, ParseHtmlFragment(doc_, kept[i].html));
+            continue;
+        }
+        size_t first = i;
+        while (first > 0 && inText(first - 1)) {
+            --first;
+        }
+        std::vector<HtmlTextCutC> cuts;
+        for (size_t j = first; j <= i; ++j) {
+            cuts.push_back({points[j].first.offset, points[j].second.offset,
+                            ParseHtmlFragment(doc_, kept[j].html)});
+        }
+        const std::vector<HtmlGapC> placed = ReplaceInText(text, cuts);
+        std::copy(placed.begin(), placed.end(), gaps.begin() + static_cast<ptrdiff_t>(first));
+        i = first;
+    }
+    KeepRemoved(removed);
+    NoteTreeChanged();
+    if (!ranges_.empty()) {
+        ShiftRangesOver(kept, gaps);
+    }
+    return true;
+}
+
+void HtmlDocumentC::ShiftRangesOver(const std::vector<HtmlTextReplacementC>& replacements,
+                                    const std::vector<HtmlGapC>& gaps) {
+    const HtmlTextMapC* map = GetBodyMap();
+    if (!map) {
+        return;
+    }
+    // The child index of every gap, one walk over the children of each parent.
+    std::unordered_map<const xmlNode*, size_t> indexes;
+    std::unordered_map<const xmlNode*, size_t> counts;
+    for (const HtmlGapC& gap : gaps) {
+        if (counts.count(gap.parent) == 0) {
+            size_t index = 0;
+            for (const xmlNode* child = gap.parent->children; child; child = child->next) {
+                indexes[child] = index++;
+            }
+            counts[gap.parent] = index;
+        }
+    }
+    // The change of length of each replacement, from the first on.
+    std::vector<int64_t> changes(replacements.size(), 0);
+    int64_t before = 0;
+    for (size_t i = 0; i < replacements.size(); ++i) {
+        const HtmlGapC& gap = gaps[i];
+        const size_t index = gap.next ? indexes[gap.next] : counts[gap.parent];
+        if (const std::optional<size_t> newEnd = map->GetOffset({gap.parent, index})) {
+            changes[i] =
+                static_cast<int64_t>(*newEnd) - before - static_cast<int64_t>(replacements[i].end);
+        }
+        before += changes[i];
+    }
+    for (size_t i = replacements.size(); i-- > 0;) {
+        const HtmlTextReplacementC& replacement = replacements[i];
+        ShiftRanges(replacement.start, replacement.end,
+                    static_cast<size_t>(static_cast<int64_t>(replacement.end) + changes[i]));
+    }
 }
 
 void HtmlDocumentC::NoteTreeChanged() {

@@ -21,7 +21,16 @@ namespace platform {
 class HtmlElementC;
 class HtmlFormElementC;
 class HtmlTextMapC;
+struct HtmlGapC;
 struct HtmlPointC;
+
+// A stretch of the body's text, by its offsets (as text ranges count them), and the HTML that
+// takes its place.
+struct HtmlTextReplacementC {
+    size_t start = 0;
+    size_t end = 0;
+    std::string html;
+};
 
 // Ownership: the document owns every element object it hands out. An element stays valid as
 // long as the document lives, also after it has been taken out of the tree (by setting an
@@ -77,6 +86,12 @@ public:
 
     // A text range over the whole text of the body; null without a body.
     std::unique_ptr<HtmlTextRangeC> CreateBodyRange();
+    // Replaces stretches of the body's text, all given by their offsets in the text as it is
+    // now, as pasting into a range over each would, from the last to the first; but the text is
+    // read once, so the cost grows with the text and the number of stretches, not with their
+    // product. Stretches that overlap one before them or lie outside the text are left out.
+    // Live ranges move as they would over the pastes. False without a body.
+    bool ReplaceBodyText(std::vector<HtmlTextReplacementC> replacements);
     HtmlSelectionC& GetSelection() { return *selection_; }
 
     // The whole document as HTML text in UTF-8. Meta elements stay as they are, also when
@@ -114,6 +129,10 @@ private:
     // `from` to `oldEnd` by text that now ends at `newEnd`. Ranges inside the replaced text
     // move to its start.
     void ShiftRanges(size_t from, size_t oldEnd, size_t newEnd);
+    // Moves the live ranges over replacements of the body's text (in ascending order) whose new
+    // content ends before the gaps.
+    void ShiftRangesOver(const std::vector<HtmlTextReplacementC>& replacements,
+                         const std::vector<HtmlGapC>& gaps);
     void AddRange(HtmlTextRangeC* range) { ranges_.insert(range); }
     void RemoveRange(HtmlTextRangeC* range) { ranges_.erase(range); }
 

@@ -1,5 +1,8 @@
 #include "platform/html/html_names.h"
 
+#include <locale.h>
+#include <wctype.h>
+
 #include <algorithm>
 #include <unordered_set>
 
@@ -36,6 +39,14 @@ std::string CollapseHtmlWhiteSpace(std::string_view text) {
         }
     }
     return result;
+}
+
+char32_t FoldCase(char32_t c) {
+    static const locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+    if (locale) {
+        return static_cast<char32_t>(towlower_l(static_cast<wint_t>(c), locale));
+    }
+    return c >= 'A' && c <= 'Z' ? c + 32 : c;
 }
 
 char32_t ReadUtf8Char(std::string_view text, size_t* at) {

@@ -13,6 +13,10 @@ std::string ToUpperAscii(std::string_view text);
 // The text with every run of white space made one blank and none at either end.
 std::string CollapseHtmlWhiteSpace(std::string_view text);
 
+// Folds case for comparisons without regard to case: the full Unicode mapping of the C.UTF-8
+// locale, or ASCII only where that locale is missing.
+char32_t FoldCase(char32_t c);
+
 // Reads the character of UTF-8 text at `*at` and moves `*at` past it; a byte that starts no
 // complete UTF-8 sequence is read as the character of its own value.
 char32_t ReadUtf8Char(std::string_view text, size_t* at);

@@ -1,8 +1,5 @@
 #include "platform/html/html_text_range.h"
 
-#include <locale.h>
-#include <wctype.h>
-
 #include <algorithm>
 #include <charconv>
 
@@ -17,16 +14,6 @@ namespace platform {
 namespace {
 
 constexpr std::string_view kBookmarkPrefix = "FMBM:";
-
-// Folds case for comparisons without regard to case: the full Unicode mapping of the C.UTF-8
-// locale, or ASCII only where that locale is missing.
-char32_t FoldCase(char32_t c) {
-    static const locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
-    if (locale) {
-        return static_cast<char32_t>(towlower_l(static_cast<wint_t>(c), locale));
-    }
-    return c >= 'A' && c <= 'Z' ? c + 32 : c;
-}
 
 // The characters of UTF-8 text, "\r\n" and a lone "\r" as one line break. Bytes that are no
 // UTF-8 stand for themselves.

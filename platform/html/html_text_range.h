@@ -42,6 +42,9 @@ public:
     std::unique_ptr<HtmlTextRangeC> Duplicate() const;
     // False once the document is gone.
     bool IsValid() const { return document_ != nullptr; }
+    // The offsets of the start and the end in the body's text, as the range holds them.
+    size_t GetStart() const { return start_; }
+    size_t GetEnd() const { return end_; }
 
     // Collapses the range to its start (`toStart`) or its end.
     void Collapse(bool toStart);

@@ -243,7 +243,7 @@ HtmlPointC DeleteBetween(HtmlPointC start, HtmlPointC end, std::vector<xmlNode*>
     return result;
 }
 
-HtmlPointC InsertAt(HtmlPointC point, const std::vector<xmlNode*>& nodes) {
+HtmlGapC InsertBefore(HtmlPointC point, const std::vector<xmlNode*>& nodes) {
     xmlNode* parent = point.container;
     xmlNode* next = nullptr;
     if (IsTextNode(point.container)) {
@@ -267,7 +267,41 @@ HtmlPointC InsertAt(HtmlPointC point, const std::vector<xmlNode*>& nodes) {
     for (xmlNode* node : nodes) {
         LinkNodeBefore(parent, next, node);
     }
-    return {parent, next ? GetChildIndex(next) : CountChildren(parent)};
+    return {parent, next};
+}
+
+HtmlPointC InsertAt(HtmlPointC point, const std::vector<xmlNode*>& nodes) {
+    const HtmlGapC gap = InsertBefore(point, nodes);
+    return {gap.parent, gap.next ? GetChildIndex(gap.next) : CountChildren(gap.parent)};
+}
+
+std::vector<HtmlGapC> ReplaceInText(xmlNode* text, const std::vector<HtmlTextCutC>& cuts) {
+    const std::string content(TextOf(text));
+    xmlNode* parent = text->parent;
+    xmlNode* next = text->next;
+    std::vector<HtmlGapC> gaps(cuts.size());
+    // From the last stretch back: each insertion goes before what the one after it made.
+    size_t rest = content.size();
+    for (size_t i = cuts.size(); i-- > 0;) {
+        const HtmlTextCutC& cut = cuts[i];
+        if (rest > cut.to) {
+            const std::string_view between =
+                std::string_view(content).substr(cut.to, rest - cut.to);
+            xmlNode* node =
+                xmlNewDocTextLen(text->doc, reinterpret_cast<const xmlChar*>(between.data()),
+                                 static_cast<int>(between.size()));
+            LinkNodeBefore(parent, next, node);
+            next = node;
+        }
+        gaps[i] = {parent, next};
+        for (auto node = cut.nodes.rbegin(); node != cut.nodes.rend(); ++node) {
+            LinkNodeBefore(parent, next, *node);
+            next = *node;
+        }
+        rest = cut.from;
+    }
+    SetText(text, std::string_view(content).substr(0, rest));
+    return gaps;
 }
 
 }  // namespace platform

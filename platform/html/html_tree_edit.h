@@ -47,8 +47,29 @@ std::string SerializeBetween(HtmlPointC start, HtmlPointC end);
 // freed), elements that the points cut through stay. Gives the point where the content was.
 HtmlPointC DeleteBetween(HtmlPointC start, HtmlPointC end, std::vector<xmlNode*>* removed);
 
-// Inserts unlinked nodes at a point, splitting a text node there, and gives the point after
-// the last of them.
+// A place between the children of an element: before `next`, or at the end when it is null.
+struct HtmlGapC {
+    xmlNode* parent = nullptr;
+    xmlNode* next = nullptr;
+};
+
+// Inserts unlinked nodes at a point, splitting a text node there, and gives the gap after the
+// last of them.
+HtmlGapC InsertBefore(HtmlPointC point, const std::vector<xmlNode*>& nodes);
+// The same, giving the point after the last of them.
 HtmlPointC InsertAt(HtmlPointC point, const std::vector<xmlNode*>& nodes);
+
+// A stretch of a text node's content (byte offsets) and the unlinked nodes that replace it.
+struct HtmlTextCutC {
+    size_t from = 0;
+    size_t to = 0;
+    std::vector<xmlNode*> nodes;
+};
+
+// Replaces stretches of a text node's content, in ascending order and not overlapping, by
+// their nodes in one pass over the content: the text node keeps the text before the first
+// stretch, new text nodes hold the text between and after. Gives the gap after each
+// stretch's nodes.
+std::vector<HtmlGapC> ReplaceInText(xmlNode* text, const std::vector<HtmlTextCutC>& cuts);
 
 }  // namespace platform

@@ -144,6 +144,23 @@ TEST_F(CrawlEndToEndTest, FollowsAndFiltersASite) {
     EXPECT_EQ(crawler_->GetQueuedItems()->GetCount(), 0);
 }
 
+TEST_F(CrawlEndToEndTest, LinksRefusedByRobotsNeverCrowdOutTheRest) {
+    options_.connectionsPerServer = 1;
+    a_->SetResponse("/robots.txt",
+                    HttpTestResponseC::Ok("User-agent: *\nDisallow: /private\n", "text/plain"));
+    std::string links;
+    for (int i = 0; i < 40; ++i) {
+        links += "<img src=\"/private/p" + std::to_string(i) + ".jpg\">";
+    }
+    a_->SetResponse("/list.html", Page(links + "<img src=\"/ok.jpg\">"));
+    a_->SetResponse("/ok.jpg", HttpTestResponseC::Ok(Jpeg(90, 90), "image/jpeg"));
+    Crawl("/index.html", "<html><body><a href=\"/list.html\">list</a></body></html>");
+    EXPECT_EQ(recorder_.Result(A("/list.html")), "done 2");
+    EXPECT_EQ(recorder_.Count("dropped"), 40);
+    EXPECT_EQ(recorder_.Result(A("/ok.jpg")), "done 0");
+    EXPECT_TRUE(WasRequested(*a_, "/ok.jpg"));
+}
+
 TEST_F(CrawlEndToEndTest, RequiredPatternsLetOnlyMatchingAddressesIn) {
     options_.requiredPatterns.Add("\\.(jpg|html)$");
     a_->SetResponse("/a.jpg", HttpTestResponseC::Ok(Jpeg(100, 100), "image/jpeg"));

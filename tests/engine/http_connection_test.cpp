@@ -318,6 +318,75 @@ TEST_F(HttpConnectionTest, FailsWhenTheConnectionDropsOrCannotBeMade) {
     server_.Stop();
     ASSERT_NE(Send("gone.htm"), 0u);
     EXPECT_EQ(WaitForEnd(), platform::kHttpCannotConnect);
+    EXPECT_NE(Log().find("Failed( 12029) : " + Where("gone.htm")), std::string::npos);
+}
+
+TEST_F(HttpConnectionTest, ReconnectsOnceTheServerHasClosedTheConnection) {
+    // A body in pieces: the server's close is heard while the reader still waits for the end.
+    HttpTestResponseC slow = HttpTestResponseC::Ok("<html><body>first</body></html>");
+    slow.fault = Fault::kSlowBody;
+    slow.pieceBytes = 8;
+    slow.pauseMs = 5;
+    server_.SetResponse("/first.htm", slow);
+    ASSERT_NE(Send("first.htm"), 0u);
+    EXPECT_EQ(WaitForEnd(), 0u);
+    EXPECT_TRUE(ReleaseRequest(connection_, false));
+    const size_t before = Log().size();
+    Exchange("second.htm");
+    const std::string after = Log().substr(before);
+    const size_t disconnecting = after.find("Disconnecting  : " + server_.GetHost());
+    const size_t reconnecting = after.find("Reconnecting   : " + server_.GetHost());
+    const size_t requesting = after.find("Requesting     : " + Where("second.htm"));
+    ASSERT_NE(requesting, std::string::npos);
+    EXPECT_LT(disconnecting, reconnecting);
+    EXPECT_LT(reconnecting, requesting);
+    EXPECT_EQ(server_.GetRequests().size(), 2u);
+}
+
+// Phase 1: the URL cache gains the address while the read waits.
+TEST_F(HttpConnectionTest, ACacheHitEndsAWaitingRead) {
+    server_.SetResponse("/late.htm", Stalled("never"));
+    ASSERT_NE(Send("late.htm", kWaitMs, true), 0u);
+    ASSERT_TRUE(WaitUntil([this] { return GetTotalLength(connection_) == 5; }));
+    ASSERT_TRUE(platform::UrlCacheC(platform::UrlCacheC::GetDefaultFolder())
+                    .AddEntry(server_.GetUrl("/late.htm"), "<p>cached</p>", "HTTP/1.0 200 OK\r\n"));
+    EXPECT_EQ(WaitForEnd(), 0u);
+    EXPECT_EQ(GetStatusCode(connection_), 200u);
+    EXPECT_EQ(ReadBuffer(TakeBuffer(connection_)), "<p>cached</p>");
+    EXPECT_TRUE(ReleaseRequest(connection_, false));
+    EXPECT_NE(Log().find("Found in cache : " + Where("late.htm")), std::string::npos);
+    EXPECT_NE(Log().find("-->Completed   : " + Where("late.htm")), std::string::npos);
+}
+
+// Phase 2: an error status ends the wait for its body at once, not after the time-out.
+TEST_F(HttpConnectionTest, AnErrorStatusIsNotWaitedFor) {
+    HttpTestResponseC missing = HttpTestResponseC::Status(404);
+    missing.fault = Fault::kStalledBody;
+    server_.SetResponse("/missing.htm", missing);
+    ASSERT_NE(Send("missing.htm", 3600 * 1000), 0u);
+    EXPECT_EQ(WaitForEnd(), platform::kHttpTimeout);
+    EXPECT_EQ(GetStatusCode(connection_), 404u);
+    EXPECT_TRUE(ReleaseRequest(connection_, false));
+    const std::string log = Log();
+    EXPECT_NE(log.find("Redirected, or error : " + Where("missing.htm")), std::string::npos);
+    EXPECT_EQ(log.find("Timed out      : "), std::string::npos);
+}
+
+// Phase 4: a request that its owner has ended with an error hears nothing more of its read,
+// so the reader gives up after three times the time-out.
+TEST_F(HttpConnectionTest, AReadThatNeverEndsMeetsTheForcedTimeOut) {
+    server_.SetResponse("/stall.htm", Stalled("never"));
+    ASSERT_NE(Send("stall.htm", 20), 0u);
+    ASSERT_TRUE(WaitUntil([this] { return GetTotalLength(connection_) == 5; }));
+    SetRequestError(connection_, kInProgress);
+    EXPECT_EQ(WaitForEnd(), platform::kHttpTimeout);
+    EXPECT_TRUE(ReleaseRequest(connection_, false));
+    const std::string log = Log();
+    const size_t timedOut = log.find("Timed out      : " + Where("stall.htm"));
+    const size_t forced = log.find("Forced timeout : " + Where("stall.htm"));
+    ASSERT_NE(timedOut, std::string::npos);
+    EXPECT_LT(timedOut, forced);
+    EXPECT_NE(log.find("-->Timed out   : " + Where("stall.htm")), std::string::npos);
 }
 
 TEST_F(HttpConnectionTest, EndRequestFromAnotherThreadEndsTheWait) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -13,7 +14,11 @@
 #include "engine/crawler.h"
 #include "engine/download_buffer.h"
 #include "engine/html_parser.h"
+#include "engine/http_connection.h"
 #include "engine/log_file.h"
+#include "engine/server.h"
+#include "engine/transfer_meter.h"
+#include "platform/inet/http_errors.h"
 #include "tests/engine/http_crawl_fixture.h"
 
 namespace {
@@ -85,6 +90,9 @@ protected:
         crawler_->SetOptions(options);
         crawler_->AddObserver(&viewer_);
         crawler_->AddObserver(&recorder_);
+        if (crawlHook_) {
+            crawlHook_(*crawler_);
+        }
         crawler_->StartFromLinkTree(tree.get());
     }
     std::string Url(const std::string& path) const { return server_->GetUrl(path); }
@@ -96,6 +104,7 @@ protected:
     ItemViewerC viewer_;
     CrawlRecorderC recorder_;
     std::unique_ptr<CrawlerC> crawler_;
+    std::function<void(CrawlerC&)> crawlHook_;  // runs before the crawl starts
 };
 
 TEST_F(ItemDownloadTest, TheBodyDecidesTheClassAndTheEnabledTypesWhetherItIsKept) {
@@ -189,6 +198,77 @@ TEST_F(ItemDownloadTest, AKilledItemFailsWhetherItsBodyWasInOrNot) {
     EXPECT_NE(log.find("-->Error "), std::string::npos);
     EXPECT_NE(log.find("BUFFERING: " + Url("/whole.jpg") + " (2)"), std::string::npos);
     EXPECT_NE(log.find("DOWNLOADING: " + Url("/whole.jpg") + " (2)"), std::string::npos);
+}
+
+// Makes the request of an item fail once every announced byte of it has arrived.
+class LateErrorC final : public CrawlObserverI {
+public:
+    void OnQueryItem(DownloadItemC*, SkipReason*) override {}
+    void OnItemBuffered(DownloadItemC*) override {}
+    void OnItemDownloading(DownloadItemC*) override {}
+    void OnItemDropped(DownloadItemC*) override {}
+    void OnItemSkipped(DownloadItemC*) override {}
+    void OnItemProgress(DownloadItemC* item) override {
+        if (item->GetMeter() != nullptr && item->GetMeter()->IsComplete()) {
+            SetRequestError(item->GetServer()->GetConnection(), platform::kHttpConnectionAborted);
+        }
+    }
+    void OnItemDone(DownloadItemC*) override {}
+    void OnItemFailed(DownloadItemC*) override {}
+    void OnItemPriorityChanged(DownloadItemC*, int32_t, int32_t) override {}
+    void OnItemStalled(DownloadItemC*) override {}
+};
+
+class ItemLogTest : public ItemDownloadTest {
+protected:
+    ItemLogTest() { EXPECT_TRUE(OpenLog(scratch_.File("crawl.log"))); }
+    std::string Log() {
+        CloseLog();
+        return test_support::ReadFile(scratch_.File("crawl.log"));
+    }
+
+    test_support::ScratchDirC scratch_;
+};
+
+TEST_F(ItemLogTest, AnErrorAfterTheWholeBodyCountsAsSuccess) {
+    server_->SetResponse("/late.jpg", HttpTestResponseC::Ok(Jpeg(90, 90), "image/jpeg"));
+    LateErrorC lateError;
+    crawlHook_ = [&lateError](CrawlerC& crawler) { crawler.AddObserver(&lateError); };
+    Crawl("jpg", {"/late.jpg"});
+    EXPECT_EQ(recorder_.Result(Url("/late.jpg")), "done 0");
+    EXPECT_TRUE(viewer_.views[Url("/late.jpg")].bufferKept);
+    const std::string log = Log();
+    EXPECT_NE(log.find("-->Success(] : " + Url("/late.jpg")), std::string::npos);
+    EXPECT_NE(log.find("-->Mime-type = image/jpeg"), std::string::npos);
+}
+
+TEST_F(ItemLogTest, APageThatCannotBeParsedFails) {
+    server_->SetResponse("/page.html", HttpTestResponseC::Ok("<html><body>text</body></html>"));
+    parser_ = CreateHtmlParser();  // never initialised: it parses nothing
+    Crawl("jpg", {"/page.html"});
+    EXPECT_EQ(recorder_.Result(Url("/page.html")), "failed 6");
+    EXPECT_NE(Log().find("Error parsing " + server_->GetHost() + "/" + Url("/page.html")),
+              std::string::npos);
+}
+
+TEST_F(ItemLogTest, ABodyWithoutAMimeTypeFails) {
+    server_->SetResponse("/empty.jpg", HttpTestResponseC::Ok("", "image/jpeg"));
+    Crawl("jpg", {"/empty.jpg"});
+    EXPECT_EQ(recorder_.Result(Url("/empty.jpg")), "failed 6");
+    const std::string log = Log();
+    EXPECT_NE(log.find("-->Success     : " + Url("/empty.jpg")), std::string::npos);
+    EXPECT_EQ(log.find("-->Mime-type"), std::string::npos);
+}
+
+TEST_F(ItemLogTest, AServerThatCannotBeReachedFailsTheItem) {
+    const std::string gone = server_->GetUrl("/gone.jpg");
+    const std::string host = server_->GetHost();
+    server_->Stop();
+    Crawl("jpg", {"/gone.jpg"});
+    EXPECT_EQ(recorder_.Result(gone), "failed 6");
+    const std::string log = Log();
+    EXPECT_NE(log.find("Failed( 12029) : " + host + "/gone.jpg"), std::string::npos);
+    EXPECT_NE(log.find("-->Error 12029  : " + gone), std::string::npos);
 }
 
 TEST(CrawlLogObserverTest, AReasonWithoutATextIsShownAsItsNumber) {

@@ -92,6 +92,34 @@ TEST(HighlightTextLinksTest, LinksTheAddressesOfTheText) {
     }
 }
 
+TEST(HighlightTextLinksTest, ASearchReachesBackTenThousandCharacters) {
+    std::string filler;
+    while (filler.size() < 10050) {
+        filler += "filler ";
+    }
+    // The last occurrence is found from the end; the one before lies further back than one
+    // search reaches from there.
+    EXPECT_EQ(Links({{"www.a.com/x", "http://www.a.com/x"}}),
+              Highlight("www.a.com/x " + filler + "www.a.com/x"));
+    EXPECT_EQ(2u, Highlight("www.a.com/x " + filler.substr(0, 9000) + "www.a.com/x").size());
+}
+
+TEST(HighlightTextLinksTest, LinksEveryOccurrenceOnALargePage) {
+    std::string body;
+    Links expected;
+    for (int i = 0; i < 3000; ++i) {
+        const std::string address = "h" + std::to_string(i % 3) + ".example.com/p";
+        body += (i % 7 == 0 ? "<br>" : i % 5 == 0 ? " <i>x</i> " : " ") + address;
+        expected.emplace_back(address, "http://" + address);
+    }
+    std::unique_ptr<platform::HtmlDocumentC> document = ParseBody(body);
+    const std::string text = document->GetBody()->GetInnerText();
+    HighlightTextLinks(document.get(), kFrozenClock);
+    EXPECT_EQ(expected, LinksOf(*document));
+    EXPECT_EQ(text, document->GetBody()->GetInnerText());
+    EXPECT_FALSE(HasNestedLinks(*document));
+}
+
 TEST(HighlightTextLinksTest, LinkIsBoldColouredAndOpensANewWindow) {
     std::unique_ptr<platform::HtmlDocumentC> document = ParseBody("at www.example.com/x");
     HighlightTextLinks(document.get(), kFrozenClock);

@@ -18,6 +18,20 @@ Found Find(const std::string& text) {
     return found;
 }
 
+// A long text is searched in pieces; the addresses are the same wherever they stand.
+TEST(FindTextUrlsTest, AddressesAcrossTheSearchedPiecesOfALongText) {
+    std::string text;
+    Found expected;
+    for (size_t i = 0; text.size() < 20000; ++i) {
+        const std::string host = "h" + std::to_string(i) + ".example.com/";
+        // Runs without a character that ends an address, of many lengths.
+        const std::string path(i * 37 % 450, i % 2 == 0 ? 'p' : '/');
+        text += (i % 3 == 0 ? " " : i % 3 == 1 ? "\"" : ",") + host + path + "x";
+        expected.emplace_back(host + path + "x", "http://" + host + path + "x");
+    }
+    EXPECT_EQ(expected, Find(text));
+}
+
 TEST(FindTextUrlsTest, TakesAndPassesOverAsTheRulesSay) {
     struct CaseC {
         const char* text;

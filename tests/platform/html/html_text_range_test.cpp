@@ -228,6 +228,57 @@ TEST_F(HtmlTextRangeTest, OtherRangesFollowAPaste) {
     EXPECT_EQ(last->GetText(), "here");
 }
 
+// Replacing many stretches at once gives the document that pasting into each, from the last
+// to the first, gives; live ranges follow the same way.
+TEST_F(HtmlTextRangeTest, ReplacingStretchesAtOnceIsPastingEachFromTheLast) {
+    const std::string text = body_->GetText();
+    struct StretchC {
+        std::string find;  // the first occurrence of it, from `after` on
+        size_t after;
+        std::string html;
+    };
+    const std::vector<StretchC> stretches = {
+        {"See", 0, "<i>Look</i>"},        // at the start of a text node
+        {"www.example.com/a", 0, kLink},  // two in one text node
+        {"www.example.com/a", 10, kLink},
+        {"again.", 0, "<b>x</b>y"},                  // up to the end of a text node
+        {"e.com/a and", 0, "plain"},                 // out of a bold element
+        {"docs", 0, ""},                             // removed
+        {"Last WWW.EXAMPLE.COM/A here.", 0, kLink},  // a whole paragraph's text
+    };
+    std::vector<std::pair<size_t, size_t>> offsets;
+    for (const StretchC& stretch : stretches) {
+        auto range = body_->Duplicate();
+        range->MoveStart(HtmlTextUnit::kCharacter, static_cast<int>(stretch.after));
+        ASSERT_TRUE(range->FindText(stretch.find)) << stretch.find;
+        offsets.emplace_back(range->GetStart(), range->GetEnd());
+    }
+    std::unique_ptr<HtmlDocumentC> pasted =
+        html_test::LoadPage("highlight.htm", "http://site.example/");
+    for (size_t i = stretches.size(); i-- > 0;) {
+        HtmlTextRangeC range(*pasted, offsets[i].first, offsets[i].second);
+        ASSERT_TRUE(range.PasteHtml(stretches[i].html));
+    }
+    auto news = body_->Duplicate();
+    ASSERT_TRUE(news->FindText("for news"));
+    auto mirror = body_->Duplicate();
+    ASSERT_TRUE(mirror->FindText("Mirror"));
+    auto inside = body_->Duplicate();
+    ASSERT_TRUE(inside->FindText("ocs"));
+    std::vector<HtmlTextReplacementC> replacements;
+    for (size_t i = stretches.size(); i-- > 0;) {  // in any order
+        replacements.push_back({offsets[i].first, offsets[i].second, stretches[i].html});
+    }
+    replacements.push_back({offsets[1].first + 2, offsets[1].second, "overlaps"});
+    replacements.push_back({text.size() + 5, text.size() + 9, "outside"});
+    ASSERT_TRUE(doc_->ReplaceBodyText(replacements));
+    EXPECT_EQ(doc_->GetHtml(), pasted->GetHtml());
+    EXPECT_EQ(news->GetText(), "for news");
+    EXPECT_EQ(mirror->GetText(), "Mirror");
+    EXPECT_EQ(inside->GetText(), "");
+    EXPECT_EQ(doc_->GetLinks().size(), 3u);
+}
+
 TEST_F(HtmlTextRangeTest, Bookmarks) {
     auto range = RangeAt(10, 25);
     std::string bookmark = range->GetBookmark();
