@@ -141,7 +141,7 @@ bool DownloadJobC::StartFromBrowser(const StartJobParamsC& params) {
     }
     store_->SetCurrentGallery(target_);
     store_->SetMaintainDirs((params.flags & kStartMaintainDirs) != 0);
-    StartThread();
+    state_.store(JobState::kStarting);
     return true;
 }
 
@@ -159,13 +159,14 @@ bool DownloadJobC::StartFromAddress(const StartJobParamsC& params) {
     }
     target_->AddDownload(params.pageAddress.c_str(), &options_);
     store_->SetCurrentGallery(target_);
-    StartThread();
+    state_.store(JobState::kStarting);
     return true;
 }
 
-void DownloadJobC::StartThread() {
-    state_.store(JobState::kStarting);
-    thread_ = platform::ThreadC::Start([this] { Run(); });
+void DownloadJobC::Launch() {
+    if (state_.load() == JobState::kStarting && !thread_) {
+        thread_ = platform::ThreadC::Start([this] { Run(); });
+    }
 }
 
 void DownloadJobC::Run() {
@@ -196,8 +197,7 @@ void DownloadJobC::Run() {
     } else {
         LogLine("Job start      : the crawl could not be made");
     }
-    state_.store(JobState::kFinished);
-    ended_->Set();
+    // Finished only once everything is told: a job that is no longer active tells nothing more.
     std::lock_guard lock(jobMutex_);
     crawler_.reset();
     tree_.reset();
@@ -205,6 +205,8 @@ void DownloadJobC::Run() {
     if (manager_ != nullptr) {
         manager_->Broadcast([this](JobObserverI* observer) { observer->OnJobRemoved(this); });
     }
+    state_.store(JobState::kFinished);
+    ended_->Set();
 }
 
 bool DownloadJobC::Stop() {

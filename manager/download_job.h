@@ -47,9 +47,11 @@ public:
     DownloadJobC(const DownloadJobC&) = delete;
     DownloadJobC& operator=(const DownloadJobC&) = delete;
 
-    // Owner thread. Picks the store, the gallery and the link tree and starts the job's thread;
-    // false, with nothing started, when any step fails or the job is not new.
+    // Owner thread. Picks the store, the gallery and the link tree; the job is then starting.
+    // False, with nothing started, when any step fails or the job is not new.
     bool Start(const StartJobParamsC& params);
+    // Starts the thread of a starting job, which runs the crawl.
+    void Launch();
 
     // Any thread. A running job becomes stop requested and a stop thread detaches its crawl (the
     // caller never waits for it): true. A job already stopping or stopped: true, nothing more. A
@@ -93,7 +95,6 @@ private:
     // The gallery a start downloads into when no description named it: chosen in the Download
     // To Gallery dialog, named by the request, else made from `address`.
     GalleryC* ChooseGallery(const StartJobParamsC& params, const std::string& address);
-    void StartThread();
     void Run();
     void RunStop();
     // Tells every observer, under the job mutex, while the job is connected.

@@ -39,7 +39,9 @@ DownloadJobI* JobManagerC::StartJob(const StartJobParamsC* params) {
     }
     DownloadJobC* started = job.get();
     jobs_.push_back(std::move(job));
+    // Told before the job's thread runs, so that no event of the job comes before it.
     Broadcast([started](JobObserverI* observer) { observer->OnJobAdded(started); });
+    started->Launch();
     return started;
 }
 
