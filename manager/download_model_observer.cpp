@@ -35,16 +35,13 @@ uint32_t FinishedItemStatBits(int32_t reason) {
     switch (static_cast<SkipReason>(reason)) {
         case SkipReason::kOk:
             return kStatLinksChecked | kStatDownloaded;
-        case SkipReason::kFileTypeDisabled:
-            return kStatLinksChecked | kStatWrongType;
-        case SkipReason::kFileTooSmall:
-            return kStatLinksChecked | kStatTooSmall;
-        case SkipReason::kFileTooLarge:
-            return kStatLinksChecked | kStatTooLarge;
         case SkipReason::kDownloadError:
             return kStatLinksChecked | kStatFailed;
+        case SkipReason::kFileTypeDisabled:
+        case SkipReason::kFileTooSmall:
+        case SkipReason::kFileTooLarge:
         case SkipReason::kPictureTooSmall:
-            return kStatLinksChecked | kStatPictureTooSmall;
+            return SkippedItemStatBits(reason);  // counted as when skipped before the transfer
         default:
             return kStatLinksChecked;
     }

@@ -54,17 +54,6 @@ bool WaitUntil(Condition condition, uint32_t limitMs = 20000) {
     return true;
 }
 
-int32_t FreeUnits(platform::SemaphoreC* semaphore) {
-    int32_t free = 0;
-    while (semaphore->TryAcquire()) {
-        ++free;
-    }
-    if (free > 0) {
-        semaphore->Release(free);
-    }
-    return free;
-}
-
 TEST(DownloadManagerEndToEnd, TwoJobsPausedOneStoppedWhilePausedTheOtherResumed) {
     http_crawl_fixture::CrawlEnvC env;
     const std::string location = env.GetScratch().File("galleries");
@@ -145,7 +134,7 @@ TEST(DownloadManagerEndToEnd, TwoJobsPausedOneStoppedWhilePausedTheOtherResumed)
     EXPECT_EQ(model.GetCounter(kStatInBuffer), 0);
     manager->Unlock();
     // Every unit lent while paused came back: the three in circulation are free again.
-    EXPECT_EQ(FreeUnits(manager->GetSemaphore()), 3);
+    EXPECT_EQ(CountFreeUnits(manager->GetSemaphore()), 3);
 
     alphaJobs->RemoveObserver(&alphaEvents);
     betaJobs->RemoveObserver(&betaEvents);

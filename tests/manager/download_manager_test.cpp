@@ -5,20 +5,9 @@
 #include "manager/job_manager.h"
 #include "platform/base/thread_info.h"
 #include "platform/base/wait.h"
+#include "tests/manager/job_test_support.h"
 
 namespace {
-
-// Takes every free unit of the semaphore and gives them back; gives how many there were.
-int32_t CountFreeUnits(platform::SemaphoreC* semaphore) {
-    int32_t free = 0;
-    while (semaphore->TryAcquire()) {
-        ++free;
-    }
-    if (free > 0) {
-        semaphore->Release(free);
-    }
-    return free;
-}
 
 bool WaitForPauseState(DownloadManagerC* manager, PauseState state) {
     const uint32_t start = platform::GetTickCount();

@@ -35,3 +35,14 @@ bool WaitForJobs(JobManagerI* manager, uint32_t limitMs) {
     }
     return true;
 }
+
+int32_t CountFreeUnits(platform::SemaphoreC* semaphore) {
+    int32_t free = 0;
+    while (semaphore->TryAcquire()) {
+        ++free;
+    }
+    if (free > 0) {
+        semaphore->Release(free);
+    }
+    return free;
+}

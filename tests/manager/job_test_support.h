@@ -8,6 +8,7 @@
 
 #include "manager/job_manager.h"
 #include "manager/job_observer.h"
+#include "platform/base/semaphore.h"
 
 // Records the events it hears as lines "event address".
 class RecordingObserverC final : public JobObserverI {
@@ -25,6 +26,9 @@ private:
     std::mutex mutex_;
     std::vector<std::string> events_;
 };
+
+// How many units of the semaphore are free (taken and given back).
+int32_t CountFreeUnits(platform::SemaphoreC* semaphore);
 
 // Handles the calling thread's messages until no job of the manager is active; false when that
 // took longer than the limit.
