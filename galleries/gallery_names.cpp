@@ -22,6 +22,16 @@ bool IsValidGalleryName(std::string_view name) {
            std::none_of(name.begin(), name.end(), IsSeparator);
 }
 
+bool IsAcceptableGalleryName(std::string_view name) {
+    constexpr std::string_view kRefused = "/\\:*?\"<>|";
+    const auto refused = [&](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == 0x7F || kRefused.find(c) != std::string_view::npos;
+    };
+    return IsValidGalleryName(name) && std::none_of(name.begin(), name.end(), refused) &&
+           name.back() != '.' && name.back() != ' ';
+}
+
 bool IsSafeRelativeName(std::string_view name) {
     if (name.empty() || IsSeparator(name.front()) || name.find(':') != std::string_view::npos) {
         return false;

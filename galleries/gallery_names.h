@@ -15,6 +15,10 @@ inline constexpr char kGalleryJournalFileName[] = ".fetchmere:journal";
 // One path component that is not empty, "." or "..", and holds no "/" or "\".
 bool IsValidGalleryName(std::string_view name);
 
+// A name that a person may give a gallery: a valid gallery name that holds none of the characters
+// / \ : * ? " < > | and no control character, and does not end in "." or a blank.
+bool IsAcceptableGalleryName(std::string_view name);
+
 // A name relative to a gallery folder that stays inside it: not empty, not absolute, no ":",
 // no ".." component, and its last component names a file (not empty, not ".").
 bool IsSafeRelativeName(std::string_view name);

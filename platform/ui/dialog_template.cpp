@@ -6,9 +6,11 @@
 
 #include "platform/base/resources.h"
 #include "platform/ui/button.h"
+#include "platform/ui/combo_box.h"
 #include "platform/ui/dialog_messages.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/static_control.h"
+#include "platform/ui/window_classes.h"
 #include "platform/ui/window_messages.h"
 #include "platform/xml/xml_document.h"
 
@@ -67,6 +69,13 @@ const std::unordered_map<std::string_view, uint32_t>& StyleNames() {
         {"BS_GROUPBOX", BS_GROUPBOX},
         {"BS_AUTORADIOBUTTON", BS_AUTORADIOBUTTON},
         {"BS_NOTIFY", BS_NOTIFY},
+        {"CBS_SIMPLE", CBS_SIMPLE},
+        {"CBS_DROPDOWN", CBS_DROPDOWN},
+        {"CBS_DROPDOWNLIST", CBS_DROPDOWNLIST},
+        {"CBS_AUTOHSCROLL", CBS_AUTOHSCROLL},
+        {"CBS_SORT", CBS_SORT},
+        {"CBS_HASSTRINGS", CBS_HASSTRINGS},
+        {"CBS_NOINTEGRALHEIGHT", CBS_NOINTEGRALHEIGHT},
         {"ES_LEFT", ES_LEFT},
         {"ES_CENTER", ES_CENTER},
         {"ES_RIGHT", ES_RIGHT},
@@ -171,9 +180,12 @@ bool ReadStyles(const XmlNodeC& element, uint32_t* style, uint32_t* exStyle) {
     return true;
 }
 
-bool Inside(const RectC& inner, const RectC& dialog) {
+// A combo box's height counts its dropped list, which may reach past the dialog: only its top
+// has to lie inside.
+bool Inside(const std::string& className, const RectC& inner, const RectC& dialog) {
+    const bool dropsDown = EqualNoCase(className, "ComboBox");
     return inner.left >= 0 && inner.top >= 0 && inner.right <= dialog.Width() &&
-           inner.bottom <= dialog.Height();
+           (dropsDown ? inner.top < dialog.Height() : inner.bottom <= dialog.Height());
 }
 
 std::optional<DialogItemTemplateC> ReadItem(const XmlNodeC& element, const RectC& dialogRect) {
@@ -184,7 +196,8 @@ std::optional<DialogItemTemplateC> ReadItem(const XmlNodeC& element, const RectC
     const std::optional<RectC> rect = ReadRect(element);
     const std::string hidden = element.GetAttribute("hidden");
     if (element.GetName() != "control" || item.className.empty() || !id || !rect ||
-        !Inside(*rect, dialogRect) || !ReadStyles(element, &item.style, &item.exStyle) ||
+        !Inside(item.className, *rect, dialogRect) ||
+        !ReadStyles(element, &item.style, &item.exStyle) ||
         (!hidden.empty() && hidden != "true" && hidden != "false")) {
         return std::nullopt;
     }

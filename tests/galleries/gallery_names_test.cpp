@@ -13,6 +13,16 @@ TEST(GalleryNamesTest, GalleryNamesAreOnePathComponent) {
     }
 }
 
+TEST(GalleryNamesTest, APersonsGalleryNameHasNoRefusedCharacterOrEnding) {
+    for (const char* good : {"Cats", "a.b", "x y", "caf\xC3\xA9", ".hidden"}) {
+        EXPECT_TRUE(IsAcceptableGalleryName(good)) << good;
+    }
+    for (const char* bad : {"", ".", "..", "a/b", "a\\b", "name:", "a*", "a?", "a\"b", "a<b", "a>b",
+                            "a|b", "trailing.", "trailing ", "tab\there", "del\x7F"}) {
+        EXPECT_FALSE(IsAcceptableGalleryName(bad)) << bad;
+    }
+}
+
 TEST(GalleryNamesTest, RelativeNamesStayInsideTheGallery) {
     struct CaseC {
         const char* name;

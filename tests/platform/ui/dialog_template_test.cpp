@@ -59,10 +59,18 @@ TEST(DialogTemplate, RefusesMalformedTemplates) {
         "</dialog>",
         "<dialog width='10' height='10'><control class='Edit' hidden='maybe' width='5' "
         "height='5'/></dialog>",
+        "<dialog width='10' height='10'><control class='ListBox' y='5' width='5' "
+        "height='50'/></dialog>",
+        "<dialog width='10' height='10'><control class='ComboBox' y='10' width='5' "
+        "height='50'/></dialog>",
     };
     for (const char* text : kBad) {
         EXPECT_FALSE(ParseDialogTemplate(text)) << text;
     }
+    // A combo box's height counts its dropped list, which may reach past the dialog.
+    EXPECT_TRUE(
+        ParseDialogTemplate("<dialog width='10' height='10'><control class='ComboBox' "
+                            "y='5' width='5' height='50' style='CBS_DROPDOWN'/></dialog>"));
     const auto hidden = ParseDialogTemplate(
         "<dialog width='10' height='10'><control class='Edit' hidden='true' exstyle='0x200' "
         "style='0x4|ES_NUMBER' width='10' height='10'/></dialog>");

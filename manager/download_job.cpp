@@ -1,0 +1,338 @@
+#include "manager/download_job.h"
+
+#include <chrono>
+#include <thread>
+
+#include "engine/crawler.h"
+#include "engine/file_extension.h"
+#include "engine/html_parser.h"
+#include "engine/link_node.h"
+#include "engine/log_file.h"
+#include "galleries/download_record.h"
+#include "galleries/gallery.h"
+#include "galleries/gallery_names.h"
+#include "galleries/gallery_store.h"
+#include "galleries/store_listener.h"
+#include "manager/connection_settings.h"
+#include "manager/dlg_download_to_gallery.h"
+#include "manager/download_manager.h"
+#include "manager/job_manager.h"
+#include "platform/base/messages.h"
+#include "platform/browser/web_browser_interface.h"
+
+void AddTreeExtensions(const LinkNodeC* node, FileTypeFilterC* filter) {
+    for (; node != nullptr; node = node->GetNextSibling()) {
+        if (node->GetFirstChild() != nullptr) {
+            AddTreeExtensions(node->GetFirstChild(), filter);
+            continue;
+        }
+        if (const char* extension = GetFileExtension(node->GetUrl().GetPath())) {
+            filter->AddExtension(extension);
+        }
+    }
+}
+
+DownloadJobC::DownloadJobC(JobManagerC* manager)
+    : manager_(manager),
+      ended_(platform::EventC::Create(platform::EventC::ResetMode::kManual, false)),
+      stopped_(platform::EventC::Create(platform::EventC::ResetMode::kManual, false)) {}
+
+DownloadJobC::~DownloadJobC() {
+    if (thread_) {
+        thread_->Join();
+    }
+    std::lock_guard lock(threadsMutex_);
+    if (stopThread_) {
+        stopThread_->Join();
+    }
+}
+
+bool DownloadJobC::Start(const StartJobParamsC& params) {
+    if (state_.load() != JobState::kCreated || params.options == nullptr) {
+        return false;
+    }
+    if (params.galleryStore != nullptr) {
+        store_ = params.galleryStore;
+    } else {
+        ownedStore_ = CreateGalleryStore(manager_->GetBrokerPolicyId().c_str());
+        if (!ownedStore_ || !ownedStore_->SetRootFolder(params.rootFolder)) {
+            LogLine("Job start      : no gallery location %s", params.rootFolder.c_str());
+            return false;
+        }
+        store_ = ownedStore_.get();
+    }
+    const platform::WindowHandle managerWindow = GetDownloadManagerWindow();
+    dialogParent_ = managerWindow != nullptr ? managerWindow : params.parentWindow;
+    return params.browser != nullptr ? StartFromBrowser(params) : StartFromAddress(params);
+}
+
+GalleryC* DownloadJobC::ChooseGallery(const StartJobParamsC& params, const std::string& address) {
+    if ((params.flags & kStartAskForGallery) != 0) {
+        std::string name;
+        if (!AskDownloadToGallery(dialogParent_, store_, &name)) {
+            return nullptr;
+        }
+        return store_->GetGalleryByName(name, false);
+    }
+    if (!params.galleryName.empty()) {
+        return store_->GetGalleryByName(params.galleryName, false);
+    }
+    return store_->GetGalleryForUrl(address, false);
+}
+
+bool DownloadJobC::StartFromBrowser(const StartJobParamsC& params) {
+    std::string startPage;
+    if (GalleryC* opened = params.openedDescription) {
+        DownloadRecordC* record = opened->GetDownload(0);
+        if (record == nullptr) {
+            return false;
+        }
+        if (record->GetStartPage() != nullptr && *record->GetStartPage() != '\0') {
+            options_ = *record->GetOptions();
+            startPage = record->GetStartPage();
+        } else if (opened->GetFileCount() > 0) {
+            options_ = CrawlOptionsC();
+            tree_ = record->BuildLinkTree();
+            AddTreeExtensions(tree_.get(), &options_.enabledTypes);
+        } else {
+            return false;
+        }
+        const GalleryDescriptionC description = opened->GetDescription();
+        if ((params.flags & kStartAskForGallery) != 0) {
+            target_ = ChooseGallery(params, startPage);
+        } else if (IsValidGalleryName(description.name)) {
+            // The gallery named like the description, made when it is missing.
+            target_ = store_->GetGalleryByName(description.name, false);
+        } else {
+            LogLine("Job start      : refused gallery name %s", description.name.c_str());
+        }
+        if (target_ == nullptr || !target_->SetDescription(description, false)) {
+            return false;
+        }
+    } else {
+        options_ = *params.options;
+        if (params.browser->GetLocationURL(&startPage) < 0 || startPage.empty()) {
+            return false;
+        }
+    }
+    ReadConnectionSettings(&options_);
+    if (!tree_) {
+        std::unique_ptr<HtmlParserI> parser = CreateHtmlParser();
+        std::string text;
+        if (!parser || !parser->Init() || !parser->ParseDocument(params.browser, &tree_, &text) ||
+            !tree_) {
+            tree_.reset();
+            return false;
+        }
+        if (!tree_->AnyMarked()) {
+            tree_->MarkAll();
+        }
+    }
+    if (target_ == nullptr) {
+        target_ = ChooseGallery(params, startPage);
+        if (target_ == nullptr) {
+            return false;
+        }
+    }
+    if (startPage.empty()) {
+        target_->AddDownload(nullptr, nullptr);
+    } else {
+        target_->AddDownload(startPage.c_str(), &options_);
+    }
+    store_->SetCurrentGallery(target_);
+    store_->SetMaintainDirs((params.flags & kStartMaintainDirs) != 0);
+    state_.store(JobState::kStarting);
+    return true;
+}
+
+bool DownloadJobC::StartFromAddress(const StartJobParamsC& params) {
+    options_ = *params.options;
+    ReadConnectionSettings(&options_);
+    tree_ = std::make_unique<LinkNodeC>(0, params.pageAddress, false);
+    tree_->AddChild(std::make_unique<LinkNodeC>(0, params.address, true));
+    if (!params.secondAddress.empty()) {
+        tree_->AddChild(std::make_unique<LinkNodeC>(0, params.secondAddress, true));
+    }
+    target_ = ChooseGallery(params, params.pageAddress);
+    if (target_ == nullptr) {
+        return false;
+    }
+    target_->AddDownload(params.pageAddress.c_str(), &options_);
+    store_->SetCurrentGallery(target_);
+    state_.store(JobState::kStarting);
+    return true;
+}
+
+void DownloadJobC::Launch() {
+    if (state_.load() == JobState::kStarting && !thread_) {
+        thread_ = platform::ThreadC::Start([this] { Run(); });
+    }
+}
+
+void DownloadJobC::Run() {
+    std::unique_ptr<HtmlParserI> parser = CreateHtmlParser();
+    if (parser && parser->Init()) {
+        crawler_ =
+            CreateCrawler(manager_ != nullptr ? manager_->GetBrokerPolicyId().c_str() : nullptr);
+    }
+    if (crawler_ && crawler_->Init(parser.get())) {
+        {
+            std::lock_guard lock(optionsMutex_);
+            crawler_->SetOptions(options_);
+        }
+        crawler_->AddObserver(this);
+        state_.store(JobState::kRunning);
+        DownloadTargetI* target = store_->GetDownloadTarget();
+        target->StartFromLinkTree(crawler_.get(), tree_.get());
+        JobState running = JobState::kRunning;
+        if (state_.compare_exchange_strong(running, JobState::kStopping)) {
+            target->Detach(crawler_.get());  // the crawl ended by itself
+        } else {
+            // A stop was asked: its thread detaches the crawl; wait until it has.
+            std::lock_guard lock(threadsMutex_);
+            stopThread_->Join();
+        }
+        store_->ClearCurrentGallery();
+        crawler_->RemoveObserver(this);
+    } else {
+        LogLine("Job start      : the crawl could not be made");
+    }
+    // Finished only once everything is told: a job that is no longer active tells nothing more.
+    std::lock_guard lock(jobMutex_);
+    crawler_.reset();
+    tree_.reset();
+    parser.reset();
+    if (manager_ != nullptr) {
+        manager_->Broadcast([this](JobObserverI* observer) { observer->OnJobRemoved(this); });
+    }
+    state_.store(JobState::kFinished);
+    ended_->Set();
+}
+
+bool DownloadJobC::Stop() {
+    std::lock_guard lock(threadsMutex_);
+    JobState running = JobState::kRunning;
+    if (state_.compare_exchange_strong(running, JobState::kStopRequested)) {
+        stopped_->Set();
+        stopThread_ = platform::ThreadC::Start([this] { RunStop(); });
+        return true;
+    }
+    const JobState state = state_.load();
+    return state != JobState::kCreated && state != JobState::kStarting;
+}
+
+void DownloadJobC::RunStop() {
+    store_->GetDownloadTarget()->Detach(crawler_.get());
+    state_.store(JobState::kStopping);
+}
+
+std::string DownloadJobC::GetGalleryName() {
+    return target_ != nullptr ? target_->GetDescription().name : std::string();
+}
+
+CrawlOptionsC DownloadJobC::GetOptions() {
+    std::lock_guard lock(optionsMutex_);
+    return options_;
+}
+
+std::string DownloadJobC::GetRootFolder() {
+    return store_ != nullptr ? store_->GetRootFolder() : std::string();
+}
+
+void DownloadJobC::ApplyConnectionSettings() {
+    std::lock_guard lock(jobMutex_);
+    if (!crawler_ || state_.load() != JobState::kRunning) {
+        return;
+    }
+    std::lock_guard optionsLock(optionsMutex_);
+    ReadConnectionSettings(&options_);
+    crawler_->SetOptions(options_);
+}
+
+void DownloadJobC::Disconnect() {
+    while (!jobMutex_.try_lock_for(std::chrono::milliseconds(10))) {
+        while (platform::DispatchNextMessage() == platform::PumpResult::kDispatched) {
+        }
+    }
+    manager_ = nullptr;
+    jobMutex_.unlock();
+}
+
+void DownloadJobC::Tell(void (JobObserverI::*event)(DownloadJobC*, DownloadItemI*),
+                        DownloadItemC* item) {
+    std::lock_guard lock(jobMutex_);
+    if (manager_ != nullptr) {
+        manager_->Broadcast([&](JobObserverI* observer) { (observer->*event)(this, item); });
+    }
+}
+
+void DownloadJobC::OnItemBuffered(DownloadItemC* item) {
+    Tell(&JobObserverI::OnItemBuffered, item);
+}
+
+void DownloadJobC::OnItemDownloading(DownloadItemC* item) {
+    Tell(&JobObserverI::OnItemDownloading, item);
+}
+
+void DownloadJobC::OnItemDropped(DownloadItemC* item) {
+    Tell(&JobObserverI::OnItemDropped, item);
+}
+
+void DownloadJobC::OnItemSkipped(DownloadItemC* item) {
+    Tell(&JobObserverI::OnItemSkipped, item);
+}
+
+void DownloadJobC::OnItemDone(DownloadItemC* item) {
+    Tell(&JobObserverI::OnItemFinished, item);
+}
+
+void DownloadJobC::OnItemFailed(DownloadItemC* item) {
+    Tell(&JobObserverI::OnItemFinished, item);
+}
+
+void DownloadJobC::OnItemPriorityChanged(DownloadItemC* item, int32_t, int32_t) {
+    Tell(&JobObserverI::OnItemPriorityChanged, item);
+}
+
+void DownloadJobC::OnItemStalled(DownloadItemC* item) {
+    Tell(&JobObserverI::OnItemStalled, item);
+}
+
+void DownloadJobC::OnItemProgress(DownloadItemC* item) {
+    Tell(&JobObserverI::OnItemProgress, item);
+    HandOverConnections();
+}
+
+// Asks the observers whether a pause collects the connections; if so, marks the active items
+// stalled and lends their connections to the pause, without the job mutex (the lending
+// observer keeps this thread, and so the crawl, until the pause ends or the job is stopped).
+void DownloadJobC::HandOverConnections() {
+    int32_t active = 0;
+    {
+        std::lock_guard lock(jobMutex_);
+        if (manager_ == nullptr || !crawler_) {
+            return;
+        }
+        bool pausing = false;
+        manager_->Broadcast([&](JobObserverI* observer) { observer->IsPausing(&pausing); });
+        if (!pausing) {
+            return;
+        }
+        ItemListI* items = crawler_->GetActiveItems();
+        for (DownloadItemI* item = items->GetFirst(); item != nullptr; item = items->GetNext()) {
+            manager_->Broadcast(
+                [&](JobObserverI* observer) { observer->OnItemStalled(this, item); });
+        }
+        active = items->GetCount();
+    }
+    // The manager stays while this job runs: it waits for its jobs before it goes.
+    JobManagerC* manager = nullptr;
+    {
+        std::lock_guard lock(jobMutex_);
+        manager = manager_;
+    }
+    if (manager != nullptr) {
+        manager->Broadcast(
+            [&](JobObserverI* observer) { observer->ReleaseConnections(this, active); });
+    }
+}

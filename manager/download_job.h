@@ -1,0 +1,123 @@
+// A download job: one crawl into one gallery, on a thread of its own. The job picks the gallery
+// store and the target gallery, builds the link tree to start from, applies the connection
+// settings, and passes every event of the crawl on to its job manager's observers under its job
+// mutex. It can be stopped from any thread.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "engine/crawl_observer.h"
+#include "engine/crawl_options.h"
+#include "manager/job_observer.h"
+#include "manager/start_job_params.h"
+#include "platform/base/event.h"
+#include "platform/base/thread.h"
+
+class CrawlerC;
+class GalleryC;
+class GalleryStoreI;
+class HtmlParserI;
+class JobManagerC;
+class LinkNodeC;
+
+enum class JobState : int32_t {
+    kCreated = 0,
+    kStarting = 1,
+    kRunning = 2,
+    kStopRequested = 3,
+    kStopping = 4,
+    kFinished = 5,
+};
+
+class DownloadJobI {
+public:
+    virtual ~DownloadJobI() = default;
+    virtual GalleryC* GetGallery() = 0;
+};
+
+class DownloadJobC final : public CrawlObserverI, public DownloadJobI {
+public:
+    explicit DownloadJobC(JobManagerC* manager);
+    // Waits for the job's threads.
+    ~DownloadJobC() override;
+    DownloadJobC(const DownloadJobC&) = delete;
+    DownloadJobC& operator=(const DownloadJobC&) = delete;
+
+    // Owner thread. Picks the store, the gallery and the link tree; the job is then starting.
+    // False, with nothing started, when any step fails or the job is not new.
+    bool Start(const StartJobParamsC& params);
+    // Starts the thread of a starting job, which runs the crawl.
+    void Launch();
+
+    // Any thread. A running job becomes stop requested and a stop thread detaches its crawl (the
+    // caller never waits for it): true. A job already stopping or stopped: true, nothing more. A
+    // job that has not reached running yet cannot be stopped: false.
+    bool Stop();
+    JobState GetState() const { return state_.load(); }
+    // Set when the job is finished.
+    platform::WaitableI* GetEndEvent() { return ended_.get(); }
+    // Set once a stop was asked; a thread that holds the job's crawl (a pause hand-over) waits on
+    // it too.
+    platform::WaitableI* GetStopEvent() { return stopped_.get(); }
+    // The name in the target gallery's description.
+    std::string GetGalleryName();
+    CrawlOptionsC GetOptions();
+    // The gallery location of the job's store.
+    std::string GetRootFolder();
+    // Reads the connection settings again and hands them to the running crawl.
+    void ApplyConnectionSettings();
+    // Waits for the job mutex, handling the calling thread's messages, and cuts the link to the
+    // manager: nothing more is told.
+    void Disconnect();
+
+    // DownloadJobI
+    GalleryC* GetGallery() override { return target_; }
+
+    // CrawlObserverI: each event goes to the manager's observers under the job mutex.
+    void OnQueryItem(DownloadItemC*, SkipReason*) override {}
+    void OnItemBuffered(DownloadItemC* item) override;
+    void OnItemDownloading(DownloadItemC* item) override;
+    void OnItemDropped(DownloadItemC* item) override;
+    void OnItemSkipped(DownloadItemC* item) override;
+    void OnItemProgress(DownloadItemC* item) override;
+    void OnItemDone(DownloadItemC* item) override;
+    void OnItemFailed(DownloadItemC* item) override;
+    void OnItemPriorityChanged(DownloadItemC* item, int32_t, int32_t) override;
+    void OnItemStalled(DownloadItemC* item) override;
+
+private:
+    bool StartFromBrowser(const StartJobParamsC& params);
+    bool StartFromAddress(const StartJobParamsC& params);
+    // The gallery a start downloads into when no description named it: chosen in the Download
+    // To Gallery dialog, named by the request, else made from `address`.
+    GalleryC* ChooseGallery(const StartJobParamsC& params, const std::string& address);
+    void Run();
+    void RunStop();
+    // Tells every observer, under the job mutex, while the job is connected.
+    void Tell(void (JobObserverI::*event)(DownloadJobC*, DownloadItemI*), DownloadItemC* item);
+    void HandOverConnections();
+
+    std::recursive_timed_mutex jobMutex_;
+    JobManagerC* manager_;  // guarded by jobMutex_; none once disconnected
+    platform::WindowHandle dialogParent_ = nullptr;
+    std::mutex optionsMutex_;
+    CrawlOptionsC options_;  // guarded by optionsMutex_
+    GalleryStoreI* store_ = nullptr;
+    std::unique_ptr<GalleryStoreI> ownedStore_;  // when the request gave none
+    GalleryC* target_ = nullptr;
+    std::unique_ptr<LinkNodeC> tree_;
+    std::unique_ptr<CrawlerC> crawler_;  // the job thread's while it runs
+    std::atomic<JobState> state_{JobState::kCreated};
+    std::unique_ptr<platform::EventC> ended_;
+    std::unique_ptr<platform::EventC> stopped_;
+    std::mutex threadsMutex_;  // the stop thread is made under it
+    std::unique_ptr<platform::ThreadC> thread_;
+    std::unique_ptr<platform::ThreadC> stopThread_;
+};
+
+// The extension of every leaf address under `node` (and its siblings) is enabled in `filter`.
+void AddTreeExtensions(const LinkNodeC* node, FileTypeFilterC* filter);

@@ -1,0 +1,401 @@
+#include "manager/download_manager.h"
+
+#include <algorithm>
+
+#include "engine/crawler.h"
+#include "manager/connection_settings.h"
+#include "manager/download_job.h"
+#include "manager/download_model_observer.h"
+#include "manager/job_manager.h"
+#include "platform/base/messages.h"
+#include "platform/base/wait.h"
+
+namespace {
+
+struct ProcessValuesC {
+    // The manager and its users. Recursive: making and deleting the manager handles messages,
+    // whose handlers may ask for the manager.
+    std::recursive_mutex managerMutex;
+    DownloadManagerC* manager = nullptr;
+    int users = 0;
+    std::mutex valuesMutex;
+    std::string modulePath;
+    std::string registryKey;
+};
+
+ProcessValuesC& Process() {
+    static ProcessValuesC* values = new ProcessValuesC;
+    return *values;
+}
+
+// Handles every message the calling thread has waiting; false when a quit request came (it is
+// posted again for the thread's own loop).
+bool DispatchWaiting() {
+    for (;;) {
+        switch (platform::DispatchNextMessage()) {
+            case platform::PumpResult::kNone:
+                return true;
+            case platform::PumpResult::kQuit:
+                return false;
+            case platform::PumpResult::kDispatched:
+                break;
+        }
+    }
+}
+
+}  // namespace
+
+DownloadManagerC::DownloadManagerC(const std::string& name, DownloadManagerTimingC timing)
+    : timing_(timing),
+      semaphore_(platform::SemaphoreC::Create(kSemaphoreUnits, kSemaphoreUnits)),
+      pauseCancel_(platform::EventC::Create(platform::EventC::ResetMode::kManual, false)),
+      closeEvent_(platform::EventC::Create(platform::EventC::ResetMode::kManual, false)) {
+    SetConnectionSemaphore(semaphore_.get());
+    const int64_t total = ReadConnectionSetting("ConnectionsTotal");
+    SetConnectionCount(total > 0 ? static_cast<int32_t>(std::min<int64_t>(total, kSemaphoreUnits))
+                                 : kDefaultConnections);
+    retryJobManager_ = CreateJobManager(name.c_str());
+    observers_[retryJobManager_] = std::make_unique<DownloadModelObserverC>(this, retryJobManager_);
+}
+
+DownloadManagerC::~DownloadManagerC() {
+    switch (pauseState_.load()) {
+        case PauseState::kPausing:
+            CancelPause();
+            break;
+        case PauseState::kPausedReached:
+            pauseState_ = PauseState::kPausedShown;
+            [[fallthrough]];
+        case PauseState::kPausedShown: {
+            std::lock_guard lock(globalMutex_);
+            Resume();
+            break;
+        }
+        case PauseState::kRunning:
+            break;
+    }
+    if (pauseThread_) {
+        pauseThread_->Join();
+    }
+    Detach(retryJobManager_);
+    // The observers go without the global mutex: their job managers wait for their jobs.
+    std::map<JobManagerI*, std::unique_ptr<DownloadModelObserverC>> left;
+    {
+        std::lock_guard lock(globalMutex_);
+        left.swap(observers_);
+        for (const auto& entry : left) {
+            model_.FinishOwnerRecords(entry.second.get());
+        }
+    }
+    left.clear();
+    closeEvent_->Set();
+    if (windowThread_) {
+        windowThread_->Join();
+    }
+    SetConnectionSemaphore(nullptr);
+}
+
+void DownloadManagerC::ChangeModel(const std::function<void(DownloadModelC&)>& change,
+                                   bool markChanged) {
+    std::lock_guard lock(globalMutex_);
+    change(model_);
+    if (markChanged) {
+        changed_ = true;
+    }
+}
+
+void DownloadManagerC::LockPumping() {
+    while (!globalMutex_.try_lock_for(std::chrono::milliseconds(timing_.pollMs))) {
+        DispatchWaiting();
+    }
+}
+
+void DownloadManagerC::Attach(JobManagerI* jobManager) {
+    std::lock_guard lock(globalMutex_);
+    if (jobManager != nullptr && observers_.count(jobManager) == 0) {
+        observers_[jobManager] = std::make_unique<DownloadModelObserverC>(this, jobManager);
+    }
+}
+
+void DownloadManagerC::Detach(JobManagerI* jobManager) {
+    std::unique_ptr<DownloadModelObserverC> observer;
+    {
+        std::lock_guard lock(globalMutex_);
+        if (pauseState_.load() == PauseState::kPausedShown) {
+            Resume();
+        }
+        auto found = observers_.find(jobManager);
+        if (found == observers_.end()) {
+            return;
+        }
+        observer = std::move(found->second);
+        observers_.erase(found);
+        model_.FinishOwnerRecords(observer.get());
+        changed_ = true;
+    }
+    // Removing the observer may end the job manager, which waits for its jobs: never under the
+    // global mutex, which those jobs need.
+    observer.reset();
+}
+
+void DownloadManagerC::SetConnectionCount(int32_t count) {
+    count = std::clamp(count, 1, kSemaphoreUnits);
+    std::lock_guard lock(countMutex_);
+    if (pauseState_.load() != PauseState::kRunning) {
+        pendingCount_ = count;  // the pause holds every unit: applied at resume
+        return;
+    }
+    ApplyCount(count);
+}
+
+void DownloadManagerC::ApplyCount(int32_t count) {
+    const int32_t now = inCirculation_.load();
+    if (count > now) {
+        semaphore_->Release(count - now);
+        inCirculation_ = count;
+        return;
+    }
+    for (int32_t held = now; held > count; --held) {
+        platform::WaitForObjects({semaphore_.get()}, platform::kInfinite);
+        inCirculation_ = held - 1;
+    }
+}
+
+void DownloadManagerC::ApplyConnectionSettings() {
+    std::vector<DownloadJobC*> running;
+    {
+        std::lock_guard lock(globalMutex_);
+        running = model_.GetRunningJobs();
+    }
+    // Each job takes its own mutex: never inside the global mutex.
+    for (DownloadJobC* job : running) {
+        job->ApplyConnectionSettings();
+    }
+    const int64_t total = ReadConnectionSetting("ConnectionsTotal");
+    if (total > 0) {
+        SetConnectionCount(static_cast<int32_t>(std::min<int64_t>(total, kSemaphoreUnits)));
+    }
+}
+
+bool DownloadManagerC::Pause() {
+    if (pauseState_.load() != PauseState::kRunning) {
+        return false;
+    }
+    if (pauseThread_) {
+        pauseThread_->Join();
+    }
+    pauseCancel_->Reset();
+    pauseState_ = PauseState::kPausing;
+    model_.SetRecordsPausing();
+    changed_ = true;
+    pauseThread_ = platform::ThreadC::Start([this] { RunPause(); });
+    return true;
+}
+
+void DownloadManagerC::RunPause() {
+    int32_t taken = 0;
+    while (taken < inCirculation_.load()) {
+        const int result =
+            platform::WaitForObjects({semaphore_.get(), pauseCancel_.get()}, platform::kInfinite);
+        if (result != 0) {
+            if (taken > 0) {
+                semaphore_->Release(taken);
+            }
+            std::lock_guard lock(globalMutex_);
+            pauseState_ = PauseState::kRunning;
+            model_.SetRecordsRunning();
+            changed_ = true;
+            return;
+        }
+        ++taken;
+        std::lock_guard lock(globalMutex_);
+        model_.SetRecordsPausing();  // records that appeared meanwhile
+    }
+    pauseState_ = PauseState::kPausedReached;
+}
+
+void DownloadManagerC::CancelPause() {
+    pauseCancel_->Set();
+    if (pauseThread_) {
+        pauseThread_->Join();
+    }
+}
+
+bool DownloadManagerC::Resume() {
+    if (pauseState_.load() != PauseState::kPausedShown) {
+        return false;
+    }
+    std::lock_guard lock(countMutex_);
+    // The pause thread holds every unit in circulation; units lent by jobs stopped while paused
+    // are still in the semaphore. A count saved during the pause takes effect now.
+    const int32_t target = pendingCount_ > 0 ? pendingCount_ : inCirculation_.load();
+    pendingCount_ = 0;
+    const int32_t release = target - owedUnits_;
+    owedUnits_ = 0;
+    if (release > 0) {
+        semaphore_->Release(release);
+    }
+    inCirculation_ = target;
+    pauseState_ = PauseState::kRunning;
+    model_.SetRecordsRunning();
+    changed_ = true;
+    return true;
+}
+
+void DownloadManagerC::LendConnections(DownloadJobC* job, int32_t count) {
+    if (count <= 0 || pauseState_.load() != PauseState::kPausing) {
+        return;
+    }
+    semaphore_->Release(count);
+    platform::WaitableI* stop = job->GetStopEvent();
+    while (pauseState_.load() == PauseState::kPausing) {
+        if (platform::WaitForObjects({stop}, timing_.lendStepMs) == 0) {
+            break;
+        }
+    }
+    for (int32_t back = 0; back < count; ++back) {
+        if (pauseState_.load() == PauseState::kRunning) {
+            platform::WaitForObjects({semaphore_.get()}, platform::kInfinite);
+            continue;
+        }
+        if (platform::WaitForObjects({semaphore_.get(), stop}, platform::kInfinite) == 0) {
+            continue;
+        }
+        // Stopped while paused: the stopped transfers give their own units back, so the resume
+        // keeps back what this job cannot take any more.
+        std::lock_guard lock(globalMutex_);
+        if (pauseState_.load() != PauseState::kRunning) {
+            owedUnits_ += count - back;
+            return;
+        }
+        platform::WaitForObjects({semaphore_.get()}, platform::kInfinite);
+    }
+}
+
+void DownloadManagerC::ShowWindow() {
+    if (windowThread_) {
+        bringToFront_ = true;
+        return;
+    }
+    windowThread_ = platform::ThreadC::Start([this] { RunWindowThread(); });
+}
+
+void DownloadManagerC::RunWindowThread() {
+    for (;;) {
+        bringToFront_ = false;
+        DispatchWaiting();
+        std::vector<platform::WaitableI*> objects{closeEvent_.get()};
+        if (platform::MsgWaitForObjects(objects, timing_.pollMs) == 0) {
+            return;
+        }
+        if (globalMutex_.try_lock_for(std::chrono::milliseconds(timing_.pollMs))) {
+            Poll();
+            globalMutex_.unlock();
+        }
+    }
+}
+
+void DownloadManagerC::Poll() {
+    if (pauseState_.load() == PauseState::kPausedReached) {
+        pauseState_ = PauseState::kPausedShown;
+        model_.SetRecordsPaused();
+        changed_ = true;
+    }
+}
+
+void DownloadManagerC::ResetStatistics() {
+    LockPumping();
+    model_.ResetCounters();
+    changed_ = true;
+    Unlock();
+}
+
+void CreateDownloadManager(const char* name, DownloadManagerTimingC timing) {
+    ProcessValuesC& process = Process();
+    std::lock_guard lock(process.managerMutex);
+    if (process.users++ == 0) {
+        process.manager = new DownloadManagerC(name != nullptr ? name : "", timing);
+    }
+}
+
+void ReleaseDownloadManager() {
+    ProcessValuesC& process = Process();
+    std::lock_guard lock(process.managerMutex);
+    if (process.users == 0 || --process.users > 0) {
+        return;
+    }
+    delete process.manager;
+    process.manager = nullptr;
+}
+
+DownloadManagerC* GetDownloadManager() {
+    ProcessValuesC& process = Process();
+    std::lock_guard lock(process.managerMutex);
+    return process.manager;
+}
+
+void SetDownloadManagerModulePath(const std::string& path) {
+    ProcessValuesC& process = Process();
+    std::lock_guard lock(process.valuesMutex);
+    if (process.modulePath.empty()) {
+        process.modulePath = path;
+    }
+}
+
+void SetDownloadManagerRegistryKey(const std::string& keyPath) {
+    ProcessValuesC& process = Process();
+    std::lock_guard lock(process.valuesMutex);
+    if (process.registryKey.empty()) {
+        process.registryKey = keyPath;
+    }
+}
+
+std::string GetDownloadManagerModulePath() {
+    ProcessValuesC& process = Process();
+    std::lock_guard lock(process.valuesMutex);
+    return process.modulePath;
+}
+
+std::string GetDownloadManagerRegistryKey() {
+    ProcessValuesC& process = Process();
+    std::lock_guard lock(process.valuesMutex);
+    return process.registryKey;
+}
+
+void ShowDownloadManager() {
+    if (DownloadManagerC* manager = GetDownloadManager()) {
+        manager->ShowWindow();
+    }
+}
+
+void AttachJobManager(JobManagerI* jobManager) {
+    if (DownloadManagerC* manager = GetDownloadManager()) {
+        manager->Attach(jobManager);
+    }
+}
+
+void DetachJobManager(JobManagerI* jobManager) {
+    if (DownloadManagerC* manager = GetDownloadManager()) {
+        manager->Detach(jobManager);
+    }
+}
+
+int32_t GetJobsInProgress() {
+    DownloadManagerC* manager = GetDownloadManager();
+    return manager != nullptr ? manager->GetJobsInProgress() : 0;
+}
+
+int32_t GetDefaultConnectionsTotal() {
+    return DownloadManagerC::kDefaultConnections;
+}
+
+platform::WindowHandle GetDownloadManagerWindow() {
+    DownloadManagerC* manager = GetDownloadManager();
+    return manager != nullptr ? manager->GetWindow() : nullptr;
+}
+
+void ResetDownloadStatistics() {
+    if (DownloadManagerC* manager = GetDownloadManager()) {
+        manager->ResetStatistics();
+    }
+}

@@ -1,0 +1,138 @@
+// The download manager: one per process, shared by the controllers of every browser window. It
+// owns the download model and the global mutex that guards it, the connection semaphore that
+// limits the HTTP connections of every crawl of the process, the pause and resume of all
+// downloads, a job manager of its own for Retry, and the thread of the Download Manager window.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "manager/download_model.h"
+#include "platform/base/event.h"
+#include "platform/base/semaphore.h"
+#include "platform/base/thread.h"
+#include "platform/base/window_handle.h"
+
+class DownloadJobC;
+class DownloadModelObserverC;
+class JobManagerI;
+
+enum class PauseState : int32_t {
+    kRunning = 0,
+    kPausing = 1,
+    kPausedReached = 2,
+    kPausedShown = 3,
+};
+
+// The waits of the manager, as parameters so that tests need not wait for them.
+struct DownloadManagerTimingC {
+    uint32_t pollMs = 10;       // the window thread's message and mutex waits
+    uint32_t lendStepMs = 100;  // a lending job's sleep while a pause collects units
+};
+
+class DownloadManagerC {
+public:
+    static constexpr int32_t kSemaphoreUnits = 100;
+    static constexpr int32_t kDefaultConnections = 8;
+
+    DownloadManagerC(const std::string& name, DownloadManagerTimingC timing);
+    ~DownloadManagerC();
+    DownloadManagerC(const DownloadManagerC&) = delete;
+    DownloadManagerC& operator=(const DownloadManagerC&) = delete;
+
+    // Changes the model under the global mutex (waited for without handling messages) and marks
+    // it changed unless told otherwise.
+    void ChangeModel(const std::function<void(DownloadModelC&)>& change, bool markChanged = true);
+    // The global mutex, taken in steps of the poll interval while the calling thread's messages
+    // are handled between them.
+    void LockPumping();
+    void Unlock() { globalMutex_.unlock(); }
+    DownloadModelC& GetModel() { return model_; }  // under the global mutex
+    bool TakeChanged() { return changed_.exchange(false); }
+
+    void CountJob(int32_t delta) { jobsInProgress_ += delta; }
+    int32_t GetJobsInProgress() const { return jobsInProgress_.load(); }
+
+    void Attach(JobManagerI* jobManager);
+    void Detach(JobManagerI* jobManager);
+    JobManagerI* GetRetryJobManager() const { return retryJobManager_; }
+
+    // Units in circulation: above the number now, the difference is released; below it, units
+    // are taken one at a time. While a pause is on, the change waits for the resume.
+    void SetConnectionCount(int32_t count);
+    int32_t GetConnectionsInCirculation() const { return inCirculation_.load(); }
+    // Every running job takes the connection settings again, then "ConnectionsTotal" of the
+    // product key (when above 0) becomes the number in circulation.
+    void ApplyConnectionSettings();
+    platform::SemaphoreC* GetSemaphore() { return semaphore_.get(); }
+
+    // Under the global mutex. Pause starts collecting every unit in circulation; Resume (only
+    // from a shown pause) gives them back.
+    bool IsPauseAllowed() const { return pauseState_.load() != PauseState::kPausing; }
+    bool Pause();
+    bool Resume();
+    PauseState GetPauseState() const { return pauseState_.load(); }
+    // A job's active transfers lend their units to a collecting pause and wait, on the job's
+    // thread, until the pause ends or the job is stopped.
+    void LendConnections(DownloadJobC* job, int32_t count);
+
+    // The window thread: started once, its loop handles messages and polls the model.
+    void ShowWindow();
+    platform::WindowHandle GetWindow() const { return nullptr; }
+    // One poll of the window thread, under the global mutex: a reached pause is shown.
+    void Poll();
+
+    // Zeroes every counter but links in buffer.
+    void ResetStatistics();
+
+private:
+    void RunPause();
+    void RunWindowThread();
+    void ApplyCount(int32_t count);
+    // Ends a pause that is still collecting, giving back what the pause thread took.
+    void CancelPause();
+
+    DownloadManagerTimingC timing_;
+    std::recursive_timed_mutex globalMutex_;
+    DownloadModelC model_;
+    std::map<JobManagerI*, std::unique_ptr<DownloadModelObserverC>> observers_;  // global mutex
+    std::atomic<bool> changed_{false};
+    std::atomic<int32_t> jobsInProgress_{0};
+    std::unique_ptr<platform::SemaphoreC> semaphore_;
+    std::atomic<PauseState> pauseState_{PauseState::kRunning};
+    std::atomic<int32_t> inCirculation_{kSemaphoreUnits};
+    std::mutex countMutex_;     // connection-count changes
+    int32_t pendingCount_ = 0;  // a count saved during a pause, applied at resume
+    int32_t owedUnits_ = 0;     // lent by jobs stopped during a pause (global mutex)
+    std::unique_ptr<platform::ThreadC> pauseThread_;
+    std::unique_ptr<platform::EventC> pauseCancel_;
+    JobManagerI* retryJobManager_ = nullptr;
+    std::unique_ptr<platform::EventC> closeEvent_;
+    std::unique_ptr<platform::ThreadC> windowThread_;
+    std::atomic<bool> bringToFront_{false};
+};
+
+// The process-wide functions of the controllers. The first CreateDownloadManager makes the
+// manager, the last ReleaseDownloadManager deletes it; the two are safe from any thread.
+void CreateDownloadManager(const char* name, DownloadManagerTimingC timing = {});
+void ReleaseDownloadManager();
+DownloadManagerC* GetDownloadManager();
+// The first call that sets a value wins; the values outlive the manager.
+void SetDownloadManagerModulePath(const std::string& path);
+void SetDownloadManagerRegistryKey(const std::string& keyPath);
+std::string GetDownloadManagerModulePath();
+std::string GetDownloadManagerRegistryKey();
+void ShowDownloadManager();
+void AttachJobManager(JobManagerI* jobManager);
+void DetachJobManager(JobManagerI* jobManager);
+int32_t GetJobsInProgress();
+int32_t GetDefaultConnectionsTotal();
+// The window when it exists and stays on top; none otherwise.
+platform::WindowHandle GetDownloadManagerWindow();
+void ResetDownloadStatistics();

@@ -1,0 +1,200 @@
+// The data behind the Download Manager window: a record per download job, per file that is being
+// or was fetched, per link waiting in a crawl's link buffer, and thirteen statistics counters.
+// Every operation runs under the download manager's global mutex; every record carries a changed
+// mark that the window clears when it has shown the change.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/crawl_options.h"
+
+class DownloadItemI;
+class DownloadJobC;
+class DownloadJobI;
+
+enum class JobRecordState : int32_t {
+    kRunning = 0,
+    kPausing = 1,
+    kPaused = 2,
+    kStopping = 3,
+    kStopped = 5,
+    kDone = 6,
+};
+
+enum class FileRecordState : int32_t {
+    kRunning = 0,
+    kPausing = 1,
+    kPaused = 2,
+    kStopping = 3,
+    kStopped = 5,
+    kNoFile = 6,
+    kAdded = 7,
+    kFailed = 8,
+    kTooSmall = 9,
+    kTooLarge = 10,
+    kPictureTooSmall = 11,
+    kHtml = 12,
+};
+
+// The Status column's text of a state.
+const char* GetJobStateText(JobRecordState state);
+const char* GetFileStateText(FileRecordState state);
+
+// The statistics counters by their bits.
+enum DownloadStatBits : uint32_t {
+    kStatLinksChecked = 1,
+    kStatOtherServers = 2,
+    kStatTooSmall = 4,
+    kStatTooLarge = 8,
+    kStatDownloaded = 16,
+    kStatInBuffer = 32,
+    kStatFailed = 64,
+    kStatPictureTooSmall = 128,
+    kStatRequiredMissing = 256,
+    kStatIllegalPattern = 512,
+    kStatWrongType = 1024,
+    kStatBufferFull = 2048,
+    kStatAlreadyDownloaded = 4096,
+};
+constexpr int kStatCount = 13;
+
+struct JobRecordC {
+    DownloadJobC* job = nullptr;  // none once the job is finished or its manager detached
+    const void* owner = nullptr;  // the model observer that added it
+    std::string galleryName;
+    int32_t fileCount = 0;
+    JobRecordState state = JobRecordState::kRunning;
+    uint32_t endTick = 0;
+    bool changed = true;
+    bool cleared = false;
+    int32_t sequence = 0;
+};
+
+struct RetryDataC {
+    std::string address;
+    std::string referer;
+    std::string rootFolder;
+    std::string galleryName;
+    CrawlOptionsC options;
+};
+
+struct FileRecordC {
+    DownloadItemI* item = nullptr;  // cleared when the item finishes
+    int32_t id = 0;
+    std::string fileName;
+    std::string address;
+    float sizeKb = 0;
+    float speed = 0;
+    int32_t progress = 0;
+    int32_t secondsLeft = 0;
+    FileRecordState state = FileRecordState::kRunning;
+    uint32_t endTick = 0;
+    std::string storedPath;
+    bool keep = false;
+    bool removed = false;
+    bool changed = true;
+    void* rowLink = nullptr;            // the window's, while the record has a Files row
+    std::unique_ptr<RetryDataC> retry;  // only for a failed or stopped file
+    DownloadJobI* retryJob = nullptr;
+};
+
+struct PendingRecordC {
+    DownloadItemI* item = nullptr;
+    bool removed = false;
+    bool changed = true;
+    void* rowLink = nullptr;
+};
+
+// One row of the Downloads grid as GetJobRow gives it.
+struct JobRowC {
+    DownloadJobC* job = nullptr;
+    int32_t sequence = 0;
+    bool changed = false;
+    bool cleared = false;
+    std::string galleryName;
+    std::string fileCount;
+    std::string state;
+};
+
+class DownloadModelC {
+public:
+    // How long a finished file that is not kept stays before purging.
+    static constexpr uint32_t kPurgeDelayMs = 5000;
+    using ClockFn = uint32_t (*)();
+
+    explicit DownloadModelC(ClockFn clock = nullptr);
+    virtual ~DownloadModelC();
+    DownloadModelC(const DownloadModelC&) = delete;
+    DownloadModelC& operator=(const DownloadModelC&) = delete;
+
+    // Job records.
+    void AddJobRecord(DownloadJobC* job, const std::string& galleryName, const void* owner);
+    void FinishJobRecord(DownloadJobC* job);
+    // Every record that `owner` added finishes and forgets its job.
+    void FinishOwnerRecords(const void* owner);
+    bool StopJobRecord(DownloadJobC* job);
+    void StopAllRecords();
+    void SetRecordsPausing();
+    void SetRecordsPaused();
+    void SetRecordsRunning();
+    void ClearJobRecord(int32_t sequence);
+    bool GetJobRow(size_t index, JobRowC* row);
+    bool IsJobRunning(DownloadJobC* job) const;
+    bool AnyJobRunning() const;
+    int32_t GetJobFileCount(DownloadJobC* job) const;
+    // The jobs whose records are running.
+    std::vector<DownloadJobC*> GetRunningJobs() const;
+    size_t GetJobRecordCount() const { return jobs_.size(); }
+
+    // File records.
+    void UpdateFileRecord(DownloadJobC* job, DownloadItemI* item, bool create);
+    void FinishFileRecord(DownloadJobC* job, DownloadItemI* item);
+    DownloadItemI* StopFileRecord(int32_t id);
+    void ClearFileRecord(int32_t id);
+    bool FileStateIs(int32_t id, FileRecordState state) const;
+    bool FileStateBelow(int32_t id, FileRecordState state) const;
+    // False when the record has no retry data (it did not fail or stop).
+    bool GetRetryData(int32_t id, RetryDataC* data) const;
+    void SetRetryJob(int32_t id, DownloadJobI* job);
+    std::string GetStoredPath(int32_t id) const;
+    void PurgeFileRecords();
+    bool AnyFileRecordDue() const;
+    std::map<int32_t, std::unique_ptr<FileRecordC>>& GetFileRecords() { return files_; }
+
+    // Pending records.
+    void AddPending(DownloadItemI* item);
+    void RemovePending(DownloadItemI* item);
+    void PendingChanged(DownloadItemI* item);
+    void PurgePending();
+    std::map<int32_t, std::unique_ptr<PendingRecordC>>& GetPendingRecords() { return pending_; }
+
+    // Counters.
+    void AddToCounters(uint32_t bits, int32_t delta);
+    void ResetCounters();
+    bool AnyCounterSet() const;
+    int32_t GetCounter(uint32_t bit) const;
+
+private:
+    JobRecordC* FindJobRecord(DownloadJobC* job);
+    // The record of the item, also through the retry map.
+    FileRecordC* FindFileRecord(DownloadItemI* item);
+    uint32_t Now() const;
+    template <typename Change>
+    void ChangeRecords(Change change);
+
+    ClockFn clock_;
+    std::vector<std::unique_ptr<JobRecordC>> jobs_;
+    std::map<int32_t, std::unique_ptr<FileRecordC>> files_;
+    std::map<int32_t, std::unique_ptr<PendingRecordC>> pending_;
+    int32_t sequence_ = 0;
+    int32_t counters_[kStatCount] = {};
+    std::map<int32_t, int32_t>
+        retryMap_;  // item id of a Retry job -> id of the record it continues
+};
+
+// The last part of an address's path, or the whole address when there is none.
+std::string FileNameOfAddress(const std::string& address);

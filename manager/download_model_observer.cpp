@@ -1,0 +1,148 @@
+#include "manager/download_model_observer.h"
+
+#include "engine/download_item.h"
+#include "manager/download_job.h"
+#include "manager/download_manager.h"
+#include "manager/job_manager.h"
+
+uint32_t SkippedItemStatBits(int32_t reason) {
+    switch (static_cast<SkipReason>(reason)) {
+        case SkipReason::kFileTypeDisabled:
+            return kStatLinksChecked | kStatWrongType;
+        case SkipReason::kFileTooSmall:
+            return kStatLinksChecked | kStatTooSmall;
+        case SkipReason::kFileTooLarge:
+            return kStatLinksChecked | kStatTooLarge;
+        case SkipReason::kServerDisabled:
+            return kStatLinksChecked | kStatOtherServers;
+        case SkipReason::kBufferFull:
+        case SkipReason::kServerRatioExceeded:
+            return kStatBufferFull;
+        case SkipReason::kAlreadyDownloaded:
+            return kStatAlreadyDownloaded;
+        case SkipReason::kRequiredPatternMissing:
+            return kStatLinksChecked | kStatRequiredMissing;
+        case SkipReason::kIllegalPattern:
+            return kStatLinksChecked | kStatIllegalPattern;
+        case SkipReason::kPictureTooSmall:
+            return kStatLinksChecked | kStatPictureTooSmall;
+        default:
+            return 0;
+    }
+}
+
+uint32_t FinishedItemStatBits(int32_t reason) {
+    switch (static_cast<SkipReason>(reason)) {
+        case SkipReason::kOk:
+            return kStatLinksChecked | kStatDownloaded;
+        case SkipReason::kDownloadError:
+            return kStatLinksChecked | kStatFailed;
+        case SkipReason::kFileTypeDisabled:
+        case SkipReason::kFileTooSmall:
+        case SkipReason::kFileTooLarge:
+        case SkipReason::kPictureTooSmall:
+            return SkippedItemStatBits(reason);  // counted as when skipped before the transfer
+        default:
+            return kStatLinksChecked;
+    }
+}
+
+DownloadModelObserverC::DownloadModelObserverC(DownloadManagerC* manager, JobManagerI* jobManager)
+    : manager_(manager), jobManager_(jobManager) {
+    jobManager_->AddObserver(this);
+}
+
+DownloadModelObserverC::~DownloadModelObserverC() {
+    jobManager_->RemoveObserver(this);
+}
+
+void DownloadModelObserverC::OnJobAdded(DownloadJobC* job) {
+    // The name is read before the global mutex: the job's gallery belongs to its store.
+    const std::string galleryName = job->GetGalleryName();
+    manager_->ChangeModel([&](DownloadModelC& model) {
+        model.AddJobRecord(job, galleryName, this);
+        manager_->CountJob(+1);
+    });
+}
+
+void DownloadModelObserverC::OnJobRemoved(DownloadJobC* job) {
+    manager_->ChangeModel([&](DownloadModelC& model) {
+        model.FinishJobRecord(job);
+        manager_->CountJob(-1);
+    });
+}
+
+void DownloadModelObserverC::OnItemSkipped(DownloadJobC*, DownloadItemI* item) {
+    const uint32_t bits = SkippedItemStatBits(static_cast<int32_t>(item->GetSkipReason()));
+    manager_->ChangeModel([&](DownloadModelC& model) { model.AddToCounters(bits, 1); });
+}
+
+void DownloadModelObserverC::OnItemBuffered(DownloadJobC*, DownloadItemI* item) {
+    manager_->ChangeModel([&](DownloadModelC& model) {
+        model.AddToCounters(kStatInBuffer, 1);
+        model.AddPending(item);
+    });
+}
+
+void DownloadModelObserverC::OnItemDropped(DownloadJobC*, DownloadItemI* item) {
+    const SkipReason reason = item->GetSkipReason();
+    manager_->ChangeModel([&](DownloadModelC& model) {
+        model.AddToCounters(kStatInBuffer, -1);
+        if (reason == SkipReason::kBufferFull || reason == SkipReason::kServerRatioExceeded) {
+            model.AddToCounters(kStatBufferFull, 1);
+        }
+        model.RemovePending(item);
+    });
+}
+
+void DownloadModelObserverC::OnItemDownloading(DownloadJobC* job, DownloadItemI* item) {
+    const bool ok = item->GetSkipReason() == SkipReason::kOk;
+    manager_->ChangeModel([&](DownloadModelC& model) {
+        model.AddToCounters(kStatInBuffer, -1);
+        model.RemovePending(item);
+        if (ok) {
+            model.UpdateFileRecord(job, item, true);
+        }
+    });
+}
+
+void DownloadModelObserverC::OnItemPriorityChanged(DownloadJobC*, DownloadItemI* item) {
+    manager_->ChangeModel([&](DownloadModelC& model) { model.PendingChanged(item); });
+}
+
+void DownloadModelObserverC::OnItemStalled(DownloadJobC* job, DownloadItemI* item) {
+    manager_->ChangeModel([&](DownloadModelC& model) { model.UpdateFileRecord(job, item, true); },
+                          false);
+}
+
+void DownloadModelObserverC::OnItemProgress(DownloadJobC* job, DownloadItemI* item) {
+    manager_->ChangeModel([&](DownloadModelC& model) { model.UpdateFileRecord(job, item, false); });
+}
+
+void DownloadModelObserverC::OnItemFinished(DownloadJobC* job, DownloadItemI* item) {
+    const int32_t reason = static_cast<int32_t>(item->GetSkipReason());
+    manager_->ChangeModel([&](DownloadModelC& model) {
+        model.AddToCounters(FinishedItemStatBits(reason), 1);
+        switch (static_cast<SkipReason>(reason)) {
+            case SkipReason::kOk:
+            case SkipReason::kFileTooSmall:
+            case SkipReason::kFileTooLarge:
+            case SkipReason::kPictureTooSmall:
+                model.UpdateFileRecord(job, item, false);
+                break;
+            default:
+                break;
+        }
+        model.FinishFileRecord(job, item);
+    });
+}
+
+void DownloadModelObserverC::IsPausing(bool* pausing) {
+    if (manager_->GetPauseState() == PauseState::kPausing) {
+        *pausing = true;
+    }
+}
+
+void DownloadModelObserverC::ReleaseConnections(DownloadJobC* job, int32_t count) {
+    manager_->LendConnections(job, count);
+}

@@ -1,0 +1,89 @@
+#include "manager/job_manager.h"
+
+#include <algorithm>
+
+#include "manager/download_job.h"
+#include "platform/base/messages.h"
+#include "platform/base/thread_info.h"
+#include "platform/base/wait.h"
+
+JobManagerC::JobManagerC(std::string brokerPolicyId, uint32_t stopTimeoutMs)
+    : brokerPolicyId_(std::move(brokerPolicyId)), stopTimeoutMs_(stopTimeoutMs) {}
+
+// The jobs' destructors wait for their threads.
+JobManagerC::~JobManagerC() = default;
+
+JobManagerI* CreateJobManager(const char* brokerPolicyId, uint32_t stopTimeoutMs) {
+    return new JobManagerC(brokerPolicyId != nullptr ? brokerPolicyId : "", stopTimeoutMs);
+}
+
+void JobManagerC::AddObserver(JobObserverI* observer) {
+    observers_.Add(observer);
+}
+
+void JobManagerC::RemoveObserver(JobObserverI* observer) {
+    if (observers_.Remove(observer) > 0) {
+        return;
+    }
+    StopAll(true);
+    delete this;
+}
+
+DownloadJobI* JobManagerC::StartJob(const StartJobParamsC* params) {
+    if (params == nullptr) {
+        return nullptr;
+    }
+    auto job = std::make_unique<DownloadJobC>(this);
+    if (!job->Start(*params)) {
+        return nullptr;
+    }
+    DownloadJobC* started = job.get();
+    jobs_.push_back(std::move(job));
+    // Told before the job's thread runs, so that no event of the job comes before it.
+    Broadcast([started](JobObserverI* observer) { observer->OnJobAdded(started); });
+    started->Launch();
+    return started;
+}
+
+bool JobManagerC::StopAll(bool wait) {
+    for (const auto& job : jobs_) {
+        job->Stop();
+    }
+    if (!wait) {
+        return true;
+    }
+    WaitForJobs();
+    for (const auto& job : jobs_) {
+        job->Disconnect();
+    }
+    return true;
+}
+
+void JobManagerC::WaitForJobs() {
+    const uint32_t start = platform::GetTickCount();
+    bool pump = true;
+    while (AnyJobActive()) {
+        const uint32_t waited = platform::GetTickCount() - start;
+        if (waited >= stopTimeoutMs_) {
+            return;
+        }
+        std::vector<platform::WaitableI*> ends;
+        for (const auto& job : jobs_) {
+            if (job->GetState() != JobState::kFinished) {
+                ends.push_back(job->GetEndEvent());
+            }
+        }
+        const uint32_t left = stopTimeoutMs_ - waited;
+        const int result =
+            pump ? platform::MsgWaitForObjects(ends, left) : platform::WaitForObjects(ends, left);
+        if (pump && result == static_cast<int>(ends.size()) &&
+            platform::DispatchNextMessage() == platform::PumpResult::kQuit) {
+            pump = false;
+        }
+    }
+}
+
+bool JobManagerC::AnyJobActive() {
+    return std::any_of(jobs_.begin(), jobs_.end(),
+                       [](const auto& job) { return job->GetState() != JobState::kFinished; });
+}

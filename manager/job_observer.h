@@ -1,0 +1,39 @@
+// What a job manager tells its observers about its jobs and their crawls. Every operation does
+// nothing by default, so an observer overrides only what it needs.
+#pragma once
+
+#include <cstdint>
+
+class DownloadItemI;
+class DownloadJobC;
+
+class JobObserverI {
+public:
+    virtual ~JobObserverI() = default;
+
+    // The job has started (its thread exists). On the thread that started it.
+    virtual void OnJobAdded(DownloadJobC*) {}
+    // The job's thread has finished its crawl and freed the crawler.
+    virtual void OnJobRemoved(DownloadJobC*) {}
+
+    // Item events, on the job's thread while the job holds its job mutex. The item is valid only
+    // during the call.
+    virtual void OnItemSkipped(DownloadJobC*, DownloadItemI*) {}
+    virtual void OnItemBuffered(DownloadJobC*, DownloadItemI*) {}
+    virtual void OnItemDropped(DownloadJobC*, DownloadItemI*) {}
+    virtual void OnItemDownloading(DownloadJobC*, DownloadItemI*) {}
+    virtual void OnItemPriorityChanged(DownloadJobC*, DownloadItemI*) {}
+    // Also told for every active item while a pause collects the connections.
+    virtual void OnItemStalled(DownloadJobC*, DownloadItemI*) {}
+    virtual void OnItemProgress(DownloadJobC*, DownloadItemI*) {}
+    // Done or failed: the item's skip reason tells which.
+    virtual void OnItemFinished(DownloadJobC*, DownloadItemI*) {}
+
+    // Asked after each progress event; an observer sets the flag to ask the job to hand back its
+    // connections. Leaves the flag alone by default.
+    virtual void IsPausing(bool*) {}
+    // After IsPausing said yes, without the job mutex: the number of items that `job` has in
+    // transfer. An observer may keep the job's thread here until the pause ends or the job is
+    // stopped (DownloadJobC::GetStopEvent).
+    virtual void ReleaseConnections(DownloadJobC*, int32_t) {}
+};

@@ -1,0 +1,177 @@
+#include "manager/download_job.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <climits>
+#include <memory>
+#include <thread>
+
+#include "engine/protected_mode.h"
+#include "engine/registry_values.h"
+#include "galleries/gallery.h"
+#include "galleries/gallery_store.h"
+#include "manager/connection_settings.h"
+#include "manager/download_manager.h"
+#include "manager/job_manager.h"
+#include "platform/base/thread_info.h"
+#include "tests/engine/http_crawl_fixture.h"
+#include "tests/manager/job_test_support.h"
+#include "tests/support/http_test_server.h"
+
+namespace {
+
+using http_crawl_fixture::Jpeg;
+using test_support::HttpTestResponseC;
+
+constexpr char kProductKey[] = "Software\\Fetchmere";
+
+TEST(ConnectionSettings, ComeFromTheProductKeyWithTheirDefaults) {
+    CrawlOptionsC untouched;
+    untouched.bufferSize = 5;
+    ReadConnectionSettings(&untouched);  // no product key known yet
+    EXPECT_EQ(untouched.bufferSize, 5);
+
+    SetDownloadManagerRegistryKey(kProductKey);
+    struct CaseC {
+        const char* buffer;
+        const char* total;
+        const char* perServer;
+        const char* timeout;
+        int32_t wantBuffer, wantTotal, wantPerServer, wantTimeoutMs;
+    };
+    const CaseC cases[] = {
+        {"0", "-3", "", "abc", 1000, 8, 2, 10000},
+        {"250", "12", "3", "30", 250, 12, 3, 30000},
+        {"7x", " 4", "1", "99999999999", 7, 4, 1, INT32_MAX},
+    };
+    for (const CaseC& c : cases) {
+        ASSERT_TRUE(RegWriteString(GetWriteableUserKey(), kProductKey, "BufferSize", c.buffer));
+        ASSERT_TRUE(
+            RegWriteString(GetWriteableUserKey(), kProductKey, "ConnectionsTotal", c.total));
+        ASSERT_TRUE(RegWriteString(GetWriteableUserKey(), kProductKey, "ConnectionsPerServer",
+                                   c.perServer));
+        ASSERT_TRUE(
+            RegWriteString(GetWriteableUserKey(), kProductKey, "ReceiveTimeout", c.timeout));
+        CrawlOptionsC options;
+        ReadConnectionSettings(&options);
+        EXPECT_EQ(options.bufferSize, c.wantBuffer) << c.buffer;
+        EXPECT_EQ(options.connectionsPerCrawl, c.wantTotal) << c.total;
+        EXPECT_EQ(options.connectionsPerServer, c.wantPerServer) << c.perServer;
+        EXPECT_EQ(options.requestTimeoutMs, c.wantTimeoutMs) << c.timeout;
+    }
+}
+
+class DownloadJobTest : public ::testing::Test {
+protected:
+    DownloadJobTest() {
+        options.enabledTypes.SetFromString("jpg");
+        manager->AddObserver(&observer);
+    }
+    ~DownloadJobTest() override { manager->RemoveObserver(&observer); }
+
+    StartJobParamsC AddressStart(const std::string& path, const std::string& second = "") {
+        StartJobParamsC params;
+        params.rootFolder = location;
+        params.options = &options;
+        params.address = server->GetUrl(path);
+        if (!second.empty()) {
+            params.secondAddress = server->GetUrl(second);
+        }
+        params.pageAddress = server->GetUrl("/pics/page.html");
+        return params;
+    }
+
+    http_crawl_fixture::CrawlEnvC env;
+    std::string location = env.GetScratch().File("galleries");
+    std::unique_ptr<test_support::HttpTestServerC> server =
+        http_crawl_fixture::StartServer("127.0.0.1");
+    CrawlOptionsC options;
+    RecordingObserverC observer;
+    JobManagerI* manager = CreateJobManager(nullptr, 20000);
+};
+
+TEST_F(DownloadJobTest, ASingleAddressStartFetchesItsAddressesIntoTheGallery) {
+    server->SetResponse("/pics/a.jpg", HttpTestResponseC::Ok(Jpeg(64, 48), "image/jpeg"));
+    server->SetResponse("/pics/b.jpg", HttpTestResponseC::Ok(Jpeg(32, 24), "image/jpeg"));
+    const StartJobParamsC params = AddressStart("/pics/a.jpg", "/pics/b.jpg");
+    DownloadJobI* job = manager->StartJob(&params);
+    ASSERT_NE(job, nullptr);
+    ASSERT_TRUE(WaitForJobs(manager));
+    const std::vector<std::string> events = observer.Events();
+    ASSERT_GE(events.size(), 2u);
+    EXPECT_EQ(events.front(), "added");
+    EXPECT_EQ(events.back(), "removed");
+    EXPECT_NE(
+        std::find(events.begin(), events.end(), "finished 0 " + server->GetUrl("/pics/a.jpg")),
+        events.end());
+    EXPECT_NE(
+        std::find(events.begin(), events.end(), "finished 0 " + server->GetUrl("/pics/b.jpg")),
+        events.end());
+    EXPECT_EQ(job->GetGallery()->GetFileCount(), 2);
+    EXPECT_EQ(static_cast<DownloadJobC*>(job)->GetState(), JobState::kFinished);
+}
+
+TEST_F(DownloadJobTest, AFailedStartIsToldToNobody) {
+    StartJobParamsC params = AddressStart("/pics/a.jpg");
+    params.galleryName = "..";  // refused as a gallery name
+    EXPECT_EQ(manager->StartJob(&params), nullptr);
+    params.galleryName.clear();
+    params.options = nullptr;
+    EXPECT_EQ(manager->StartJob(&params), nullptr);
+    EXPECT_TRUE(observer.Events().empty());
+    EXPECT_FALSE(manager->AnyJobActive());
+}
+
+TEST_F(DownloadJobTest, AStopEndsTheCrawlAndASecondStopStartsNothingMore) {
+    HttpTestResponseC stalled = HttpTestResponseC::Ok(Jpeg(64, 48), "image/jpeg");
+    stalled.fault = HttpTestResponseC::Fault::kStalledBody;
+    server->SetResponse("/pics/slow.jpg", stalled);
+    const StartJobParamsC params = AddressStart("/pics/slow.jpg");
+    auto* job = static_cast<DownloadJobC*>(manager->StartJob(&params));
+    ASSERT_NE(job, nullptr);
+    const uint32_t start = platform::GetTickCount();
+    while (observer.Events().size() < 2 && platform::GetTickCount() - start < 10000) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(job->GetState(), JobState::kRunning);
+    EXPECT_TRUE(job->Stop());
+    EXPECT_TRUE(job->Stop());
+    ASSERT_TRUE(WaitForJobs(manager));
+    server->ReleaseStalled();
+    EXPECT_EQ(job->GetState(), JobState::kFinished);
+    EXPECT_TRUE(job->Stop());  // a finished job was stopped already
+    const std::vector<std::string> events = observer.Events();
+    EXPECT_EQ(events.back(), "removed");
+    EXPECT_EQ(job->GetGallery()->GetFileCount(), 0);
+}
+
+TEST_F(DownloadJobTest, TwoJobsStoringIntoOneGalleryLoseNoEntry) {
+    JobManagerI* second = CreateJobManager(nullptr, 20000);
+    RecordingObserverC secondObserver;
+    second->AddObserver(&secondObserver);
+    std::vector<StartJobParamsC> starts;
+    for (int i = 0; i < 2; ++i) {
+        for (int n = 0; n < 6; ++n) {
+            const std::string path =
+                "/pics/" + std::to_string(i) + "-" + std::to_string(n) + ".jpg";
+            server->SetResponse(path, HttpTestResponseC::Ok(Jpeg(40 + n, 30), "image/jpeg"));
+            starts.push_back(AddressStart(path));
+            starts.back().galleryName = "shared";
+        }
+    }
+    for (size_t i = 0; i < starts.size(); ++i) {
+        ASSERT_NE((i % 2 == 0 ? manager : second)->StartJob(&starts[i]), nullptr);
+    }
+    ASSERT_TRUE(WaitForJobs(manager));
+    ASSERT_TRUE(WaitForJobs(second));
+    second->RemoveObserver(&secondObserver);
+
+    std::unique_ptr<GalleryStoreI> store = CreateGalleryStore(nullptr);
+    ASSERT_TRUE(store->SetRootFolder(location));
+    GalleryC* shared = store->FindGallery("shared");
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(shared->GetFileCount(), 12);
+}
+
+}  // namespace

@@ -1,0 +1,222 @@
+#include "manager/download_model.h"
+
+#include <gtest/gtest.h>
+
+#include "manager/download_job.h"
+#include "manager/download_model_observer.h"
+#include "manager/job_manager.h"
+#include "tests/manager/fake_item.h"
+
+namespace {
+
+uint32_t gNow = 1000;
+uint32_t TestClock() {
+    return gNow;
+}
+
+class DownloadModelTest : public ::testing::Test {
+protected:
+    DownloadModelTest() { gNow = 1000; }
+
+    JobManagerC jobManager{"", 1000};
+    DownloadJobC job{&jobManager};
+    DownloadModelC model{TestClock};
+};
+
+TEST(DownloadStatistics, SkippedAndFinishedItemsRaiseTheirCounters) {
+    struct CaseC {
+        SkipReason reason;
+        uint32_t skipped;
+        uint32_t finished;
+    };
+    const CaseC cases[] = {
+        {SkipReason::kOk, 0, kStatLinksChecked | kStatDownloaded},
+        {SkipReason::kUnknown, 0, kStatLinksChecked},
+        {SkipReason::kFileTypeDisabled, kStatLinksChecked | kStatWrongType,
+         kStatLinksChecked | kStatWrongType},
+        {SkipReason::kFileTooSmall, kStatLinksChecked | kStatTooSmall,
+         kStatLinksChecked | kStatTooSmall},
+        {SkipReason::kFileTooLarge, kStatLinksChecked | kStatTooLarge,
+         kStatLinksChecked | kStatTooLarge},
+        {SkipReason::kServerDisabled, kStatLinksChecked | kStatOtherServers, kStatLinksChecked},
+        {SkipReason::kDownloadError, 0, kStatLinksChecked | kStatFailed},
+        {SkipReason::kKilled, 0, kStatLinksChecked},
+        {SkipReason::kBufferFull, kStatBufferFull, kStatLinksChecked},
+        {SkipReason::kMaxDepthExceeded, 0, kStatLinksChecked},
+        {SkipReason::kServerRatioExceeded, kStatBufferFull, kStatLinksChecked},
+        {SkipReason::kAlreadyDownloaded, kStatAlreadyDownloaded, kStatLinksChecked},
+        {SkipReason::kRequiredPatternMissing, kStatLinksChecked | kStatRequiredMissing,
+         kStatLinksChecked},
+        {SkipReason::kIllegalPattern, kStatLinksChecked | kStatIllegalPattern, kStatLinksChecked},
+        {SkipReason::kPictureTooSmall, kStatLinksChecked | kStatPictureTooSmall,
+         kStatLinksChecked | kStatPictureTooSmall},
+    };
+    for (const CaseC& c : cases) {
+        const int32_t reason = static_cast<int32_t>(c.reason);
+        EXPECT_EQ(SkippedItemStatBits(reason), c.skipped) << "skipped, reason " << reason;
+        EXPECT_EQ(FinishedItemStatBits(reason), c.finished) << "finished, reason " << reason;
+    }
+}
+
+TEST_F(DownloadModelTest, CountersResetAllButTheLinksInBuffer) {
+    model.AddToCounters(kStatInBuffer | kStatLinksChecked | kStatAlreadyDownloaded, 3);
+    model.AddToCounters(kStatInBuffer, -1);
+    EXPECT_EQ(model.GetCounter(kStatInBuffer), 2);
+    EXPECT_TRUE(model.AnyCounterSet());
+    model.ResetCounters();
+    EXPECT_EQ(model.GetCounter(kStatInBuffer), 2);
+    EXPECT_EQ(model.GetCounter(kStatLinksChecked), 0);
+    EXPECT_EQ(model.GetCounter(kStatAlreadyDownloaded), 0);
+    EXPECT_FALSE(model.AnyCounterSet());
+}
+
+TEST_F(DownloadModelTest, AFileRecordIsMadeOnlyWhenAskedAndFinishesByItsReason) {
+    TestItemC item(7, "http://site/dir/a%20b.jpg");
+    model.UpdateFileRecord(&job, &item, false);
+    EXPECT_TRUE(model.GetFileRecords().empty());
+    model.UpdateFileRecord(&job, &item, true);
+    ASSERT_EQ(model.GetFileRecords().count(7), 1u);
+    EXPECT_EQ(model.GetFileRecords()[7]->fileName, "a b.jpg");
+    EXPECT_TRUE(model.FileStateIs(7, FileRecordState::kRunning));
+
+    item.dataFile = "/galleries/site/a b.jpg";
+    model.AddJobRecord(&job, "site", nullptr);
+    model.FinishFileRecord(&job, &item);
+    EXPECT_TRUE(model.FileStateIs(7, FileRecordState::kAdded));
+    EXPECT_EQ(model.GetStoredPath(7), "/galleries/site/a b.jpg");
+    EXPECT_EQ(model.GetJobFileCount(&job), 1);
+    RetryDataC retry;
+    EXPECT_FALSE(model.GetRetryData(7, &retry));  // nothing to retry for an added file
+}
+
+TEST_F(DownloadModelTest, FinishedStatesAndWhatIsPurgedAfterFiveSeconds) {
+    struct CaseC {
+        SkipReason reason;
+        ContentClass contentClass;
+        FileRecordState state;
+        bool kept;
+    };
+    const CaseC cases[] = {
+        {SkipReason::kOk, ContentClass::kJpeg, FileRecordState::kAdded, true},
+        {SkipReason::kFileTypeDisabled, ContentClass::kPage, FileRecordState::kHtml, false},
+        {SkipReason::kFileTypeDisabled, ContentClass::kOther, FileRecordState::kNoFile, false},
+        {SkipReason::kFileTooSmall, ContentClass::kJpeg, FileRecordState::kTooSmall, false},
+        {SkipReason::kFileTooLarge, ContentClass::kJpeg, FileRecordState::kTooLarge, false},
+        {SkipReason::kDownloadError, ContentClass::kJpeg, FileRecordState::kFailed, true},
+        {SkipReason::kKilled, ContentClass::kJpeg, FileRecordState::kStopped, true},
+        {SkipReason::kPictureTooSmall, ContentClass::kJpeg, FileRecordState::kPictureTooSmall,
+         false},
+        {SkipReason::kAlreadyDownloaded, ContentClass::kJpeg, FileRecordState::kFailed, false},
+    };
+    std::vector<std::unique_ptr<TestItemC>> items;
+    int32_t id = 0;
+    for (const CaseC& c : cases) {
+        ++id;
+        items.push_back(
+            std::make_unique<TestItemC>(id, "http://site/f" + std::to_string(id), c.reason));
+        items.back()->contentClass = c.contentClass;
+        model.UpdateFileRecord(&job, items.back().get(), true);
+        model.FinishFileRecord(&job, items.back().get());
+        EXPECT_TRUE(model.FileStateIs(id, c.state)) << "case " << id;
+    }
+    gNow += DownloadModelC::kPurgeDelayMs - 1;
+    EXPECT_FALSE(model.AnyFileRecordDue());
+    gNow += 1;
+    EXPECT_TRUE(model.AnyFileRecordDue());
+    model.PurgeFileRecords();
+    id = 0;
+    for (const CaseC& c : cases) {
+        ++id;
+        EXPECT_EQ(model.GetFileRecords().count(id), c.kept ? 1u : 0u) << "case " << id;
+    }
+    RetryDataC retry;
+    ASSERT_TRUE(model.GetRetryData(6, &retry));
+    EXPECT_EQ(retry.address, "http://site/f6");
+    EXPECT_EQ(retry.referer, "http://site/page.html");
+}
+
+TEST_F(DownloadModelTest, ARecordWithARowStaysUntilTheWindowLetsItGo) {
+    TestItemC item(3, "http://site/page.html", SkipReason::kFileTypeDisabled);
+    item.contentClass = ContentClass::kPage;
+    model.UpdateFileRecord(&job, &item, true);
+    model.GetFileRecords()[3]->rowLink = &item;
+    model.FinishFileRecord(&job, &item);
+    gNow += DownloadModelC::kPurgeDelayMs;
+    model.PurgeFileRecords();
+    ASSERT_EQ(model.GetFileRecords().count(3), 1u);
+    EXPECT_TRUE(model.GetFileRecords()[3]->removed);
+    model.GetFileRecords()[3]->rowLink = nullptr;
+    model.PurgeFileRecords();
+    EXPECT_EQ(model.GetFileRecords().count(3), 0u);
+}
+
+TEST_F(DownloadModelTest, ARetryJobsFirstItemTakesOverTheFailedRecord) {
+    TestItemC failed(4, "http://site/x.jpg", SkipReason::kDownloadError);
+    model.UpdateFileRecord(&job, &failed, true);
+    model.FinishFileRecord(&job, &failed);
+    DownloadJobC retryJob(&jobManager);
+    model.SetRetryJob(4, &retryJob);
+
+    TestItemC again(90, "http://site/x.jpg");
+    model.UpdateFileRecord(&retryJob, &again, true);
+    EXPECT_EQ(model.GetFileRecords().size(), 1u);
+    EXPECT_TRUE(model.FileStateIs(4, FileRecordState::kRunning));
+    model.FinishFileRecord(&retryJob, &again);
+    EXPECT_TRUE(model.FileStateIs(4, FileRecordState::kAdded));
+}
+
+TEST_F(DownloadModelTest, JobRecordsFollowPauseStopAndFinish) {
+    DownloadJobC other(&jobManager);
+    model.AddJobRecord(&job, "one", &jobManager);
+    model.AddJobRecord(&other, "two", nullptr);
+    model.SetRecordsPausing();
+    model.SetRecordsPaused();
+    JobRowC row;
+    ASSERT_TRUE(model.GetJobRow(0, &row));
+    EXPECT_EQ(row.state, "Paused");
+    EXPECT_TRUE(row.changed);
+    ASSERT_TRUE(model.GetJobRow(0, &row));
+    EXPECT_FALSE(row.changed);  // reading clears the mark
+    model.SetRecordsRunning();
+    EXPECT_TRUE(model.StopJobRecord(&job));
+    EXPECT_FALSE(model.StopJobRecord(&job));
+    model.FinishJobRecord(&job);
+    ASSERT_TRUE(model.GetJobRow(0, &row));
+    EXPECT_EQ(row.state, "Stopped");
+    EXPECT_EQ(row.job, nullptr);  // a finished job is never reached through its record
+    EXPECT_EQ(row.sequence, 1);
+
+    // A detached manager's records are finished and forget their jobs.
+    model.FinishOwnerRecords(nullptr);
+    ASSERT_TRUE(model.GetJobRow(1, &row));
+    EXPECT_EQ(row.state, "Done");
+    EXPECT_EQ(row.job, nullptr);
+    EXPECT_FALSE(model.AnyJobRunning());
+    model.ClearJobRecord(2);
+    ASSERT_TRUE(model.GetJobRow(1, &row));
+    EXPECT_TRUE(row.cleared);
+    EXPECT_FALSE(model.GetJobRow(2, &row));
+}
+
+TEST_F(DownloadModelTest, PendingRecordsLeaveWhenTheirRowIsGone) {
+    TestItemC item(5, "http://site/p.html");
+    model.AddPending(&item);
+    model.GetPendingRecords()[5]->rowLink = &item;
+    model.RemovePending(&item);
+    model.PurgePending();
+    EXPECT_EQ(model.GetPendingRecords().count(5), 1u);
+    model.GetPendingRecords()[5]->rowLink = nullptr;
+    model.PurgePending();
+    EXPECT_TRUE(model.GetPendingRecords().empty());
+    TestItemC unknown(6, "http://site/q.html");
+    model.RemovePending(&unknown);  // changes nothing
+    EXPECT_TRUE(model.GetPendingRecords().empty());
+}
+
+TEST(FileNameOfAddress, TakesTheLastPathPartOrTheWholeAddress) {
+    EXPECT_EQ(FileNameOfAddress("http://h/a/b.jpg?x=1"), "b.jpg");
+    EXPECT_EQ(FileNameOfAddress("http://h/a/"), "http://h/a/");
+    EXPECT_EQ(FileNameOfAddress("not an address"), "not an address");
+}
+
+}  // namespace

@@ -1,0 +1,105 @@
+#include "manager/download_status.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "manager/download_manager.h"
+#include "platform/base/messages.h"
+#include "platform/base/thread_info.h"
+#include "platform/base/wait.h"
+#include "tests/manager/fake_item.h"
+
+namespace {
+
+class DownloadStatusTest : public ::testing::Test {
+protected:
+    DownloadStatusTest() { CreateDownloadManager("Fetchmere"); }
+    ~DownloadStatusTest() override { ReleaseDownloadManager(); }
+
+    static void Record(const char* text, void* context) {
+        static_cast<std::vector<std::string>*>(context)->push_back(text);
+    }
+
+    std::vector<std::string> texts;
+    TestItemC item{1, "http://site/a.jpg"};
+};
+
+TEST_F(DownloadStatusTest, CountsModeShowsFinishedOverBuffered) {
+    DownloadStatusCommandC status(Record, &texts);
+    status.Reset(false);
+    for (int i = 0; i < 5; ++i) {
+        status.OnItemBuffered(nullptr, &item);
+    }
+    status.OnItemDropped(nullptr, &item);
+    status.OnItemFinished(nullptr, &item);
+    status.OnItemFinished(nullptr, &item);
+    EXPECT_EQ(texts.back(), "2/4");
+
+    status.ShowStopping();
+    status.OnItemFinished(nullptr, &item);
+    EXPECT_EQ(texts.back(), "Stopping...");
+    status.ClearText();
+    EXPECT_EQ(texts.back(), "");
+    status.OnItemBuffered(nullptr, &item);
+    EXPECT_EQ(texts.back(), "0/1");
+}
+
+TEST_F(DownloadStatusTest, ScrollingModeScrollsThroughOnePeriodAndClearsOnceAtZero) {
+    DownloadStatusCommandC status(Record, &texts);
+    status.Reset(true);
+    status.OnItemBuffered(nullptr, &item);
+    EXPECT_TRUE(texts.empty());  // no counts in scrolling mode
+    GetDownloadManager()->CountJob(3);
+    const std::string text = "3 downloads in progress...        3 downloads in progress...";
+    for (size_t tick = 0; tick < 35; ++tick) {
+        status.OnTimer();
+        EXPECT_EQ(texts.back(), text.substr(tick % 34)) << "tick " << tick;
+    }
+    // A new number keeps the offset (35 ticks of a period of 34: 1).
+    GetDownloadManager()->CountJob(-2);
+    texts.clear();
+    status.OnTimer();
+    EXPECT_EQ(texts.back(),
+              std::string("1 download in progress...        1 download in progress...").substr(1));
+
+    GetDownloadManager()->CountJob(-1);
+    texts.clear();
+    status.OnTimer();
+    status.OnTimer();
+    EXPECT_EQ(texts, std::vector<std::string>{""});
+
+    // With ten or more the period is one longer, and the text still wraps without a jump.
+    GetDownloadManager()->CountJob(12);
+    const std::string twelve = "12 downloads in progress...        12 downloads in progress...";
+    status.OnTimer();
+    const size_t first = twelve.size() - texts.back().size();
+    ASSERT_EQ(twelve.substr(first), texts.back());
+    for (size_t tick = 1; tick < 36; ++tick) {
+        status.OnTimer();
+        EXPECT_EQ(texts.back(), twelve.substr((first + tick) % 35)) << "tick " << tick;
+    }
+    status.ShowStopping();
+    texts.clear();
+    status.OnTimer();
+    EXPECT_TRUE(texts.empty());
+}
+
+TEST_F(DownloadStatusTest, TheThreadsTimerScrollsWhileTheThreadTakesMessages) {
+    DownloadStatusCommandC status(Record, &texts, 10);
+    status.Reset(true);
+    GetDownloadManager()->CountJob(2);
+    const uint32_t start = platform::GetTickCount();
+    while (texts.size() < 2 && platform::GetTickCount() - start < 5000) {
+        platform::MsgWaitForObjects({}, 50);
+        while (platform::DispatchNextMessage() == platform::PumpResult::kDispatched) {
+        }
+    }
+    ASSERT_GE(texts.size(), 2u);
+    EXPECT_EQ(texts[0].substr(0, 26), "2 downloads in progress...");
+    EXPECT_EQ(texts[1], texts[0].substr(1));
+    GetDownloadManager()->CountJob(-2);
+}
+
+}  // namespace

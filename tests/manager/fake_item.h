@@ -1,0 +1,39 @@
+// A download item whose answers a test sets.
+#pragma once
+
+#include <string>
+
+#include "engine/download_item.h"
+
+class TestItemC final : public DownloadItemI {
+public:
+    TestItemC(int32_t id, std::string url, SkipReason reason = SkipReason::kOk)
+        : id_(id), url_(std::move(url)), reason_(reason) {}
+
+    const char* GetUrl() const override { return url_.c_str(); }
+    const char* GetReferer() const override { return referer.c_str(); }
+    ContentClass GetContentClass() const override { return contentClass; }
+    int64_t GetSize() const override { return 0; }
+    int32_t GetPriority() const override { return 0; }
+    bool SaveAs(const std::string&) override { return false; }
+    std::string GetDataFile() override { return dataFile; }
+    SkipReason GetSkipReason() override { return reason_; }
+    TransferMeterC* GetMeter() const override { return nullptr; }
+    void Kill() override {}
+    void RemoveFromQueue() override {}
+    int32_t GetWidth() const override { return 0; }
+    int32_t GetHeight() const override { return 0; }
+    int32_t GetId() const override { return id_; }
+    const char* GetSuggestedName() const override { return nullptr; }
+
+    void SetSkipReason(SkipReason reason) { reason_ = reason; }
+
+    std::string referer = "http://site/page.html";
+    std::string dataFile;
+    ContentClass contentClass = ContentClass::kOther;
+
+private:
+    int32_t id_;
+    std::string url_;
+    SkipReason reason_;
+};

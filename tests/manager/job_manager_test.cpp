@@ -1,0 +1,98 @@
+#include "manager/job_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "manager/observer_list.h"
+#include "platform/base/event.h"
+#include "platform/base/wait.h"
+
+namespace {
+
+class CountingObserverC final : public JobObserverI {
+public:
+    void OnJobAdded(DownloadJobC*) override { ++added; }
+    int added = 0;
+};
+
+TEST(ObserverList, RemoveWaitsUntilAnotherThreadHasLeftTheObserver) {
+    ObserverListC list;
+    auto entered = platform::EventC::Create(platform::EventC::ResetMode::kManual, false);
+    auto release = platform::EventC::Create(platform::EventC::ResetMode::kManual, false);
+    std::atomic<bool> left{false};
+    struct BlockingObserverC final : JobObserverI {
+        platform::EventC* entered;
+        platform::EventC* release;
+        std::atomic<bool>* left;
+        void OnJobAdded(DownloadJobC*) override {
+            entered->Set();
+            platform::WaitForObjects({release}, platform::kInfinite);
+            left->store(true);
+        }
+    } blocking;
+    blocking.entered = entered.get();
+    blocking.release = release.get();
+    blocking.left = &left;
+    CountingObserverC other;
+    list.Add(&blocking);
+    list.Add(&other);
+
+    std::thread caller([&] { list.ForEach([](JobObserverI* o) { o->OnJobAdded(nullptr); }); });
+    ASSERT_EQ(platform::WaitForObjects({entered.get()}, 10000), 0);
+    std::thread releaser([&] { release->Set(); });
+    EXPECT_EQ(list.Remove(&blocking), 1u);
+    EXPECT_TRUE(left.load());  // Remove returned only after the call was over
+    releaser.join();
+    caller.join();
+
+    // A removed observer is not called any more; removing an unknown one changes nothing.
+    list.ForEach([](JobObserverI* o) { o->OnJobAdded(nullptr); });
+    EXPECT_EQ(other.added, 2);
+    CountingObserverC unknown;
+    EXPECT_EQ(list.Remove(&unknown), 1u);
+    EXPECT_EQ(list.GetCount(), 1u);
+}
+
+TEST(ObserverList, AnObserverMayRemoveItselfDuringItsOwnCall) {
+    ObserverListC list;
+    struct SelfRemovingC final : JobObserverI {
+        ObserverListC* list;
+        void OnJobAdded(DownloadJobC*) override { list->Remove(this); }
+    } self;
+    self.list = &list;
+    list.Add(&self);
+    list.Add(&self);  // kept once
+    EXPECT_EQ(list.GetCount(), 1u);
+    list.ForEach([](JobObserverI* o) { o->OnJobAdded(nullptr); });
+    EXPECT_EQ(list.GetCount(), 0u);
+}
+
+TEST(JobManager, TheLastRemovalEndsTheManagerAndOthersDoNot) {
+    JobManagerI* manager = CreateJobManager("policy");
+    CountingObserverC first;
+    CountingObserverC second;
+    CountingObserverC stranger;
+    manager->AddObserver(&first);
+    manager->AddObserver(&second);
+    EXPECT_FALSE(manager->AnyJobActive());
+    EXPECT_TRUE(manager->StopAll(true));
+    manager->RemoveObserver(&stranger);  // not in the set: nothing happens
+    manager->RemoveObserver(&first);
+    EXPECT_EQ(static_cast<JobManagerC*>(manager)->GetBrokerPolicyId(), "policy");
+    manager->RemoveObserver(&second);  // the manager is gone (the leak check would tell)
+}
+
+TEST(JobManager, ARequestWithoutOptionsStartsNothing) {
+    JobManagerI* manager = CreateJobManager(nullptr);
+    CountingObserverC observer;
+    manager->AddObserver(&observer);
+    StartJobParamsC params;
+    EXPECT_EQ(manager->StartJob(&params), nullptr);
+    EXPECT_EQ(manager->StartJob(nullptr), nullptr);
+    EXPECT_EQ(observer.added, 0);
+    manager->RemoveObserver(&observer);
+}
+
+}  // namespace
