@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 #include <link.h>
+#include <strings.h>
 
 #include <filesystem>
 #include <system_error>
@@ -72,8 +73,26 @@ std::string GetModuleFileName(ModuleHandle module) {
     return error ? std::string() : path.lexically_normal().string();
 }
 
+namespace {
+
+// The system libraries that the platform library itself provides, by their platform names.
+bool IsPlatformSystemLibrary(const std::string& name) {
+    for (const char* system : {"MSHTML.DLL", "KERNEL32.DLL", "USER32.DLL"}) {
+        if (strcasecmp(name.c_str(), system) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 ModuleHandle LoadLibrary(const std::string& path) {
-    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    const std::string file = IsPlatformSystemLibrary(path)
+                                 ? GetModuleFileName(GetModuleHandleFromAddress(
+                                       reinterpret_cast<const void*>(&LoadLibrary)))
+                                 : path;
+    void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
         return nullptr;
     }

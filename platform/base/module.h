@@ -16,7 +16,8 @@ ModuleHandle GetModuleHandleFromAddress(const void* address);
 std::string GetModuleFileName(ModuleHandle module);
 
 // Loads a shared library (or takes one more use of it when it is loaded) and gives its handle;
-// null when it cannot be loaded.
+// null when it cannot be loaded. The system libraries "MSHTML.DLL", "KERNEL32.DLL" and
+// "USER32.DLL" (any case) are the platform library, which provides their functions.
 ModuleHandle LoadLibrary(const std::string& path);
 
 // The address of an exported symbol of a loaded module; null when it has none.
