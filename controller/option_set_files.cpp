@@ -1,0 +1,84 @@
+// The "Save Options" and "Load Options" dialogs of an option set.
+
+#include <strings.h>
+#include <unistd.h>
+
+#include "controller/option_dialogs.h"
+#include "controller/option_set.h"
+#include "platform/ui/dialog_messages.h"
+
+namespace {
+
+constexpr size_t kMaxPath = 260;
+constexpr char kSaveTitle[] = "Save Options";
+constexpr char kLoadTitle[] = "Load Options";
+
+// The path with ".xml" appended unless it ends in ".xml" in any letter case after at least one
+// more character.
+std::string WithXmlExtension(const std::string& path) {
+    if (path.size() < 5 || strcasecmp(path.c_str() + path.size() - 4, ".xml") != 0) {
+        return path + ".xml";
+    }
+    return path;
+}
+
+}  // namespace
+
+void OptionSetC::SaveAsFile(platform::WebBrowserI* browser, platform::WindowHandle owner,
+                            const std::string& folder, const std::string& fileName) {
+    OptionDialogsI& dialogs = GetOptionDialogs();
+    std::string name = fileName.substr(0, kMaxPath);
+    for (;;) {
+        std::string chosen;
+        if (!dialogs.ChooseOptionFile(owner, kSaveTitle, "&Save", folder, &name, &chosen)) {
+            return;
+        }
+        const std::string path = WithXmlExtension(chosen);
+        if (access(path.c_str(), F_OK) == 0 &&
+            dialogs.ShowMessage(owner, "Do you want to replace the existing file?", kSaveTitle,
+                                platform::MB_YESNO) != platform::IDYES) {
+            continue;
+        }
+        if (browser != nullptr) {
+            for (const auto& entry : binders_) {
+                entry.second->ReadFromPage(browser);
+            }
+        }
+        if (SaveXml(path)) {
+            return;
+        }
+        dialogs.ShowMessage(owner, "Error saving options file.", kSaveTitle, platform::MB_OK);
+    }
+}
+
+void OptionSetC::LoadFromFile(platform::WebBrowserI* browser, platform::WindowHandle owner,
+                              const std::string& folder) {
+    OptionDialogsI& dialogs = GetOptionDialogs();
+    for (;;) {
+        std::string name = "Options.xml";
+        std::string path;
+        if (!dialogs.ChooseOptionFile(owner, kLoadTitle, "&Load", folder, &name, &path)) {
+            return;
+        }
+        if (access(path.c_str(), R_OK) != 0) {
+            dialogs.ShowMessage(owner, "Unable to access file.", kLoadTitle, platform::MB_OK);
+            continue;
+        }
+        const OptionFileLoad loaded = LoadXml(path);
+        if (loaded == OptionFileLoad::kFailed) {
+            dialogs.ShowMessage(owner, "The file is not a valid options file.", kLoadTitle,
+                                platform::MB_OK);
+            continue;
+        }
+        if (browser != nullptr) {
+            WritePage(browser);
+        }
+        // What could be read is shown; the user hears that the rest of the file was not.
+        dialogs.ShowMessage(owner,
+                            loaded == OptionFileLoad::kLoaded
+                                ? "Options loaded successfully."
+                                : "The file is not a valid options file.",
+                            kLoadTitle, platform::MB_OK);
+        return;
+    }
+}
