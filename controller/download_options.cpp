@@ -40,8 +40,8 @@ bool EditList(OptionVariantC* value, uintptr_t owner, const std::string& title,
         return false;
     }
     OptionListC list = value->AsList() != nullptr ? *value->AsList() : OptionListC();
-    if (!GetOptionDialogs().EditList(reinterpret_cast<platform::WindowHandle>(owner), title,
-                                     prompt, forbidden, &list)) {
+    if (!GetOptionDialogs().EditList(reinterpret_cast<platform::WindowHandle>(owner), title, prompt,
+                                     forbidden, &list)) {
         return false;
     }
     *value = MakeListOption(std::move(list));

@@ -7,8 +7,7 @@
 #include "controller/option_set.h"
 #include "engine/crawl_options.h"
 
-inline constexpr char kProductKey[] =
-    "Software\\Tervik\\Fetchmere for Microsoft Internet Explorer";
+inline constexpr char kProductKey[] = "Software\\Tervik\\Fetchmere for Microsoft Internet Explorer";
 
 // The user's pictures folder (created when missing), else the documents folder, else
 // "C:\Pictures".

@@ -2,8 +2,8 @@
 
 #include "controller/option_binder_kinds.h"
 
-bool OptionBinderC::OnPageEvent(platform::WebBrowserI*, platform::WindowHandle,
-                                const std::string&, const std::string&) {
+bool OptionBinderC::OnPageEvent(platform::WebBrowserI*, platform::WindowHandle, const std::string&,
+                                const std::string&) {
     return false;
 }
 
@@ -29,8 +29,8 @@ std::unique_ptr<OptionBinderC> CreateOptionBinder(const std::string& keyPath,
             binder = std::make_unique<DoubleEditBinderC>(name, value, inPreset);
             break;
         case BinderKind::kTextEdit:
-            binder = std::make_unique<TextEditBinderC>(BinderKind::kTextEdit, name, value,
-                                                       inPreset);
+            binder =
+                std::make_unique<TextEditBinderC>(BinderKind::kTextEdit, name, value, inPreset);
             break;
         case BinderKind::kListEdit:
             binder = std::make_unique<ListEditBinderC>(name, value, inPreset);

@@ -11,8 +11,7 @@ namespace {
 
 constexpr size_t kMaxPath = 260;
 
-bool IsAction(const std::string& pagePath, const std::string& action,
-              const std::string& address) {
+bool IsAction(const std::string& pagePath, const std::string& action, const std::string& address) {
     return IsSameUrl(pagePath.c_str(), action.c_str(), address.c_str());
 }
 
@@ -26,8 +25,7 @@ bool ReadSelect(platform::WebBrowserI* browser, const std::string& name, OptionL
     return true;
 }
 
-void WriteSelect(platform::WebBrowserI* browser, const std::string& name,
-                 const OptionListC* list) {
+void WriteSelect(platform::WebBrowserI* browser, const std::string& name, const OptionListC* list) {
     const auto select = GetSelectElement(browser, name);
     if (select) {
         SetSelectOptions(*select, list != nullptr ? *list : OptionListC());
@@ -167,7 +165,8 @@ bool ListEditBinderC::OnPageEvent(platform::WebBrowserI* browser, platform::Wind
 void ListPairEditBinderC::ReadFromPage(platform::WebBrowserI* browser) {
     OptionListC on;
     OptionListC off;
-    if (ReadSelect(browser, GetName() + "On", &on) && ReadSelect(browser, GetName() + "Off", &off)) {
+    if (ReadSelect(browser, GetName() + "On", &on) &&
+        ReadSelect(browser, GetName() + "Off", &off)) {
         SetValue(MakeListPairOption(std::move(on), std::move(off)));
     }
 }

@@ -13,10 +13,12 @@ constexpr size_t kMaxPath = 260;
 constexpr char kSaveTitle[] = "Save Options";
 constexpr char kLoadTitle[] = "Load Options";
 
-// The path with ".xml" appended unless it ends in ".xml" in any letter case after at least one
-// more character.
+// The path with ".xml" appended unless its file name ends in ".xml" in any letter case after at
+// least one more character.
 std::string WithXmlExtension(const std::string& path) {
-    if (path.size() < 5 || strcasecmp(path.c_str() + path.size() - 4, ".xml") != 0) {
+    const size_t slash = path.find_last_of("\\/");
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (name.size() < 5 || strcasecmp(name.c_str() + name.size() - 4, ".xml") != 0) {
         return path + ".xml";
     }
     return path;

@@ -65,8 +65,7 @@ bool ParseInt(const std::string& text, int32_t* value) {
     char* end = nullptr;
     errno = 0;
     const long long read = std::strtoll(text.c_str(), &end, 10);
-    if (end == text.c_str() || *end != '\0' || errno != 0 || read < INT32_MIN ||
-        read > INT32_MAX) {
+    if (end == text.c_str() || *end != '\0' || errno != 0 || read < INT32_MIN || read > INT32_MAX) {
         return false;
     }
     *value = static_cast<int32_t>(read);
@@ -114,7 +113,8 @@ bool ReadOption(const platform::XmlNodeC& root, const std::string& name, OptionB
             binder->SetValue(MakeListOption(ReadList(root, name, &faulty)));
         } else {
             OptionListC on = ReadList(root, name + "On", &faulty);
-            binder->SetValue(MakeListPairOption(std::move(on), ReadList(root, name + "Off", &faulty)));
+            binder->SetValue(
+                MakeListPairOption(std::move(on), ReadList(root, name + "Off", &faulty)));
         }
         return !faulty;
     }

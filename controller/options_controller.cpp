@@ -32,7 +32,8 @@ bool OptionsControllerC::OnOptionsNavigate(platform::WebBrowserI* browser,
         return false;
     }
     const size_t slash = modulePath_.find_last_of("\\/");
-    const std::string folder = slash == std::string::npos ? std::string() : modulePath_.substr(0, slash);
+    const std::string folder =
+        slash == std::string::npos ? std::string() : modulePath_.substr(0, slash);
     bool changed = false;
     const bool handled = options_->OnNavigate(browser, frame, address, &changed, true, folder);
     if (handled) {

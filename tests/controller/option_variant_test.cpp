@@ -134,3 +134,20 @@ TEST(OptionVariant, CopiesShareTheirValueAndOtherKindsGiveNeutralValues) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(OptionVariant, StoredBytesAreReadOnlyWithinTheirLength) {
+    // A text stored without its ending zero, and a block without its ending zeros.
+    ASSERT_TRUE(WriteOptionRegistryValue(kKey, "Bare", platform::REG_SZ, "75"));
+    OptionVariantC number = MakeIntOption(0);
+    EXPECT_TRUE(number.RegRead(kKey, "Bare"));
+    EXPECT_EQ(number.AsInt(), 75);
+    ASSERT_TRUE(WriteOptionRegistryValue(kKey, "BareList", platform::REG_MULTI_SZ,
+                                         std::string("a\0bc", 4)));
+    OptionVariantC list = MakeListOption(std::nullopt);
+    EXPECT_TRUE(list.RegRead(kKey, "BareList"));
+    EXPECT_EQ(*list.AsList(), (OptionListC{"a", "bc"}));
+}
+
+}  // namespace
