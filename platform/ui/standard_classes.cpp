@@ -2,6 +2,16 @@
 
 #include <mutex>
 
+#include "platform/ui/check_list_box.h"
+#include "platform/ui/combo_box.h"
+#include "platform/ui/grid_ctrl.h"
+#include "platform/ui/list_box.h"
+#include "platform/ui/rebar.h"
+#include "platform/ui/tab_control.h"
+#include "platform/ui/toolbar.h"
+#include "platform/ui/tooltip.h"
+#include "platform/ui/tree_view.h"
+#include "platform/ui/up_down.h"
 #include "platform/ui/window_classes.h"
 
 namespace platform {
@@ -16,6 +26,16 @@ struct StandardClassC {
 // One row per control class: its name and its procedure (declared in the control's header).
 const StandardClassC kStandardClasses[] = {
     {"", nullptr},
+    {kRebarClass, RebarProc},
+    {kToolbarClass, ToolbarProc},
+    {kTooltipClass, TooltipProc},
+    {"ListBox", ListBoxProc},
+    {"CheckListBox", CheckListBoxProc},
+    {"ComboBox", ComboBoxProc},
+    {"SysTreeView32", TreeViewProc},
+    {"MFCGridCtrl", GridCtrlProc},
+    {"SysTabControl32", TabControlProc},
+    {"msctls_updown32", UpDownProc},
 };
 
 }  // namespace
