@@ -38,8 +38,8 @@ OptionPresetSetC::~OptionPresetSetC() {
     }
 }
 
-void OptionPresetSetC::StartWatching(const std::string& folder) {
-    watcher_ = CreateFolderWatcher();
+void OptionPresetSetC::StartWatching(const std::string& folder, uint32_t reportIntervalMs) {
+    watcher_ = CreateFolderWatcher(reportIntervalMs);
     watchId_ = watcher_->Add(folder, this);
     Rescan(folder);
 }

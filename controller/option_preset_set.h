@@ -17,9 +17,10 @@ public:
     OptionPresetSetC(const OptionPresetSetC&) = delete;
     OptionPresetSetC& operator=(const OptionPresetSetC&) = delete;
 
-    // Watches the folder (reports come on this thread while it takes messages) and scans it
-    // once.
-    void StartWatching(const std::string& folder);
+    // Watches the folder (reports come on this thread while it takes messages, at most
+    // `reportIntervalMs` after a change) and scans it once.
+    void StartWatching(const std::string& folder,
+                       uint32_t reportIntervalMs = kFolderReportIntervalMs);
     // Finds the "*.xml" files of the folder (any letter case): new files become presets at the
     // end, presets whose files are gone are dropped.
     void Rescan(const std::string& folder);

@@ -61,6 +61,17 @@ TEST_F(OptionFilesTest, TheDefaultsAreWrittenLineByLineInNameOrder) {
               1);
 }
 
+TEST_F(OptionFilesTest, AFailedSaveLeavesWhatWasThereAndNoTemporaryFile) {
+    // The place of the file is taken by a folder: the new file cannot take its name.
+    std::filesystem::create_directory(scratch.File("Taken.xml"));
+    EXPECT_FALSE(DownloadOptions()->SaveXml(scratch.File("Taken.xml")));
+    EXPECT_TRUE(std::filesystem::is_directory(scratch.File("Taken.xml")));
+    EXPECT_FALSE(DownloadOptions()->SaveXml(scratch.File("missing/Options.xml")));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch.Path()),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
 TEST_F(OptionFilesTest, AShippedPresetLoadsIsEditedAndSavedByteForByte) {
     const std::string shipped = std::string(FM_PRESETS_DIR) + "/Pictures.xml";
     const std::string original = ReadBytes(shipped);

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "controller/download_options.h"
+#include "tests/platform/browser/browser_test_support.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -56,6 +57,17 @@ TEST_F(OptionPresetTest, ScansFindNewFilesAtTheEndAndDropVanishedOnes) {
     presets.Rescan(Folder());
     presets.Rescan(Folder());
     EXPECT_EQ(Names(presets), (std::vector<std::string>{"Movies", "Loud"}));
+}
+
+TEST_F(OptionPresetTest, AWatchedFolderIsScannedAgainWhenItsNamesChange) {
+    scratch.Write("First.xml", OptionsFile(""));
+    presets.StartWatching(Folder(), 20);
+    EXPECT_EQ(Names(presets), std::vector<std::string>{"First"});
+    scratch.Write("Second.xml", OptionsFile(""));
+    EXPECT_TRUE(browser_test::PumpUntil([&] { return presets.GetCount() == 2; }));
+    std::filesystem::remove(scratch.File("First.xml"));
+    EXPECT_TRUE(browser_test::PumpUntil([&] { return presets.GetCount() == 1; }));
+    EXPECT_EQ(Names(presets), std::vector<std::string>{"Second"});
 }
 
 TEST_F(OptionPresetTest, OptionsAreTheUsersWithTheFileLaidOverAndFollowTheFile) {

@@ -233,6 +233,10 @@ TEST_F(BinderPageTest, FieldsShowAndReadTheirValues) {
     EXPECT_TRUE(GetInputElement(browser.Get(), "Mode", 0)->IsChecked());
     EXPECT_EQ(Shown()->GetHtmlDocument()->GetTitle(), "clicked");
     EXPECT_EQ(Options("TypesOn"), (std::vector<std::string>{"jpg", "gif"}));
+
+    // Cancel goes back although this set's OK would not.
+    Action("OnCancel");
+    EXPECT_TRUE(PumpUntil([&] { return Location() == FixtureAddress("plain.htm"); }));
 }
 
 TEST_F(BinderPageTest, ListEditorsEditThePageLists) {
