@@ -1,20 +1,31 @@
 #include "controller/option_dialogs.h"
 
-#include "platform/ui/ui_agent.h"
+#include "controller/option_file_dlg.h"
+#include "platform/ui/dialog_messages.h"
+#include "platform/ui/message_box.h"
 
 namespace {
 
-// Message boxes go to the process's UI agent; the option file dialog, the list editor and the
-// folder chooser end as the default agent ends them, cancelled.
+// Message boxes and the option file dialog of the window framework; the list editor and the
+// folder chooser, which are not part of the options framework, end cancelled.
 class DefaultOptionDialogsC final : public OptionDialogsI {
 public:
     int ShowMessage(platform::WindowHandle owner, const std::string& text,
                     const std::string& caption, uint32_t type) override {
-        return platform::GetUiAgent().OnMessageBox(owner, text, caption, type);
+        return platform::MessageBox(owner, text, caption, type);
     }
-    bool ChooseOptionFile(platform::WindowHandle, const std::string&, const std::string&,
-                          const std::string&, std::string*, std::string*) override {
-        return false;
+    bool ChooseOptionFile(platform::WindowHandle owner, const std::string& title,
+                          const std::string& okText, const std::string& folder, std::string* name,
+                          std::string* path) override {
+        OptionFileDlgC dialog(owner, title, okText);
+        dialog.GetOfn().initialDir = folder;
+        dialog.GetOfn().file = *name;
+        if (dialog.DoModal() != platform::IDOK) {
+            return false;
+        }
+        *path = dialog.GetPath();
+        *name = path->substr(path->find_last_of('/') + 1);
+        return true;
     }
     bool EditList(platform::WindowHandle, const std::string&, const std::string&,
                   const std::string&, std::vector<std::string>*) override {

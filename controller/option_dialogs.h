@@ -1,7 +1,8 @@
 // The questions that the options framework puts to the user: message boxes, the option file
-// dialog and the folder chooser. One object per process answers them; the default one shows
-// message boxes through the process's UI agent and ends the dialogs not built here
-// cancelled, as the default agent ends them.
+// dialog, the list editor and the folder chooser. One object per process answers them; the
+// default one shows message boxes and the option file dialog of the window framework, and ends
+// the list editor and the folder chooser, which belong to the dialogs of the controller,
+// cancelled.
 #pragma once
 
 #include <cstdint>

@@ -3,6 +3,7 @@
 #include <strings.h>
 #include <unistd.h>
 
+#include "controller/modal_ui_scope.h"
 #include "controller/option_dialogs.h"
 #include "controller/option_set.h"
 #include "platform/ui/dialog_messages.h"
@@ -24,10 +25,16 @@ std::string WithXmlExtension(const std::string& path) {
     return path;
 }
 
+// The module of this code, whose resources the dialogs use.
+platform::ModuleHandle OwnModule() {
+    return platform::GetModuleHandleFromAddress(reinterpret_cast<const void*>(&OwnModule));
+}
+
 }  // namespace
 
 void OptionSetC::SaveAsFile(platform::WebBrowserI* browser, platform::WindowHandle owner,
                             const std::string& folder, const std::string& fileName) {
+    const controller::ModalUiScope scope(owner, OwnModule(), nullptr);
     OptionDialogsI& dialogs = GetOptionDialogs();
     std::string name = fileName.substr(0, kMaxPath);
     for (;;) {
@@ -55,6 +62,7 @@ void OptionSetC::SaveAsFile(platform::WebBrowserI* browser, platform::WindowHand
 
 void OptionSetC::LoadFromFile(platform::WebBrowserI* browser, platform::WindowHandle owner,
                               const std::string& folder) {
+    const controller::ModalUiScope scope(owner, OwnModule(), nullptr);
     OptionDialogsI& dialogs = GetOptionDialogs();
     for (;;) {
         std::string name = "Options.xml";

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/ui/dialog_messages.h"
 #include "platform/ui/virtual_keys.h"
 #include "platform/ui/window_messages.h"
 
@@ -30,11 +31,10 @@ constexpr uint32_t SB_VERT = 1;
 
 // Every list control but the up-down keeps the font that WM_SETFONT gives it and gives it back on
 // WM_GETFONT (none: the system font).
-// What the list controls answer to WM_GETDLGCODE: the arrows and characters (the dialog codes
-// DLGC_WANTARROWS | DLGC_WANTCHARS), and every key (DLGC_WANTALLKEYS) while a combo box's list
-// is down.
-constexpr intptr_t kWantsArrowsAndChars = 0x0001 | 0x0080;
-constexpr intptr_t kWantsAllKeys = 0x0004;
+// What the list controls answer to WM_GETDLGCODE: the arrows and characters, and every key while
+// a combo box's list is down.
+constexpr intptr_t kWantsArrowsAndChars = DLGC_WANTARROWS | DLGC_WANTCHARS;
+constexpr intptr_t kWantsAllKeys = DLGC_WANTALLKEYS;
 
 // lParam of a mouse message: the point in client coordinates, x in the low 16 bits and y in the
 // next 16, each signed.

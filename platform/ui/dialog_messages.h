@@ -13,6 +13,32 @@ constexpr uint32_t DM_GETDEFID = WM_USER + 0;
 constexpr uint32_t DM_SETDEFID = WM_USER + 1;
 constexpr uint32_t DC_HASDEFID = 0x534B;
 
+// Dialog styles, in a dialog template's style.
+constexpr uint32_t DS_3DLOOK = 0x0004;
+constexpr uint32_t DS_FIXEDSYS = 0x0008;
+constexpr uint32_t DS_SETFONT = 0x0040;
+constexpr uint32_t DS_MODALFRAME = 0x0080;
+constexpr uint32_t DS_NOIDLEMSG = 0x0100;
+constexpr uint32_t DS_CONTROL = 0x0400;  // a dialog inside another, as one of its controls
+constexpr uint32_t DS_CENTER = 0x0800;
+constexpr uint32_t DS_SHELLFONT = DS_SETFONT | DS_FIXEDSYS;
+
+// WM_NEXTDLGCTL moves the focus in a dialog: with lParam non-zero to the control wParam; else
+// to the previous tab stop when wParam is non-zero, the next one when it is 0.
+constexpr uint32_t WM_NEXTDLGCTL = 0x0028;
+
+// What a control asks of the dialog's keyboard handling, the answer to WM_GETDLGCODE.
+constexpr uint32_t DLGC_WANTARROWS = 0x0001;
+constexpr uint32_t DLGC_WANTTAB = 0x0002;
+constexpr uint32_t DLGC_WANTALLKEYS = 0x0004;
+constexpr uint32_t DLGC_HASSETSEL = 0x0008;
+constexpr uint32_t DLGC_DEFPUSHBUTTON = 0x0010;
+constexpr uint32_t DLGC_UNDEFPUSHBUTTON = 0x0020;
+constexpr uint32_t DLGC_RADIOBUTTON = 0x0040;
+constexpr uint32_t DLGC_WANTCHARS = 0x0080;
+constexpr uint32_t DLGC_STATIC = 0x0100;
+constexpr uint32_t DLGC_BUTTON = 0x2000;
+
 // The ids of the standard buttons, which are also the results of a message box.
 constexpr int IDOK = 1;
 constexpr int IDCANCEL = 2;

@@ -2,11 +2,16 @@
 
 #include <mutex>
 
+#include "platform/ui/button.h"
 #include "platform/ui/check_list_box.h"
 #include "platform/ui/combo_box.h"
+#include "platform/ui/dialog_box.h"
+#include "platform/ui/edit.h"
 #include "platform/ui/grid_ctrl.h"
 #include "platform/ui/list_box.h"
+#include "platform/ui/list_view.h"
 #include "platform/ui/rebar.h"
+#include "platform/ui/static_control.h"
 #include "platform/ui/tab_control.h"
 #include "platform/ui/toolbar.h"
 #include "platform/ui/tooltip.h"
@@ -25,7 +30,6 @@ struct StandardClassC {
 
 // One row per control class: its name and its procedure (declared in the control's header).
 const StandardClassC kStandardClasses[] = {
-    {"", nullptr},
     {kRebarClass, RebarProc},
     {kToolbarClass, ToolbarProc},
     {kTooltipClass, TooltipProc},
@@ -36,6 +40,11 @@ const StandardClassC kStandardClasses[] = {
     {"MFCGridCtrl", GridCtrlProc},
     {"SysTabControl32", TabControlProc},
     {"msctls_updown32", UpDownProc},
+    {"#32770", DialogClassProc},
+    {"Button", ButtonProc},
+    {"Edit", EditProc},
+    {"Static", StaticProc},
+    {"SysListView32", ListViewProc},
 };
 
 }  // namespace

@@ -3,17 +3,25 @@
 #include <atomic>
 
 #include "platform/base/messages.h"
+#include "platform/ui/dialog_box.h"
 #include "platform/ui/dialog_messages.h"
+#include "platform/ui/file_dialog.h"
 #include "platform/ui/window.h"
 
 namespace platform {
 
 namespace {
 
-// Takes the default button of every dialog and message box, and closes menus without a choice.
+// Takes the default button of every dialog and message box, cancels the file dialog (and so the
+// folder chooser), and closes menus without a choice.
 class DefaultUiAgentC final : public UiAgentI {
 public:
     void OnModalDialog(WindowHandle dialog) override {
+        if (GetDialogTemplateId(dialog) == kFileDialogTemplateId) {
+            PostMessage(dialog, WM_COMMAND, MakeCommandWParam(IDCANCEL, 0),
+                        reinterpret_cast<intptr_t>(FindChildById(dialog, IDCANCEL)));
+            return;
+        }
         const intptr_t answer = SendMessage(dialog, DM_GETDEFID, 0, 0);
         const bool hasDefault = ((static_cast<uintptr_t>(answer) >> 16) & 0xFFFFu) == DC_HASDEFID;
         const uint32_t id = hasDefault ? static_cast<uint32_t>(answer & 0xFFFF) : IDOK;

@@ -32,9 +32,11 @@ WindowHandle CreateWindow(const WindowParamsC& params) {
     record.className = params.className;
     record.text = params.text;
     record.style = params.style;
+    record.exStyle = params.exStyle;
     record.rect = params.rect;
     record.id = params.id;
     record.parent = params.parent;
+    record.owner = params.owner;
     record.queue = std::move(queue);
     record.proc = std::move(proc);
     const WindowHandle window = Table().Add(std::move(record));
@@ -98,6 +100,12 @@ WindowHandle GetParent(WindowHandle window) {
     WindowHandle parent = nullptr;
     Table().With(window, [&parent](const WindowRecordC& record) { parent = record.parent; });
     return parent;
+}
+
+WindowHandle GetWindowOwner(WindowHandle window) {
+    WindowHandle owner = nullptr;
+    Table().With(window, [&owner](const WindowRecordC& record) { owner = record.owner; });
+    return owner;
 }
 
 std::vector<WindowHandle> GetChildWindows(WindowHandle parent) {
@@ -169,6 +177,16 @@ uint32_t GetWindowStyle(WindowHandle window) {
 
 bool SetWindowStyle(WindowHandle window, uint32_t style) {
     return Table().With(window, [style](WindowRecordC& record) { record.style = style; });
+}
+
+uint32_t GetWindowExStyle(WindowHandle window) {
+    uint32_t exStyle = 0;
+    Table().With(window, [&exStyle](const WindowRecordC& record) { exStyle = record.exStyle; });
+    return exStyle;
+}
+
+bool SetWindowExStyle(WindowHandle window, uint32_t exStyle) {
+    return Table().With(window, [exStyle](WindowRecordC& record) { record.exStyle = exStyle; });
 }
 
 RectC GetWindowRect(WindowHandle window) {

@@ -130,4 +130,19 @@ constexpr uint32_t WS_MAXIMIZEBOX = 0x00010000u;
 constexpr uint32_t WS_OVERLAPPEDWINDOW =
     WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
 
+// Extended window styles.
+constexpr uint32_t WS_EX_DLGMODALFRAME = 0x00000001u;
+constexpr uint32_t WS_EX_NOPARENTNOTIFY = 0x00000004u;
+constexpr uint32_t WS_EX_TOPMOST = 0x00000008u;
+constexpr uint32_t WS_EX_ACCEPTFILES = 0x00000010u;
+constexpr uint32_t WS_EX_TRANSPARENT = 0x00000020u;
+constexpr uint32_t WS_EX_TOOLWINDOW = 0x00000080u;
+constexpr uint32_t WS_EX_WINDOWEDGE = 0x00000100u;
+constexpr uint32_t WS_EX_CLIENTEDGE = 0x00000200u;
+constexpr uint32_t WS_EX_CONTEXTHELP = 0x00000400u;
+constexpr uint32_t WS_EX_CONTROLPARENT = 0x00010000u;
+constexpr uint32_t WS_EX_STATICEDGE = 0x00020000u;
+constexpr uint32_t WS_EX_APPWINDOW = 0x00040000u;
+constexpr uint32_t WS_EX_LAYERED = 0x00080000u;
+
 }  // namespace platform

@@ -16,6 +16,11 @@ std::string DescribeWindow(WindowHandle window) {
                   rect.Width(), rect.Height(), GetWindowStyle(window));
     std::string line = GetClassName(window) + " id=" + std::to_string(GetWindowId(window)) + " \"" +
                        GetWindowText(window) + "\"" + geometry;
+    if (const uint32_t exStyle = GetWindowExStyle(window); exStyle != 0) {
+        char extended[32];
+        std::snprintf(extended, sizeof extended, " exstyle=0x%08X", exStyle);
+        line += extended;
+    }
     if (!IsWindowVisible(window)) {
         line += " hidden";
     }

@@ -162,12 +162,19 @@ TEST(HostLibraryTest, ExportsTheInterfaceAndNothingOfItsInsides) {
           "_ZN12ActCtxScopeCC1Ev"}) {
         EXPECT_NE(dlsym(library, exported), nullptr) << exported;
     }
+    // The platform's own functions are found through the platform library it links, never in
+    // the host library itself.
     for (const char* hidden :
          {"_Z14LockHostModulev", "_Z18IsHostModuleLockedv", "_ZN8platform12GetTickCountEv",
           "_ZN8platform16GetCurrentThreadIdEv", "_ZN8platform13ActivateActCtxEPNS_9ActCtxTagEPm",
           "_ZN16ToolBandContextC6UnloadEv", "_ZN7IEHookC7SetSiteEPN8platform8UnknownIE"}) {
-        EXPECT_EQ(dlsym(library, hidden), nullptr) << hidden;
+        void* found = dlsym(library, hidden);
+        Dl_info info{};
+        const bool inHost = found != nullptr && dladdr(found, &info) != 0 &&
+                            std::string(info.dli_fname).find("libhostrel") != std::string::npos;
+        EXPECT_FALSE(inHost) << hidden;
     }
+    EXPECT_NE(dlsym(library, "_ZN8platform12GetTickCountEv"), nullptr);  // from the platform
     dlclose(library);
 }
 
