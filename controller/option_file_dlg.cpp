@@ -11,7 +11,9 @@ constexpr size_t kMaxPath = 260;
 }  // namespace
 
 OptionFileDlgC::OptionFileDlgC(platform::WindowHandle owner, std::string title, std::string okText)
-    : platform::FileDialogC(false, "xml", "Options.xml", platform::OFN_HIDEREADONLY,
+    // No default extension: this platform's dialog would write the extended name into the name
+    // field before the name is confirmed, and the chosen path is the name as typed.
+    : platform::FileDialogC(false, {}, "Options.xml", platform::OFN_HIDEREADONLY,
                             "Option File (*.xml)|*.xml|", owner),
       title_(std::move(title)),
       okText_(std::move(okText)) {}
