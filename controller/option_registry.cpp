@@ -38,7 +38,8 @@ bool WriteOptionRegistryValue(const std::string& keyPath, const std::string& nam
 bool ReadOptionText(const std::string& keyPath, const std::string& name, std::string* text) {
     std::string data;
     uint32_t type = platform::REG_NONE;
-    if (!ReadOptionRegistryValue(keyPath, name, &data, &type) ||
+    // A text holds at least its ending zero: an empty value is of the wrong size.
+    if (!ReadOptionRegistryValue(keyPath, name, &data, &type) || data.empty() ||
         (type != platform::REG_SZ && type != platform::REG_EXPAND_SZ)) {
         return false;
     }

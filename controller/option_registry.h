@@ -14,7 +14,7 @@ bool WriteOptionRegistryValue(const std::string& keyPath, const std::string& nam
                               const std::string& data);
 
 // A text value: REG_SZ (or REG_EXPAND_SZ, not expanded) up to its first zero byte, within the
-// length read. False for a value of another type.
+// length read. False for a value of another type or without any byte.
 bool ReadOptionText(const std::string& keyPath, const std::string& name, std::string* text);
 // Writes the text as REG_SZ with its ending zero.
 bool WriteOptionText(const std::string& keyPath, const std::string& name, const std::string& text);

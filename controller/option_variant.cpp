@@ -98,7 +98,9 @@ public:
 bool ReadList(const std::string& keyPath, const std::string& name, OptionListC* list) {
     std::string block;
     uint32_t type = platform::REG_NONE;
-    if (!ReadOptionRegistryValue(keyPath, name, &block, &type) || type != platform::REG_MULTI_SZ) {
+    // A block holds at least its ending zero; an empty one is what no list leaves behind.
+    if (!ReadOptionRegistryValue(keyPath, name, &block, &type) || block.empty() ||
+        type != platform::REG_MULTI_SZ) {
         return false;
     }
     *list = MultiSzToList(block);

@@ -148,6 +148,14 @@ TEST(OptionVariant, StoredBytesAreReadOnlyWithinTheirLength) {
     OptionVariantC list = MakeListOption(std::nullopt);
     EXPECT_TRUE(list.RegRead(kKey, "BareList"));
     EXPECT_EQ(*list.AsList(), (OptionListC{"a", "bc"}));
+
+    // Values without a single byte are of the wrong size: missing.
+    ASSERT_TRUE(WriteOptionRegistryValue(kKey, "Bare", platform::REG_SZ, {}));
+    EXPECT_FALSE(number.RegRead(kKey, "Bare"));
+    EXPECT_EQ(number.AsInt(), 75);
+    ASSERT_TRUE(WriteOptionRegistryValue(kKey, "BareList", platform::REG_MULTI_SZ, {}));
+    EXPECT_FALSE(list.RegRead(kKey, "BareList"));
+    EXPECT_EQ(*list.AsList(), (OptionListC{"a", "bc"}));
 }
 
 }  // namespace
