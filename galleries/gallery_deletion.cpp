@@ -16,7 +16,7 @@ constexpr char kTombstoneFormat[] = "?:*\".Deleted.%d";
 // Entries that the gallery itself keeps in its folders.
 bool IsGalleryOwnEntry(const std::string& name, const std::string& descriptionFileName) {
     return name == "gallery.txt" || name == descriptionFileName || name == "Thumbs.db" ||
-           name == kGalleryLockFileName;
+           name == kGalleryLockFileName || name == kGalleryJournalFileName;
 }
 
 }  // namespace
@@ -107,6 +107,7 @@ void GalleryC::ProcessRemoved() {
         if (it != files_.end() && *it == file) {
             files_.erase(it);
         }
+        UnindexAddress(file);
         char tombstone[64];
         std::snprintf(tombstone, sizeof(tombstone), kTombstoneFormat, tombstoneCount_++);
         file->SetName(tombstone);

@@ -1,7 +1,8 @@
 // Following the changes that another window or process writes into a gallery's description
-// file: before a gallery stores or saves, it compares the file with the state it last saw and,
-// when it changed, merges what the other writer added, drops what the other writer deleted and
-// takes over the description the other writer set.
+// file and journal: before a gallery stores or saves, it compares the description file with the
+// state it last saw and, when it changed, merges what the other writer added, drops what the
+// other writer deleted and takes over the description the other writer set; when it did not
+// change, it takes over the journal's new entries.
 #include <sys/stat.h>
 
 #include <vector>
@@ -55,6 +56,7 @@ bool GalleryC::ReloadIfChanged(bool force) {
     }
     const DescriptionStampC current = descriptionTime_;
     if (current == seen) {
+        MergeJournal();
         return true;
     }
     GalleryC other(nullptr);
@@ -62,13 +64,15 @@ bool GalleryC::ReloadIfChanged(bool force) {
     other.description_.name = description_.name;
     other.descriptionFileName_ = descriptionFileName_;
     other.loadPending_ = true;
-    if (!other.Load()) {
+    if (!other.LoadContents()) {
         if (IsDescriptionGone()) {
             DeleteGallery(false, true);
             return true;
         }
-        // Tried again by the next reload; until one succeeds nothing replaces the file.
+        // Tried again by the next reload; until one succeeds nothing replaces the file. The
+        // files stored meanwhile are in the journal.
         descriptionTime_ = seen;
+        MergeJournal();
         return false;
     }
     FollowChanges(other);
@@ -77,6 +81,7 @@ bool GalleryC::ReloadIfChanged(bool force) {
     description_ = other.description_;
     description_.name = name;
     descriptionTime_ = current;
+    journalPosition_ = other.journalPosition_;
     return true;
 }
 

@@ -86,8 +86,10 @@ bool GalleryC::MoveFileInSet(GalleryFileC* file, const std::string& newBase) {
         return false;
     }
     files_.erase(file);
+    UnindexAddress(file);
     const bool renamed = file->Rename(newBase);
     files_.insert(file);
+    IndexAddress(file);
     return renamed;
 }
 

@@ -239,6 +239,7 @@ void GalleryStoreC::ScanRootFolder() {
 
 GalleryC* GalleryStoreC::OpenEntry(const std::string& entryName) {
     auto gallery = std::make_unique<GalleryC>(this);
+    gallery->SetJournalLimits(journalLimits_);
     if (!gallery->OpenFolder(rootFolder_, entryName)) {
         return nullptr;
     }
@@ -292,6 +293,7 @@ GalleryC* GalleryStoreC::GetGallery(const std::string* address, const std::strin
         }
     }
     auto gallery = std::make_unique<GalleryC>(this);
+    gallery->SetJournalLimits(journalLimits_);
     if (!gallery->CreateFolder(rootFolder_, chosen)) {
         return nullptr;
     }
@@ -324,6 +326,21 @@ GalleryFileC* GalleryStoreC::StoreItem(DownloadItemI& item) {
         return nullptr;
     }
     return gallery->StoreFile(item, maintainDirs_);
+}
+
+void GalleryStoreC::SetJournalLimits(const JournalLimitsC& limits) {
+    MutexLockC lock(mutex_);
+    journalLimits_ = limits;
+    for (GalleryC* gallery : galleries_.GetAll()) {
+        gallery->SetJournalLimits(limits);
+    }
+}
+
+void GalleryStoreC::FoldJournals() {
+    MutexLockC lock(mutex_);
+    for (GalleryC* gallery : SnapshotLive()) {
+        gallery->FoldJournal();
+    }
 }
 
 GalleryFileC* GalleryStoreC::GetFirstFile(GalleryC* gallery) {

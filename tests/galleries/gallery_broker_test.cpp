@@ -59,7 +59,9 @@ TEST_F(GalleryBrokerTest, StoresRenumbersAndDeletesThroughTheBroker) {
         ASSERT_NE(place.Store(gallery, address), nullptr) << address;
     }
     EXPECT_EQ(place.Open("G")->GetFileCount(), 3);
-    // Description files are text with Windows line ends.
+    // Description files are text with Windows line ends; stored files reach them when the journal
+    // is folded in, as at the end of a download.
+    ASSERT_TRUE(gallery->FoldJournal());
     EXPECT_NE(Description().find("<file name=\"b.jpg\">\r\n"), std::string::npos);
 
     ASSERT_TRUE(gallery->RenumberFiles("x"));

@@ -254,4 +254,31 @@ TEST(GalleryTest, FilesAreSteppedInNameOrderSkippingTombstones) {
     EXPECT_FALSE(gallery->HasFileForItem(*item));
 }
 
+TEST(GalleryTest, AddressLookupsFollowDeletionsAndRenames) {
+    GalleryPlaceC place;
+    auto gallery = place.Create("Look");
+    const std::string folder = place.FolderOf("Look");
+    ASSERT_NE(place.Store(gallery.get(), "http://h/b.jpg"), nullptr);
+    // The same address under a name that comes first: the first in file order is found.
+    place.scratch.Write("location/Look/a.jpg", "a");
+    GalleryFileC* a = gallery->AddFile(
+        std::make_unique<GalleryFileC>(gallery->GetDownload(0), "http://h/b.jpg", "a.jpg"));
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(gallery->FindUndeletedFileByAddress("http://h/b.jpg"), a);
+    gallery->DeleteFile(false, a);
+    EXPECT_EQ(gallery->FindUndeletedFileByAddress("http://h/b.jpg")->GetName(), "b.jpg");
+    EXPECT_EQ(gallery->FindUndeletedFileByAddress(a->GetAddress()), nullptr);  // a tombstone
+
+    // A file whose address is its own path takes the new path as its address when renamed.
+    place.scratch.Write("location/Look/own.gif", "g");
+    GalleryFileC* own = gallery->AddFile(std::make_unique<GalleryFileC>(
+        gallery->GetDownload(0), "file://" + folder + "/own.gif", "own.gif"));
+    ASSERT_NE(own, nullptr);
+    ASSERT_TRUE(gallery->RenameFile(own, "moved.gif"));
+    EXPECT_EQ(gallery->FindUndeletedFileByAddress("file://" + folder + "/own.gif"), nullptr);
+    EXPECT_EQ(gallery->FindUndeletedFileByAddress("file://" + folder + "/moved.gif"), own);
+    auto item = place.MakeItem("file://" + folder + "/moved.gif");
+    EXPECT_TRUE(gallery->HasFileForItem(*item));
+}
+
 }  // namespace
