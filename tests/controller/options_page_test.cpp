@@ -186,7 +186,7 @@ protected:
         PageTestBase::SetUp();
         scratch.Write("binders.htm",
                       "<html><body><form>"
-                      "<input type='text' name='Count'>"
+                      "<input type='text' name='Count'><input type='text' name='Folder'>"
                       "<input type='radio' name='Mode' onclick='document.title=\"clicked\"'>"
                       "<input type='radio' name='Mode'><input type='radio' name='Mode'>"
                       "<select name='Patterns'></select>"
@@ -200,6 +200,7 @@ protected:
         set->AddList("Types", false, BinderKind::kListPairEdit,
                      MakeListPairOption(OptionListC{"jpg", "gif"}, OptionListC{"bmp"}),
                      EditFileTypeList, 0);
+        set->Add("Folder", false, BinderKind::kFolderEdit, MakeStringOption("NoSeparator"));
         set->Add("Missing", false, BinderKind::kTextEdit, MakeStringOption("kept"));
         set->OpenPage(browser.Get(), true);
     }
@@ -226,6 +227,9 @@ TEST_F(BinderPageTest, FieldsShowAndReadTheirValues) {
     EXPECT_EQ(set->GetInt("Count"), 12);
     EXPECT_EQ(set->GetInt("Mode"), 2);
     EXPECT_EQ(set->GetString("Missing"), "kept");
+    ASSERT_TRUE(Shown()->ChangeValue(Element("Count"), ""));
+    set->ReadPage(browser.Get());
+    EXPECT_EQ(set->GetInt("Count"), 0);
 
     // Writing a radio group checks the button and fires its click.
     set->GetBinder("Mode")->SetValue(MakeIntOption(0));
@@ -237,6 +241,13 @@ TEST_F(BinderPageTest, FieldsShowAndReadTheirValues) {
     // Cancel goes back although this set's OK would not.
     Action("OnCancel");
     EXPECT_TRUE(PumpUntil([&] { return Location() == FixtureAddress("plain.htm"); }));
+}
+
+TEST_F(BinderPageTest, AFolderWithoutSeparatorOpensTheChooserOnItselfAndCancelKeepsIt) {
+    Action("OnBrowseFolder");
+    EXPECT_EQ(dialogs.foldersShown, std::vector<std::string>{"NoSeparator"});
+    EXPECT_EQ(Field("Folder"), "NoSeparator");
+    EXPECT_EQ(set->GetString("Folder"), "NoSeparator");
 }
 
 TEST_F(BinderPageTest, ListEditorsEditThePageLists) {
