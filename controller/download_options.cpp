@@ -1,5 +1,6 @@
 #include "controller/download_options.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 
