@@ -1,0 +1,48 @@
+#include "controller/option_dialogs.h"
+
+#include "controller/option_file_dlg.h"
+#include "platform/ui/dialog_messages.h"
+#include "platform/ui/message_box.h"
+
+namespace {
+
+// Message boxes and the option file dialog of the window framework; the list editor and the
+// folder chooser, which are not part of the options framework, end cancelled.
+class DefaultOptionDialogsC final : public OptionDialogsI {
+public:
+    int ShowMessage(platform::WindowHandle owner, const std::string& text,
+                    const std::string& caption, uint32_t type) override {
+        return platform::MessageBox(owner, text, caption, type);
+    }
+    bool ChooseOptionFile(platform::WindowHandle owner, const std::string& title,
+                          const std::string& okText, const std::string& folder, std::string* name,
+                          std::string* path) override {
+        OptionFileDlgC dialog(owner, title, okText);
+        dialog.GetOfn().initialDir = folder;
+        dialog.GetOfn().file = *name;
+        if (dialog.DoModal() != platform::IDOK) {
+            return false;
+        }
+        *path = dialog.GetPath();
+        *name = path->substr(path->find_last_of('/') + 1);
+        return true;
+    }
+    bool EditList(platform::WindowHandle, const std::string&, const std::string&,
+                  const std::string&, std::vector<std::string>*) override {
+        return false;
+    }
+    std::string ChooseFolder(platform::WindowHandle, const std::string&) override { return {}; }
+};
+
+DefaultOptionDialogsC defaultDialogs;
+OptionDialogsI* installed = nullptr;
+
+}  // namespace
+
+void SetOptionDialogs(OptionDialogsI* dialogs) {
+    installed = dialogs;
+}
+
+OptionDialogsI& GetOptionDialogs() {
+    return installed != nullptr ? *installed : defaultDialogs;
+}
