@@ -1,10 +1,13 @@
 #include "platform/browser/web_browser.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include "platform/base/messages.h"
 #include "platform/base/thread_info.h"
 #include "platform/base/timers.h"
+#include "platform/browser/browser_bar_host.h"
+#include "platform/browser/browser_bars.h"
 #include "platform/browser/browser_window_list.h"
 #include "platform/browser/browser_window_messages.h"
 #include "platform/browser/page_dialog_answerer.h"
@@ -12,8 +15,11 @@
 #include "platform/browser/res_address.h"
 #include "platform/browser/user_agent.h"
 #include "platform/browser/web_browser_events.h"
+#include "platform/com/guid.h"
 #include "platform/html/html_element.h"
+#include "platform/ui/rebar.h"
 #include "platform/ui/window.h"
+#include "platform/ui/window_geometry.h"
 
 namespace platform {
 
@@ -21,6 +27,8 @@ namespace {
 
 constexpr char kFrameClass[] = "IEFrame";
 constexpr char kViewClass[] = "Internet Explorer_Server";
+// The frame's first child: the area above the page that holds the rebar of the bands.
+constexpr char kBarAreaClass[] = "WorkerW";
 constexpr RectC kInitialFrameRect = {0, 0, 800, 600};
 
 // Posted to a browser's view window: wParam the navigation's id, lParam the step.
@@ -42,6 +50,7 @@ void RegisterWindowClasses() {
     std::call_once(registered, [] {
         RegisterWindowClass(kFrameClass, DefWindowProc);
         RegisterWindowClass(kViewClass, DefWindowProc);
+        RegisterWindowClass(kBarAreaClass, DefWindowProc);
     });
 }
 
@@ -50,7 +59,7 @@ void RegisterWindowClasses() {
 ComPtrC<WebBrowserC> WebBrowserC::Create() {
     InstallResXmlLoader();
     ComPtrC<WebBrowserC> browser = MakeComObject<WebBrowserC>(nullptr);
-    if (!browser->MakeWindows(nullptr)) {
+    if (!browser->MakeWindows(nullptr) || !browser->MakeBarWindows()) {
         browser->Close();
         return {};
     }
@@ -117,16 +126,78 @@ bool WebBrowserC::MakeWindows(WindowHandle parentView) {
     return true;
 }
 
+bool WebBrowserC::MakeBarWindows() {
+    const std::shared_ptr<WindowLinkC> link = link_;
+    const int32_t width = GetWindowRect(frameWindow_).Width();
+    WindowParamsC area;
+    area.className = kBarAreaClass;
+    area.style = WS_CHILD | WS_VISIBLE;
+    area.parent = frameWindow_;
+    area.rect = {0, 0, width, 0};
+    barArea_ = CreateWindow(area);
+    if (barArea_ == nullptr) {
+        return false;
+    }
+    SetWindowProc(
+        barArea_,
+        [link](WindowHandle window, uint32_t message, uintptr_t wParam,
+               intptr_t lParam) -> intptr_t {
+            const auto* header = reinterpret_cast<const NotifyHeaderC*>(lParam);
+            if (message == WM_NOTIFY && header != nullptr && header->code == RBN_HEIGHTCHANGE) {
+                if (WebBrowserC* browser = link->browser.load()) {
+                    browser->LayOutFrame();
+                }
+                return 0;
+            }
+            return DefWindowProc(window, message, wParam, lParam);
+        });
+    WindowParamsC rebar;
+    rebar.className = kRebarClass;
+    rebar.style = WS_CHILD | WS_VISIBLE | RBS_VARHEIGHT | RBS_BANDBORDERS;
+    rebar.parent = barArea_;
+    rebar.rect = {0, 0, width, 0};
+    // The view was made first; the bar area goes before it, as the frame's first child.
+    rebarWindow_ = CreateWindow(rebar);
+    if (rebarWindow_ == nullptr ||
+        !SetWindowPos(barArea_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE)) {
+        return false;
+    }
+    LayOutFrame();
+    return true;
+}
+
+void WebBrowserC::LayOutFrame() {
+    if (frameWindow_ == nullptr || viewWindow_ == nullptr) {
+        return;
+    }
+    const RectC frame = GetWindowRect(frameWindow_);
+    const int32_t width = frame.Width();
+    int32_t barHeight = 0;
+    if (barArea_ != nullptr) {
+        barHeight = rebarWindow_ != nullptr
+                        ? static_cast<int32_t>(SendMessage(rebarWindow_, RB_GETBARHEIGHT, 0, 0))
+                        : 0;
+        barHeight = std::clamp(barHeight, 0, frame.Height());
+        MoveWindow(barArea_, {0, 0, width, barHeight});
+        if (rebarWindow_ != nullptr) {
+            MoveWindow(rebarWindow_, {0, 0, width, barHeight});
+        }
+    }
+    MoveWindow(viewWindow_, {0, barHeight, width, frame.Height()});
+}
+
+int32_t WebBrowserC::GetBarHeight() const {
+    return barArea_ != nullptr ? GetWindowRect(barArea_).Height() : 0;
+}
+
 intptr_t WebBrowserC::HandleFrameMessage(const std::shared_ptr<WindowLinkC>& link,
                                          WindowHandle window, uint32_t message, uintptr_t wParam,
                                          intptr_t lParam) {
     WebBrowserC* browser = link->browser.load();
     switch (message) {
         case WM_SIZE:
-            if (browser != nullptr && browser->viewWindow_ != nullptr) {
-                const auto size = static_cast<uintptr_t>(lParam);
-                MoveWindow(browser->viewWindow_, {0, 0, static_cast<int32_t>(size & 0xFFFF),
-                                                  static_cast<int32_t>((size >> 16) & 0xFFFF)});
+            if (browser != nullptr) {
+                browser->LayOutFrame();
             }
             break;
         case WM_BROWSER_NAVIGATE:
@@ -190,6 +261,8 @@ void WebBrowserC::DestroyWindows() {
     const WindowHandle window = frameWindow_ != nullptr ? frameWindow_ : viewWindow_;
     frameWindow_ = nullptr;
     viewWindow_ = nullptr;
+    barArea_ = nullptr;
+    rebarWindow_ = nullptr;
     if (window == nullptr) {
         return;
     }
@@ -311,8 +384,11 @@ HRESULT WebBrowserC::SetClientSize(int32_t width, int32_t height) {
     }
     const WindowHandle window = frameWindow_ != nullptr ? frameWindow_ : viewWindow_;
     const RectC rect = GetWindowRect(window);
-    return MoveWindow(window, {rect.left, rect.top, rect.left + width, rect.top + height}) ? S_OK
-                                                                                           : E_FAIL;
+    // The frame holds the bands above the page.
+    const int32_t frameHeight = height + (window == frameWindow_ ? GetBarHeight() : 0);
+    return MoveWindow(window, {rect.left, rect.top, rect.left + width, rect.top + frameHeight})
+               ? S_OK
+               : E_FAIL;
 }
 
 HRESULT WebBrowserC::GetClientSize(int32_t* width, int32_t* height) {
@@ -351,6 +427,26 @@ HRESULT WebBrowserC::GetVisible(bool* visible) {
         return E_POINTER;
     }
     *visible = viewWindow_ != nullptr && IsWindowVisible(viewWindow_);
+    return S_OK;
+}
+
+HRESULT WebBrowserC::ShowBrowserBar(const std::string& classId, bool show) {
+    if (const HRESULT wrongThread = apartment_.Check(); Failed(wrongThread)) {
+        return wrongThread;
+    }
+    GuidC bar;
+    if (!ParseGuid(classId, &bar)) {
+        return E_INVALIDARG;
+    }
+    if (parent_ != nullptr) {
+        return GetTopLevel()->ShowBrowserBar(classId, show);
+    }
+    if (!RememberBrowserBar(bar, show)) {
+        return E_FAIL;
+    }
+    if (barHost_ != nullptr && !closed_) {
+        barHost_->ShowBar(bar, show);
+    }
     return S_OK;
 }
 
@@ -529,7 +625,13 @@ void WebBrowserC::LoadNavigation() {
     }
     if (!document) {
         readyState_ = navigation_->stateIfCancelled;
+        const bool topLevel = !navigation_->parentNavigationId;
         EndNavigation();
+        // A navigation of the window's own that fails ends as one that completes does.
+        if (topLevel) {
+            DispParamsC none;
+            FireEvent(DISPID_DOWNLOADCOMPLETE, none);
+        }
         return;
     }
     navigation_->documentReplaced = true;

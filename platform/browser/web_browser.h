@@ -35,6 +35,8 @@
 
 namespace platform {
 
+class BrowserBarHostI;
+
 class WebBrowserC final : public ComObjectC<WebBrowserI, ConnectionPointContainerI>,
                           public PageHostI {
 public:
@@ -60,6 +62,7 @@ public:
     HRESULT GetClientSize(int32_t* width, int32_t* height) override;
     HRESULT SetVisible(bool visible) override;
     HRESULT GetVisible(bool* visible) override;
+    HRESULT ShowBrowserBar(const std::string& classId, bool show) override;
     HRESULT Quit() override;
 
     // DispatchI: no members.
@@ -68,6 +71,15 @@ public:
 
     // ConnectionPointContainerI: one point, for WebBrowserEventsI.
     HRESULT FindConnectionPoint(const IID& iid, ComPtrC<ConnectionPointI>* point) override;
+
+    // The bands of a top-level browser window: the frame's first child holds the rebar whose
+    // bands they are (null for a frame's browser and for a hidden one); ShowBrowserBar has
+    // `host` show or hide them. The host is not owned; null takes it away.
+    WindowHandle GetRebarWindow() const { return rebarWindow_; }
+    void SetBarHost(BrowserBarHostI* host) { barHost_ = host; }
+    // Places the bar area across the top of the frame, as high as the rebar, and the page's
+    // view below it.
+    void LayOutFrame();
 
     // The name of a frame's browser (its frame element's name); empty for a top-level one.
     const std::string& GetFrameName() const { return frameName_; }
@@ -123,6 +135,8 @@ private:
     ~WebBrowserC() override;
 
     bool MakeWindows(WindowHandle parentView);
+    bool MakeBarWindows();
+    int32_t GetBarHeight() const;
     static intptr_t HandleFrameMessage(const std::shared_ptr<WindowLinkC>& link,
                                        WindowHandle window, uint32_t message, uintptr_t wParam,
                                        intptr_t lParam);
@@ -176,6 +190,9 @@ private:
     const std::shared_ptr<WindowLinkC> link_;
     WindowHandle frameWindow_ = nullptr;  // top-level browsers only
     WindowHandle viewWindow_ = nullptr;
+    WindowHandle barArea_ = nullptr;  // top-level browser windows only
+    WindowHandle rebarWindow_ = nullptr;
+    BrowserBarHostI* barHost_ = nullptr;
     ComPtrC<DispatchConnectionPointC> events_;
     ComPtrC<BrowserDocumentC> document_;
     ReadyState readyState_ = READYSTATE_UNINITIALIZED;

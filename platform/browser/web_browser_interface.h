@@ -68,6 +68,12 @@ public:
     virtual HRESULT SetVisible(bool visible) = 0;
     virtual HRESULT GetVisible(bool* visible) = 0;
 
+    // Shows (or hides) the band of the component class `classId` (its class id as text, in
+    // braces) in the browser windows, and remembers that for the windows opened later
+    // (browser_bars.h). E_INVALIDARG for a text that is no class id; E_FAIL when it cannot be
+    // remembered.
+    virtual HRESULT ShowBrowserBar(const std::string& classId, bool show) = 0;
+
     // Fires OnQuit, takes the window off the list of open browser windows, lets go of the
     // document, the sinks and the windows. Later navigations fail. Top-level browsers only
     // (E_FAIL for a frame's).

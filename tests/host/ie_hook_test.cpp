@@ -40,6 +40,7 @@ public:
     platform::HRESULT GetClientSize(int32_t*, int32_t*) override { return platform::E_FAIL; }
     platform::HRESULT SetVisible(bool) override { return platform::E_FAIL; }
     platform::HRESULT GetVisible(bool*) override { return platform::E_FAIL; }
+    platform::HRESULT ShowBrowserBar(const std::string&, bool) override { return platform::E_FAIL; }
     platform::HRESULT Quit() override { return platform::E_FAIL; }
     platform::HRESULT GetIDsOfNames(const std::string&, platform::DISPID*) override {
         return platform::DISP_E_UNKNOWNNAME;

@@ -1,0 +1,133 @@
+#include "apps/browser/browser_run.h"
+
+#include <atomic>
+#include <cstdio>
+#include <memory>
+
+#include "platform/base/event.h"
+#include "platform/base/wait.h"
+#include "platform/browser/browser_bands.h"
+#include "platform/browser/browser_window_list.h"
+#include "platform/browser/http_page_loader.h"
+#include "platform/browser/web_browser.h"
+#include "platform/com/guid.h"
+#include "platform/ui/window_print.h"
+
+namespace {
+
+// What the window's thread tells the program's thread.
+struct WindowStateC {
+    std::unique_ptr<platform::EventC> loaded =
+        platform::EventC::Create(platform::EventC::ResetMode::kManual, false);
+    std::unique_ptr<platform::EventC> quit =
+        platform::EventC::Create(platform::EventC::ResetMode::kManual, false);
+    std::atomic<bool> pageShown{false};
+};
+
+// Watches the window's first navigation to its end, and the window's end.
+class WindowWatchC final : public platform::ComObjectC<platform::WebBrowserEventsI> {
+public:
+    platform::HRESULT GetIDsOfNames(const std::string&, platform::DISPID*) override {
+        return platform::DISP_E_UNKNOWNNAME;
+    }
+
+    platform::HRESULT Invoke(platform::DISPID id, uint16_t, platform::DispParamsC*,
+                             platform::VariantC*) override {
+        if (id == platform::DISPID_DOWNLOADCOMPLETE && !ended_) {
+            ended_ = true;
+            platform::ReadyState ready = platform::READYSTATE_UNINITIALIZED;
+            browser_->GetReadyState(&ready);
+            state_->pageShown = ready == platform::READYSTATE_COMPLETE;
+            if (printWindow_) {
+                platform::WindowHandle frame = nullptr;
+                browser_->GetWindow(&frame);
+                std::fputs(platform::PrintWindowTree(frame).c_str(), stdout);
+                std::fflush(stdout);
+            }
+            state_->loaded->Set();
+        } else if (id == platform::DISPID_ONQUIT) {
+            browser_.Reset();
+            state_->loaded->Set();
+            state_->quit->Set();
+        }
+        return platform::S_OK;
+    }
+
+private:
+    template <typename T, typename... Args>
+    friend platform::ComPtrC<T> platform::MakeComObject(Args&&... args);
+
+    WindowWatchC(platform::WebBrowserC& browser, std::shared_ptr<WindowStateC> state,
+                 bool printWindow)
+        : browser_(&browser), state_(std::move(state)), printWindow_(printWindow) {}
+
+    platform::ComPtrC<platform::WebBrowserC> browser_;
+    const std::shared_ptr<WindowStateC> state_;
+    const bool printWindow_;
+    bool ended_ = false;
+};
+
+// On the window's thread, before it navigates: the bands, then the watch.
+void PrepareWindow(platform::WebBrowserC& browser, const std::shared_ptr<WindowStateC>& state,
+                   bool printWindow) {
+    for (const platform::BrowserBandsC::LoadResultC& loaded :
+         platform::BrowserBandsC::Load(browser)) {
+        if (platform::Failed(loaded.result)) {
+            std::fprintf(stderr, "browser: toolbar %s could not be loaded (0x%08X)\n",
+                         platform::FormatGuid(loaded.classId).c_str(),
+                         static_cast<unsigned>(loaded.result));
+        }
+    }
+    const auto watch = platform::MakeComObject<WindowWatchC>(browser, state, printWindow);
+    platform::ComPtrC<platform::ConnectionPointI> point;
+    uint32_t cookie = 0;
+    if (platform::Failed(browser.FindConnectionPoint(platform::WebBrowserEventsI::kIid, &point)) ||
+        !point ||
+        platform::Failed(
+            point->Advise(static_cast<platform::WebBrowserEventsI*>(watch.Get()), &cookie))) {
+        state->loaded->Set();
+        state->quit->Set();
+    }
+}
+
+}  // namespace
+
+int RunBrowser(const BrowserOptionsC& options) {
+    const auto state = std::make_shared<WindowStateC>();
+    if (!state->loaded || !state->quit) {
+        return 1;
+    }
+    const bool printWindow = options.printWindow;
+    platform::BrowserWindowListC::SetOpenedHandler(
+        [state, printWindow](platform::WebBrowserC& browser) {
+            PrepareWindow(browser, state, printWindow);
+        });
+    std::string address;
+    if (!MakeBrowserAddress(options.address, &address)) {
+        std::fprintf(stderr, "browser: %s: no such file\n", options.address.c_str());
+        return 1;
+    }
+    platform::InstallHttpPageLoader();
+    const platform::WindowHandle frame = platform::BrowserWindowListC::Open({});
+    if (frame == nullptr) {
+        std::fprintf(stderr, "browser: no browser window could be opened\n");
+        return 1;
+    }
+    const platform::HRESULT navigated = platform::BrowserWindowListC::Navigate(frame, address);
+    if (platform::Failed(navigated)) {
+        std::fprintf(stderr, "browser: %s cannot be opened (0x%08X)\n", address.c_str(),
+                     static_cast<unsigned>(navigated));
+        platform::BrowserWindowListC::Quit(frame);
+        platform::WaitForObject(*state->quit, platform::kInfinite);
+        return 1;
+    }
+    platform::WaitForObject(*state->loaded, platform::kInfinite);
+    if (!state->pageShown) {
+        std::fprintf(stderr, "browser: %s could not be loaded\n", address.c_str());
+    }
+    if (options.quitAfterLoad) {
+        platform::BrowserWindowListC::Quit(frame);
+    }
+    platform::WaitForObject(*state->quit, platform::kInfinite);
+    return state->pageShown ? 0 : 1;
+}

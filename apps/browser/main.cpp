@@ -1,0 +1,29 @@
+// browser [options] ADDRESS: opens a browser window on the address with the registered
+// toolbars. Exit code 0 when the page loaded, 1 when it did not, 2 for a bad command line.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "apps/browser/browser_options.h"
+#include "apps/browser/browser_run.h"
+
+int main(int argc, char** argv) {
+    constexpr int kExitUsage = 2;
+    BrowserOptionsC options;
+    std::string error;
+    if (!ParseBrowserOptions(std::vector<std::string>(argv + 1, argv + argc), &options, &error)) {
+        std::fprintf(stderr, "browser: %s\n%s", error.c_str(), GetBrowserUsage());
+        return kExitUsage;
+    }
+    if (options.help) {
+        std::fputs(GetBrowserUsage(), stdout);
+        return 0;
+    }
+    const int code = RunBrowser(options);
+    // The window threads end on their own after their window has quit: the process ends
+    // without waiting for them, and without running static destructors they may still use.
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(code);
+}

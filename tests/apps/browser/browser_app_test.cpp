@@ -1,0 +1,195 @@
+// Runs the browser program as a real process on pages of its own, with toolbars registered
+// into the test's registry.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/registry/registry.h"
+#include "platform/registry/scoped_key.h"
+#include "platform/shell/process.h"
+#include "tests/support/http_test_server.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/scratch_dir.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr int kExitUsage = 2;
+constexpr char kTestBand[] = "{6F1D3E2A-9B47-4C85-A1D2-3E4F5A6B7C8D}";
+constexpr char kHostBand[] = "{777D0B4C-75C9-4874-ABFF-80B4BE8DC532}";
+
+struct RunC {
+    int code = -1;
+    std::string out;
+    std::string err;
+};
+
+class BrowserAppTest : public ::testing::Test {
+protected:
+    BrowserAppTest()
+        : user_("FETCHMERE_USER_DIR", scratch_.File("user")),
+          machine_("FETCHMERE_MACHINE_DIR", scratch_.File("machine")),
+          log_("FM_TEST_BAND_LOG", scratch_.File("band.log")) {}
+
+    // The browser program with its output and errors caught in files.
+    RunC Browser(const std::vector<std::string>& arguments) const {
+        const std::string out = scratch_.File("out.txt");
+        const std::string err = scratch_.File("err.txt");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
+        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
+        std::vector<std::string> all = {FM_BROWSER};
+        all.insert(all.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (std::string& argument : all) {
+            argv.push_back(argument.data());
+        }
+        argv.push_back(nullptr);
+        pid_t pid = 0;
+        RunC run;
+        const int spawned = posix_spawn(&pid, FM_BROWSER, &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        EXPECT_EQ(spawned, 0);
+        int status = 0;
+        if (spawned == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
+            run.code = WEXITSTATUS(status);
+        }
+        run.out = test_support::ReadFile(out);
+        run.err = test_support::ReadFile(err);
+        return run;
+    }
+
+    static void SetString(platform::HKEY root, const std::string& path, const std::string& name,
+                          const std::string& text) {
+        platform::ScopedKeyC key;
+        ASSERT_EQ(platform::RegCreateKey(root, path, key.Out()), platform::ERROR_SUCCESS);
+        std::vector<uint8_t> data(text.begin(), text.end());
+        data.push_back(0);
+        ASSERT_EQ(platform::RegSetValue(key.Get(), name, platform::REG_SZ, data),
+                  platform::ERROR_SUCCESS);
+    }
+
+    static int Regsvr(const std::string& library) {
+        int code = -1;
+        EXPECT_TRUE(platform::RunProgram(FM_REGSVR, {library}, &code));
+        return code;
+    }
+
+    static std::string Fixture(const std::string& name) {
+        return std::string(FM_FIXTURES_DIR) + "/browser/" + name;
+    }
+
+    test_support::ScratchDirC scratch_;
+    test_support::ScopedEnvC user_;
+    test_support::ScopedEnvC machine_;
+    test_support::ScopedEnvC log_;
+};
+
+// Where the first line at or after `from` that starts with `start` begins; npos when none.
+size_t FindLine(const std::string& print, const std::string& start, size_t from = 0) {
+    if (from == 0 && print.rfind(start, 0) == 0) {
+        return 0;
+    }
+    const size_t at = print.find("\n" + start, from);
+    return at == std::string::npos ? at : at + 1;
+}
+
+TEST_F(BrowserAppTest, BadCommandLinesExitWithTwo) {
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"--print-window"},
+        {"--bogus", Fixture("plain.htm")},
+        {Fixture("plain.htm"), Fixture("second.htm")},
+        {""},
+    };
+    for (const std::vector<std::string>& arguments : cases) {
+        SCOPED_TRACE(arguments.empty() ? "(none)" : arguments.front());
+        const RunC run = Browser(arguments);
+        EXPECT_EQ(run.code, kExitUsage);
+        EXPECT_EQ(run.err.rfind("browser: ", 0), 0u) << run.err;
+        EXPECT_NE(run.err.find("usage: browser"), std::string::npos);
+        EXPECT_EQ(run.out, "");
+    }
+    const RunC help = Browser({"--help"});
+    EXPECT_EQ(help.code, 0);
+    for (const char* option : {"--print-window", "--quit-after-load", "--help"}) {
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    }
+}
+
+TEST_F(BrowserAppTest, AnAddressThatCannotBeOpenedExitsWithOne) {
+    const struct {
+        std::string address;
+        const char* error;
+    } cases[] = {
+        {scratch_.File("missing.htm"), ": no such file"},
+        {"missing.htm", ": no such file"},
+        {"gopher://127.0.0.1/", " cannot be opened"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.address);
+        const RunC run = Browser({"--quit-after-load", test.address});
+        EXPECT_EQ(run.code, 1);
+        EXPECT_NE(run.err.find(test.error), std::string::npos) << run.err;
+    }
+}
+
+TEST_F(BrowserAppTest, TheWindowPrintShowsTheFrameWithItsRebarAboveThePage) {
+    test_support::HttpTestServerC server;
+    ASSERT_TRUE(server.Start());
+    server.SetResponse("/", test_support::HttpTestResponseC::Ok(
+                                "<html><head><title>Loopback</title></head><body>x</body></html>"));
+    const RunC run = Browser({"--print-window", "--quit-after-load", server.GetUrl("/")});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const size_t frame = FindLine(run.out, "IEFrame");
+    const size_t area = FindLine(run.out, "  WorkerW", frame);
+    const size_t rebar = FindLine(run.out, "    ReBarWindow32", area);
+    const size_t view = FindLine(run.out, "  Internet Explorer_Server", rebar);
+    EXPECT_EQ(frame, 0u) << run.out;
+    EXPECT_NE(area, std::string::npos) << run.out;
+    EXPECT_NE(rebar, std::string::npos) << run.out;
+    EXPECT_NE(view, std::string::npos) << run.out;
+
+    // A path of a file opens as its file: address.
+    const RunC file = Browser({"--quit-after-load", Fixture("plain.htm")});
+    EXPECT_EQ(file.code, 0) << file.err;
+}
+
+TEST_F(BrowserAppTest, ARegisteredBandShowsItsWindowInTheRebar) {
+    SetString(platform::HKEY_CLASSES_ROOT, std::string("CLSID\\") + kTestBand + "\\InprocServer32",
+              "", FM_TEST_BAND);
+    SetString(platform::HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Internet Explorer\\Toolbar",
+              kTestBand, "Test");
+    const RunC run = Browser({"--print-window", "--quit-after-load", Fixture("plain.htm")});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const size_t rebar = FindLine(run.out, "    ReBarWindow32");
+    ASSERT_NE(rebar, std::string::npos) << run.out;
+    const size_t band = FindLine(run.out, "      Static", rebar);
+    ASSERT_NE(band, std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\"Test band\"", band), std::string::npos) << run.out;
+    EXPECT_LT(band, FindLine(run.out, "  Internet Explorer_Server")) << run.out;
+    EXPECT_EQ(test_support::ReadFile(scratch_.File("band.log")),
+              "SetSite in WorkerW of IEFrame\nShowDW shown\nCloseDW\nSetSite none\n");
+}
+
+TEST_F(BrowserAppTest, TheHostLibraryRegisteredWithRegsvrIsLoadedAndSited) {
+    ASSERT_EQ(Regsvr(FM_HOSTREL), 0);
+    const RunC run = Browser({"--print-window", "--quit-after-load", Fixture("plain.htm")});
+    ASSERT_EQ(run.code, 0) << run.err;
+    // A band that cannot be made or refuses its site is reported with its class id.
+    EXPECT_EQ(run.err.find(kHostBand), std::string::npos) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_NE(FindLine(run.out, "    ReBarWindow32"), std::string::npos) << run.out;
+}
+
+}  // namespace

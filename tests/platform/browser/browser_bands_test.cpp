@@ -1,0 +1,262 @@
+#include "platform/browser/browser_bands.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "platform/base/messages.h"
+#include "platform/browser/browser_bars.h"
+#include "platform/browser/new_browser.h"
+#include "platform/browser/web_browser.h"
+#include "platform/com/class_factory.h"
+#include "platform/com/in_process_server.h"
+#include "platform/registry/registry.h"
+#include "platform/registry/scoped_key.h"
+#include "platform/ui/rebar.h"
+#include "platform/ui/window.h"
+#include "tests/platform/browser/browser_test_support.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/scratch_dir.h"
+
+namespace platform {
+namespace {
+
+constexpr char kTestBand[] = "{6F1D3E2A-9B47-4C85-A1D2-3E4F5A6B7C8D}";
+constexpr char kOtherClass[] = "{0A1B2C3D-4E5F-4061-8273-94A5B6C7D8E9}";
+
+GuidC Guid(const char* text) {
+    GuidC guid;
+    EXPECT_TRUE(ParseGuid(text, &guid));
+    return guid;
+}
+
+void SetString(HKEY root, const std::string& path, const std::string& name,
+               const std::string& text) {
+    ScopedKeyC key;
+    ASSERT_EQ(RegCreateKey(root, path, key.Out()), ERROR_SUCCESS);
+    std::vector<uint8_t> data(text.begin(), text.end());
+    data.push_back(0);
+    ASSERT_EQ(RegSetValue(key.Get(), name, REG_SZ, data), ERROR_SUCCESS);
+}
+
+// The registration of a band class as a toolbar with its library.
+void RegisterToolbar(const std::string& classId, const std::string& library) {
+    SetString(HKEY_CLASSES_ROOT, "CLSID\\" + classId + "\\InprocServer32", "", library);
+    SetString(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Internet Explorer\\Toolbar", classId,
+              "Test");
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;
+         start = end + 1) {
+        lines.push_back(text.substr(start, end - start));
+    }
+    return lines;
+}
+
+// The window's own visible style (the frame of a window made on a test's thread stays hidden).
+bool IsShown(WindowHandle window) {
+    return (GetWindowStyle(window) & WS_VISIBLE) != 0;
+}
+
+WindowHandle FirstChild(WindowHandle window) {
+    const std::vector<WindowHandle> children = GetChildWindows(window);
+    return children.empty() ? nullptr : children.front();
+}
+
+class BrowserBandsTest : public ::testing::Test {
+protected:
+    BrowserBandsTest()
+        : user_("FETCHMERE_USER_DIR", scratch_.File("user")),
+          machine_("FETCHMERE_MACHINE_DIR", scratch_.File("machine")),
+          log_("FM_TEST_BAND_LOG", scratch_.File("band.log")) {}
+
+    std::vector<std::string> Log() const {
+        return std::filesystem::exists(scratch_.File("band.log"))
+                   ? Lines(test_support::ReadFile(scratch_.File("band.log")))
+                   : std::vector<std::string>{};
+    }
+
+    // A browser window of this thread with its bands loaded.
+    ComPtrC<WebBrowserC> OpenWindow(std::vector<BrowserBandsC::LoadResultC>* results = nullptr) {
+        ComPtrC<WebBrowserC> browser = WebBrowserC::Create();
+        EXPECT_TRUE(browser);
+        std::vector<BrowserBandsC::LoadResultC> loaded = BrowserBandsC::Load(*browser);
+        if (results != nullptr) {
+            *results = loaded;
+        }
+        return browser;
+    }
+
+    static WindowHandle Rebar(WebBrowserC& browser) {
+        WindowHandle frame = nullptr;
+        browser.GetWindow(&frame);
+        return FirstChild(FirstChild(frame));
+    }
+
+    static uint32_t BandStyle(WindowHandle rebar, WindowHandle child) {
+        const intptr_t index = FindRebarBandOfChild(rebar, child);
+        RebarBandInfoC info;
+        info.mask = RBBIM_STYLE;
+        EXPECT_NE(SendMessage(rebar, RB_GETBANDINFO, static_cast<uintptr_t>(index),
+                              reinterpret_cast<intptr_t>(&info)),
+                  0);
+        return info.style;
+    }
+
+    test_support::ScratchDirC scratch_;
+    test_support::ScopedEnvC user_;
+    test_support::ScopedEnvC machine_;
+    test_support::ScopedEnvC log_;
+};
+
+TEST_F(BrowserBandsTest, TheFrameHoldsTheRebarAboveThePage) {
+    ComPtrC<WebBrowserC> browser = WebBrowserC::Create();
+    ASSERT_TRUE(browser);
+    WindowHandle frame = nullptr;
+    browser->GetWindow(&frame);
+    const std::vector<WindowHandle> children = GetChildWindows(frame);
+    ASSERT_EQ(children.size(), 2u);
+    EXPECT_EQ(GetClassName(children[0]), "WorkerW");
+    EXPECT_EQ(GetClassName(FirstChild(children[0])), "ReBarWindow32");
+    EXPECT_EQ(FirstChild(children[0]), browser->GetRebarWindow());
+    EXPECT_EQ(GetClassName(children[1]), "Internet Explorer_Server");
+
+    // A band makes the bar as high as its row; the page starts below it and keeps its size.
+    WindowParamsC params;
+    params.className = "Static";
+    params.style = WS_CHILD | WS_VISIBLE;
+    params.parent = browser->GetRebarWindow();
+    params.rect = {0, 0, 100, 22};
+    RebarBandInfoC info;
+    info.mask = RBBIM_CHILD | RBBIM_CHILDSIZE;
+    info.child = CreateWindow(params);
+    info.cyMinChild = 22;
+    ASSERT_NE(SendMessage(browser->GetRebarWindow(), RB_INSERTBAND, static_cast<uintptr_t>(-1),
+                          reinterpret_cast<intptr_t>(&info)),
+              0);
+    const int32_t bar = GetWindowRect(children[0]).Height();
+    EXPECT_GE(bar, 22);
+    EXPECT_EQ(GetWindowRect(children[1]).top, bar);
+    ASSERT_EQ(browser->SetClientSize(640, 400), S_OK);
+    int32_t width = 0;
+    int32_t height = 0;
+    ASSERT_EQ(browser->GetClientSize(&width, &height), S_OK);
+    EXPECT_EQ(width, 640);
+    EXPECT_EQ(height, 400);
+    EXPECT_EQ(GetWindowRect(children[0]).Width(), 640);
+    browser->Quit();
+}
+
+TEST_F(BrowserBandsTest, ARegisteredBandIsMadeSitedAndShownInTheRebar) {
+    RegisterToolbar(kTestBand, FM_TEST_BAND);
+    std::vector<BrowserBandsC::LoadResultC> results;
+    ComPtrC<WebBrowserC> browser = OpenWindow(&results);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].result, S_OK);
+    EXPECT_EQ(Log(), (std::vector<std::string>{"SetSite in WorkerW of IEFrame", "ShowDW shown"}));
+
+    const WindowHandle rebar = Rebar(*browser);
+    const WindowHandle band = FindWindowEx(rebar, nullptr, "Static", "Test band");
+    ASSERT_NE(band, nullptr);
+    EXPECT_TRUE(IsShown(band));
+    EXPECT_EQ(SendMessage(rebar, RB_GETBANDCOUNT, 0, 0), 1);
+    EXPECT_EQ(BandStyle(rebar, band) & (RBBS_HIDDEN | RBBS_USECHEVRON), RBBS_USECHEVRON);
+
+    // Hidden by the browser: the band, its row, and every window opened later.
+    EXPECT_EQ(browser->ShowBrowserBar(kTestBand, false), S_OK);
+    EXPECT_FALSE(IsShown(band));
+    EXPECT_NE(BandStyle(rebar, band) & RBBS_HIDDEN, 0u);
+    EXPECT_FALSE(IsBrowserBarShown(Guid(kTestBand)));
+    ComPtrC<WebBrowserC> later = OpenWindow();
+    const WindowHandle laterBand = FindWindowEx(Rebar(*later), nullptr, "Static", "Test band");
+    ASSERT_NE(laterBand, nullptr);
+    EXPECT_FALSE(IsShown(laterBand));
+    EXPECT_NE(BandStyle(Rebar(*later), laterBand) & RBBS_HIDDEN, 0u);
+    EXPECT_EQ(later->ShowBrowserBar(kTestBand, true), S_OK);
+    EXPECT_TRUE(IsShown(laterBand));
+    EXPECT_EQ(BandStyle(Rebar(*later), laterBand) & RBBS_HIDDEN, 0u);
+    EXPECT_TRUE(IsBrowserBarShown(Guid(kTestBand)));
+
+    // Quitting lets go of the bands: each is closed and loses its site.
+    const size_t before = Log().size();
+    later->Quit();
+    std::vector<std::string> log = Log();
+    EXPECT_EQ(std::vector<std::string>(log.begin() + static_cast<ptrdiff_t>(before), log.end()),
+              (std::vector<std::string>{"CloseDW", "SetSite none"}));
+    browser->Quit();
+}
+
+TEST_F(BrowserBandsTest, ShowBrowserBarTakesClassIdsOnly) {
+    ComPtrC<WebBrowserC> browser = OpenWindow();
+    EXPECT_EQ(browser->ShowBrowserBar("Download", true), E_INVALIDARG);
+    EXPECT_EQ(browser->ShowBrowserBar("", false), E_INVALIDARG);
+    // A class without a band here is still remembered for the windows to come.
+    EXPECT_EQ(browser->ShowBrowserBar(kOtherClass, false), S_OK);
+    EXPECT_FALSE(IsBrowserBarShown(Guid(kOtherClass)));
+    EXPECT_TRUE(IsBrowserBarShown(Guid(kTestBand)));
+    browser->Quit();
+}
+
+TEST_F(BrowserBandsTest, ClassesThatCannotBeMadeGetNoBand) {
+    const std::string missing = scratch_.File("missing.so");
+    struct CaseC {
+        const char* what;
+        std::string library;  // empty: no class key at all
+        HRESULT expected;
+    };
+    const CaseC cases[] = {
+        {"no class registration", "", REGDB_E_CLASSNOTREG},
+        {"a relative library path", "libband.so", REGDB_E_CLASSNOTREG},
+        {"a missing library", missing, E_FAIL},
+        {"a library without DllGetClassObject", FM_TEST_PAGE_LIBRARY, E_FAIL},
+    };
+    for (const CaseC& test : cases) {
+        SCOPED_TRACE(test.what);
+        RegDeleteTree(HKEY_CLASSES_ROOT, std::string("CLSID\\") + kOtherClass);
+        SetString(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Internet Explorer\\Toolbar",
+                  kOtherClass, "Other");
+        if (!test.library.empty()) {
+            SetString(HKEY_CLASSES_ROOT, std::string("CLSID\\") + kOtherClass + "\\InprocServer32",
+                      "", test.library);
+        }
+        std::vector<BrowserBandsC::LoadResultC> results;
+        ComPtrC<WebBrowserC> browser = OpenWindow(&results);
+        ASSERT_EQ(results.size(), 1u);
+        EXPECT_EQ(results[0].result, test.expected);
+        EXPECT_EQ(SendMessage(Rebar(*browser), RB_GETBANDCOUNT, 0, 0), 0);
+        browser->Quit();
+    }
+    // The library's class object refuses a class it does not make.
+    SetString(HKEY_CLASSES_ROOT, std::string("CLSID\\") + kOtherClass + "\\InprocServer32", "",
+              FM_TEST_BAND);
+    void* object = nullptr;
+    EXPECT_EQ(CreateInProcessObject(Guid(kOtherClass), UnknownI::kIid, &object),
+              CLASS_E_CLASSNOTAVAILABLE);
+    EXPECT_EQ(object, nullptr);
+}
+
+TEST_F(BrowserBandsTest, ANewBrowserIsTheRegisteredProgramWithTheAddress) {
+    const std::string appPath =
+        "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\iexplore.exe";
+    EXPECT_EQ(StartNewBrowser("http://example.test/"), nullptr);  // none registered
+
+    SetString(HKEY_LOCAL_MACHINE, appPath, "", "record_arguments");
+    EXPECT_EQ(StartNewBrowser("http://example.test/"), nullptr);  // not an absolute path
+
+    SetString(HKEY_LOCAL_MACHINE, appPath, "", FM_RECORD_ARGUMENTS);
+    const test_support::ScopedEnvC record("FM_RECORDED_ARGUMENTS", scratch_.File("arguments"));
+    EXPECT_EQ(StartNewBrowser("--print-window"), nullptr);  // would be read as an option
+    const std::unique_ptr<ProcessC> started = StartNewBrowser("http://example.test/a b;c");
+    ASSERT_NE(started, nullptr);
+    started->Wait();
+    int code = -1;
+    ASSERT_TRUE(started->GetExitCode(&code));
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(test_support::ReadFile(scratch_.File("arguments")), "http://example.test/a b;c\n");
+}
+
+}  // namespace
+}  // namespace platform
