@@ -13,6 +13,11 @@
 // response reaches the callback as kHttpStatusClosingConnection and then
 // kHttpStatusConnectionClosed.
 //
+// A request with kHttpFlagSecure speaks https: TLS to the server (through a proxy, in a CONNECT
+// tunnel), SNI sent, and the server's certificate checked against the trust store
+// (http_tls_context.h) and the host name; a certificate that fails a check fails the request
+// with the code of that check (http_errors.h). A redirect may lead from http to https and back.
+//
 // Closing a handle (Close, or destroying it) cancels its pending work and that of the handles
 // under it (a connection's requests, a session's connections and requests); their later
 // operations answer kHttpInvalidHandle. Once Close has returned, no callback for the closed
@@ -56,7 +61,8 @@ public:
     HttpClientSessionC& operator=(const HttpClientSessionC&) = delete;
 
     // A connection to the host: "name", "name:port", "[v6]" or "[v6]:port". A port in the text
-    // wins over `port`; without either the port is 80 (`port` 0 means none). No network work is
+    // wins over `port`; without either the port is 80 (`port` 0 means none), so an https caller
+    // gives 443. No network work is
     // done until a request is sent. None for a host text that is not a host, or after Close.
     std::unique_ptr<HttpClientConnectionC> Connect(std::string_view host, uint16_t port = 0);
 

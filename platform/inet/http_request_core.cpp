@@ -22,6 +22,8 @@ namespace {
 constexpr size_t kMaxHeadBytes = 65536;
 constexpr size_t kMaxBufferedBody = 65536;
 constexpr int kMaxRedirects = 10;
+constexpr int kMaxInterimHeads = 20;
+constexpr size_t kReadChunkBytes = 65536;
 
 bool IsRedirectStatus(uint32_t status) {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
@@ -29,10 +31,6 @@ bool IsRedirectStatus(uint32_t status) {
 
 bool HasNoBody(uint32_t status) {
     return status < 200 || status == 204 || status == 304;
-}
-
-uint32_t SocketError(int error) {
-    return error == ECONNRESET || error == EPIPE ? kHttpConnectionReset : kHttpConnectionAborted;
 }
 
 }  // namespace
@@ -57,6 +55,7 @@ HttpRequestCoreC::HttpRequestCoreC(std::shared_ptr<HttpConnectionCoreC> connecti
       context_(context),
       method_(method),
       endpoint_(connection_->endpoint),
+      secure_((flags & kHttpFlagSecure) != 0),
       object_(std::move(object)) {
     headers_.Add("User-Agent: " + connection_->session->GetAgent(), HttpHeaderMode::kReplace);
 }
@@ -71,7 +70,8 @@ bool HttpRequestCoreC::IsUsable() const {
 }
 
 std::string HttpRequestCoreC::GetUrl() const {
-    return "http://" + endpoint_.FormatAuthority() + object_;
+    return (secure_ ? "https://" : "http://") + endpoint_.FormatAuthority(GetDefaultPort()) +
+           object_;
 }
 
 uint32_t HttpRequestCoreC::AddHeader(std::string_view line, HttpHeaderMode mode) {
@@ -234,26 +234,29 @@ void HttpRequestCoreC::OnResolved(uint32_t result, const std::vector<HttpSocketA
 void HttpRequestCoreC::ConnectNext(uint32_t now, HttpStatusEvents* events) {
     while (nextAddress_ < addresses_.size()) {
         bool connected = false;
-        fd_ = StartHttpConnect(addresses_[nextAddress_++], &connected);
-        if (fd_ >= 0 && connected) {
-            OnConnected(now);
-            WriteOut(now, events);
-            return;
+        const int fd = StartHttpConnect(addresses_[nextAddress_++], &connected);
+        if (fd < 0) {
+            continue;
         }
-        if (fd_ >= 0) {
+        stream_ = std::make_unique<HttpStreamC>(fd);
+        if (connected) {
+            OnConnected(now, events);
+        } else {
             phase_ = Phase::kConnecting;
-            return;
         }
+        return;
     }
     Fail(kHttpCannotConnect, events);
 }
 
 std::string HttpRequestCoreC::MakeHead() const {
     const char* method = method_ == HttpMethod::kPost ? "POST" : "GET";
-    // Through a proxy the request line names the whole address (absolute form).
-    const std::string target = connection_->session->GetProxy() ? GetUrl() : object_;
+    // Through a proxy the request line names the whole address (absolute form), but for a
+    // tunnel, which carries the request to the server itself.
+    const bool absolute = connection_->session->GetProxy() && !secure_;
+    const std::string target = absolute ? GetUrl() : object_;
     std::string head = std::string(method) + " " + target + " HTTP/1.0\r\n";
-    head += "Host: " + endpoint_.FormatAuthority() + "\r\n";
+    head += "Host: " + endpoint_.FormatAuthority(GetDefaultPort()) + "\r\n";
     head += headers_.Format();
     if (method_ == HttpMethod::kPost || announced_ > 0) {
         head += "Content-Length: " + std::to_string(announced_) + "\r\n";
@@ -261,25 +264,114 @@ std::string HttpRequestCoreC::MakeHead() const {
     return head + "\r\n";
 }
 
-void HttpRequestCoreC::OnConnected(uint32_t now) {
+void HttpRequestCoreC::OnConnected(uint32_t now, HttpStatusEvents* events) {
+    waitSince_ = now;
+    if (!secure_) {
+        StartSending(now, events);
+    } else if (connection_->session->GetProxy()) {
+        // An https request goes through the proxy in a tunnel: CONNECT, then TLS to the server.
+        const std::string authority = endpoint_.FormatAuthority(0);
+        phase_ = Phase::kTunnelOut;
+        out_ = "CONNECT " + authority + " HTTP/1.0\r\nHost: " + authority + "\r\n\r\n";
+        sent_ = 0;
+        Tunnel(now, events);
+    } else {
+        StartTls(now, events);
+    }
+}
+
+void HttpRequestCoreC::StartTls(uint32_t now, HttpStatusEvents* events) {
+    if (!stream_->StartTls(endpoint_.host)) {
+        Fail(kHttpSecurityChannelError, events);
+        return;
+    }
+    phase_ = Phase::kHandshaking;
+    Handshake(now, events);
+}
+
+void HttpRequestCoreC::Handshake(uint32_t now, HttpStatusEvents* events) {
+    uint32_t error = 0;
+    switch (stream_->Handshake(&error)) {
+        case HttpStreamC::Io::kDone:
+            StartSending(now, events);
+            return;
+        case HttpStreamC::Io::kWouldBlock:
+            return;
+        default:
+            Fail(error, events);
+            return;
+    }
+}
+
+void HttpRequestCoreC::Tunnel(uint32_t now, HttpStatusEvents* events) {
+    uint32_t error = 0;
+    while (phase_ == Phase::kTunnelOut && sent_ < out_.size()) {
+        size_t count = 0;
+        const HttpStreamC::Io io =
+            stream_->Send(out_.data() + sent_, out_.size() - sent_, &count, &error);
+        if (io == HttpStreamC::Io::kWouldBlock) {
+            return;
+        }
+        if (io != HttpStreamC::Io::kDone) {
+            Fail(error, events);
+            return;
+        }
+        sent_ += count;
+    }
+    phase_ = Phase::kTunnelIn;
+    for (;;) {
+        // The proxy's head is read a byte at a time: what follows it belongs to TLS.
+        char byte = 0;
+        size_t count = 0;
+        const HttpStreamC::Io io = stream_->Receive(&byte, 1, &count, &error);
+        if (io == HttpStreamC::Io::kWouldBlock) {
+            return;
+        }
+        if (io != HttpStreamC::Io::kDone || headIn_.size() > kMaxHeadBytes) {
+            Fail(io == HttpStreamC::Io::kFailed ? error : kHttpCannotConnect, events);
+            return;
+        }
+        headIn_ += byte;
+        if (const std::optional<size_t> end = HttpResponseHeadC::FindEnd(headIn_)) {
+            HttpResponseHeadC head;
+            const bool accepted = head.Parse(headIn_) && head.GetStatusCode() / 100 == 2;
+            headIn_.clear();
+            if (!accepted) {
+                Fail(kHttpCannotConnect, events);
+                return;
+            }
+            StartTls(now, events);
+            return;
+        }
+    }
+}
+
+void HttpRequestCoreC::StartSending(uint32_t now, HttpStatusEvents* events) {
     phase_ = Phase::kSending;
     out_ = MakeHead();
     headLength_ = out_.size();
     out_ += body_;
     sent_ = 0;
     waitSince_ = now;
+    WriteOut(now, events);
 }
 
 short HttpRequestCoreC::GetPollEvents() const {
     switch (phase_) {
         case Phase::kConnecting:
             return POLLOUT;
-        case Phase::kSending:
-            return sent_ < out_.size() ? POLLOUT : 0;
-        case Phase::kReceivingHead:
+        case Phase::kTunnelOut:
+            return POLLOUT;
+        case Phase::kTunnelIn:
             return POLLIN;
+        case Phase::kHandshaking:
+            return stream_->GetPollEvents(POLLIN);
+        case Phase::kSending:
+            return sent_ < out_.size() ? stream_->GetPollEvents(POLLOUT) : 0;
+        case Phase::kReceivingHead:
+            return stream_->GetPollEvents(POLLIN);
         case Phase::kReceivingBody:
-            return bodyIn_.size() < kMaxBufferedBody ? POLLIN : 0;
+            return bodyIn_.size() < kMaxBufferedBody ? stream_->GetPollEvents(POLLIN) : 0;
         default:
             return 0;
     }
@@ -288,38 +380,60 @@ short HttpRequestCoreC::GetPollEvents() const {
 void HttpRequestCoreC::OnSocketReady(int fd, short revents, uint32_t now,
                                      HttpStatusEvents* events) {
     // The socket polled may have been closed (and its number reused) while the loop polled.
-    if (fd != fd_ || closed_) {
+    if (fd != GetPollFd() || closed_) {
         return;
     }
-    if (phase_ == Phase::kConnecting) {
-        if ((revents & (POLLOUT | POLLERR | POLLHUP)) == 0) {
+    switch (phase_) {
+        case Phase::kConnecting:
+            if ((revents & (POLLOUT | POLLERR | POLLHUP)) == 0) {
+                return;
+            }
+            if (GetHttpConnectResult(fd) != 0) {
+                CloseSocket();
+                ConnectNext(now, events);
+                return;
+            }
+            OnConnected(now, events);
             return;
-        }
-        if (GetHttpConnectResult(fd_) != 0) {
-            CloseSocket();
-            ConnectNext(now, events);
+        case Phase::kTunnelOut:
+        case Phase::kTunnelIn:
+            Tunnel(now, events);
             return;
-        }
-        OnConnected(now);
+        case Phase::kHandshaking:
+            Handshake(now, events);
+            return;
+        case Phase::kSending:
+            WriteOut(now, events);
+            return;
+        case Phase::kReceivingHead:
+        case Phase::kReceivingBody:
+            ReadIn(now, events);
+            return;
+        default:
+            return;
     }
-    if (phase_ == Phase::kSending) {
-        WriteOut(now, events);
-    } else if (phase_ == Phase::kReceivingHead || phase_ == Phase::kReceivingBody) {
-        ReadIn(now, events);
-    }
+}
+
+bool HttpRequestCoreC::HasBufferedInput() const {
+    return stream_ && stream_->HasBufferedInput() &&
+           (phase_ == Phase::kReceivingHead || phase_ == Phase::kReceivingBody) &&
+           GetPollEvents() != 0;
 }
 
 void HttpRequestCoreC::WriteOut(uint32_t now, HttpStatusEvents* events) {
     while (sent_ < out_.size()) {
-        const ssize_t count = send(fd_, out_.data() + sent_, out_.size() - sent_, MSG_NOSIGNAL);
-        if (count < 0) {
-            if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) {
-                break;
-            }
-            Fail(SocketError(errno), events);
+        size_t count = 0;
+        uint32_t error = 0;
+        const HttpStreamC::Io io =
+            stream_->Send(out_.data() + sent_, out_.size() - sent_, &count, &error);
+        if (io == HttpStreamC::Io::kWouldBlock) {
+            break;
+        }
+        if (io != HttpStreamC::Io::kDone) {
+            Fail(error, events);
             return;
         }
-        sent_ += static_cast<size_t>(count);
+        sent_ += count;
         waitSince_ = now;
     }
     if (pending_ == Operation::kSend && sent_ >= headLength_) {
@@ -331,17 +445,20 @@ void HttpRequestCoreC::WriteOut(uint32_t now, HttpStatusEvents* events) {
 }
 
 void HttpRequestCoreC::ReadIn(uint32_t now, HttpStatusEvents* events) {
-    char chunk[16384];
+    static thread_local char chunk[kReadChunkBytes];
     while (phase_ == Phase::kReceivingHead ||
            (phase_ == Phase::kReceivingBody && bodyIn_.size() < kMaxBufferedBody)) {
-        const ssize_t count = recv(fd_, chunk, sizeof chunk, 0);
-        if (count < 0) {
-            if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
-                Fail(SocketError(errno), events);
-            }
+        size_t count = 0;
+        uint32_t error = 0;
+        const HttpStreamC::Io io = stream_->Receive(chunk, sizeof chunk, &count, &error);
+        if (io == HttpStreamC::Io::kWouldBlock) {
             return;
         }
-        if (count == 0) {
+        if (io == HttpStreamC::Io::kFailed) {
+            Fail(error, events);
+            return;
+        }
+        if (io == HttpStreamC::Io::kEnd) {
             // The end of the stream ends a body without a length, and nothing else.
             if (phase_ == Phase::kReceivingHead) {
                 Fail(kHttpInvalidServerResponse, events);
@@ -353,23 +470,45 @@ void HttpRequestCoreC::ReadIn(uint32_t now, HttpStatusEvents* events) {
             return;
         }
         waitSince_ = now;
-        const std::string_view bytes(chunk, static_cast<size_t>(count));
+        const std::string_view bytes(chunk, count);
         if (phase_ == Phase::kReceivingBody) {
             AcceptBody(bytes, events);
             continue;
         }
         headIn_ += bytes;
-        if (const std::optional<size_t> end = HttpResponseHeadC::FindEnd(headIn_)) {
-            OnHead(*end, now, events);
-        } else if (headIn_.size() > kMaxHeadBytes) {
-            Fail(kHttpInvalidServerResponse, events);
+        TakeHeads(now, events);
+    }
+}
+
+void HttpRequestCoreC::TakeHeads(uint32_t now, HttpStatusEvents* events) {
+    while (phase_ == Phase::kReceivingHead) {
+        const std::optional<size_t> end = HttpResponseHeadC::FindEnd(headIn_);
+        if (!end) {
+            if (headIn_.size() > kMaxHeadBytes) {
+                Fail(kHttpInvalidServerResponse, events);
+            }
+            return;
         }
+        OnHead(*end, now, events);
     }
 }
 
 void HttpRequestCoreC::OnHead(size_t headLength, uint32_t now, HttpStatusEvents* events) {
     HttpResponseHeadC head;
     if (!head.Parse(std::string_view(headIn_).substr(0, headLength))) {
+        Fail(kHttpInvalidServerResponse, events);
+        return;
+    }
+    // An interim response (100 Continue, 102, 103) comes before the final one, which follows
+    // on the same connection. 101 would switch protocols, which this client never asks for.
+    if (head.GetStatusCode() < 200 && head.GetStatusCode() != 101) {
+        headIn_.erase(0, headLength);
+        if (++interimHeads_ > kMaxInterimHeads) {
+            Fail(kHttpInvalidServerResponse, events);
+        }
+        return;
+    }
+    if (head.GetStatusCode() < 200) {
         Fail(kHttpInvalidServerResponse, events);
         return;
     }
@@ -407,7 +546,8 @@ bool HttpRequestCoreC::FollowRedirect(HttpStatusEvents* events) {
     std::string target;
     if (!CombineUrl(GetUrl(), location, &address) ||
         !CrackUrl(address, UrlEscapes::kKeep, UrlPartLimitsC(), &parts) ||
-        parts.kind != UrlScheme::kHttp || !MakeRequestTarget(parts.path + parts.extra, &target)) {
+        (parts.kind != UrlScheme::kHttp && parts.kind != UrlScheme::kHttps) ||
+        !MakeRequestTarget(parts.path + parts.extra, &target)) {
         return false;  // not an address this client can follow: the redirect is the response
     }
     const std::optional<HttpEndpointC> endpoint = ParseHttpEndpoint(parts.host, parts.port);
@@ -425,7 +565,9 @@ bool HttpRequestCoreC::FollowRedirect(HttpStatusEvents* events) {
     }
     CloseSocket();
     endpoint_ = *endpoint;
+    secure_ = parts.kind == UrlScheme::kHttps;
     object_ = target;
+    interimHeads_ = 0;
     head_.reset();
     phase_ = Phase::kResolve;
     return true;
@@ -506,10 +648,11 @@ bool HttpRequestCoreC::IsDoneWithNetwork() const {
 }
 
 void HttpRequestCoreC::CloseSocket() {
-    if (fd_ >= 0) {
-        close(fd_);
-        fd_ = -1;
-    }
+    stream_.reset();
+}
+
+uint16_t HttpRequestCoreC::GetDefaultPort() const {
+    return secure_ ? kHttpsDefaultPort : kHttpDefaultPort;
 }
 
 void HttpRequestCoreC::StartCacheFile() {

@@ -19,6 +19,7 @@
 #include "platform/inet/http_response_head.h"
 #include "platform/inet/http_session_core.h"
 #include "platform/inet/http_socket.h"
+#include "platform/inet/http_stream.h"
 #include "platform/inet/http_types.h"
 
 namespace platform {
@@ -66,8 +67,10 @@ public:
     HttpEndpointC BeginResolve();  // gives the endpoint to connect to: the proxy or the server
     void OnResolved(uint32_t result, const std::vector<HttpSocketAddressC>& addresses, uint32_t now,
                     HttpStatusEvents* events);
-    int GetPollFd() const { return fd_; }
+    int GetPollFd() const { return stream_ ? stream_->GetFd() : -1; }
     short GetPollEvents() const;
+    // Received bytes wait inside the stream (TLS), where polling the socket cannot see them.
+    bool HasBufferedInput() const;
     void OnSocketReady(int fd, short revents, uint32_t now, HttpStatusEvents* events);
     std::optional<uint32_t> GetMsUntilDeadline(uint32_t now) const;
     void CheckDeadline(uint32_t now, HttpStatusEvents* events);
@@ -80,6 +83,9 @@ private:
         kResolve,        // waiting for the loop to resolve the host
         kResolving,      // the loop resolves the host
         kConnecting,     // a connect is under way
+        kTunnelOut,      // the CONNECT request of an https tunnel goes out to the proxy
+        kTunnelIn,       // the proxy's answer to the CONNECT request comes in
+        kHandshaking,    // the TLS handshake runs
         kSending,        // the head and the body go out
         kReceivingHead,  // the whole request is out; the response head comes in
         kReceivingBody,  // the head is read; the body comes in
@@ -89,9 +95,15 @@ private:
     enum class Operation { kNone, kSend, kEnd, kData };
 
     std::string GetUrl() const;
+    uint16_t GetDefaultPort() const;  // of the request's scheme
     std::string MakeHead() const;
     void ConnectNext(uint32_t now, HttpStatusEvents* events);
-    void OnConnected(uint32_t now);
+    void OnConnected(uint32_t now, HttpStatusEvents* events);
+    void StartTls(uint32_t now, HttpStatusEvents* events);
+    void Handshake(uint32_t now, HttpStatusEvents* events);
+    void Tunnel(uint32_t now, HttpStatusEvents* events);
+    void StartSending(uint32_t now, HttpStatusEvents* events);
+    void TakeHeads(uint32_t now, HttpStatusEvents* events);
     void WriteOut(uint32_t now, HttpStatusEvents* events);
     void ReadIn(uint32_t now, HttpStatusEvents* events);
     void OnHead(size_t headLength, uint32_t now, HttpStatusEvents* events);
@@ -109,6 +121,7 @@ private:
     const uintptr_t context_;
     HttpMethod method_;
     HttpEndpointC endpoint_;  // the server; changes when a redirect is followed
+    bool secure_;             // https; changes when a redirect is followed
     std::string object_;
     HttpHeaderListC headers_;
     uint32_t timeoutMs_ = kHttpDefaultReceiveTimeoutMs;
@@ -122,7 +135,8 @@ private:
 
     std::vector<HttpSocketAddressC> addresses_;
     size_t nextAddress_ = 0;
-    int fd_ = -1;
+    std::unique_ptr<HttpStreamC> stream_;
+    int interimHeads_ = 0;  // 1xx responses skipped
 
     uint32_t announced_ = 0;  // the body length that Send announced
     bool ended_ = false;      // End was called

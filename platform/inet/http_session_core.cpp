@@ -156,6 +156,9 @@ void HttpSessionCoreC::PollOnce(std::unique_lock<std::mutex>& lock,
         if (const short events = request->GetPollEvents(); events != 0) {
             fds.push_back({request->GetPollFd(), events, 0});
             polled.push_back(request);
+            if (request->HasBufferedInput()) {
+                timeoutMs = 0;  // bytes wait inside the stream: no need to poll for them
+            }
         }
         if (const std::optional<uint32_t> left = request->GetMsUntilDeadline(now)) {
             const int ms = static_cast<int>(std::min<uint32_t>(*left, INT32_MAX));
@@ -174,7 +177,10 @@ void HttpSessionCoreC::PollOnce(std::unique_lock<std::mutex>& lock,
     }
     HttpStatusEvents events;
     const uint32_t after = GetTickCount();
-    for (size_t i = 0; ready > 0 && i < polled.size(); ++i) {
+    for (size_t i = 0; i < polled.size(); ++i) {
+        if (polled[i]->HasBufferedInput()) {
+            fds[i + 1].revents |= POLLIN;
+        }
         if (fds[i + 1].revents != 0) {
             polled[i]->OnSocketReady(fds[i + 1].fd, fds[i + 1].revents, after, &events);
             Collect(polled[i], &events, out);
