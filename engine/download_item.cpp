@@ -37,6 +37,7 @@ DownloadItemC::DownloadItemC(CrawlerC* crawler, const std::string& address, Down
     const UrlC url(address);
     if (url.GetHost() != nullptr) {
         host_ = url.GetHost();
+        serverKey_ = MakeServerKey(address);
     }
     if (parent != nullptr) {
         parent_ = parent;

@@ -104,6 +104,8 @@ public:
     const ItemSetC& GetChildren() const { return children_; }
     // The host of an "http://" or "https://" address; empty for any other.
     const std::string& GetHost() const { return host_; }
+    // The server that serves the item in a crawl (MakeServerKey).
+    const std::string& GetServerKey() const { return serverKey_; }
     SkipReason SetSkipReason(SkipReason reason) { return skipReason_ = reason; }
     // The links of a parsed page of one kind (an empty list for a kind out of range).
     const UrlListC& GetLinks(LinkKind kind) const;
@@ -165,6 +167,7 @@ private:
     const int32_t id_;
     const std::string address_;
     std::string host_;
+    std::string serverKey_;
     ItemState state_ = ItemState::kNew;
     ContentClass contentClass_ = ContentClass::kOther;
     int64_t size_ = 0;

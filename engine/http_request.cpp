@@ -3,6 +3,7 @@
 #include "engine/log_file.h"
 #include "engine/request_registry.h"
 #include "engine/temp_file.h"
+#include "engine/url.h"
 #include "platform/inet/http_endpoint.h"
 #include "platform/inet/url_cache.h"
 
@@ -13,9 +14,14 @@ constexpr size_t kRequestMemoryLimit = 25600;
 
 // The address under which the URL cache keeps the request's response.
 std::string GetCacheUrl(const HttpRequestC& request) {
-    const std::string& host = request.connection->host;
-    const std::optional<platform::HttpEndpointC> endpoint = platform::ParseHttpEndpoint(host, 0);
-    return "http://" + (endpoint ? endpoint->FormatAuthority() : host) + "/" + request.object;
+    const std::string_view host = GetServerKeyHost(request.connection->host);
+    const bool secure = request.connection->secure;
+    const uint16_t defaultPort = secure ? platform::kHttpsDefaultPort : platform::kHttpDefaultPort;
+    const std::optional<platform::HttpEndpointC> endpoint =
+        platform::ParseHttpEndpoint(host, defaultPort);
+    return (secure ? "https://" : "http://") +
+           (endpoint ? endpoint->FormatAuthority(defaultPort) : std::string(host)) + "/" +
+           request.object;
 }
 
 // The header line "Content-Disposition: ..." of a response head, up to its line end.

@@ -34,7 +34,8 @@ DownloadBufferRef MakeRequestBuffer();
 struct HttpConnectionC {
     std::shared_ptr<HttpSessionC> session;
     std::unique_ptr<platform::HttpClientConnectionC> connectHandle;
-    std::string host;
+    std::string host;     // the server key (MakeServerKey), as log lines show it
+    bool secure = false;  // https
     std::shared_ptr<HttpRequestC> current;
     std::atomic<bool> closing{false};      // the server is closing the connection
     std::atomic<bool> closed{false};       // the server has closed the connection

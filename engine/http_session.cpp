@@ -4,6 +4,8 @@
 #include "engine/log_file.h"
 #include "engine/request_registry.h"
 #include "engine/response_reader.h"
+#include "engine/url.h"
+#include "platform/inet/http_endpoint.h"
 #include "platform/inet/http_errors.h"
 
 namespace {
@@ -78,8 +80,11 @@ std::shared_ptr<HttpSessionC> HttpSessionC::Open() {
     return std::shared_ptr<HttpSessionC>(new HttpSessionC(std::move(session)));
 }
 
-std::unique_ptr<platform::HttpClientConnectionC> HttpSessionC::Connect(std::string_view host) {
-    return session_->Connect(host);
+std::unique_ptr<platform::HttpClientConnectionC> HttpSessionC::Connect(std::string_view serverKey) {
+    if (IsHttpsServerKey(serverKey)) {
+        return session_->Connect(GetServerKeyHost(serverKey), platform::kHttpsDefaultPort);
+    }
+    return session_->Connect(serverKey);
 }
 
 void OnInternetStatus(uintptr_t context, uint32_t status,

@@ -15,8 +15,9 @@ public:
     // None when the session cannot be opened.
     static std::shared_ptr<HttpSessionC> Open();
 
-    // A connection handle to the host ("name" or "name:port"; port 80 without one).
-    std::unique_ptr<platform::HttpClientConnectionC> Connect(std::string_view host);
+    // A connection handle to the server named by its key (MakeServerKey: "name" or "name:port",
+    // port 80 without one; with "https://" in front, port 443 without one).
+    std::unique_ptr<platform::HttpClientConnectionC> Connect(std::string_view serverKey);
 
 private:
     explicit HttpSessionC(std::unique_ptr<platform::HttpClientSessionC> session)

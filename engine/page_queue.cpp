@@ -48,7 +48,7 @@ PageQueueC::OrderT::iterator PageQueueC::Find(DownloadItemC* item) {
 DownloadItemC* PageQueueC::PopNext(const HostBusyFn& isHostBusy) {
     for (auto entry = order_.begin(); entry != order_.end(); ++entry) {
         DownloadItemC* item = entry->item;
-        if (IsHttpAddressWithHost(*item) && !isHostBusy(item->GetHost()) &&
+        if (IsHttpAddressWithHost(*item) && !isHostBusy(item->GetServerKey()) &&
             item->GetSkipReason() == SkipReason::kOk) {
             Take(entry);
             return item;
@@ -56,7 +56,7 @@ DownloadItemC* PageQueueC::PopNext(const HostBusyFn& isHostBusy) {
     }
     for (auto entry = order_.begin(); entry != order_.end(); ++entry) {
         DownloadItemC* item = entry->item;
-        if (item->GetHost().empty() || !isHostBusy(item->GetHost())) {
+        if (item->GetHost().empty() || !isHostBusy(item->GetServerKey())) {
             Take(entry);
             return item;
         }

@@ -18,8 +18,8 @@
 
 class PageQueueC final : public DownloadItemListenerI {
 public:
-    // Whether a host's servers are all busy.
-    using HostBusyFn = std::function<bool(const std::string& host)>;
+    // Whether a server's connections are all busy; given the item's server key (MakeServerKey).
+    using HostBusyFn = std::function<bool(const std::string& serverKey)>;
 
     PageQueueC() = default;
     ~PageQueueC() override;
