@@ -9,8 +9,14 @@
 // The life of a request: OpenRequest, AddHeaders, SendRequest (pending; completes when the
 // request head is out), WriteBody (as much as SendRequest announced), EndRequest (pending;
 // completes when the response head is in), then QueryDataAvailable and ReadData until ReadData
-// gives 0 bytes. Each request opens its own socket, and the server's closing of it after the
-// response reaches the callback as kHttpStatusClosingConnection and then
+// gives 0 bytes.
+//
+// Requests stay HTTP/1.0 but ask the server to keep the connection ("Connection: Keep-Alive").
+// A response that ends at its known length on a connection the server keeps leaves its socket
+// idle in the pool of the process (http_idle_pool.h), and the next request to the same scheme,
+// host and port takes it; a reused socket that fails before the first byte of the response is
+// replaced once by a new one, unseen by the caller. Any other socket closes after its response,
+// which reaches the callback as kHttpStatusClosingConnection and then
 // kHttpStatusConnectionClosed.
 //
 // A request with kHttpFlagSecure speaks https: TLS to the server (through a proxy, in a CONNECT

@@ -9,7 +9,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/base/thread_info.h"
 #include "platform/inet/http_errors.h"
+#include "platform/inet/http_idle_pool.h"
 #include "platform/inet/url_cache.h"
 #include "platform/inet/url_combine.h"
 #include "platform/inet/url_crack.h"
@@ -257,6 +259,9 @@ std::string HttpRequestCoreC::MakeHead() const {
     const std::string target = absolute ? GetUrl() : object_;
     std::string head = std::string(method) + " " + target + " HTTP/1.0\r\n";
     head += "Host: " + endpoint_.FormatAuthority(GetDefaultPort()) + "\r\n";
+    if (!headers_.Has("Connection")) {
+        head += "Connection: Keep-Alive\r\n";
+    }
     head += headers_.Format();
     if (method_ == HttpMethod::kPost || announced_ > 0) {
         head += "Content-Length: " + std::to_string(announced_) + "\r\n";
@@ -344,6 +349,47 @@ void HttpRequestCoreC::Tunnel(uint32_t now, HttpStatusEvents* events) {
             return;
         }
     }
+}
+
+std::string HttpRequestCoreC::GetRoute() const {
+    const std::optional<HttpEndpointC>& proxy = connection_->session->GetProxy();
+    return MakeHttpRoute(secure_, endpoint_.FormatAuthority(0),
+                         proxy ? proxy->FormatAuthority(0) : std::string());
+}
+
+bool HttpRequestCoreC::TakeIdleStream(uint32_t now, HttpStatusEvents* events) {
+    if (retried_ || phase_ != Phase::kResolve) {
+        return false;
+    }
+    std::unique_ptr<HttpStreamC> stream = HttpIdlePoolC::Get().Take(GetRoute(), now);
+    if (!stream) {
+        return false;
+    }
+    stream_ = std::move(stream);
+    reused_ = true;
+    StartSending(now, events);
+    return true;
+}
+
+bool HttpRequestCoreC::RetryOnNewSocket(uint32_t error) {
+    const bool early = phase_ == Phase::kSending || phase_ == Phase::kReceivingHead;
+    const bool broken = error == kHttpConnectionReset || error == kHttpConnectionAborted ||
+                        error == kHttpInvalidServerResponse;
+    if (!reused_ || heardResponse_ || !early || !broken) {
+        return false;
+    }
+    // The server closed the idle socket as the request went out: the request never reached it.
+    CloseSocket();
+    reused_ = false;
+    retried_ = true;
+    headIn_.clear();
+    phase_ = Phase::kResolve;
+    return true;
+}
+
+bool HttpRequestCoreC::CanKeepStream() const {
+    return stream_ && bodyLeft_ == uint64_t{0} && !overrun_ && head_ && head_->KeepsConnection() &&
+           !stream_->HasBufferedInput();
 }
 
 void HttpRequestCoreC::StartSending(uint32_t now, HttpStatusEvents* events) {
@@ -462,7 +508,10 @@ void HttpRequestCoreC::ReadIn(uint32_t now, HttpStatusEvents* events) {
             // The end of the stream ends a body without a length, and nothing else.
             if (phase_ == Phase::kReceivingHead) {
                 Fail(kHttpInvalidServerResponse, events);
-            } else if (bodyLeft_.value_or(0) > 0) {
+                return;
+            }
+            CloseSocket();  // an ended stream can carry nothing more
+            if (bodyLeft_.value_or(0) > 0) {
                 Fail(kHttpConnectionAborted, events);
             } else {
                 FinishBody(events);
@@ -470,6 +519,7 @@ void HttpRequestCoreC::ReadIn(uint32_t now, HttpStatusEvents* events) {
             return;
         }
         waitSince_ = now;
+        heardResponse_ = true;
         const std::string_view bytes(chunk, count);
         if (phase_ == Phase::kReceivingBody) {
             AcceptBody(bytes, events);
@@ -529,6 +579,7 @@ void HttpRequestCoreC::OnHead(size_t headLength, uint32_t now, HttpStatusEvents*
         Complete(kHttpOk, events);
     }
     if (bodyLeft_ == uint64_t{0}) {
+        overrun_ = !rest.empty();
         FinishBody(events);
     } else if (!rest.empty()) {
         AcceptBody(rest, events);
@@ -575,6 +626,7 @@ bool HttpRequestCoreC::FollowRedirect(HttpStatusEvents* events) {
 
 void HttpRequestCoreC::AcceptBody(std::string_view bytes, HttpStatusEvents* events) {
     if (bodyLeft_) {
+        overrun_ = overrun_ || bytes.size() > *bodyLeft_;
         bytes = bytes.substr(0, static_cast<size_t>(std::min<uint64_t>(*bodyLeft_, bytes.size())));
         *bodyLeft_ -= bytes.size();
     }
@@ -591,10 +643,15 @@ void HttpRequestCoreC::AcceptBody(std::string_view bytes, HttpStatusEvents* even
 }
 
 void HttpRequestCoreC::FinishBody(HttpStatusEvents* events) {
-    CloseSocket();
+    if (CanKeepStream()) {
+        HttpIdlePoolC::Get().Put(GetRoute(), endpoint_.FormatAuthority(0), std::move(stream_),
+                                 GetTickCount());
+    } else {
+        CloseSocket();
+        events->push_back({kHttpStatusClosingConnection, {}});
+        events->push_back({kHttpStatusConnectionClosed, {}});
+    }
     phase_ = Phase::kDone;
-    events->push_back({kHttpStatusClosingConnection, {}});
-    events->push_back({kHttpStatusConnectionClosed, {}});
     if (cacheFd_ >= 0) {
         const bool closedWell = close(cacheFd_) == 0;
         cacheFd_ = -1;
@@ -611,7 +668,7 @@ void HttpRequestCoreC::FinishBody(HttpStatusEvents* events) {
 }
 
 void HttpRequestCoreC::Fail(uint32_t error, HttpStatusEvents* events) {
-    if (phase_ == Phase::kDone || phase_ == Phase::kFailed) {
+    if (phase_ == Phase::kDone || phase_ == Phase::kFailed || RetryOnNewSocket(error)) {
         return;
     }
     CloseSocket();

@@ -64,6 +64,9 @@ public:
 
     // The network steps of the session's loop.
     bool NeedsResolve() const { return phase_ == Phase::kResolve; }
+    // Before resolving: takes an idle kept-alive socket of the request's route, when the pool
+    // has one, and sends on it. False when there was none.
+    bool TakeIdleStream(uint32_t now, HttpStatusEvents* events);
     HttpEndpointC BeginResolve();  // gives the endpoint to connect to: the proxy or the server
     void OnResolved(uint32_t result, const std::vector<HttpSocketAddressC>& addresses, uint32_t now,
                     HttpStatusEvents* events);
@@ -111,6 +114,13 @@ private:
     void AcceptBody(std::string_view bytes, HttpStatusEvents* events);
     void FinishBody(HttpStatusEvents* events);
     void Fail(uint32_t error, HttpStatusEvents* events);
+    // A reused socket that failed before any byte of the response: true when the request goes
+    // again on a new socket instead of failing.
+    bool RetryOnNewSocket(uint32_t error);
+    // The socket can serve another request: the response ended at its known length and the
+    // server keeps the connection.
+    bool CanKeepStream() const;
+    std::string GetRoute() const;
     void Complete(uint32_t error, HttpStatusEvents* events);
     void CloseSocket();
     void StartCacheFile();
@@ -136,7 +146,11 @@ private:
     std::vector<HttpSocketAddressC> addresses_;
     size_t nextAddress_ = 0;
     std::unique_ptr<HttpStreamC> stream_;
-    int interimHeads_ = 0;  // 1xx responses skipped
+    bool reused_ = false;         // the socket came from the pool of idle sockets
+    bool retried_ = false;        // the request went again on a new socket after a reused one
+    bool heardResponse_ = false;  // a byte of the response has arrived on the socket
+    bool overrun_ = false;        // the server sent more than the response
+    int interimHeads_ = 0;        // 1xx responses skipped
 
     uint32_t announced_ = 0;  // the body length that Send announced
     bool ended_ = false;      // End was called

@@ -217,6 +217,27 @@ TEST_F(CrawlEndToEndTest, TheConnectionLimitsHoldAsTheServersSeeThem) {
     EXPECT_EQ(std::max(b_->GetMaxOpenConnections(), c_->GetMaxOpenConnections()), 2);
 }
 
+TEST_F(CrawlEndToEndTest, KeptAliveSocketsCarryAServersRequestsWithinTheLimits) {
+    options_.connectionsPerCrawl = 2;
+    options_.connectionsPerServer = 1;
+    std::string links;
+    for (HttpTestServerC* server : {b_.get(), c_.get()}) {
+        server->SetKeepAlive(true);
+        for (int i = 0; i < 6; ++i) {
+            const std::string path = "/k" + std::to_string(i) + ".jpg";
+            server->SetResponse(path, HttpTestResponseC::Ok(Jpeg(70, 70), "image/jpeg"));
+            links += "<img src=\"" + server->GetUrl(path) + "\">";
+        }
+    }
+    Crawl("/index.html", "<html><body>" + links + "</body></html>");
+    EXPECT_EQ(recorder_.Count("done"), 12);
+    for (HttpTestServerC* server : {b_.get(), c_.get()}) {
+        EXPECT_EQ(server->GetRequests().size(), 7u);  // robots.txt and six pictures
+        EXPECT_EQ(server->GetMaxOpenConnections(), 1);
+        EXPECT_EQ(server->GetConnectionCount(), 1);
+    }
+}
+
 TEST_F(CrawlEndToEndTest, AFullLinkBufferDropsTheLatestOfEqualItems) {
     options_.bufferSize = 2;
     for (const char* path : {"/a1.jpg", "/a2.jpg", "/a3.jpg", "/a4.jpg"}) {

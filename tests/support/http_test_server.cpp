@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <chrono>
 #include <memory>
+#include <utility>
 
 #include <openssl/err.h>
 #include <openssl/pem.h>
@@ -69,6 +70,8 @@ struct HttpTestServerC::ConnectionC {
     std::string out;            // bytes of the current send step not yet written
     uint32_t pauseEnd = 0;      // when the current pause ends; 0 when none runs
     uint64_t releasesSeen = 0;  // the release count when the connection began to respond
+    bool keep = false;          // the connection waits for another request after this one
+    int served = 0;             // the requests answered on the connection
     SSL* ssl = nullptr;         // with TLS
     bool handshaking = false;
     short tlsWants = POLLIN;  // what the handshake waits for
@@ -234,6 +237,24 @@ int HttpTestServerC::GetMaxOpenConnections() const {
     return maxOpenConnections_;
 }
 
+int HttpTestServerC::GetConnectionCount() const {
+    std::lock_guard lock(mutex_);
+    return acceptedConnections_;
+}
+
+void HttpTestServerC::SetKeepAlive(bool keep) {
+    std::lock_guard lock(mutex_);
+    keepAlive_ = keep;
+}
+
+void HttpTestServerC::CloseIdleConnections() {
+    {
+        std::lock_guard lock(mutex_);
+        closeIdle_ = true;
+    }
+    Wake();
+}
+
 void HttpTestServerC::Wake() {
     const uint64_t one = 1;
     [[maybe_unused]] const ssize_t written = write(wakeFd_, &one, sizeof one);
@@ -284,10 +305,21 @@ void HttpTestServerC::Run() {
                 connections.push_back(std::move(connection));
                 std::lock_guard lock(mutex_);
                 maxOpenConnections_ = std::max(maxOpenConnections_, ++openConnections_);
+                ++acceptedConnections_;
             }
         }
         const uint32_t after = platform::GetTickCount();
+        bool closeIdle = false;
+        {
+            std::lock_guard lock(mutex_);
+            closeIdle = std::exchange(closeIdle_, false);
+        }
         std::erase_if(connections, [&](const std::unique_ptr<ConnectionC>& connection) {
+            if (closeIdle && connection->served > 0 && !connection->responding &&
+                connection->in.empty()) {
+                close(connection->fd);
+                connection->fd = -1;
+            }
             if (connection->handshaking && !Handshake(connection.get())) {
                 close(connection->fd);
                 connection->fd = -1;
@@ -415,6 +447,7 @@ void HttpTestServerC::ReadRequest(ConnectionC* connection) {
         return;
     }
     request.body = connection->in.substr(headEnd + 4, bodyLength);
+    connection->in.erase(0, headEnd + 4 + bodyLength);
     request.path = request.target;
     if (request.path.compare(0, 7, "http://") == 0) {
         const size_t slash = request.path.find('/', 7);
@@ -430,15 +463,33 @@ void HttpTestServerC::ReadRequest(ConnectionC* connection) {
 
 void HttpTestServerC::Respond(ConnectionC* connection, HttpTestRequestC request) {
     HttpTestResponseC response = HttpTestResponseC::Status(404);
+    const std::optional<std::string> asked = request.FindHeader("Connection");
+    const bool asksKeepAlive = asked && strcasecmp(asked->c_str(), "keep-alive") == 0;
+    bool keepAlive = false;
     {
         std::lock_guard lock(mutex_);
         if (auto found = responses_.find(request.path); found != responses_.end()) {
             response = found->second;
         }
+        keepAlive = keepAlive_;
         connection->releasesSeen = releases_;
         requests_.push_back(std::move(request));
     }
     requestArrived_.notify_all();
+    using Fault = HttpTestResponseC::Fault;
+    connection->steps.clear();
+    connection->step = 0;
+    connection->responding = true;
+    if (response.fault == Fault::kCloseOnReuse && connection->served > 0) {
+        connection->keep = false;  // the script is empty: the connection closes
+        return;
+    }
+    ++connection->served;
+    connection->keep = keepAlive && asksKeepAlive && response.sendContentLength &&
+                       response.fault != Fault::kDropMidBody;
+    if (connection->keep) {
+        response.headers.emplace_back("Connection", "keep-alive");
+    }
 
     std::string head =
         "HTTP/1.0 " + std::to_string(response.status) + " " + GetReason(response.status) + "\r\n";
@@ -450,11 +501,11 @@ void HttpTestServerC::Respond(ConnectionC* connection, HttpTestRequestC request)
     }
     head += "\r\n";
     using Kind = StepC::Kind;
-    using Fault = HttpTestResponseC::Fault;
     std::vector<StepC>& steps = connection->steps;
     steps.push_back({Kind::kSend, response.interim + head});
     switch (response.fault) {
         case Fault::kNone:
+        case Fault::kCloseOnReuse:
             steps.push_back({Kind::kSend, response.body});
             break;
         case Fault::kSlowBody:
@@ -471,7 +522,6 @@ void HttpTestServerC::Respond(ConnectionC* connection, HttpTestRequestC request)
             steps.push_back({Kind::kSend, response.body.substr(0, response.pieceBytes)});
             break;
     }
-    connection->responding = true;
 }
 
 bool HttpTestServerC::Advance(ConnectionC* connection, uint32_t now) {
@@ -485,7 +535,11 @@ bool HttpTestServerC::Advance(ConnectionC* connection, uint32_t now) {
             connection->out.erase(0, static_cast<size_t>(count));
         }
         if (connection->step == connection->steps.size()) {
-            return false;  // the whole script ran: the connection closes
+            if (!connection->keep) {
+                return false;  // the whole script ran: the connection closes
+            }
+            connection->responding = false;  // the connection waits for the next request
+            return true;
         }
         const StepC& step = connection->steps[connection->step];
         switch (step.kind) {

@@ -1,7 +1,8 @@
 // A loopback HTTP/1.0 server for tests. It answers each request by its path from a map of
 // scripted responses (or 404), can misbehave on purpose (a slow body, a body that stalls until
 // the test releases it, a connection dropped in the middle of the body), and records every
-// request. One connection carries one request. The server binds only to addresses in
+// request. One connection carries one request, unless keep-alive is turned on (SetKeepAlive).
+// The server binds only to addresses in
 // 127.0.0.0/8; several servers can run at once, on different addresses or ports. With
 // EnableTls it speaks https, showing a certificate made for the test (test_certificates.h).
 #pragma once
@@ -28,9 +29,11 @@ using HttpTestHeaders = std::vector<std::pair<std::string, std::string>>;
 struct HttpTestResponseC {
     enum class Fault {
         kNone,
-        kSlowBody,     // the body goes out in pieces of `pieceBytes`, `pauseMs` apart
-        kStalledBody,  // the head goes out, then nothing until ReleaseStalled
-        kDropMidBody,  // the head and `pieceBytes` of the body go out, then the server closes
+        kSlowBody,      // the body goes out in pieces of `pieceBytes`, `pauseMs` apart
+        kStalledBody,   // the head goes out, then nothing until ReleaseStalled
+        kDropMidBody,   // the head and `pieceBytes` of the body go out, then the server closes
+        kCloseOnReuse,  // on a connection that served a request before, the server closes
+                        // without an answer; on a new one it answers normally
     };
 
     int status = 200;
@@ -73,6 +76,12 @@ public:
     HttpTestServerC(const HttpTestServerC&) = delete;
     HttpTestServerC& operator=(const HttpTestServerC&) = delete;
 
+    // With `keep`, a request that asks for keep-alive and gets an answer of known length is
+    // answered with "Connection: keep-alive" and its connection waits for the next request.
+    void SetKeepAlive(bool keep);
+    // Closes every connection that waits, idle, for its next request.
+    void CloseIdleConnections();
+
     // Makes the server speak TLS with that certificate; before Start. False when OpenSSL
     // refuses the certificate or key.
     bool EnableTls(const TestCertificateC& certificate);
@@ -100,6 +109,8 @@ public:
     bool WaitForRequests(size_t count, uint32_t timeoutMs) const;
     // The most connections that were open at once.
     int GetMaxOpenConnections() const;
+    // The connections accepted so far.
+    int GetConnectionCount() const;
 
 private:
     struct ConnectionC;
@@ -132,6 +143,9 @@ private:
     std::map<std::string, HttpTestResponseC> responses_;
     std::vector<HttpTestRequestC> requests_;
     int openConnections_ = 0;
+    int acceptedConnections_ = 0;
+    bool keepAlive_ = false;
+    bool closeIdle_ = false;
     int maxOpenConnections_ = 0;
 };
 

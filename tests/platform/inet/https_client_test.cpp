@@ -77,6 +77,19 @@ TEST_F(HttpsClientTest, GoodCertificateCarriesTheRequestOverTls) {
     EXPECT_EQ(requests[0].serverName, "");  // an address never goes out in SNI
 }
 
+TEST_F(HttpsClientTest, KeptAliveTlsSocketCarriesTheNextRequest) {
+    HttpTestServerC server;
+    server.SetKeepAlive(true);
+    StartServer(&server, authority_.Issue({"127.0.0.1"}));
+    const auto holder = session_->Connect(server.GetHost());  // keeps the server's idle socket
+    for (int i = 0; i < 2; ++i) {
+        std::string body;
+        EXPECT_EQ(Fetch(server.GetHost(), "/page", &body), kHttpOk);
+        EXPECT_EQ(body, "secret page");
+    }
+    EXPECT_EQ(server.GetConnectionCount(), 1);
+}
+
 TEST_F(HttpsClientTest, HostNameGoesOutInSniAndMatchesTheCertificate) {
     HttpTestServerC server;
     StartServer(&server, authority_.Issue({"localhost"}));
