@@ -4,6 +4,7 @@
 #include "engine/request_registry.h"
 #include "engine/temp_file.h"
 #include "engine/url.h"
+#include "platform/base/wait.h"
 #include "platform/inet/http_endpoint.h"
 #include "platform/inet/url_cache.h"
 
@@ -101,15 +102,15 @@ void CloseRequest(const std::shared_ptr<HttpRequestC>& request) {
     if (handle) {
         handle->Close();
     }
-    std::unique_ptr<platform::ThreadC> reader;
+    std::shared_ptr<platform::EventC> readerEnded;
     {
         std::lock_guard lock(request->mutex);
         request->closed = true;
-        reader = std::move(request->reader);
+        readerEnded = request->readerEnded;
     }
     request->wake->Set();
-    if (reader) {
-        reader->Join();
+    if (readerEnded) {
+        platform::WaitForObject(*readerEnded, platform::kInfinite);
     }
     std::unique_ptr<platform::HttpClientRequestC> closedHandle;
     std::lock_guard lock(request->mutex);

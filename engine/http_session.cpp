@@ -10,7 +10,7 @@
 
 namespace {
 
-// The error of a request whose reader thread could not be started (no memory).
+// The error of a request whose reader could not be started (no memory, no thread).
 constexpr uint32_t kNoReaderThread = 8;
 
 void FailRequest(HttpRequestC& request, uint32_t error) {
@@ -62,8 +62,9 @@ void OnRequestComplete(const std::shared_ptr<HttpRequestC>& request,
         OnSendDone(*request);
     } else {
         request->readerStarted = true;
-        request->reader = StartResponseReader(request);
-        if (!request->reader) {
+        request->readerEnded =
+            StartResponseReader(request, request->connection->session->GetReaderWorker());
+        if (!request->readerEnded) {
             FailRequest(*request, kNoReaderThread);
         }
     }

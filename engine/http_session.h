@@ -5,6 +5,7 @@
 #include <memory>
 #include <string_view>
 
+#include "engine/reader_worker.h"
 #include "platform/inet/http_client.h"
 
 // One client session with its own thread, shared by counted references (each connection makes
@@ -19,11 +20,15 @@ public:
     // port 80 without one; with "https://" in front, port 443 without one).
     std::unique_ptr<platform::HttpClientConnectionC> Connect(std::string_view serverKey);
 
+    // The thread on which the readers of the session's requests run.
+    ReaderWorkerC& GetReaderWorker() { return readerWorker_; }
+
 private:
     explicit HttpSessionC(std::unique_ptr<platform::HttpClientSessionC> session)
         : session_(std::move(session)) {}
 
     std::unique_ptr<platform::HttpClientSessionC> session_;
+    ReaderWorkerC readerWorker_;  // ends before the session
 };
 
 // The sessions' status callback, on the session's thread; `context` is a request id.
