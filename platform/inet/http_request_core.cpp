@@ -713,13 +713,7 @@ uint16_t HttpRequestCoreC::GetDefaultPort() const {
 }
 
 void HttpRequestCoreC::StartCacheFile() {
-    cacheFile_ = UrlCacheC(UrlCacheC::GetDefaultFolder()).CreateEntryFile();
-    if (!cacheFile_.empty()) {
-        cacheFd_ = open(cacheFile_.c_str(), O_WRONLY | O_CLOEXEC);
-        if (cacheFd_ < 0) {
-            DropCacheFile();
-        }
-    }
+    cacheFd_ = UrlCacheC(UrlCacheC::GetDefaultFolder()).OpenEntryFile(&cacheFile_);
 }
 
 void HttpRequestCoreC::DropCacheFile() {
