@@ -51,7 +51,11 @@ ServerPoolC::AcquireResult ServerPoolC::Acquire(const std::string& host,
     if (!counters) {
         counters = std::make_unique<HostCountersC>();
     }
-    auto created = std::make_unique<ServerC>(host, settings_);
+    std::shared_ptr<HostRobotsC>& robots = robots_[host];
+    if (!robots) {
+        robots = std::make_shared<HostRobotsC>();
+    }
+    auto created = std::make_unique<ServerC>(host, settings_, robots);
     if (!created->Connect()) {
         return AcquireResult::kNoServer;
     }

@@ -66,6 +66,7 @@ private:
 
     const ServerSettingsC settings_;
     std::map<std::string, std::unique_ptr<HostCountersC>> hostCounters_;
+    std::map<std::string, std::shared_ptr<HostRobotsC>> robots_;  // by server key
     ServerMapT connected_;
     ServerMapT disconnected_;
 };
