@@ -1,6 +1,13 @@
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/inet/http_client.h"
@@ -27,6 +34,100 @@ using test_support::TestCertificateAuthorityC;
 using test_support::TestCertificateC;
 
 constexpr long kDay = 86400;
+
+// A proxy on loopback that answers one CONNECT request: with `allow`, it connects to the named
+// loopback address, answers 200 and relays bytes both ways until either side closes; without,
+// it answers 403 and closes.
+class TunnelProxyC {
+public:
+    explicit TunnelProxyC(bool allow) : allow_(allow) {
+        listenFd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        bind(listenFd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        listen(listenFd_, 4);
+        getsockname(listenFd_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] { Serve(); });
+    }
+    ~TunnelProxyC() {
+        shutdown(listenFd_, SHUT_RDWR);
+        thread_.join();
+        close(listenFd_);
+    }
+
+    std::string GetHost() const { return "127.0.0.1:" + std::to_string(port_); }
+    std::string GetHead() const {
+        std::lock_guard lock(mutex_);
+        return head_;
+    }
+
+private:
+    void Serve() {
+        const int client = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (client < 0) {
+            return;
+        }
+        std::string head;
+        char byte = 0;
+        while (head.find("\r\n\r\n") == std::string::npos && recv(client, &byte, 1, 0) == 1) {
+            head += byte;
+        }
+        {
+            std::lock_guard lock(mutex_);
+            head_ = head;
+        }
+        const size_t portAt = head.find(':');
+        const int port = portAt == std::string::npos ? 0 : std::stoi(head.substr(portAt + 1));
+        const int server = allow_ ? socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0) : -1;
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (server < 0 ||
+            connect(server, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            const std::string refusal = "HTTP/1.0 403 Forbidden\r\n\r\n";
+            send(client, refusal.data(), refusal.size(), MSG_NOSIGNAL);
+        } else {
+            const std::string accepted = "HTTP/1.0 200 Connection established\r\n\r\n";
+            send(client, accepted.data(), accepted.size(), MSG_NOSIGNAL);
+            Relay(client, server);
+        }
+        if (server >= 0) {
+            close(server);
+        }
+        close(client);
+    }
+
+    static void Relay(int a, int b) {
+        char buffer[16384];
+        for (;;) {
+            pollfd fds[] = {{a, POLLIN, 0}, {b, POLLIN, 0}};
+            if (poll(fds, 2, 10000) <= 0) {
+                return;
+            }
+            for (int i = 0; i < 2; ++i) {
+                if (fds[i].revents == 0) {
+                    continue;
+                }
+                const ssize_t count = recv(fds[i].fd, buffer, sizeof buffer, 0);
+                if (count <= 0 || send(fds[1 - i].fd, buffer, static_cast<size_t>(count),
+                                       MSG_NOSIGNAL) != count) {
+                    return;
+                }
+            }
+        }
+    }
+
+    const bool allow_;
+    int listenFd_ = -1;
+    uint16_t port_ = 0;
+    std::thread thread_;
+    mutable std::mutex mutex_;
+    std::string head_;
+};
 
 class HttpsClientTest : public ::testing::Test {
 protected:
@@ -146,6 +247,36 @@ TEST_F(HttpsClientTest, RedirectFromHttpToHttpsIsFollowed) {
     EXPECT_EQ(body, "secret page");
     ASSERT_EQ(secure.GetRequests().size(), 1u);
     EXPECT_EQ(secure.GetRequests()[0].target, "/page");
+}
+
+TEST_F(HttpsClientTest, ProxyCarriesHttpsInACheckedTunnel) {
+    HttpTestServerC server;
+    StartServer(&server, authority_.Issue({"127.0.0.1"}));
+    for (const bool allow : {true, false}) {
+        TunnelProxyC proxy(allow);
+        test_support::ScopedEnvC env("http_proxy", proxy.GetHost());
+        StatusRecorderC recorder;
+        auto session = HttpClientSessionC::Open("Agent/1", HttpProxyMode::kPreconfigured,
+                                                recorder.GetCallback());
+        ASSERT_TRUE(session);
+        auto connection = session->Connect(server.GetHost());
+        RequestDriverC request(
+            recorder, connection->OpenRequest(HttpMethod::kGet, "/page", kHttpFlagSecure, 1), 1);
+        const uint32_t sent = request.Send();
+        EXPECT_EQ(proxy.GetHead(), "CONNECT " + server.GetHost() +
+                                       " HTTP/1.0\r\nHost: " + server.GetHost() + "\r\n\r\n");
+        if (!allow) {
+            EXPECT_EQ(sent, platform::kHttpCannotConnect);
+            continue;
+        }
+        ASSERT_EQ(sent, kHttpOk);
+        std::string body;
+        EXPECT_EQ(request.ReadBody(&body), kHttpOk);
+        EXPECT_EQ(body, "secret page");
+        const auto requests = server.GetRequests();
+        ASSERT_EQ(requests.size(), 1u);
+        EXPECT_EQ(requests[0].target, "/page");  // the server's own form, never the absolute one
+    }
 }
 
 }  // namespace
