@@ -140,7 +140,7 @@ bool ReadChunk(HttpRequestC& request, uint32_t available) {
     if (available == 0) {
         return true;
     }
-    static thread_local char piece[kPieceBytes];
+    char piece[kPieceBytes];
     uint32_t total = 0;
     uint32_t last = 0;
     while (total < available) {

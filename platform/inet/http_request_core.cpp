@@ -491,7 +491,7 @@ void HttpRequestCoreC::WriteOut(uint32_t now, HttpStatusEvents* events) {
 }
 
 void HttpRequestCoreC::ReadIn(uint32_t now, HttpStatusEvents* events) {
-    static thread_local char chunk[kReadChunkBytes];
+    char chunk[kReadChunkBytes];
     while (phase_ == Phase::kReceivingHead ||
            (phase_ == Phase::kReceivingBody && bodyIn_.size() < kMaxBufferedBody)) {
         size_t count = 0;
