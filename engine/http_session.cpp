@@ -1,5 +1,7 @@
 #include "engine/http_session.h"
 
+#include <mutex>
+
 #include "engine/http_request.h"
 #include "engine/log_file.h"
 #include "engine/request_registry.h"
@@ -73,12 +75,20 @@ void OnRequestComplete(const std::shared_ptr<HttpRequestC>& request,
 }  // namespace
 
 std::shared_ptr<HttpSessionC> HttpSessionC::Open() {
-    std::unique_ptr<platform::HttpClientSessionC> session = platform::HttpClientSessionC::Open(
+    static std::mutex mutex;
+    static std::weak_ptr<HttpSessionC> shared;
+    std::lock_guard lock(mutex);
+    if (std::shared_ptr<HttpSessionC> session = shared.lock()) {
+        return session;
+    }
+    std::unique_ptr<platform::HttpClientSessionC> client = platform::HttpClientSessionC::Open(
         "Web", platform::HttpProxyMode::kPreconfigured, OnInternetStatus);
-    if (!session) {
+    if (!client) {
         return nullptr;
     }
-    return std::shared_ptr<HttpSessionC>(new HttpSessionC(std::move(session)));
+    std::shared_ptr<HttpSessionC> session(new HttpSessionC(std::move(client)));
+    shared = session;
+    return session;
 }
 
 std::unique_ptr<platform::HttpClientConnectionC> HttpSessionC::Connect(std::string_view serverKey) {

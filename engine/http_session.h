@@ -8,12 +8,13 @@
 #include "engine/reader_worker.h"
 #include "platform/inet/http_client.h"
 
-// One client session with its own thread, shared by counted references (each connection makes
-// its own). Its requests send the agent "Web" unless they replace it; it uses the proxy that
-// the system is configured with.
+// One client session with its own thread and its readers' threads, shared by counted references:
+// every connection of the process holds the one session, which ends with the last of them. Its
+// requests send the agent "Web" unless they replace it; it uses the proxy that the system is
+// configured with (as it was when the session began).
 class HttpSessionC {
 public:
-    // None when the session cannot be opened.
+    // The session of the process, begun when there is none; none when it cannot be opened.
     static std::shared_ptr<HttpSessionC> Open();
 
     // A connection handle to the server named by its key (MakeServerKey: "name" or "name:port",

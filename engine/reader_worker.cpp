@@ -3,14 +3,14 @@
 #include <utility>
 
 ReaderWorkerC::~ReaderWorkerC() {
-    std::unique_ptr<platform::ThreadC> thread;
+    std::vector<std::unique_ptr<platform::ThreadC>> threads;
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
-        thread = std::move(thread_);
+        threads = std::move(threads_);
     }
     wake_.notify_all();
-    if (thread) {
+    for (const auto& thread : threads) {
         thread->Join();
     }
 }
@@ -20,11 +20,12 @@ bool ReaderWorkerC::Post(std::function<void()> task) {
     if (stopping_) {
         return false;
     }
-    if (!thread_) {
-        thread_ = platform::ThreadC::Start([this] { Run(); });
-        if (!thread_) {
+    if (free_ <= tasks_.size()) {
+        std::unique_ptr<platform::ThreadC> thread = platform::ThreadC::Start([this] { Run(); });
+        if (!thread) {
             return false;
         }
+        threads_.push_back(std::move(thread));
     }
     tasks_.push_back(std::move(task));
     wake_.notify_one();
@@ -34,7 +35,9 @@ bool ReaderWorkerC::Post(std::function<void()> task) {
 void ReaderWorkerC::Run() {
     std::unique_lock lock(mutex_);
     for (;;) {
+        ++free_;
         wake_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
+        --free_;
         if (stopping_) {
             return;
         }

@@ -1,6 +1,7 @@
-// The thread on which a session's response readers run (response_reader.h), one after another:
-// a connection carries one request at a time, so one thread serves all requests of its session
-// and no request needs a thread of its own.
+// The threads on which a session's response readers run (response_reader.h): a task starts at
+// once on a thread that has finished its last one, or on a new thread when all are busy, so
+// readers run side by side as they come and no request needs a thread of its own. The threads
+// stay until the workers end.
 #pragma once
 
 #include <condition_variable>
@@ -8,18 +9,19 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "platform/base/thread.h"
 
 class ReaderWorkerC {
 public:
     ReaderWorkerC() = default;
-    // Lets the running task finish, drops the queued ones and ends the thread.
+    // Lets the running tasks finish, drops the queued ones and ends the threads.
     ~ReaderWorkerC();
     ReaderWorkerC(const ReaderWorkerC&) = delete;
     ReaderWorkerC& operator=(const ReaderWorkerC&) = delete;
 
-    // Queues the task, starting the thread at the first one; false when it cannot be started.
+    // Queues the task, starting a thread when none is free; false when none can be started.
     // Any thread.
     bool Post(std::function<void()> task);
 
@@ -30,5 +32,6 @@ private:
     std::condition_variable wake_;
     std::deque<std::function<void()>> tasks_;
     bool stopping_ = false;
-    std::unique_ptr<platform::ThreadC> thread_;
+    size_t free_ = 0;  // threads waiting for a task
+    std::vector<std::unique_ptr<platform::ThreadC>> threads_;
 };

@@ -16,39 +16,47 @@ namespace {
 
 constexpr uint32_t kWaitMs = 10000;  // only reached when something is broken
 
-TEST(ReaderWorker, RunsEveryTaskInOrderOnOneThread) {
+TEST(ReaderWorker, ATaskRunsOnAFreeThreadOrANewOneWhenAllAreBusy) {
     ReaderWorkerC worker;
     std::mutex mutex;
-    std::vector<int> order;
     std::set<std::thread::id> threads;
-    const std::shared_ptr<platform::EventC> done =
-        platform::EventC::Create(platform::EventC::ResetMode::kManual, false);
-    for (int i = 0; i < 50; ++i) {
-        ASSERT_TRUE(worker.Post([&, i] {
-            std::lock_guard lock(mutex);
-            order.push_back(i);
-            threads.insert(std::this_thread::get_id());
-            if (i == 49) {
-                done->Set();
+    // One after another: the threads are used again (a task that ends just as the next one
+    // comes may leave its thread a moment too late for it).
+    for (int i = 0; i < 20; ++i) {
+        const std::shared_ptr<platform::EventC> done =
+            platform::EventC::Create(platform::EventC::ResetMode::kManual, false);
+        ASSERT_TRUE(worker.Post([&, done] {
+            {
+                std::lock_guard lock(mutex);
+                threads.insert(std::this_thread::get_id());
             }
+            done->Set();
         }));
+        ASSERT_TRUE(platform::WaitForObject(*done, kWaitMs));
     }
-    ASSERT_TRUE(platform::WaitForObject(*done, kWaitMs));
-    std::lock_guard lock(mutex);
-    ASSERT_EQ(order.size(), 50u);
-    for (int i = 0; i < 50; ++i) {
-        EXPECT_EQ(order[i], i);
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_LE(threads.size(), 3u);
+        EXPECT_EQ(threads.count(std::this_thread::get_id()), 0u);
     }
-    EXPECT_EQ(threads.size(), 1u);
-    EXPECT_EQ(threads.count(std::this_thread::get_id()), 0u);
+    // Side by side: a task that waits for a later one does not hold it up.
+    const std::shared_ptr<platform::EventC> second =
+        platform::EventC::Create(platform::EventC::ResetMode::kManual, false);
+    const std::shared_ptr<platform::EventC> first =
+        platform::EventC::Create(platform::EventC::ResetMode::kManual, false);
+    ASSERT_TRUE(worker.Post([&] {
+        if (platform::WaitForObject(*second, kWaitMs)) {
+            first->Set();
+        }
+    }));
+    ASSERT_TRUE(worker.Post([&] { second->Set(); }));
+    EXPECT_TRUE(platform::WaitForObject(*first, kWaitMs));
 }
 
-TEST(ReaderWorker, EndingLetsTheRunningTaskFinishAndDropsTheQueuedOnes) {
+TEST(ReaderWorker, EndingLetsTheRunningTasksFinish) {
     const std::shared_ptr<platform::EventC> started =
         platform::EventC::Create(platform::EventC::ResetMode::kManual, false);
     bool finished = false;
-    bool ranQueued = false;
-    const auto queuedState = std::make_shared<int>(0);
     {
         ReaderWorkerC worker;
         ASSERT_TRUE(worker.Post([&] {
@@ -59,12 +67,9 @@ TEST(ReaderWorker, EndingLetsTheRunningTaskFinishAndDropsTheQueuedOnes) {
             }
             finished = true;
         }));
-        ASSERT_TRUE(worker.Post([&ranQueued, queuedState] { ranQueued = true; }));
         ASSERT_TRUE(platform::WaitForObject(*started, kWaitMs));
     }
     EXPECT_TRUE(finished);
-    EXPECT_FALSE(ranQueued);
-    EXPECT_EQ(queuedState.use_count(), 1);  // the dropped task let its captures go
 }
 
 }  // namespace
