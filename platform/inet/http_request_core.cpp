@@ -635,6 +635,7 @@ void HttpRequestCoreC::AcceptBody(std::string_view bytes, HttpStatusEvents* even
         write(cacheFd_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
         DropCacheFile();
     }
+    cacheBytes_ += bytes.size();
     if (bodyLeft_ == uint64_t{0}) {
         FinishBody(events);
     } else if (!bytes.empty() && pending_ == Operation::kData) {
@@ -657,7 +658,7 @@ void HttpRequestCoreC::FinishBody(HttpStatusEvents* events) {
         cacheFd_ = -1;
         if (closedWell) {
             UrlCacheC(UrlCacheC::GetDefaultFolder())
-                .CommitEntry(GetUrl(), cacheFile_, head_->GetRawText());
+                .CommitEntry(GetUrl(), cacheFile_, cacheBytes_, head_->GetRawText());
             cacheFile_.clear();
         }
         DropCacheFile();

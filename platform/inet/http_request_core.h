@@ -166,6 +166,7 @@ private:
 
     std::string cacheFile_;  // the cache entry's body while it arrives
     int cacheFd_ = -1;
+    uint64_t cacheBytes_ = 0;  // written to the cache file
 };
 
 }  // namespace platform

@@ -105,7 +105,7 @@ bool UrlCacheC::AddEntry(std::string_view url, std::string_view body,
         unlink(file.c_str());
         return false;
     }
-    return CommitEntry(url, file, headers);
+    return CommitEntry(url, file, body.size(), headers);
 }
 
 std::string UrlCacheC::CreateEntryFile() const {
@@ -137,14 +137,12 @@ int UrlCacheC::OpenEntryFile(std::string* path) const {
     return -1;
 }
 
-bool UrlCacheC::CommitEntry(std::string_view url, const std::string& bodyFile,
+bool UrlCacheC::CommitEntry(std::string_view url, const std::string& bodyFile, uint64_t bodySize,
                             std::string_view headers) const {
     const std::string base = GetEntryBase(url);
     std::string recordFile;
     const std::string record = std::string(url) + "\n" + std::string(headers);
-    struct stat body;
-    bool committed =
-        url.find_first_of("\r\n") == std::string_view::npos && stat(bodyFile.c_str(), &body) == 0;
+    bool committed = url.find_first_of("\r\n") == std::string_view::npos;
     if (committed) {
         const int fd = OpenEntryFile(&recordFile);
         committed = fd >= 0 && WriteWholeFile(fd, record);
@@ -162,7 +160,7 @@ bool UrlCacheC::CommitEntry(std::string_view url, const std::string& bodyFile,
         }
         return false;
     }
-    const uint64_t size = static_cast<uint64_t>(body.st_size) + record.size();
+    const uint64_t size = bodySize + record.size();
     for (const std::string& evicted : UrlCacheIndexC::ForFolder(folder_).Add(base, size)) {
         unlink((evicted + ".rec").c_str());
         unlink((evicted + ".body").c_str());

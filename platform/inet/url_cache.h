@@ -48,9 +48,9 @@ public:
     // kUrlCacheDefaultLimitBytes until set.
     void SetSizeLimit(uint64_t bytes) const;
 
-    // Makes the file from CreateEntryFile the body of the address's entry, replacing any earlier
-    // entry. On failure the file is deleted.
-    bool CommitEntry(std::string_view url, const std::string& bodyFile,
+    // Makes the file from CreateEntryFile, of `bodySize` bytes, the body of the address's entry,
+    // replacing any earlier entry. On failure the file is deleted.
+    bool CommitEntry(std::string_view url, const std::string& bodyFile, uint64_t bodySize,
                      std::string_view headers) const;
 
 private:
