@@ -2,11 +2,14 @@
 // comparison with other crawlers (tools/bench-crawl).
 //
 //   crawl_site START_URL OUT_DIR [--depth N] [--connections N] [--per-server N]
-//              [--types jpg,png,htm,html] [--list FILE]
+//              [--types jpg,png,htm,html] [--list FILE] [--gallery STORED_LIST]
 //
 // The start page is fetched and parsed here; all its links are marked and the crawl runs from
 // that link tree. Every done item that the crawl wants is stored as OUT_DIR/host/path. --list
 // writes the address of every fetched file, the start page and the pages included, one a line.
+// --gallery stores them instead through a gallery store over OUT_DIR, into the gallery of the
+// start page, as a download job does, and writes the addresses of the gallery's files to
+// STORED_LIST.
 // Prints the count of fetched and of stored files and the seconds from the start page's
 // request to the end of the crawl. Only loopback addresses (127.x.x.x) are ever followed.
 // The engine's requests go through the URL cache of $XDG_CACHE_HOME: give it an empty one to
@@ -14,6 +17,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -30,6 +34,8 @@
 #include "engine/link_node.h"
 #include "engine/url.h"
 #include "engine/url_download_memory.h"
+#include "galleries/gallery.h"
+#include "galleries/gallery_store.h"
 
 namespace {
 
@@ -42,6 +48,7 @@ struct ArgumentsC {
     std::string startUrl;
     std::string outDir;
     std::string listFile;
+    std::string storedListFile;  // empty: no gallery
     CrawlOptionsC options;
 };
 
@@ -94,6 +101,8 @@ bool ParseArguments(int argc, char** argv, ArgumentsC* args) {
             options.enabledTypes.SetTypes(SplitAtCommas(value));
         } else if (name == "--list") {
             args->listFile = value;
+        } else if (name == "--gallery") {
+            args->storedListFile = value;
         } else {
             valid = false;
         }
@@ -105,13 +114,15 @@ bool ParseArguments(int argc, char** argv, ArgumentsC* args) {
         return false;
     }
     args->startUrl = positional[0];
-    args->outDir = positional[1];
+    // Relative folders are taken from the current folder.
+    args->outDir = std::filesystem::absolute(positional[1]).string();
     return true;
 }
 
-// Keeps the addresses of the fetched files and stores the wanted ones.
+// Keeps the addresses of the fetched files and, without gallery, stores the wanted ones.
 class StoreObserverC final : public CrawlObserverI {
 public:
+    // An empty folder: the files are stored elsewhere.
     explicit StoreObserverC(std::string outDir) : outDir_(std::move(outDir)) {}
 
     void AddFetched(const std::string& address) { fetched_.push_back(address); }
@@ -121,7 +132,7 @@ public:
 
     void OnItemDone(DownloadItemC* item) override {
         AddFetched(item->GetUrl());
-        if (item->GetSkipReason() != SkipReason::kOk) {
+        if (item->GetSkipReason() != SkipReason::kOk || outDir_.empty()) {
             return;
         }
         const std::string path = GetStorePath(item->GetUrl());
@@ -188,6 +199,30 @@ bool WriteList(const std::string& path, const std::vector<std::string>& addresse
     return static_cast<bool>(file.flush());
 }
 
+// A gallery store over the output folder whose current gallery is the start page's, with the
+// download recorded in it.
+std::unique_ptr<GalleryStoreI> OpenGalleryStore(const ArgumentsC& args) {
+    std::unique_ptr<GalleryStoreI> store = CreateGalleryStore(nullptr);
+    GalleryC* gallery =
+        store->SetRootFolder(args.outDir) ? store->GetGalleryForUrl(args.startUrl, false) : nullptr;
+    if (gallery == nullptr) {
+        return nullptr;
+    }
+    gallery->AddDownload(args.startUrl.c_str(), &args.options);
+    store->SetCurrentGallery(gallery);
+    return store;
+}
+
+bool WriteStoredList(const std::string& path, GalleryC* gallery) {
+    std::vector<std::string> addresses;
+    for (const GalleryFileC* file : gallery->GetFiles()) {
+        if (!file->IsDeleted()) {
+            addresses.push_back(file->GetAddress());
+        }
+    }
+    return WriteList(path, addresses);
+}
+
 int RunCrawl(const ArgumentsC& args) {
     if (!args.options.requiredPatterns.MatchesAny(args.startUrl, false)) {
         std::fprintf(stderr, "crawl_site: only http://127.x.x.x addresses are crawled\n");
@@ -199,7 +234,13 @@ int RunCrawl(const ArgumentsC& args) {
         std::fprintf(stderr, "crawl_site: the crawl engine could not be set up\n");
         return 1;
     }
-    StoreObserverC store(args.outDir);
+    const bool intoGallery = !args.storedListFile.empty();
+    std::unique_ptr<GalleryStoreI> galleries;
+    if (intoGallery && (galleries = OpenGalleryStore(args)) == nullptr) {
+        std::fprintf(stderr, "crawl_site: no gallery in %s\n", args.outDir.c_str());
+        return 1;
+    }
+    StoreObserverC store(intoGallery ? std::string() : args.outDir);
     crawler->SetOptions(args.options);
     crawler->AddObserver(&store);
 
@@ -210,16 +251,33 @@ int RunCrawl(const ArgumentsC& args) {
         return 1;
     }
     store.AddFetched(args.startUrl);
-    crawler->StartFromLinkTree(tree.get());
+    int32_t stored = 0;
+    if (intoGallery) {
+        DownloadTargetI* target = galleries->GetDownloadTarget();
+        target->StartFromLinkTree(crawler.get(), tree.get());
+        target->Detach(crawler.get());
+    } else {
+        crawler->StartFromLinkTree(tree.get());
+        stored = store.GetStoredCount();
+    }
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     crawler->RemoveObserver(&store);
+    if (intoGallery) {
+        GalleryC* gallery = galleries->GetGalleryForUrl(args.startUrl, false);
+        stored = gallery->GetFileCount();
+        galleries->ClearCurrentGallery();
+        if (!WriteStoredList(args.storedListFile, gallery)) {
+            std::fprintf(stderr, "crawl_site: cannot write %s\n", args.storedListFile.c_str());
+            return 1;
+        }
+    }
 
     if (!args.listFile.empty() && !WriteList(args.listFile, store.GetFetched())) {
         std::fprintf(stderr, "crawl_site: cannot write %s\n", args.listFile.c_str());
         return 1;
     }
-    std::printf("fetched %zu stored %d failed %d seconds %.3f\n", store.GetFetched().size(),
-                store.GetStoredCount(), store.GetFailedCount(), elapsed.count());
+    std::printf("fetched %zu stored %d failed %d seconds %.3f\n", store.GetFetched().size(), stored,
+                store.GetFailedCount(), elapsed.count());
     return 0;
 }
 
@@ -230,7 +288,8 @@ int main(int argc, char** argv) {
     if (!ParseArguments(argc, argv, &args)) {
         std::fprintf(stderr,
                      "usage: crawl_site START_URL OUT_DIR [--depth N] [--connections N] "
-                     "[--per-server N] [--types jpg,png,htm,html] [--list FILE]\n");
+                     "[--per-server N] [--types jpg,png,htm,html] [--list FILE] "
+                     "[--gallery STORED_LIST]\n");
         return 2;
     }
     return RunCrawl(args);

@@ -15,28 +15,47 @@ void TextBufferC::AppendFormat(const char* format, ...) {
     va_copy(measureArgs, args);
     int measured = std::vsnprintf(nullptr, 0, format, measureArgs);
     va_end(measureArgs);
-    if (measured < 0 || static_cast<uint64_t>(length) + static_cast<uint64_t>(measured) >=
-                            std::numeric_limits<uint32_t>::max() / 2) {
+    if (measured < 0) {
         va_end(args);
         return;
     }
-    uint32_t added = static_cast<uint32_t>(measured);
-    if (data == nullptr) {
-        dataCapacity = added + 1;
-        data = std::make_unique<char[]>(dataCapacity);
-    } else if (length + added >= dataCapacity) {
-        uint32_t capacity = dataCapacity;
-        while (length + added >= capacity) {
-            capacity *= 2;
-        }
-        auto grown = std::make_unique<char[]>(capacity);
-        std::memcpy(grown.get(), data.get(), length + 1);
-        data = std::move(grown);
-        dataCapacity = capacity;
+    if (!Reserve(static_cast<uint64_t>(measured))) {
+        va_end(args);
+        return;
     }
     std::vsnprintf(data.get() + length, dataCapacity - length, format, args);
     va_end(args);
-    length += added;
+    length += static_cast<uint32_t>(measured);
+}
+
+void TextBufferC::Append(std::string_view text) {
+    if (text.empty() || !Reserve(text.size())) {
+        return;
+    }
+    std::memcpy(data.get() + length, text.data(), text.size());
+    length += static_cast<uint32_t>(text.size());
+    data[length] = '\0';
+}
+
+bool TextBufferC::Reserve(uint64_t added) {
+    if (static_cast<uint64_t>(length) + added >= std::numeric_limits<uint32_t>::max() / 2) {
+        return false;
+    }
+    const uint64_t needed = length + added + 1;
+    if (needed <= dataCapacity) {
+        return true;
+    }
+    uint64_t capacity = dataCapacity == 0 ? needed : dataCapacity;
+    while (capacity < needed) {
+        capacity *= 2;
+    }
+    auto grown = std::make_unique_for_overwrite<char[]>(capacity);
+    if (data != nullptr) {
+        std::memcpy(grown.get(), data.get(), length + 1);
+    }
+    data = std::move(grown);
+    dataCapacity = static_cast<uint32_t>(capacity);
+    return true;
 }
 
 std::string TextBufferC::GetText() const {

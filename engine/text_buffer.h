@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 class TextBufferC {
 public:
@@ -16,6 +17,8 @@ public:
     // a format error or a text that would make the buffer 2 GiB long appends nothing. The buffer
     // grows by doubling, so n characters cost O(n) copying in all.
     void AppendFormat(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // Appends the bytes as they are; nothing when the buffer would become 2 GiB long.
+    void Append(std::string_view text);
 
     // A copy of the text; empty when nothing was written.
     std::string GetText() const;
@@ -25,6 +28,10 @@ public:
     uint32_t GetLength() const { return length; }
 
 private:
+    // Makes room for `added` more characters and the NUL; false when the buffer would become
+    // 2 GiB long.
+    bool Reserve(uint64_t added);
+
     std::unique_ptr<char[]> data;
     uint32_t dataCapacity = 0;  // bytes allocated
     uint32_t length = 0;        // characters written, without the terminating NUL

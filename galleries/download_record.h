@@ -10,6 +10,7 @@
 #include "galleries/gdf_element.h"
 
 class GalleryC;
+class GalleryFileC;
 class LinkNodeC;
 
 class DownloadRecordC final : public GdfElementI {
@@ -34,8 +35,14 @@ public:
 
     bool ReadGdf(GdfType mode, const platform::XmlNodeC& node) override;
     bool WriteGdf(GdfType mode, TextBufferC* buffer) const override;
+    // The record's element of a gallery's own description file holding only `file`: one
+    // journal entry.
+    void WriteEntry(const GalleryFileC& file, TextBufferC* buffer) const;
 
 private:
+    // The start tag and the options element.
+    void WriteHead(TextBufferC* buffer) const;
+
     GalleryC* gallery_;
     std::string startPage_;
     CrawlOptionsC options_;

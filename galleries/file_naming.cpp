@@ -8,11 +8,41 @@
 
 #include "engine/download_item.h"
 #include "engine/url.h"
+#include "platform/html/html_decode.h"
 
 namespace {
 
 constexpr size_t kMaxKeptFolders = 20;
 constexpr char kRefusedCharacters[] = "\"*:<>?\\|";
+
+// The characters that Windows refuses in names: the control characters and a few others.
+bool IsRefused(char c) {
+    return static_cast<unsigned char>(c) < 0x20 || std::strchr(kRefusedCharacters, c) != nullptr;
+}
+
+// A name that the description file keeps as it is on disk: well-formed UTF-8 without U+FFFE and
+// U+FFFF (which XML refuses; they become "-"). A byte that begins no well-formed sequence is read
+// as the Latin-1 character of its value, as names from older servers are meant.
+std::string ToNameText(std::string_view bytes) {
+    std::string text;
+    text.reserve(bytes.size());
+    size_t pos = 0;
+    while (pos < bytes.size()) {
+        const size_t length = platform::GetUtf8SequenceLength(bytes, pos);
+        if (length == 0) {
+            const auto byte = static_cast<unsigned char>(bytes[pos]);
+            text.push_back(static_cast<char>(0xC0 | (byte >> 6)));
+            text.push_back(static_cast<char>(0x80 | (byte & 0x3F)));
+            ++pos;
+            continue;
+        }
+        const std::string_view sequence = bytes.substr(pos, length);
+        text += sequence == "\xEF\xBF\xBE" || sequence == "\xEF\xBF\xBF" ? std::string_view("-")
+                                                                         : sequence;
+        pos += length;
+    }
+    return text;
+}
 
 std::string SourceText(const DownloadItemI& item) {
     const char* suggested = item.GetSuggestedName();
@@ -89,12 +119,12 @@ void ForcePictureExtension(ContentClass contentClass, std::string* name) {
 }  // namespace
 
 std::string MakeFileName(const DownloadItemI& item, int n, bool keepFolders) {
-    std::string text = SourceText(item);
+    std::string text = ToNameText(SourceText(item));
     while (!text.empty() && text.back() == '/') {
         text.pop_back();
     }
     for (char& c : text) {
-        if (c != '\0' && std::strchr(kRefusedCharacters, c) != nullptr) {
+        if (IsRefused(c)) {
             c = '-';
         }
     }

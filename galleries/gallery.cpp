@@ -150,7 +150,20 @@ std::string GalleryC::FindDescriptionFile() const {
 }
 
 bool GalleryC::Load() {
-    return LoadDescription();
+    GalleryLockHoldC hold(&lock_, GetFolderPath());
+    return LoadContents();
+}
+
+bool GalleryC::LoadContents() {
+    JournalPositionC position;
+    const std::string entries =
+        HasFolder() ? ReadJournalEntries(GetFolderPath(), &position) : std::string();
+    if (!LoadDescription()) {
+        return false;
+    }
+    journalPosition_ = position;
+    ApplyJournalEntries(entries);
+    return true;
 }
 
 bool GalleryC::EnsureLoaded() {
@@ -216,9 +229,10 @@ bool GalleryC::HasFileForItem(const DownloadItemI& item) {
     if (!EnsureLoaded() || item.GetUrl() == nullptr) {
         return false;
     }
-    return std::any_of(files_.begin(), files_.end(), [&](const GalleryFileC* file) {
-        const std::string path = file->GetPath();
-        return file->GetAddress() == item.GetUrl() && !path.empty() && platform::PathExists(path);
+    const auto [first, last] = addresses_.equal_range(item.GetUrl());
+    return std::any_of(first, last, [](const auto& entry) {
+        const std::string path = entry.second->GetPath();
+        return !path.empty() && platform::PathExists(path);
     });
 }
 
@@ -233,8 +247,7 @@ GalleryFileC* GalleryC::StoreFile(DownloadItemI& item, bool keepFolders) {
     }
     const std::string folder = GetFolderPath();
     GalleryLockHoldC hold(&lock_, folder);
-    ReloadIfChanged(false);
-    if (deleted_) {
+    if (!ReloadIfChanged(false) || deleted_ || !hold.IsHeld()) {
         return nullptr;
     }
     int n = 1;
@@ -266,7 +279,10 @@ GalleryFileC* GalleryC::StoreFile(DownloadItemI& item, bool keepFolders) {
     file->SetWidth(item.GetWidth());
     file->SetHeight(item.GetHeight());
     GalleryFileC* stored = AddFile(std::move(file));
-    Save({}, GdfType::kGallery);
+    // Without its journal entry the file goes into the description file at once.
+    if (stored == nullptr || !AppendToJournal(*stored) || IsJournalDue()) {
+        Save({}, GdfType::kGallery);
+    }
     return stored;
 }
 
@@ -283,7 +299,11 @@ DownloadRecordC* GalleryC::GetSingleLinksRecord() {
 
 GalleryFileC* GalleryC::AddFile(std::unique_ptr<GalleryFileC> file) {
     const auto [place, added] = files_.insert(file.get());
-    return added ? file.release() : nullptr;
+    if (!added) {
+        return nullptr;
+    }
+    IndexAddress(file.get());
+    return file.release();
 }
 
 GalleryFileC* GalleryC::GetNextFile(const GalleryFileC* file) {
@@ -336,12 +356,30 @@ GalleryFileC* GalleryC::FindFileByName(std::string_view name) const {
 }
 
 GalleryFileC* GalleryC::FindUndeletedFileByAddress(std::string_view address) const {
-    for (GalleryFileC* file : files_) {
-        if (!file->IsDeleted() && file->GetAddress() == address) {
-            return file;
+    const auto [first, last] = addresses_.equal_range(std::string(address));
+    GalleryFileC* found = nullptr;
+    for (auto it = first; it != last; ++it) {
+        if (found == nullptr || FileNameLessC()(it->second, found)) {
+            found = it->second;
         }
     }
-    return nullptr;
+    return found;
+}
+
+void GalleryC::IndexAddress(GalleryFileC* file) {
+    if (!file->IsDeleted() && !file->GetAddress().empty()) {
+        addresses_.emplace(file->GetAddress(), file);
+    }
+}
+
+void GalleryC::UnindexAddress(GalleryFileC* file) {
+    const auto [first, last] = addresses_.equal_range(file->GetAddress());
+    for (auto it = first; it != last; ++it) {
+        if (it->second == file) {
+            addresses_.erase(it);
+            return;
+        }
+    }
 }
 
 std::vector<GalleryFileC*> GalleryC::GetFileList() const {

@@ -9,6 +9,11 @@
 // first takes over what another window wrote (a reload that is not forced), so that no writer
 // loses another's entries.
 //
+// A stored file's entry goes into the gallery folder's journal (journal_file.h) at once; the
+// description file takes the journal's entries in (and the journal goes) when it is written:
+// by every other change, when the journal limits say so, and when a download ends (FoldJournal).
+// Loads and reloads read the description file with the journal, under the gallery lock.
+//
 // Relative file names keep the form of description files ("\" between kept folders); paths on
 // disk use "/" and are made by MakeGalleryPath.
 #pragma once
@@ -18,6 +23,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/crawl_options.h"
@@ -28,6 +34,8 @@
 #include "galleries/gallery_lock.h"
 #include "galleries/gallery_names.h"
 #include "galleries/gdf_element.h"
+#include "galleries/journal_file.h"
+#include "galleries/journal_limits.h"
 
 class DownloadItemI;
 class GalleryOwnerI;
@@ -110,15 +118,22 @@ public:
     // file is the one named after the gallery, else the first ".xml" file (in name order) whose
     // root is a gallery element, else the converted older text list.
     bool OpenFolder(const std::string& location, const std::string& name);
-    // Loads the contents now, on top of what the gallery holds.
+    // Loads the contents now, on top of what the gallery holds: the description file and the
+    // journal, under the gallery lock.
     bool Load();
 
     // The gallery holds the item's address as a file that is on disk.
     bool HasFileForItem(const DownloadItemI& item);
     // Stores a finished download under a name that no file on disk and no file of the gallery
-    // has, and writes the description file. None when the gallery is or turns out deleted, when
-    // no name is free, or when the item cannot save its data.
+    // has, and appends its entry to the journal; the description file is written when the
+    // journal limits say so. None when the gallery is or turns out deleted, when it cannot be
+    // locked or its changed description file not read, when no name is free, or when the item
+    // cannot save its data.
     GalleryFileC* StoreFile(DownloadItemI& item, bool keepFolders);
+    void SetJournalLimits(const JournalLimitsC& limits) { journalLimits_ = limits; }
+    // Writes the description file when files stored here wait in the journal; true when none
+    // waits or the write succeeded.
+    bool FoldJournal();
 
     // Stepping over the files that are not deleted, in file order; none gives the first (last).
     GalleryFileC* GetNextFile(const GalleryFileC* file);
@@ -129,6 +144,8 @@ public:
     GalleryFileC* FindUndeletedFileByAddress(std::string_view address) const;
     // A copy of the file set in file order, tombstones included.
     std::vector<GalleryFileC*> GetFileList() const;
+    // The file set itself, for walks that change nothing.
+    const GalleryFileSetC& GetFiles() const { return files_; }
     // Takes the file into the set; none, with the file deleted, when the set holds its name.
     GalleryFileC* AddFile(std::unique_ptr<GalleryFileC> file);
     bool IsEmptyOrDeleted();
@@ -144,20 +161,23 @@ public:
 
     // Description file (gallery_gdf_writer.cpp, gallery_gdf_reader.cpp). With an empty path,
     // Save writes the gallery's own file: under the gallery lock, after merging what another
-    // window wrote; nothing is written while the contents are not loaded or once the gallery is
-    // deleted. The file is replaced as a whole.
+    // window wrote; nothing is written while the contents are not loaded, once the gallery is
+    // deleted, without the lock, or while the changed file cannot be read. The file is replaced
+    // as a whole, with the journal's entries, and the journal goes.
     bool Save(const std::string& path, GdfType mode);
     bool LoadDescription();
     bool ReadGdf(GdfType mode, const platform::XmlNodeC& node) override;
     bool WriteGdf(GdfType mode, TextBufferC* buffer) const override;
 
-    // Changes made by other windows (gallery_reload.cpp).
-    void ReloadIfChanged(bool force);
+    // Changes made by other windows (gallery_reload.cpp). False when the description file
+    // changed and cannot be read: no change may then be written over it.
+    bool ReloadIfChanged(bool force);
     void MergeFrom(const GalleryC& other);
     void MergeRecord(const DownloadRecordC& other);
     bool ReadDescriptionFileTime();
 
-    // Deletion and tombstones (gallery_deletion.cpp).
+    // Deletion and tombstones (gallery_deletion.cpp). Deleting a file, like every change,
+    // does nothing while the gallery cannot be loaded or locked or its description file read.
     void DeleteFile(bool recycle, GalleryFileC* file);
     void DeleteGallery(bool onDisk, bool recycle);
     void DeleteContents(const std::string& relativeFolder);
@@ -185,6 +205,26 @@ private:
     bool HasFolder() const;
     // Loads when pending; false when that fails.
     bool EnsureLoaded();
+    // Load without taking the lock: the journal, then the description file, then the journal's
+    // entries on top. Read in this order, no entry is missed when another writer folds the
+    // journal in between.
+    bool LoadContents();
+
+    // The journal (gallery_journal.cpp), under the gallery lock. Appends the file's entry.
+    bool AppendToJournal(const GalleryFileC& file);
+    // The limits say that the journal's waiting files go into the description file now.
+    bool IsJournalDue() const;
+    // Takes over the journal's entries that this gallery has not read yet.
+    void MergeJournal();
+    // Merges the entries of a journal text into the gallery (files that it holds by address are
+    // not touched).
+    void ApplyJournalEntries(const std::string& text);
+    // Reads one entry into this gallery, picture type and size included; false for an entry
+    // that does not parse.
+    bool ReadJournalEntry(std::string_view entry);
+    // After the description file took the journal in: the journal goes.
+    void ClearJournal();
+    uint32_t JournalNow() const;
     // The description file's name in the gallery folder: the one named after the gallery, else
     // the first ".xml" file whose root is a gallery element; empty when there is none.
     std::string FindDescriptionFile() const;
@@ -200,6 +240,10 @@ private:
     // Files that the current description lacks become tombstones; files that it holds under
     // another name take that name.
     void FollowChanges(const GalleryC& current);
+    // The address lookup follows the files that are not deleted; a file's address changes only
+    // between these two calls.
+    void IndexAddress(GalleryFileC* file);
+    void UnindexAddress(GalleryFileC* file);
 
     GalleryOwnerI* owner_;
     GalleryDescriptionC description_;
@@ -210,10 +254,16 @@ private:
     DownloadRecordC* currentDownload_ = nullptr;
     GalleryFileSetC files_;         // owned
     GalleryFileSetC removedFiles_;  // not owned; empty between operations
+    // The files of the set that are not deleted, by address.
+    std::unordered_multimap<std::string, GalleryFileC*> addresses_;
     DescriptionStampC descriptionTime_;
     bool loadPending_ = false;
     int tombstoneCount_ = 0;
     bool deleted_ = false;
     bool scanMark_ = false;
     GalleryLockC lock_;
+    JournalLimitsC journalLimits_;
+    JournalPositionC journalPosition_;  // how far the journal is taken over
+    int32_t journalCount_ = 0;          // files stored here that wait in the journal
+    uint32_t journalStart_ = 0;         // when the first of them was stored
 };

@@ -16,19 +16,19 @@ constexpr char kTombstoneFormat[] = "?:*\".Deleted.%d";
 // Entries that the gallery itself keeps in its folders.
 bool IsGalleryOwnEntry(const std::string& name, const std::string& descriptionFileName) {
     return name == "gallery.txt" || name == descriptionFileName || name == "Thumbs.db" ||
-           name == kGalleryLockFileName;
+           name == kGalleryLockFileName || name == kGalleryJournalFileName;
 }
 
 }  // namespace
 
 void GalleryC::DeleteFile(bool recycle, GalleryFileC* file) {
-    if (file == nullptr || file->IsDeleted() || FindFileByName(file->GetName()) != file) {
+    if (file == nullptr || file->IsDeleted() || FindFileByName(file->GetName()) != file ||
+        !EnsureLoaded()) {
         return;
     }
     GalleryLockHoldC hold(&lock_, GetFolderPath());
-    ReloadIfChanged(false);
-    if (file->IsDeleted()) {
-        return;  // deleted elsewhere meanwhile
+    if (!ReloadIfChanged(false) || !hold.IsHeld() || file->IsDeleted()) {
+        return;  // or deleted elsewhere meanwhile
     }
     // A gallery without folder only forgets the file.
     const std::string path = file->GetPath();
@@ -107,6 +107,7 @@ void GalleryC::ProcessRemoved() {
         if (it != files_.end() && *it == file) {
             files_.erase(it);
         }
+        UnindexAddress(file);
         char tombstone[64];
         std::snprintf(tombstone, sizeof(tombstone), kTombstoneFormat, tombstoneCount_++);
         file->SetName(tombstone);

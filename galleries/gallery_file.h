@@ -48,6 +48,7 @@ public:
     void SetContentClass(ContentClass contentClass) { contentClass_ = contentClass; }
     void SetWidth(int32_t width) { width_ = width; }
     void SetHeight(int32_t height) { height_ = height; }
+    // A file that is in its gallery's file set gets a new address through the gallery only.
     void SetAddress(std::string address) { address_ = std::move(address); }
     // A file that is in its gallery's file set is renamed through the gallery only.
     void SetName(std::string name) { name_ = std::move(name); }

@@ -24,22 +24,29 @@ GalleryLockC::~GalleryLockC() {
     }
 }
 
-void GalleryLockC::Acquire(const std::string& folder) {
-    if (depth_++ > 0 || folder.empty()) {
-        return;
+bool GalleryLockC::Acquire(const std::string& folder) {
+    if (depth_++ > 0) {
+        return held_;
+    }
+    if (folder.empty()) {
+        held_ = true;
+        return held_;
     }
     const std::string path = MakeGalleryPath(folder, kGalleryLockFileName);
     fd_ = OpenLockFile(path);
     if (fd_ < 0) {
         LogLine("Gallery lock unavailable: %s", path.c_str());
-        return;
+        held_ = false;
+        return held_;
     }
-    while (flock(fd_, LOCK_EX) != 0) {
-        if (errno != EINTR) {
-            LogLine("Gallery lock failed: %s", path.c_str());
-            break;
-        }
+    int result;
+    while ((result = flock(fd_, LOCK_EX)) != 0 && errno == EINTR) {
     }
+    held_ = result == 0;
+    if (!held_) {
+        LogLine("Gallery lock failed: %s", path.c_str());
+    }
+    return held_;
 }
 
 void GalleryLockC::Release() {
@@ -50,4 +57,5 @@ void GalleryLockC::Release() {
         close(fd_);  // gives the lock up
         fd_ = -1;
     }
+    held_ = false;
 }

@@ -9,6 +9,8 @@
 // The lock file of a gallery folder. No stored file can take this name: stored names never
 // hold a ":" (file naming turns it into "-", and relative names with one are refused).
 inline constexpr char kGalleryLockFileName[] = ".fetchmere:lock";
+// The journal of a gallery folder (journal_file.h); no stored file can take this name either.
+inline constexpr char kGalleryJournalFileName[] = ".fetchmere:journal";
 
 // One path component that is not empty, "." or "..", and holds no "/" or "\".
 bool IsValidGalleryName(std::string_view name);

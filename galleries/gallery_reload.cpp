@@ -1,7 +1,8 @@
 // Following the changes that another window or process writes into a gallery's description
-// file: before a gallery stores or saves, it compares the file with the state it last saw and,
-// when it changed, merges what the other writer added, drops what the other writer deleted and
-// takes over the description the other writer set.
+// file and journal: before a gallery stores or saves, it compares the description file with the
+// state it last saw and, when it changed, merges what the other writer added, drops what the
+// other writer deleted and takes over the description the other writer set; when it did not
+// change, it takes over the journal's new entries.
 #include <sys/stat.h>
 
 #include <vector>
@@ -31,17 +32,17 @@ bool GalleryC::IsDescriptionGone() const {
            platform::GetPathKind(GetDescriptionFilePath()) == platform::PathKind::kNone;
 }
 
-void GalleryC::ReloadIfChanged(bool force) {
+bool GalleryC::ReloadIfChanged(bool force) {
     if (force) {
         loadPending_ = true;
-        return;
+        return true;
     }
     if (loadPending_ || deleted_ || !HasFolder()) {
-        return;
+        return true;
     }
     if (platform::GetPathKind(GetFolderPath()) != platform::PathKind::kFolder) {
         DeleteGallery(false, true);
-        return;
+        return true;
     }
     GalleryLockHoldC hold(&lock_, GetFolderPath());
     const DescriptionStampC seen = descriptionTime_;
@@ -51,24 +52,28 @@ void GalleryC::ReloadIfChanged(bool force) {
         if (IsDescriptionGone()) {
             DeleteGallery(false, true);
         }
-        return;
+        return true;
     }
     const DescriptionStampC current = descriptionTime_;
     if (current == seen) {
-        return;
+        MergeJournal();
+        return true;
     }
     GalleryC other(nullptr);
     other.rootFolder_ = rootFolder_;
     other.description_.name = description_.name;
     other.descriptionFileName_ = descriptionFileName_;
     other.loadPending_ = true;
-    if (!other.Load()) {
+    if (!other.LoadContents()) {
         if (IsDescriptionGone()) {
             DeleteGallery(false, true);
-        } else {
-            descriptionTime_ = seen;
+            return true;
         }
-        return;
+        // Tried again by the next reload; until one succeeds nothing replaces the file. The
+        // files stored meanwhile are in the journal.
+        descriptionTime_ = seen;
+        MergeJournal();
+        return false;
     }
     FollowChanges(other);
     MergeFrom(other);
@@ -76,6 +81,8 @@ void GalleryC::ReloadIfChanged(bool force) {
     description_ = other.description_;
     description_.name = name;
     descriptionTime_ = current;
+    journalPosition_ = other.journalPosition_;
+    return true;
 }
 
 void GalleryC::FollowChanges(const GalleryC& current) {

@@ -62,8 +62,7 @@ bool GalleryC::RenameFolder(const std::string& newName) {
 bool GalleryC::SetDescription(GalleryDescriptionC description, bool rename) {
     EnsureLoaded();
     GalleryLockHoldC hold(&lock_, GetFolderPath());
-    ReloadIfChanged(false);
-    if (deleted_) {
+    if (!ReloadIfChanged(false) || deleted_ || !hold.IsHeld()) {
         return false;
     }
     const std::string name = rename ? description.name : description_.name;
@@ -87,8 +86,10 @@ bool GalleryC::MoveFileInSet(GalleryFileC* file, const std::string& newBase) {
         return false;
     }
     files_.erase(file);
+    UnindexAddress(file);
     const bool renamed = file->Rename(newBase);
     files_.insert(file);
+    IndexAddress(file);
     return renamed;
 }
 
@@ -97,9 +98,8 @@ bool GalleryC::RenameFile(GalleryFileC* file, const std::string& newName) {
         return false;
     }
     GalleryLockHoldC hold(&lock_, GetFolderPath());
-    ReloadIfChanged(false);
-    if (file->IsDeleted() || FindFileByName(file->GetName()) != file ||
-        !MoveFileInSet(file, newName)) {
+    if (!ReloadIfChanged(false) || !hold.IsHeld() || file->IsDeleted() ||
+        FindFileByName(file->GetName()) != file || !MoveFileInSet(file, newName)) {
         return false;
     }
     Save({}, GdfType::kGallery);
@@ -130,7 +130,9 @@ bool GalleryC::RenumberFiles(const std::string& baseName) {
         return false;
     }
     GalleryLockHoldC hold(&lock_, GetFolderPath());
-    ReloadIfChanged(false);
+    if (!ReloadIfChanged(false) || !hold.IsHeld()) {
+        return false;
+    }
     std::vector<GalleryFileC*> live;
     for (GalleryFileC* file : files_) {
         if (!file->IsDeleted()) {

@@ -239,6 +239,7 @@ void GalleryStoreC::ScanRootFolder() {
 
 GalleryC* GalleryStoreC::OpenEntry(const std::string& entryName) {
     auto gallery = std::make_unique<GalleryC>(this);
+    gallery->SetJournalLimits(journalLimits_);
     if (!gallery->OpenFolder(rootFolder_, entryName)) {
         return nullptr;
     }
@@ -292,6 +293,7 @@ GalleryC* GalleryStoreC::GetGallery(const std::string* address, const std::strin
         }
     }
     auto gallery = std::make_unique<GalleryC>(this);
+    gallery->SetJournalLimits(journalLimits_);
     if (!gallery->CreateFolder(rootFolder_, chosen)) {
         return nullptr;
     }
@@ -324,6 +326,21 @@ GalleryFileC* GalleryStoreC::StoreItem(DownloadItemI& item) {
         return nullptr;
     }
     return gallery->StoreFile(item, maintainDirs_);
+}
+
+void GalleryStoreC::SetJournalLimits(const JournalLimitsC& limits) {
+    MutexLockC lock(mutex_);
+    journalLimits_ = limits;
+    for (GalleryC* gallery : galleries_.GetAll()) {
+        gallery->SetJournalLimits(limits);
+    }
+}
+
+void GalleryStoreC::FoldJournals() {
+    MutexLockC lock(mutex_);
+    for (GalleryC* gallery : SnapshotLive()) {
+        gallery->FoldJournal();
+    }
 }
 
 GalleryFileC* GalleryStoreC::GetFirstFile(GalleryC* gallery) {
@@ -365,8 +382,10 @@ GalleryFileC* GalleryStoreC::GetFirstFileOfNextGallery(GalleryC* gallery, Galler
     const GalleryC* start = file != nullptr ? file->GetGallery() : gallery;
     // A start that is not in the map walks nothing (After gives none).
     for (GalleryC* g = galleries_.After(start); g != nullptr; g = galleries_.After(g)) {
-        if (!g->IsEmptyOrDeleted()) {
-            return g->GetNextFile(nullptr);
+        // A gallery that cannot be loaded gives no file and is stepped over.
+        GalleryFileC* first = g->IsEmptyOrDeleted() ? nullptr : g->GetNextFile(nullptr);
+        if (first != nullptr) {
+            return first;
         }
     }
     return nullptr;
@@ -376,8 +395,10 @@ GalleryFileC* GalleryStoreC::GetFirstFileOfPreviousGallery(GalleryC* gallery, Ga
     MutexLockC lock(mutex_);
     const GalleryC* start = file != nullptr ? file->GetGallery() : gallery;
     for (GalleryC* g = galleries_.Before(start); g != nullptr; g = galleries_.Before(g)) {
-        if (!g->IsEmptyOrDeleted()) {
-            return g->GetNextFile(nullptr);
+        // A gallery that cannot be loaded gives no file and is stepped over.
+        GalleryFileC* first = g->IsEmptyOrDeleted() ? nullptr : g->GetNextFile(nullptr);
+        if (first != nullptr) {
+            return first;
         }
     }
     return nullptr;
@@ -395,7 +416,7 @@ bool GalleryStoreC::DeleteFile(bool recycle, GalleryFileC* file) {
     const std::string path = file->GetPath();
     gallery->DeleteFile(recycle, file);
     const bool deleted = file->IsDeleted() && (path.empty() || !platform::PathExists(path));
-    if (gallery->GetFileCount() == 0) {
+    if (gallery->IsEmpty()) {
         RetireGallery(gallery, true, recycle);
     }
     return deleted;

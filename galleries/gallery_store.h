@@ -172,6 +172,12 @@ public:
     // holds the address already, or storing fails.
     GalleryFileC* StoreItem(DownloadItemI& item);
 
+    // The journal limits of every gallery, now and to come. Locked.
+    void SetJournalLimits(const JournalLimitsC& limits);
+    // Writes the description file of every gallery whose stored files wait in its journal (a
+    // download ended or was stopped). Locked.
+    void FoldJournals();
+
     // For the navigator; locked. Deleted files and galleries that are empty or
     // deleted are skipped.
     GalleryFileC* GetFirstFile(GalleryC* gallery);
@@ -222,4 +228,5 @@ private:
     std::atomic<GalleryC*> currentGallery_{nullptr};
     std::atomic<bool> maintainDirs_{false};
     std::string policyName_;
+    JournalLimitsC journalLimits_;
 };

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "engine/crawl_types.h"
 #include "platform/xml/xml_node.h"
 
 class TextBufferC;
@@ -17,7 +18,11 @@ enum class GdfType : int32_t {
 // The `type` text of a mode.
 const char* GetGdfTypeText(GdfType mode);
 
-// One object of a description file: reads itself from its element and appends its lines.
+// The text of a file's `type` element for a picture class; none for the other classes.
+const char* GetPictureMimeType(ContentClass contentClass);
+
+// One object of a description file: reads itself from its element and appends its lines, in
+// the bytes of the file (ISO-8859-1, line feeds).
 // Objects are not deleted through this interface.
 class GdfElementI {
 public:

@@ -1,8 +1,11 @@
 // Writing gallery description files. The document is written by hand into one text buffer,
 // one element per line, each line ended by a line feed (stored as a carriage return and a line
-// feed), and put in place of the old file as a whole. Texts are UTF-8 in the buffer; the file
-// holds them in ISO-8859-1 with numeric references for the characters above U+00FF.
+// feed), and put in place of the old file as a whole. Texts are UTF-8 in the gallery; each value
+// is escaped and turned into the file's bytes as it is appended (ISO-8859-1 with numeric
+// references for the characters above U+00FF), so the buffer holds the file as it is written.
+#include <charconv>
 #include <optional>
+#include <string_view>
 
 #include "engine/broker.h"
 #include "engine/text_buffer.h"
@@ -16,12 +19,53 @@
 
 namespace {
 
+// Printable ASCII without a character that XML escapes: the same bytes in the buffer and in the
+// file, so it is appended as it is.
+bool IsPlainAscii(std::string_view text) {
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte > 0x7E || c == '&' || c == '<' || c == '>' || c == '"' ||
+            c == '\'') {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A text value escaped for XML in the bytes of the file: the text itself when it is plain
+// ASCII, else made in `scratch`.
+std::string_view ValueBytes(const std::string& text, std::string* scratch) {
+    if (IsPlainAscii(text)) {
+        return text;
+    }
+    *scratch = platform::EncodeLatin1XmlText(XmlEscape(text));
+    return *scratch;
+}
+
+void AppendValue(TextBufferC* buffer, const std::string& text) {
+    std::string scratch;
+    buffer->Append(ValueBytes(text, &scratch));
+}
+
+void AppendElementLine(TextBufferC* buffer, std::string_view element, std::string_view value) {
+    buffer->Append("<");
+    buffer->Append(element);
+    buffer->Append(">");
+    buffer->Append(value);
+    buffer->Append("</");
+    buffer->Append(element);
+    buffer->Append(">\n");
+}
+
 void AppendTextLine(TextBufferC* buffer, const char* element, const std::string& text) {
-    buffer->AppendFormat("<%s>%s</%s>\n", element, XmlEscape(text).c_str(), element);
+    std::string scratch;
+    AppendElementLine(buffer, element, ValueBytes(text, &scratch));
 }
 
 void AppendNumberLine(TextBufferC* buffer, const char* element, int32_t value) {
-    buffer->AppendFormat("<%s>%d</%s>\n", element, value, element);
+    char digits[16];
+    const auto [end, error] = std::to_chars(digits, digits + sizeof(digits), value);
+    AppendElementLine(buffer, element, std::string_view(digits, end - digits));
 }
 
 void AppendListLines(TextBufferC* buffer, const char* element, const StringListC& list) {
@@ -29,6 +73,8 @@ void AppendListLines(TextBufferC* buffer, const char* element, const StringListC
         AppendTextLine(buffer, element, list.GetAt(i));
     }
 }
+
+}  // namespace
 
 const char* GetPictureMimeType(ContentClass contentClass) {
     switch (contentClass) {
@@ -44,8 +90,6 @@ const char* GetPictureMimeType(ContentClass contentClass) {
             return nullptr;
     }
 }
-
-}  // namespace
 
 const char* GetGdfTypeText(GdfType mode) {
     switch (mode) {
@@ -67,11 +111,15 @@ bool GalleryC::Save(const std::string& path, GdfType mode) {
     if (own) {
         hold.emplace(&lock_, GetFolderPath());
         if (!descriptionFileName_.empty()) {
-            ReloadIfChanged(false);
-            if (deleted_) {
+            if (!ReloadIfChanged(false) || deleted_) {
                 return false;
             }
         }
+        if (!hold->IsHeld()) {
+            return false;
+        }
+        // The journal's entries are taken over before the journal goes.
+        MergeJournal();
     }
     TextBufferC buffer;
     buffer.AppendFormat("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n");
@@ -84,21 +132,25 @@ bool GalleryC::Save(const std::string& path, GdfType mode) {
         descriptionFileName_ = description_.name + ".xml";
     }
     const std::string target = own ? GetDescriptionFilePath() : path;
-    const std::string bytes = platform::EncodeLatin1XmlText(buffer.GetText());
-    if (!BrokerWriteFile(target, bytes.data(), bytes.size(), GetBrokerPolicyName())) {
+    if (!BrokerWriteFile(target, buffer.GetData(), buffer.GetLength(), GetBrokerPolicyName())) {
         return false;
     }
     if (own) {
         ReadDescriptionFileTime();
+        ClearJournal();
         NotifyGalleryChanged(GetFolderPath());
     }
     return true;
 }
 
 bool GalleryC::WriteGdf(GdfType mode, TextBufferC* buffer) const {
-    buffer->AppendFormat("<gallery xmlns=\"%s\" name=\"%s\" type=\"%s\">\n", kGdfNamespace,
-                         XmlEscape(description_.name).c_str(), GetGdfTypeText(mode));
-    buffer->AppendFormat("<description>\n");
+    buffer->Append("<gallery xmlns=\"");
+    buffer->Append(kGdfNamespace);
+    buffer->Append("\" name=\"");
+    AppendValue(buffer, description_.name);
+    buffer->Append("\" type=\"");
+    buffer->Append(GetGdfTypeText(mode));
+    buffer->Append("\">\n<description>\n");
     if (!description_.category.empty()) {
         AppendTextLine(buffer, "category", description_.category);
     }
@@ -109,9 +161,9 @@ bool GalleryC::WriteGdf(GdfType mode, TextBufferC* buffer) const {
     if (!description_.creator.empty()) {
         AppendTextLine(buffer, "creator", description_.creator);
     }
-    buffer->AppendFormat("</description>\n");
+    buffer->Append("</description>\n");
     if (mode == GdfType::kFileList) {
-        buffer->AppendFormat("<download>\n");
+        buffer->Append("<download>\n");
     }
     for (const auto& record : downloads_) {
         if (!record->WriteGdf(mode, buffer)) {
@@ -119,45 +171,50 @@ bool GalleryC::WriteGdf(GdfType mode, TextBufferC* buffer) const {
         }
     }
     if (mode == GdfType::kFileList) {
-        buffer->AppendFormat("</download>\n");
+        buffer->Append("</download>\n");
     }
-    buffer->AppendFormat("</gallery>\n");
+    buffer->Append("</gallery>\n");
     return true;
+}
+
+void DownloadRecordC::WriteHead(TextBufferC* buffer) const {
+    if (startPage_.empty()) {
+        buffer->Append("<download>\n");
+    } else {
+        buffer->Append("<download startpage=\"");
+        AppendValue(buffer, startPage_);
+        buffer->Append("\">\n");
+    }
+    buffer->Append("<options>\n");
+    AppendElementLine(buffer, "sameserver", options_.sameServerOnly ? "yes" : "no");
+    AppendNumberLine(buffer, "depth", options_.maxDepth);
+    const std::string types = options_.enabledTypes.Join();
+    if (!types.empty()) {
+        AppendTextLine(buffer, "filetypes", types);
+    }
+    const std::pair<const char*, int32_t> limits[] = {
+        {"minfilesize", options_.minFileSize},
+        {"maxfilesize", options_.maxFileSize},
+        {"minpicturewidth", options_.minPictureWidth},
+        {"minpictureheight", options_.minPictureHeight},
+    };
+    for (const auto& [element, value] : limits) {
+        if (value > 0) {
+            AppendNumberLine(buffer, element, value);
+        }
+    }
+    AppendListLines(buffer, "required", options_.requiredPatterns);
+    AppendListLines(buffer, "ignore", options_.ignoredPatterns);
+    AppendListLines(buffer, "priority", options_.priorityPatterns);
+    buffer->Append("</options>\n");
 }
 
 bool DownloadRecordC::WriteGdf(GdfType mode, TextBufferC* buffer) const {
     if (mode != GdfType::kFileList) {
-        if (startPage_.empty()) {
-            buffer->AppendFormat("<download>\n");
-        } else {
-            buffer->AppendFormat("<download startpage=\"%s\">\n", XmlEscape(startPage_).c_str());
-        }
-        buffer->AppendFormat("<options>\n");
-        buffer->AppendFormat("<sameserver>%s</sameserver>\n",
-                             options_.sameServerOnly ? "yes" : "no");
-        AppendNumberLine(buffer, "depth", options_.maxDepth);
-        const std::string types = options_.enabledTypes.Join();
-        if (!types.empty()) {
-            AppendTextLine(buffer, "filetypes", types);
-        }
-        const std::pair<const char*, int32_t> limits[] = {
-            {"minfilesize", options_.minFileSize},
-            {"maxfilesize", options_.maxFileSize},
-            {"minpicturewidth", options_.minPictureWidth},
-            {"minpictureheight", options_.minPictureHeight},
-        };
-        for (const auto& [element, value] : limits) {
-            if (value > 0) {
-                AppendNumberLine(buffer, element, value);
-            }
-        }
-        AppendListLines(buffer, "required", options_.requiredPatterns);
-        AppendListLines(buffer, "ignore", options_.ignoredPatterns);
-        AppendListLines(buffer, "priority", options_.priorityPatterns);
-        buffer->AppendFormat("</options>\n");
+        WriteHead(buffer);
     }
     if (mode != GdfType::kDownload) {
-        for (const GalleryFileC* file : gallery_->GetFileList()) {
+        for (const GalleryFileC* file : gallery_->GetFiles()) {
             if (file->GetDownloadRecord() == this && !file->IsDeleted() &&
                 !file->WriteGdf(mode, buffer)) {
                 return false;
@@ -165,15 +222,23 @@ bool DownloadRecordC::WriteGdf(GdfType mode, TextBufferC* buffer) const {
         }
     }
     if (mode != GdfType::kFileList) {
-        buffer->AppendFormat("</download>\n");
+        buffer->Append("</download>\n");
     }
     return true;
 }
 
+void DownloadRecordC::WriteEntry(const GalleryFileC& file, TextBufferC* buffer) const {
+    WriteHead(buffer);
+    file.WriteGdf(GdfType::kGallery, buffer);
+    buffer->Append("</download>\n");
+}
+
 bool GalleryFileC::WriteGdf(GdfType /*mode*/, TextBufferC* buffer) const {
-    buffer->AppendFormat("<file name=\"%s\">\n", XmlEscape(name_).c_str());
+    buffer->Append("<file name=\"");
+    AppendValue(buffer, name_);
+    buffer->Append("\">\n");
     if (const char* type = GetPictureMimeType(contentClass_)) {
-        buffer->AppendFormat("<type>%s</type>\n", type);
+        AppendElementLine(buffer, "type", type);
     }
     if (!address_.empty()) {
         AppendTextLine(buffer, "address", address_);
@@ -185,6 +250,6 @@ bool GalleryFileC::WriteGdf(GdfType /*mode*/, TextBufferC* buffer) const {
         AppendNumberLine(buffer, "width", width_);
         AppendNumberLine(buffer, "height", height_);
     }
-    buffer->AppendFormat("</file>\n");
+    buffer->Append("</file>\n");
     return true;
 }

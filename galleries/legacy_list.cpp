@@ -4,6 +4,8 @@
 // any order.
 #include "galleries/legacy_list.h"
 
+#include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -44,7 +46,13 @@ public:
     LegacyListReaderC(const std::string& text, size_t position) : text_(text), pos_(position) {}
 
     bool AtEnd() const { return pos_ >= text_.size(); }
-    int GetTag() const { return std::atoi(text_.c_str() + pos_); }
+    // The number that begins the line (after blanks and a sign); 0, which is no tag, when it
+    // does not fit an int.
+    int GetTag() const {
+        errno = 0;
+        const long tag = std::strtol(text_.c_str() + pos_, nullptr, 10);
+        return errno == ERANGE || tag < INT_MIN || tag > INT_MAX ? 0 : static_cast<int>(tag);
+    }
 
     // The text after the next blank up to the line feed after it; the position then moves to
     // the next line. Empty, with the position kept, when either is missing.

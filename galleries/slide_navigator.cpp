@@ -378,7 +378,7 @@ bool SlideNavigatorC::DeleteTemporaryFile(bool recycle, bool dry) {
     gallery->DeleteFile(recycle, temporaryFile_);
     const bool deleted =
         temporaryFile_->IsDeleted() && (path.empty() || !platform::PathExists(path));
-    if (gallery->GetFileCount() == 0) {
+    if (gallery->IsEmpty()) {
         gallery->DeleteGallery(true, recycle);
     }
     if (next != nullptr && temporaryFile_->IsDeleted()) {

@@ -45,6 +45,7 @@ bool StoreListenerC::StartFromLinkTree(CrawlerI* crawler, const LinkNodeC* root)
     // The crawl stores its files through the store, which takes the mutex for each: it must
     // not be held here.
     crawler->StartFromLinkTree(root);
+    store_->FoldJournals();
     return true;
 }
 
@@ -73,6 +74,7 @@ void StoreListenerC::Detach(CrawlerI* crawler) {
     // neither call may hold it.
     crawler->Stop();
     crawler->RemoveObserver(this);
+    store_->FoldJournals();
     {
         std::lock_guard<std::mutex> guard(detachMutex_);
         detaching_ = nullptr;

@@ -27,12 +27,13 @@ public:
     // Empties the stored-files queue; false, with nothing else done, when another crawler than
     // `crawler` is attached. Otherwise attaches the listener to the crawler as an observer and
     // runs the crawl from the tree on the calling thread (it returns when the crawl is over);
-    // true. The listener stays attached until Detach.
+    // true. The listener stays attached until Detach. The galleries' journals are folded into
+    // their description files when the crawl is over.
     virtual bool StartFromLinkTree(CrawlerI* crawler, const LinkNodeC* root) = 0;
-    // When `crawler` is the attached crawler: stops it and removes the listener from its
-    // observers. Safe from two threads at once (the job thread and a stop request's thread):
-    // exactly one of them stops and detaches, and neither returns before the detaching is over.
-    // Any other crawler is ignored.
+    // When `crawler` is the attached crawler: stops it, removes the listener from its
+    // observers and folds the galleries' journals into their description files. Safe from two
+    // threads at once (the job thread and a stop request's thread): exactly one of them stops and
+    // detaches, and neither returns before the detaching is over. Any other crawler is ignored.
     virtual void Detach(CrawlerI* crawler) = 0;
     // The oldest stored file that is not deleted (deleted ones at the head are dropped); none
     // when the queue is empty. Unless `peek` is set the file is taken off the queue.

@@ -6,10 +6,11 @@ bool IsForbiddenControl(unsigned char c) {
     return c < 0x20 && c != '\t' && c != '\n' && c != '\r';
 }
 
-// U+FFFE and U+FFFF in UTF-8: EF BF BE and EF BF BF.
-bool IsForbiddenNonCharacterAt(const std::string& text, size_t pos) {
-    return text.compare(pos, 2, "\xEF\xBF") == 0 && pos + 2 < text.size() &&
-           (text[pos + 2] == '\xBE' || text[pos + 2] == '\xBF');
+// The text ends in U+FFFE or U+FFFF in UTF-8: EF BF BE or EF BF BF.
+bool EndsInNonCharacter(const std::string& text) {
+    const size_t size = text.size();
+    return size >= 3 && text.compare(size - 3, 2, "\xEF\xBF") == 0 &&
+           (text[size - 1] == '\xBE' || text[size - 1] == '\xBF');
 }
 
 }  // namespace
@@ -17,8 +18,7 @@ bool IsForbiddenNonCharacterAt(const std::string& text, size_t pos) {
 std::string XmlEscape(const std::string& text) {
     std::string escaped;
     escaped.reserve(text.size());
-    for (size_t pos = 0; pos < text.size(); ++pos) {
-        const char c = text[pos];
+    for (const char c : text) {
         switch (c) {
             case '&':
                 escaped += "&amp;";
@@ -36,10 +36,14 @@ std::string XmlEscape(const std::string& text) {
                 escaped += "&apos;";
                 break;
             default:
-                if (IsForbiddenNonCharacterAt(text, pos)) {
-                    pos += 2;
-                } else if (!IsForbiddenControl(static_cast<unsigned char>(c))) {
-                    escaped += c;
+                // Forbidden controls are dropped before the non-characters are looked for, and
+                // these are looked for in what is kept, so that no drop joins the bytes of one.
+                if (IsForbiddenControl(static_cast<unsigned char>(c))) {
+                    break;
+                }
+                escaped += c;
+                if (EndsInNonCharacter(escaped)) {
+                    escaped.resize(escaped.size() - 3);
                 }
                 break;
         }

@@ -1,5 +1,7 @@
 #include "galleries/xml_helpers.h"
 
+#include <cstring>
+
 #include "galleries/xml_namespaces.h"
 #include "platform/xml/xml_transform.h"
 
@@ -106,5 +108,21 @@ XmlNodeListC SelectNodesOfElement(const XmlNodeC& node, const std::string& xpath
 }
 
 std::string SaveXmlToString(const XmlDocumentC& document) {
-    return document.GetXml();
+    std::string text = document.GetXml();
+    if (text.rfind("<?xml", 0) != 0) {
+        return text;
+    }
+    const size_t end = text.find("?>");
+    const size_t name = text.find("encoding=", 0);
+    if (end == std::string::npos || name == std::string::npos || name > end) {
+        return text;  // no encoding declared: UTF-8
+    }
+    const size_t open = name + std::strlen("encoding=");
+    const char quote = text[open];
+    const size_t close = text.find(quote, open + 1);
+    if ((quote != '"' && quote != '\'') || close == std::string::npos || close > end) {
+        return {};
+    }
+    text.replace(open + 1, close - open - 1, "UTF-8");
+    return text;
 }

@@ -76,6 +76,7 @@ XmlNodeListC SelectNodesFromRoot(const platform::XmlDocumentC& document, const s
 XmlNodeListC SelectNodesOfElement(const platform::XmlNodeC& node, const std::string& xpath,
                                   int* count);
 
-// The document as it would be saved to a file, declaration included, as a UTF-8 program text
-// made in memory; empty on failure.
+// The document as a UTF-8 text made in memory, declaration included; the declaration names
+// the encoding "UTF-8" whatever the document declared, so that the text may be written out as
+// it is or loaded again. Empty on failure.
 std::string SaveXmlToString(const platform::XmlDocumentC& document);

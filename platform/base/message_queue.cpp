@@ -6,6 +6,7 @@
 
 #include <unordered_map>
 
+#include "platform/base/key_state.h"
 #include "platform/base/thread_info.h"
 #include "platform/base/wait.h"
 #include "platform/base/window_dispatcher.h"
@@ -161,6 +162,16 @@ bool MessageQueueC::Post(const MessageC& message) {
     return true;
 }
 
+bool MessageQueueC::PostFirst(const MessageC& message) {
+    std::lock_guard lock(mutex_);
+    if (closed_) {
+        return false;
+    }
+    posted_.push_front(message);
+    UpdateSignalsLocked();
+    return true;
+}
+
 std::optional<intptr_t> MessageQueueC::Send(WindowHandle window, uint32_t message, uintptr_t wParam,
                                             intptr_t lParam) {
     std::shared_ptr<MessageQueueC> own = ForCurrentThread();
@@ -231,6 +242,7 @@ bool MessageQueueC::Retrieve(MessageC* message, bool remove) {
                 posted_.pop_front();
                 UpdateSignalsLocked();
                 lock.unlock();
+                UpdateKeyState(next.message, next.wParam);
                 if (!PassesKeyboardHooks(next)) {
                     continue;
                 }

@@ -42,6 +42,9 @@ public:
 
     // Appends a message; false when the queue is closed.
     bool Post(const MessageC& message);
+    // Puts a message before the posted ones, to be taken next (the character that a key taken
+    // from the queue makes); false when the queue is closed.
+    bool PostFirst(const MessageC& message);
     // From a thread other than the owner: hands a window message to the owner and blocks until
     // the owner has called the window procedure, handling meanwhile the messages sent to the
     // calling thread. None when the queue is or gets closed before the message was handled.

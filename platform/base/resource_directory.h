@@ -23,8 +23,11 @@ struct ResourceDirectoryC {
 
 }  // namespace platform
 
-// The symbol under which each module exports its directory.
+// The symbol under which each module exports its directory. It is protected: every module has
+// one of its own under that name, and a module's own references never go to another module's
+// (a program that links a library with resources would otherwise take the place of its
+// directory).
 #define FM_RESOURCE_DIRECTORY_SYMBOL "fm_resource_directory"
 
-extern "C" __attribute__((visibility("default")))
+extern "C" __attribute__((visibility("protected")))
 const platform::ResourceDirectoryC fm_resource_directory;

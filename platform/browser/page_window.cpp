@@ -24,6 +24,10 @@ HRESULT PageWindowC::GetDispID(const std::string& name, uint32_t flags, DISPID* 
     }
     *id = nextId_++;
     properties_[*id] = {name, VariantC()};
+    if (propertyAdded_) {
+        const PropertyAddedF handler = propertyAdded_;
+        handler(name);
+    }
     return S_OK;
 }
 
@@ -57,6 +61,14 @@ HRESULT PageWindowC::Invoke(DISPID id, uint16_t flags, DispParamsC* params, Vari
                                 result);
     }
     return DISP_E_MEMBERNOTFOUND;
+}
+
+std::vector<std::string> PageWindowC::GetPropertyNames() const {
+    std::vector<std::string> names;
+    for (const auto& [id, property] : properties_) {
+        names.push_back(property.name);
+    }
+    return names;
 }
 
 void PageWindowC::ClearProperties() {

@@ -3,13 +3,17 @@
 // document; it goes with its document, and its properties with it.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/com/com_object.h"
 #include "platform/com/variant.h"
 
 namespace platform {
+
+class BrowserDocumentC;
 
 // Script properties, through DispatchExI:
 // - GetDispID with fdexNameEnsure makes a property (empty) when the name (case-sensitive) is
@@ -20,8 +24,13 @@ namespace platform {
 // - Invoke with DISPATCH_METHOD calls the property as a function, as page script does: the
 //   value must be an object, whose default member (DISPID_VALUE) is called as a method with the
 //   same arguments (DISP_E_TYPEMISMATCH otherwise).
+// The page's script sees every property as a global of its own (and as a member of `window`);
+// the script of another page that holds this window sees them as its members.
 class PageWindowC final : public ComObjectC<DispatchExI> {
 public:
+    // Told the name of every property made from now on (page script makes it a global).
+    using PropertyAddedF = std::function<void(const std::string& name)>;
+
     HRESULT GetIDsOfNames(const std::string& name, DISPID* id) override;
     HRESULT Invoke(DISPID id, uint16_t flags, DispParamsC* params, VariantC* result) override;
     HRESULT GetDispID(const std::string& name, uint32_t flags, DISPID* id) override;
@@ -32,9 +41,19 @@ public:
     // Drops every property (the page is going).
     void ClearProperties();
 
+    // The names of the properties, in the order they were made.
+    std::vector<std::string> GetPropertyNames() const;
+    // Sets (or with an empty function removes) the listener of new properties.
+    void SetPropertyAddedHandler(PropertyAddedF handler) { propertyAdded_ = std::move(handler); }
+
+    // The document whose window this is; null once the page has gone.
+    BrowserDocumentC* GetDocument() const { return document_; }
+
 private:
     template <typename T, typename... Args>
     friend ComPtrC<T> MakeComObject(Args&&... args);
+
+    friend class BrowserDocumentC;
 
     explicit PageWindowC(std::string userAgent);
 
@@ -49,6 +68,8 @@ private:
     const std::string userAgent_;
     std::map<DISPID, PropertyC> properties_;
     DISPID nextId_ = kFirstPropertyId;
+    PropertyAddedF propertyAdded_;
+    BrowserDocumentC* document_ = nullptr;  // set and cleared by the document
 };
 
 }  // namespace platform

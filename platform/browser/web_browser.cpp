@@ -4,8 +4,10 @@
 
 #include "platform/base/messages.h"
 #include "platform/base/thread_info.h"
+#include "platform/base/timers.h"
 #include "platform/browser/browser_window_list.h"
 #include "platform/browser/browser_window_messages.h"
+#include "platform/browser/page_dialog_answerer.h"
 #include "platform/browser/page_loader.h"
 #include "platform/browser/res_address.h"
 #include "platform/browser/user_agent.h"
@@ -26,6 +28,14 @@ constexpr uint32_t WM_BROWSER_STEP = WM_USER + 0x0310;
 // Posted to a browser's window when the browser went on another thread: the window's own
 // thread destroys it.
 constexpr uint32_t WM_BROWSER_DESTROY = WM_USER + 0x0311;
+// Posted to a browser's view window: wParam the id of a navigation that the page asked for.
+constexpr uint32_t WM_BROWSER_PAGE_NAVIGATE = WM_USER + 0x0312;
+// Posted to a browser's view window: the page closes its window.
+constexpr uint32_t WM_BROWSER_PAGE_CLOSE = WM_USER + 0x0313;
+
+constexpr char kCloseQuestion[] =
+    "The webpage you are viewing is trying to close the window.\n\nDo you want to close this "
+    "window?";
 
 void RegisterWindowClasses() {
     static std::once_flag registered;
@@ -45,6 +55,16 @@ ComPtrC<WebBrowserC> WebBrowserC::Create() {
         return {};
     }
     BrowserWindowListC::Add(browser->frameWindow_, browser.Get());
+    return browser;
+}
+
+ComPtrC<WebBrowserC> WebBrowserC::CreateHidden() {
+    InstallResXmlLoader();
+    ComPtrC<WebBrowserC> browser = MakeComObject<WebBrowserC>(nullptr);
+    if (!browser->MakeWindows(nullptr)) {
+        browser->Close();
+        return {};
+    }
     return browser;
 }
 
@@ -136,6 +156,24 @@ intptr_t WebBrowserC::HandleViewMessage(const std::shared_ptr<WindowLinkC>& link
         case WM_BROWSER_STEP:
             if (WebBrowserC* browser = link->browser.load()) {
                 browser->RunStep(wParam, static_cast<StepKind>(lParam));
+            }
+            return 0;
+        case WM_BROWSER_PAGE_NAVIGATE:
+            if (WebBrowserC* browser = link->browser.load()) {
+                browser->RunPageNavigation(wParam);
+            }
+            return 0;
+        case WM_BROWSER_PAGE_CLOSE:
+            if (WebBrowserC* browser = link->browser.load()) {
+                const ComPtrC<WebBrowserC> keep(browser->GetTopLevel());
+                keep->Quit();
+            }
+            return 0;
+        case WM_TIMER:
+            // Page timers fire once.
+            KillTimer(window, wParam);
+            if (WebBrowserC* browser = link->browser.load()) {
+                browser->RunPageTimer(wParam);
             }
             return 0;
         case WM_BROWSER_DESTROY:
@@ -396,6 +434,8 @@ HRESULT WebBrowserC::StartNavigation(const std::string& text, uint32_t flags,
     if (!MakePageAddress(text, &navigation.address)) {
         return E_INVALIDARG;
     }
+    // A navigation that the page asked for and that has not started yet gives way to this one.
+    pageNavigation_.reset();
     navigation.id = ++lastNavigationId_;
     navigation.flags = flags;
     navigation.targetFrame = targetFrame;
@@ -494,10 +534,16 @@ void WebBrowserC::LoadNavigation() {
     }
     navigation_->documentReplaced = true;
     ReplaceDocument(std::move(document));
+    document_->Attach(this);
     readyState_ = READYSTATE_INTERACTIVE;
     RecordTravel(*navigation_);
     DispParamsC params = MakeBrowserEventParams(address);
     FireEvent(DISPID_NAVIGATECOMPLETE2, params);
+    if (!IsCurrent(id)) {
+        return;
+    }
+    const ComPtrC<BrowserDocumentC> shown = document_;
+    shown->RunScripts();
     if (!IsCurrent(id)) {
         return;
     }
@@ -539,6 +585,11 @@ void WebBrowserC::OnFrameFinished(uint64_t parentNavigationId) {
 
 void WebBrowserC::CompleteNavigation() {
     const NavigationC navigation = *navigation_;
+    const ComPtrC<BrowserDocumentC> shown = document_;
+    shown->OnLoaded();
+    if (!IsCurrent(navigation.id)) {
+        return;
+    }
     readyState_ = READYSTATE_COMPLETE;
     DispParamsC params = MakeBrowserEventParams(navigation.address);
     FireEvent(DISPID_DOCUMENTCOMPLETE, params);
@@ -615,6 +666,87 @@ void WebBrowserC::RecordTravel(const NavigationC& navigation) {
     travelLog_.AddEntry(document_->GetAddress(), title);
 }
 
+// --- What the page asks for ---
+
+void WebBrowserC::NavigateFromPage(const std::string& address, const std::string& targetFrame) {
+    if (closed_ || quitting_ || viewWindow_ == nullptr) {
+        return;
+    }
+    pageNavigation_ =
+        PageNavigationC{++lastPageNavigationId_, address, targetFrame, document_.Get()};
+    PostMessage(viewWindow_, WM_BROWSER_PAGE_NAVIGATE, pageNavigation_->id, 0);
+}
+
+void WebBrowserC::RunPageNavigation(uint64_t id) {
+    if (!pageNavigation_ || pageNavigation_->id != id) {
+        return;
+    }
+    const PageNavigationC request = *std::exchange(pageNavigation_, std::nullopt);
+    if (request.document != document_.Get()) {
+        return;
+    }
+    const ComPtrC<WebBrowserC> keep(this);
+    if (Navigate2(request.address, 0, request.targetFrame) == E_INVALIDARG &&
+        !request.targetFrame.empty()) {
+        // A target that names no frame of this window shows the page here.
+        Navigate2(request.address, 0, {});
+    }
+}
+
+uintptr_t WebBrowserC::StartPageTimer(uint32_t delayMs) {
+    if (closed_ || viewWindow_ == nullptr) {
+        return 0;
+    }
+    const uintptr_t id = ++lastPageTimerId_;
+    return SetTimer(viewWindow_, id, delayMs, nullptr);
+}
+
+void WebBrowserC::StopPageTimer(uintptr_t id) {
+    if (viewWindow_ != nullptr) {
+        KillTimer(viewWindow_, id);
+    }
+}
+
+void WebBrowserC::RunPageTimer(uintptr_t id) {
+    if (document_) {
+        const ComPtrC<BrowserDocumentC> shown = document_;
+        shown->OnTimer(id);
+    }
+}
+
+WindowHandle WebBrowserC::GetPageOwnerWindow() {
+    return GetTopLevel()->frameWindow_;
+}
+
+void WebBrowserC::CloseFromPage() {
+    WebBrowserC* top = GetTopLevel();
+    if (top->closeHandler_) {
+        const std::function<void()> handler = top->closeHandler_;
+        handler();
+        return;
+    }
+    if (viewWindow_ != nullptr &&
+        GetPageDialogAnswerer().Confirm(GetPageOwnerWindow(), kCloseQuestion)) {
+        PostMessage(viewWindow_, WM_BROWSER_PAGE_CLOSE, 0, 0);
+    }
+}
+
+VariantC WebBrowserC::GetDialogArguments() {
+    return GetTopLevel()->dialogArguments_;
+}
+
+void WebBrowserC::SetReturnValue(const VariantC& value) {
+    GetTopLevel()->returnValue_ = value;
+}
+
+VariantC WebBrowserC::GetReturnValue() {
+    return GetTopLevel()->returnValue_;
+}
+
+VariantC WebBrowserC::GetMenuArguments() {
+    return GetTopLevel()->menuArguments_;
+}
+
 // --- Events ---
 
 void WebBrowserC::FireEvent(DISPID id, DispParamsC& params) {
@@ -649,6 +781,10 @@ void WebBrowserC::Close() {
     document.Reset();
     events_->DisconnectAll();
     DestroyWindows();
+    pageNavigation_.reset();
+    dialogArguments_ = VariantC();
+    menuArguments_ = VariantC();
+    closeHandler_ = nullptr;
     parent_ = nullptr;
     travelLog_.Clear();
     readyState_ = READYSTATE_UNINITIALIZED;

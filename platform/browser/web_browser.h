@@ -12,14 +12,22 @@
 // while another of the same browser runs ends the older one: nothing more of it fires. A
 // frame whose navigation is replaced this way still counts for its page, which completes when
 // the newer one does.
+//
+// Page script (page_script.h): once the new document is in place and NavigateComplete2 has
+// fired, the page's script elements run; once the page and its frames have loaded, its load
+// event fires (and a meta refresh starts its delay) just before DocumentComplete. What a page
+// asks for runs afterwards: its navigations go through Navigate2 (and so BeforeNavigate2) when
+// the thread next handles its messages, its timers fire as the view window's timers.
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "platform/browser/browser_document.h"
+#include "platform/browser/page_host.h"
 #include "platform/browser/travel_log.h"
 #include "platform/browser/web_browser_interface.h"
 #include "platform/com/apartment.h"
@@ -27,11 +35,15 @@
 
 namespace platform {
 
-class WebBrowserC final : public ComObjectC<WebBrowserI, ConnectionPointContainerI> {
+class WebBrowserC final : public ComObjectC<WebBrowserI, ConnectionPointContainerI>,
+                          public PageHostI {
 public:
     // A new browser window on the calling thread, hidden, without a document, on the list of
     // open browser windows until it quits. Null when its windows cannot be made.
     static ComPtrC<WebBrowserC> Create();
+    // The same, for a page that the browser runs on its own (a context-menu extension, an HTML
+    // dialog): never on the list of open browser windows.
+    static ComPtrC<WebBrowserC> CreateHidden();
 
     // WebBrowserI
     HRESULT Navigate2(const std::string& address, uint32_t flags,
@@ -59,6 +71,25 @@ public:
 
     // The name of a frame's browser (its frame element's name); empty for a top-level one.
     const std::string& GetFrameName() const { return frameName_; }
+
+    // For the pages of an HTML dialog and of a context-menu extension (top-level browsers;
+    // the pages of their frames see the same): window.dialogArguments, external.menuArguments,
+    // window.returnValue, and what window.close() does (without a handler it asks the page
+    // dialog answerer, then quits the browser window).
+    void SetDialogArguments(const VariantC& arguments) { dialogArguments_ = arguments; }
+    void SetMenuArguments(const VariantC& arguments) { menuArguments_ = arguments; }
+    void SetCloseHandler(std::function<void()> handler) { closeHandler_ = std::move(handler); }
+
+    // PageHostI
+    void NavigateFromPage(const std::string& address, const std::string& targetFrame) override;
+    uintptr_t StartPageTimer(uint32_t delayMs) override;
+    void StopPageTimer(uintptr_t id) override;
+    WindowHandle GetPageOwnerWindow() override;
+    void CloseFromPage() override;
+    VariantC GetDialogArguments() override;
+    void SetReturnValue(const VariantC& value) override;
+    VariantC GetReturnValue() override;
+    VariantC GetMenuArguments() override;
 
 private:
     template <typename T, typename... Args>
@@ -127,6 +158,18 @@ private:
     // its document, lets go of its sinks and destroys its windows.
     void Close();
 
+    // The page's requests, run as the thread handles the view window's messages.
+    void RunPageNavigation(uint64_t id);
+    void RunPageTimer(uintptr_t id);
+
+    // A navigation that the shown page asked for and that has not started yet.
+    struct PageNavigationC {
+        uint64_t id = 0;
+        std::string address;
+        std::string targetFrame;
+        const BrowserDocumentC* document = nullptr;
+    };
+
     const ApartmentC apartment_;
     WebBrowserC* parent_;  // the browser whose page holds this frame; none at the top
     std::string frameName_;
@@ -141,6 +184,13 @@ private:
     TravelLogC travelLog_;
     bool quitting_ = false;
     bool closed_ = false;
+    std::optional<PageNavigationC> pageNavigation_;
+    uint64_t lastPageNavigationId_ = 0;
+    uintptr_t lastPageTimerId_ = 0;
+    VariantC dialogArguments_;
+    VariantC menuArguments_;
+    VariantC returnValue_;
+    std::function<void()> closeHandler_;
 };
 
 }  // namespace platform

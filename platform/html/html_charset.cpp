@@ -4,6 +4,7 @@
 
 #include <cctype>
 
+#include "platform/html/html_decode.h"
 #include "platform/html/html_names.h"
 
 namespace platform {
@@ -13,42 +14,13 @@ namespace {
 constexpr size_t kPrescanLength = 1024;
 
 bool IsValidUtf8(std::string_view bytes) {
-    size_t i = 0;
-    while (i < bytes.size()) {
-        unsigned char lead = static_cast<unsigned char>(bytes[i]);
-        size_t trail = 0;
-        uint32_t code = 0;
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        } else if (lead >= 0xC2 && lead <= 0xDF) {
-            trail = 1;
-            code = lead & 0x1F;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            trail = 2;
-            code = lead & 0x0F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            trail = 3;
-            code = lead & 0x07;
-        } else {
+    size_t pos = 0;
+    while (pos < bytes.size()) {
+        const size_t length = GetUtf8SequenceLength(bytes, pos);
+        if (length == 0) {
             return false;
         }
-        if (i + trail >= bytes.size()) {
-            return false;
-        }
-        for (size_t k = 1; k <= trail; ++k) {
-            unsigned char next = static_cast<unsigned char>(bytes[i + k]);
-            if ((next & 0xC0) != 0x80) {
-                return false;
-            }
-            code = (code << 6) | (next & 0x3F);
-        }
-        // Overlong forms, surrogates and code points above U+10FFFF.
-        if ((trail == 2 && code < 0x800) || (trail == 3 && code < 0x10000) || code > 0x10FFFF ||
-            (code >= 0xD800 && code <= 0xDFFF)) {
-            return false;
-        }
-        i += trail + 1;
+        pos += length;
     }
     return true;
 }

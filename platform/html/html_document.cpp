@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "platform/html/html_charset.h"
+#include "platform/html/html_decode.h"
 #include "platform/html/html_element.h"
 #include "platform/html/html_form_elements.h"
 #include "platform/html/html_names.h"
@@ -14,6 +15,7 @@
 #include "platform/html/html_text_range.h"
 #include "platform/html/html_tree_edit.h"
 #include "platform/inet/url_combine.h"
+#include "platform/inet/url_crack.h"
 
 namespace platform {
 namespace {
@@ -66,6 +68,20 @@ std::string CleanAddress(std::string_view text) {
     return first == std::string::npos ? std::string() : result.substr(first, last - first + 1);
 }
 
+// An address of a scheme that needs a host (http, https, ftp) that names none.
+bool LacksItsHost(const std::string& address) {
+    const size_t colon = address.find(':');
+    if (colon == std::string::npos) {
+        return false;
+    }
+    const std::string scheme = ToLowerAscii(address.substr(0, colon));
+    if (scheme != "http" && scheme != "https" && scheme != "ftp") {
+        return false;
+    }
+    UrlPartsC parts;
+    return !CrackUrl(address, UrlEscapes::kKeep, UrlPartLimitsC(), &parts) || parts.host.empty();
+}
+
 // A browser's page always has a root element and a body (or a frameset); a page of only
 // white space or comments gets them here.
 void EnsureBody(xmlDoc* doc) {
@@ -85,9 +101,11 @@ std::unique_ptr<HtmlDocumentC> HtmlDocumentC::Parse(std::string_view bytes, std:
     static std::once_flag initialized;
     std::call_once(initialized, [] { xmlInitParser(); });
     std::string charset = DecideHtmlCharset(bytes);
-    // libxml2 makes no document of no input; an empty page is an empty body.
-    std::string_view input = bytes.empty() ? std::string_view("<body></body>") : bytes;
-    xmlDoc* doc = ReadHtml(input, address.empty() ? nullptr : address.c_str(), charset.c_str());
+    // The page is decoded here rather than by libxml2, which ends a page at a byte it cannot
+    // decode. libxml2 makes no document of no input; an empty page is an empty body.
+    const std::string text = DecodeHtmlBytes(bytes, charset);
+    std::string_view input = text.empty() ? std::string_view("<body></body>") : text;
+    xmlDoc* doc = ReadHtml(input, address.empty() ? nullptr : address.c_str(), "UTF-8");
     if (!doc) {
         return nullptr;
     }
@@ -144,9 +162,10 @@ std::string HtmlDocumentC::FindBaseAddress() const {
     }
     std::string resolved;
     if (address_.empty() || !CombineUrl(address_, href, &resolved)) {
-        return href;
+        resolved = href;
     }
-    return resolved;
+    // A browser ignores a base that is no valid address, such as "http://" without a host.
+    return LacksItsHost(resolved) ? address_ : resolved;
 }
 
 std::string HtmlDocumentC::ResolveAddress(std::string_view reference) const {

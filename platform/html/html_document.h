@@ -41,7 +41,8 @@ public:
 
     const std::string& GetAddress() const { return address_; }
     // The address that links resolve against: the href of the first base element that has
-    // one (itself resolved against the page's address), else the page's address.
+    // one (itself resolved against the page's address), else the page's address. A base that
+    // comes out as an http, https or ftp address without a host is ignored, as browsers do.
     std::string GetBaseAddress() const;
     // The character set the page was read in.
     const std::string& GetCharset() const { return charset_; }

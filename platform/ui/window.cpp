@@ -1,6 +1,7 @@
 #include "platform/ui/window.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/base/messages.h"
 #include "platform/base/thread_info.h"
@@ -31,9 +32,11 @@ WindowHandle CreateWindow(const WindowParamsC& params) {
     record.className = params.className;
     record.text = params.text;
     record.style = params.style;
+    record.exStyle = params.exStyle;
     record.rect = params.rect;
     record.id = params.id;
     record.parent = params.parent;
+    record.owner = params.owner;
     record.queue = std::move(queue);
     record.proc = std::move(proc);
     const WindowHandle window = Table().Add(std::move(record));
@@ -97,6 +100,12 @@ WindowHandle GetParent(WindowHandle window) {
     WindowHandle parent = nullptr;
     Table().With(window, [&parent](const WindowRecordC& record) { parent = record.parent; });
     return parent;
+}
+
+WindowHandle GetWindowOwner(WindowHandle window) {
+    WindowHandle owner = nullptr;
+    Table().With(window, [&owner](const WindowRecordC& record) { owner = record.owner; });
+    return owner;
 }
 
 std::vector<WindowHandle> GetChildWindows(WindowHandle parent) {
@@ -170,6 +179,16 @@ bool SetWindowStyle(WindowHandle window, uint32_t style) {
     return Table().With(window, [style](WindowRecordC& record) { record.style = style; });
 }
 
+uint32_t GetWindowExStyle(WindowHandle window) {
+    uint32_t exStyle = 0;
+    Table().With(window, [&exStyle](const WindowRecordC& record) { exStyle = record.exStyle; });
+    return exStyle;
+}
+
+bool SetWindowExStyle(WindowHandle window, uint32_t exStyle) {
+    return Table().With(window, [exStyle](WindowRecordC& record) { record.exStyle = exStyle; });
+}
+
 RectC GetWindowRect(WindowHandle window) {
     RectC rect;
     Table().With(window, [&rect](const WindowRecordC& record) { rect = record.rect; });
@@ -224,6 +243,30 @@ bool EnableWindow(WindowHandle window, bool enable) {
 
 bool IsWindowEnabled(WindowHandle window) {
     return IsWindow(window) && (GetWindowStyle(window) & WS_DISABLED) == 0;
+}
+
+bool SetControlState(WindowHandle window, std::shared_ptr<void> state) {
+    return Table().With(window,
+                        [&](WindowRecordC& record) { record.controlState = std::move(state); });
+}
+
+std::shared_ptr<void> GetControlState(WindowHandle window) {
+    std::shared_ptr<void> state;
+    Table().With(window, [&](const WindowRecordC& record) { state = record.controlState; });
+    return state;
+}
+
+intptr_t SetWindowUserData(WindowHandle window, intptr_t value) {
+    intptr_t old = 0;
+    Table().With(window,
+                 [&](WindowRecordC& record) { old = std::exchange(record.userData, value); });
+    return old;
+}
+
+intptr_t GetWindowUserData(WindowHandle window) {
+    intptr_t value = 0;
+    Table().With(window, [&](const WindowRecordC& record) { value = record.userData; });
+    return value;
 }
 
 }  // namespace platform

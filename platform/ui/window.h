@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,8 @@ struct WindowParamsC {
     WindowHandle parent = nullptr;  // none for a top-level window
     uint32_t id = 0;                // the child's id within its parent
     void* createParam = nullptr;    // for the procedure's WM_CREATE
+    WindowHandle owner = nullptr;   // a window whose destruction destroys this one first
+    uint32_t exStyle = 0;           // extended style bits (WS_EX_...)
 };
 
 // Makes a class known under its name (compared without regard to case) with the procedure that
@@ -44,14 +47,16 @@ struct WindowParamsC {
 bool RegisterWindowClass(const std::string& className, WindowProc proc);
 
 // Makes a window owned by the calling thread, last among its parent's children, and sends it
-// WM_CREATE. None when the class is unknown, the parent is no window or the procedure refuses.
+// WM_CREATE. None when the class is unknown, the parent or the owner is no window, or the
+// procedure refuses.
 WindowHandle CreateWindow(const WindowParamsC& params);
 
-// Destroys a window of the calling thread with all its descendants: the window gets WM_DESTROY
-// while its children still exist, then each child is destroyed the same way, in order, then
-// the window gets WM_NCDESTROY and its handle is no longer valid. Its timers stop. False when it
-// is no window, belongs to another thread or is being destroyed already. The windows that a
-// thread still owns when it ends are destroyed in the same way on that thread.
+// Destroys a window of the calling thread with all its descendants: the windows it owns are
+// destroyed first, then the window gets WM_DESTROY while its children still exist, then each child
+// is destroyed the same way, in order, then the window gets WM_NCDESTROY and its handle is no
+// longer valid. Its timers stop. False when it is no window, belongs to another thread or is being
+// destroyed already. The windows that a thread still owns when it ends are destroyed in the same
+// way on that thread.
 bool DestroyWindow(WindowHandle window);
 
 bool IsWindow(WindowHandle window);
@@ -65,6 +70,8 @@ intptr_t DefWindowProc(WindowHandle window, uint32_t message, uintptr_t wParam, 
 WindowProc SetWindowProc(WindowHandle window, WindowProc proc);
 
 WindowHandle GetParent(WindowHandle window);
+// The owner given when the window was made; none when it had none or the owner is gone.
+WindowHandle GetWindowOwner(WindowHandle window);
 // The direct children of a window in their order; without a parent, the top-level windows.
 std::vector<WindowHandle> GetChildWindows(WindowHandle parent);
 // The first direct child of `parent` (a top-level window when there is no parent) after
@@ -84,6 +91,8 @@ uint32_t GetWindowThreadId(WindowHandle window);
 uint32_t GetWindowId(WindowHandle window);
 uint32_t GetWindowStyle(WindowHandle window);
 bool SetWindowStyle(WindowHandle window, uint32_t style);
+uint32_t GetWindowExStyle(WindowHandle window);
+bool SetWindowExStyle(WindowHandle window, uint32_t exStyle);
 RectC GetWindowRect(WindowHandle window);
 
 // Moves the window; when its size changed it gets WM_SIZE.
@@ -96,5 +105,19 @@ bool IsWindowVisible(WindowHandle window);
 // Enables or disables the window; gives whether it was disabled before.
 bool EnableWindow(WindowHandle window, bool enable);
 bool IsWindowEnabled(WindowHandle window);
+
+// The state record of a control: its class procedure keeps it here (usually made at WM_CREATE),
+// and the window holds it until the window leaves the table after WM_NCDESTROY. False, or none,
+// when it is no window.
+bool SetControlState(WindowHandle window, std::shared_ptr<void> state);
+std::shared_ptr<void> GetControlState(WindowHandle window);
+template <typename T>
+std::shared_ptr<T> GetControlStateAs(WindowHandle window) {
+    return std::static_pointer_cast<T>(GetControlState(window));
+}
+
+// A value the application keeps with the window; 0 when it is no window. Set gives the old value.
+intptr_t SetWindowUserData(WindowHandle window, intptr_t value);
+intptr_t GetWindowUserData(WindowHandle window);
 
 }  // namespace platform

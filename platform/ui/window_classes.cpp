@@ -5,6 +5,8 @@
 #include <map>
 #include <mutex>
 
+#include "platform/ui/standard_classes.h"
+
 namespace platform {
 
 namespace {
@@ -27,7 +29,7 @@ ClassRegistryC& Registry() {
 
 }  // namespace
 
-bool RegisterWindowClass(const std::string& className, WindowProc proc) {
+bool AddWindowClass(const std::string& className, WindowProc proc) {
     if (className.empty() || !proc) {
         return false;
     }
@@ -36,7 +38,13 @@ bool RegisterWindowClass(const std::string& className, WindowProc proc) {
     return registry.classes.emplace(className, std::move(proc)).second;
 }
 
+bool RegisterWindowClass(const std::string& className, WindowProc proc) {
+    RegisterStandardClasses();
+    return AddWindowClass(className, std::move(proc));
+}
+
 WindowProc FindWindowClassProc(const std::string& className) {
+    RegisterStandardClasses();
     ClassRegistryC& registry = Registry();
     std::lock_guard lock(registry.mutex);
     auto found = registry.classes.find(className);

@@ -27,17 +27,24 @@ WindowTableC& WindowTableC::Get() {
 WindowHandle WindowTableC::Add(WindowRecordC record) {
     std::lock_guard lock(mutex_);
     std::vector<WindowHandle>* siblings = SiblingsLocked(record.parent);
-    if (siblings == nullptr) {
+    WindowRecordC* owner = record.owner != nullptr ? FindLocked(record.owner) : nullptr;
+    if (siblings == nullptr || (record.owner != nullptr && owner == nullptr)) {
         return nullptr;
     }
     lastHandle_ += kHandleStep;
     const auto window = reinterpret_cast<WindowHandle>(lastHandle_);
     siblings->push_back(window);
+    if (owner != nullptr) {
+        owner->owned.push_back(window);
+    }
     windows_.emplace(window, std::move(record));
     return window;
 }
 
 void WindowTableC::Remove(WindowHandle window) {
+    // The record's procedure and control state are let go after the lock: their destructors may
+    // call back into the table.
+    WindowRecordC removed;
     std::lock_guard lock(mutex_);
     auto found = windows_.find(window);
     if (found == windows_.end()) {
@@ -51,6 +58,15 @@ void WindowTableC::Remove(WindowHandle window) {
             orphan->parent = nullptr;
         }
     }
+    if (WindowRecordC* owner = FindLocked(found->second.owner)) {
+        std::erase(owner->owned, window);
+    }
+    for (WindowHandle owned : found->second.owned) {
+        if (WindowRecordC* orphan = FindLocked(owned)) {
+            orphan->owner = nullptr;
+        }
+    }
+    removed = std::move(found->second);
     windows_.erase(found);
 }
 
@@ -65,6 +81,9 @@ bool WindowTableC::BeginDestroy(WindowHandle window, uint32_t threadId) {
 }
 
 void WindowTableC::DestroyMarked(WindowHandle window) {
+    while (WindowHandle owned = TakeOwnedToDestroy(window)) {
+        DestroyMarked(owned);
+    }
     SendMessage(window, WM_DESTROY, 0, 0);
     while (WindowHandle child = TakeChildToDestroy(window)) {
         DestroyMarked(child);
@@ -98,17 +117,63 @@ WindowHandle WindowTableC::TakeThreadRoot(uint32_t threadId) {
 WindowHandle WindowTableC::TakeChildToDestroy(WindowHandle parent) {
     std::lock_guard lock(mutex_);
     WindowRecordC* record = FindLocked(parent);
-    if (record == nullptr) {
-        return nullptr;
-    }
-    for (WindowHandle child : record->children) {
-        WindowRecordC* childRecord = FindLocked(child);
-        if (childRecord != nullptr && !childRecord->destroying) {
-            childRecord->destroying = true;
-            return child;
+    return record != nullptr ? MarkFirstLocked(record->children) : nullptr;
+}
+
+WindowHandle WindowTableC::TakeOwnedToDestroy(WindowHandle owner) {
+    std::lock_guard lock(mutex_);
+    WindowRecordC* record = FindLocked(owner);
+    return record != nullptr ? MarkFirstLocked(record->owned) : nullptr;
+}
+
+WindowHandle WindowTableC::MarkFirstLocked(const std::vector<WindowHandle>& windows) {
+    for (WindowHandle window : windows) {
+        WindowRecordC* record = FindLocked(window);
+        if (record != nullptr && !record->destroying) {
+            record->destroying = true;
+            return window;
         }
     }
     return nullptr;
+}
+
+bool WindowTableC::Restack(WindowHandle window, PlaceC place, WindowHandle after,
+                           std::optional<bool> topmost) {
+    std::lock_guard lock(mutex_);
+    WindowRecordC* record = FindLocked(window);
+    std::vector<WindowHandle>* siblings =
+        record != nullptr ? SiblingsLocked(record->parent) : nullptr;
+    if (siblings == nullptr || after == window ||
+        (place == PlaceC::kAfter &&
+         std::find(siblings->begin(), siblings->end(), after) == siblings->end())) {
+        return false;
+    }
+    if (topmost) {
+        record->exStyle =
+            *topmost ? record->exStyle | WS_EX_TOPMOST : record->exStyle & ~WS_EX_TOPMOST;
+    }
+    std::erase(*siblings, window);
+    const auto isTopmost = [this](WindowHandle sibling) {
+        const WindowRecordC* other = FindLocked(sibling);
+        return other != nullptr && (other->exStyle & WS_EX_TOPMOST) != 0;
+    };
+    auto at = siblings->end();
+    if (place == PlaceC::kAfter) {
+        at = std::find(siblings->begin(), siblings->end(), after) + 1;
+    } else if (place == PlaceC::kTop) {
+        at = siblings->begin();
+    }
+    // Top-level windows keep the topmost ones above the others.
+    if (record->parent == nullptr) {
+        const auto firstPlain = std::find_if_not(siblings->begin(), siblings->end(), isTopmost);
+        if ((record->exStyle & WS_EX_TOPMOST) != 0) {
+            at = std::min(at, firstPlain);
+        } else {
+            at = std::max(at, firstPlain);
+        }
+    }
+    siblings->insert(at, window);
+    return true;
 }
 
 bool WindowTableC::GetChildren(WindowHandle parent, std::vector<WindowHandle>* children) {

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -17,12 +18,18 @@ struct WindowRecordC {
     std::string className;
     std::string text;
     uint32_t style = 0;
+    uint32_t exStyle = 0;
     RectC rect;
+    RectC normalRect;  // where a minimised or maximised window is restored to
     uint32_t id = 0;
     WindowHandle parent = nullptr;
     std::vector<WindowHandle> children;
+    WindowHandle owner = nullptr;
+    std::vector<WindowHandle> owned;       // the windows it owns, in the order they were made
     std::shared_ptr<MessageQueueC> queue;  // the owner thread's
     WindowProc proc;
+    std::shared_ptr<void> controlState;  // the control procedure's own record
+    intptr_t userData = 0;               // the application's value
     bool destroying = false;
 };
 
@@ -31,7 +38,8 @@ public:
     // The table, registered as the queue's dispatcher on first use.
     static WindowTableC& Get();
 
-    // Enters a window, last among its parent's children; none when the parent is no window.
+    // Enters a window, last among its parent's children and its owner's owned windows; none when
+    // the parent or the owner is no window.
     WindowHandle Add(WindowRecordC record);
     // Takes the window out of the table and out of its parent's children.
     void Remove(WindowHandle window);
@@ -52,11 +60,19 @@ public:
     // Marks the window as being destroyed, when it exists, is owned by the thread and is not
     // being destroyed yet.
     bool BeginDestroy(WindowHandle window, uint32_t threadId);
-    // Destroys a window marked as being destroyed, with its descendants: the window gets
+    // Destroys a window marked as being destroyed, with its descendants: the windows it owns are
+    // destroyed first, each the same way; then the window gets
     // WM_DESTROY, each child not yet being destroyed is destroyed the same way, in order, its
     // timers stop, it gets WM_NCDESTROY and leaves the table. Messages go through SendMessage,
     // so that a child of another thread is told on its own thread.
     void DestroyMarked(WindowHandle window);
+
+    // Moves the window among its siblings: to the top (below the topmost ones unless it is one),
+    // to the bottom, or after the sibling `after`; `topmost` changes whether it is topmost.
+    // False when it is no window or `after` is no sibling.
+    enum class PlaceC { kTop, kBottom, kAfter };
+    bool Restack(WindowHandle window, PlaceC place, WindowHandle after,
+                 std::optional<bool> topmost);
 
     // The children of a window (the top-level windows without a parent); false when the parent
     // is no window.
@@ -71,6 +87,10 @@ private:
     WindowTableC() = default;
     // Marks the first child of the window that is not being destroyed yet and gives it.
     WindowHandle TakeChildToDestroy(WindowHandle parent);
+    // Marks the first window the window owns that is not being destroyed yet and gives it.
+    WindowHandle TakeOwnedToDestroy(WindowHandle owner);
+    // The first window of the list that is not being destroyed yet, marked; none.
+    WindowHandle MarkFirstLocked(const std::vector<WindowHandle>& windows);
     // Marks a window of the thread whose parent is not the thread's, and gives it.
     WindowHandle TakeThreadRoot(uint32_t threadId);
     WindowRecordC* FindLocked(WindowHandle window);

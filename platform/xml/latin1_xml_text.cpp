@@ -53,6 +53,16 @@ std::string EncodeLatin1XmlText(const std::string& utf8) {
     bytes.reserve(utf8.size());
     size_t pos = 0;
     while (pos < utf8.size()) {
+        // A run of ASCII is the same bytes in both forms.
+        size_t end = pos;
+        while (end < utf8.size() && static_cast<uint8_t>(utf8[end]) < 0x80) {
+            ++end;
+        }
+        bytes.append(utf8, pos, end - pos);
+        pos = end;
+        if (pos == utf8.size()) {
+            break;
+        }
         uint32_t code = 0;
         const size_t length = DecodeUtf8At(utf8, pos, &code);
         if (length == 0) {

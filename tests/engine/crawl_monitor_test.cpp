@@ -90,16 +90,19 @@ TEST_F(CrawlMonitorTest, AStallIsToldOnceAndAStoppedRequestEndsAsAnError) {
     server_->SetResponse("/stalled", Stalled());
     CrawlMonitorC monitor(MonitorTimingC{5, 40, 30});
     Send("stalled");
-    monitor.WatchRequest(connection_, kWatchFinished | kWatchStalled, [this](uint32_t event) {
+    std::thread stopper;
+    monitor.WatchRequest(connection_, kWatchFinished | kWatchStalled, [&](uint32_t event) {
         events_.push_back(std::to_string(event) + " " + std::to_string(GetState(connection_)));
         if (event == kWatchStalled) {
-            std::thread([this] {
+            stopper = std::thread([this] {
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
                 stop_->Set();
-            }).detach();
+            });
         }
     });
     monitor.RunMonitor(*stop_);
+    ASSERT_TRUE(stopper.joinable());
+    stopper.join();
     EXPECT_EQ(events_, (std::vector<std::string>{"8 997", "2 997"}));
     EXPECT_EQ(monitor.GetWatchCount(), 0);
 }

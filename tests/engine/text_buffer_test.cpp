@@ -19,6 +19,18 @@ TEST(TextBuffer, AppendsFormattedTexts) {
     EXPECT_EQ(buffer.GetText(), buffer.GetData());
 }
 
+TEST(TextBuffer, AppendsBytesAsTheyAre) {
+    TextBufferC buffer;
+    buffer.Append("");
+    EXPECT_EQ(nullptr, buffer.GetData());
+    buffer.Append("a%d");
+    buffer.AppendFormat("<%d>", 7);
+    buffer.Append(std::string_view("b\0c", 3));
+    EXPECT_EQ(std::string("a%d<7>b\0c", 9), buffer.GetText());
+    EXPECT_EQ(9u, buffer.GetLength());
+    EXPECT_EQ('\0', buffer.GetData()[9]);
+}
+
 TEST(TextBuffer, MissingFormatAppendsNothing) {
     TextBufferC buffer;
     const char* none = nullptr;

@@ -35,6 +35,8 @@ TEST(FileNamingTest, NamesFromAddressesAndSuggestions) {
         {"http://h/x/y.jpg", "n\\m.gif", ContentClass::kGif, 0, false, "n-m.gif"},
         {"http://h/./../d/f.txt", nullptr, ContentClass::kOther, 0, true, "d\\f.txt"},
         {"http://h//", nullptr, ContentClass::kOther, 0, false, ""},
+        {"http://h/x", "a\x01\tb\x1F\n.txt", ContentClass::kOther, 0, false, "a--b--.txt"},
+        {"http://h/x", "a\x7F.txt", ContentClass::kOther, 0, false, "a\x7F.txt"},
     };
     test_support::ScratchDirC scratch;
     for (const NamingCaseC& c : cases) {

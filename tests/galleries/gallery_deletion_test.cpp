@@ -230,6 +230,7 @@ TEST_F(DeletionTest, AFailedDescriptionMoveKeepsTheFileName) {
     EXPECT_EQ(gallery->GetDescriptionFilePath(), place.FolderOf("New") + "/Old.xml");
     EXPECT_TRUE(fs::exists(gallery->GetDescriptionFilePath()));
     ASSERT_NE(place.Store(gallery.get(), "http://h/b.jpg"), nullptr);
+    ASSERT_TRUE(gallery->FoldJournal());
     EXPECT_EQ(ReadFile(place.FolderOf("New") + "/New.xml"), "in the way");
     EXPECT_NE(ReadFile(gallery->GetDescriptionFilePath()).find("b.jpg"), std::string::npos);
 }

@@ -117,9 +117,54 @@ TEST_F(ReloadTest, AHalfWrittenDescriptionIsTriedAgainLater) {
     EXPECT_FALSE(self->IsDeleted());
     EXPECT_EQ(LiveNames(self.get()), (Names{"a.jpg"}));
 
+    // The writer ends; then another window stores.
+    place.scratch.Write("location/Shared/Shared.xml", whole);
     ASSERT_NE(place.Store(other.get(), "http://h/b.jpg"), nullptr);
     self->ReloadIfChanged(false);
     EXPECT_EQ(LiveNames(self.get()), (Names{"a.jpg", "b.jpg"}));
+}
+
+// Every change in a window that cannot read the description file as it stands now: refused,
+// with the files on disk and the description file left as they are.
+void ExpectEveryChangeRefused(GalleryPlaceC* place, GalleryC* gallery) {
+    const std::string folder = gallery->GetFolderPath();
+    const std::string description = ReadFile(gallery->GetDescriptionFilePath());
+    EXPECT_EQ(place->Store(gallery, "http://h/b.jpg"), nullptr);
+    EXPECT_FALSE(fs::exists(folder + "/b.jpg"));
+    GalleryFileC* file = gallery->FindFileByName("a.jpg");
+    ASSERT_NE(file, nullptr);
+    EXPECT_FALSE(gallery->RenameFile(file, "r.jpg"));
+    EXPECT_FALSE(gallery->RenumberFiles("n"));
+    gallery->DeleteFile(false, file);
+    EXPECT_FALSE(file->IsDeleted());
+    EXPECT_TRUE(fs::exists(folder + "/a.jpg"));
+    GalleryDescriptionC changed = gallery->GetDescription();
+    changed.category = "pets";
+    EXPECT_FALSE(gallery->SetDescription(changed, false));
+    EXPECT_FALSE(gallery->Save({}, GdfType::kGallery));
+    EXPECT_EQ(ReadFile(gallery->GetDescriptionFilePath()), description);
+}
+
+TEST_F(ReloadTest, ADescriptionThatFailsToLoadIsNeverWrittenOver) {
+    const std::string whole = ReadFile(DescriptionPath());
+    place.scratch.Write("location/Shared/Shared.xml", "<gallery xmlns=\"&#65535;\">");
+    ExpectEveryChangeRefused(&place, self.get());
+    EXPECT_FALSE(self->IsDeleted());
+
+    // Readable again: the changes go on.
+    place.scratch.Write("location/Shared/Shared.xml", whole);
+    EXPECT_NE(place.Store(self.get(), "http://h/b.jpg"), nullptr);
+    EXPECT_EQ(place.Open("Shared")->GetFileCount(), 2);
+}
+
+TEST_F(ReloadTest, ChangesFailWhenTheLockFileCannotBeMade) {
+    const std::string lock = place.FolderOf("Shared") + "/" + kGalleryLockFileName;
+    fs::remove(lock);
+    fs::create_symlink(place.scratch.File("no such folder/lock"), lock);
+    ExpectEveryChangeRefused(&place, self.get());
+
+    fs::remove(lock);
+    EXPECT_NE(place.Store(self.get(), "http://h/b.jpg"), nullptr);
 }
 
 TEST_F(ReloadTest, AForcedReloadLoadsOnTopOnNextUse) {

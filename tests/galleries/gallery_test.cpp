@@ -125,6 +125,45 @@ TEST(GalleryTest, StoredFilesGetNamesThatNothingHolds) {
     EXPECT_EQ(gallery->GetDownloadCount(), 1);
 }
 
+// Suggested names with characters that no name on disk and no XML document may hold: the
+// description file loads again, and every file stays the gallery's under the name it has on disk.
+TEST(GalleryTest, FilesWithForbiddenCharactersInTheirNamesSurviveAReload) {
+    GalleryPlaceC place;
+    auto gallery = place.Create("Odd");
+    const std::string suggested[] = {
+        "a\x01"
+        "b.jpg",
+        "tab\there.txt",
+        "c\xEF\xBF\x01\xBF"
+        "d.txt",
+        "caf\xE9.jpg", "end\xEF\xBF\xBE.txt"};
+    std::vector<std::string> stored;
+    for (const std::string& name : suggested) {
+        auto item = place.MakeItem("http://h/" + std::to_string(stored.size()));
+        item->suggestedName = name;
+        const GalleryFileC* file = gallery->StoreFile(*item, false);
+        ASSERT_NE(file, nullptr) << name;
+        EXPECT_TRUE(fs::exists(file->GetPath())) << name;
+        stored.push_back(file->GetName());
+    }
+    EXPECT_EQ(stored[0], "a-b.jpg");
+    EXPECT_EQ(stored[1], "tab-here.txt");
+    // Bytes that begin no UTF-8 character are Latin-1 ones; U+FFFE and U+FFFF become "-".
+    EXPECT_EQ(stored[2],
+              "c\xC3\xAF\xC2\xBF-\xC2\xBF"
+              "d.txt");
+    EXPECT_EQ(stored[3], "caf\xC3\xA9.jpg");
+    EXPECT_EQ(stored[4], "end-.txt");
+
+    auto reloaded = place.Open("Odd");
+    ASSERT_TRUE(reloaded->Load());
+    for (size_t i = 0; i < std::size(suggested); ++i) {
+        const GalleryFileC* file = reloaded->FindFileByName(stored[i]);
+        ASSERT_NE(file, nullptr) << stored[i];
+        EXPECT_EQ(file->GetAddress(), "http://h/" + std::to_string(i));
+    }
+}
+
 TEST(GalleryTest, StoreFailsWhenNinetyNineNamesAreTaken) {
     GalleryPlaceC place;
     auto gallery = place.Create("Full");
@@ -213,6 +252,33 @@ TEST(GalleryTest, FilesAreSteppedInNameOrderSkippingTombstones) {
     EXPECT_TRUE(gallery->HasFileForItem(*item));
     fs::remove(place.FolderOf("Walk") + "/c.jpg");
     EXPECT_FALSE(gallery->HasFileForItem(*item));
+}
+
+TEST(GalleryTest, AddressLookupsFollowDeletionsAndRenames) {
+    GalleryPlaceC place;
+    auto gallery = place.Create("Look");
+    const std::string folder = place.FolderOf("Look");
+    ASSERT_NE(place.Store(gallery.get(), "http://h/b.jpg"), nullptr);
+    // The same address under a name that comes first: the first in file order is found.
+    place.scratch.Write("location/Look/a.jpg", "a");
+    GalleryFileC* a = gallery->AddFile(
+        std::make_unique<GalleryFileC>(gallery->GetDownload(0), "http://h/b.jpg", "a.jpg"));
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(gallery->FindUndeletedFileByAddress("http://h/b.jpg"), a);
+    gallery->DeleteFile(false, a);
+    EXPECT_EQ(gallery->FindUndeletedFileByAddress("http://h/b.jpg")->GetName(), "b.jpg");
+    EXPECT_EQ(gallery->FindUndeletedFileByAddress(a->GetAddress()), nullptr);  // a tombstone
+
+    // A file whose address is its own path takes the new path as its address when renamed.
+    place.scratch.Write("location/Look/own.gif", "g");
+    GalleryFileC* own = gallery->AddFile(std::make_unique<GalleryFileC>(
+        gallery->GetDownload(0), "file://" + folder + "/own.gif", "own.gif"));
+    ASSERT_NE(own, nullptr);
+    ASSERT_TRUE(gallery->RenameFile(own, "moved.gif"));
+    EXPECT_EQ(gallery->FindUndeletedFileByAddress("file://" + folder + "/own.gif"), nullptr);
+    EXPECT_EQ(gallery->FindUndeletedFileByAddress("file://" + folder + "/moved.gif"), own);
+    auto item = place.MakeItem("file://" + folder + "/moved.gif");
+    EXPECT_TRUE(gallery->HasFileForItem(*item));
 }
 
 }  // namespace

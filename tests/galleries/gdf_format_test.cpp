@@ -65,6 +65,8 @@ std::unique_ptr<GalleryC> MakeGoldenGallery(GalleryPlaceC* place) {
     gallery->AddDownload(nullptr, nullptr);
     auto doc = place->MakeItem("http://ex.com/a/b/doc.txt");
     EXPECT_NE(gallery->StoreFile(*doc, true), nullptr);
+    // As at the end of a download, the stored files go into the description file.
+    EXPECT_TRUE(gallery->FoldJournal());
     return gallery;
 }
 

@@ -50,6 +50,8 @@ inline void MakeGallery(gallery_test::GalleryPlaceC* place, const GallerySpecC& 
     for (const std::string& file : spec.files) {
         ASSERT_NE(place->Store(gallery.get(), "http://h/" + file), nullptr) << file;
     }
+    // As at the end of a download, the stored files go into the description file.
+    ASSERT_TRUE(gallery->FoldJournal());
 }
 
 // The description file of a gallery made by MakeGallery.

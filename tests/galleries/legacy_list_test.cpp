@@ -45,6 +45,8 @@ TEST(LegacyListTest, ConversionTable) {
         {"no_file_name.txt", nullptr},
         {"unknown_tag.txt", nullptr},
         {"empty_value.txt", nullptr},
+        {"tag_out_of_range.txt", nullptr},
+        {"tag_too_long.txt", nullptr},
     };
     for (const CaseC& c : cases) {
         GalleryPlaceC place;
@@ -80,6 +82,22 @@ TEST(LegacyListTest, OpeningAnOldGalleryConvertsItsList) {
     PlaceList(&broken, "unknown_tag.txt");
     GalleryC refused(nullptr);
     EXPECT_FALSE(refused.OpenFolder(broken.Location(), "Old"));
+}
+
+// A name that holds characters no XML document may hold converts into a description file that
+// loads.
+TEST(LegacyListTest, ForbiddenCharactersInNamesLeaveALoadableDescription) {
+    GalleryPlaceC place;
+    place.scratch.Write("location/Old/gallery.txt",
+                        "header\n4 http://ex.com/\xEF\xBF\x01\xBF\n1 http://ex.com/a.jpg\n"
+                        "3 a\xEF\xBF\x02\xBF"
+                        "b.jpg\n1 http://ex.com/c.jpg\n3 c.jpg\n");
+    place.scratch.Write("location/Old/c.jpg", "c");
+    auto gallery = place.Open("Old");
+    ASSERT_TRUE(gallery->Load());
+    EXPECT_EQ(LiveNames(gallery.get()), std::vector<std::string>{"c.jpg"});
+    ASSERT_EQ(gallery->GetDownloadCount(), 1);
+    EXPECT_STREQ(gallery->GetDownload(0)->GetStartPage(), "http://ex.com/");
 }
 
 }  // namespace

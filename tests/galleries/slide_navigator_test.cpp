@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -139,6 +140,30 @@ TEST_F(SlideNavigatorTest, ScopeTwoGoesOnWithTheNextGallery) {
     nav->SetFile(File(c, "2.jpg"));
     EXPECT_FALSE(nav->Next(false));  // after the last gallery, in state 1: stop
     EXPECT_EQ(Where(), "c/2.jpg");
+}
+
+// b's description file turns unreadable and a forced reload finds it so: b is neither empty
+// nor deleted, only unavailable.
+TEST_F(SlideNavigatorTest, AGalleryWhoseForcedReloadFailsIsSteppedOver) {
+    GalleryC* a = Make("a", {"1.jpg"});
+    GalleryC* b = Make("b", {"1.jpg", "2.jpg"});
+    Make("c", {"1.jpg"});
+    GalleryFileC* ofB = File(b, "1.jpg");
+    std::ofstream(place.FolderOf("b") + "/b.xml") << "<gallery";
+    store->RefreshAll(true);
+    nav->SetScope(2);
+    nav->SetFile(File(a, "1.jpg"));
+    EXPECT_TRUE(nav->Next(false));
+    EXPECT_EQ(Where(), "c/1.jpg");
+    EXPECT_TRUE(nav->PreviousGallery(false));
+    EXPECT_EQ(Where(), "a/1.jpg");
+
+    // Deleting a file of it deletes nothing, and above all not the gallery.
+    nav->SetFile(ofB);
+    EXPECT_FALSE(nav->DeleteFile(false, false));
+    EXPECT_FALSE(b->IsDeleted());
+    EXPECT_TRUE(fs::exists(place.FolderOf("b") + "/1.jpg"));
+    EXPECT_TRUE(fs::exists(place.FolderOf("b") + "/2.jpg"));
 }
 
 TEST_F(SlideNavigatorTest, ScopeThreeWrapsAroundTheStore) {

@@ -129,9 +129,7 @@ TEST_F(StoreCrawlEndToEndTest, ACrawlFillsTheGalleryAndASecondStoresNothingNew) 
     CrawlRecorderC first;
     GalleryC* gallery = Crawl(&first);
     ASSERT_NE(gallery, nullptr);
-    if (server->GetRequests().empty()) {
-        GTEST_SKIP() << "the crawler fetched nothing: its HTTP half is not in CreateCrawler yet";
-    }
+    ASSERT_FALSE(server->GetRequests().empty());
     EXPECT_EQ(gallery->GetName(), "pics-index");
     EXPECT_EQ(first.Result(server->GetUrl("/pics/a.jpg")), "done 0");
     EXPECT_EQ(first.Result(server->GetUrl("/pics/b.png")), "done 0");

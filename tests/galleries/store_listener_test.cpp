@@ -150,6 +150,26 @@ TEST_F(StoreListenerTest, StartRunsTheCrawlAttachedAndStaysAttached) {
     EXPECT_FALSE(Target()->StartFromLinkTree(nullptr, nullptr));
 }
 
+TEST_F(StoreListenerTest, TheJournalsAreFoldedWhenTheCrawlEndsOrIsStopped) {
+    const std::string journal = place.FolderOf("p") + "/" + kGalleryJournalFileName;
+    const std::string description = place.FolderOf("p") + "/p.xml";
+    RecordingCrawlerC c;
+    c.onRun = [&] {
+        ASSERT_NE(StoreAndQueue("http://h/p.html", "http://h/a.jpg"), nullptr);
+        EXPECT_TRUE(fs::exists(journal));
+    };
+    EXPECT_TRUE(Target()->StartFromLinkTree(&c, nullptr));
+    EXPECT_FALSE(fs::exists(journal));
+    EXPECT_NE(ReadFile(description).find("a.jpg"), std::string::npos);
+
+    // Stored after the end of the run (as a stop request finds it): the stop folds them.
+    ASSERT_NE(StoreAndQueue("http://h/p.html", "http://h/b.jpg"), nullptr);
+    EXPECT_TRUE(fs::exists(journal));
+    Target()->Detach(&c);
+    EXPECT_FALSE(fs::exists(journal));
+    EXPECT_NE(ReadFile(description).find("b.jpg"), std::string::npos);
+}
+
 TEST_F(StoreListenerTest, StartWithARealCrawler) {
     auto root = std::make_unique<LinkNodeC>(0, "http://h/page.html", false);
     EXPECT_TRUE(Target()->StartFromLinkTree(crawler.get(), root.get()));

@@ -29,6 +29,12 @@ TEST(XmlEscapeTest, Table) {
          "a\xEF\xBF\xBE\xEF\xBF\xBF"
          "b",
          "ab"},
+        {"a control inside the bytes of U+FFFF dropped first",
+         "a\xEF\xBF\x01\xBF"
+         "b",
+         "ab"},
+        {"U+FFFE inside the bytes of U+FFFF", "\xEF\xBF\xEF\xBF\xBE\xBF", ""},
+        {"a control between U+FFFE and text", "\xEF\xBF\xBE\x02\xBF", "\xBF"},
         {"U+FFFD kept", "\xEF\xBF\xBD", "\xEF\xBF\xBD"},
         {"non-ASCII unchanged", "caf\xC3\xA9 \xE2\x82\xAC", "caf\xC3\xA9 \xE2\x82\xAC"},
         {"mixed", "a&b<c\x02", "a&amp;b&lt;c"},

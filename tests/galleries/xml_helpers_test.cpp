@@ -95,7 +95,8 @@ TEST(XmlHelpersTest, BuildsASearchResultFromIndexElements) {
     EXPECT_EQ(SelectNodesFromRoot(index, "child::gdf:gallery", nullptr).size(), 2u);
 
     const std::string text = SaveXmlToString(result);
-    EXPECT_EQ(text.rfind("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>", 0), 0u) << text;
+    // The text is UTF-8 and says so: written out as it is, it reads back unchanged.
+    EXPECT_EQ(text.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>", 0), 0u) << text;
     EXPECT_NE(text.find("<query><name>a&lt;b</name></query>"), std::string::npos) << text;
     EXPECT_NE(text.find("<gallery name=\"Caf\xC3\xA9\"><files>1</files></gallery>"),
               std::string::npos)
@@ -103,6 +104,10 @@ TEST(XmlHelpersTest, BuildsASearchResultFromIndexElements) {
     const XmlDocumentC reread = GalleryDocument(text);
     EXPECT_EQ(SelectNodesFromRoot(reread, "child::gdf:gallery", nullptr).size(), 2u);
     EXPECT_EQ(GetXmlText(SelectSingleNode(reread, "//gdf:query/gdf:name")), "a<b");
+    const test_support::ScratchDirC scratch;
+    const XmlDocumentC file = CreateXmlDocument(false, kGallerySelectionNamespaces);
+    ASSERT_TRUE(LoadXmlDocument(file, scratch.Write("result.xml", text)));
+    EXPECT_EQ(GetXmlAttribute(SelectSingleNode(file, "//gdf:gallery[2]"), "name"), "Caf\xC3\xA9");
 
     EXPECT_EQ(SaveXmlToString(CreateXmlDocument(false, "")), "");
     EXPECT_FALSE(AppendXmlChild(root, XmlNodeC(), true));

@@ -100,6 +100,17 @@ TEST(HtmlDocumentTest, FirstBaseElementDecides) {
         EXPECT_EQ(HrefsOf(doc->GetLinks()), c.links) << c.page;
         EXPECT_EQ(doc->GetImages().at(0)->GetSrc(), c.image) << c.page;
     }
+    // A base that names no host is ignored.
+    for (const char* base : {"http://", "https:///files/", "http://:80/", "ftp://"}) {
+        auto page = HtmlDocumentC::Parse(
+            std::string("<base href='") + base + "'><a href=a.htm>a</a><a href=/b.htm>b</a>",
+            "http://site.example/dir/page.htm");
+        ASSERT_TRUE(page) << base;
+        EXPECT_EQ(HrefsOf(page->GetLinks()),
+                  (std::vector<std::string>{"http://site.example/dir/a.htm",
+                                            "http://site.example/b.htm"}))
+            << base;
+    }
     // A base element changed later counts from then on.
     auto doc = LoadPage("base_absolute.htm", "http://site.example/dir/page.htm");
     doc->GetElementsByTagName("base").at(0)->SetAttribute("href", "/moved/");

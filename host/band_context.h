@@ -1,0 +1,27 @@
+// The toolbar context of the band object: the layout shipped in the host library, the
+// product's settings key under the writable current-user root, the band's class id.
+#pragma once
+
+#include "host/tool_band_context.h"
+
+class BandContextC : public ToolBandContextC {
+public:
+    static constexpr char kSettingsKey[] =
+        "Software\\Tervik\\Fetchmere for Microsoft Internet Explorer";
+    static constexpr char kStoredLayoutValue[] = "DisabledCommands";
+    static constexpr char kLayoutResource[] = "ToolBandLayout.xml";
+
+    BandContextC(ToolBarWindowsI* windows, std::string folder);
+    // Closes the settings root unless it is HKEY_CURRENT_USER.
+    ~BandContextC() override;
+
+    // "res://" + the host library's path + "/ToolBandLayout.xml".
+    std::string GetLayoutUrl() override;
+    void GetSettingsKey(platform::HKEY* root, std::string* key, std::string* valueName) override;
+    const char* GetClsid() override;
+    // Runs "Download.ToolBandCreated" of the plug-ins (Execute itself: no state change).
+    void OnCreated() override;
+
+private:
+    platform::HKEY settingsRoot_;
+};

@@ -1,0 +1,21 @@
+#include "host/command_functions.h"
+
+#include "host/command.h"
+
+void SetCmdText(CommandC* command, const char* text) {
+    if (command != nullptr) {
+        command->SetText(platform::CStringC(text));
+    }
+}
+
+void SetCmdTooltip(CommandC* command, const char* text) {
+    if (command != nullptr) {
+        command->SetToolTip(platform::CStringC(text));
+    }
+}
+
+void AddCmdItem(CommandC* command, const char* text, int position) {
+    if (command != nullptr) {
+        command->AddItem(platform::CStringC(text), position);
+    }
+}

@@ -1,0 +1,17 @@
+#include "host/command_set_module.h"
+
+#include "host/plugin_contract.h"
+
+CommandSetModuleC::CommandSetModuleC(std::string path, platform::ModuleHandle module,
+                                     CommandSetI* set)
+    : path_(std::move(path)), module_(module), set_(set) {}
+
+CommandSetModuleC::~CommandSetModuleC() {
+    if (set_ != nullptr) {
+        if (auto deleteSet = reinterpret_cast<DeleteCommandSetFn>(
+                platform::GetProcAddress(module_, kDeleteCommandSetExport))) {
+            deleteSet(set_);
+        }
+    }
+    platform::FreeLibrary(module_);
+}

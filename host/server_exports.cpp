@@ -1,0 +1,51 @@
+#include "host/server_exports.h"
+
+#include "host/host_lock.h"
+#include "host/host_module.h"
+#include "host/ie_hook_factory.h"
+#include "host/ie_hook_ids.h"
+#include "platform/com/registrar.h"
+#include "platform/com/type_library.h"
+
+namespace {
+
+platform::RegistrarReplacements ScriptReplacements() {
+    return {{"MODULE", GetHostModulePath()}};
+}
+
+}  // namespace
+
+platform::HRESULT DllCanUnloadNow() {
+    return IsHostModuleLocked() ? platform::S_FALSE : platform::S_OK;
+}
+
+platform::HRESULT DllGetClassObject(const platform::GuidC& classId, const platform::IID& iid,
+                                    void** object) {
+    if (object == nullptr) {
+        return platform::E_POINTER;
+    }
+    *object = nullptr;
+    if (classId != kIEHookClassId) {
+        return platform::CLASS_E_CLASSNOTAVAILABLE;
+    }
+    // The toolbar's windows come with the toolbar window code; until then bands have none.
+    const auto factory = platform::MakeComObject<IEHookFactoryC>(nullptr);
+    return factory->QueryInterface(iid, object);
+}
+
+platform::HRESULT DllRegisterServer() {
+    const platform::HRESULT status = platform::UpdateRegistryFromResource(
+        GetHostModuleHandle(), kRegistryScriptId, true, ScriptReplacements());
+    if (platform::Failed(status)) {
+        return status;
+    }
+    return platform::RegisterTypeLibrary(GetHostModuleHandle(), kTypeLibraryId);
+}
+
+platform::HRESULT DllUnregisterServer() {
+    const platform::HRESULT status = platform::UpdateRegistryFromResource(
+        GetHostModuleHandle(), kRegistryScriptId, false, ScriptReplacements());
+    const platform::HRESULT library =
+        platform::UnregisterTypeLibrary(GetHostModuleHandle(), kTypeLibraryId);
+    return platform::Failed(status) ? status : library;
+}

@@ -1,0 +1,38 @@
+#include "platform/browser/page_script_log.h"
+
+#include <cstdio>
+#include <mutex>
+
+namespace platform {
+
+namespace {
+
+std::mutex logMutex;
+
+PageScriptLogF& Log() {
+    static PageScriptLogF log;
+    return log;
+}
+
+}  // namespace
+
+void SetPageScriptLog(PageScriptLogF log) {
+    std::lock_guard lock(logMutex);
+    Log() = std::move(log);
+}
+
+void LogPageScriptError(const std::string& address, const std::string& message) {
+    const std::string line = "Script error in " + address + ": " + message;
+    PageScriptLogF log;
+    {
+        std::lock_guard lock(logMutex);
+        log = Log();
+    }
+    if (log) {
+        log(line);
+    } else {
+        std::fprintf(stderr, "%s\n", line.c_str());
+    }
+}
+
+}  // namespace platform

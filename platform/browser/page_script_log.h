@@ -1,0 +1,19 @@
+// Where the browser reports the errors of page script: one process-wide log, standard error
+// unless a program or test sets its own.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace platform {
+
+// Receives one line per error, without line end. Called on the page's thread.
+using PageScriptLogF = std::function<void(const std::string& line)>;
+
+// Replaces the log; an empty function restores standard error. Thread-safe.
+void SetPageScriptLog(PageScriptLogF log);
+
+// Writes "Script error in <address>: <message>" to the log.
+void LogPageScriptError(const std::string& address, const std::string& message);
+
+}  // namespace platform

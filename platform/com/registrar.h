@@ -1,0 +1,55 @@
+// The registrar: applies a registry script, a resource of type "REGISTRY" of a module, to the
+// registry, or takes it out again.
+//
+// A script is an XML document of our own:
+//
+//   <registry>
+//     <root name="HKCR|HKCU|HKLM">
+//       <key name="..." [default="..."] [keep="true"] [removeFirst="true"]>
+//         <value name="..." type="string|binary|dword" data="..."/>
+//         <key .../>
+//       </key>
+//     </root>
+//   </registry>
+//
+// "%NAME%" in a name, a default or a string value is replaced by the text given for NAME
+// ("%%" is "%"). Registering creates every key (a key marked removeFirst is deleted with its
+// subkeys first), sets its default value (a string) and its values: binary data is written as
+// pairs of hexadecimal digits, a dword in decimal. Unregistering deletes every key that is not
+// kept with all its subkeys, and of a kept key only the values the script names and the keys
+// below it that are not kept.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "platform/base/module.h"
+#include "platform/com/hresult.h"
+
+namespace platform {
+
+// The script's text could not be read: a malformed script.
+inline constexpr HRESULT DISP_E_EXCEPTION = static_cast<HRESULT>(0x80020009);
+
+// A failure of the registry as a status code.
+constexpr HRESULT HResultFromRegistryError(int32_t error) {
+    return error == 0
+               ? S_OK
+               : static_cast<HRESULT>(0x80070000u | (static_cast<uint32_t>(error) & 0xFFFFu));
+}
+
+using RegistrarReplacements = std::map<std::string, std::string>;
+
+// Applies (`doRegister`) or takes out the script. E_FAIL when the module has no such resource;
+// DISP_E_EXCEPTION for a malformed script, before anything is written. Unregistering goes on
+// past keys and values that are missing and gives the failure of the first one, so that a
+// script that was not registered fails.
+HRESULT UpdateRegistryFromResource(ModuleHandle module, uint32_t id, bool doRegister,
+                                   const RegistrarReplacements& replacements);
+
+// The same for the text of a script.
+HRESULT UpdateRegistryFromScript(const std::string& script, bool doRegister,
+                                 const RegistrarReplacements& replacements);
+
+}  // namespace platform

@@ -1,0 +1,575 @@
+#include "platform/ui/combo_box.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "platform/base/messages.h"
+#include "platform/ui/control_support.h"
+#include "platform/ui/item_list.h"
+#include "platform/ui/list_box.h"
+
+namespace platform {
+
+namespace {
+
+struct ComboBoxStateC {
+    ItemListC items;
+    int selection = -1;
+    int top = 0;
+    bool dropped = false;
+    int32_t droppedWidth = 0;
+    int32_t listHeight = 0;
+    int32_t itemHeight = kListItemHeight;
+    int32_t fieldHeight = kComboFieldHeight;
+    size_t editStart = 0;  // the edit part's selection, in bytes of its text
+    size_t editEnd = 0;
+    size_t limit = 0;  // characters; 0 for none
+    bool resizing = false;
+    uintptr_t font = 0;  // none: the system font
+};
+
+uint32_t Kind(WindowHandle window) {
+    return GetWindowStyle(window) & 0x3u;
+}
+
+bool HasEdit(WindowHandle window) {
+    return Kind(window) != CBS_DROPDOWNLIST;
+}
+
+const char* TextParam(intptr_t lParam) {
+    return reinterpret_cast<const char*>(lParam);
+}
+
+// The edit part's text is the window's text, kept by the default procedure.
+void ShowText(WindowHandle window, ComboBoxStateC& state, const std::string& text) {
+    DefWindowProc(window, WM_SETTEXT, 0, reinterpret_cast<intptr_t>(text.c_str()));
+    state.editStart = 0;
+    state.editEnd = text.size();
+}
+
+std::string ShownText(WindowHandle window) {
+    std::string text;
+    DefWindowProc(window, WM_GETTEXT, 0, reinterpret_cast<intptr_t>(&text));
+    return text;
+}
+
+void Select(WindowHandle window, ComboBoxStateC& state, int index) {
+    state.selection = state.items.IsIndex(index) ? index : -1;
+    ShowText(window, state, state.selection >= 0 ? state.items.At(state.selection).text : "");
+}
+
+int32_t FieldWindowHeight(const ComboBoxStateC& state) {
+    return state.fieldHeight + kComboFieldFrame;
+}
+
+// A drop-down kind keeps its window as high as the selection field; the rest is the list's.
+void KeepFieldHeight(WindowHandle window, ComboBoxStateC& state) {
+    if (Kind(window) == CBS_SIMPLE || state.resizing) {
+        return;
+    }
+    RectC rect = GetWindowRect(window);
+    if (rect.Height() == FieldWindowHeight(state)) {
+        return;
+    }
+    state.listHeight = std::max(0, rect.Height() - FieldWindowHeight(state));
+    rect.bottom = rect.top + FieldWindowHeight(state);
+    state.resizing = true;
+    MoveWindow(window, rect);
+    state.resizing = false;
+}
+
+void DropDown(WindowHandle window, ComboBoxStateC& state) {
+    if (state.dropped || Kind(window) == CBS_SIMPLE) {
+        return;
+    }
+    NotifyParentCommand(window, CBN_DROPDOWN);
+    state.dropped = true;
+}
+
+void CloseUp(WindowHandle window, ComboBoxStateC& state, bool chosen) {
+    if (!state.dropped) {
+        return;
+    }
+    NotifyParentCommand(window, chosen ? CBN_SELENDOK : CBN_SELENDCANCEL);
+    state.dropped = false;
+    NotifyParentCommand(window, CBN_CLOSEUP);
+}
+
+size_t CharacterCount(const std::string& text) {
+    return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0u) != 0x80u;
+    }));
+}
+
+std::string EncodeCharacter(uint32_t code) {
+    std::string out;
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (code >> 18));
+        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+    return out;
+}
+
+// A character typed into the edit part: replaces the selection (a backspace deletes it, or the
+// character before the caret); a drop-down list instead selects the next entry that begins with
+// the character.
+void TypeCharacter(WindowHandle window, ComboBoxStateC& state, uint32_t code) {
+    if (!HasEdit(window)) {
+        const int found = state.items.FindPrefix(state.selection, EncodeCharacter(code));
+        if (found >= 0 && found != state.selection) {
+            Select(window, state, found);
+            NotifyParentCommand(window, CBN_SELCHANGE);
+        }
+        return;
+    }
+    std::string text = ShownText(window);
+    size_t start = std::min({state.editStart, state.editEnd, text.size()});
+    size_t end = std::min(std::max(state.editStart, state.editEnd), text.size());
+    std::string typed;
+    if (code == VK_BACK) {
+        if (start == end && start > 0) {
+            do {
+                --start;
+            } while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0u) == 0x80u);
+        }
+    } else if (code >= 0x20 && code != 0x7F) {
+        typed = EncodeCharacter(code);
+    } else {
+        return;
+    }
+    std::string changed = text.substr(0, start) + typed + text.substr(end);
+    if (changed == text ||
+        (state.limit != 0 && !typed.empty() && CharacterCount(changed) > state.limit)) {
+        return;
+    }
+    DefWindowProc(window, WM_SETTEXT, 0, reinterpret_cast<intptr_t>(changed.c_str()));
+    state.editStart = state.editEnd = start + typed.size();
+    state.selection = state.dropped ? state.items.FindPrefix(-1, changed) : -1;
+    NotifyParentCommand(window, CBN_EDITUPDATE);
+    NotifyParentCommand(window, CBN_EDITCHANGE);
+}
+
+void StepSelection(WindowHandle window, ComboBoxStateC& state, int to) {
+    to = std::clamp(to, 0, state.items.Count() - 1);
+    if (state.items.Count() == 0 || to == state.selection) {
+        return;
+    }
+    Select(window, state, to);
+    NotifyParentCommand(window, CBN_SELCHANGE);
+}
+
+intptr_t KeyDown(WindowHandle window, ComboBoxStateC& state, uint32_t key) {
+    switch (key) {
+        case VK_F4:
+            if (state.dropped) {
+                CloseUp(window, state, true);
+            } else {
+                DropDown(window, state);
+            }
+            break;
+        case VK_DOWN:
+        case VK_UP:
+            StepSelection(window, state, state.selection + (key == VK_DOWN ? 1 : -1));
+            break;
+        case VK_RETURN:
+        case VK_ESCAPE:
+            CloseUp(window, state, key == VK_RETURN);
+            break;
+        default:
+            break;
+    }
+    return 0;
+}
+
+// A press of the left button: on the selection field it drops the list down or closes it (a
+// drop-down only by its button); on the dropped list below it chooses the entry there.
+void Click(WindowHandle window, ComboBoxStateC& state, intptr_t point) {
+    const RectC rect = GetWindowRect(window);
+    const int32_t x = PointParamX(point);
+    const int32_t y = PointParamY(point);
+    const int32_t listTop = Kind(window) == CBS_SIMPLE ? FieldWindowHeight(state) : rect.Height();
+    if (y >= listTop) {
+        const int index = state.top + (y - listTop) / state.itemHeight;
+        if ((Kind(window) == CBS_SIMPLE || state.dropped) && state.items.IsIndex(index)) {
+            Select(window, state, index);
+            NotifyParentCommand(window, CBN_SELCHANGE);
+            CloseUp(window, state, true);
+        }
+        return;
+    }
+    if (y < 0 || x < 0 || x >= rect.Width() ||
+        (Kind(window) == CBS_DROPDOWN && x < rect.Width() - kComboButtonWidth)) {
+        return;
+    }
+    if (state.dropped) {
+        CloseUp(window, state, false);
+    } else {
+        DropDown(window, state);
+    }
+}
+
+void Describe(WindowHandle window, const ComboBoxStateC& state, uintptr_t wParam, intptr_t lParam) {
+    static const char* const kKinds[] = {"simple", "simple", "drop-down", "drop-down-list"};
+    std::string line = std::string("kind=") + kKinds[Kind(window)] +
+                       " items=" + std::to_string(state.items.Count()) +
+                       " sel=" + std::to_string(state.selection) +
+                       " dropped-width=" + std::to_string(state.droppedWidth) +
+                       " list-height=" + std::to_string(state.listHeight);
+    if (state.dropped) {
+        line += " dropped";
+    }
+    AppendDescribeLine(wParam, lParam, line);
+    for (int index = 0; index < state.items.Count(); ++index) {
+        const ListItemC& item = state.items.At(index);
+        AppendDescribeLine(wParam, lParam,
+                           "item " + std::to_string(index) + " " + QuoteText(item.text) +
+                               " data=" + std::to_string(item.data) +
+                               (index == state.selection ? " selected" : ""));
+    }
+}
+
+intptr_t Inserted(ComboBoxStateC& state, int index) {
+    if (index < 0) {
+        return CB_ERR;
+    }
+    if (state.selection >= index) {
+        ++state.selection;
+    }
+    return index;
+}
+
+intptr_t EditMessage(WindowHandle window, ComboBoxStateC& state, uint32_t message, uintptr_t wParam,
+                     intptr_t lParam) {
+    if (!HasEdit(window)) {
+        return CB_ERR;
+    }
+    const size_t length = ShownText(window).size();
+    switch (message) {
+        case CB_GETEDITSEL:
+            if (wParam != 0) {
+                *reinterpret_cast<uint32_t*>(wParam) = static_cast<uint32_t>(state.editStart);
+            }
+            if (lParam != 0) {
+                *reinterpret_cast<uint32_t*>(lParam) = static_cast<uint32_t>(state.editEnd);
+            }
+            return static_cast<intptr_t>((state.editStart & 0xFFFFu) |
+                                         ((state.editEnd & 0xFFFFu) << 16));
+        case CB_SETEDITSEL: {
+            const auto start = static_cast<int16_t>(lParam & 0xFFFF);
+            const auto end = static_cast<int16_t>((lParam >> 16) & 0xFFFF);
+            if (start < 0) {
+                state.editStart = state.editEnd = length;
+            } else {
+                state.editStart = std::min(static_cast<size_t>(start), length);
+                state.editEnd = end < 0 ? length : std::min(static_cast<size_t>(end), length);
+            }
+            return 1;
+        }
+        default:  // CB_LIMITTEXT
+            state.limit = wParam;
+            return 1;
+    }
+}
+
+intptr_t ItemMessage(WindowHandle window, ComboBoxStateC& state, uint32_t message, uintptr_t wParam,
+                     intptr_t lParam) {
+    const int index = static_cast<int>(static_cast<intptr_t>(wParam));
+    switch (message) {
+        case CB_GETLBTEXT:
+            if (!state.items.IsIndex(index) || lParam == 0) {
+                return CB_ERR;
+            }
+            *reinterpret_cast<std::string*>(lParam) = state.items.At(index).text;
+            return static_cast<intptr_t>(state.items.At(index).text.size());
+        case CB_GETLBTEXTLEN:
+            return state.items.IsIndex(index)
+                       ? static_cast<intptr_t>(state.items.At(index).text.size())
+                       : CB_ERR;
+        case CB_GETITEMDATA:
+            return state.items.IsIndex(index) ? state.items.At(index).data : CB_ERR;
+        case CB_SETITEMDATA:
+            if (!state.items.IsIndex(index)) {
+                return CB_ERR;
+            }
+            state.items.At(index).data = lParam;
+            return CB_OKAY;
+        case CB_SETCURSEL:
+            Select(window, state, index);
+            return state.selection >= 0 ? state.selection : CB_ERR;
+        case CB_SETTOPINDEX:
+            if (!state.items.IsIndex(index)) {
+                return CB_ERR;
+            }
+            state.top = index;
+            return CB_OKAY;
+        case CB_DELETESTRING:
+            if (!state.items.Delete(index)) {
+                return CB_ERR;
+            }
+            if (state.selection == index) {
+                state.selection = -1;
+                if (!HasEdit(window)) {
+                    ShowText(window, state, "");
+                }
+            } else if (state.selection > index) {
+                --state.selection;
+            }
+            state.top = std::clamp(state.top, 0, std::max(0, state.items.Count() - 1));
+            return state.items.Count();
+        default:
+            return CB_ERR;
+    }
+}
+
+intptr_t ComboMessage(WindowHandle window, ComboBoxStateC& state, uint32_t message,
+                      uintptr_t wParam, intptr_t lParam) {
+    const int index = static_cast<int>(static_cast<intptr_t>(wParam));
+    switch (message) {
+        case CB_GETEDITSEL:
+        case CB_SETEDITSEL:
+        case CB_LIMITTEXT:
+            return EditMessage(window, state, message, wParam, lParam);
+        case CB_ADDSTRING:
+            return lParam == 0
+                       ? CB_ERR
+                       : Inserted(state, state.items.Add(TextParam(lParam),
+                                                         (GetWindowStyle(window) & CBS_SORT) != 0));
+        case CB_INSERTSTRING:
+            return lParam == 0 ? CB_ERR
+                               : Inserted(state, state.items.Insert(index, TextParam(lParam)));
+        case CB_RESETCONTENT:
+            state.items.Clear();
+            state.top = 0;
+            Select(window, state, -1);
+            return CB_OKAY;
+        case CB_GETCOUNT:
+            return state.items.Count();
+        case CB_GETCURSEL:
+            return state.selection;
+        case CB_FINDSTRING:
+            return lParam == 0 ? CB_ERR : state.items.FindPrefix(index, TextParam(lParam));
+        case CB_FINDSTRINGEXACT:
+            return lParam == 0 ? CB_ERR : state.items.FindExact(index, TextParam(lParam));
+        case CB_SELECTSTRING: {
+            const int found = lParam == 0 ? -1 : state.items.FindPrefix(index, TextParam(lParam));
+            if (found >= 0) {
+                Select(window, state, found);
+            }
+            return found;
+        }
+        case CB_SHOWDROPDOWN:
+            if (wParam != 0) {
+                DropDown(window, state);
+            } else {
+                CloseUp(window, state, false);
+            }
+            return 1;
+        case CB_GETDROPPEDSTATE:
+            return state.dropped ? 1 : 0;
+        case CB_GETDROPPEDCONTROLRECT: {
+            if (lParam == 0) {
+                return CB_ERR;
+            }
+            const RectC rect = GetWindowRect(window);
+            const int32_t width = std::max(state.droppedWidth, rect.Width());
+            *reinterpret_cast<RectC*>(lParam) =
+                RectC{rect.left, rect.bottom, rect.left + width, rect.bottom + state.listHeight};
+            return 1;
+        }
+        case CB_GETITEMHEIGHT:
+            if (index == -1) {
+                return state.fieldHeight;
+            }
+            return state.items.IsIndex(index) || (index == 0 && state.items.Count() == 0)
+                       ? state.itemHeight
+                       : CB_ERR;
+        case CB_SETITEMHEIGHT:
+            if (lParam < 1 || lParam > 255 || index < -1) {
+                return CB_ERR;
+            }
+            if (index == -1) {
+                state.fieldHeight = static_cast<int32_t>(lParam);
+                RectC rect = GetWindowRect(window);
+                rect.bottom = rect.top + FieldWindowHeight(state) + state.listHeight;
+                MoveWindow(window, rect);
+            } else {
+                state.itemHeight = static_cast<int32_t>(lParam);
+            }
+            return CB_OKAY;
+        case CB_GETTOPINDEX:
+            return state.top;
+        case CB_GETDROPPEDWIDTH:
+            return std::max(state.droppedWidth, GetWindowRect(window).Width());
+        case CB_SETDROPPEDWIDTH:
+            if (index < 0) {
+                return CB_ERR;
+            }
+            state.droppedWidth = index;
+            return std::max(state.droppedWidth, GetWindowRect(window).Width());
+        default:
+            return ItemMessage(window, state, message, wParam, lParam);
+    }
+}
+
+// The text set from outside: a drop-down list selects the entry with that text (CB_ERR when it
+// has none).
+intptr_t SetText(WindowHandle window, ComboBoxStateC& state, intptr_t lParam) {
+    const std::string text = lParam != 0 ? TextParam(lParam) : "";
+    if (HasEdit(window)) {
+        ShowText(window, state, text);
+        state.selection = -1;
+        return 1;
+    }
+    const int found = state.items.FindExact(-1, text);
+    if (found < 0) {
+        return CB_ERR;
+    }
+    Select(window, state, found);
+    return 1;
+}
+
+}  // namespace
+
+intptr_t ComboBoxProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    if (message == WM_CREATE) {
+        const auto state = std::make_shared<ComboBoxStateC>();
+        SetControlState(window, state);
+        state->editStart = state->editEnd = ShownText(window).size();
+        KeepFieldHeight(window, *state);
+        return 0;
+    }
+    const auto state = GetControlStateAs<ComboBoxStateC>(window);
+    if (state == nullptr) {
+        return DefWindowProc(window, message, wParam, lParam);
+    }
+    if (message >= CB_GETEDITSEL && message <= CB_SETDROPPEDWIDTH) {
+        return ComboMessage(window, *state, message, wParam, lParam);
+    }
+    switch (message) {
+        case WM_SETTEXT:
+            return SetText(window, *state, lParam);
+        case WM_SIZE:
+            KeepFieldHeight(window, *state);
+            return 0;
+        case WM_CHAR:
+            TypeCharacter(window, *state, static_cast<uint32_t>(wParam));
+            return 0;
+        case WM_KEYDOWN:
+            return KeyDown(window, *state, static_cast<uint32_t>(wParam));
+        case WM_LBUTTONDOWN:
+            Click(window, *state, lParam);
+            return 0;
+        case WM_SETFOCUS:
+            NotifyParentCommand(window, CBN_SETFOCUS);
+            return 0;
+        case WM_KILLFOCUS:
+            CloseUp(window, *state, false);
+            NotifyParentCommand(window, CBN_KILLFOCUS);
+            return 0;
+        case WM_SETFONT:
+            state->font = wParam;
+            return 0;
+        case WM_GETFONT:
+            return static_cast<intptr_t>(state->font);
+        case WM_GETDLGCODE:
+            return kWantsArrowsAndChars |
+                   (state->dropped && (wParam == VK_RETURN || wParam == VK_ESCAPE) ? kWantsAllKeys
+                                                                                   : 0);
+        case WM_FM_DESCRIBE:
+            Describe(window, *state, wParam, lParam);
+            return 0;
+        default:
+            return DefWindowProc(window, message, wParam, lParam);
+    }
+}
+
+intptr_t ComboBoxC::Send(uint32_t message, uintptr_t wParam, intptr_t lParam) const {
+    return SendMessage(window_, message, wParam, lParam);
+}
+
+int ComboBoxC::AddString(const std::string& text) {
+    return static_cast<int>(Send(CB_ADDSTRING, 0, reinterpret_cast<intptr_t>(text.c_str())));
+}
+int ComboBoxC::InsertString(int index, const std::string& text) {
+    return static_cast<int>(Send(CB_INSERTSTRING, static_cast<uintptr_t>(index),
+                                 reinterpret_cast<intptr_t>(text.c_str())));
+}
+int ComboBoxC::DeleteString(int index) {
+    return static_cast<int>(Send(CB_DELETESTRING, static_cast<uintptr_t>(index), 0));
+}
+void ComboBoxC::ResetContent() {
+    Send(CB_RESETCONTENT, 0, 0);
+}
+int ComboBoxC::GetCount() const {
+    return static_cast<int>(Send(CB_GETCOUNT, 0, 0));
+}
+int ComboBoxC::GetLBText(int index, std::string* text) const {
+    return static_cast<int>(
+        Send(CB_GETLBTEXT, static_cast<uintptr_t>(index), reinterpret_cast<intptr_t>(text)));
+}
+int ComboBoxC::FindString(int start, const std::string& prefix) const {
+    return static_cast<int>(Send(CB_FINDSTRING, static_cast<uintptr_t>(start),
+                                 reinterpret_cast<intptr_t>(prefix.c_str())));
+}
+int ComboBoxC::FindStringExact(int start, const std::string& text) const {
+    return static_cast<int>(Send(CB_FINDSTRINGEXACT, static_cast<uintptr_t>(start),
+                                 reinterpret_cast<intptr_t>(text.c_str())));
+}
+int ComboBoxC::SelectString(int start, const std::string& prefix) {
+    return static_cast<int>(Send(CB_SELECTSTRING, static_cast<uintptr_t>(start),
+                                 reinterpret_cast<intptr_t>(prefix.c_str())));
+}
+int ComboBoxC::GetCurSel() const {
+    return static_cast<int>(Send(CB_GETCURSEL, 0, 0));
+}
+int ComboBoxC::SetCurSel(int index) {
+    return static_cast<int>(Send(CB_SETCURSEL, static_cast<uintptr_t>(index), 0));
+}
+intptr_t ComboBoxC::GetItemData(int index) const {
+    return Send(CB_GETITEMDATA, static_cast<uintptr_t>(index), 0);
+}
+int ComboBoxC::SetItemData(int index, intptr_t data) {
+    return static_cast<int>(Send(CB_SETITEMDATA, static_cast<uintptr_t>(index), data));
+}
+int ComboBoxC::GetDroppedWidth() const {
+    return static_cast<int>(Send(CB_GETDROPPEDWIDTH, 0, 0));
+}
+int ComboBoxC::SetDroppedWidth(int width) {
+    return static_cast<int>(Send(CB_SETDROPPEDWIDTH, static_cast<uintptr_t>(width), 0));
+}
+bool ComboBoxC::GetDroppedState() const {
+    return Send(CB_GETDROPPEDSTATE, 0, 0) != 0;
+}
+void ComboBoxC::ShowDropDown(bool show) {
+    Send(CB_SHOWDROPDOWN, show ? 1 : 0, 0);
+}
+int ComboBoxC::GetItemHeight(int index) const {
+    return static_cast<int>(Send(CB_GETITEMHEIGHT, static_cast<uintptr_t>(index), 0));
+}
+int ComboBoxC::SetItemHeight(int index, int height) {
+    return static_cast<int>(Send(CB_SETITEMHEIGHT, static_cast<uintptr_t>(index), height));
+}
+void ComboBoxC::SetEditSel(int start, int end) {
+    Send(CB_SETEDITSEL, 0,
+         static_cast<intptr_t>((static_cast<uint32_t>(start) & 0xFFFFu) |
+                               ((static_cast<uint32_t>(end) & 0xFFFFu) << 16)));
+}
+uint32_t ComboBoxC::GetEditSel() const {
+    return static_cast<uint32_t>(Send(CB_GETEDITSEL, 0, 0));
+}
+void ComboBoxC::LimitText(int characters) {
+    Send(CB_LIMITTEXT, static_cast<uintptr_t>(characters), 0);
+}
+
+}  // namespace platform

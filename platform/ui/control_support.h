@@ -1,0 +1,67 @@
+// What the list controls share: notifications to the parent, lines of the text print, and the
+// general mouse flags and scroll codes that they read. The mouse flags and scroll codes are
+// general window-system values; they stand here until the window messages have them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/ui/dialog_messages.h"
+#include "platform/ui/virtual_keys.h"
+#include "platform/ui/window_messages.h"
+
+namespace platform {
+
+// wParam of the mouse messages: the keys held down.
+constexpr uintptr_t MK_SHIFT = 0x0004;
+constexpr uintptr_t MK_CONTROL = 0x0008;
+
+// The low word of wParam of WM_VSCROLL and WM_HSCROLL; the bar of a scroll query.
+constexpr uint32_t SB_LINEUP = 0;
+constexpr uint32_t SB_LINEDOWN = 1;
+constexpr uint32_t SB_PAGEUP = 2;
+constexpr uint32_t SB_PAGEDOWN = 3;
+constexpr uint32_t SB_THUMBPOSITION = 4;
+constexpr uint32_t SB_THUMBTRACK = 5;
+constexpr uint32_t SB_TOP = 6;
+constexpr uint32_t SB_BOTTOM = 7;
+constexpr uint32_t SB_ENDSCROLL = 8;
+constexpr uint32_t SB_HORZ = 0;
+constexpr uint32_t SB_VERT = 1;
+
+// Every list control but the up-down keeps the font that WM_SETFONT gives it and gives it back on
+// WM_GETFONT (none: the system font).
+// What the list controls answer to WM_GETDLGCODE: the arrows and characters, and every key while
+// a combo box's list is down.
+constexpr intptr_t kWantsArrowsAndChars = DLGC_WANTARROWS | DLGC_WANTCHARS;
+constexpr intptr_t kWantsAllKeys = DLGC_WANTALLKEYS;
+
+// lParam of a mouse message: the point in client coordinates, x in the low 16 bits and y in the
+// next 16, each signed.
+inline intptr_t MakePointParam(int32_t x, int32_t y) {
+    return static_cast<intptr_t>((static_cast<uint32_t>(x) & 0xFFFFu) |
+                                 ((static_cast<uint32_t>(y) & 0xFFFFu) << 16));
+}
+inline int32_t PointParamX(intptr_t lParam) {
+    return static_cast<int16_t>(static_cast<uint32_t>(lParam) & 0xFFFFu);
+}
+inline int32_t PointParamY(intptr_t lParam) {
+    return static_cast<int16_t>((static_cast<uint32_t>(lParam) >> 16) & 0xFFFFu);
+}
+
+// Sends WM_COMMAND with the control's id and the code to the control's parent; the parent's
+// answer, 0 without a parent.
+intptr_t NotifyParentCommand(WindowHandle control, uint32_t code);
+
+// Fills the record's header (the control, its id, the code) and sends it to the control's
+// parent as WM_NOTIFY; the parent's answer, 0 without a parent.
+intptr_t NotifyParent(WindowHandle control, uint32_t code, NotifyHeaderC* header);
+
+// For WM_FM_DESCRIBE: appends one line (the indent of wParam, the text, "\n") to the text of
+// lParam.
+void AppendDescribeLine(uintptr_t wParam, intptr_t lParam, const std::string& text);
+
+// A text in double quotes for a print line.
+std::string QuoteText(const std::string& text);
+
+}  // namespace platform

@@ -1,0 +1,334 @@
+#include "platform/ui/edit.h"
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/base/messages.h"
+#include "platform/ui/clipboard.h"
+#include "platform/ui/dialog_messages.h"
+#include "platform/ui/virtual_keys.h"
+#include "platform/ui/window.h"
+
+namespace platform {
+
+namespace {
+
+constexpr uint32_t kNoLimit = 0x7FFFFFFE;
+
+struct EditStateC {
+    uint32_t anchor = 0;  // where the selection started; the caret is its other end
+    uint32_t caret = 0;
+    uint32_t limit = kDefaultEditLimit;
+    bool modified = false;
+
+    uint32_t Start() const { return std::min(anchor, caret); }
+    uint32_t End() const { return std::max(anchor, caret); }
+};
+
+bool IsContinuationByte(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+uint32_t CharCount(const std::string& text) {
+    return static_cast<uint32_t>(
+        std::count_if(text.begin(), text.end(), [](char c) { return !IsContinuationByte(c); }));
+}
+
+// The byte offset of the character at `index` (the size of the text past its end).
+size_t ByteOffset(const std::string& text, uint32_t index) {
+    size_t offset = 0;
+    for (uint32_t seen = 0; offset < text.size(); ++offset) {
+        if (!IsContinuationByte(text[offset]) && seen++ == index) {
+            return offset;
+        }
+    }
+    return text.size();
+}
+
+std::string EncodeUtf8(uint32_t code) {
+    std::string out;
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x110000) {
+        out += static_cast<char>(0xF0 | (code >> 18));
+        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+    return out;
+}
+
+void Notify(WindowHandle window, uint32_t code) {
+    SendMessage(GetParent(window), WM_COMMAND, MakeCommandWParam(GetWindowId(window), code),
+                reinterpret_cast<intptr_t>(window));
+}
+
+// Puts the text in place of the selection, as much of it as the limit lets in when `limited`.
+// The caret ends after the text put in.
+void ReplaceSelection(WindowHandle window, EditStateC& state, std::string text, bool limited) {
+    std::string current = GetWindowText(window);
+    const uint32_t count = CharCount(current);
+    state.anchor = std::min(state.anchor, count);
+    state.caret = std::min(state.caret, count);
+    const uint32_t kept = count - (state.End() - state.Start());
+    uint32_t added = CharCount(text);
+    if (limited && kept + added > state.limit) {
+        added = state.limit > kept ? state.limit - kept : 0;
+        text.resize(ByteOffset(text, added));
+        Notify(window, EN_MAXTEXT);
+        if (added == 0) {
+            return;
+        }
+    }
+    const size_t from = ByteOffset(current, state.Start());
+    current.replace(from, ByteOffset(current, state.End()) - from, text);
+    state.anchor = state.caret = state.Start() + added;
+    state.modified = true;
+    DefWindowProc(window, WM_SETTEXT, 0, reinterpret_cast<intptr_t>(current.c_str()));
+    Notify(window, EN_UPDATE);
+    Notify(window, EN_CHANGE);
+}
+
+bool IsReadOnly(WindowHandle window) {
+    return (GetWindowStyle(window) & ES_READONLY) != 0;
+}
+
+std::string SelectedText(WindowHandle window, const EditStateC& state) {
+    const std::string text = GetWindowText(window);
+    const size_t from = ByteOffset(text, state.Start());
+    return text.substr(from, ByteOffset(text, state.End()) - from);
+}
+
+// Copies the selection (never of a password); false when there is none to copy.
+bool Copy(WindowHandle window, const EditStateC& state) {
+    if (state.anchor == state.caret || (GetWindowStyle(window) & ES_PASSWORD) != 0) {
+        return false;
+    }
+    SetClipboardText(SelectedText(window, state));
+    return true;
+}
+
+void Cut(WindowHandle window, EditStateC& state) {
+    if (!IsReadOnly(window) && Copy(window, state)) {
+        ReplaceSelection(window, state, {}, false);
+    }
+}
+
+void Paste(WindowHandle window, EditStateC& state) {
+    const std::optional<std::string> text = GetClipboardText();
+    if (!IsReadOnly(window) && text) {
+        ReplaceSelection(window, state, *text, true);
+    }
+}
+
+// The control characters that Ctrl with a letter types.
+constexpr uint32_t kCtrlA = 0x01;
+constexpr uint32_t kCtrlC = 0x03;
+constexpr uint32_t kCtrlV = 0x16;
+constexpr uint32_t kCtrlX = 0x18;
+
+// A character typed: the control keys that edit, or a character put in place of the selection.
+void Type(WindowHandle window, EditStateC& state, uint32_t code) {
+    const uint32_t style = GetWindowStyle(window);
+    switch (code) {
+        case kCtrlA:
+            state.anchor = 0;
+            state.caret = CharCount(GetWindowText(window));
+            return;
+        case kCtrlC:
+            Copy(window, state);
+            return;
+        case kCtrlV:
+            Paste(window, state);
+            return;
+        case kCtrlX:
+            Cut(window, state);
+            return;
+        default:
+            break;
+    }
+    if (IsReadOnly(window)) {
+        return;
+    }
+    if (code == VK_BACK) {
+        if (state.anchor == state.caret && state.caret > 0) {
+            state.anchor = state.caret - 1;
+        }
+        if (state.anchor != state.caret) {
+            ReplaceSelection(window, state, {}, false);
+        }
+        return;
+    }
+    if (code == '\r' && (style & ES_MULTILINE) != 0) {
+        ReplaceSelection(window, state, "\r\n", true);
+        return;
+    }
+    if (code < 0x20 || code == 0x7F) {
+        return;
+    }
+    if ((style & ES_NUMBER) != 0 && (code < '0' || code > '9')) {
+        return;
+    }
+    if ((style & ES_UPPERCASE) != 0 && code >= 'a' && code <= 'z') {
+        code -= 'a' - 'A';
+    } else if ((style & ES_LOWERCASE) != 0 && code >= 'A' && code <= 'Z') {
+        code += 'a' - 'A';
+    }
+    ReplaceSelection(window, state, EncodeUtf8(code), true);
+}
+
+void PressKey(WindowHandle window, EditStateC& state, uint32_t key) {
+    const uint32_t count = CharCount(GetWindowText(window));
+    switch (key) {
+        case VK_DELETE:
+            if (IsReadOnly(window)) {
+                return;
+            }
+            if (state.anchor == state.caret && state.caret < count) {
+                state.anchor = state.caret + 1;
+            }
+            if (state.anchor != state.caret) {
+                ReplaceSelection(window, state, {}, false);
+            }
+            return;
+        case VK_LEFT:
+            state.caret = state.anchor != state.caret ? state.Start()
+                                                      : (state.caret > 0 ? state.caret - 1 : 0);
+            break;
+        case VK_RIGHT:
+            state.caret =
+                state.anchor != state.caret ? state.End() : std::min(state.caret + 1, count);
+            break;
+        case VK_HOME:
+            state.caret = 0;
+            break;
+        case VK_END:
+            state.caret = count;
+            break;
+        default:
+            return;
+    }
+    state.anchor = state.caret;
+}
+
+void SetSelection(WindowHandle window, EditStateC& state, intptr_t start, intptr_t end) {
+    const uint32_t count = CharCount(GetWindowText(window));
+    const auto clamp = [count](intptr_t position) {
+        return position < 0 || position > static_cast<intptr_t>(count)
+                   ? count
+                   : static_cast<uint32_t>(position);
+    };
+    if (start == -1) {
+        state.anchor = state.caret;
+        return;
+    }
+    state.anchor = clamp(start);
+    state.caret = clamp(end);
+}
+
+void Describe(const EditStateC& state, const std::string& indent, std::string* out) {
+    *out += indent + "selection " + std::to_string(state.Start()) + "-" +
+            std::to_string(state.End()) + (state.modified ? " modified" : "") + "\n";
+}
+
+}  // namespace
+
+intptr_t EditProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    if (message == WM_CREATE) {
+        SetControlState(window, std::make_shared<EditStateC>());
+        return 0;
+    }
+    std::shared_ptr<EditStateC> state = GetControlStateAs<EditStateC>(window);
+    if (state == nullptr) {
+        return DefWindowProc(window, message, wParam, lParam);
+    }
+    switch (message) {
+        case WM_SETTEXT: {
+            const intptr_t result = DefWindowProc(window, message, wParam, lParam);
+            state->anchor = state->caret = 0;
+            state->modified = false;
+            Notify(window, EN_UPDATE);
+            Notify(window, EN_CHANGE);
+            return result;
+        }
+        case WM_CHAR:
+            Type(window, *state, static_cast<uint32_t>(wParam));
+            return 0;
+        case WM_KEYDOWN:
+            PressKey(window, *state, static_cast<uint32_t>(wParam));
+            return 0;
+        case WM_COPY:
+            Copy(window, *state);
+            return 0;
+        case WM_CUT:
+            Cut(window, *state);
+            return 0;
+        case WM_PASTE:
+            Paste(window, *state);
+            return 0;
+        case WM_CLEAR:
+            if (!IsReadOnly(window) && state->anchor != state->caret) {
+                ReplaceSelection(window, *state, {}, false);
+            }
+            return 0;
+        case EM_GETSEL:
+            if (wParam != 0) {
+                *reinterpret_cast<uint32_t*>(wParam) = state->Start();
+            }
+            if (lParam != 0) {
+                *reinterpret_cast<uint32_t*>(lParam) = state->End();
+            }
+            return static_cast<intptr_t>(std::min(state->Start(), 0xFFFFu) |
+                                         (std::min(state->End(), 0xFFFFu) << 16));
+        case EM_SETSEL:
+            SetSelection(window, *state, static_cast<intptr_t>(wParam), lParam);
+            return 0;
+        case EM_REPLACESEL: {
+            const char* text = reinterpret_cast<const char*>(lParam);
+            ReplaceSelection(window, *state, text != nullptr ? text : "", true);
+            return 0;
+        }
+        case EM_GETMODIFY:
+            return state->modified ? 1 : 0;
+        case EM_SETMODIFY:
+            state->modified = wParam != 0;
+            return 0;
+        case EM_LIMITTEXT:
+            state->limit =
+                wParam == 0 || wParam > kNoLimit ? kNoLimit : static_cast<uint32_t>(wParam);
+            return 0;
+        case EM_GETLIMITTEXT:
+            return state->limit;
+        case EM_SETREADONLY: {
+            const uint32_t style = GetWindowStyle(window);
+            SetWindowStyle(window, wParam != 0 ? style | ES_READONLY : style & ~ES_READONLY);
+            return 1;
+        }
+        case WM_GETDLGCODE:
+            return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS |
+                   ((GetWindowStyle(window) & ES_MULTILINE) != 0 ? DLGC_WANTALLKEYS : 0);
+        case WM_SETFOCUS:
+            Notify(window, EN_SETFOCUS);
+            return 0;
+        case WM_KILLFOCUS:
+            Notify(window, EN_KILLFOCUS);
+            return 0;
+        case WM_FM_DESCRIBE:
+            Describe(*state, *reinterpret_cast<const std::string*>(wParam),
+                     reinterpret_cast<std::string*>(lParam));
+            return 0;
+        default:
+            return DefWindowProc(window, message, wParam, lParam);
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,58 @@
+// The "Edit" control: a line of text that a person types into. It keeps a selection (the caret
+// is its end), a limit on what can be typed, a modified flag, and the read-only, number-only and
+// case styles. Positions are counted in characters (the text itself is UTF-8). Typing (WM_CHAR,
+// and the Delete, Home, End and arrow keys) and EM_REPLACESEL keep to the limit and the styles;
+// WM_SETTEXT takes any text. Every change of the text is told to the parent with EN_UPDATE and
+// EN_CHANGE, the focus coming and going with EN_SETFOCUS and EN_KILLFOCUS. WM_COPY, WM_CUT,
+// WM_PASTE and WM_CLEAR (and Ctrl+C, Ctrl+X, Ctrl+V, Ctrl+A typed) work with the clipboard
+// (clipboard.h); a password is never copied.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/base/window_handle.h"
+
+namespace platform {
+
+intptr_t EditProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+
+constexpr uint32_t ES_LEFT = 0x0000;
+constexpr uint32_t ES_CENTER = 0x0001;
+constexpr uint32_t ES_RIGHT = 0x0002;
+constexpr uint32_t ES_MULTILINE = 0x0004;
+constexpr uint32_t ES_UPPERCASE = 0x0008;
+constexpr uint32_t ES_LOWERCASE = 0x0010;
+constexpr uint32_t ES_PASSWORD = 0x0020;
+constexpr uint32_t ES_AUTOVSCROLL = 0x0040;
+constexpr uint32_t ES_AUTOHSCROLL = 0x0080;
+constexpr uint32_t ES_NOHIDESEL = 0x0100;
+constexpr uint32_t ES_READONLY = 0x0800;
+constexpr uint32_t ES_WANTRETURN = 0x1000;
+constexpr uint32_t ES_NUMBER = 0x2000;
+
+// EM_GETSEL (wParam, lParam: uint32_t* receiving start and end, either may be null) gives
+// start | end << 16; EM_SETSEL (wParam start, lParam end; -1 as end: the end of the text; -1 as
+// start: only the caret, at the end of the selection); EM_REPLACESEL (lParam: the new text, a
+// NUL-terminated UTF-8 string); EM_GETMODIFY, EM_SETMODIFY (wParam); EM_LIMITTEXT (wParam: the
+// number of characters, 0 for no limit); EM_GETLIMITTEXT; EM_SETREADONLY (wParam).
+constexpr uint32_t EM_GETSEL = 0x00B0;
+constexpr uint32_t EM_SETSEL = 0x00B1;
+constexpr uint32_t EM_GETMODIFY = 0x00B8;
+constexpr uint32_t EM_SETMODIFY = 0x00B9;
+constexpr uint32_t EM_REPLACESEL = 0x00C2;
+constexpr uint32_t EM_LIMITTEXT = 0x00C5;
+constexpr uint32_t EM_SETLIMITTEXT = EM_LIMITTEXT;
+constexpr uint32_t EM_SETREADONLY = 0x00CF;
+constexpr uint32_t EM_GETLIMITTEXT = 0x00D5;
+
+// Notifications (WM_COMMAND codes).
+constexpr uint32_t EN_SETFOCUS = 0x0100;
+constexpr uint32_t EN_KILLFOCUS = 0x0200;
+constexpr uint32_t EN_CHANGE = 0x0300;
+constexpr uint32_t EN_UPDATE = 0x0400;
+constexpr uint32_t EN_MAXTEXT = 0x0501;
+
+// The limit of a new edit, in characters.
+constexpr uint32_t kDefaultEditLimit = 32767;
+
+}  // namespace platform

@@ -1,0 +1,286 @@
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <random>
+
+#include "galleries/gallery.h"
+#include "galleries/gallery_store.h"
+#include "tests/galleries/gallery_test_support.h"
+
+namespace {
+
+using gallery_test::FakeDownloadItemC;
+using gallery_test::GalleryPlaceC;
+using gallery_test::LiveNames;
+using test_support::ReadFile;
+
+namespace fs = std::filesystem;
+
+using Names = std::vector<std::string>;
+
+uint32_t now = 0;
+uint32_t FakeClock() {
+    return now;
+}
+
+bool Holds(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+class JournalTest : public ::testing::Test {
+protected:
+    std::string DescriptionPath() const { return place.FolderOf("J") + "/J.xml"; }
+    std::string JournalPath() const { return place.FolderOf("J") + "/" + kGalleryJournalFileName; }
+
+    GalleryPlaceC place;
+};
+
+TEST_F(JournalTest, AStoredFileWaitsInTheJournalWhereOtherWindowsSeeIt) {
+    auto self = place.Create("J");
+    auto reader = place.Open("J");
+    ASSERT_EQ(reader->GetFileCount(), 0);
+
+    auto item = place.MakeItem("http://h/a.jpg");
+    item->referer = "http://h/page";
+    item->contentClass = ContentClass::kJpeg;
+    item->width = 640;
+    item->height = 480;
+    ASSERT_NE(self->StoreFile(*item, false), nullptr);
+    EXPECT_FALSE(Holds(ReadFile(DescriptionPath()), "a.jpg"));
+    EXPECT_TRUE(Holds(ReadFile(JournalPath()), "<file name=\"a.jpg\">"));
+
+    // A window that opens the gallery now, and one that had it open, both list the file with
+    // its whole entry.
+    auto opened = place.Open("J");
+    ASSERT_EQ(opened->GetFileCount(), 1);
+    reader->ReloadIfChanged(false);
+    for (GalleryC* window : {opened.get(), reader.get()}) {
+        const GalleryFileC* file = window->FindUndeletedFileByAddress("http://h/a.jpg");
+        ASSERT_NE(file, nullptr);
+        EXPECT_EQ(file->GetName(), "a.jpg");
+        EXPECT_EQ(file->GetReferer(), "http://h/page");
+        EXPECT_EQ(file->GetContentClass(), ContentClass::kJpeg);
+        EXPECT_EQ(file->GetWidth(), 640);
+        EXPECT_EQ(file->GetHeight(), 480);
+    }
+
+    ASSERT_TRUE(self->FoldJournal());
+    EXPECT_FALSE(fs::exists(JournalPath()));
+    const std::string description = ReadFile(DescriptionPath());
+    EXPECT_TRUE(Holds(description, "<file name=\"a.jpg\">\r\n<type>image/jpeg</type>\r\n"));
+    EXPECT_TRUE(Holds(description, "<width>640</width>\r\n<height>480</height>\r\n"));
+    reader->ReloadIfChanged(false);
+    EXPECT_EQ(LiveNames(reader.get()), (Names{"a.jpg"}));
+    EXPECT_EQ(place.Open("J")->GetFileCount(), 1);
+}
+
+TEST_F(JournalTest, TheCountLimitFoldsTheJournal) {
+    auto gallery = place.Create("J");
+    gallery->SetJournalLimits({.maxFiles = 3, .maxMilliseconds = 1000, .clock = FakeClock});
+    now = 5000;
+    place.Store(gallery.get(), "http://h/a.jpg");
+    place.Store(gallery.get(), "http://h/b.jpg");
+    EXPECT_TRUE(fs::exists(JournalPath()));
+    EXPECT_FALSE(Holds(ReadFile(DescriptionPath()), "b.jpg"));
+    place.Store(gallery.get(), "http://h/c.jpg");
+    EXPECT_FALSE(fs::exists(JournalPath()));
+    EXPECT_TRUE(Holds(ReadFile(DescriptionPath()), "c.jpg"));
+    place.Store(gallery.get(), "http://h/d.jpg");
+    EXPECT_TRUE(fs::exists(JournalPath()));
+    EXPECT_FALSE(Holds(ReadFile(DescriptionPath()), "d.jpg"));
+}
+
+TEST_F(JournalTest, TheClockLimitFoldsTheJournal) {
+    auto gallery = place.Create("J");
+    gallery->SetJournalLimits({.maxFiles = 100, .maxMilliseconds = 1000, .clock = FakeClock});
+    now = 4294967000u;  // the count of milliseconds wraps meanwhile
+    place.Store(gallery.get(), "http://h/a.jpg");
+    now += 999;
+    place.Store(gallery.get(), "http://h/b.jpg");
+    EXPECT_TRUE(fs::exists(JournalPath()));
+    now += 1;
+    place.Store(gallery.get(), "http://h/c.jpg");
+    EXPECT_FALSE(fs::exists(JournalPath()));
+    EXPECT_TRUE(Holds(ReadFile(DescriptionPath()), "c.jpg"));
+    // The time counts from the first file that waits, not from the last write.
+    now += 5000;
+    place.Store(gallery.get(), "http://h/d.jpg");
+    now += 999;
+    place.Store(gallery.get(), "http://h/e.jpg");
+    EXPECT_TRUE(fs::exists(JournalPath()));
+    EXPECT_FALSE(Holds(ReadFile(DescriptionPath()), "e.jpg"));
+}
+
+TEST_F(JournalTest, EverySaveTakesInTheJournalsOfAllWindows) {
+    auto self = place.Create("J");
+    auto other = place.Open("J");
+    place.Store(self.get(), "http://h/a.jpg");
+    place.Store(other.get(), "http://h/b.jpg");
+    GalleryDescriptionC description = self->GetDescription();
+    description.category = "pets";
+    ASSERT_TRUE(self->SetDescription(description, false));
+    EXPECT_FALSE(fs::exists(JournalPath()));
+    const std::string written = ReadFile(DescriptionPath());
+    EXPECT_TRUE(Holds(written, "<file name=\"a.jpg\">"));
+    EXPECT_TRUE(Holds(written, "<file name=\"b.jpg\">"));
+    EXPECT_TRUE(Holds(written, "<category>pets</category>"));
+
+    // The other window goes on from the description file: nothing is doubled or lost.
+    place.Store(other.get(), "http://h/c.jpg");
+    EXPECT_EQ(LiveNames(other.get()), (Names{"a.jpg", "b.jpg", "c.jpg"}));
+    EXPECT_EQ(other->GetDescription().category, "pets");
+    EXPECT_EQ(place.Open("J")->GetFileCount(), 3);
+}
+
+TEST_F(JournalTest, CutAndDamagedEntriesAreSkipped) {
+    auto gallery = place.Create("J");
+    place.Store(gallery.get(), "http://h/a.jpg");
+    const std::string first = ReadFile(JournalPath());
+    place.Store(gallery.get(), "http://h/b.jpg");
+    const std::string second = ReadFile(JournalPath()).substr(first.size());
+    ASSERT_TRUE(second.starts_with("<download>\n"));
+    ASSERT_TRUE(second.ends_with("</download>\n"));
+    // A writer that died in the middle of its entry, then one whose entry is broken, then the
+    // beginning of one more: only the whole entry between them counts.
+    const std::string damaged = "<download>\n<file name=\"a.jpg\"><address>x</file>\n</download>\n";
+    place.scratch.Write("location/J/" + std::string(kGalleryJournalFileName),
+                        first.substr(0, first.size() / 2) + second + damaged + "<download>\n<opt");
+    EXPECT_EQ(LiveNames(place.Open("J").get()), (Names{"b.jpg"}));
+
+    // A window that appends after the cut entry is read on.
+    auto other = place.Open("J");
+    ASSERT_NE(place.Store(other.get(), "http://h/c.jpg"), nullptr);
+    EXPECT_EQ(LiveNames(place.Open("J").get()), (Names{"b.jpg", "c.jpg"}));
+    // An entry whose file is gone from the folder is dropped.
+    fs::remove(place.FolderOf("J") + "/b.jpg");
+    EXPECT_EQ(LiveNames(place.Open("J").get()), (Names{"c.jpg"}));
+}
+
+TEST_F(JournalTest, AnEntryThatTheDescriptionHoldsAlreadyIsListedOnce) {
+    auto gallery = place.Create("J");
+    place.Store(gallery.get(), "http://h/a.jpg");
+    const std::string journal = ReadFile(JournalPath());
+    ASSERT_TRUE(gallery->FoldJournal());
+    // As if the writer died between writing the description file and removing the journal.
+    place.scratch.Write("location/J/" + std::string(kGalleryJournalFileName), journal);
+    auto other = place.Open("J");
+    EXPECT_EQ(LiveNames(other.get()), (Names{"a.jpg"}));
+    place.Store(other.get(), "http://h/b.jpg");
+    ASSERT_TRUE(other->FoldJournal());
+    const std::string written = ReadFile(DescriptionPath());
+    EXPECT_EQ(written.find("<file name=\"a.jpg\">"), written.rfind("<file name=\"a.jpg\">"));
+    EXPECT_EQ(place.Open("J")->GetFileCount(), 2);
+}
+
+TEST(StoreJournalTest, TheStoreFoldsTheJournalsWhenADownloadEnds) {
+    GalleryPlaceC place;
+    const std::unique_ptr<GalleryStoreI> owned = CreateGalleryStore(nullptr);
+    auto* store = static_cast<GalleryStoreC*>(owned.get());
+    ASSERT_TRUE(store->SetRootFolder(place.Location()));
+    store->SetJournalLimits({.maxFiles = 2, .maxMilliseconds = 1000000});
+    GalleryC* gallery = store->GetGalleryByName("J", false);
+    ASSERT_NE(gallery, nullptr);
+    store->SetCurrentGallery(gallery);
+    auto item = place.MakeItem("http://h/a.jpg");
+    ASSERT_NE(store->StoreItem(*item), nullptr);
+    const std::string journal = place.FolderOf("J") + "/" + kGalleryJournalFileName;
+    EXPECT_TRUE(fs::exists(journal));
+    store->FoldJournals();
+    EXPECT_FALSE(fs::exists(journal));
+    EXPECT_TRUE(Holds(ReadFile(place.FolderOf("J") + "/J.xml"), "a.jpg"));
+
+    // The limits reach galleries that the store opens later.
+    ASSERT_TRUE(store->SetRootFolder(place.scratch.File("elsewhere")));
+    ASSERT_TRUE(store->SetRootFolder(place.Location()));
+    gallery = store->GetGalleryByName("J", false);
+    store->SetCurrentGallery(gallery);
+    for (const char* address : {"http://h/b.jpg", "http://h/c.jpg"}) {
+        item = place.MakeItem(address);
+        ASSERT_NE(store->StoreItem(*item), nullptr);
+    }
+    EXPECT_FALSE(fs::exists(journal));
+    EXPECT_TRUE(Holds(ReadFile(place.FolderOf("J") + "/J.xml"), "c.jpg"));
+}
+
+// Stores files of the round's addresses into the gallery until it is killed, telling the parent
+// the number of each file once it is stored.
+[[noreturn]] void StoreUntilKilled(const GalleryPlaceC& place, int round, int pipe) {
+    GalleryC gallery(nullptr);
+    gallery.SetJournalLimits({.maxFiles = 5, .maxMilliseconds = 1000000});
+    if (!gallery.OpenFolder(place.Location(), "Killed")) {
+        _exit(1);
+    }
+    for (int i = 0;; ++i) {
+        const std::string id = std::to_string(round) + "-" + std::to_string(i);
+        FakeDownloadItemC item("http://r/" + id + ".jpg", place.scratch.File("bodies/" + id), id);
+        item.referer = "http://page/" + id;
+        if (gallery.StoreFile(item, false) == nullptr || write(pipe, &i, sizeof(i)) != sizeof(i)) {
+            _exit(1);
+        }
+    }
+}
+
+TEST(JournalKillTest, EveryFileStoredBeforeAKillIsListedAfterwards) {
+    GalleryPlaceC place;
+    place.Create("Killed");
+    const unsigned seed = std::random_device()();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    std::vector<std::string> stored;
+    for (int round = 0; round < 8; ++round) {
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(fds[0]);
+            StoreUntilKilled(place, round, fds[1]);
+        }
+        close(fds[1]);
+        // Killed after a random count of files, a random time into the next one.
+        const int wanted = std::uniform_int_distribution<int>(0, 30)(random);
+        int count = 0;
+        int i = 0;
+        // A child that stops storing (it should not) is killed all the same after a while.
+        pollfd ready{fds[0], POLLIN, 0};
+        while (count <= wanted && poll(&ready, 1, 30000) == 1 &&
+               read(fds[0], &i, sizeof(i)) == sizeof(i)) {
+            ++count;
+        }
+        usleep(std::uniform_int_distribution<useconds_t>(0, 3000)(random));
+        kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status)) << "round " << round;
+        while (read(fds[0], &i, sizeof(i)) == sizeof(i)) {
+            ++count;
+        }
+        close(fds[0]);
+        for (int n = 0; n < count; ++n) {
+            stored.push_back(std::to_string(round) + "-" + std::to_string(n));
+        }
+    }
+
+    auto gallery = place.Open("Killed");
+    EXPECT_GE(gallery->GetFileCount(), static_cast<int>(stored.size()));
+    for (const std::string& id : stored) {
+        const GalleryFileC* file = gallery->FindUndeletedFileByAddress("http://r/" + id + ".jpg");
+        ASSERT_NE(file, nullptr) << id;
+        EXPECT_EQ(file->GetReferer(), "http://page/" + id);
+        EXPECT_EQ(ReadFile(file->GetPath()), id);
+    }
+    // A save puts them all into the description file.
+    ASSERT_TRUE(gallery->Save({}, GdfType::kGallery));
+    EXPECT_FALSE(fs::exists(place.FolderOf("Killed") + "/" + kGalleryJournalFileName));
+    auto reloaded = place.Open("Killed");
+    ASSERT_EQ(reloaded->GetFileCount(), gallery->GetFileCount());
+    for (const std::string& id : stored) {
+        EXPECT_NE(reloaded->FindUndeletedFileByAddress("http://r/" + id + ".jpg"), nullptr) << id;
+    }
+}
+
+}  // namespace

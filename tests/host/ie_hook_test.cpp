@@ -1,0 +1,343 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "host/ie_hook.h"
+#include "host/ie_hook_ids.h"
+#include "host/server_exports.h"
+#include "platform/browser/browser_services.h"
+#include "platform/browser/web_browser.h"
+#include "platform/com/class_factory.h"
+#include "platform/com/service_provider.h"
+#include "platform/registry/scoped_key.h"
+#include "platform/ui/window.h"
+#include "tests/host/plugin_folder.h"
+#include "tests/host/test_toolbar.h"
+
+namespace {
+
+using host_test::PluginFolderC;
+using host_test::TestToolBarWindowsC;
+using Lines = std::vector<std::string>;
+
+// A browser without connection points: every operation fails.
+class PlainBrowserC final : public platform::ComObjectC<platform::WebBrowserI> {
+public:
+    platform::HRESULT Navigate2(const std::string&, uint32_t, const std::string&) override {
+        return platform::E_FAIL;
+    }
+    platform::HRESULT GoBack() override { return platform::E_FAIL; }
+    platform::HRESULT GoForward() override { return platform::E_FAIL; }
+    platform::HRESULT GetReadyState(platform::ReadyState*) override { return platform::E_FAIL; }
+    platform::HRESULT GetLocationURL(std::string*) override { return platform::E_FAIL; }
+    platform::HRESULT GetLocationName(std::string*) override { return platform::E_FAIL; }
+    platform::HRESULT GetDocument(platform::ComPtrC<platform::BrowserDocumentC>*) override {
+        return platform::E_FAIL;
+    }
+    platform::HRESULT GetTravelLog(platform::TravelLogC**) override { return platform::E_FAIL; }
+    platform::HRESULT GetWindow(platform::WindowHandle*) override { return platform::E_FAIL; }
+    platform::HRESULT SetClientSize(int32_t, int32_t) override { return platform::E_FAIL; }
+    platform::HRESULT GetClientSize(int32_t*, int32_t*) override { return platform::E_FAIL; }
+    platform::HRESULT SetVisible(bool) override { return platform::E_FAIL; }
+    platform::HRESULT GetVisible(bool*) override { return platform::E_FAIL; }
+    platform::HRESULT Quit() override { return platform::E_FAIL; }
+    platform::HRESULT GetIDsOfNames(const std::string&, platform::DISPID*) override {
+        return platform::DISP_E_UNKNOWNNAME;
+    }
+    platform::HRESULT Invoke(platform::DISPID, uint16_t, platform::DispParamsC*,
+                             platform::VariantC*) override {
+        return platform::S_OK;
+    }
+};
+
+// The browser's side of a band: its window (the rebar) and the browser as a service. Its
+// answer for the focus interface can be made to fail.
+class TestSiteC final
+    : public platform::ComObjectC<platform::OleWindowI, platform::ServiceProviderI,
+                                  platform::InputObjectSiteI> {
+public:
+    TestSiteC(platform::WindowHandle window, platform::WebBrowserI* browser)
+        : window_(window), browser_(browser) {}
+
+    platform::HRESULT QueryInterface(const platform::IID& iid, void** object) override {
+        if (iid == platform::InputObjectSiteI::kIid && inputSiteAnswer != platform::S_OK) {
+            *object = nullptr;
+            return inputSiteAnswer;
+        }
+        return ComObjectC::QueryInterface(iid, object);
+    }
+    platform::HRESULT GetWindow(platform::WindowHandle* window) override {
+        *window = window_;
+        return window_ != nullptr ? platform::S_OK : platform::E_FAIL;
+    }
+    platform::HRESULT ContextSensitiveHelp(bool) override { return platform::E_NOTIMPL; }
+    platform::HRESULT QueryService(const platform::GuidC& service, const platform::IID& iid,
+                                   void** object) override {
+        if (service != platform::SID_SWebBrowserApp || !browser_) {
+            *object = nullptr;
+            return platform::E_NOINTERFACE;
+        }
+        return browser_->QueryInterface(iid, object);
+    }
+    platform::HRESULT OnFocusChangeIS(platform::UnknownI*, bool) override { return platform::S_OK; }
+
+    platform::UnknownI* AsUnknown() { return static_cast<platform::OleWindowI*>(this); }
+
+    platform::HRESULT inputSiteAnswer = platform::S_OK;
+
+private:
+    platform::WindowHandle window_;
+    platform::ComPtrC<platform::WebBrowserI> browser_;
+};
+
+class IEHookTest : public ::testing::Test {
+protected:
+    IEHookTest()
+        : user_("FETCHMERE_USER_DIR", scratch_.File("user")),
+          machine_("FETCHMERE_MACHINE_DIR", scratch_.File("machine")),
+          browser_(platform::WebBrowserC::Create()) {
+        browser_->GetWindow(&frame_);
+    }
+
+    ~IEHookTest() override {
+        if (browser_) {
+            browser_->Quit();
+        }
+    }
+
+    platform::ComPtrC<IEHookC> MakeBand() {
+        return platform::MakeComObject<IEHookC>(&windows_, plugins_.Folder());
+    }
+
+    platform::ComPtrC<TestSiteC> MakeSite() {
+        return platform::MakeComObject<TestSiteC>(frame_, browser_.Get());
+    }
+
+    static std::string FirstRun() {
+        platform::ScopedKeyC key;
+        std::vector<uint8_t> data;
+        uint32_t type = 0;
+        if (platform::RegOpenKey(platform::HKEY_CURRENT_USER, BandContextC::kSettingsKey,
+                                 key.Out()) != platform::ERROR_SUCCESS ||
+            platform::RegQueryValue(key.Get(), "FirstRun", &type, &data) !=
+                platform::ERROR_SUCCESS) {
+            return "<none>";
+        }
+        return std::string(data.begin(), data.end() - 1);
+    }
+
+    static void NavigateComplete(IEHookC* band) {
+        platform::DispParamsC params;
+        EXPECT_EQ(band->Invoke(platform::DISPID_NAVIGATECOMPLETE2, platform::DISPATCH_METHOD,
+                               &params, nullptr),
+                  platform::S_OK);
+    }
+
+    test_support::ScratchDirC scratch_;
+    test_support::ScopedEnvC user_;
+    test_support::ScopedEnvC machine_;
+    PluginFolderC plugins_;
+    TestToolBarWindowsC windows_;
+    platform::ComPtrC<platform::WebBrowserC> browser_;
+    platform::WindowHandle frame_ = nullptr;
+};
+
+TEST_F(IEHookTest, ASiteGivesTheBandItsBrowserFrameAndToolbar) {
+    const std::string plugin = plugins_.Add(FM_TEST_PLUGIN, "plugin.so");
+    const auto band = MakeBand();
+    ASSERT_EQ(band->SetSite(MakeSite()->AsUnknown()), platform::S_OK);
+
+    EXPECT_EQ(band->GetContext().GetBrowser(), browser_.Get());
+    EXPECT_EQ(band->GetContext().GetFrame(), frame_);
+    platform::WindowHandle window = nullptr;
+    EXPECT_EQ(band->GetWindow(&window), platform::S_OK);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window, windows_.LastToolBar()->GetWnd());
+    EXPECT_EQ(platform::GetWindowText(platform::GetParent(window)), "reflection");
+    EXPECT_EQ(platform::GetParent(platform::GetParent(window)), frame_);
+
+    EXPECT_EQ(band->HasFocusIO(), platform::S_FALSE);
+    platform::MessageC click;
+    EXPECT_EQ(band->UIActivateIO(true, &click), platform::S_OK);
+    EXPECT_EQ(band->HasFocusIO(), platform::S_OK);
+
+    EXPECT_EQ(band->ShowDW(false), platform::S_OK);
+    EXPECT_FALSE(platform::IsWindowVisible(window));
+
+    // The browser's quit reaches the band through its events.
+    browser_->Quit();
+    EXPECT_EQ(plugins_.Log(), (Lines{"create", "created", "quit", "delete"}));
+    EXPECT_FALSE(PluginFolderC::IsLoaded(plugin));
+
+    EXPECT_EQ(band->SetSite(nullptr), platform::S_OK);
+    EXPECT_FALSE(platform::IsWindow(window));
+    EXPECT_EQ(band->GetContext().GetBrowser(), browser_.Get()) << "the context keeps its browser";
+}
+
+TEST_F(IEHookTest, TheFirstNavigationShowsTheBandOncePerUser) {
+    const auto band = MakeBand();
+    ASSERT_EQ(band->SetSite(MakeSite()->AsUnknown()), platform::S_OK);
+    host_test::TestToolBarC* toolbar = windows_.LastToolBar();
+
+    NavigateComplete(band.Get());
+    EXPECT_EQ(toolbar->shownBands, Lines{kIEHookClassIdText});
+    EXPECT_EQ(FirstRun(), "No");
+
+    platform::RegDeleteTree(platform::HKEY_CURRENT_USER, BandContextC::kSettingsKey);
+    NavigateComplete(band.Get());
+    EXPECT_EQ(toolbar->shownBands.size(), 1u);
+
+    const auto second = MakeBand();
+    ASSERT_EQ(second->SetSite(MakeSite()->AsUnknown()), platform::S_OK);
+    NavigateComplete(second.Get());
+    EXPECT_EQ(windows_.LastToolBar()->shownBands.size(), 1u);
+    second->SetSite(nullptr);
+    band->SetSite(nullptr);
+}
+
+TEST_F(IEHookTest, ABandWithoutAToolbarShowsNothingAndKeepsTheFirstRun) {
+    windows_.buildSucceeds = false;
+    const auto band = MakeBand();
+    ASSERT_EQ(band->SetSite(MakeSite()->AsUnknown()), platform::S_OK);
+    platform::WindowHandle window = reinterpret_cast<platform::WindowHandle>(1);
+    band->GetWindow(&window);
+    EXPECT_EQ(window, nullptr);
+
+    NavigateComplete(band.Get());
+    EXPECT_EQ(FirstRun(), "<none>");
+    EXPECT_EQ(band->HasFocusIO(), platform::S_FALSE);
+    EXPECT_EQ(band->ShowDW(true), platform::S_OK);
+    EXPECT_EQ(band->Invoke(platform::DISPID_NAVIGATECOMPLETE2, 0, nullptr, nullptr),
+              platform::E_INVALIDARG);
+    band->SetSite(nullptr);
+}
+
+TEST_F(IEHookTest, SitesThatCannotServeFailWithoutAToolbar) {
+    const auto band = MakeBand();
+    const auto windowless = platform::MakeComObject<TestSiteC>(nullptr, browser_.Get());
+    EXPECT_EQ(band->SetSite(windowless->AsUnknown()), platform::E_FAIL);
+
+    const auto browserless = platform::MakeComObject<TestSiteC>(frame_, nullptr);
+    EXPECT_EQ(band->SetSite(browserless->AsUnknown()), platform::E_FAIL);
+    EXPECT_EQ(windows_.LastToolBar(), nullptr);
+    EXPECT_EQ(band->SetSite(nullptr), platform::S_OK);
+}
+
+TEST_F(IEHookTest, FailuresInSetSiteAreResultsAndTheSiteCanBeTakenAwayAfterThem) {
+    const auto band = MakeBand();
+    const auto failing = MakeSite();
+    failing->inputSiteAnswer = platform::E_FAIL;
+    platform::HRESULT result = platform::S_OK;
+    EXPECT_NO_THROW(result = band->SetSite(failing->AsUnknown()));
+    EXPECT_EQ(result, platform::E_FAIL);
+    EXPECT_EQ(band->SetSite(nullptr), platform::S_OK);
+
+    const auto plain = platform::MakeComObject<PlainBrowserC>();
+    const auto noEvents = platform::MakeComObject<TestSiteC>(frame_, plain.Get());
+    EXPECT_EQ(band->SetSite(noEvents->AsUnknown()), platform::E_POINTER);
+    EXPECT_EQ(band->GetContext().GetBrowser(), plain.Get());
+    EXPECT_EQ(band->SetSite(nullptr), platform::S_OK);
+    EXPECT_EQ(windows_.LastToolBar(), nullptr);
+}
+
+TEST_F(IEHookTest, ABandReleasedWithoutTheBrowsersQuitUnloadsItsPlugins) {
+    const std::string plugin = plugins_.Add(FM_TEST_PLUGIN, "plugin.so");
+    {
+        auto band = MakeBand();
+        ASSERT_EQ(band->SetSite(MakeSite()->AsUnknown()), platform::S_OK);
+        ASSERT_EQ(band->SetSite(nullptr), platform::S_OK);
+        EXPECT_EQ(plugins_.Log(), (Lines{"create", "created"}));
+        EXPECT_EQ(windows_.LastToolBar()->container.removeAllCalls, 1);
+    }
+    EXPECT_EQ(plugins_.Log(), (Lines{"create", "created", "quit", "delete"}));
+    EXPECT_FALSE(PluginFolderC::IsLoaded(plugin));
+}
+
+TEST_F(IEHookTest, GetBandInfoFillsWhatTheMaskAsksFor) {
+    const auto band = MakeBand();
+    platform::DeskBandInfoC info;
+    info.mask = 0x7F;
+    info.title = "old";
+    ASSERT_EQ(band->GetBandInfo(0, 0, &info), platform::S_OK);
+    EXPECT_EQ(info.minSize, (platform::BandSizeC{80, 22}));
+    EXPECT_EQ(info.maxSize, (platform::BandSizeC{-1, 22}));
+    EXPECT_EQ(info.integral, (platform::BandSizeC{1, 1}));
+    EXPECT_EQ(info.actual, (platform::BandSizeC{80, 22}));
+    EXPECT_EQ(info.title, "");
+    EXPECT_EQ(info.modeFlags, platform::DBIMF_USECHEVRON);
+    EXPECT_EQ(info.mask, 0x3Fu);
+
+    platform::DeskBandInfoC partial;
+    partial.mask = platform::DBIM_ACTUAL;
+    band->GetBandInfo(0, 0, &partial);
+    EXPECT_EQ(partial.minSize, (platform::BandSizeC{0, 0}));
+    EXPECT_EQ(partial.actual, (platform::BandSizeC{80, 22}));
+    EXPECT_EQ(band->GetBandInfo(0, 0, nullptr), platform::E_INVALIDARG);
+}
+
+TEST_F(IEHookTest, EditingKeysGoToTheToolbarOthersToTheBrowser) {
+    const auto band = MakeBand();
+    const struct {
+        uint32_t message;
+        uintptr_t key;
+        platform::HRESULT expected;
+    } cases[] = {
+        {platform::WM_KEYDOWN, 0x0D, platform::S_OK},     // Enter
+        {platform::WM_KEYUP, 0x08, platform::S_OK},       // Backspace
+        {platform::WM_KEYDOWN, 0x2E, platform::S_OK},     // Delete
+        {platform::WM_KEYDOWN, 0x25, platform::S_OK},     // Left
+        {platform::WM_KEYDOWN, 'C', platform::S_FALSE},   // plain C
+        {platform::WM_KEYDOWN, 0x09, platform::S_FALSE},  // Tab
+        {platform::WM_CHAR, 'a', platform::S_OK},         // no key message: dispatched
+    };
+    for (const auto& c : cases) {
+        platform::MessageC message;
+        message.message = c.message;
+        message.wParam = c.key;
+        EXPECT_EQ(band->TranslateAcceleratorIO(&message), c.expected) << c.key;
+    }
+}
+
+TEST_F(IEHookTest, TheBandAnswersItsInterfacesAsOneObject) {
+    const auto band = MakeBand();
+    const auto unknown = band.As<platform::UnknownI>();
+    for (const platform::IID& iid :
+         {platform::ObjectWithSiteI::kIid, platform::InputObjectI::kIid, platform::DeskBandI::kIid,
+          platform::OleWindowI::kIid, platform::DockingWindowI::kIid, IEHookI::kIid,
+          platform::DispatchI::kIid, platform::WebBrowserEventsI::kIid}) {
+        void* object = nullptr;
+        ASSERT_EQ(band->QueryInterface(iid, &object), platform::S_OK) << platform::FormatGuid(iid);
+        const auto asUnknown =
+            platform::ComPtrC<platform::UnknownI>::Attach(static_cast<platform::UnknownI*>(object))
+                .As<platform::UnknownI>();
+        EXPECT_EQ(asUnknown.Get(), unknown.Get());
+    }
+}
+
+TEST_F(IEHookTest, TheClassObjectMakesBandsAndKeepsTheLibraryWhileTheyLive) {
+    void* object = nullptr;
+    EXPECT_EQ(DllGetClassObject(kHostTypeLibraryId, platform::ClassFactoryI::kIid, &object),
+              platform::CLASS_E_CLASSNOTAVAILABLE);
+    ASSERT_EQ(DllGetClassObject(kIEHookClassId, platform::ClassFactoryI::kIid, &object),
+              platform::S_OK);
+    const auto factory = platform::ComPtrC<platform::ClassFactoryI>::Attach(
+        static_cast<platform::ClassFactoryI*>(object));
+    EXPECT_EQ(DllCanUnloadNow(), platform::S_OK);
+
+    EXPECT_EQ(factory->CreateInstance(factory.Get(), platform::ObjectWithSiteI::kIid, &object),
+              platform::CLASS_E_NOAGGREGATION);
+    ASSERT_EQ(factory->CreateInstance(nullptr, platform::ObjectWithSiteI::kIid, &object),
+              platform::S_OK);
+    auto band = platform::ComPtrC<platform::ObjectWithSiteI>::Attach(
+        static_cast<platform::ObjectWithSiteI*>(object));
+    EXPECT_EQ(DllCanUnloadNow(), platform::S_FALSE);
+    band.Reset();
+    EXPECT_EQ(DllCanUnloadNow(), platform::S_OK);
+
+    factory->LockServer(true);
+    EXPECT_EQ(DllCanUnloadNow(), platform::S_FALSE);
+    factory->LockServer(false);
+    EXPECT_EQ(DllCanUnloadNow(), platform::S_OK);
+}
+
+}  // namespace

@@ -1,0 +1,181 @@
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/shell/process.h"
+#include "tests/host/registry_dump.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/scratch_dir.h"
+
+namespace {
+
+using host_test::DumpRegistry;
+using Lines = std::vector<std::string>;
+
+class RegistrationTest : public ::testing::Test {
+protected:
+    RegistrationTest()
+        : user_("FETCHMERE_USER_DIR", scratch_.File("user")),
+          machine_("FETCHMERE_MACHINE_DIR", scratch_.File("machine")) {}
+
+    static int Regsvr(const std::vector<std::string>& arguments) {
+        int exitCode = -1;
+        EXPECT_TRUE(platform::RunProgram(FM_REGSVR, arguments, &exitCode));
+        return exitCode;
+    }
+
+    static Lines All() {
+        Lines lines = DumpRegistry(platform::HKEY_CLASSES_ROOT, "HKCR");
+        for (const Lines& more : {DumpRegistry(platform::HKEY_CURRENT_USER, "HKCU"),
+                                  DumpRegistry(platform::HKEY_LOCAL_MACHINE, "HKLM")}) {
+            lines.insert(lines.end(), more.begin(), more.end());
+        }
+        return lines;
+    }
+
+    test_support::ScratchDirC scratch_;
+    test_support::ScopedEnvC user_;
+    test_support::ScopedEnvC machine_;
+};
+
+TEST_F(RegistrationTest, RegsvrRegistersAndUnregistersTheHostLibrary) {
+    const std::string library = std::filesystem::path(FM_HOSTREL).lexically_normal().string();
+    const std::string folder = std::filesystem::path(library).parent_path().string();
+    const std::string clsid = "HKCR\\CLSID\\{777D0B4C-75C9-4874-ABFF-80B4BE8DC532}";
+    const std::string typelib = "HKCR\\TypeLib\\{62F2E2B3-22F2-43BC-89C6-1312498B0F60}";
+    const std::string iface = "HKCR\\Interface\\{492633C8-4F4E-475E-8AA7-6F1B0799C929}";
+    const std::string menuExt = "HKCU\\Software\\Microsoft\\Internet Explorer\\MenuExt";
+    const std::string toolbar = "HKLM\\Software\\Microsoft\\Internet Explorer\\Toolbar";
+
+    ASSERT_EQ(Regsvr({library}), 0);
+    EXPECT_EQ(
+        All(),
+        (Lines{
+            "HKCR\\CLSID",
+            clsid,
+            clsid + ": @ = \"Download\"",
+            clsid + "\\InprocServer32",
+            clsid + "\\InprocServer32: @ = \"" + library + "\"",
+            clsid + "\\InprocServer32: ThreadingModel = \"Apartment\"",
+            clsid + "\\ProgID",
+            clsid + "\\ProgID: @ = \"QuivraBHO.IEHook.1\"",
+            clsid + "\\TypeLib",
+            clsid + "\\TypeLib: @ = \"{62F2E2B3-22F2-43bc-89C6-1312498B0F60}\"",
+            clsid + "\\VersionIndependentProgID",
+            clsid + "\\VersionIndependentProgID: @ = \"QuivraBHO.IEHook\"",
+            "HKCR\\Interface",
+            iface,
+            iface + ": @ = \"IIEHook\"",
+            iface + "\\ProxyStubClsid",
+            iface + "\\ProxyStubClsid: @ = \"{00020424-0000-0000-C000-000000000046}\"",
+            iface + "\\ProxyStubClsid32",
+            iface + "\\ProxyStubClsid32: @ = \"{00020424-0000-0000-C000-000000000046}\"",
+            iface + "\\TypeLib",
+            iface + "\\TypeLib: @ = \"{62F2E2B3-22F2-43BC-89C6-1312498B0F60}\"",
+            iface + "\\TypeLib: Version = \"1.0\"",
+            "HKCR\\QuivraBHO.IEHook",
+            "HKCR\\QuivraBHO.IEHook: @ = \"Download\"",
+            "HKCR\\QuivraBHO.IEHook\\CLSID",
+            "HKCR\\QuivraBHO.IEHook\\CLSID: @ = \"{777D0B4C-75C9-4874-ABFF-80B4BE8DC532}\"",
+            "HKCR\\QuivraBHO.IEHook\\CurVer",
+            "HKCR\\QuivraBHO.IEHook\\CurVer: @ = \"QuivraBHO.IEHook.1\"",
+            "HKCR\\QuivraBHO.IEHook.1",
+            "HKCR\\QuivraBHO.IEHook.1: @ = \"Download\"",
+            "HKCR\\QuivraBHO.IEHook.1\\CLSID",
+            "HKCR\\QuivraBHO.IEHook.1\\CLSID: @ = \"{777D0B4C-75C9-4874-ABFF-80B4BE8DC532}\"",
+            "HKCR\\TypeLib",
+            typelib,
+            typelib + "\\1.0",
+            typelib + "\\1.0: @ = \"QuivraBHO 1.0 Type Library\"",
+            typelib + "\\1.0\\0",
+            typelib + "\\1.0\\0\\win32",
+            typelib + "\\1.0\\0\\win32: @ = \"" + library + "\"",
+            typelib + "\\1.0\\FLAGS",
+            typelib + "\\1.0\\FLAGS: @ = \"0\"",
+            typelib + "\\1.0\\HELPDIR",
+            typelib + "\\1.0\\HELPDIR: @ = \"" + folder + "\"",
+            "HKCU\\Software",
+            "HKCU\\Software\\Microsoft",
+            "HKCU\\Software\\Microsoft\\Internet Explorer",
+            menuExt,
+            menuExt + "\\Save To Gallery",
+            menuExt + "\\Save To Gallery: @ = \"res://" + library + "/DownloadToGallery.htm\"",
+            menuExt + "\\Save To Gallery: Contexts = hex:22",
+            "HKLM\\Software",
+            "HKLM\\Software\\Microsoft",
+            "HKLM\\Software\\Microsoft\\Internet Explorer",
+            toolbar,
+            toolbar + ": {777D0B4C-75C9-4874-ABFF-80B4BE8DC532} = \"Download\"",
+        }));
+
+    ASSERT_EQ(Regsvr({"-u", library}), 0);
+    EXPECT_EQ(All(), (Lines{
+                         "HKCR\\CLSID",
+                         "HKCR\\Interface",
+                         "HKCR\\TypeLib",
+                         "HKCU\\Software",
+                         "HKCU\\Software\\Microsoft",
+                         "HKCU\\Software\\Microsoft\\Internet Explorer",
+                         menuExt,
+                         "HKLM\\Software",
+                         "HKLM\\Software\\Microsoft",
+                         "HKLM\\Software\\Microsoft\\Internet Explorer",
+                         toolbar,
+                     }));
+
+    EXPECT_EQ(Regsvr({"-u", library}), 1) << "unregistering what is not registered";
+}
+
+TEST_F(RegistrationTest, RegisteringAgainReplacesTheClassKey) {
+    const std::string library = std::filesystem::path(FM_HOSTREL).lexically_normal().string();
+    ASSERT_EQ(Regsvr({library}), 0);
+    const Lines registered = All();
+    {
+        platform::HKEY key = nullptr;
+        ASSERT_EQ(
+            platform::RegCreateKey(platform::HKEY_CLASSES_ROOT,
+                                   "CLSID\\{777D0B4C-75C9-4874-ABFF-80B4BE8DC532}\\Stale", &key),
+            platform::ERROR_SUCCESS);
+        platform::RegCloseKey(key);
+    }
+    ASSERT_EQ(Regsvr({library}), 0);
+    EXPECT_EQ(All(), registered);
+}
+
+TEST_F(RegistrationTest, RegsvrRefusesBadCommandLinesAndLibrariesWithoutTheEntryPoint) {
+    EXPECT_EQ(Regsvr({}), 2);
+    EXPECT_EQ(Regsvr({"-x", FM_HOSTREL}), 2);
+    EXPECT_EQ(Regsvr({FM_HOSTREL, "extra"}), 2);
+    EXPECT_EQ(Regsvr({scratch_.File("missing.so")}), 1);
+    EXPECT_EQ(Regsvr({FM_TEST_NOT_PLUGIN}), 1);
+    EXPECT_TRUE(All().empty());
+}
+
+TEST(HostLibraryTest, ExportsTheInterfaceAndNothingOfItsInsides) {
+    void* library = dlopen(FM_HOSTREL, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr) << dlerror();
+    for (const char* exported :
+         {"DllRegisterServer", "DllUnregisterServer", "DllGetClassObject", "DllCanUnloadNow",
+          "fm_resource_directory", "_ZN8CommandC9DoExecuteEv",
+          "_ZN11CommandSetC10AddCommandEP8CommandC", "_Z10SetCmdTextP8CommandCPKc",
+          "_ZN12ActCtxScopeCC1Ev"}) {
+        EXPECT_NE(dlsym(library, exported), nullptr) << exported;
+    }
+    // The platform's own functions are found through the platform library it links, never in
+    // the host library itself.
+    for (const char* hidden :
+         {"_Z14LockHostModulev", "_Z18IsHostModuleLockedv", "_ZN8platform12GetTickCountEv",
+          "_ZN8platform16GetCurrentThreadIdEv", "_ZN8platform13ActivateActCtxEPNS_9ActCtxTagEPm",
+          "_ZN16ToolBandContextC6UnloadEv", "_ZN7IEHookC7SetSiteEPN8platform8UnknownIE"}) {
+        void* found = dlsym(library, hidden);
+        Dl_info info{};
+        const bool inHost = found != nullptr && dladdr(found, &info) != 0 &&
+                            std::string(info.dli_fname).find("libhostrel") != std::string::npos;
+        EXPECT_FALSE(inHost) << hidden;
+    }
+    EXPECT_NE(dlsym(library, "_ZN8platform12GetTickCountEv"), nullptr);  // from the platform
+    dlclose(library);
+}
+
+}  // namespace

@@ -1,0 +1,90 @@
+// A plug-in for the tests of the toolbar host: its command set has "Test.Hello" (its text
+// counts the times Execute ran, its tooltip names this library's file), "Test.Plain",
+// "Download.ToolBandCreated" and its own "ToolBand.Nop". It writes what the host does with it
+// ("create", "quit", "delete", "created") as lines into the file that FM_TEST_PLUGIN_LOG names,
+// and declines to load when FM_TEST_PLUGIN_DECLINE is set.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "host/command_api.h"
+#include "platform/base/module.h"
+
+namespace {
+
+void Log(const char* line) {
+    const char* path = std::getenv("FM_TEST_PLUGIN_LOG");
+    if (path == nullptr) {
+        return;
+    }
+    if (std::FILE* file = std::fopen(path, "a")) {
+        std::fprintf(file, "%s\n", line);
+        std::fclose(file);
+    }
+}
+
+std::string OwnFileName() {
+    static int anchor;
+    const std::string path =
+        platform::GetModuleFileName(platform::GetModuleHandleFromAddress(&anchor));
+    return path.substr(path.rfind('/') + 1);
+}
+
+class HelloCommandC : public CommandC {
+public:
+    HelloCommandC() {
+        SetId("Test.Hello");
+        SetSensitive(true);
+        SetCmdTooltip(this, OwnFileName().c_str());
+    }
+
+    void Execute() override {
+        ++executed_;
+        const std::string text =
+            "executed " + std::to_string(executed_) + " in state " + std::to_string(GetState());
+        SetCmdText(this, text.c_str());
+    }
+
+private:
+    int executed_ = 0;
+};
+
+class CreatedCommandC : public CommandC {
+public:
+    CreatedCommandC() { SetId("Download.ToolBandCreated"); }
+
+    void Execute() override { Log("created"); }
+};
+
+class TestCommandSetC : public CommandSetC {
+public:
+    TestCommandSetC() {
+        AddCommand(new HelloCommandC);
+        AddCommand(new CreatedCommandC);
+        auto* plain = new CommandC;
+        plain->SetId("Test.Plain");
+        AddCommand(plain);
+        auto* nop = new CommandC;
+        nop->SetId("ToolBand.Nop");
+        SetCmdText(nop, "plug-in nop");
+        AddCommand(nop);
+    }
+
+    void Quit() override { Log("quit"); }
+};
+
+}  // namespace
+
+FM_PLUGIN_EXPORT CommandSetI* CreateCommandSet(platform::WindowHandle, platform::WebBrowserI*,
+                                               ToolBarI*) {
+    if (std::getenv("FM_TEST_PLUGIN_DECLINE") != nullptr) {
+        return nullptr;
+    }
+    Log("create");
+    return new TestCommandSetC;
+}
+
+FM_PLUGIN_EXPORT void DeleteCommandSet(CommandSetI* set) {
+    Log("delete");
+    delete set;
+}

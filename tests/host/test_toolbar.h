@@ -1,0 +1,74 @@
+// A toolbar for the tests of the band and its context: real windows of a test class, a
+// container that counts its RemoveAll calls, and a layout that binds a list of command ids.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/command_api.h"
+#include "host/toolbar_windows.h"
+
+namespace host_test {
+
+class TestContainerC : public ControlContainerI {
+public:
+    void AddControl(ControlI*) override {}
+    void InsertBefore(ControlI*, ControlI*) override {}
+    void InsertAfter(ControlI*, ControlI*) override {}
+    void RemoveAll() override { ++removeAllCalls; }
+    void RemoveControl(ControlI*) override {}
+    void FindByCommandId(const char*, ControlPointerSetC*) override {}
+    void FindByText(platform::CStringC, ControlPointerSetC*) override {}
+    void FindByBitmapId(int, ControlPointerSetC*) override {}
+    void GetAll(ControlPointerSetC*) override {}
+
+    int removeAllCalls = 0;
+};
+
+class TestToolBarC : public ToolBarI {
+public:
+    explicit TestToolBarC(platform::WindowHandle window) : window_(window) {}
+
+    platform::WindowHandle GetWnd() override { return window_; }
+    bool FocusFirstControl() override { return focused = true; }
+    bool HasFocus() override { return focused; }
+    ControlContainerI* GetContainer() override { return &container; }
+    void ShowBand(const char* classId) override { shownBands.push_back(classId); }
+    platform::WindowHandle GetToolBarWnd() override { return window_; }
+
+    TestContainerC container;
+    bool focused = false;
+    std::vector<std::string> shownBands;
+
+private:
+    platform::WindowHandle window_;
+};
+
+class TestToolBarWindowsC : public ToolBarWindowsI {
+public:
+    TestToolBarWindowsC();
+
+    platform::WindowHandle CreateReflectionWindow(platform::WindowHandle parent) override;
+    ToolBarI* CreateToolBar(platform::WebBrowserI* browser, platform::WindowHandle parent,
+                            platform::InputObjectI* band,
+                            platform::InputObjectSiteI* site) override;
+    // Binds each id of `layoutIds` through the context into `bound` (null for an unknown id);
+    // gives `buildSucceeds`.
+    bool BuildToolbarFromLayout(ToolBarI* toolbar, ToolBandContextC* context) override;
+
+    TestToolBarC* LastToolBar() const {
+        return toolbars_.empty() ? nullptr : toolbars_.back().get();
+    }
+
+    std::vector<std::string> layoutIds;
+    std::vector<CommandI*> bound;
+    bool buildSucceeds = true;
+    bool reflectionSucceeds = true;
+    bool toolbarSucceeds = true;
+
+private:
+    std::vector<std::unique_ptr<TestToolBarC>> toolbars_;
+};
+
+}  // namespace host_test

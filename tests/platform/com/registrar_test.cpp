@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/com/registrar.h"
+#include "platform/com/type_library.h"
+#include "platform/registry/registry.h"
+#include "platform/registry/scoped_key.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/scratch_dir.h"
+
+namespace {
+
+using platform::HKEY_CLASSES_ROOT;
+using platform::HKEY_CURRENT_USER;
+
+constexpr char kScript[] = R"(<registry>
+  <root name="HKCU">
+    <key name="Kept" keep="true">
+      <key name="Own" default="%NAME% at 100%%">
+        <value name="Text" type="string" data="%NAME%"/>
+        <value name="Bytes" type="binary" data="00ff22"/>
+        <value name="Number" type="dword" data="258"/>
+        <key name="Child"/>
+      </key>
+      <key name="Fresh" removeFirst="true" default="fresh"/>
+      <value name="Marker" type="string" data="set"/>
+    </key>
+  </root>
+</registry>)";
+
+const platform::RegistrarReplacements kReplacements = {{"NAME", "module"}};
+
+class RegistrarTest : public ::testing::Test {
+protected:
+    RegistrarTest()
+        : user_("FETCHMERE_USER_DIR", scratch_.File("user")),
+          machine_("FETCHMERE_MACHINE_DIR", scratch_.File("machine")) {}
+
+    static bool Exists(platform::HKEY root, const std::string& path) {
+        platform::ScopedKeyC key;
+        return platform::RegOpenKey(root, path, key.Out()) == platform::ERROR_SUCCESS;
+    }
+
+    static std::vector<uint8_t> Value(platform::HKEY root, const std::string& path,
+                                      const std::string& name, uint32_t* type = nullptr) {
+        platform::ScopedKeyC key;
+        std::vector<uint8_t> data;
+        if (platform::RegOpenKey(root, path, key.Out()) == platform::ERROR_SUCCESS) {
+            platform::RegQueryValue(key.Get(), name, type, &data);
+        }
+        return data;
+    }
+
+    static std::vector<uint8_t> Text(const std::string& text) {
+        std::vector<uint8_t> data(text.begin(), text.end());
+        data.push_back(0);
+        return data;
+    }
+
+    test_support::ScratchDirC scratch_;
+    test_support::ScopedEnvC user_;
+    test_support::ScopedEnvC machine_;
+};
+
+TEST_F(RegistrarTest, RegisteringWritesKeysAndTypedValues) {
+    ASSERT_EQ(platform::UpdateRegistryFromScript(kScript, true, kReplacements), platform::S_OK);
+    uint32_t type = 0;
+    EXPECT_EQ(Value(HKEY_CURRENT_USER, "Kept\\Own", ""), Text("module at 100%"));
+    EXPECT_EQ(Value(HKEY_CURRENT_USER, "Kept\\Own", "Text", &type), Text("module"));
+    EXPECT_EQ(type, platform::REG_SZ);
+    EXPECT_EQ(Value(HKEY_CURRENT_USER, "Kept\\Own", "Bytes", &type),
+              (std::vector<uint8_t>{0x00, 0xFF, 0x22}));
+    EXPECT_EQ(type, platform::REG_BINARY);
+    EXPECT_EQ(Value(HKEY_CURRENT_USER, "Kept\\Own", "Number", &type),
+              (std::vector<uint8_t>{2, 1, 0, 0}));
+    EXPECT_EQ(type, platform::REG_DWORD);
+    EXPECT_TRUE(Exists(HKEY_CURRENT_USER, "Kept\\Own\\Child"));
+    EXPECT_EQ(Value(HKEY_CURRENT_USER, "Kept", "Marker"), Text("set"));
+}
+
+TEST_F(RegistrarTest, AKeyRemovedFirstLosesWhatItHeld) {
+    platform::ScopedKeyC stale;
+    ASSERT_EQ(platform::RegCreateKey(HKEY_CURRENT_USER, "Kept\\Fresh\\Stale", stale.Out()),
+              platform::ERROR_SUCCESS);
+    stale.Reset();
+    ASSERT_EQ(platform::UpdateRegistryFromScript(kScript, true, kReplacements), platform::S_OK);
+    EXPECT_FALSE(Exists(HKEY_CURRENT_USER, "Kept\\Fresh\\Stale"));
+    EXPECT_EQ(Value(HKEY_CURRENT_USER, "Kept\\Fresh", ""), Text("fresh"));
+}
+
+TEST_F(RegistrarTest, UnregisteringLeavesTheKeptKeysAndWhatOthersPutThere) {
+    ASSERT_EQ(platform::UpdateRegistryFromScript(kScript, true, kReplacements), platform::S_OK);
+    platform::ScopedKeyC other;
+    ASSERT_EQ(platform::RegCreateKey(HKEY_CURRENT_USER, "Kept\\Other", other.Out()),
+              platform::ERROR_SUCCESS);
+    other.Reset();
+
+    ASSERT_EQ(platform::UpdateRegistryFromScript(kScript, false, kReplacements), platform::S_OK);
+    EXPECT_TRUE(Exists(HKEY_CURRENT_USER, "Kept"));
+    EXPECT_TRUE(Exists(HKEY_CURRENT_USER, "Kept\\Other"));
+    EXPECT_FALSE(Exists(HKEY_CURRENT_USER, "Kept\\Own"));
+    EXPECT_FALSE(Exists(HKEY_CURRENT_USER, "Kept\\Fresh"));
+    EXPECT_TRUE(Value(HKEY_CURRENT_USER, "Kept", "Marker").empty());
+
+    EXPECT_EQ(platform::UpdateRegistryFromScript(kScript, false, kReplacements),
+              platform::HResultFromRegistryError(platform::ERROR_FILE_NOT_FOUND));
+}
+
+TEST_F(RegistrarTest, AMalformedScriptWritesNothing) {
+    const char* scripts[] = {
+        "<registry><root name=\"HKXX\"/></registry>",
+        "<registry><root name=\"HKCU\"><key name=\"A\"><value name=\"v\" type=\"binary\" "
+        "data=\"0g\"/></key></root></registry>",
+        "<registry><root name=\"HKCU\"><key name=\"A\"><value name=\"v\" type=\"dword\" "
+        "data=\"-1\"/></key></root></registry>",
+        "<registry><root name=\"HKCU\"><key name=\"A\" default=\"%UNKNOWN%\"/></root></registry>",
+        "<registry><root name=\"HKCU\"><key name=\"A\" default=\"50%\"/></root></registry>",
+        "<registry><root name=\"HKCU\"><key/></root></registry>",
+        "<registry><root name=\"HKCU\"><other name=\"A\"/></root></registry>",
+        "<not-a-registry/>",
+        "not xml",
+    };
+    for (const char* script : scripts) {
+        EXPECT_EQ(platform::UpdateRegistryFromScript(script, true, kReplacements),
+                  platform::DISP_E_EXCEPTION)
+            << script;
+        EXPECT_FALSE(Exists(HKEY_CURRENT_USER, "A")) << script;
+    }
+}
+
+TEST_F(RegistrarTest, ResourcesThatAreMissingAreReported) {
+    EXPECT_EQ(platform::UpdateRegistryFromResource(nullptr, 4321, true, kReplacements),
+              platform::E_FAIL);
+    EXPECT_EQ(platform::RegisterTypeLibrary(nullptr, 4321), platform::TYPE_E_CANTLOADLIBRARY);
+    EXPECT_EQ(platform::UnregisterTypeLibrary(nullptr, 4321), platform::TYPE_E_CANTLOADLIBRARY);
+}
+
+TEST_F(RegistrarTest, TypeLibraryRegistrationKeepsOtherVersions) {
+    platform::ScopedKeyC other;
+    ASSERT_EQ(
+        platform::RegCreateKey(HKEY_CLASSES_ROOT,
+                               "TypeLib\\{11111111-2222-3333-4444-555555555555}\\2.0", other.Out()),
+        platform::ERROR_SUCCESS);
+    other.Reset();
+    ASSERT_EQ(platform::RegisterTypeLibrary(nullptr, 1), platform::S_OK);
+    const std::string version = "TypeLib\\{11111111-2222-3333-4444-555555555555}\\1.0";
+    EXPECT_EQ(Value(HKEY_CLASSES_ROOT, version, ""), Text("Test 1.0 Type Library"));
+    EXPECT_EQ(Value(HKEY_CLASSES_ROOT, version + "\\FLAGS", ""), Text("0"));
+    EXPECT_EQ(Value(HKEY_CLASSES_ROOT, "Interface\\{AAAAAAAA-BBBB-CCCC-DDDD-EEEEEEEEEEEE}", ""),
+              Text("ITest"));
+
+    ASSERT_EQ(platform::UnregisterTypeLibrary(nullptr, 1), platform::S_OK);
+    EXPECT_FALSE(Exists(HKEY_CLASSES_ROOT, version));
+    EXPECT_TRUE(Exists(HKEY_CLASSES_ROOT, "TypeLib\\{11111111-2222-3333-4444-555555555555}\\2.0"));
+    EXPECT_FALSE(Exists(HKEY_CLASSES_ROOT, "Interface\\{AAAAAAAA-BBBB-CCCC-DDDD-EEEEEEEEEEEE}"));
+    EXPECT_NE(platform::UnregisterTypeLibrary(nullptr, 1), platform::S_OK);
+}
+
+}  // namespace

@@ -1,0 +1,210 @@
+#include "platform/ui/combo_box.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/base/messages.h"
+#include "platform/ui/control_support.h"
+#include "platform/ui/list_box.h"
+#include "platform/ui/window_print.h"
+#include "tests/platform/ui/lists_test_parent.h"
+
+namespace platform {
+namespace {
+
+using Notifications = std::vector<std::string>;
+
+ComboBoxC MakeGalleryCombo(ListsTestParentC& parent, uint32_t kind) {
+    ComboBoxC combo(
+        parent.AddChild("ComboBox", kind | CBS_SORT | WS_VSCROLL, 1089, {10, 20, 160, 120}));
+    for (const char* name : {"(auto)", "Beach", "Zoo", "beach photos", "Apples"}) {
+        combo.AddString(name);
+    }
+    parent.TakeNotifications();
+    return combo;
+}
+
+TEST(ComboBox, FindsExactlyOrByPrefixIgnoringCase) {
+    ListsTestParentC parent;
+    ComboBoxC combo = MakeGalleryCombo(parent, CBS_DROPDOWN);
+    std::string text;
+    ASSERT_EQ(combo.GetLBText(0, &text), 6);
+    EXPECT_EQ(text, "(auto)");
+    struct CaseC {
+        int start;
+        const char* text;
+        int prefix;
+        int exact;
+    };
+    const CaseC cases[] = {
+        {-1, "BEACH", 2, 2}, {2, "beach", 3, 2},   {3, "Beach", 2, 2},      {-1, "beach p", 3, -1},
+        {0, "zOO", 4, 4},    {-1, "apple", 1, -1}, {-1, "Apples ", -1, -1}, {4, "(", 0, -1},
+    };
+    for (const CaseC& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " after " + std::to_string(c.start));
+        EXPECT_EQ(combo.FindString(c.start, c.text), c.prefix);
+        EXPECT_EQ(combo.FindStringExact(c.start, c.text), c.exact);
+    }
+    // Selecting by prefix from the second entry on shows the entry's text in the edit part.
+    EXPECT_EQ(combo.SelectString(0, "BEA"), 2);
+    EXPECT_EQ(GetWindowText(combo.GetWindow()), "Beach");
+    EXPECT_EQ(combo.SelectString(0, "Moon"), CB_ERR);
+    EXPECT_EQ(combo.GetCurSel(), 2);
+    EXPECT_TRUE(parent.TakeNotifications().empty());
+}
+
+TEST(ComboBox, ADropDownListIsChosenFromByClickAndKey) {
+    ListsTestParentC parent;
+    ComboBoxC combo = MakeGalleryCombo(parent, CBS_DROPDOWNLIST);
+    const WindowHandle window = combo.GetWindow();
+    SendMessage(window, WM_LBUTTONDOWN, 0, MakePointParam(5, 5));
+    EXPECT_TRUE(combo.GetDroppedState());
+    EXPECT_EQ(parent.TakeNotifications(), Notifications{"command 1089 7"});
+    // The second entry of the dropped list, below the selection field.
+    const int32_t field = kComboFieldHeight + kComboFieldFrame;
+    SendMessage(window, WM_LBUTTONDOWN, 0, MakePointParam(5, field + kListItemHeight + 2));
+    EXPECT_FALSE(combo.GetDroppedState());
+    EXPECT_EQ(combo.GetCurSel(), 1);
+    EXPECT_EQ(GetWindowText(window), "Apples");
+    EXPECT_EQ(parent.TakeNotifications(),
+              (Notifications{"command 1089 1", "command 1089 9", "command 1089 8"}));
+
+    SendMessage(window, WM_KEYDOWN, VK_DOWN, 0);
+    EXPECT_EQ(GetWindowText(window), "Beach");
+    SendMessage(window, WM_CHAR, 'z', 0);
+    EXPECT_EQ(GetWindowText(window), "Zoo");
+    SendMessage(window, WM_KEYDOWN, VK_F4, 0);
+    // While the list is down, Enter and Escape are the combo box's, not the dialog's.
+    EXPECT_EQ(SendMessage(window, WM_GETDLGCODE, VK_ESCAPE, 0) & kWantsAllKeys, kWantsAllKeys);
+    EXPECT_EQ(SendMessage(window, WM_GETDLGCODE, VK_TAB, 0) & kWantsAllKeys, 0);
+    SendMessage(window, WM_KEYDOWN, VK_ESCAPE, 0);
+    EXPECT_EQ(SendMessage(window, WM_GETDLGCODE, VK_RETURN, 0), kWantsArrowsAndChars);
+    EXPECT_EQ(parent.TakeNotifications(),
+              (Notifications{"command 1089 1", "command 1089 1", "command 1089 7",
+                             "command 1089 10", "command 1089 8"}));
+
+    // Its text is always an entry's.
+    EXPECT_EQ(SendMessage(window, WM_SETTEXT, 0, reinterpret_cast<intptr_t>("beach")), 1);
+    EXPECT_EQ(combo.GetCurSel(), 2);
+    EXPECT_EQ(SendMessage(window, WM_SETTEXT, 0, reinterpret_cast<intptr_t>("Moon")), CB_ERR);
+    EXPECT_EQ(GetWindowText(window), "Beach");
+    EXPECT_EQ(combo.GetEditSel(), static_cast<uint32_t>(CB_ERR));
+    // Deleting the selected entry leaves nothing shown.
+    EXPECT_EQ(combo.DeleteString(2), 4);
+    EXPECT_EQ(combo.GetCurSel(), CB_ERR);
+    EXPECT_EQ(GetWindowText(window), "");
+}
+
+TEST(ComboBox, TypingIntoTheEditPartTellsTheParent) {
+    ListsTestParentC parent;
+    ComboBoxC combo = MakeGalleryCombo(parent, CBS_DROPDOWN);
+    const WindowHandle window = combo.GetWindow();
+    combo.SetCurSel(2);
+    combo.LimitText(7);
+    combo.SetEditSel(0, 1);
+    for (const uint32_t typed : {uint32_t{'b'}, uint32_t{'x'}, VK_BACK, uint32_t{'y'},
+                                 uint32_t{'-'}, uint32_t{'1'}, uint32_t{'2'}, uint32_t{'3'}}) {
+        SendMessage(window, WM_CHAR, typed, 0);
+    }
+    // "Beach" with its first letter replaced, a letter typed and taken back, the limit reached.
+    EXPECT_EQ(GetWindowText(window), "by-each");
+    EXPECT_EQ(combo.GetCurSel(), CB_ERR);
+    EXPECT_EQ(combo.GetEditSel(), 3u | (3u << 16));
+    uint32_t start = 0;
+    uint32_t end = 0;
+    SendMessage(window, CB_GETEDITSEL, reinterpret_cast<uintptr_t>(&start),
+                reinterpret_cast<intptr_t>(&end));
+    EXPECT_EQ(start, 3u);
+    EXPECT_EQ(end, 3u);
+    EXPECT_EQ(parent.TakeNotifications().size(), 10u);
+    // While the list is down, typing marks the first entry that begins with the text.
+    combo.SetEditSel(0, -1);
+    combo.ShowDropDown(true);
+    SendMessage(window, WM_CHAR, 'z', 0);
+    EXPECT_EQ(combo.GetCurSel(), 4);
+    EXPECT_EQ(GetWindowText(window), "z");
+    SendMessage(window, WM_KEYDOWN, VK_RETURN, 0);
+    EXPECT_EQ(parent.TakeNotifications(),
+              (Notifications{"command 1089 7", "command 1089 6", "command 1089 5", "command 1089 9",
+                             "command 1089 8"}));
+    // Text set by message tells nobody.
+    SetWindowText(window, "Gallery");
+    EXPECT_EQ(GetWindowText(window), "Gallery");
+    EXPECT_TRUE(parent.TakeNotifications().empty());
+}
+
+TEST(ComboBox, KeepsTheFieldHeightAndTheDroppedListsSize) {
+    ListsTestParentC parent;
+    ComboBoxC combo = MakeGalleryCombo(parent, CBS_DROPDOWNLIST);
+    const WindowHandle window = combo.GetWindow();
+    EXPECT_EQ(GetWindowRect(window), (RectC{10, 20, 160, 41}));
+    EXPECT_EQ(combo.GetDroppedWidth(), 150);
+    EXPECT_EQ(combo.SetDroppedWidth(220), 220);
+    EXPECT_EQ(combo.SetDroppedWidth(20), 150);
+    combo.SetDroppedWidth(220);
+    // Resized the way a drop-down's height is set: the field stays, the list takes the rest.
+    MoveWindow(window, {10, 20, 160, 41 + 69});
+    EXPECT_EQ(GetWindowRect(window), (RectC{10, 20, 160, 41}));
+    RectC list;
+    SendMessage(window, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<intptr_t>(&list));
+    EXPECT_EQ(list, (RectC{10, 41, 230, 110}));
+    EXPECT_EQ(combo.SetItemHeight(-1, 16), CB_OKAY);
+    EXPECT_EQ(combo.GetItemHeight(-1), 16);
+    EXPECT_EQ(combo.GetItemHeight(0), kListItemHeight);
+    EXPECT_EQ(GetWindowRect(window), (RectC{10, 20, 160, 42}));
+    combo.SetCurSel(0);
+    combo.SetItemData(0, 7);
+    EXPECT_EQ(PrintWindowTree(window),
+              "ComboBox id=1089 \"(auto)\" [10,20 150x22] style=0x50200103\n"
+              "  kind=drop-down-list items=5 sel=0 dropped-width=220 list-height=69\n"
+              "  item 0 \"(auto)\" data=7 selected\n"
+              "  item 1 \"Apples\" data=0\n"
+              "  item 2 \"Beach\" data=0\n"
+              "  item 3 \"beach photos\" data=0\n"
+              "  item 4 \"Zoo\" data=0\n");
+}
+
+TEST(ComboBox, BadInputGivesTheFailureResult) {
+    ListsTestParentC parent;
+    ComboBoxC combo = MakeGalleryCombo(parent, CBS_DROPDOWN);
+    const WindowHandle window = combo.GetWindow();
+    combo.SetCurSel(1);
+    std::string text = "kept";
+    struct CaseC {
+        uint32_t message;
+        uintptr_t wParam;
+        intptr_t lParam;
+    };
+    const CaseC cases[] = {
+        {CB_ADDSTRING, 0, 0},
+        {CB_INSERTSTRING, 6, reinterpret_cast<intptr_t>("x")},
+        {CB_DELETESTRING, 5, 0},
+        {CB_GETLBTEXT, 5, reinterpret_cast<intptr_t>(&text)},
+        {CB_GETLBTEXT, 0, 0},
+        {CB_GETLBTEXTLEN, static_cast<uintptr_t>(-2), 0},
+        {CB_SETITEMDATA, 9, 1},
+        {CB_GETITEMDATA, 9, 0},
+        {CB_SETITEMHEIGHT, 0, 0},
+        {CB_SETITEMHEIGHT, static_cast<uintptr_t>(-2), 10},
+        {CB_SETTOPINDEX, 5, 0},
+        {CB_FINDSTRINGEXACT, 0, 0},
+        {CB_SELECTSTRING, 0, 0},
+        {CB_GETDROPPEDCONTROLRECT, 0, 0},
+        {CB_SETDROPPEDWIDTH, static_cast<uintptr_t>(-5), 0},
+    };
+    for (const CaseC& c : cases) {
+        SCOPED_TRACE(c.message);
+        EXPECT_EQ(SendMessage(window, c.message, c.wParam, c.lParam), CB_ERR);
+    }
+    EXPECT_EQ(text, "kept");
+    EXPECT_EQ(combo.GetCount(), 5);
+    EXPECT_EQ(combo.GetCurSel(), 1);
+    // An index beyond the end clears the selection.
+    EXPECT_EQ(combo.SetCurSel(5), CB_ERR);
+    EXPECT_EQ(GetWindowText(window), "");
+    DestroyWindow(window);
+    EXPECT_EQ(combo.GetCount(), 0);
+    EXPECT_TRUE(parent.TakeNotifications().empty());
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,84 @@
+#include "tests/support/sealed_environment.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+extern char** environ;
+
+namespace test_support {
+namespace {
+
+std::string& SealedRoot() {
+    static std::string root;
+    return root;
+}
+
+bool StartsWith(const std::string& text, const char* prefix) {
+    return text.rfind(prefix, 0) == 0;
+}
+
+}  // namespace
+
+bool IsKeptFromCaller(const std::string& name) {
+    return name == "PATH" || StartsWith(name, "GTEST_") || name == "ASAN_OPTIONS" ||
+           name == "UBSAN_OPTIONS" || name == "LSAN_OPTIONS";
+}
+
+bool SealEnvironment() {
+    std::error_code error;
+    std::filesystem::create_directories(FM_TEST_ENV_ROOT, error);
+    std::string pattern = std::string(FM_TEST_ENV_ROOT) + "/run-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) {
+        return false;
+    }
+    SealedRoot() = pattern;
+
+    std::vector<std::pair<std::string, std::string>> kept;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string text = *entry;
+        const size_t equals = text.find('=');
+        if (equals != std::string::npos && IsKeptFromCaller(text.substr(0, equals))) {
+            kept.emplace_back(text.substr(0, equals), text.substr(equals + 1));
+        }
+    }
+    const std::string home = pattern + "/home";
+    const std::pair<const char*, std::string> own[] = {
+        {"HOME", home},
+        {"XDG_CONFIG_HOME", home + "/.config"},
+        {"XDG_DATA_HOME", home + "/.local/share"},
+        {"XDG_CACHE_HOME", home + "/.cache"},
+        {"TMPDIR", pattern + "/tmp"},
+        {"FETCHMERE_MACHINE_DIR", pattern + "/machine"},
+    };
+    if (clearenv() != 0) {
+        return false;
+    }
+    for (const auto& [name, value] : kept) {
+        setenv(name.c_str(), value.c_str(), 1);
+    }
+    for (const auto& [name, folder] : own) {
+        if (!std::filesystem::create_directories(folder, error)) {
+            return false;
+        }
+        setenv(name, folder.c_str(), 1);
+    }
+    return true;
+}
+
+const std::string& GetSealedRoot() {
+    return SealedRoot();
+}
+
+void RemoveSealedRoot() {
+    if (!SealedRoot().empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(SealedRoot(), ignored);
+    }
+}
+
+}  // namespace test_support

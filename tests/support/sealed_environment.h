@@ -1,0 +1,23 @@
+// The environment every test program runs in. Before any test runs, the program's environment
+// is replaced by one of its own: a fresh folder (made under the build tree, removed when the
+// program ends) holds the home folder, the XDG folders, the temporary folder and the
+// machine-wide registry folder, and of what the caller set only the search path and the
+// settings of the test framework and the sanitizers are kept. So no test reads or writes a
+// real user's files or settings, and no two test programs share a registry file. Child
+// processes that a test starts inherit this environment.
+#pragma once
+
+#include <string>
+
+namespace test_support {
+
+// Replaces the environment as described above; false when the folder cannot be made.
+bool SealEnvironment();
+// The folder made by SealEnvironment; empty before it ran.
+const std::string& GetSealedRoot();
+// Removes the folder made by SealEnvironment.
+void RemoveSealedRoot();
+// The caller's variable of that name survives the sealing.
+bool IsKeptFromCaller(const std::string& name);
+
+}  // namespace test_support

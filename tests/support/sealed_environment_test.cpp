@@ -1,0 +1,116 @@
+// Every test program runs in an environment of its own, whatever its caller set.
+#include "tests/support/sealed_environment.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/support/scoped_env.h"
+#include "tests/support/scratch_dir.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The variables the test environment sets, each to a folder of its own.
+const std::set<std::string> kOwnFolders = {
+    "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "TMPDIR", "FETCHMERE_MACHINE_DIR",
+};
+
+TEST(SealedEnvironmentTest, HoldsOnlyFoldersOfItsOwnAndTheKeptSettings) {
+    const std::string root = test_support::GetSealedRoot();
+    ASSERT_FALSE(root.empty());
+    std::set<std::string> seen;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string text = *entry;
+        const std::string name = text.substr(0, text.find('='));
+        const std::string value = text.substr(name.size() + 1);
+        if (kOwnFolders.count(name) != 0) {
+            seen.insert(name);
+            EXPECT_EQ(value.rfind(root + "/", 0), 0u) << text;
+            EXPECT_TRUE(fs::is_directory(value)) << text;
+        } else {
+            EXPECT_TRUE(test_support::IsKeptFromCaller(name)) << text;
+        }
+    }
+    EXPECT_EQ(seen, kOwnFolders);
+}
+
+// The test above, run by a program whose caller set every variable the system reads (and one
+// of its own), sees none of them.
+TEST(SealedEnvironmentTest, VariablesOfTheCallerNeverReachATest) {
+    const test_support::ScratchDirC scratch;
+    const std::string output = scratch.File("output");
+    std::vector<std::string> variables = {
+        "HOME=/home/caller",
+        "XDG_CONFIG_HOME=/home/caller/.config",
+        "XDG_DATA_HOME=/home/caller/.local/share",
+        "XDG_CACHE_HOME=/home/caller/.cache",
+        "TMPDIR=/home/caller/tmp",
+        "FETCHMERE_MACHINE_DIR=/home/caller/machine",
+        "FETCHMERE_USER_DIR=/home/caller/fetchmere",
+        "FETCHMERE_PROTECTED_MODE=1",
+        "FETCHMERE_OS_VERSION=9x",
+        "http_proxy=caller:8080",
+        "CALLERS_OWN=set by the caller",
+    };
+    for (const char* kept : {"PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+        if (const char* value = std::getenv(kept)) {
+            variables.push_back(std::string(kept) + "=" + value);
+        }
+    }
+    std::vector<char*> env;
+    for (std::string& variable : variables) {
+        env.push_back(variable.data());
+    }
+    env.push_back(nullptr);
+    std::string program = fs::read_symlink("/proc/self/exe").string();
+    std::string filter =
+        "--gtest_filter=SealedEnvironmentTest.HoldsOnlyFoldersOfItsOwnAndTheKeptSettings";
+    char* argv[] = {program.data(), filter.data(), nullptr};
+
+    posix_spawn_file_actions_t actions;
+    ASSERT_EQ(0, posix_spawn_file_actions_init(&actions));
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv, env.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ASSERT_EQ(0, spawned);
+    int status = 0;
+    ASSERT_EQ(pid, waitpid(pid, &status, 0));
+
+    const std::string printed = test_support::ReadFile(output);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(0, WEXITSTATUS(status)) << printed;
+    EXPECT_NE(printed.find("[  PASSED  ] 1 test"), std::string::npos) << printed;
+}
+
+// A death test's statement runs in a program started anew, in the environment of the test.
+TEST(SealedEnvironmentDeathTest, TheStatementOfADeathTestSeesTheEnvironmentOfItsTest) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const test_support::ScopedEnvC set("FETCHMERE_OS_VERSION", "5.1");
+    const std::string home = std::getenv("HOME");
+    EXPECT_EXIT(
+        {
+            const char* version = std::getenv("FETCHMERE_OS_VERSION");
+            const char* now = std::getenv("HOME");
+            std::exit(version != nullptr && std::string(version) == "5.1" && now != nullptr &&
+                              now == home
+                          ? 0
+                          : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
