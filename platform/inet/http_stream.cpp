@@ -109,12 +109,6 @@ HttpStreamC::Io HttpStreamC::FromSsl(int result, uint32_t* error) {
             *error = kHttpSecurityChannelError;
             break;
     }
-    const unsigned long code = ERR_peek_last_error();
-    char text[256] = {};
-    if (code != 0) {
-        ERR_error_string_n(code, text, sizeof text);
-    }
-    failure_ = text;
     ERR_clear_error();
     return Io::kFailed;
 }
@@ -131,7 +125,6 @@ HttpStreamC::Io HttpStreamC::Handshake(uint32_t* error) {
         const long verifyResult = SSL_get_verify_result(ssl_);
         if (verifyResult != X509_V_OK) {
             *error = CertificateError(verifyResult);
-            failure_ = X509_verify_cert_error_string(verifyResult);
         } else {
             *error = kHttpSecurityChannelError;
         }

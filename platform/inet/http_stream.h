@@ -53,16 +53,12 @@ public:
     // sent anything unasked.
     bool IsQuiet() const;
 
-    // A short text of the last TLS failure, for a log line; empty when there is none.
-    const std::string& GetFailureText() const { return failure_; }
-
 private:
     Io FromSsl(int result, uint32_t* error);
 
     const int fd_;
     SSL* ssl_ = nullptr;
     short tlsWants_ = 0;  // POLLIN or POLLOUT when the last TLS step waits for that readiness
-    std::string failure_;
 };
 
 }  // namespace platform

@@ -91,17 +91,13 @@ bool UrlCacheC::Lookup(std::string_view url, UrlCacheEntryC* entry) const {
 
 bool UrlCacheC::AddEntry(std::string_view url, std::string_view body,
                          std::string_view headers) const {
-    const std::string file = CreateEntryFile();
-    if (file.empty()) {
+    std::string file;
+    const int fd = OpenEntryFile(&file);
+    if (fd < 0) {
         return false;
     }
-    const int fd = open(file.c_str(), O_WRONLY | O_CLOEXEC);
-    const bool written = fd >= 0 && WriteWholeFile(fd, body);
-    if (fd >= 0 && close(fd) != 0) {
-        unlink(file.c_str());
-        return false;
-    }
-    if (!written) {
+    const bool written = WriteWholeFile(fd, body);
+    if (close(fd) != 0 || !written) {
         unlink(file.c_str());
         return false;
     }

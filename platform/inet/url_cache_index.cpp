@@ -117,20 +117,4 @@ void UrlCacheIndexC::Use(const std::string& base) {
     byUse_[found->second.use] = base;
 }
 
-void UrlCacheIndexC::Forget(const std::string& base) {
-    std::lock_guard lock(mutex_);
-    const auto found = entries_.find(base);
-    if (found == entries_.end()) {
-        return;
-    }
-    total_ -= found->second.size;
-    byUse_.erase(found->second.use);
-    entries_.erase(found);
-}
-
-uint64_t UrlCacheIndexC::GetTotalBytes() const {
-    std::lock_guard lock(mutex_);
-    return total_;
-}
-
 }  // namespace platform

@@ -33,10 +33,6 @@ public:
     // Gives the entries to remove to get within the limit, never the one just added.
     std::vector<std::string> Add(const std::string& base, uint64_t size);
     void Use(const std::string& base);
-    // The entry is gone from the folder.
-    void Forget(const std::string& base);
-
-    uint64_t GetTotalBytes() const;
 
 private:
     explicit UrlCacheIndexC(std::string folder) : folder_(std::move(folder)) {}
