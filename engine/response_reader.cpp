@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr uint32_t kPieceBytes = 9999;
+constexpr uint32_t kPieceBytes = 65536;
 constexpr uint32_t kAppendFailed = 29;
 constexpr uint32_t kForcedTimeoutFactor = 3;
 
@@ -217,8 +217,19 @@ void RunReader(const std::shared_ptr<HttpRequestC>& request, uint32_t pollMs) {
 
 }  // namespace
 
-std::unique_ptr<platform::ThreadC> StartResponseReader(std::shared_ptr<HttpRequestC> request) {
+std::shared_ptr<platform::EventC> StartResponseReader(std::shared_ptr<HttpRequestC> request,
+                                                      ReaderWorkerC& worker) {
+    std::shared_ptr<platform::EventC> ended =
+        platform::EventC::Create(platform::EventC::ResetMode::kManual, false);
+    if (!ended) {
+        return nullptr;
+    }
+    // Set when the task goes, whether it ran or not.
+    const std::shared_ptr<void> signal(nullptr, [ended](void*) { ended->Set(); });
     const uint32_t pollMs = request->connection->readerPollMs;
-    return platform::ThreadC::Start(
-        [request = std::move(request), pollMs] { RunReader(request, pollMs); });
+    if (!worker.Post(
+            [request = std::move(request), pollMs, signal] { RunReader(request, pollMs); })) {
+        return nullptr;
+    }
+    return ended;
 }
