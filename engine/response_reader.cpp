@@ -16,6 +16,9 @@ constexpr uint32_t kPieceBytes = 65536;
 constexpr uint32_t kAppendFailed = 29;
 constexpr uint32_t kForcedTimeoutFactor = 3;
 
+// The statuses the crawl treats as a redirect, as the crawl was designed: 305 (use a proxy) is one
+// and 308 is not. The HTTP client follows the statuses HTTP defines (platform/inet), so the two
+// lists differ on purpose.
 bool IsRedirectStatus(uint32_t status) {
     return status == 301 || status == 302 || status == 303 || status == 305 || status == 307;
 }
