@@ -625,13 +625,7 @@ void WebBrowserC::LoadNavigation() {
     }
     if (!document) {
         readyState_ = navigation_->stateIfCancelled;
-        const bool topLevel = !navigation_->parentNavigationId;
         EndNavigation();
-        // A navigation of the window's own that fails ends as one that completes does.
-        if (topLevel) {
-            DispParamsC none;
-            FireEvent(DISPID_DOWNLOADCOMPLETE, none);
-        }
         return;
     }
     navigation_->documentReplaced = true;

@@ -11,8 +11,7 @@
 //   loaded; a framed page fires it for every frame (with the frame's browser) before it fires
 //   it for itself.
 // - DISPID_DOWNLOADCOMPLETE: no arguments; ends every navigation that was started through
-//   Navigate2, also one whose page could not be loaded (the ready state then tells: not
-//   complete); a frame loaded as part of its page ends with its DocumentComplete.
+//   Navigate2 (a frame loaded as part of its page ends with its DocumentComplete).
 // - DISPID_ONQUIT: no arguments; the browser window is quitting.
 //
 // Events of a frame's browser go to the frame's own sinks and then to the sinks of every

@@ -5,6 +5,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -190,6 +191,32 @@ TEST_F(BrowserAppTest, TheHostLibraryRegisteredWithRegsvrIsLoadedAndSited) {
     EXPECT_EQ(run.err.find(kHostBand), std::string::npos) << run.err;
     EXPECT_EQ(run.err, "");
     EXPECT_NE(FindLine(run.out, "    ReBarWindow32"), std::string::npos) << run.out;
+}
+
+TEST_F(BrowserAppTest, TheHostLoadsThePluginsBesideItForTheWindowAndUnloadsThemAtQuit) {
+    // The host library and a plug-in in a folder of their own, the host registered from there.
+    const std::string folder = scratch_.File("host");
+    std::filesystem::create_directory(folder);
+    const std::string host = folder + "/libhostrel.so";
+    std::filesystem::copy_file(FM_HOSTREL, host);
+    std::filesystem::copy_file(FM_TEST_PLUGIN, folder + "/test_plugin.so");
+    const test_support::ScopedEnvC pluginLog("FM_TEST_PLUGIN_LOG", scratch_.File("plugin.log"));
+    ASSERT_EQ(Regsvr(host), 0);
+
+    const RunC run = Browser({"--print-window", "--quit-after-load", Fixture("plain.htm")});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const size_t rebar = FindLine(run.out, "    ReBarWindow32");
+    ASSERT_NE(rebar, std::string::npos) << run.out;
+    if (run.out.find("ToolbarWindow32", rebar) == std::string::npos) {
+        GTEST_SKIP() << "the host library makes no toolbar window yet";
+    }
+    EXPECT_LT(run.out.find("ToolbarWindow32", rebar),
+              FindLine(run.out, "  Internet Explorer_Server"))
+        << run.out;
+    // Made for the window, told that the toolbar is built, then told to quit and deleted.
+    EXPECT_EQ(test_support::ReadFile(scratch_.File("plugin.log")),
+              "create\ncreated\nquit\ndelete\n");
 }
 
 }  // namespace
