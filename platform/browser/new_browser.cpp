@@ -1,9 +1,6 @@
 #include "platform/browser/new_browser.h"
 
-#include <vector>
-
-#include "platform/registry/registry.h"
-#include "platform/registry/scoped_key.h"
+#include "platform/registry/registry_text.h"
 
 namespace platform {
 
@@ -15,19 +12,8 @@ constexpr char kAppPathKey[] =
 }  // namespace
 
 std::string GetRegisteredBrowserPath() {
-    ScopedKeyC key;
-    if (RegOpenKey(HKEY_LOCAL_MACHINE, kAppPathKey, key.Out()) != ERROR_SUCCESS) {
-        return {};
-    }
-    uint32_t type = REG_NONE;
-    std::vector<uint8_t> data;
-    if (RegQueryValue(key.Get(), "", &type, &data) != ERROR_SUCCESS ||
-        (type != REG_SZ && type != REG_EXPAND_SZ)) {
-        return {};
-    }
-    // The text ends at its first NUL, also when the stored value lacks one.
-    std::string path(data.begin(), data.end());
-    path.resize(path.find('\0') != std::string::npos ? path.find('\0') : path.size());
+    std::string path;
+    RegReadText(HKEY_LOCAL_MACHINE, kAppPathKey, "", &path);
     return path;
 }
 

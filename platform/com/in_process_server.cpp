@@ -1,29 +1,15 @@
 #include "platform/com/in_process_server.h"
 
-#include <vector>
-
 #include "platform/base/module.h"
 #include "platform/com/class_factory.h"
 #include "platform/com/com_ptr.h"
-#include "platform/registry/registry.h"
-#include "platform/registry/scoped_key.h"
+#include "platform/registry/registry_text.h"
 
 namespace platform {
 
 std::string GetInProcessServerPath(const GuidC& classId) {
-    ScopedKeyC key;
-    if (RegOpenKey(HKEY_CLASSES_ROOT, "CLSID\\" + FormatGuid(classId) + "\\InprocServer32",
-                   key.Out()) != ERROR_SUCCESS) {
-        return {};
-    }
-    uint32_t type = REG_NONE;
-    std::vector<uint8_t> data;
-    if (RegQueryValue(key.Get(), "", &type, &data) != ERROR_SUCCESS ||
-        (type != REG_SZ && type != REG_EXPAND_SZ)) {
-        return {};
-    }
-    std::string path(data.begin(), data.end());
-    path.resize(path.find('\0') != std::string::npos ? path.find('\0') : path.size());
+    std::string path;
+    RegReadText(HKEY_CLASSES_ROOT, "CLSID\\" + FormatGuid(classId) + "\\InprocServer32", "", &path);
     return path;
 }
 

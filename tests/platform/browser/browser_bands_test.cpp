@@ -246,6 +246,23 @@ TEST_F(BrowserBandsTest, ANewBrowserIsTheRegisteredProgramWithTheAddress) {
     SetString(HKEY_LOCAL_MACHINE, appPath, "", "record_arguments");
     EXPECT_EQ(StartNewBrowser("http://example.test/"), nullptr);  // not an absolute path
 
+    // A text stored without its terminator, or as an expandable text, reads whole; a number is
+    // no path.
+    {
+        ScopedKeyC key;
+        ASSERT_EQ(RegCreateKey(HKEY_LOCAL_MACHINE, appPath, key.Out()), ERROR_SUCCESS);
+        const std::string path = FM_RECORD_ARGUMENTS;
+        const std::vector<uint8_t> bare(path.begin(), path.end());
+        ASSERT_EQ(RegSetValue(key.Get(), "", REG_SZ, bare), ERROR_SUCCESS);
+        EXPECT_EQ(GetRegisteredBrowserPath(), path);
+        std::vector<uint8_t> expandable = bare;
+        expandable.push_back(0);
+        ASSERT_EQ(RegSetValue(key.Get(), "", REG_EXPAND_SZ, expandable), ERROR_SUCCESS);
+        EXPECT_EQ(GetRegisteredBrowserPath(), path);
+        const std::vector<uint8_t> number = {1, 0, 0, 0};
+        ASSERT_EQ(RegSetValue(key.Get(), "", REG_DWORD, number), ERROR_SUCCESS);
+        EXPECT_EQ(GetRegisteredBrowserPath(), "");
+    }
     SetString(HKEY_LOCAL_MACHINE, appPath, "", FM_RECORD_ARGUMENTS);
     const test_support::ScopedEnvC record("FM_RECORDED_ARGUMENTS", scratch_.File("arguments"));
     EXPECT_EQ(StartNewBrowser("--print-window"), nullptr);  // would be read as an option
