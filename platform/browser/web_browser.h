@@ -1,8 +1,11 @@
 // The web browser object of this platform (see web_browser_interface.h for what it offers).
 //
-// Windows: a top-level browser has a frame window of the class "IEFrame" that holds its view
-// window ("Internet Explorer_Server"), which fills the frame's client area. A frame's browser
-// has a view window of its own below the view window of the browser that holds it.
+// Windows: a top-level browser has a frame window of the class "IEFrame". Its first child
+// ("WorkerW") holds the rebar ("ReBarWindow32") of the window's bands and spans the top of the
+// frame, as high as the rebar's rows (none without bands); the view window ("Internet
+// Explorer_Server") fills the rest below it. A hidden browser has no rebar: its view fills the
+// frame. A frame's browser has a view window of its own below the view window of the browser
+// that holds it.
 //
 // Navigation: Navigate2 posts the steps of the navigation to the browser's view window, and
 // the thread runs them as it handles its messages: BeforeNavigate2; then the page is loaded
