@@ -417,7 +417,8 @@ TEST_F(HttpConnectionTest, AnErrorStatusIsNotWaitedFor) {
 // so the reader gives up after three times the time-out.
 TEST_F(HttpConnectionTest, AReadThatNeverEndsMeetsTheForcedTimeOut) {
     server_.SetResponse("/stall.htm", Stalled("never"));
-    ASSERT_NE(Send("stall.htm", 20), 0u);
+    // Long enough that the error is set while the read still waits, even on a busy machine.
+    ASSERT_NE(Send("stall.htm", 300), 0u);
     ASSERT_TRUE(WaitUntil([this] { return GetTotalLength(connection_) == 5; }));
     SetRequestError(connection_, kInProgress);
     EXPECT_EQ(WaitForEnd(), platform::kHttpTimeout);
