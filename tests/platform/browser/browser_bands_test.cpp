@@ -7,6 +7,7 @@
 
 #include "platform/base/messages.h"
 #include "platform/browser/browser_bars.h"
+#include "platform/browser/browser_services.h"
 #include "platform/browser/new_browser.h"
 #include "platform/browser/web_browser.h"
 #include "platform/com/class_factory.h"
@@ -186,6 +187,39 @@ TEST_F(BrowserBandsTest, ARegisteredBandIsMadeSitedAndShownInTheRebar) {
     std::vector<std::string> log = Log();
     EXPECT_EQ(std::vector<std::string>(log.begin() + static_cast<ptrdiff_t>(before), log.end()),
               (std::vector<std::string>{"CloseDW", "SetSite none"}));
+    browser->Quit();
+}
+
+TEST_F(BrowserBandsTest, TheSiteGivesTheRebarTheBrowserAndKeepsTrackOfTheFocus) {
+    ComPtrC<WebBrowserC> browser = WebBrowserC::Create();
+    ASSERT_TRUE(browser);
+    const ComPtrC<BandSiteC> site = MakeComObject<BandSiteC>(browser.Get());
+    WindowHandle window = nullptr;
+    ASSERT_EQ(site->GetWindow(&window), S_OK);
+    EXPECT_EQ(window, browser->GetRebarWindow());
+
+    void* found = nullptr;
+    ASSERT_EQ(site->QueryService(SID_SWebBrowserApp, WebBrowserI::kIid, &found), S_OK);
+    const auto given = ComPtrC<WebBrowserI>::Attach(static_cast<WebBrowserI*>(found));
+    EXPECT_EQ(given.Get(), static_cast<WebBrowserI*>(browser.Get()));
+    found = &found;
+    EXPECT_EQ(site->QueryService(Guid(kOtherClass), WebBrowserI::kIid, &found), E_NOINTERFACE);
+    EXPECT_EQ(found, nullptr);
+    EXPECT_EQ(site->QueryService(SID_SWebBrowserApp, Guid(kOtherClass), &found), E_NOINTERFACE);
+
+    // The focus moves between two bands; one that loses it after the other took it changes
+    // nothing.
+    const ComPtrC<BandSiteC> first = MakeComObject<BandSiteC>(browser.Get());
+    const ComPtrC<BandSiteC> second = MakeComObject<BandSiteC>(browser.Get());
+    UnknownI* a = static_cast<OleWindowI*>(first.Get());
+    UnknownI* b = static_cast<OleWindowI*>(second.Get());
+    EXPECT_EQ(site->OnFocusChangeIS(a, true), S_OK);
+    EXPECT_EQ(site->GetFocusedBand(), a);
+    site->OnFocusChangeIS(b, true);
+    site->OnFocusChangeIS(a, false);
+    EXPECT_EQ(site->GetFocusedBand(), b);
+    site->OnFocusChangeIS(b, false);
+    EXPECT_EQ(site->GetFocusedBand(), nullptr);
     browser->Quit();
 }
 
