@@ -37,9 +37,16 @@ TEST_F(InstallProductTest, GrantsReadToTheInstalledFilesAndEntersTheBroker) {
     ASSERT_GT(folder.size(), 300u);
     ASSERT_TRUE(RegWriteString(HKEY_CLASSES_ROOT, setup::kHostServerKey, "",
                                (folder + "/libhostrel.so").c_str()));
+    test_support::ScopedEnvC userDir("FETCHMERE_USER_DIR", dir_.File("user"));
     ASSERT_TRUE(RegWriteDword(HKEY_CURRENT_USER, "Software\\Tervik", "InstallerRunning", 7));
 
     setup::InstallProduct(nullptr, kNt6);
+
+    {
+        // The user's hive as the package saw it.
+        test_support::ScopedEnvC whileRunning("FETCHMERE_USER_DIR", log_ + ".hive");
+        EXPECT_EQ(RegReadDword(HKEY_CURRENT_USER, "Software\\Tervik", "InstallerRunning"), 1u);
+    }
 
     EXPECT_EQ(Log(),
               "package 0 700\n"
