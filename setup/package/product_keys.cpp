@@ -1,5 +1,7 @@
 #include "setup/package/product_keys.h"
 
+#include <unistd.h>
+
 #include "engine/registry_values.h"
 
 namespace setup {
@@ -7,6 +9,10 @@ namespace setup {
 namespace {
 
 constexpr char kProductName[] = "Fetchmere";
+
+std::string BrowserIn(const std::string& folder) {
+    return folder + "/" + kBrowserFileName;
+}
 
 bool DeleteTree(const std::string& path) {
     const platform::LSTATUS status = platform::RegDeleteTree(platform::HKEY_LOCAL_MACHINE, path);
@@ -31,19 +37,28 @@ std::string ShellQuote(const std::string& text) {
     return quoted + "'";
 }
 
-bool WriteUninstallKey(const std::string& folder) {
+bool WriteProductKeys(const std::string& folder) {
     const std::string command = ShellQuote(folder + "/" + kUninstallProgram);
-    return RegWriteString(platform::HKEY_LOCAL_MACHINE, kUninstallKey, "DisplayName",
-                          kProductName) &&
-           RegWriteString(platform::HKEY_LOCAL_MACHINE, kUninstallKey, "InstallLocation",
-                          folder.c_str()) &&
-           RegWriteString(platform::HKEY_LOCAL_MACHINE, kUninstallKey, "UninstallString",
-                          command.c_str());
+    const bool uninstall =
+        RegWriteString(platform::HKEY_LOCAL_MACHINE, kUninstallKey, "DisplayName", kProductName) &&
+        RegWriteString(platform::HKEY_LOCAL_MACHINE, kUninstallKey, "InstallLocation",
+                       folder.c_str()) &&
+        RegWriteString(platform::HKEY_LOCAL_MACHINE, kUninstallKey, "UninstallString",
+                       command.c_str());
+    const std::string browser = BrowserIn(folder);
+    if (!uninstall || access(browser.c_str(), X_OK) != 0) {
+        return uninstall;
+    }
+    return RegWriteString(platform::HKEY_LOCAL_MACHINE, kBrowserPathKey, "", browser.c_str());
 }
 
-bool RemoveProductKeys() {
-    const bool uninstall = DeleteTree(kUninstallKey);
-    return DeleteTree(kBrokerPolicyKey) && uninstall;
+bool RemoveProductKeys(const std::string& folder) {
+    bool removed = DeleteTree(kUninstallKey);
+    removed = DeleteTree(kBrokerPolicyKey) && removed;
+    if (RegReadString(platform::HKEY_LOCAL_MACHINE, kBrowserPathKey, "") == BrowserIn(folder)) {
+        removed = DeleteTree(kBrowserPathKey) && removed;
+    }
+    return removed;
 }
 
 }  // namespace setup

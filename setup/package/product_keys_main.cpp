@@ -1,4 +1,4 @@
-// fetchmere-keys install FOLDER | fetchmere-keys remove: writes or removes the product's keys
+// fetchmere-keys install|remove FOLDER: writes or removes the product's keys
 // for the package's install and uninstall scripts. Exit code 0 when done, 1 when the registry
 // refused, 2 for a bad command line.
 #include <cstdio>
@@ -8,11 +8,11 @@
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "install") == 0 && argv[2][0] == '/') {
-        return setup::WriteUninstallKey(argv[2]) ? 0 : 1;
+        return setup::WriteProductKeys(argv[2]) ? 0 : 1;
     }
-    if (argc == 2 && std::strcmp(argv[1], "remove") == 0) {
-        return setup::RemoveProductKeys() ? 0 : 1;
+    if (argc == 3 && std::strcmp(argv[1], "remove") == 0 && argv[2][0] == '/') {
+        return setup::RemoveProductKeys(argv[2]) ? 0 : 1;
     }
-    std::fprintf(stderr, "usage: fetchmere-keys install FOLDER | fetchmere-keys remove\n");
+    std::fprintf(stderr, "usage: fetchmere-keys install|remove FOLDER\n");
     return 2;
 }

@@ -6,7 +6,7 @@ set -u
 folder=$(cd "$(dirname "$0")" && pwd -P) || exit 1
 status=0
 "$folder/regsvr" -u "$folder/libhostrel.so" > /dev/null || status=1
-"$folder/fetchmere-keys" remove || status=1
+"$folder/fetchmere-keys" remove "$folder" || status=1
 while IFS= read -r name; do
     case $name in
         */) ;;

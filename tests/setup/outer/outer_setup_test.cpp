@@ -47,7 +47,7 @@ TEST(RunOuterSetupTest, ShowsTheToolbarAndOpensThePageOnlyWhenInstalled) {
                 RegWriteString(HKEY_LOCAL_MACHINE, setup::kBrowserPathKey, "", browser.c_str()));
         }
         if (c.installed) {
-            ASSERT_TRUE(setup::WriteUninstallKey("/opt/fetchmere"));
+            ASSERT_TRUE(setup::WriteProductKeys("/opt/fetchmere"));
         }
         EXPECT_EQ(setup::IsProductInstalled(), c.installed) << c.name;
 
