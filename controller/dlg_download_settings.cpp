@@ -2,6 +2,7 @@
 
 #include "controller/combo_drop_width.h"
 #include "controller/dialog_helpers.h"
+#include "controller/dlg_links.h"
 #include "controller/dlg_list_edit.h"
 #include "controller/download_options.h"
 #include "controller/download_settings.h"
@@ -279,6 +280,29 @@ void DlgDownloadSettingsC::SavePreset() {
         FillPresetCombo(*context_.presets, GetDlgItem(kPresets));
     }
     SelectMatchingPreset();
+}
+
+void DlgDownloadSettingsC::ShowLinks() {
+    // What decides which links pass; the size and picture limits take no part.
+    CrawlOptionsC options;
+    options.sameServerOnly =
+        platform::IsDlgButtonChecked(GetWindow(), kSameServer) == platform::BST_CHECKED;
+    ReadFileTypes(GetDlgItem(kEnabledTypes), &options.enabledTypes);
+    ReadFileTypes(GetDlgItem(kDisabledTypes), &options.disabledTypes);
+    ReadPatternList(GetDlgItem(kRequired), &options.requiredPatterns);
+    ReadPatternList(GetDlgItem(kSkipped), &options.ignoredPatterns);
+    options.minFileSize = options.maxFileSize = 0;
+    options.minPictureWidth = options.minPictureHeight = 0;
+    std::string required = platform::GetWindowText(GetDlgItem(kRequired));
+    std::string skipped = platform::GetWindowText(GetDlgItem(kSkipped));
+    std::string priority = platform::GetWindowText(GetDlgItem(kPriority));
+    if (context_.browser == nullptr ||
+        !RunLinksDialog(GetWindow(), context_.browser, &options, &required, &skipped, &priority)) {
+        return;
+    }
+    platform::SetWindowText(GetDlgItem(kRequired), required);
+    platform::SetWindowText(GetDlgItem(kSkipped), skipped);
+    platform::SetWindowText(GetDlgItem(kPriority), priority);
 }
 
 void DlgDownloadSettingsC::OnOK() {

@@ -16,15 +16,20 @@ class GalleryStoreI;
 class OptionPresetSetC;
 class OptionSetC;
 
+namespace platform {
+class WebBrowserI;
+}
+
 namespace controller {
 
 // What the dialog works on; none of it is owned.
 struct DownloadSettingsContextC {
-    DownloadSettingsC* settings = nullptr;   // read on opening, written by Download
-    GalleryStoreI* store = nullptr;          // the galleries offered
-    OptionPresetSetC* presets = nullptr;     // the presets offered
-    std::string presetFolder;                // where the presets lie and new ones are saved
-    platform::WindowHandle frame = nullptr;  // the browser's frame window: the owner
+    DownloadSettingsC* settings = nullptr;     // read on opening, written by Download
+    GalleryStoreI* store = nullptr;            // the galleries offered
+    OptionPresetSetC* presets = nullptr;       // the presets offered
+    std::string presetFolder;                  // where the presets lie and new ones are saved
+    platform::WindowHandle frame = nullptr;    // the browser's frame window: the owner
+    platform::WebBrowserI* browser = nullptr;  // the page whose links "Show links..." lists
 };
 
 class DlgDownloadSettingsC final : public platform::DialogC {
@@ -46,6 +51,7 @@ public:
     static constexpr uint32_t kMaxFileSize = 1082;
     static constexpr uint32_t kMinWidth = 1083;
     static constexpr uint32_t kMinHeight = 1084;
+    static constexpr uint32_t kShowLinks = 1097;
     static constexpr uint32_t kGallery = 1089;
     static constexpr uint32_t kPresets = 1075;
     static constexpr uint32_t kSavePreset = 1099;
@@ -75,6 +81,7 @@ private:
     void EditDisabledTypes();
     void OnPresetChosen();
     void SavePreset();
+    void ShowLinks();
 
     DownloadSettingsContextC context_;
     bool* openManager_;
