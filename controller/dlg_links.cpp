@@ -37,6 +37,8 @@ bool ShowLinksDlgC::OnInitDialog() {
     DialogC::OnInitDialog();
     trees_ = std::make_unique<LinkTreeViewC>(GetDlgItem(kAllTree), GetDlgItem(kFilteredTree),
                                              options_, pageAddress_);
+    addressEdit_ = std::make_unique<AddressEditC>(GetDlgItem(kAddress), GetDlgItem(kRequired),
+                                                  GetDlgItem(kSkipped), GetDlgItem(kPriority));
     platform::SetDlgItemText(GetWindow(), kRequired, required);
     platform::SetDlgItemText(GetWindow(), kSkipped, skipped);
     platform::SetDlgItemText(GetWindow(), kPriority, priority);

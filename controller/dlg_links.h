@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "controller/address_edit.h"
 #include "controller/link_tree_view.h"
 #include "platform/ui/dialog.h"
 
@@ -58,6 +59,7 @@ private:
     const LinkNodeC* links_;
     CrawlOptionsC* options_;
     std::unique_ptr<LinkTreeViewC> trees_;
+    std::unique_ptr<AddressEditC> addressEdit_;
 };
 
 // Reads the browser's page into a link tree and runs the dialog over it, owned by `owner`.

@@ -227,6 +227,39 @@ TEST_F(LinksDialogTest, OpenStartsABrowserWithTheAddressAsOneArgument) {
     EXPECT_EQ(started, (std::vector<std::vector<std::string>>{{"http://a.example/next.html"}}));
 }
 
+TEST_F(LinksDialogTest, TheAddressMenuAppendsTheSelectedPartToAPatternField) {
+    agent.ExpectDialog("Links", [this](WindowHandle dialog) {
+        const WindowHandle address = Item(dialog, Dlg::kAddress);
+        Select(dialog, Dlg::kAllTree, "http://a.example/one.jpg");
+        const intptr_t end = static_cast<intptr_t>(std::string("http://a.example/one.jpg").size());
+        // Nothing selected: every item is greyed, choosing one does nothing.
+        platform::SendMessage(address, platform::EM_SETSEL, 0, 0);
+        agent.ExpectPopupMenu(controller::AddressEditC::kAddSkipped);
+        platform::PressKey(address, 0x5D);  // the menu key
+        platform::PumpPendingMessages(dialog);
+        EXPECT_EQ(platform::GetDlgItemText(dialog, Dlg::kSkipped), "");
+        for (const char* expected : {"jpg", "jpg,jpg"}) {
+            platform::SendMessage(address, platform::EM_SETSEL, end - 3, end);
+            agent.ExpectPopupMenu(controller::AddressEditC::kAddSkipped);
+            platform::PressKey(address, 0x5D);
+            platform::PumpPendingMessages(dialog);
+            EXPECT_EQ(platform::GetDlgItemText(dialog, Dlg::kSkipped), expected);
+        }
+        platform::SetDlgItemText(dialog, Dlg::kPriority, "gif");
+        platform::SendMessage(address, platform::EM_SETSEL, end - 3, end);
+        agent.ExpectPopupMenu(controller::AddressEditC::kAddPriority);
+        platform::PressKey(address, 0x5D);
+        platform::PumpPendingMessages(dialog);
+        EXPECT_EQ(platform::GetDlgItemText(dialog, Dlg::kPriority), "gif,jpg");
+        EXPECT_TRUE(platform::IsWindowEnabled(Item(dialog, Dlg::kUpdateLinks)));
+        Click(dialog, platform::IDOK);
+    });
+    ShowLinksDlgC dialog(nullptr, kPage, links.get(), &options);
+    ASSERT_EQ(Run(&dialog), platform::IDOK);
+    EXPECT_EQ(dialog.skipped, "jpg,jpg");
+    EXPECT_EQ(dialog.priority, "gif,jpg");
+}
+
 TEST(OpenInNewBrowserTest, OnlyWebAddressesAreOpened) {
     const struct {
         const char* address;
