@@ -8,10 +8,13 @@
 #include "engine/html_parser.h"
 #include "engine/link_node.h"
 #include "engine/registry_values.h"
+#include "engine/url_download_memory.h"
+#include "engine/wait_cursor.h"
 #include "galleries/reg_timestamp.h"
 #include "platform/base/messages.h"
 #include "platform/browser/web_browser_interface.h"
 #include "platform/ui/button.h"
+#include "platform/ui/cursor.h"
 #include "platform/ui/dialog_items.h"
 #include "platform/ui/dialog_messages.h"
 #include "platform/ui/edit.h"
@@ -94,7 +97,43 @@ bool ShowLinksDlgC::OnNotify(const platform::NotifyHeaderC& header, intptr_t* re
         *result = 0;
         return true;
     }
+    if ((header.idFrom == kAllTree || header.idFrom == kFilteredTree) &&
+        header.code == platform::NM_DBLCLK) {
+        LoadSelectedPageLinks();
+        *result = 0;
+        return true;
+    }
     return false;
+}
+
+void ShowLinksDlgC::LoadSelectedPageLinks() {
+    const WaitCursorC wait(platform::IDC_WAIT);
+    const platform::TreeViewC tree(trees_->GetVisibleTree());
+    const platform::TreeItemHandle row = tree.GetSelectedItem();
+    const std::string address = trees_->GetRowAddress(tree.GetWindow(), row);
+    if (row == nullptr || address.empty() || tree.GetParentItem(row) == nullptr ||
+        tree.GetChildItem(row) != nullptr) {
+        return;
+    }
+    size_t size = 0;
+    const std::unique_ptr<char[]> page = DownloadUrlToMemory(address.c_str(), &size);
+    if (page == nullptr) {
+        return;
+    }
+    std::unique_ptr<HtmlParserI> parser = CreateHtmlParser();
+    std::unique_ptr<LinkNodeC> links;
+    if (parser == nullptr || !parser->Init() ||
+        !parser->Parse(address, std::string_view(page.get(), size), false, &links, nullptr) ||
+        links == nullptr || links->GetFirstChild() == nullptr) {
+        UpdateOpen();
+        return;
+    }
+    // The new rows are classified with what the person typed.
+    ReadPatternList(GetDlgItem(kRequired), &options_->requiredPatterns);
+    ReadPatternList(GetDlgItem(kSkipped), &options_->ignoredPatterns);
+    trees_->AddPageLinks(row, links.get());
+    platform::SetFocus(trees_->GetVisibleTree());
+    UpdateOpen();
 }
 
 void ShowLinksDlgC::ShowSelectedAddress() {

@@ -53,6 +53,8 @@ private:
     void ShowSelectedAddress();
     void UpdateOpen();
     void UpdateLinks();
+    // Loads the page of the selected link row and adds its links below the row.
+    void LoadSelectedPageLinks();
     void SetDefaultButton(uint32_t id);
 
     std::string pageAddress_;

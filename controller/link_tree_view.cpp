@@ -68,12 +68,28 @@ std::string LinkTreeViewC::GetRowAddress(platform::WindowHandle tree, TreeItemHa
 }
 
 void LinkTreeViewC::Fill(const LinkNodeC* root) {
-    AddLinks(root);
+    AddLinks(root, nullptr);
     SortAndCount(all_);
     Refilter();
 }
 
-void LinkTreeViewC::AddLinks(const LinkNodeC* root) {
+bool LinkTreeViewC::AddPageLinks(TreeItemHandle row, const LinkNodeC* root) {
+    const TreeC& visible = filteredShown_ ? filtered_ : all_;
+    if (row == nullptr || visible.view.GetParentItem(row) == nullptr ||
+        visible.view.GetChildItem(row) != nullptr) {
+        return false;
+    }
+    const TreeItemHandle target = filteredShown_ ? FindMatchingRow(filtered_, row, all_) : row;
+    if (target == nullptr || all_.view.GetChildItem(target) != nullptr) {
+        return false;
+    }
+    AddLinks(root, target);
+    SortAndCount(all_);
+    Refilter();
+    return true;
+}
+
+void LinkTreeViewC::AddLinks(const LinkNodeC* root, TreeItemHandle parent) {
     // Depth first without recursion: pages and frames add no row, their links are walked at
     // the same level.
     std::vector<const LinkNodeC*> pending;
@@ -91,6 +107,10 @@ void LinkTreeViewC::AddLinks(const LinkNodeC* root) {
             continue;
         }
         const std::string address = node->GetUrl().GetText();
+        if (parent != nullptr) {
+            AddRow(all_, parent, address, address);
+            continue;
+        }
         const std::string host = HostOf(address);
         if (host.empty()) {
             continue;  // mail, script and other addresses without a server
@@ -191,13 +211,25 @@ void LinkTreeViewC::SetClassImages(TreeItemHandle first) {
 
 void LinkTreeViewC::SortAndCount(TreeC& tree) {
     tree.view.SortChildren(platform::TVI_ROOT);
+    std::vector<TreeItemHandle> pending;
     for (TreeItemHandle server = tree.view.GetRootItem(); server != nullptr;
          server = tree.view.GetNextSiblingItem(server)) {
-        tree.view.SortChildren(server);
+        pending.push_back(server);
+    }
+    while (!pending.empty()) {
+        const TreeItemHandle row = pending.back();
+        pending.pop_back();
+        tree.view.SortChildren(row);
+        for (TreeItemHandle child = tree.view.GetChildItem(row); child != nullptr;
+             child = tree.view.GetNextSiblingItem(child)) {
+            pending.push_back(child);
+        }
+    }
+    for (TreeItemHandle server = tree.view.GetRootItem(); server != nullptr;
+         server = tree.view.GetNextSiblingItem(server)) {
         int count = 0;
         for (TreeItemHandle child = tree.view.GetChildItem(server); child != nullptr;
              child = tree.view.GetNextSiblingItem(child)) {
-            tree.view.SortChildren(child);
             ++count;
         }
         const std::string text = tree.view.GetItemText(server);

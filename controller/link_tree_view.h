@@ -32,6 +32,10 @@ public:
 
     // Adds the links of the tree below their server rows and filters them into the other tree.
     void Fill(const LinkNodeC* root);
+    // Adds the links of a page loaded from a row of the visible tree below that row (every
+    // link, also those without a server) and filters them into the other tree; false when the
+    // row is no link row without rows below it.
+    bool AddPageLinks(platform::TreeItemHandle row, const LinkNodeC* root);
     // Classifies every row again and rebuilds the filtered tree from the tree of all links.
     void Refilter();
 
@@ -52,7 +56,8 @@ private:
         std::unordered_map<platform::TreeItemHandle, std::unordered_set<std::string>> children;
     };
 
-    void AddLinks(const LinkNodeC* root);
+    // Below `parent`, or below their server rows when it is none.
+    void AddLinks(const LinkNodeC* root, platform::TreeItemHandle parent);
     platform::TreeItemHandle FindServerRow(TreeC& tree, const std::string& host);
     platform::TreeItemHandle AddRow(TreeC& tree, platform::TreeItemHandle parent,
                                     const std::string& address, const std::string& text);

@@ -23,6 +23,7 @@
 #include "platform/ui/user_input.h"
 #include "platform/ui/virtual_keys.h"
 #include "platform/ui/window.h"
+#include "tests/support/http_test_server.h"
 
 namespace {
 
@@ -258,6 +259,54 @@ TEST_F(LinksDialogTest, TheAddressMenuAppendsTheSelectedPartToAPatternField) {
     ASSERT_EQ(Run(&dialog), platform::IDOK);
     EXPECT_EQ(dialog.skipped, "jpg,jpg");
     EXPECT_EQ(dialog.priority, "gif,jpg");
+}
+
+TEST_F(LinksDialogTest, ADoubleClickedLinkGetsTheLinksOfItsPageBelowIt) {
+    test_support::HttpTestServerC server;
+    ASSERT_TRUE(server.Start());
+    const std::string more = server.GetUrl("/more.html");
+    server.SetResponse("/more.html", test_support::HttpTestResponseC::Ok(
+                                         "<a href='/b.jpg'>b</a><a href='/a.zip'>a</a>"
+                                         "<a href='mailto:me@a.example'>mail</a>"));
+    std::unique_ptr<HtmlParserI> parser = CreateHtmlParser();
+    ASSERT_TRUE(parser->Init());
+    ASSERT_TRUE(parser->Parse(kPage, "<a href='" + more + "'>more</a>", false, &links, nullptr));
+    agent.ExpectDialog("Links", [&](WindowHandle dialog) {
+        const WindowHandle all = Item(dialog, Dlg::kAllTree);
+        Select(dialog, Dlg::kAllTree, more);
+        const platform::TreeViewC view(all);
+        const TreeItemHandle row = view.GetSelectedItem();
+        // The double-click's notification, as the tree sends it for the selected row.
+        platform::NotifyHeaderC header;
+        header.windowFrom = all;
+        header.idFrom = Dlg::kAllTree;
+        header.code = platform::NM_DBLCLK;
+        platform::SendMessage(dialog, platform::WM_NOTIFY, Dlg::kAllTree,
+                              reinterpret_cast<intptr_t>(&header));
+        platform::PumpPendingMessages(dialog);
+        std::vector<std::string> below;
+        for (TreeItemHandle child = view.GetChildItem(row); child != nullptr;
+             child = view.GetNextSiblingItem(child)) {
+            below.push_back(view.GetItemText(child));
+        }
+        EXPECT_EQ(below, (std::vector<std::string>{server.GetUrl("/a.zip"), server.GetUrl("/b.jpg"),
+                                                   "mailto:me@a.example"}));
+        // Filtered: the zip type is refused; the mail link is no file and passes.
+        Click(dialog, Dlg::kHideFiltered);
+        const platform::TreeViewC filtered(Item(dialog, Dlg::kFilteredTree));
+        const TreeItemHandle match = FindRow(filtered.GetWindow(), more);
+        ASSERT_NE(match, nullptr);
+        const TreeItemHandle only = filtered.GetChildItem(match);  // the first
+        ASSERT_NE(only, nullptr);
+        EXPECT_EQ(filtered.GetItemText(only), server.GetUrl("/b.jpg"));
+        const TreeItemHandle next = filtered.GetNextSiblingItem(only);
+        ASSERT_NE(next, nullptr);
+        EXPECT_EQ(filtered.GetItemText(next), "mailto:me@a.example");
+        EXPECT_EQ(filtered.GetNextSiblingItem(next), nullptr);
+        Click(dialog, platform::IDCANCEL);
+    });
+    ShowLinksDlgC dialog(nullptr, kPage, links.get(), &options);
+    EXPECT_EQ(Run(&dialog), platform::IDCANCEL);
 }
 
 TEST(OpenInNewBrowserTest, OnlyWebAddressesAreOpened) {
