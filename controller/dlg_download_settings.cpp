@@ -194,6 +194,11 @@ bool DlgDownloadSettingsC::OnCommand(uint32_t id, uint32_t code, platform::Windo
                 SavePreset();
             }
             return clicked;
+        case kShowLinks:
+            if (clicked) {
+                ShowLinks();
+            }
+            return clicked;
         default:
             return false;
     }

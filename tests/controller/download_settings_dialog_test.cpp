@@ -14,6 +14,7 @@
 #include "engine/registry_values.h"
 #include "galleries/gallery_store.h"
 #include "platform/base/messages.h"
+#include "platform/browser/web_browser.h"
 #include "platform/registry/registry.h"
 #include "platform/ui/button.h"
 #include "platform/ui/combo_box.h"
@@ -22,10 +23,12 @@
 #include "platform/ui/edit.h"
 #include "platform/ui/list_box.h"
 #include "platform/ui/scripted_ui_agent.h"
+#include "platform/ui/tree_view.h"
 #include "platform/ui/user_input.h"
 #include "platform/ui/virtual_keys.h"
 #include "platform/ui/window.h"
 #include "tests/controller/fake_option_dialogs.h"
+#include "tests/platform/browser/browser_test_support.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -314,6 +317,42 @@ TEST_F(DownloadSettingsDialogTest, SavingAPresetOffersTheChosenOnesFileAndListsT
     ASSERT_NE(presets.FindByName("Shallow")->GetOptions(), nullptr);
     EXPECT_EQ(presets.FindByName("Shallow")->GetOptions()->GetInt("MaxLinkDist"), 1);
     EXPECT_EQ(StoredValues(), storedBefore);
+}
+
+TEST_F(DownloadSettingsDialogTest, ShowLinksListsThePageLinksAndTakesBackThePatterns) {
+    test_support::ScratchDirC pages;
+    pages.Write("page.htm",
+                "<html><body><a href='http://a.example/one.png'>1</a>"
+                "<a href='http://b.example/two.png'>2</a>"
+                "<a href='http://c.example/logout.htm'>3</a></body></html>");
+    platform::ComPtrC<platform::WebBrowserC> browser = platform::WebBrowserC::Create();
+    ASSERT_EQ(browser->Navigate2("file://" + pages.File("page.htm"), 0, {}), platform::S_OK);
+    ASSERT_TRUE(browser_test::PumpUntil([&] { return browser_test::IsComplete(browser.Get()); }));
+    context.browser = browser.Get();
+    ASSERT_TRUE(RegWriteDword(platform::HKEY_CURRENT_USER, kProductKey, "ApplyFilters", 1));
+    agent.ExpectDialog("Download Settings", [this](WindowHandle dialog) {
+        agent.ExpectDialog("Links", [](WindowHandle links) {
+            // Filtered by what the dialog shows: "logout" is skipped.
+            const platform::TreeViewC filtered(platform::GetDlgItem(links, 1105));
+            std::vector<std::string> servers;
+            for (auto row = filtered.GetRootItem(); row != nullptr;
+                 row = filtered.GetNextSiblingItem(row)) {
+                servers.push_back(filtered.GetItemText(row));
+            }
+            EXPECT_EQ(servers,
+                      (std::vector<std::string>{"a.example  [1 link]", "b.example  [1 link]"}));
+            platform::PressKey(platform::GetDlgItem(links, 1093), platform::VK_END);
+            platform::TypeText(platform::GetDlgItem(links, 1093), ",b.example");
+            platform::PumpPendingMessages(links);
+            platform::ClickWindow(platform::GetDlgItem(links, platform::IDOK));
+        });
+        Click(dialog, Dlg::kShowLinks);
+        EXPECT_EQ(Text(dialog, Dlg::kSkipped), "logout,b.example");
+        Click(dialog, platform::IDCANCEL);
+    });
+    std::string gallery;
+    EXPECT_FALSE(Run(&gallery));
+    EXPECT_EQ(settings->crawlOptions.ignoredPatterns.GetCount(), 1);  // cancelled
 }
 
 }  // namespace
