@@ -296,8 +296,6 @@ void DlgDownloadSettingsC::ShowLinks() {
     ReadFileTypes(GetDlgItem(kDisabledTypes), &options.disabledTypes);
     ReadPatternList(GetDlgItem(kRequired), &options.requiredPatterns);
     ReadPatternList(GetDlgItem(kSkipped), &options.ignoredPatterns);
-    options.minFileSize = options.maxFileSize = 0;
-    options.minPictureWidth = options.minPictureHeight = 0;
     std::string required = platform::GetWindowText(GetDlgItem(kRequired));
     std::string skipped = platform::GetWindowText(GetDlgItem(kSkipped));
     std::string priority = platform::GetWindowText(GetDlgItem(kPriority));

@@ -5,7 +5,6 @@
 #include "engine/crawl_options.h"
 #include "engine/link_node.h"
 #include "engine/url.h"
-#include "platform/ui/focus.h"
 #include "platform/ui/window.h"
 
 namespace controller {
