@@ -1,13 +1,14 @@
 #include "controller/option_dialogs.h"
 
+#include "controller/folder_chooser.h"
 #include "controller/option_file_dlg.h"
 #include "platform/ui/dialog_messages.h"
 #include "platform/ui/message_box.h"
 
 namespace {
 
-// Message boxes and the option file dialog of the window framework; the list editor and the
-// folder chooser, which are not part of the options framework, end cancelled.
+// Message boxes, the option file dialog of the window framework and the folder chooser; the
+// list editor, which is not part of the options framework, ends cancelled.
 class DefaultOptionDialogsC final : public OptionDialogsI {
 public:
     int ShowMessage(platform::WindowHandle owner, const std::string& text,
@@ -31,7 +32,14 @@ public:
                   const std::string&, std::vector<std::string>*) override {
         return false;
     }
-    std::string ChooseFolder(platform::WindowHandle, const std::string&) override { return {}; }
+    std::string ChooseFolder(platform::WindowHandle owner,
+                             const std::string& initialFolder) override {
+        std::string chosen;
+        FolderChooserC chooser(owner, &chosen);
+        chooser.GetOfn().initialDir = initialFolder;
+        chooser.DoModal();
+        return chosen;
+    }
 };
 
 DefaultOptionDialogsC defaultDialogs;
