@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "controller/download_options.h"
+#include "controller/option_registry.h"
 #include "engine/browser_helpers.h"
 #include "engine/registry_values.h"
 #include "host/band_context.h"
@@ -15,6 +16,13 @@
 #include "platform/browser/web_browser.h"
 #include "platform/html/html_document.h"
 #include "platform/registry/registry.h"
+#include "platform/ui/dialog_items.h"
+#include "platform/ui/dialog_messages.h"
+#include "platform/ui/file_dialog.h"
+#include "platform/ui/list_view.h"
+#include "platform/ui/scripted_ui_agent.h"
+#include "platform/ui/user_input.h"
+#include "platform/ui/window.h"
 #include "tests/host/plugin_folder.h"
 #include "tests/host/test_toolbar.h"
 #include "tests/platform/browser/browser_test_support.h"
@@ -263,6 +271,70 @@ TEST_F(DownloadPluginTest, ABrowserWithoutEventsGetsNoController) {
     ASSERT_NE(context_->CreateToolBand(nullptr, nullptr, nullptr), nullptr);
     EXPECT_TRUE(context_->GetPluginPaths().empty());
     EXPECT_FALSE(host_test::PluginFolderC::IsLoaded(plugin_));
+}
+
+}  // namespace
+
+namespace {
+
+// The options page as the plug-in opens and routes it; its folder chooser is the real one.
+class DownloadPluginOptionsTest : public DownloadPluginTest {
+protected:
+    void SetUp() override {
+        DownloadPluginTest::SetUp();
+        platform::SetUiAgent(&agent_);
+        std::filesystem::create_directories(scratch_.File("pictures/chosen"));
+    }
+    void TearDown() override {
+        EXPECT_EQ(agent_.Pending(), 0u);
+        platform::SetUiAgent(nullptr);
+        DownloadPluginTest::TearDown();
+    }
+
+    platform::HtmlElementC& Element(const std::string& name) {
+        platform::HtmlElementC* element = FindDocumentElement(browser_.Get(), name, 0).Get();
+        EXPECT_NE(element, nullptr) << name;
+        return *element;
+    }
+    void ClickAndSettle(const std::string& name) {
+        Document(browser_.Get())->Click(Element(name));
+        ASSERT_TRUE(PumpUntil([&] { return IsComplete(browser_.Get()); }));
+        browser_test::PumpPending();
+    }
+    static std::string Stored(const std::string& name) {
+        std::string text;
+        EXPECT_TRUE(ReadOptionText(kProductKey, name, &text)) << name;
+        return text;
+    }
+
+    platform::ScriptedUiAgentC agent_{[](const std::string& problem) { ADD_FAILURE() << problem; }};
+};
+
+TEST_F(DownloadPluginOptionsTest, TwoOptionsChangedOnThePageAreSavedToTheRegistry) {
+    ASSERT_TRUE(WriteOptionText(kProductKey, "GalleryLocation", scratch_.File("pictures/old")));
+    LoadPlugin();
+    const std::string before = Location();
+    Bound("Download.Options")->DoExecute();
+    ASSERT_TRUE(PumpUntil([&] { return IsComplete(browser_.Get()); }));
+    ASSERT_TRUE(IsHtmlResource(plugin_.c_str(), "options.htm", Location().c_str()));
+
+    // Browse opens the folder chooser in the gallery location's parent; a folder is picked.
+    agent_.ExpectDialog(platform::kFileDialogTemplateId, [](platform::WindowHandle dialog) {
+        EXPECT_EQ(platform::GetWindowText(dialog), "Choose folder");
+        const platform::WindowHandle list =
+            platform::GetDlgItem(platform::GetDlgItem(dialog, platform::kFileDialogFolderView),
+                                 platform::kFileDialogListView);
+        platform::ClickWindow(list, 4, 2);  // "chosen", the one folder
+        platform::PumpPendingMessages();
+        platform::ClickWindow(platform::GetDlgItem(dialog, platform::IDOK), 2, 2);
+    });
+    ClickAndSettle("BrowseGalleryLocation");
+    ASSERT_TRUE(Document(browser_.Get())->ChangeValue(Element("SlideInterval"), "4.5"));
+    ClickAndSettle("OkButton");
+
+    EXPECT_EQ(Stored("SlideInterval"), "4.500000");
+    EXPECT_EQ(Stored("GalleryLocation"), scratch_.File("pictures/chosen"));
+    EXPECT_EQ(Location(), before) << "OK goes back to the page before";
 }
 
 }  // namespace
