@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 #include "controller/download_options.h"
 #include "controller/option_registry.h"
 #include "engine/browser_helpers.h"
+#include "engine/protected_mode.h"
 #include "engine/registry_values.h"
 #include "host/band_context.h"
 #include "host/command_api.h"
@@ -335,6 +337,24 @@ TEST_F(DownloadPluginOptionsTest, TwoOptionsChangedOnThePageAreSavedToTheRegistr
     EXPECT_EQ(Stored("SlideInterval"), "4.500000");
     EXPECT_EQ(Stored("GalleryLocation"), scratch_.File("pictures/chosen"));
     EXPECT_EQ(Location(), before) << "OK goes back to the page before";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DownloadPluginTest, AViewPageOfTheDataFolderOffersTheSlideshowUntilThePageIsLeft) {
+    const std::string data = GetWriteableDataFolder() + "/Tervik/Fetchmere";
+    LoadPlugin();
+    std::ofstream(data + "/main.htm") << "<html><body><p>view</p></body></html>";
+    Load("file://" + data + "/main.htm");
+    EXPECT_EQ(Bound("Download.Play")->GetText(), "Start Slideshow");
+    EXPECT_TRUE(Bound("Download.Play")->IsSensitive());
+    EXPECT_FALSE(Bound("Download.PreviousGallery")->IsSensitive())
+        << "no store galleries to step through from a view page";
+
+    Load(FixtureAddress("plain.htm"));
+    EXPECT_EQ(Bound("Download.Play")->GetText(), "Download");
 }
 
 }  // namespace
