@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "controller/plugin/download_command_set.h"
+#include "platform/base/module.h"
 #include "platform/browser/script_caller.h"
 #include "platform/browser/web_browser_events.h"
 #include "platform/com/variant.h"
@@ -25,7 +26,13 @@ bool DownloadEventsC::Create(platform::WebBrowserI* browser) {
 
 void DownloadEventsC::Quit() {
     WebBrowserEventsC::Quit();
-    Release();
+    if (Release() > 0) {
+        // Page script still holds the sink: its code must stay loaded for as long as the
+        // process may call it, so the library is never unloaded from now on.
+        static int anchor;
+        platform::LoadLibrary(
+            platform::GetModuleFileName(platform::GetModuleHandleFromAddress(&anchor)));
+    }
 }
 
 platform::HRESULT DownloadEventsC::Invoke(platform::DISPID id, uint16_t,

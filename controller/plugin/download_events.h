@@ -15,6 +15,8 @@ public:
     platform::HRESULT Invoke(platform::DISPID id, uint16_t flags, platform::DispParamsC* params,
                              platform::VariantC* result) override;
     bool Create(platform::WebBrowserI* browser) override;
+    // Gives back the reference that Create took. When a page still holds the sink then, the
+    // library stays loaded for good.
     void Quit() override;
 
     // The controller goes: later events and calls of pages that still hold the sink are

@@ -358,3 +358,25 @@ TEST_F(DownloadPluginTest, AViewPageOfTheDataFolderOffersTheSlideshowUntilThePag
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DownloadPluginTest, APageThatKeptTheSinkOutlivesTheController) {
+    LoadPlugin();
+    ComPtrC<platform::BrowserDocumentC> page =
+        Load(std::string("file://") + FM_FIXTURES_DIR + "/controller/keeps.htm");
+    ASSERT_TRUE(page);
+    page->Click(*FindDocumentElement(browser_.Get(), "keep", 0));
+    browser_test::PumpPending();
+
+    context_->Unload();
+    context_.reset();
+    // The sink no longer reaches the controller that is gone.
+    page->Click(*FindDocumentElement(browser_.Get(), "call", 0));
+    browser_test::PumpPending();
+    EXPECT_EQ(page->GetHtmlDocument()->GetTitle(), "undefined");
+    page = nullptr;
+    Load(FixtureAddress("plain.htm"));  // the page and its reference go
+}
+
+}  // namespace
