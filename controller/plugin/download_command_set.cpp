@@ -10,6 +10,7 @@
 #include "controller/plugin/toggle_command.h"
 #include "engine/broker.h"
 #include "engine/find_child_window.h"
+#include "engine/log_file.h"
 #include "engine/protected_mode.h"
 #include "engine/registry_values.h"
 #include "engine/text_link_highlighter.h"
@@ -72,6 +73,8 @@ bool DownloadCommandSetC::Initialize(platform::WindowHandle frame, platform::Web
     std::filesystem::create_directories(dataFolder_, ignored);
 
     options_.CreateOptionsPageSet(modulePath_, frame_);
+    presets_ = std::make_unique<OptionPresetSetC>(frame_);
+    presets_->StartWatching(moduleFolder_);
 
     zonePolicy_ = CreateZonePolicy();
     zonePolicy_->Init();
@@ -89,6 +92,9 @@ bool DownloadCommandSetC::Initialize(platform::WindowHandle frame, platform::Web
     options_.ApplyOptions(nullptr);
     UpdateCommands(true);
     AttachJobManager(jobManager_);
+    if (ReadProductDword("EnableLogging") != 0) {
+        OpenLog(logPath_);  // once per process: a log that is open already stays as it is
+    }
     return true;
 }
 
@@ -320,14 +326,18 @@ void DownloadCommandSetC::RefreshGalleries() {}
 
 void DownloadCommandSetC::SetGalleryLocation(const std::string& location) {
     galleryFolder_ = location;
-    logPath_ = location + "\\Fetchmere.log";
+    logPath_ = location + "/Fetchmere.log";
 }
 
 void DownloadCommandSetC::SetKeyboardHook(bool) {}
 
 void DownloadCommandSetC::ResetStatus(bool) {}
 
-void DownloadCommandSetC::OnPresetsMayHaveChanged() {}
+void DownloadCommandSetC::OnPresetsMayHaveChanged() {
+    if (presets_) {
+        presets_->Rescan(moduleFolder_);
+    }
+}
 
 void DownloadCommandSetC::OnOptionsApplied() {
     UpdateCommands(false);

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "controller/download_settings.h"
+#include "controller/option_preset_set.h"
 #include "controller/options_controller.h"
 #include "controller/options_target.h"
 #include "controller/zone_policy.h"
@@ -144,5 +145,6 @@ private:
     std::array<CommandC*, kCommandCount> commands_{};
     DownloadSettingsC* settings_;
     OptionsControllerC options_;
+    std::unique_ptr<OptionPresetSetC> presets_;  // the preset files of the module folder
     platform::HKEY registryRoot_;
 };

@@ -1,7 +1,5 @@
 #include "controller/plugin/download_events.h"
 
-#include <exception>
-
 #include "controller/plugin/download_command_set.h"
 #include "platform/base/module.h"
 #include "platform/browser/script_caller.h"
@@ -47,7 +45,7 @@ platform::HRESULT DownloadEventsC::Invoke(platform::DISPID id, uint16_t,
     // handling of this one event.
     try {
         Dispatch(id, *params);
-    } catch (const std::exception&) {
+    } catch (...) {
     }
     return platform::S_OK;
 }

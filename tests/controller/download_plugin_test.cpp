@@ -380,3 +380,20 @@ TEST_F(DownloadPluginTest, APageThatKeptTheSinkOutlivesTheController) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DownloadPluginTest, TheLogIsOpenedInTheGalleryLocationWhenLoggingIsOn) {
+    const std::string location = scratch_.File("galleries");
+    std::filesystem::create_directories(location);
+    ASSERT_TRUE(WriteOptionText(kProductKey, "GalleryLocation", location));
+    LoadPlugin();
+    EXPECT_FALSE(std::filesystem::exists(location + "/Fetchmere.log"));
+    context_->Unload();
+
+    ASSERT_TRUE(RegWriteDword(platform::HKEY_CURRENT_USER, kProductKey, "EnableLogging", 1));
+    LoadPlugin();
+    EXPECT_TRUE(std::filesystem::exists(location + "/Fetchmere.log"));
+}
+
+}  // namespace
