@@ -15,6 +15,7 @@
 #include "engine/registry_values.h"
 #include "engine/text_link_highlighter.h"
 #include "engine/url_helpers.h"
+#include "galleries/gallery_store.h"
 #include "manager/download_manager.h"
 #include "manager/job_manager.h"
 #include "platform/base/module.h"
@@ -75,6 +76,8 @@ bool DownloadCommandSetC::Initialize(platform::WindowHandle frame, platform::Web
     options_.CreateOptionsPageSet(modulePath_, frame_);
     presets_ = std::make_unique<OptionPresetSetC>(frame_);
     presets_->StartWatching(moduleFolder_);
+
+    galleryStore_ = CreateGalleryStore(kBrokerPolicyId);
 
     zonePolicy_ = CreateZonePolicy();
     zonePolicy_->Init();
@@ -278,6 +281,7 @@ void DownloadCommandSetC::UpdateCommands(bool restoreFocus) {
     if (restoreFocus && frame_ != nullptr && platform::GetForegroundWindow() == frame_) {
         view = FindChildWindow(frame_, "Internet Explorer_Server", nullptr, 2);
     }
+    storeHasGalleries_ = galleryStore_ && galleryStore_->HasGalleries();
     const bool searchShown = IsSearchPageShown();
     const bool page = galleryPageShown_;
     const bool folder = galleryFolderShown_;
@@ -322,10 +326,17 @@ void DownloadCommandSetC::DisableCommands() {
     }
 }
 
-void DownloadCommandSetC::RefreshGalleries() {}
+void DownloadCommandSetC::RefreshGalleries() {
+    if (galleryStore_) {
+        galleryStore_->RefreshAll(false);
+    }
+}
 
 void DownloadCommandSetC::SetGalleryLocation(const std::string& location) {
     galleryFolder_ = location;
+    if (galleryStore_) {
+        galleryStore_->SetRootFolder(location);
+    }
     logPath_ = location + "/Fetchmere.log";
 }
 

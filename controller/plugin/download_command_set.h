@@ -20,6 +20,7 @@
 #include "platform/registry/registry.h"
 
 class DownloadEventsC;
+class GalleryStoreI;
 class JobManagerI;
 class StateCommandC;
 class ToggleCommandC;
@@ -131,6 +132,7 @@ private:
     std::string moduleFolder_;
     std::string dataFolder_;
     DownloadEventsC* events_ = nullptr;
+    std::unique_ptr<GalleryStoreI> galleryStore_;  // this window's galleries
     std::unique_ptr<ZonePolicyC> zonePolicy_;
     JobManagerI* jobManager_ = nullptr;
     bool usesDownloadManager_ = false;

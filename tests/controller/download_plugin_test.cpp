@@ -397,3 +397,28 @@ TEST_F(DownloadPluginTest, TheLogIsOpenedInTheGalleryLocationWhenLoggingIsOn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DownloadPluginTest, AGalleryOnDiskEnablesTheGalleryStepsButNoFileCommand) {
+    const std::string location = scratch_.File("galleries");
+    std::filesystem::create_directories(location + "/Cats");
+    std::ofstream(location + "/Cats/cat.jpg") << "picture";
+    std::ofstream(location + "/Cats/Cats.xml")
+        << "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n"
+           "<gallery xmlns=\"http://www.tervik.com/fetchmere/gdf\" name=\"Cats\" "
+           "type=\"gallery\">\r\n"
+           "<download startpage=\"http://h/\">\r\n<file name=\"cat.jpg\">\r\n"
+           "<type>image/jpeg</type>\r\n<address>http://h/cat.jpg</address>\r\n"
+           "</file>\r\n</download>\r\n</gallery>\r\n";
+    ASSERT_TRUE(WriteOptionText(kProductKey, "GalleryLocation", location));
+    LoadPlugin();
+    EXPECT_TRUE(Bound("Download.PreviousGallery")->IsSensitive());
+    EXPECT_TRUE(Bound("Download.NextGallery")->IsSensitive());
+    for (const char* id : {"Download.PreviousFile", "Download.NextFile", "Download.DeleteFile",
+                           "Download.OpenGallery", "Download.DeleteGallery"}) {
+        EXPECT_FALSE(Bound(id)->IsSensitive()) << id;
+    }
+}
+
+}  // namespace
