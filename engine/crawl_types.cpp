@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <cstring>
+#include <ostream>
 
 namespace {
 
@@ -41,6 +42,32 @@ constexpr MimePrefixS kMimePrefixes[] = {
 const char* GetSkipReasonText(SkipReason reason) {
     const auto index = static_cast<int32_t>(reason);
     return index >= 0 && index < kSkipReasonCount ? kSkipReasonTexts[index] : nullptr;
+}
+
+void PrintTo(SkipReason reason, std::ostream* out) {
+    static constexpr const char* kNames[kSkipReasonCount] = {
+        "kOk",
+        "kUnknown",
+        "kFileTypeDisabled",
+        "kFileTooSmall",
+        "kFileTooLarge",
+        "kServerDisabled",
+        "kDownloadError",
+        "kKilled",
+        "kBufferFull",
+        "kMaxDepthExceeded",
+        "kServerRatioExceeded",
+        "kAlreadyDownloaded",
+        "kRequiredPatternMissing",
+        "kIllegalPattern",
+        "kPictureTooSmall",
+    };
+    const auto index = static_cast<int32_t>(reason);
+    if (index >= 0 && index < kSkipReasonCount) {
+        *out << kNames[index];
+    } else {
+        *out << "SkipReason(" << index << ")";
+    }
 }
 
 ContentClass ClassifyMimeType(const char* mimeType) {

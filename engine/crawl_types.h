@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 
 // How the link to an item was found on its parent page.
 enum class LinkKind : int32_t {
@@ -55,6 +56,9 @@ inline constexpr int32_t kSkipReasonCount = 15;
 // The text that the crawl log shows for a reason; none for kPictureTooSmall and for values
 // outside the enumeration.
 const char* GetSkipReasonText(SkipReason reason);
+
+// The reason's name ("kFileTooSmall"), as tests print it; "SkipReason(n)" outside the enumeration.
+void PrintTo(SkipReason reason, std::ostream* out);
 
 // The class of a MIME type by its start, without regard to case: "text/html" and "text/plain"
 // are pages, "image/jpeg" and "image/pjpeg" JPEG, "image/gif" GIF, "image/png" and

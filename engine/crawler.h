@@ -146,7 +146,12 @@ private:
     SkipReason FilterLink(DownloadItemC* item);
     // kOk when the item was admitted (retained, queued, its address seen), else the reason.
     SkipReason Admit(DownloadItemC* item);
-    void Spread(DownloadItemC* item, int32_t score);
+    // Spreads the score `times` over (what `times` spreads of it would give): the item, its
+    // parent and its children, halving at each step.
+    void Spread(DownloadItemC* item, int32_t score, int32_t times = 1);
+    // The same as Spread (child, score, times) for every child of the item, at a cost that does
+    // not grow with the number of children that have none of their own.
+    void SpreadToChildren(DownloadItemC* item, int32_t score, int32_t times);
     void AddAllowedHosts(const LinkNodeC* page);
     void AddTreeItems(const LinkNodeC* first, DownloadItemC* parent);
     void AddUnmarkedLeaves(const LinkNodeC* first);

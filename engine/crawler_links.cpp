@@ -180,19 +180,36 @@ void CrawlerC::ScorePage(DownloadItemC* item) {
     Spread(item, score);
 }
 
-void CrawlerC::Spread(DownloadItemC* item, int32_t score) {
+void CrawlerC::Spread(DownloadItemC* item, int32_t score, int32_t times) {
     if (score <= 0) {
         return;
     }
-    item->AddPriority(score);
+    item->AddPriority(score * times);
     if (score == 1) {
         return;
     }
     if (DownloadItemC* parent = item->GetParent()) {
-        Spread(parent, score / 2);
+        Spread(parent, score / 2, times);
     }
-    for (DownloadItemC* child : item->GetChildren().GetItems()) {
-        Spread(child, score / 2);
+    SpreadToChildren(item, score / 2, times);
+}
+
+void CrawlerC::SpreadToChildren(DownloadItemC* item, int32_t score, int32_t times) {
+    const int32_t children = item->GetChildren().GetCount();
+    if (score <= 0 || children == 0) {
+        return;
+    }
+    // Each child gets the score, through one offset for all of them.
+    item->AddChildrenPriority(score * times);
+    queue_.OnChildrenPriorityChanged(item);
+    if (score == 1) {
+        return;
+    }
+    // Each child spreads half of it back to this item, and down to its own children.
+    Spread(item, score / 2, times * children);
+    for (DownloadItemC* child : std::vector<DownloadItemC*>(item->GetParentChildren().begin(),
+                                                            item->GetParentChildren().end())) {
+        SpreadToChildren(child, score / 2, times);
     }
 }
 

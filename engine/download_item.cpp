@@ -37,10 +37,15 @@ DownloadItemC::DownloadItemC(CrawlerC* crawler, const std::string& address, Down
     const UrlC url(address);
     if (url.GetHost() != nullptr) {
         host_ = url.GetHost();
+        serverKey_ = MakeServerKey(address);
     }
     if (parent != nullptr) {
         parent_ = parent;
+        joinOffset_ = parent->childOffset_;
         parent->children_.Add(this);
+        if (parent->parent_ != nullptr) {
+            parent->parent_->parentChildren_.insert(parent);
+        }
         depth_ = DepthBelow(*parent, kind);
     }
 }
@@ -52,10 +57,17 @@ DownloadItemC::~DownloadItemC() {
         }
     }
     for (DownloadItemC* child : children_.GetItems()) {
+        // The child keeps the priority that its parent's offset gave it.
+        child->priority_ = child->GetPriority();
+        child->joinOffset_ = 0;
         child->parent_ = nullptr;
     }
     if (parent_ != nullptr) {
         parent_->children_.Remove(this);
+        parent_->parentChildren_.erase(this);
+        if (parent_->children_.GetCount() == 0 && parent_->parent_ != nullptr) {
+            parent_->parent_->parentChildren_.erase(parent_);
+        }
     }
     SetBuffer(nullptr);
 }
@@ -163,11 +175,15 @@ void DownloadItemC::SetState(ItemState state) {
     }
 }
 
+int32_t DownloadItemC::GetPriority() const {
+    return parent_ == nullptr ? priority_ : priority_ + parent_->childOffset_ - joinOffset_;
+}
+
 void DownloadItemC::AddPriority(int32_t delta) {
-    const int32_t old = priority_;
+    const int32_t old = GetPriority();
     priority_ += delta;
     NotifyListeners([this, old](DownloadItemListenerI* listener) {
-        listener->OnItemPriorityChanged(this, old, priority_);
+        listener->OnItemPriorityChanged(this, old, GetPriority());
     });
 }
 

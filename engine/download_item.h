@@ -84,7 +84,8 @@ public:
     const char* GetReferer() const override;
     ContentClass GetContentClass() const override { return contentClass_; }
     int64_t GetSize() const override { return size_; }
-    int32_t GetPriority() const override { return priority_; }
+    // The item's own priority plus what was added to all its parent's children since it joined.
+    int32_t GetPriority() const override;
     bool SaveAs(const std::string& path) override;
     std::string GetDataFile() override;
     SkipReason GetSkipReason() override;
@@ -104,6 +105,8 @@ public:
     const ItemSetC& GetChildren() const { return children_; }
     // The host of an "http://" or "https://" address; empty for any other.
     const std::string& GetHost() const { return host_; }
+    // The server that serves the item in a crawl (MakeServerKey).
+    const std::string& GetServerKey() const { return serverKey_; }
     SkipReason SetSkipReason(SkipReason reason) { return skipReason_ = reason; }
     // The links of a parsed page of one kind (an empty list for a kind out of range).
     const UrlListC& GetLinks(LinkKind kind) const;
@@ -113,6 +116,13 @@ public:
     void SetState(ItemState state);
     // Changes the priority and tells the listeners with the old and the new value.
     void AddPriority(int32_t delta);
+    // Adds `delta` to the priority of every child at once, present and future ones excepted:
+    // a child that joins later starts from the offset of the moment. The children's listeners
+    // are not told (the link buffer learns it from the crawler).
+    void AddChildrenPriority(int32_t delta) { childOffset_ += delta; }
+    int32_t GetChildrenOffset() const { return childOffset_; }
+    // The children that have children of their own.
+    const std::set<DownloadItemC*>& GetParentChildren() const { return parentChildren_; }
     // A listener is told once however often it is added.
     void AddListener(DownloadItemListenerI* listener) { listeners_.insert(listener); }
     void RemoveListener(DownloadItemListenerI* listener) { listeners_.erase(listener); }
@@ -165,6 +175,7 @@ private:
     const int32_t id_;
     const std::string address_;
     std::string host_;
+    std::string serverKey_;
     ItemState state_ = ItemState::kNew;
     ContentClass contentClass_ = ContentClass::kOther;
     int64_t size_ = 0;
@@ -175,6 +186,9 @@ private:
     ServerC* server_ = nullptr;
     std::set<DownloadItemListenerI*> listeners_;
     int32_t priority_ = 0;
+    int32_t childOffset_ = 0;  // added to every child's priority (AddChildrenPriority)
+    int32_t joinOffset_ = 0;   // the parent's childOffset_ when the item joined
+    std::set<DownloadItemC*> parentChildren_;
     int32_t depth_ = 0;
     DownloadItemC* parent_ = nullptr;
     ItemSetC children_;

@@ -10,6 +10,7 @@
 #include "engine/request_object.h"
 #include "engine/request_registry.h"
 #include "engine/suggested_name.h"
+#include "engine/url.h"
 #include "engine/windows_version.h"
 #include "platform/inet/http_errors.h"
 
@@ -111,6 +112,9 @@ std::shared_ptr<HttpRequestC> MakeRequest(HttpConnectionC* connection, const cha
 // Opens the request's handle and sends the request; false when either fails.
 bool StartOnNetwork(HttpConnectionC* connection, HttpRequestC& request, bool allowRedirects) {
     uint32_t flags = platform::kHttpFlagKeepCacheFile;
+    if (connection->secure) {
+        flags |= platform::kHttpFlagSecure;
+    }
     if (!allowRedirects) {
         flags |= platform::kHttpFlagNoAutoRedirect;
     }
@@ -138,22 +142,23 @@ bool StartOnNetwork(HttpConnectionC* connection, HttpRequestC& request, bool all
 
 }  // namespace
 
-HttpConnectionC* CreateConnection(const char* host, uint32_t readerPollMs,
+HttpConnectionC* CreateConnection(const char* serverKey, uint32_t readerPollMs,
                                   platform::EventC* activity) {
     std::shared_ptr<HttpSessionC> session = HttpSessionC::Open();
     if (!session) {
         return nullptr;
     }
-    LogLine("Connecting     : %s", host);
-    std::unique_ptr<platform::HttpClientConnectionC> handle = session->Connect(host);
+    LogLine("Connecting     : %s", serverKey);
+    std::unique_ptr<platform::HttpClientConnectionC> handle = session->Connect(serverKey);
     if (!handle) {
-        LogLine("Failed         : %s", host);
+        LogLine("Failed         : %s", serverKey);
         return nullptr;
     }
     auto* connection = new HttpConnectionC;
     connection->session = std::move(session);
     connection->connectHandle = std::move(handle);
-    connection->host = host;
+    connection->host = serverKey;
+    connection->secure = IsHttpsServerKey(serverKey);
     connection->readerPollMs = readerPollMs;
     connection->activity = activity;
     return connection;

@@ -21,11 +21,13 @@ class EventC;
 // The most a reader thread waits between two looks at its request.
 constexpr uint32_t kDefaultReaderPollMs = 20;
 
-// A connection to the host ("name" or "name:port"; port 80 without one). None when no session
+// A connection to the server that the key names (MakeServerKey: "name" or "name:port", port 80
+// without one; "https://name[:port]" for https, port 443 without one). None when no session
 // could be opened or no connection made. The caller owns it and ends it with CloseConnection.
 // Its requests signal `activity`, when given, as they complete, fail or are ended as complete;
 // the event must outlive the connection.
-HttpConnectionC* CreateConnection(const char* host, uint32_t readerPollMs = kDefaultReaderPollMs,
+HttpConnectionC* CreateConnection(const char* serverKey,
+                                  uint32_t readerPollMs = kDefaultReaderPollMs,
                                   platform::EventC* activity = nullptr);
 
 // Closes the current request and the connection, and frees it.

@@ -3,10 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "engine/crawl_monitor.h"
 #include "engine/crawl_runner.h"
+#include "engine/http_session.h"
 #include "engine/item_download.h"
 #include "engine/scheduler.h"
 #include "engine/server.h"
@@ -40,7 +42,9 @@ public:
 
 private:
     // Each member uses those before it; the monitor outlives the servers, which forget their
-    // watches when they close.
+    // watches when they close. The session lasts the whole crawl, so that connections that close
+    // and open as the crawl moves between hosts share its threads.
+    const std::shared_ptr<HttpSessionC> session_ = HttpSessionC::Open();
     CrawlMonitorC monitor_;
     ServerPoolC pool_;
     ItemDownloadC download_;

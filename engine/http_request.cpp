@@ -3,6 +3,8 @@
 #include "engine/log_file.h"
 #include "engine/request_registry.h"
 #include "engine/temp_file.h"
+#include "engine/url.h"
+#include "platform/base/wait.h"
 #include "platform/inet/http_endpoint.h"
 #include "platform/inet/url_cache.h"
 
@@ -13,9 +15,14 @@ constexpr size_t kRequestMemoryLimit = 25600;
 
 // The address under which the URL cache keeps the request's response.
 std::string GetCacheUrl(const HttpRequestC& request) {
-    const std::string& host = request.connection->host;
-    const std::optional<platform::HttpEndpointC> endpoint = platform::ParseHttpEndpoint(host, 0);
-    return "http://" + (endpoint ? endpoint->FormatAuthority() : host) + "/" + request.object;
+    const std::string_view host = GetServerKeyHost(request.connection->host);
+    const bool secure = request.connection->secure;
+    const uint16_t defaultPort = secure ? platform::kHttpsDefaultPort : platform::kHttpDefaultPort;
+    const std::optional<platform::HttpEndpointC> endpoint =
+        platform::ParseHttpEndpoint(host, defaultPort);
+    return (secure ? "https://" : "http://") +
+           (endpoint ? endpoint->FormatAuthority(defaultPort) : std::string(host)) + "/" +
+           request.object;
 }
 
 // The header line "Content-Disposition: ..." of a response head, up to its line end.
@@ -95,15 +102,15 @@ void CloseRequest(const std::shared_ptr<HttpRequestC>& request) {
     if (handle) {
         handle->Close();
     }
-    std::unique_ptr<platform::ThreadC> reader;
+    std::shared_ptr<platform::EventC> readerEnded;
     {
         std::lock_guard lock(request->mutex);
         request->closed = true;
-        reader = std::move(request->reader);
+        readerEnded = request->readerEnded;
     }
     request->wake->Set();
-    if (reader) {
-        reader->Join();
+    if (readerEnded) {
+        platform::WaitForObject(*readerEnded, platform::kInfinite);
     }
     std::unique_ptr<platform::HttpClientRequestC> closedHandle;
     std::lock_guard lock(request->mutex);

@@ -1,10 +1,10 @@
 // The state of one HTTP request and of the connection that carries it.
 //
 // A request is shared by three threads: the crawl thread that sends it and reads its results,
-// the session's thread that runs the status callback, and the reader thread that reads its
-// body. Each holds a counted reference; the request's fields are used only under its mutex.
-// The crawl thread alone makes, replaces and closes requests, and it alone uses a connection
-// (but for `closing` and `closed`, which the status callback sets).
+// the session's thread that runs the status callback, and the session's reader thread
+// (reader_worker.h) while it reads the body. Each holds a counted reference; the request's fields
+// are used only under its mutex. The crawl thread alone makes, replaces and closes requests, and it
+// alone uses a connection (but for `closing` and `closed`, which the status callback sets).
 #pragma once
 
 #include <atomic>
@@ -16,7 +16,6 @@
 
 #include "engine/download_buffer.h"
 #include "platform/base/event.h"
-#include "platform/base/thread.h"
 #include "platform/inet/http_client.h"
 
 class HttpSessionC;
@@ -34,7 +33,8 @@ DownloadBufferRef MakeRequestBuffer();
 struct HttpConnectionC {
     std::shared_ptr<HttpSessionC> session;
     std::unique_ptr<platform::HttpClientConnectionC> connectHandle;
-    std::string host;
+    std::string host;     // the server key (MakeServerKey), as log lines show it
+    bool secure = false;  // https
     std::shared_ptr<HttpRequestC> current;
     std::atomic<bool> closing{false};      // the server is closing the connection
     std::atomic<bool> closed{false};       // the server has closed the connection
@@ -72,7 +72,7 @@ struct HttpRequestC {
     std::mutex mutex;
     // Wakes the reader thread: a pending read ended, the request was ended or closed.
     const std::unique_ptr<platform::EventC> wake;
-    std::unique_ptr<platform::ThreadC> reader;
+    std::shared_ptr<platform::EventC> readerEnded;  // set once the reader has returned
     bool closed = false;  // closed by the crawl thread: nobody works on it any more
 };
 

@@ -1,14 +1,18 @@
 #include "engine/http_session.h"
 
+#include <mutex>
+
 #include "engine/http_request.h"
 #include "engine/log_file.h"
 #include "engine/request_registry.h"
 #include "engine/response_reader.h"
+#include "engine/url.h"
+#include "platform/inet/http_endpoint.h"
 #include "platform/inet/http_errors.h"
 
 namespace {
 
-// The error of a request whose reader thread could not be started (no memory).
+// The error of a request whose reader could not be started (no memory, no thread).
 constexpr uint32_t kNoReaderThread = 8;
 
 void FailRequest(HttpRequestC& request, uint32_t error) {
@@ -62,8 +66,9 @@ void OnRequestComplete(const std::shared_ptr<HttpRequestC>& request,
         OnSendDone(*request);
     } else {
         request->readerStarted = true;
-        request->reader = StartResponseReader(request);
-        if (!request->reader) {
+        request->readerEnded =
+            StartResponseReader(request, request->connection->session->GetReaderWorker());
+        if (!request->readerEnded) {
             FailRequest(*request, kNoReaderThread);
         }
     }
@@ -72,16 +77,27 @@ void OnRequestComplete(const std::shared_ptr<HttpRequestC>& request,
 }  // namespace
 
 std::shared_ptr<HttpSessionC> HttpSessionC::Open() {
-    std::unique_ptr<platform::HttpClientSessionC> session = platform::HttpClientSessionC::Open(
+    static std::mutex mutex;
+    static std::weak_ptr<HttpSessionC> shared;
+    std::lock_guard lock(mutex);
+    if (std::shared_ptr<HttpSessionC> session = shared.lock()) {
+        return session;
+    }
+    std::unique_ptr<platform::HttpClientSessionC> client = platform::HttpClientSessionC::Open(
         "Web", platform::HttpProxyMode::kPreconfigured, OnInternetStatus);
-    if (!session) {
+    if (!client) {
         return nullptr;
     }
-    return std::shared_ptr<HttpSessionC>(new HttpSessionC(std::move(session)));
+    std::shared_ptr<HttpSessionC> session(new HttpSessionC(std::move(client)));
+    shared = session;
+    return session;
 }
 
-std::unique_ptr<platform::HttpClientConnectionC> HttpSessionC::Connect(std::string_view host) {
-    return session_->Connect(host);
+std::unique_ptr<platform::HttpClientConnectionC> HttpSessionC::Connect(std::string_view serverKey) {
+    if (IsHttpsServerKey(serverKey)) {
+        return session_->Connect(GetServerKeyHost(serverKey), platform::kHttpsDefaultPort);
+    }
+    return session_->Connect(serverKey);
 }
 
 void OnInternetStatus(uintptr_t context, uint32_t status,

@@ -2,7 +2,9 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <iterator>
+#include <queue>
 
 #include "engine/log_file.h"
 
@@ -18,8 +20,27 @@ bool IsHttpAddressWithHost(const DownloadItemC& item) {
 }  // namespace
 
 PageQueueC::~PageQueueC() {
-    for (const EntryS& entry : order_) {
-        entry.item->RemoveListener(this);
+    for (auto& [address, place] : byAddress_) {
+        place.member->item->RemoveListener(this);
+    }
+}
+
+PageQueueC::RankS PageQueueC::Rank(FamilyS& family, MembersT::iterator member) {
+    return RankS{member->key + family.offset, std::max(family.shiftStamp, member->arrival),
+                 member->arrival, &family, member};
+}
+
+void PageQueueC::Unplace(FamilyS& family) {
+    if (!family.members.empty()) {
+        heads_.erase(family.head);
+        tails_.erase(family.tail);
+    }
+}
+
+void PageQueueC::Place(FamilyS& family) {
+    if (!family.members.empty()) {
+        family.head = heads_.insert(Rank(family, family.members.begin())).first;
+        family.tail = tails_.insert(Rank(family, std::prev(family.members.end()))).first;
     }
 }
 
@@ -33,61 +54,107 @@ void PageQueueC::Push(DownloadItemC* item) {
     item->AddListener(this);
 }
 
-PageQueueC::OrderT::iterator PageQueueC::Insert(DownloadItemC* item) {
-    return order_.insert(EntryS{item->GetPriority(), nextArrival_++, item}).first;
+PageQueueC::PlaceS PageQueueC::Insert(DownloadItemC* item) {
+    DownloadItemC* parent = item->GetParent();
+    auto [found, made] = families_.try_emplace(parent);
+    FamilyS& family = found->second;
+    if (made) {
+        family.parent = parent;
+        family.offset = parent != nullptr ? parent->GetChildrenOffset() : 0;
+    }
+    Unplace(family);
+    const auto member =
+        family.members.insert(MemberS{item->GetPriority() - family.offset, nextArrival_++, item})
+            .first;
+    Place(family);
+    return PlaceS{&family, member};
 }
 
-PageQueueC::OrderT::iterator PageQueueC::Find(DownloadItemC* item) {
+std::optional<PageQueueC::PlaceS> PageQueueC::Find(DownloadItemC* item) {
     auto found = byAddress_.find(item->GetUrl());
-    if (found == byAddress_.end() || found->second->item != item) {
-        return order_.end();
+    if (found == byAddress_.end() || found->second.member->item != item) {
+        return std::nullopt;
     }
     return found->second;
 }
 
+template <typename AcceptFn>
+std::optional<PageQueueC::RankS> PageQueueC::FindInOrder(AcceptFn accept) const {
+    // A merge of the families' orders: the best family heads not yet opened, and a heap of the
+    // next item of each family opened.
+    const HeadFirstS headFirst;
+    const auto worse = [&headFirst](const RankS& a, const RankS& b) { return headFirst(b, a); };
+    std::priority_queue<RankS, std::vector<RankS>, decltype(worse)> open(worse);
+    auto next = heads_.begin();
+    for (;;) {
+        if (next != heads_.end() && (open.empty() || headFirst(*next, open.top()))) {
+            open.push(*next++);
+            continue;
+        }
+        if (open.empty()) {
+            return std::nullopt;
+        }
+        const RankS rank = open.top();
+        open.pop();
+        if (accept(*rank.member->item, rank.priority)) {
+            return rank;
+        }
+        if (const auto following = std::next(rank.member);
+            following != rank.family->members.end()) {
+            open.push(Rank(*rank.family, following));
+        }
+    }
+}
+
 DownloadItemC* PageQueueC::PopNext(const HostBusyFn& isHostBusy) {
-    for (auto entry = order_.begin(); entry != order_.end(); ++entry) {
-        DownloadItemC* item = entry->item;
-        if (IsHttpAddressWithHost(*item) && !isHostBusy(item->GetHost()) &&
-            item->GetSkipReason() == SkipReason::kOk) {
-            Take(entry);
-            return item;
-        }
+    std::optional<RankS> found = FindInOrder([&](DownloadItemC& item, int32_t) {
+        return IsHttpAddressWithHost(item) && !isHostBusy(item.GetServerKey()) &&
+               item.GetSkipReason() == SkipReason::kOk;
+    });
+    if (!found) {
+        found = FindInOrder([&](DownloadItemC& item, int32_t) {
+            return item.GetHost().empty() || !isHostBusy(item.GetServerKey());
+        });
     }
-    for (auto entry = order_.begin(); entry != order_.end(); ++entry) {
-        DownloadItemC* item = entry->item;
-        if (item->GetHost().empty() || !isHostBusy(item->GetHost())) {
-            Take(entry);
-            return item;
-        }
+    if (!found) {
+        return nullptr;
     }
-    return nullptr;
+    DownloadItemC* item = found->member->item;
+    Take(PlaceS{found->family, found->member});
+    return item;
 }
 
 DownloadItemC* PageQueueC::PopLowest() {
-    if (order_.empty()) {
+    if (tails_.empty()) {
         return nullptr;
     }
-    auto last = std::prev(order_.end());
-    DownloadItemC* item = last->item;
-    Take(last);
+    const RankS last = *std::prev(tails_.end());
+    DownloadItemC* item = last.member->item;
+    Take(PlaceS{last.family, last.member});
     return item;
 }
 
 bool PageQueueC::Remove(DownloadItemC* item) {
-    auto entry = Find(item);
-    if (entry == order_.end()) {
+    const std::optional<PlaceS> place = Find(item);
+    if (!place) {
         return false;
     }
-    Take(entry);
+    Take(*place);
     return true;
 }
 
-void PageQueueC::Take(OrderT::iterator entry) {
-    DownloadItemC* item = entry->item;
+void PageQueueC::Take(PlaceS place) {
+    DownloadItemC* item = place.member->item;
     item->RemoveListener(this);
     byAddress_.erase(item->GetUrl());
-    order_.erase(entry);
+    FamilyS& family = *place.family;
+    Unplace(family);
+    family.members.erase(place.member);
+    if (family.members.empty()) {
+        families_.erase(family.parent);
+    } else {
+        Place(family);
+    }
     items_.Remove(item);
     --hostCounts_[item->GetHost()];
 }
@@ -99,18 +166,20 @@ int32_t PageQueueC::CountForHost(const std::string& host) const {
 
 std::vector<DownloadItemC*> PageQueueC::GetOrder() const {
     std::vector<DownloadItemC*> items;
-    items.reserve(order_.size());
-    for (const EntryS& entry : order_) {
-        items.push_back(entry.item);
-    }
+    items.reserve(byAddress_.size());
+    FindInOrder([&items](DownloadItemC& item, int32_t) {
+        items.push_back(&item);
+        return false;
+    });
     return items;
 }
 
 void PageQueueC::Dump() const {
     LogLine("-- PAGE QUEUE BEGIN --");
-    for (const EntryS& entry : order_) {
-        LogLine(" (%5d) %s", entry.priority, entry.item->GetUrl());
-    }
+    FindInOrder([](DownloadItemC& item, int32_t priority) {
+        LogLine(" (%5d) %s", priority, item.GetUrl());
+        return false;
+    });
     LogLine("--- PAGE QUEUE END ---");
 }
 
@@ -119,10 +188,27 @@ void PageQueueC::OnItemPriorityChanged(DownloadItemC* item, int32_t oldPriority,
     if (oldPriority == newPriority) {
         return;
     }
-    auto entry = Find(item);
-    if (entry == order_.end()) {
+    const std::optional<PlaceS> place = Find(item);
+    if (!place) {
         return;
     }
-    order_.erase(entry);
-    byAddress_[item->GetUrl()] = Insert(item);
+    FamilyS& family = *place->family;
+    Unplace(family);
+    family.members.erase(place->member);
+    const auto member =
+        family.members.insert(MemberS{newPriority - family.offset, nextArrival_++, item}).first;
+    Place(family);
+    byAddress_[item->GetUrl()] = PlaceS{&family, member};
+}
+
+void PageQueueC::OnChildrenPriorityChanged(DownloadItemC* parent) {
+    const auto found = families_.find(parent);
+    if (found == families_.end()) {
+        return;
+    }
+    FamilyS& family = found->second;
+    Unplace(family);
+    family.offset = parent->GetChildrenOffset();
+    family.shiftStamp = nextArrival_++;
+    Place(family);
 }

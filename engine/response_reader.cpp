@@ -12,10 +12,13 @@
 
 namespace {
 
-constexpr uint32_t kPieceBytes = 9999;
+constexpr uint32_t kPieceBytes = 65536;
 constexpr uint32_t kAppendFailed = 29;
 constexpr uint32_t kForcedTimeoutFactor = 3;
 
+// The statuses the crawl treats as a redirect, as the crawl was designed: 305 (use a proxy) is one
+// and 308 is not. The HTTP client follows the statuses HTTP defines (platform/inet), so the two
+// lists differ on purpose.
 bool IsRedirectStatus(uint32_t status) {
     return status == 301 || status == 302 || status == 303 || status == 305 || status == 307;
 }
@@ -217,8 +220,19 @@ void RunReader(const std::shared_ptr<HttpRequestC>& request, uint32_t pollMs) {
 
 }  // namespace
 
-std::unique_ptr<platform::ThreadC> StartResponseReader(std::shared_ptr<HttpRequestC> request) {
+std::shared_ptr<platform::EventC> StartResponseReader(std::shared_ptr<HttpRequestC> request,
+                                                      ReaderWorkerC& worker) {
+    std::shared_ptr<platform::EventC> ended =
+        platform::EventC::Create(platform::EventC::ResetMode::kManual, false);
+    if (!ended) {
+        return nullptr;
+    }
+    // Set when the task goes, whether it ran or not.
+    const std::shared_ptr<void> signal(nullptr, [ended](void*) { ended->Set(); });
     const uint32_t pollMs = request->connection->readerPollMs;
-    return platform::ThreadC::Start(
-        [request = std::move(request), pollMs] { RunReader(request, pollMs); });
+    if (!worker.Post(
+            [request = std::move(request), pollMs, signal] { RunReader(request, pollMs); })) {
+        return nullptr;
+    }
+    return ended;
 }

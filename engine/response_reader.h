@@ -1,4 +1,5 @@
-// The reader thread of an HTTP request: reads the response body into the request's buffer.
+// The reader of an HTTP request: reads the response body into the request's buffer, on the
+// reader thread of the request's session (reader_worker.h).
 //
 // The reader works on its request only under the request's mutex. Between reads it waits on
 // the request's wake event for at most the connection's poll interval, so a pending read that
@@ -10,10 +11,13 @@
 
 #include <memory>
 
-#include "platform/base/thread.h"
+#include "engine/reader_worker.h"
+#include "platform/base/event.h"
 
 struct HttpRequestC;
 
-// Starts the reader of a request whose response head has arrived; none when no thread could be
-// started. The thread keeps a reference to the request until it ends.
-std::unique_ptr<platform::ThreadC> StartResponseReader(std::shared_ptr<HttpRequestC> request);
+// Starts the reader of a request whose response head has arrived on the worker. The event that
+// is set once the reader has returned (or was dropped unrun); none when the reader cannot
+// start. The reader keeps a reference to the request until it ends.
+std::shared_ptr<platform::EventC> StartResponseReader(std::shared_ptr<HttpRequestC> request,
+                                                      ReaderWorkerC& worker);

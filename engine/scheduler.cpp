@@ -58,8 +58,8 @@ void SchedulerC::Schedule(CrawlerC& crawler) {
             continue;
         }
         ServerC* server = nullptr;
-        const ServerPoolC::AcquireResult result =
-            pool_.Acquire(url.GetHost(), {crawler.GetConnectionsPerCrawl(), perServer}, &server);
+        const ServerPoolC::AcquireResult result = pool_.Acquire(
+            item->GetServerKey(), {crawler.GetConnectionsPerCrawl(), perServer}, &server);
         if (result == ServerPoolC::AcquireResult::kWait) {
             crawler.GetQueue().Push(item);
             break;

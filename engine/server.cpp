@@ -32,8 +32,12 @@ std::string ReadBodyStart(DownloadBufferC& buffer, size_t limit) {
 
 }  // namespace
 
-ServerC::ServerC(std::string host, const ServerSettingsC& settings)
-    : host_(std::move(host)), settings_(settings), lastIdleTick_(Now()) {}
+ServerC::ServerC(std::string host, const ServerSettingsC& settings,
+                 std::shared_ptr<HostRobotsC> robots)
+    : host_(std::move(host)),
+      settings_(settings),
+      lastIdleTick_(Now()),
+      robots_(std::move(robots)) {}
 
 ServerC::~ServerC() {
     if (connection_ != nullptr) {
@@ -55,7 +59,8 @@ bool ServerC::Connect() {
     if (connection_ == nullptr) {
         return false;
     }
-    if (!robotsRead_) {
+    if (!robots_->requested) {
+        robots_->requested = true;
         SendRobotsRequest();
     }
     return true;
@@ -65,7 +70,7 @@ void ServerC::SendRobotsRequest() {
     if (SendHttpRequest(connection_, "robots.txt", nullptr, settings_.robotsTimeoutMs, nullptr,
                         true, false) == 0) {
         // Nothing will answer: the host has no rules.
-        robotsRead_ = true;
+        robots_->read = true;
         return;
     }
     settings_.monitor->WatchRequest(connection_, kWatchFinished,
@@ -73,11 +78,11 @@ void ServerC::SendRobotsRequest() {
 }
 
 void ServerC::ParseRobots() {
-    robotsRead_ = true;
+    robots_->read = true;
     if (GetState(connection_) == 0 && GetStatusCode(connection_) == kStatusOk) {
         DownloadBufferC* buffer = TakeBuffer(connection_);
         if (buffer != nullptr && buffer->GetSize() > 0) {
-            robots_.Parse(ReadBodyStart(*buffer, RobotsRulesC::kMaxBodyBytes));
+            robots_->rules.Parse(ReadBodyStart(*buffer, RobotsRulesC::kMaxBodyBytes));
         }
     }
     ReleaseRequest(connection_, false);

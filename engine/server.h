@@ -1,11 +1,13 @@
 // One server of a crawl: one HTTP connection to one host, serving one request at a time, with
 // the host's robots.txt rules.
 //
-// A server reads its host's robots.txt on its first connection; until that response has been
-// handled the server is waiting for it, and items sent to it wait too. Crawl thread only.
+// The first server of a host to connect reads the host's robots.txt, once per crawl, for every
+// server of the host; until that response has been handled each connected server of the host is
+// waiting for it, and items sent to it wait too. Crawl thread only.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -27,11 +29,18 @@ struct ServerSettingsC {
     ClockFn clock = nullptr;                       // none: platform::GetTickCount
 };
 
+// The robots.txt rules of one host (a server key), shared by the host's servers.
+struct HostRobotsC {
+    RobotsRulesC rules;
+    bool requested = false;  // a server of the host has sent the request
+    bool read = false;       // the response has been handled (or none will come)
+};
+
 class ServerC {
 public:
-    // A server for the host ("name" or "name:port"). Nothing is open; it counts as idle since
-    // now.
-    ServerC(std::string host, const ServerSettingsC& settings);
+    // A server for the host (a server key, MakeServerKey), whose servers share `robots`. Nothing
+    // is open; it counts as idle since now.
+    ServerC(std::string host, const ServerSettingsC& settings, std::shared_ptr<HostRobotsC> robots);
     // Closes the connection, also while its robots.txt request runs.
     ~ServerC();
     ServerC(const ServerC&) = delete;
@@ -42,8 +51,8 @@ public:
     bool Connect();
     // Closes the connection; false (nothing changes) while its robots.txt request runs.
     bool Disconnect();
-    // Connected, and the robots.txt response has not been handled yet.
-    bool IsRobotsPending() const { return connection_ != nullptr && !robotsRead_; }
+    // Connected, and the host's robots.txt response has not been handled yet.
+    bool IsRobotsPending() const { return connection_ != nullptr && !robots_->read; }
 
     // False when busy already; otherwise busy, with one more use.
     bool SetBusy();
@@ -58,7 +67,7 @@ public:
     // Milliseconds since the server last became idle (wraps with the tick count).
     uint32_t GetIdleTime() const;
     // Whether the robots.txt rules refuse the path (an address's path, see RobotsRulesC).
-    bool IsDisallowed(std::string_view path) const { return robots_.IsDisallowed(path); }
+    bool IsDisallowed(std::string_view path) const { return robots_->rules.IsDisallowed(path); }
 
 private:
     uint32_t Now() const;
@@ -72,7 +81,6 @@ private:
     HttpConnectionC* connection_ = nullptr;  // owned
     uint32_t lastIdleTick_;
     bool busy_ = false;
-    RobotsRulesC robots_;
+    const std::shared_ptr<HostRobotsC> robots_;
     int32_t useCount_ = 0;
-    bool robotsRead_ = false;
 };

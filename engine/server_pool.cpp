@@ -1,5 +1,7 @@
 #include "engine/server_pool.h"
 
+#include "engine/url.h"
+
 int32_t ServerPoolC::CountBusy(const ServerMapT& servers, const std::string& host) const {
     int32_t busy = 0;
     const auto [first, last] = servers.equal_range(host);
@@ -44,11 +46,16 @@ ServerPoolC::AcquireResult ServerPoolC::Acquire(const std::string& host,
         limits.perServer) {
         return AcquireResult::kWait;
     }
-    std::unique_ptr<HostCountersC>& counters = hostCounters_[host];
+    // Both schemes of a host count for the host.
+    std::unique_ptr<HostCountersC>& counters = hostCounters_[std::string(GetServerKeyHost(host))];
     if (!counters) {
         counters = std::make_unique<HostCountersC>();
     }
-    auto created = std::make_unique<ServerC>(host, settings_);
+    std::shared_ptr<HostRobotsC>& robots = robots_[host];
+    if (!robots) {
+        robots = std::make_shared<HostRobotsC>();
+    }
+    auto created = std::make_unique<ServerC>(host, settings_, robots);
     if (!created->Connect()) {
         return AcquireResult::kNoServer;
     }

@@ -41,8 +41,9 @@ public:
     ServerPoolC(const ServerPoolC&) = delete;
     ServerPoolC& operator=(const ServerPoolC&) = delete;
 
-    // A busy server for the host: an idle connected one, a closed one connected again, or a
-    // new one, making room by closing the longest-idle server of any host.
+    // A busy server for the host (a server key, MakeServerKey: http and https of one host are
+    // different servers that share the host's counters): an idle connected one, a closed one
+    // connected again, or a new one, making room by closing the longest-idle server of any host.
     AcquireResult Acquire(const std::string& host, const ConnectionLimitsC& limits,
                           ServerC** server);
     // The host's busy servers are as many as it may have.
@@ -65,6 +66,7 @@ private:
 
     const ServerSettingsC settings_;
     std::map<std::string, std::unique_ptr<HostCountersC>> hostCounters_;
+    std::map<std::string, std::shared_ptr<HostRobotsC>> robots_;  // by server key
     ServerMapT connected_;
     ServerMapT disconnected_;
 };

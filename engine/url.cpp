@@ -42,6 +42,31 @@ bool SplitHttpUrl(std::string_view text, std::optional<std::string>* host,
     return true;
 }
 
+namespace {
+
+constexpr std::string_view kHttpsPrefix = "https://";
+
+}  // namespace
+
+std::string MakeServerKey(std::string_view address) {
+    std::optional<std::string> host;
+    std::optional<std::string> path;
+    std::optional<std::string> query;
+    if (!SplitHttpUrl(address, &host, &path, &query) || host->empty()) {
+        return {};
+    }
+    return StartsWithIgnoringCase(address, kHttpsPrefix) ? std::string(kHttpsPrefix) + *host
+                                                         : *host;
+}
+
+bool IsHttpsServerKey(std::string_view key) {
+    return key.starts_with(kHttpsPrefix);
+}
+
+std::string_view GetServerKeyHost(std::string_view key) {
+    return IsHttpsServerKey(key) ? key.substr(kHttpsPrefix.size()) : key;
+}
+
 UrlC::UrlC(std::string_view text) : text_(text) {
     SplitHttpUrl(text_, &host_, &path_, &query_);
 }

@@ -13,6 +13,14 @@
 bool SplitHttpUrl(std::string_view text, std::optional<std::string>* host,
                   std::optional<std::string>* path, std::optional<std::string>* query);
 
+// The name of the server that serves an address in a crawl: its host text (with any port) for
+// http, and "https://" in front of it for https, so that the two schemes of one host are two
+// servers. Empty for an address without a host.
+std::string MakeServerKey(std::string_view address);
+// Whether a server name made by MakeServerKey is https, and its host text.
+bool IsHttpsServerKey(std::string_view key);
+std::string_view GetServerKeyHost(std::string_view key);
+
 class UrlC {
 public:
     explicit UrlC(std::string_view text);

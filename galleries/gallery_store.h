@@ -36,53 +36,53 @@ class GalleryStoreI {
 public:
     virtual ~GalleryStoreI() = default;
 
-    // Slot 1. Makes `path` the gallery location: creates the folder (and its parents) when
+    // Makes `path` the gallery location: creates the folder (and its parents) when
     // missing, drops every gallery, the current gallery and the stored-files queue, and scans
     // the folder for galleries. True at once, with nothing changed, when `path` is the current
     // location (exact, case-sensitive compare). False, with the store unchanged, when the folder
     // cannot be created, or while a job uses the store (a crawler is attached to its download
     // target). Locked.
     virtual bool SetRootFolder(const std::string& path) = 0;
-    // Slot 2. The embedded listener as the store's download target. Not locked.
+    // The embedded listener as the store's download target. Not locked.
     virtual DownloadTargetI* GetDownloadTarget() = 0;
-    // Slot 3. The gallery named after the address (GalleryNameFromAddress); see
+    // The gallery named after the address (GalleryNameFromAddress); see
     // GalleryStoreC::GetGallery for createNew. None for an address that gives no name or when
     // the folder cannot be made. Locked.
     virtual GalleryC* GetGalleryForUrl(const std::string& address, bool createNew) = 0;
-    // Slot 4. The gallery of that name: with createNew false the existing one (any letter case)
+    // The gallery of that name: with createNew false the existing one (any letter case)
     // or a new one; with createNew true always a new one ("Cats", else "Cats0", "Cats1", ...).
     // None for an empty name or when the folder cannot be made. Locked.
     virtual GalleryC* GetGalleryByName(const std::string& name, bool createNew) = 0;
-    // Slots 5, 6. The gallery into which stored files go; not owned, not checked against the
+    // The gallery into which stored files go; not owned, not checked against the
     // map. Set by a download job before its thread starts, cleared when its crawl is over.
     // Not locked.
     virtual void SetCurrentGallery(GalleryC* gallery) = 0;
     virtual void ClearCurrentGallery() = 0;
-    // Slot 7. Takes over what another window changed in the gallery's description file; a
+    // Takes over what another window changed in the gallery's description file; a
     // gallery whose folder has gone is retired (without touching the disk). Locked.
     virtual void RefreshGallery(GalleryC* gallery) = 0;
-    // Slot 8. Rescans the location: new folders become galleries, galleries whose folders have
+    // Rescans the location: new folders become galleries, galleries whose folders have
     // gone are retired, the others reload when changed (`force`: load again on next use).
     // Locked.
     virtual void RefreshAll(bool force) = 0;
-    // Slot 9. Some gallery is neither empty nor deleted. Locked.
+    // Some gallery is neither empty nor deleted. Locked.
     virtual bool HasGalleries() = 0;
-    // Slot 10. Calls `callback` (gallery, context) for each gallery that is not deleted, in key
+    // Calls `callback` (gallery, context) for each gallery that is not deleted, in key
     // order, until a call returns false; true when every call returned true (also when there
     // was none). The list of galleries is taken under the mutex; the callbacks run on the
     // calling thread after it is released (unless the caller holds the mutex already), so a
     // callback may use the store, e.g. retire galleries, while the walk goes on.
     virtual bool ForEach(GalleryCallback callback, void* context) = 0;
-    // Slot 11. The map entry of that key (any letter case), retired galleries included under
+    // The map entry of that key (any letter case), retired galleries included under
     // their "%s.Deleted.%d" keys; none when absent. Locked.
     virtual GalleryC* FindGallery(const std::string& name) = 0;
-    // Slot 12. Renames the gallery's folder (GalleryC::RenameFolder) and files it under the name
+    // Renames the gallery's folder (GalleryC::RenameFolder) and files it under the name
     // it then has. False, with nothing changed, when another gallery of the map holds the new
     // name's key (any letter case) or the rename fails. Locked.
     virtual bool RenameGallery(GalleryC* gallery, const std::string& newName) = 0;
-    // Slot 13. The gallery location; empty until SetRootFolder. Takes the mutex for the copy.
+    // The gallery location; empty until SetRootFolder. Takes the mutex for the copy.
     virtual std::string GetRootFolder() const = 0;
-    // Slot 14. The MaintainDirs option: stored files keep the folders of their address.
+    // The MaintainDirs option: stored files keep the folders of their address.
     // Not locked.
     virtual void SetMaintainDirs(bool maintainDirs) = 0;
 };

@@ -42,61 +42,61 @@ public:
     SlideNavigatorC(const SlideNavigatorC&) = delete;
     SlideNavigatorC& operator=(const SlideNavigatorC&) = delete;
 
-    // Slot 1. The store (not owned) whose galleries the navigator walks; false when it is not
+    // The store (not owned) whose galleries the navigator walks; false when it is not
     // a store made by CreateGalleryStore.
     virtual bool SetStore(GalleryStoreI* store);
-    // Slots 2, 3. Scope 0 to 3 (see above) and state 1 or 2.
+    // Scope 0 to 3 (see above) and state 1 or 2.
     virtual void SetScope(int32_t scope) { scope_ = scope; }
     virtual void SetState(int32_t state) { state_ = state; }
-    // Slot 4. Drops the temporary gallery; the gallery becomes current with no current file.
+    // Drops the temporary gallery; the gallery becomes current with no current file.
     virtual void SetGallery(GalleryC* gallery);
-    // Slot 5. The temporary gallery when there is one, else the current gallery; none when it
+    // The temporary gallery when there is one, else the current gallery; none when it
     // is deleted or not set.
     virtual GalleryC* GetGallery();
-    // Slot 6. The temporary gallery's current file when there is one, else the current file;
+    // The temporary gallery's current file when there is one, else the current file;
     // none when it is deleted or not set.
     virtual GalleryFileC* GetFile();
-    // Slot 7. The current file's 1-based index among its gallery's files that are not deleted,
+    // The current file's 1-based index among its gallery's files that are not deleted,
     // and the gallery's file count; 0 and 0 when there is no current file and gallery.
     virtual void GetPosition(int32_t* index, int32_t* count);
-    // Slots 8 to 11. One step; false when there is nowhere to go.
+    // One step; false when there is nowhere to go.
     virtual bool Next(bool dry);
     virtual bool Previous(bool dry);
     virtual bool NextGallery(bool dry);
     virtual bool PreviousGallery(bool dry);
-    // Slot 12. Deletes the current file (Recycle Bin when `recycle`) and moves on to the next
+    // Deletes the current file (Recycle Bin when `recycle`) and moves on to the next
     // file of its gallery, else the previous one; the gallery goes with its last file. False
     // when there is no current file, and when the deletion on disk failed (the navigator still
     // moves on when the file was taken out of its gallery).
     virtual bool DeleteFile(bool recycle, bool dry);
-    // Slot 13. Deletes the current gallery and moves on to the first file of the next gallery.
+    // Deletes the current gallery and moves on to the first file of the next gallery.
     // False when there is no current gallery, and when the deletion on disk failed.
     virtual bool DeleteGallery(bool recycle, bool dry);
-    // Slot 14. Makes the file of that path current (in the temporary gallery first); false when
+    // Makes the file of that path current (in the temporary gallery first); false when
     // no gallery of the store holds it, or it is no picture and `picturesOnly` is set.
     virtual bool GoToFile(const std::string& path, bool picturesOnly);
-    // Slot 15. Drops the temporary gallery and makes the first file of the gallery of that
+    // Drops the temporary gallery and makes the first file of the gallery of that
     // folder current; false when no gallery with files has that folder.
     virtual bool GoToGallery(const std::string& folderPath);
-    // Slot 16. Takes over `gallery` as the temporary gallery (the old one is deleted); its
+    // Takes over `gallery` as the temporary gallery (the old one is deleted); its
     // first file that is not deleted becomes its current file.
     virtual void SetTemporaryGallery(std::unique_ptr<GalleryC> gallery);
-    // Slot 17. The temporary gallery unless it is deleted; else none.
+    // The temporary gallery unless it is deleted; else none.
     virtual GalleryC* GetTemporaryGallery();
-    // Slot 18. The file becomes current and its gallery the current gallery; none clears the
+    // The file becomes current and its gallery the current gallery; none clears the
     // current file only.
     virtual void SetFile(GalleryFileC* file);
-    // Slot 19. Steps to the oldest file on the store's stored-files queue that qualifies (any
+    // Steps to the oldest file on the store's stored-files queue that qualifies (any
     // file in scope 2, else one of the current gallery); files of other galleries are dropped
     // from the queue, also by the dry form. The qualifying file leaves the queue unless dry.
     virtual bool TakeStoredFile(bool dry);
-    // Slot 20. Deletes the temporary gallery.
+    // Deletes the temporary gallery.
     virtual void ClearTemporary();
-    // Slots 21, 22. The deletions of the temporary gallery; false when there is nothing to
+    // The deletions of the temporary gallery; false when there is nothing to
     // delete or the deletion on disk failed.
     virtual bool DeleteTemporaryFile(bool recycle, bool dry);
     virtual bool DeleteTemporaryGallery(bool recycle, bool dry);
-    // Slot 23. Makes the temporary gallery's file of that path current.
+    // Makes the temporary gallery's file of that path current.
     virtual bool GoToTemporaryFile(const std::string& path, bool picturesOnly);
 
     int32_t GetScope() const { return scope_; }

@@ -51,7 +51,7 @@ private:
 bool HttpPageFetchC::Run(const std::string& address, PageContentC* content, uint64_t* status) {
     UrlPartsC parts;
     if (completed_ == nullptr || !CrackUrl(address, UrlEscapes::kKeep, {}, &parts) ||
-        parts.kind != UrlScheme::kHttp) {
+        (parts.kind != UrlScheme::kHttp && parts.kind != UrlScheme::kHttps)) {
         return false;
     }
     const std::unique_ptr<HttpClientSessionC> session = HttpClientSessionC::Open(
@@ -66,7 +66,11 @@ bool HttpPageFetchC::Run(const std::string& address, PageContentC* content, uint
         session->Connect(parts.host, parts.port);
     const std::string object = (parts.path.empty() ? "/" : parts.path) + parts.extra;
     const std::unique_ptr<HttpClientRequestC> request =
-        connection ? connection->OpenRequest(HttpMethod::kGet, object, kHttpFlagKeepCacheFile, 0)
+        connection ? connection->OpenRequest(HttpMethod::kGet, object,
+                                             parts.kind == UrlScheme::kHttps
+                                                 ? kHttpFlagKeepCacheFile | kHttpFlagSecure
+                                                 : kHttpFlagKeepCacheFile,
+                                             0)
                    : nullptr;
     if (request == nullptr) {
         return false;
@@ -138,20 +142,23 @@ bool HttpPageFetchC::ReadBody(HttpClientRequestC& request, std::string* body) {
 }  // namespace
 
 void InstallHttpPageLoader(uint32_t timeoutMs) {
-    SetPageLoader("http", [timeoutMs](const std::string& address, PageContentC* content) {
-        uint64_t status = 0;
-        return HttpPageFetchC(WaitMode::kPumpMessages, timeoutMs).Run(address, content, &status);
-    });
-    SetXmlAddressLoader("http", [timeoutMs](const std::string& address, std::string* bytes) {
-        PageContentC content;
-        uint64_t status = 0;
-        if (!HttpPageFetchC(WaitMode::kBlock, timeoutMs).Run(address, &content, &status) ||
-            status < 200 || status > 299) {
-            return false;
-        }
-        *bytes = std::move(content.bytes);
-        return true;
-    });
+    for (const char* scheme : {"http", "https"}) {
+        SetPageLoader(scheme, [timeoutMs](const std::string& address, PageContentC* content) {
+            uint64_t status = 0;
+            return HttpPageFetchC(WaitMode::kPumpMessages, timeoutMs)
+                .Run(address, content, &status);
+        });
+        SetXmlAddressLoader(scheme, [timeoutMs](const std::string& address, std::string* bytes) {
+            PageContentC content;
+            uint64_t status = 0;
+            if (!HttpPageFetchC(WaitMode::kBlock, timeoutMs).Run(address, &content, &status) ||
+                status < 200 || status > 299) {
+                return false;
+            }
+            *bytes = std::move(content.bytes);
+            return true;
+        });
+    }
 }
 
 }  // namespace platform

@@ -9,7 +9,7 @@
 
 namespace platform {
 
-// Registers the loaders of "http" with the browser (SetPageLoader) and the XML service
+// Registers the loaders of "http" and "https" with the browser (SetPageLoader) and the XML service
 // (SetXmlAddressLoader), replacing earlier ones. `timeoutMs` is the longest the server may stay
 // silent while a fetch waits for it.
 // - The browser shows whatever page the server answers with, error pages included; a fetch that

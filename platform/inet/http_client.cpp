@@ -6,6 +6,7 @@
 #include "platform/base/thread_info.h"
 #include "platform/inet/http_endpoint.h"
 #include "platform/inet/http_errors.h"
+#include "platform/inet/http_idle_pool.h"
 #include "platform/inet/http_proxy.h"
 #include "platform/inet/http_request_core.h"
 #include "platform/inet/http_session_core.h"
@@ -51,6 +52,7 @@ std::unique_ptr<HttpClientConnectionC> HttpClientSessionC::Connect(std::string_v
     auto connection = std::make_shared<HttpConnectionCoreC>();
     connection->session = core_;
     connection->endpoint = std::move(*endpoint);
+    HttpIdlePoolC::Get().AddUser(connection->endpoint.FormatAuthority(0));
     return std::unique_ptr<HttpClientConnectionC>(new HttpClientConnectionC(connection));
 }
 
@@ -67,6 +69,7 @@ void HttpClientConnectionC::Close() {
         return;
     }
     core_->closed = true;
+    HttpIdlePoolC::Get().RemoveUser(core_->endpoint.FormatAuthority(0));
     core_->session->CancelRequests(
         lock, [this](const HttpRequestCoreC& request) { return request.BelongsTo(*core_); });
 }

@@ -9,9 +9,20 @@
 // The life of a request: OpenRequest, AddHeaders, SendRequest (pending; completes when the
 // request head is out), WriteBody (as much as SendRequest announced), EndRequest (pending;
 // completes when the response head is in), then QueryDataAvailable and ReadData until ReadData
-// gives 0 bytes. Each request opens its own socket, and the server's closing of it after the
-// response reaches the callback as kHttpStatusClosingConnection and then
+// gives 0 bytes.
+//
+// Requests stay HTTP/1.0 but ask the server to keep the connection ("Connection: Keep-Alive").
+// A response that ends at its known length on a connection the server keeps leaves its socket
+// idle in the pool of the process (http_idle_pool.h), and the next request to the same scheme,
+// host and port takes it; a reused socket that fails before the first byte of the response is
+// replaced once by a new one, unseen by the caller. Any other socket closes after its response,
+// which reaches the callback as kHttpStatusClosingConnection and then
 // kHttpStatusConnectionClosed.
+//
+// A request with kHttpFlagSecure speaks https: TLS to the server (through a proxy, in a CONNECT
+// tunnel), SNI sent, and the server's certificate checked against the trust store
+// (http_tls_context.h) and the host name; a certificate that fails a check fails the request
+// with the code of that check (http_errors.h). A redirect may lead from http to https and back.
 //
 // Closing a handle (Close, or destroying it) cancels its pending work and that of the handles
 // under it (a connection's requests, a session's connections and requests); their later
@@ -56,7 +67,8 @@ public:
     HttpClientSessionC& operator=(const HttpClientSessionC&) = delete;
 
     // A connection to the host: "name", "name:port", "[v6]" or "[v6]:port". A port in the text
-    // wins over `port`; without either the port is 80 (`port` 0 means none). No network work is
+    // wins over `port`; without either the port is 80 (`port` 0 means none), so an https caller
+    // gives 443. No network work is
     // done until a request is sent. None for a host text that is not a host, or after Close.
     std::unique_ptr<HttpClientConnectionC> Connect(std::string_view host, uint16_t port = 0);
 

@@ -19,9 +19,9 @@ bool IsIpv6Char(char c) {
 
 }  // namespace
 
-std::string HttpEndpointC::FormatAuthority() const {
+std::string HttpEndpointC::FormatAuthority(uint16_t defaultPort) const {
     std::string text = host.find(':') == std::string::npos ? host : "[" + host + "]";
-    if (port != kHttpDefaultPort) {
+    if (port != defaultPort) {
         text += ':';
         text += std::to_string(port);
     }

@@ -9,14 +9,15 @@
 namespace platform {
 
 constexpr uint16_t kHttpDefaultPort = 80;
+constexpr uint16_t kHttpsDefaultPort = 443;
 
 struct HttpEndpointC {
     std::string host;  // a name, an IPv4 address, or an IPv6 address without its brackets
     uint16_t port = kHttpDefaultPort;
 
-    // "host" or "host:port" when the port is not 80, an IPv6 address in brackets: the form of
-    // the Host header and of the authority in an address.
-    std::string FormatAuthority() const;
+    // "host" or "host:port" when the port is not the scheme's `defaultPort`, an IPv6 address in
+    // brackets: the form of the Host header and of the authority in an address.
+    std::string FormatAuthority(uint16_t defaultPort = kHttpDefaultPort) const;
 };
 
 // Reads "name", "name:port", "[v6]" or "[v6]:port". A port in the text wins over

@@ -21,6 +21,15 @@ constexpr uint32_t kHttpInvalidUrl = 12005;
 constexpr uint32_t kHttpNameNotResolved = 12007;
 constexpr uint32_t kHttpIncorrectHandleState = 12019;
 constexpr uint32_t kHttpCannotConnect = 12029;
+// A server certificate that fails a check: its validity dates, its name, its issuer (no
+// trusted authority vouches for it), revoked, or any other fault of the certificate.
+constexpr uint32_t kHttpCertDateInvalid = 12037;
+constexpr uint32_t kHttpCertCommonNameInvalid = 12038;
+constexpr uint32_t kHttpInvalidCa = 12045;
+constexpr uint32_t kHttpCertErrors = 12055;
+constexpr uint32_t kHttpCertRevoked = 12170;
+// The TLS handshake failed for a cause other than the certificate.
+constexpr uint32_t kHttpSecurityChannelError = 12157;
 constexpr uint32_t kHttpConnectionAborted = 12030;  // the server closed before the body's end
 constexpr uint32_t kHttpConnectionReset = 12031;
 constexpr uint32_t kHttpHeaderNotFound = 12150;

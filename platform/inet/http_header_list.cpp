@@ -69,6 +69,11 @@ uint32_t HttpHeaderListC::Add(std::string_view line, HttpHeaderMode mode) {
     return kHttpOk;
 }
 
+bool HttpHeaderListC::Has(std::string_view name) const {
+    return std::any_of(headers_.begin(), headers_.end(),
+                       [&](const auto& header) { return IsSameHeaderName(header.first, name); });
+}
+
 std::string HttpHeaderListC::Format() const {
     std::string text;
     for (const auto& [name, value] : headers_) {

@@ -22,6 +22,9 @@ public:
     // Content-Length).
     uint32_t Add(std::string_view line, HttpHeaderMode mode);
 
+    // Whether a header of that name (without regard to case) is in the list.
+    bool Has(std::string_view name) const;
+
     // Every header as "Name: value" CR LF, in order.
     std::string Format() const;
 

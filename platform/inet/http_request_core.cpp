@@ -9,7 +9,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/base/thread_info.h"
 #include "platform/inet/http_errors.h"
+#include "platform/inet/http_idle_pool.h"
 #include "platform/inet/url_cache.h"
 #include "platform/inet/url_combine.h"
 #include "platform/inet/url_crack.h"
@@ -22,17 +24,17 @@ namespace {
 constexpr size_t kMaxHeadBytes = 65536;
 constexpr size_t kMaxBufferedBody = 65536;
 constexpr int kMaxRedirects = 10;
+constexpr int kMaxInterimHeads = 20;
+constexpr size_t kReadChunkBytes = 65536;
 
+// The redirects HTTP defines with a Location to follow (305 is not one: it names a proxy). The
+// crawl keeps a list of its own (engine/response_reader.cpp), which differs on purpose.
 bool IsRedirectStatus(uint32_t status) {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
 bool HasNoBody(uint32_t status) {
     return status < 200 || status == 204 || status == 304;
-}
-
-uint32_t SocketError(int error) {
-    return error == ECONNRESET || error == EPIPE ? kHttpConnectionReset : kHttpConnectionAborted;
 }
 
 }  // namespace
@@ -57,6 +59,7 @@ HttpRequestCoreC::HttpRequestCoreC(std::shared_ptr<HttpConnectionCoreC> connecti
       context_(context),
       method_(method),
       endpoint_(connection_->endpoint),
+      secure_((flags & kHttpFlagSecure) != 0),
       object_(std::move(object)) {
     headers_.Add("User-Agent: " + connection_->session->GetAgent(), HttpHeaderMode::kReplace);
 }
@@ -71,7 +74,8 @@ bool HttpRequestCoreC::IsUsable() const {
 }
 
 std::string HttpRequestCoreC::GetUrl() const {
-    return "http://" + endpoint_.FormatAuthority() + object_;
+    return (secure_ ? "https://" : "http://") + endpoint_.FormatAuthority(GetDefaultPort()) +
+           object_;
 }
 
 uint32_t HttpRequestCoreC::AddHeader(std::string_view line, HttpHeaderMode mode) {
@@ -234,26 +238,32 @@ void HttpRequestCoreC::OnResolved(uint32_t result, const std::vector<HttpSocketA
 void HttpRequestCoreC::ConnectNext(uint32_t now, HttpStatusEvents* events) {
     while (nextAddress_ < addresses_.size()) {
         bool connected = false;
-        fd_ = StartHttpConnect(addresses_[nextAddress_++], &connected);
-        if (fd_ >= 0 && connected) {
-            OnConnected(now);
-            WriteOut(now, events);
-            return;
+        const int fd = StartHttpConnect(addresses_[nextAddress_++], &connected);
+        if (fd < 0) {
+            continue;
         }
-        if (fd_ >= 0) {
+        stream_ = std::make_unique<HttpStreamC>(fd);
+        if (connected) {
+            OnConnected(now, events);
+        } else {
             phase_ = Phase::kConnecting;
-            return;
         }
+        return;
     }
     Fail(kHttpCannotConnect, events);
 }
 
 std::string HttpRequestCoreC::MakeHead() const {
     const char* method = method_ == HttpMethod::kPost ? "POST" : "GET";
-    // Through a proxy the request line names the whole address (absolute form).
-    const std::string target = connection_->session->GetProxy() ? GetUrl() : object_;
+    // Through a proxy the request line names the whole address (absolute form), but for a
+    // tunnel, which carries the request to the server itself.
+    const bool absolute = connection_->session->GetProxy() && !secure_;
+    const std::string target = absolute ? GetUrl() : object_;
     std::string head = std::string(method) + " " + target + " HTTP/1.0\r\n";
-    head += "Host: " + endpoint_.FormatAuthority() + "\r\n";
+    head += "Host: " + endpoint_.FormatAuthority(GetDefaultPort()) + "\r\n";
+    if (!headers_.Has("Connection")) {
+        head += "Connection: Keep-Alive\r\n";
+    }
     head += headers_.Format();
     if (method_ == HttpMethod::kPost || announced_ > 0) {
         head += "Content-Length: " + std::to_string(announced_) + "\r\n";
@@ -261,25 +271,155 @@ std::string HttpRequestCoreC::MakeHead() const {
     return head + "\r\n";
 }
 
-void HttpRequestCoreC::OnConnected(uint32_t now) {
+void HttpRequestCoreC::OnConnected(uint32_t now, HttpStatusEvents* events) {
+    waitSince_ = now;
+    if (!secure_) {
+        StartSending(now, events);
+    } else if (connection_->session->GetProxy()) {
+        // An https request goes through the proxy in a tunnel: CONNECT, then TLS to the server.
+        const std::string authority = endpoint_.FormatAuthority(0);
+        phase_ = Phase::kTunnelOut;
+        out_ = "CONNECT " + authority + " HTTP/1.0\r\nHost: " + authority + "\r\n\r\n";
+        sent_ = 0;
+        Tunnel(now, events);
+    } else {
+        StartTls(now, events);
+    }
+}
+
+void HttpRequestCoreC::StartTls(uint32_t now, HttpStatusEvents* events) {
+    if (!stream_->StartTls(endpoint_.host)) {
+        Fail(kHttpSecurityChannelError, events);
+        return;
+    }
+    phase_ = Phase::kHandshaking;
+    Handshake(now, events);
+}
+
+void HttpRequestCoreC::Handshake(uint32_t now, HttpStatusEvents* events) {
+    uint32_t error = 0;
+    switch (stream_->Handshake(&error)) {
+        case HttpStreamC::Io::kDone:
+            StartSending(now, events);
+            return;
+        case HttpStreamC::Io::kWouldBlock:
+            return;
+        default:
+            Fail(error, events);
+            return;
+    }
+}
+
+void HttpRequestCoreC::Tunnel(uint32_t now, HttpStatusEvents* events) {
+    uint32_t error = 0;
+    while (phase_ == Phase::kTunnelOut && sent_ < out_.size()) {
+        size_t count = 0;
+        const HttpStreamC::Io io =
+            stream_->Send(out_.data() + sent_, out_.size() - sent_, &count, &error);
+        if (io == HttpStreamC::Io::kWouldBlock) {
+            return;
+        }
+        if (io != HttpStreamC::Io::kDone) {
+            Fail(error, events);
+            return;
+        }
+        sent_ += count;
+    }
+    phase_ = Phase::kTunnelIn;
+    for (;;) {
+        // The proxy's head is read a byte at a time: what follows it belongs to TLS.
+        char byte = 0;
+        size_t count = 0;
+        const HttpStreamC::Io io = stream_->Receive(&byte, 1, &count, &error);
+        if (io == HttpStreamC::Io::kWouldBlock) {
+            return;
+        }
+        if (io != HttpStreamC::Io::kDone || headIn_.size() > kMaxHeadBytes) {
+            Fail(io == HttpStreamC::Io::kFailed ? error : kHttpCannotConnect, events);
+            return;
+        }
+        headIn_ += byte;
+        if (const std::optional<size_t> end = HttpResponseHeadC::FindEnd(headIn_)) {
+            HttpResponseHeadC head;
+            const bool accepted = head.Parse(headIn_) && head.GetStatusCode() / 100 == 2;
+            headIn_.clear();
+            if (!accepted) {
+                Fail(kHttpCannotConnect, events);
+                return;
+            }
+            StartTls(now, events);
+            return;
+        }
+    }
+}
+
+std::string HttpRequestCoreC::GetRoute() const {
+    const std::optional<HttpEndpointC>& proxy = connection_->session->GetProxy();
+    return MakeHttpRoute(secure_, endpoint_.FormatAuthority(0),
+                         proxy ? proxy->FormatAuthority(0) : std::string());
+}
+
+bool HttpRequestCoreC::TakeIdleStream(uint32_t now, HttpStatusEvents* events) {
+    if (retried_ || phase_ != Phase::kResolve) {
+        return false;
+    }
+    std::unique_ptr<HttpStreamC> stream = HttpIdlePoolC::Get().Take(GetRoute(), now);
+    if (!stream) {
+        return false;
+    }
+    stream_ = std::move(stream);
+    reused_ = true;
+    StartSending(now, events);
+    return true;
+}
+
+bool HttpRequestCoreC::RetryOnNewSocket(uint32_t error) {
+    const bool early = phase_ == Phase::kSending || phase_ == Phase::kReceivingHead;
+    const bool broken = error == kHttpConnectionReset || error == kHttpConnectionAborted ||
+                        error == kHttpInvalidServerResponse;
+    if (!reused_ || heardResponse_ || !early || !broken) {
+        return false;
+    }
+    // The server closed the idle socket as the request went out: the request never reached it.
+    CloseSocket();
+    reused_ = false;
+    retried_ = true;
+    headIn_.clear();
+    phase_ = Phase::kResolve;
+    return true;
+}
+
+bool HttpRequestCoreC::CanKeepStream() const {
+    return stream_ && bodyLeft_ == uint64_t{0} && !overrun_ && head_ && head_->KeepsConnection() &&
+           !stream_->HasBufferedInput();
+}
+
+void HttpRequestCoreC::StartSending(uint32_t now, HttpStatusEvents* events) {
     phase_ = Phase::kSending;
     out_ = MakeHead();
     headLength_ = out_.size();
     out_ += body_;
     sent_ = 0;
     waitSince_ = now;
+    WriteOut(now, events);
 }
 
 short HttpRequestCoreC::GetPollEvents() const {
     switch (phase_) {
         case Phase::kConnecting:
             return POLLOUT;
-        case Phase::kSending:
-            return sent_ < out_.size() ? POLLOUT : 0;
-        case Phase::kReceivingHead:
+        case Phase::kTunnelOut:
+            return POLLOUT;
+        case Phase::kTunnelIn:
             return POLLIN;
+        case Phase::kHandshaking:
+            return stream_->GetPollEvents(POLLIN);
+        case Phase::kSending:
+            return sent_ < out_.size() ? stream_->GetPollEvents(POLLOUT) : 0;
+        case Phase::kReceivingHead:
+            return stream_->GetPollEvents(POLLIN);
         case Phase::kReceivingBody:
-            return bodyIn_.size() < kMaxBufferedBody ? POLLIN : 0;
+            return bodyIn_.size() < kMaxBufferedBody ? stream_->GetPollEvents(POLLIN) : 0;
         default:
             return 0;
     }
@@ -288,38 +428,60 @@ short HttpRequestCoreC::GetPollEvents() const {
 void HttpRequestCoreC::OnSocketReady(int fd, short revents, uint32_t now,
                                      HttpStatusEvents* events) {
     // The socket polled may have been closed (and its number reused) while the loop polled.
-    if (fd != fd_ || closed_) {
+    if (fd != GetPollFd() || closed_) {
         return;
     }
-    if (phase_ == Phase::kConnecting) {
-        if ((revents & (POLLOUT | POLLERR | POLLHUP)) == 0) {
+    switch (phase_) {
+        case Phase::kConnecting:
+            if ((revents & (POLLOUT | POLLERR | POLLHUP)) == 0) {
+                return;
+            }
+            if (GetHttpConnectResult(fd) != 0) {
+                CloseSocket();
+                ConnectNext(now, events);
+                return;
+            }
+            OnConnected(now, events);
             return;
-        }
-        if (GetHttpConnectResult(fd_) != 0) {
-            CloseSocket();
-            ConnectNext(now, events);
+        case Phase::kTunnelOut:
+        case Phase::kTunnelIn:
+            Tunnel(now, events);
             return;
-        }
-        OnConnected(now);
+        case Phase::kHandshaking:
+            Handshake(now, events);
+            return;
+        case Phase::kSending:
+            WriteOut(now, events);
+            return;
+        case Phase::kReceivingHead:
+        case Phase::kReceivingBody:
+            ReadIn(now, events);
+            return;
+        default:
+            return;
     }
-    if (phase_ == Phase::kSending) {
-        WriteOut(now, events);
-    } else if (phase_ == Phase::kReceivingHead || phase_ == Phase::kReceivingBody) {
-        ReadIn(now, events);
-    }
+}
+
+bool HttpRequestCoreC::HasBufferedInput() const {
+    return stream_ && stream_->HasBufferedInput() &&
+           (phase_ == Phase::kReceivingHead || phase_ == Phase::kReceivingBody) &&
+           GetPollEvents() != 0;
 }
 
 void HttpRequestCoreC::WriteOut(uint32_t now, HttpStatusEvents* events) {
     while (sent_ < out_.size()) {
-        const ssize_t count = send(fd_, out_.data() + sent_, out_.size() - sent_, MSG_NOSIGNAL);
-        if (count < 0) {
-            if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) {
-                break;
-            }
-            Fail(SocketError(errno), events);
+        size_t count = 0;
+        uint32_t error = 0;
+        const HttpStreamC::Io io =
+            stream_->Send(out_.data() + sent_, out_.size() - sent_, &count, &error);
+        if (io == HttpStreamC::Io::kWouldBlock) {
+            break;
+        }
+        if (io != HttpStreamC::Io::kDone) {
+            Fail(error, events);
             return;
         }
-        sent_ += static_cast<size_t>(count);
+        sent_ += count;
         waitSince_ = now;
     }
     if (pending_ == Operation::kSend && sent_ >= headLength_) {
@@ -331,21 +493,27 @@ void HttpRequestCoreC::WriteOut(uint32_t now, HttpStatusEvents* events) {
 }
 
 void HttpRequestCoreC::ReadIn(uint32_t now, HttpStatusEvents* events) {
-    char chunk[16384];
+    char chunk[kReadChunkBytes];
     while (phase_ == Phase::kReceivingHead ||
            (phase_ == Phase::kReceivingBody && bodyIn_.size() < kMaxBufferedBody)) {
-        const ssize_t count = recv(fd_, chunk, sizeof chunk, 0);
-        if (count < 0) {
-            if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
-                Fail(SocketError(errno), events);
-            }
+        size_t count = 0;
+        uint32_t error = 0;
+        const HttpStreamC::Io io = stream_->Receive(chunk, sizeof chunk, &count, &error);
+        if (io == HttpStreamC::Io::kWouldBlock) {
             return;
         }
-        if (count == 0) {
+        if (io == HttpStreamC::Io::kFailed) {
+            Fail(error, events);
+            return;
+        }
+        if (io == HttpStreamC::Io::kEnd) {
             // The end of the stream ends a body without a length, and nothing else.
             if (phase_ == Phase::kReceivingHead) {
                 Fail(kHttpInvalidServerResponse, events);
-            } else if (bodyLeft_.value_or(0) > 0) {
+                return;
+            }
+            CloseSocket();  // an ended stream can carry nothing more
+            if (bodyLeft_.value_or(0) > 0) {
                 Fail(kHttpConnectionAborted, events);
             } else {
                 FinishBody(events);
@@ -353,23 +521,46 @@ void HttpRequestCoreC::ReadIn(uint32_t now, HttpStatusEvents* events) {
             return;
         }
         waitSince_ = now;
-        const std::string_view bytes(chunk, static_cast<size_t>(count));
+        heardResponse_ = true;
+        const std::string_view bytes(chunk, count);
         if (phase_ == Phase::kReceivingBody) {
             AcceptBody(bytes, events);
             continue;
         }
         headIn_ += bytes;
-        if (const std::optional<size_t> end = HttpResponseHeadC::FindEnd(headIn_)) {
-            OnHead(*end, now, events);
-        } else if (headIn_.size() > kMaxHeadBytes) {
-            Fail(kHttpInvalidServerResponse, events);
+        TakeHeads(now, events);
+    }
+}
+
+void HttpRequestCoreC::TakeHeads(uint32_t now, HttpStatusEvents* events) {
+    while (phase_ == Phase::kReceivingHead) {
+        const std::optional<size_t> end = HttpResponseHeadC::FindEnd(headIn_);
+        if (!end) {
+            if (headIn_.size() > kMaxHeadBytes) {
+                Fail(kHttpInvalidServerResponse, events);
+            }
+            return;
         }
+        OnHead(*end, now, events);
     }
 }
 
 void HttpRequestCoreC::OnHead(size_t headLength, uint32_t now, HttpStatusEvents* events) {
     HttpResponseHeadC head;
     if (!head.Parse(std::string_view(headIn_).substr(0, headLength))) {
+        Fail(kHttpInvalidServerResponse, events);
+        return;
+    }
+    // An interim response (100 Continue, 102, 103) comes before the final one, which follows
+    // on the same connection. 101 would switch protocols, which this client never asks for.
+    if (head.GetStatusCode() < 200 && head.GetStatusCode() != 101) {
+        headIn_.erase(0, headLength);
+        if (++interimHeads_ > kMaxInterimHeads) {
+            Fail(kHttpInvalidServerResponse, events);
+        }
+        return;
+    }
+    if (head.GetStatusCode() < 200) {
         Fail(kHttpInvalidServerResponse, events);
         return;
     }
@@ -390,6 +581,7 @@ void HttpRequestCoreC::OnHead(size_t headLength, uint32_t now, HttpStatusEvents*
         Complete(kHttpOk, events);
     }
     if (bodyLeft_ == uint64_t{0}) {
+        overrun_ = !rest.empty();
         FinishBody(events);
     } else if (!rest.empty()) {
         AcceptBody(rest, events);
@@ -407,7 +599,8 @@ bool HttpRequestCoreC::FollowRedirect(HttpStatusEvents* events) {
     std::string target;
     if (!CombineUrl(GetUrl(), location, &address) ||
         !CrackUrl(address, UrlEscapes::kKeep, UrlPartLimitsC(), &parts) ||
-        parts.kind != UrlScheme::kHttp || !MakeRequestTarget(parts.path + parts.extra, &target)) {
+        (parts.kind != UrlScheme::kHttp && parts.kind != UrlScheme::kHttps) ||
+        !MakeRequestTarget(parts.path + parts.extra, &target)) {
         return false;  // not an address this client can follow: the redirect is the response
     }
     const std::optional<HttpEndpointC> endpoint = ParseHttpEndpoint(parts.host, parts.port);
@@ -425,7 +618,9 @@ bool HttpRequestCoreC::FollowRedirect(HttpStatusEvents* events) {
     }
     CloseSocket();
     endpoint_ = *endpoint;
+    secure_ = parts.kind == UrlScheme::kHttps;
     object_ = target;
+    interimHeads_ = 0;
     head_.reset();
     phase_ = Phase::kResolve;
     return true;
@@ -433,6 +628,7 @@ bool HttpRequestCoreC::FollowRedirect(HttpStatusEvents* events) {
 
 void HttpRequestCoreC::AcceptBody(std::string_view bytes, HttpStatusEvents* events) {
     if (bodyLeft_) {
+        overrun_ = overrun_ || bytes.size() > *bodyLeft_;
         bytes = bytes.substr(0, static_cast<size_t>(std::min<uint64_t>(*bodyLeft_, bytes.size())));
         *bodyLeft_ -= bytes.size();
     }
@@ -441,6 +637,7 @@ void HttpRequestCoreC::AcceptBody(std::string_view bytes, HttpStatusEvents* even
         write(cacheFd_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
         DropCacheFile();
     }
+    cacheBytes_ += bytes.size();
     if (bodyLeft_ == uint64_t{0}) {
         FinishBody(events);
     } else if (!bytes.empty() && pending_ == Operation::kData) {
@@ -449,16 +646,21 @@ void HttpRequestCoreC::AcceptBody(std::string_view bytes, HttpStatusEvents* even
 }
 
 void HttpRequestCoreC::FinishBody(HttpStatusEvents* events) {
-    CloseSocket();
+    if (CanKeepStream()) {
+        HttpIdlePoolC::Get().Put(GetRoute(), endpoint_.FormatAuthority(0), std::move(stream_),
+                                 GetTickCount());
+    } else {
+        CloseSocket();
+        events->push_back({kHttpStatusClosingConnection, {}});
+        events->push_back({kHttpStatusConnectionClosed, {}});
+    }
     phase_ = Phase::kDone;
-    events->push_back({kHttpStatusClosingConnection, {}});
-    events->push_back({kHttpStatusConnectionClosed, {}});
     if (cacheFd_ >= 0) {
         const bool closedWell = close(cacheFd_) == 0;
         cacheFd_ = -1;
         if (closedWell) {
             UrlCacheC(UrlCacheC::GetDefaultFolder())
-                .CommitEntry(GetUrl(), cacheFile_, head_->GetRawText());
+                .CommitEntry(GetUrl(), cacheFile_, cacheBytes_, head_->GetRawText());
             cacheFile_.clear();
         }
         DropCacheFile();
@@ -469,7 +671,7 @@ void HttpRequestCoreC::FinishBody(HttpStatusEvents* events) {
 }
 
 void HttpRequestCoreC::Fail(uint32_t error, HttpStatusEvents* events) {
-    if (phase_ == Phase::kDone || phase_ == Phase::kFailed) {
+    if (phase_ == Phase::kDone || phase_ == Phase::kFailed || RetryOnNewSocket(error)) {
         return;
     }
     CloseSocket();
@@ -506,20 +708,15 @@ bool HttpRequestCoreC::IsDoneWithNetwork() const {
 }
 
 void HttpRequestCoreC::CloseSocket() {
-    if (fd_ >= 0) {
-        close(fd_);
-        fd_ = -1;
-    }
+    stream_.reset();
+}
+
+uint16_t HttpRequestCoreC::GetDefaultPort() const {
+    return secure_ ? kHttpsDefaultPort : kHttpDefaultPort;
 }
 
 void HttpRequestCoreC::StartCacheFile() {
-    cacheFile_ = UrlCacheC(UrlCacheC::GetDefaultFolder()).CreateEntryFile();
-    if (!cacheFile_.empty()) {
-        cacheFd_ = open(cacheFile_.c_str(), O_WRONLY | O_CLOEXEC);
-        if (cacheFd_ < 0) {
-            DropCacheFile();
-        }
-    }
+    cacheFd_ = UrlCacheC(UrlCacheC::GetDefaultFolder()).OpenEntryFile(&cacheFile_);
 }
 
 void HttpRequestCoreC::DropCacheFile() {

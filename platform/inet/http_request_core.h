@@ -19,6 +19,7 @@
 #include "platform/inet/http_response_head.h"
 #include "platform/inet/http_session_core.h"
 #include "platform/inet/http_socket.h"
+#include "platform/inet/http_stream.h"
 #include "platform/inet/http_types.h"
 
 namespace platform {
@@ -63,11 +64,16 @@ public:
 
     // The network steps of the session's loop.
     bool NeedsResolve() const { return phase_ == Phase::kResolve; }
+    // Before resolving: takes an idle kept-alive socket of the request's route, when the pool
+    // has one, and sends on it. False when there was none.
+    bool TakeIdleStream(uint32_t now, HttpStatusEvents* events);
     HttpEndpointC BeginResolve();  // gives the endpoint to connect to: the proxy or the server
     void OnResolved(uint32_t result, const std::vector<HttpSocketAddressC>& addresses, uint32_t now,
                     HttpStatusEvents* events);
-    int GetPollFd() const { return fd_; }
+    int GetPollFd() const { return stream_ ? stream_->GetFd() : -1; }
     short GetPollEvents() const;
+    // Received bytes wait inside the stream (TLS), where polling the socket cannot see them.
+    bool HasBufferedInput() const;
     void OnSocketReady(int fd, short revents, uint32_t now, HttpStatusEvents* events);
     std::optional<uint32_t> GetMsUntilDeadline(uint32_t now) const;
     void CheckDeadline(uint32_t now, HttpStatusEvents* events);
@@ -80,6 +86,9 @@ private:
         kResolve,        // waiting for the loop to resolve the host
         kResolving,      // the loop resolves the host
         kConnecting,     // a connect is under way
+        kTunnelOut,      // the CONNECT request of an https tunnel goes out to the proxy
+        kTunnelIn,       // the proxy's answer to the CONNECT request comes in
+        kHandshaking,    // the TLS handshake runs
         kSending,        // the head and the body go out
         kReceivingHead,  // the whole request is out; the response head comes in
         kReceivingBody,  // the head is read; the body comes in
@@ -89,9 +98,15 @@ private:
     enum class Operation { kNone, kSend, kEnd, kData };
 
     std::string GetUrl() const;
+    uint16_t GetDefaultPort() const;  // of the request's scheme
     std::string MakeHead() const;
     void ConnectNext(uint32_t now, HttpStatusEvents* events);
-    void OnConnected(uint32_t now);
+    void OnConnected(uint32_t now, HttpStatusEvents* events);
+    void StartTls(uint32_t now, HttpStatusEvents* events);
+    void Handshake(uint32_t now, HttpStatusEvents* events);
+    void Tunnel(uint32_t now, HttpStatusEvents* events);
+    void StartSending(uint32_t now, HttpStatusEvents* events);
+    void TakeHeads(uint32_t now, HttpStatusEvents* events);
     void WriteOut(uint32_t now, HttpStatusEvents* events);
     void ReadIn(uint32_t now, HttpStatusEvents* events);
     void OnHead(size_t headLength, uint32_t now, HttpStatusEvents* events);
@@ -99,6 +114,13 @@ private:
     void AcceptBody(std::string_view bytes, HttpStatusEvents* events);
     void FinishBody(HttpStatusEvents* events);
     void Fail(uint32_t error, HttpStatusEvents* events);
+    // A reused socket that failed before any byte of the response: true when the request goes
+    // again on a new socket instead of failing.
+    bool RetryOnNewSocket(uint32_t error);
+    // The socket can serve another request: the response ended at its known length and the
+    // server keeps the connection.
+    bool CanKeepStream() const;
+    std::string GetRoute() const;
     void Complete(uint32_t error, HttpStatusEvents* events);
     void CloseSocket();
     void StartCacheFile();
@@ -109,6 +131,7 @@ private:
     const uintptr_t context_;
     HttpMethod method_;
     HttpEndpointC endpoint_;  // the server; changes when a redirect is followed
+    bool secure_;             // https; changes when a redirect is followed
     std::string object_;
     HttpHeaderListC headers_;
     uint32_t timeoutMs_ = kHttpDefaultReceiveTimeoutMs;
@@ -122,7 +145,12 @@ private:
 
     std::vector<HttpSocketAddressC> addresses_;
     size_t nextAddress_ = 0;
-    int fd_ = -1;
+    std::unique_ptr<HttpStreamC> stream_;
+    bool reused_ = false;         // the socket came from the pool of idle sockets
+    bool retried_ = false;        // the request went again on a new socket after a reused one
+    bool heardResponse_ = false;  // a byte of the response has arrived on the socket
+    bool overrun_ = false;        // the server sent more than the response
+    int interimHeads_ = 0;        // 1xx responses skipped
 
     uint32_t announced_ = 0;  // the body length that Send announced
     bool ended_ = false;      // End was called
@@ -138,6 +166,7 @@ private:
 
     std::string cacheFile_;  // the cache entry's body while it arrives
     int cacheFd_ = -1;
+    uint64_t cacheBytes_ = 0;  // written to the cache file
 };
 
 }  // namespace platform

@@ -60,6 +60,8 @@ bool HttpResponseHeadC::Parse(std::string_view head) {
         return false;
     }
     statusCode_ = code;
+    const std::string_view version = statusLine.substr(5, blank - 5);
+    http11_ = !version.starts_with("0.") && version != "1.0" && !version.empty();
     headers_.clear();
     raw_ = std::string(statusLine) + "\r\n";
     while (!rest.empty()) {
@@ -87,6 +89,29 @@ bool HttpResponseHeadC::FindHeader(std::string_view name, std::string* value) co
         }
     }
     return false;
+}
+
+bool HttpResponseHeadC::KeepsConnection() const {
+    std::string connection;
+    if (!FindHeader("Connection", &connection)) {
+        return http11_;
+    }
+    // A list of tokens, compared without regard to case.
+    bool keepAlive = false;
+    for (size_t start = 0; start <= connection.size();) {
+        size_t end = connection.find(',', start);
+        if (end == std::string::npos) {
+            end = connection.size();
+        }
+        const std::string_view token =
+            TrimBlanks(std::string_view(connection).substr(start, end - start));
+        if (IsSameHeaderName(token, "close")) {
+            return false;
+        }
+        keepAlive = keepAlive || IsSameHeaderName(token, "keep-alive");
+        start = end + 1;
+    }
+    return keepAlive || http11_;
 }
 
 std::optional<uint64_t> HttpResponseHeadC::GetContentLength() const {

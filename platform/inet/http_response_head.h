@@ -28,11 +28,16 @@ public:
     // The Content-Length as a number; none when missing or not a number.
     std::optional<uint64_t> GetContentLength() const;
 
+    // Whether the server keeps the connection open after the response: a Connection header
+    // with "keep-alive", or an HTTP/1.1 (or later) response without "close".
+    bool KeepsConnection() const;
+
     // The status line and the headers, each line ended by CR LF, then an empty line.
     const std::string& GetRawText() const { return raw_; }
 
 private:
     uint32_t statusCode_ = 0;
+    bool http11_ = false;  // the version is 1.1 or later
     std::vector<std::pair<std::string, std::string>> headers_;
     std::string raw_;
 };

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "platform/base/thread_info.h"
+#include "platform/inet/http_idle_pool.h"
 #include "platform/inet/http_request_core.h"
 #include "platform/inet/http_socket.h"
 
@@ -132,12 +133,16 @@ void HttpSessionCoreC::ResolveWaiting(std::unique_lock<std::mutex>& lock,
             return;
         }
         const std::shared_ptr<HttpRequestCoreC> request = *waiting;
+        HttpStatusEvents events;
+        if (request->TakeIdleStream(GetTickCount(), &events)) {
+            Collect(request, &events, out);
+            continue;
+        }
         const HttpEndpointC endpoint = request->BeginResolve();
         std::vector<HttpSocketAddressC> addresses;
         lock.unlock();
         const uint32_t result = ResolveHttpEndpoint(endpoint, &addresses);
         lock.lock();
-        HttpStatusEvents events;
         request->OnResolved(result, addresses, GetTickCount(), &events);
         Collect(request, &events, out);
     }
@@ -150,12 +155,17 @@ void HttpSessionCoreC::PollOnce(std::unique_lock<std::mutex>& lock,
     });
     std::vector<pollfd> fds{{wakeFd_, POLLIN, 0}};
     std::vector<std::shared_ptr<HttpRequestCoreC>> polled;
-    int timeoutMs = -1;
     const uint32_t now = GetTickCount();
+    // Idle kept-alive sockets close on time even while nothing else happens.
+    const std::optional<uint32_t> nextExpiry = HttpIdlePoolC::Get().CloseExpired(now);
+    int timeoutMs = nextExpiry ? static_cast<int>(std::min<uint32_t>(*nextExpiry, INT32_MAX)) : -1;
     for (const auto& request : active_) {
         if (const short events = request->GetPollEvents(); events != 0) {
             fds.push_back({request->GetPollFd(), events, 0});
             polled.push_back(request);
+            if (request->HasBufferedInput()) {
+                timeoutMs = 0;  // bytes wait inside the stream: no need to poll for them
+            }
         }
         if (const std::optional<uint32_t> left = request->GetMsUntilDeadline(now)) {
             const int ms = static_cast<int>(std::min<uint32_t>(*left, INT32_MAX));
@@ -174,7 +184,10 @@ void HttpSessionCoreC::PollOnce(std::unique_lock<std::mutex>& lock,
     }
     HttpStatusEvents events;
     const uint32_t after = GetTickCount();
-    for (size_t i = 0; ready > 0 && i < polled.size(); ++i) {
+    for (size_t i = 0; i < polled.size(); ++i) {
+        if (polled[i]->HasBufferedInput()) {
+            fds[i + 1].revents |= POLLIN;
+        }
         if (fds[i + 1].revents != 0) {
             polled[i]->OnSocketReady(fds[i + 1].fd, fds[i + 1].revents, after, &events);
             Collect(polled[i], &events, out);

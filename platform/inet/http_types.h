@@ -13,6 +13,7 @@ enum HttpRequestFlags : uint32_t {
     kHttpFlagNone = 0,
     kHttpFlagNoAutoRedirect = 1,  // a redirect response is the response; it is not followed
     kHttpFlagKeepCacheFile = 2,   // a complete response with status 200 goes into the URL cache
+    kHttpFlagSecure = 4,          // https: TLS to the server, whose certificate must pass
 };
 
 // What a request-complete status reports: `result` is 1 on success and 0 on failure, when

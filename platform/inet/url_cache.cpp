@@ -11,6 +11,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/inet/url_cache_index.h"
+
 namespace platform {
 
 namespace {
@@ -23,18 +25,6 @@ uint64_t HashUrl(std::string_view url) {
         hash *= 0x100000001b3ull;
     }
     return hash;
-}
-
-bool MakeFolderPath(const std::string& path) {
-    for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
-        const std::string part = path.substr(0, slash);
-        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
-            return false;
-        }
-        if (slash == std::string::npos) {
-            return true;
-        }
-    }
 }
 
 bool WriteWholeFile(int fd, std::string_view bytes) {
@@ -67,8 +57,8 @@ std::string UrlCacheC::GetDefaultFolder() {
     return base + "/fetchmere/urlcache";
 }
 
-bool UrlCacheC::MakeFolder() const {
-    return MakeFolderPath(folder_);
+void UrlCacheC::SetSizeLimit(uint64_t bytes) const {
+    UrlCacheIndexC::ForFolder(folder_).SetLimit(bytes);
 }
 
 std::string UrlCacheC::GetEntryBase(std::string_view url) const {
@@ -95,50 +85,63 @@ bool UrlCacheC::Lookup(std::string_view url, UrlCacheEntryC* entry) const {
     }
     entry->filePath = base + ".body";
     entry->headers = std::move(headers);
+    UrlCacheIndexC::ForFolder(folder_).Use(base);
     return true;
 }
 
 bool UrlCacheC::AddEntry(std::string_view url, std::string_view body,
                          std::string_view headers) const {
-    const std::string file = CreateEntryFile();
-    if (file.empty()) {
+    std::string file;
+    const int fd = OpenEntryFile(&file);
+    if (fd < 0) {
         return false;
     }
-    const int fd = open(file.c_str(), O_WRONLY | O_CLOEXEC);
-    const bool written = fd >= 0 && WriteWholeFile(fd, body);
-    if (fd >= 0 && close(fd) != 0) {
+    const bool written = WriteWholeFile(fd, body);
+    if (close(fd) != 0 || !written) {
         unlink(file.c_str());
         return false;
     }
-    if (!written) {
-        unlink(file.c_str());
-        return false;
-    }
-    return CommitEntry(url, file, headers);
+    return CommitEntry(url, file, body.size(), headers);
 }
 
 std::string UrlCacheC::CreateEntryFile() const {
-    if (!MakeFolder()) {
-        return {};
+    std::string path;
+    const int fd = OpenEntryFile(&path);
+    if (fd >= 0) {
+        close(fd);
     }
-    std::string path = folder_ + "/new-XXXXXX";
-    const int fd = mkostemp(path.data(), O_CLOEXEC);
-    if (fd < 0) {
-        return {};
-    }
-    close(fd);
     return path;
 }
 
-bool UrlCacheC::CommitEntry(std::string_view url, const std::string& bodyFile,
+int UrlCacheC::OpenEntryFile(std::string* path) const {
+    UrlCacheIndexC& index = UrlCacheIndexC::ForFolder(folder_);
+    // The folder is made once; only when it has gone meanwhile is it made again.
+    for (bool retry : {false, true}) {
+        if (!index.MakeFolder(retry)) {
+            break;
+        }
+        *path = folder_ + "/new-XXXXXX";
+        const int fd = mkostemp(path->data(), O_CLOEXEC);
+        if (fd >= 0) {
+            return fd;
+        }
+        if (errno != ENOENT) {
+            break;
+        }
+    }
+    path->clear();
+    return -1;
+}
+
+bool UrlCacheC::CommitEntry(std::string_view url, const std::string& bodyFile, uint64_t bodySize,
                             std::string_view headers) const {
     const std::string base = GetEntryBase(url);
-    const std::string recordFile = CreateEntryFile();
-    bool committed = url.find_first_of("\r\n") == std::string_view::npos && !recordFile.empty();
+    std::string recordFile;
+    const std::string record = std::string(url) + "\n" + std::string(headers);
+    bool committed = url.find_first_of("\r\n") == std::string_view::npos;
     if (committed) {
-        const int fd = open(recordFile.c_str(), O_WRONLY | O_CLOEXEC);
-        committed =
-            fd >= 0 && WriteWholeFile(fd, std::string(url) + "\n") && WriteWholeFile(fd, headers);
+        const int fd = OpenEntryFile(&recordFile);
+        committed = fd >= 0 && WriteWholeFile(fd, record);
         committed = (fd >= 0 && close(fd) == 0) && committed;
     }
     // The old record goes first and the new one comes last, so that a record never stands beside
@@ -151,8 +154,14 @@ bool UrlCacheC::CommitEntry(std::string_view url, const std::string& bodyFile,
         if (!recordFile.empty()) {
             unlink(recordFile.c_str());
         }
+        return false;
     }
-    return committed;
+    const uint64_t size = bodySize + record.size();
+    for (const std::string& evicted : UrlCacheIndexC::ForFolder(folder_).Add(base, size)) {
+        unlink((evicted + ".rec").c_str());
+        unlink((evicted + ".body").c_str());
+    }
+    return true;
 }
 
 }  // namespace platform

@@ -5,8 +5,12 @@
 // the address so that two addresses with the same hash never answer for each other. Entries are
 // made whole and then renamed into place, so that a look-up sees an old entry or a new one, never
 // a half-written one, from any thread or process.
+//
+// The entries of a folder hold at most its size limit together: adding an entry beyond it
+// removes the least recently added or looked-up entries (url_cache_index.h).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -36,14 +40,20 @@ public:
     // A new, empty file in the cache's folder for the body of an entry that is still arriving;
     // empty when none can be made. The caller hands it to CommitEntry or deletes it.
     std::string CreateEntryFile() const;
+    // The same, open for writing: the descriptor (the caller closes it), or -1 with `path`
+    // empty.
+    int OpenEntryFile(std::string* path) const;
 
-    // Makes the file from CreateEntryFile the body of the address's entry, replacing any earlier
-    // entry. On failure the file is deleted.
-    bool CommitEntry(std::string_view url, const std::string& bodyFile,
+    // The most that the folder's entries hold together, for the whole process;
+    // kUrlCacheDefaultLimitBytes until set.
+    void SetSizeLimit(uint64_t bytes) const;
+
+    // Makes the file from CreateEntryFile, of `bodySize` bytes, the body of the address's entry,
+    // replacing any earlier entry. On failure the file is deleted.
+    bool CommitEntry(std::string_view url, const std::string& bodyFile, uint64_t bodySize,
                      std::string_view headers) const;
 
 private:
-    bool MakeFolder() const;
     std::string GetEntryBase(std::string_view url) const;
 
     std::string folder_;

@@ -1,5 +1,7 @@
 #include "platform/inet/url_combine.h"
 
+#include <strings.h>
+
 #include <optional>
 
 #include "platform/inet/url_scheme.h"
@@ -90,6 +92,12 @@ std::string MergePaths(const UrlReferenceC& base, std::string_view path) {
     return std::string(base.path.substr(0, slash + 1)) + std::string(path);
 }
 
+// http and https have no empty path: a browser asks for "/" (RFC 9110 section 4.2.3).
+bool IsHttpScheme(std::string_view scheme) {
+    return (scheme.size() == 4 && strncasecmp(scheme.data(), "http", 4) == 0) ||
+           (scheme.size() == 5 && strncasecmp(scheme.data(), "https", 5) == 0);
+}
+
 }  // namespace
 
 bool CombineUrl(std::string_view base_text, std::string_view reference, std::string* result) {
@@ -120,6 +128,10 @@ bool CombineUrl(std::string_view base_text, std::string_view reference, std::str
         path = RemoveDotSegments(ref.path);
     } else {
         path = RemoveDotSegments(MergePaths(base, ref.path));
+    }
+
+    if (authority && path.empty() && IsHttpScheme(scheme)) {
+        path = "/";
     }
 
     // Recomposition, RFC 3986 section 5.3.

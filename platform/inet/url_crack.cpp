@@ -170,6 +170,11 @@ bool CrackUrl(std::string_view url, UrlEscapes escapes, const UrlPartLimitsC& li
             cracked.host = authority;
         }
         body.remove_prefix(hostEnd);
+        // An http or https address with an authority but no path stands for "/".
+        if (body.empty() &&
+            (cracked.kind == UrlScheme::kHttp || cracked.kind == UrlScheme::kHttps)) {
+            body = "/";
+        }
     }
     cracked.path = body;
 

@@ -50,6 +50,7 @@ enum class UrlEscapes {
 // - "scheme://authority/path?query#fragment": the authority of http, https and ftp addresses
 //   holds "user:password@" and ":port" as well as the host; other schemes take the whole
 //   authority as the host. The extra part starts at the first "?" or "#" after the authority.
+//   An http or https address with an authority but no path has the path "/".
 // - "scheme:rest" without "//": no host; the rest up to the extra part is the path.
 // - res: addresses name a module and a page in it: "res://" + module path + "/" + page. On this
 //   platform a module path holds "/" itself, so the module ends with the first "/"-separated

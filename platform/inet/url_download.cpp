@@ -69,7 +69,7 @@ private:
     uint32_t error_ = kHttpOk;
 };
 
-// Fetches the body of an http: address into the open file.
+// Fetches the body of an http: or https: address into the open file.
 bool FetchHttp(const UrlPartsC& parts, int fd, uint32_t timeoutMs) {
     const uint32_t deadline = GetTickCount() + timeoutMs;
     CompletionWaiterC waiter;
@@ -85,7 +85,10 @@ bool FetchHttp(const UrlPartsC& parts, int fd, uint32_t timeoutMs) {
     std::unique_ptr<HttpClientConnectionC> connection = session->Connect(parts.host, parts.port);
     const std::string object = parts.path + parts.extra;
     std::unique_ptr<HttpClientRequestC> request =
-        connection ? connection->OpenRequest(HttpMethod::kGet, object, kHttpFlagNone, 0) : nullptr;
+        connection ? connection->OpenRequest(
+                         HttpMethod::kGet, object,
+                         parts.kind == UrlScheme::kHttps ? kHttpFlagSecure : kHttpFlagNone, 0)
+                   : nullptr;
     if (!request) {
         return false;
     }
@@ -142,7 +145,7 @@ bool DownloadUrlToFile(std::string_view url, const std::string& path, uint32_t t
         return false;
     }
     bool fetched = false;
-    if (parts.kind == UrlScheme::kHttp) {
+    if (parts.kind == UrlScheme::kHttp || parts.kind == UrlScheme::kHttps) {
         fetched = FetchHttp(parts, fd, timeoutMs);
     } else if (parts.kind == UrlScheme::kFile) {
         UrlPartsC decoded;

@@ -11,8 +11,10 @@
 #include "engine/crawler.h"
 #include "engine/html_parser.h"
 #include "engine/link_node.h"
+#include "platform/inet/http_tls_context.h"
 #include "tests/engine/crawl_fakes.h"
 #include "tests/engine/http_crawl_fixture.h"
+#include "tests/support/test_certificates.h"
 
 namespace {
 
@@ -189,6 +191,32 @@ TEST_F(CrawlEndToEndTest, PagesThatMatchAPriorityPatternHaveTheirLinksFetchedFir
     EXPECT_EQ(order, (std::vector<std::string>{"/p1.html", "/p2.html", "/s2.html", "/s1.html"}));
 }
 
+TEST_F(CrawlEndToEndTest, HttpsItemsGoOverTlsAndRedirectsToHttpsAreFollowed) {
+    test_support::TestCertificateAuthorityC authority;
+    test_support::ScopedEnvC trust(
+        platform::kHttpTrustFileVariable,
+        env_.GetScratch().Write("trust.pem", authority.GetCertificatePem()));
+    HttpTestServerC secure("127.0.0.4");
+    ASSERT_TRUE(secure.EnableTls(authority.Issue({"127.0.0.4"})));
+    ASSERT_TRUE(secure.Start());
+    secure.SetResponse("/secure.jpg", HttpTestResponseC::Ok(Jpeg(70, 70), "image/jpeg"));
+    secure.SetResponse("/moved.jpg", HttpTestResponseC::Ok(Jpeg(80, 80), "image/jpeg"));
+    secure.SetResponse("/page.html", Page("<img src=\"/inner.jpg\">"));
+    secure.SetResponse("/inner.jpg", HttpTestResponseC::Ok(Jpeg(90, 90), "image/jpeg"));
+    a_->SetResponse("/moved.jpg", HttpTestResponseC::Redirect(301, secure.GetUrl("/moved.jpg")));
+    Crawl("/index.html", "<html><body><img src=\"" + secure.GetUrl("/secure.jpg") +
+                             "\"><a href=\"/moved.jpg\">moved</a><a href=\"" +
+                             secure.GetUrl("/page.html") + "\">page</a></body></html>");
+
+    EXPECT_EQ(recorder_.Result(secure.GetUrl("/secure.jpg")), "done 0");
+    EXPECT_EQ(recorder_.Result(secure.GetUrl("/moved.jpg")), "done 0");
+    EXPECT_EQ(recorder_.Result(secure.GetUrl("/inner.jpg")), "done 0");
+    for (const char* path : {"/robots.txt", "/secure.jpg", "/moved.jpg", "/inner.jpg"}) {
+        EXPECT_TRUE(WasRequested(secure, path)) << path;
+    }
+    EXPECT_TRUE(WasRequested(*a_, "/moved.jpg"));
+}
+
 TEST_F(CrawlEndToEndTest, TheConnectionLimitsHoldAsTheServersSeeThem) {
     options_.connectionsPerCrawl = 3;
     options_.connectionsPerServer = 2;
@@ -204,6 +232,27 @@ TEST_F(CrawlEndToEndTest, TheConnectionLimitsHoldAsTheServersSeeThem) {
     EXPECT_EQ(recorder_.Count("done"), 12);
     EXPECT_EQ(recorder_.maxRunning, 3);
     EXPECT_EQ(std::max(b_->GetMaxOpenConnections(), c_->GetMaxOpenConnections()), 2);
+}
+
+TEST_F(CrawlEndToEndTest, KeptAliveSocketsCarryAServersRequestsWithinTheLimits) {
+    options_.connectionsPerCrawl = 2;
+    options_.connectionsPerServer = 1;
+    std::string links;
+    for (HttpTestServerC* server : {b_.get(), c_.get()}) {
+        server->SetKeepAlive(true);
+        for (int i = 0; i < 6; ++i) {
+            const std::string path = "/k" + std::to_string(i) + ".jpg";
+            server->SetResponse(path, HttpTestResponseC::Ok(Jpeg(70, 70), "image/jpeg"));
+            links += "<img src=\"" + server->GetUrl(path) + "\">";
+        }
+    }
+    Crawl("/index.html", "<html><body>" + links + "</body></html>");
+    EXPECT_EQ(recorder_.Count("done"), 12);
+    for (HttpTestServerC* server : {b_.get(), c_.get()}) {
+        EXPECT_EQ(server->GetRequests().size(), 7u);  // robots.txt and six pictures
+        EXPECT_EQ(server->GetMaxOpenConnections(), 1);
+        EXPECT_EQ(server->GetConnectionCount(), 1);
+    }
 }
 
 TEST_F(CrawlEndToEndTest, AFullLinkBufferDropsTheLatestOfEqualItems) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -231,6 +232,76 @@ TEST_F(CrawlerLinksTest, SpreadHalvesTheScoreAroundTheItem) {
     EXPECT_EQ(child1->GetPriority(), 7);
     EXPECT_EQ(child2->GetPriority(), 7);
     EXPECT_EQ(runner_->scores, (std::vector<std::pair<std::string, int32_t>>{{"h", 8}}));
+}
+
+TEST_F(CrawlerLinksTest, SpreadGivesWhatTheWalkOverEveryItemGives) {
+    // A tree of items beside a plain model of it, spread over by the walk as written: each item
+    // gets the score, and when it is above 1, its parent and each child get half of it.
+    struct NodeC {
+        int parent;
+        std::vector<int> children;
+        int32_t priority = 0;
+        DownloadItemC* item = nullptr;
+    };
+    std::vector<NodeC> nodes;
+    auto add = [&](int parent) {
+        nodes.push_back({parent, {}});
+        const int index = static_cast<int>(nodes.size()) - 1;
+        if (parent >= 0) {
+            nodes[parent].children.push_back(index);
+        }
+        const std::string address = "http://h/n" + std::to_string(index);
+        DownloadItemC* item = parent < 0 ? Page(address, 0)
+                                         : new DownloadItemC(crawler_.get(), address,
+                                                             nodes[parent].item, LinkKind::kAnchor);
+        if (parent >= 0) {
+            owned_.insert(owned_.begin(), item);
+        }
+        nodes[index].item = item;
+        return index;
+    };
+    const int root = add(-1);
+    const int page = add(root);
+    add(root);
+    int scored = -1;
+    for (int i = 0; i < 9; ++i) {
+        const int child = add(page);
+        if (i % 3 == 0) {
+            add(child);
+            add(add(child));
+        }
+        scored = i == 4 ? child : scored;
+    }
+    add(add(scored));
+    std::function<void(int, int32_t)> walk = [&](int node, int32_t score) {
+        if (score <= 0) {
+            return;
+        }
+        nodes[node].priority += score;
+        if (score == 1) {
+            return;
+        }
+        if (nodes[node].parent >= 0) {
+            walk(nodes[node].parent, score / 2);
+        }
+        for (int child : nodes[node].children) {
+            walk(child, score / 2);
+        }
+    };
+    options_.priorityPatterns.Parse("kittens");
+    Apply();
+    for (const int32_t score : {12, 8, 4}) {
+        DownloadItemC* item = nodes[scored].item;
+        item->SetContentClass(score == 4 ? ContentClass::kPage : ContentClass::kJpeg);
+        item->SetSize(100);
+        item->SetPageTexts(score == 8 ? "" : "kittens", "");
+        crawler_->ScorePage(item);
+        walk(scored, score);
+        for (const NodeC& node : nodes) {
+            EXPECT_EQ(node.item->GetPriority(), node.priority)
+                << node.item->GetUrl() << " " << score;
+        }
+    }
 }
 
 TEST_F(CrawlerLinksTest, ScoreOfASmallPictureComesFromPriorityPatternsOnly) {

@@ -55,6 +55,12 @@ protected:
     ListenerC listener_;
 };
 
+TEST(SkipReasonTest, PrintsByName) {
+    EXPECT_EQ(testing::PrintToString(SkipReason::kFileTooSmall), "kFileTooSmall");
+    EXPECT_EQ(testing::PrintToString(SkipReason::kPictureTooSmall), "kPictureTooSmall");
+    EXPECT_EQ(testing::PrintToString(static_cast<SkipReason>(15)), "SkipReason(15)");
+}
+
 TEST_F(DownloadItemTest, DepthFollowsTheLinkKind) {
     DownloadItemC* page = Make("http://h/page.html");
     EXPECT_EQ(page->GetDepth(), 0);

@@ -11,10 +11,12 @@
 #include "engine/log_file.h"
 #include "platform/base/thread_info.h"
 #include "platform/inet/http_errors.h"
+#include "platform/inet/http_tls_context.h"
 #include "platform/inet/url_cache.h"
 #include "tests/support/http_test_server.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/test_certificates.h"
 
 namespace {
 
@@ -210,6 +212,45 @@ TEST_F(HttpConnectionTest, FetchesFromTheExplicitPort) {
     EXPECT_EQ(other.GetRequests().size(), 1u);
     EXPECT_TRUE(server_.GetRequests().empty());
     EXPECT_NE(Log().find("Connecting     : " + other.GetHost()), std::string::npos);
+}
+
+TEST_F(HttpConnectionTest, HttpsServerIsFetchedOverTlsOnlyWithACertificateThatPasses) {
+    test_support::TestCertificateAuthorityC authority;
+    test_support::ScopedEnvC trust(platform::kHttpTrustFileVariable,
+                                   scratch_.Write("trust.pem", authority.GetCertificatePem()));
+    struct CaseC {
+        std::vector<std::string> names;
+        uint32_t state;
+    } cases[] = {
+        {{"127.0.0.1"}, 0},
+        {{"other.example"}, platform::kHttpCertCommonNameInvalid},
+    };
+    for (const CaseC& c : cases) {
+        HttpTestServerC secure;
+        ASSERT_TRUE(secure.EnableTls(authority.Issue(c.names)));
+        ASSERT_TRUE(secure.Start());
+        secure.SetResponse("/p.htm", HttpTestResponseC::Ok("over tls"));
+        const std::string key = "https://" + secure.GetHost();
+        HttpConnectionC* connection = CreateConnection(key.c_str(), kPollMs);
+        ASSERT_NE(connection, nullptr);
+        ASSERT_NE(SendHttpRequest(connection, "p.htm", nullptr, kWaitMs, nullptr, true, false), 0u);
+        EXPECT_TRUE(WaitUntil([&] { return GetState(connection) != kInProgress; }));
+        EXPECT_EQ(GetState(connection), c.state);
+        platform::UrlCacheEntryC entry;
+        const bool cached = platform::UrlCacheC(platform::UrlCacheC::GetDefaultFolder())
+                                .Lookup(secure.GetUrl("/p.htm"), &entry);
+        if (c.state == 0) {
+            EXPECT_EQ(ReadBuffer(TakeBuffer(connection)), "over tls");
+            EXPECT_EQ(secure.GetRequests().size(), 1u);
+            EXPECT_TRUE(cached);  // under its https address
+        } else {
+            EXPECT_TRUE(secure.GetRequests().empty());
+            EXPECT_FALSE(cached);
+        }
+        CloseConnection(connection);
+        const std::string line = c.state == 0 ? "-->Completed   : " : "Failed( 12038) : ";
+        EXPECT_NE(Log().find(line + key + "/p.htm"), std::string::npos);
+    }
 }
 
 TEST_F(HttpConnectionTest, UrlCacheAnswersWithoutANetworkRequest) {

@@ -143,4 +143,44 @@ TEST_F(PageQueueTest, DumpWritesTheQueueHeadFirst) {
     EXPECT_NE(end, std::string::npos);
 }
 
+TEST_F(PageQueueTest, ChildrenRaisedTogetherMoveBehindTheirNewEqualsInTheirOrder) {
+    items_.push_back(std::make_unique<DownloadItemC>(crawler_.get(), "http://h/page", nullptr,
+                                                     LinkKind::kAnchor));
+    DownloadItemC* page = items_.back().get();
+    auto child = [&](const std::string& address, int32_t priority) {
+        items_.push_back(
+            std::make_unique<DownloadItemC>(crawler_.get(), address, page, LinkKind::kImage));
+        DownloadItemC* item = items_.back().get();
+        item->AddPriority(priority);
+        queue_.Push(item);
+        return item;
+    };
+    child("http://h/c1", 4);
+    Queue("http://h/x", 6);
+    child("http://h/c2", 4);
+    DownloadItemC* c3 = child("http://h/c3", 1);
+    Queue("http://h/y", 5);
+    EXPECT_EQ(Order(),
+              (Addresses{"http://h/x", "http://h/y", "http://h/c1", "http://h/c2", "http://h/c3"}));
+
+    page->AddChildrenPriority(2);
+    queue_.OnChildrenPriorityChanged(page);
+    EXPECT_EQ(c3->GetPriority(), 3);
+    // c1 and c2 now stand at 6, behind x, which had 6 before them.
+    EXPECT_EQ(Order(),
+              (Addresses{"http://h/x", "http://h/c1", "http://h/c2", "http://h/y", "http://h/c3"}));
+    // A child that joins later has none of the earlier raise.
+    DownloadItemC* c4 = child("http://h/c4", 6);
+    EXPECT_EQ(c4->GetPriority(), 6);
+    EXPECT_EQ(Order(), (Addresses{"http://h/x", "http://h/c1", "http://h/c2", "http://h/c4",
+                                  "http://h/y", "http://h/c3"}));
+    c3->AddPriority(10);  // one child moves alone
+    EXPECT_EQ(Order(), (Addresses{"http://h/c3", "http://h/x", "http://h/c1", "http://h/c2",
+                                  "http://h/c4", "http://h/y"}));
+    EXPECT_STREQ(queue_.PopLowest()->GetUrl(), "http://h/y");
+    EXPECT_STREQ(queue_.PopLowest()->GetUrl(), "http://h/c4");
+    EXPECT_STREQ(queue_.PopNext(NoneBusy)->GetUrl(), "http://h/c3");
+    EXPECT_EQ(queue_.GetCount(), 3);
+}
+
 }  // namespace

@@ -79,8 +79,28 @@ TEST_F(ServerPoolTest, AHostGetsServersUpToItsLimitThenWaits) {
     first->ReleaseUse();
     EXPECT_FALSE(pool_->IsHostBusy(hosts_[0], 2));
     EXPECT_EQ(AcquireServer(0, limits), first);
-    // Each server object asks for robots.txt once.
-    EXPECT_EQ(CountRequests(*servers_[0], "/robots.txt"), 2);
+    // The host's servers share one robots.txt request.
+    EXPECT_EQ(CountRequests(*servers_[0], "/robots.txt"), 1);
+}
+
+TEST_F(ServerPoolTest, AHostsServersShareOneRobotsRequestAndItsRules) {
+    servers_[0]->SetResponse(
+        "/robots.txt", HttpTestResponseC::Ok("User-agent: *\nDisallow: /secret\n", "text/plain"));
+    const ConnectionLimitsC limits{8, 3};
+    ServerC* first = AcquireServer(0, limits);
+    ServerC* second = AcquireServer(0, limits);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(first->IsRobotsPending());
+    EXPECT_TRUE(second->IsRobotsPending());  // waits for the first one's request
+    ReadRobots();
+    ServerC* third = AcquireServer(0, limits);
+    ASSERT_NE(third, nullptr);
+    for (ServerC* server : {first, second, third}) {
+        EXPECT_FALSE(server->IsRobotsPending());
+        EXPECT_TRUE(server->IsDisallowed("secret"));
+    }
+    EXPECT_EQ(CountRequests(*servers_[0], "/robots.txt"), 1);
 }
 
 TEST_F(ServerPoolTest, EvictsTheLongestIdleServerAcrossTheTickWrapAndKeepsItsRules) {

@@ -45,4 +45,25 @@ TEST(Url, SplitsHttpAddressesIntoHostPathAndQuery) {
     }
 }
 
+TEST(ServerKey, NamesTheSchemeOfHttpsServersOnly) {
+    struct Case {
+        const char* address;
+        const char* key;
+        bool https;
+        const char* host;
+    } cases[] = {
+        {"http://h.com:8080/a?b", "h.com:8080", false, "h.com:8080"},
+        {"HTTPS://h.com/a", "https://h.com", true, "h.com"},
+        {"https://h.com:8443", "https://h.com:8443", true, "h.com:8443"},
+        {"http:///a", "", false, ""},
+        {"ftp://h/a", "", false, ""},
+    };
+    for (const Case& c : cases) {
+        const std::string key = MakeServerKey(c.address);
+        EXPECT_EQ(key, c.key) << c.address;
+        EXPECT_EQ(IsHttpsServerKey(key), c.https) << c.address;
+        EXPECT_EQ(GetServerKeyHost(key), c.host) << c.address;
+    }
+}
+
 }  // namespace

@@ -12,6 +12,10 @@
 #include <cerrno>
 #include <chrono>
 #include <memory>
+#include <utility>
+
+#include <openssl/err.h>
+#include <openssl/pem.h>
 
 #include "platform/base/thread_info.h"
 
@@ -66,6 +70,23 @@ struct HttpTestServerC::ConnectionC {
     std::string out;            // bytes of the current send step not yet written
     uint32_t pauseEnd = 0;      // when the current pause ends; 0 when none runs
     uint64_t releasesSeen = 0;  // the release count when the connection began to respond
+    bool keep = false;          // the connection waits for another request after this one
+    int served = 0;             // the requests answered on the connection
+    SSL* ssl = nullptr;         // with TLS
+    bool handshaking = false;
+    short tlsWants = POLLIN;  // what the handshake waits for
+
+    ~ConnectionC() {
+        if (ssl != nullptr) {
+            if (!handshaking) {
+                SSL_shutdown(ssl);  // a close_notify, so that the client sees a clean end
+            }
+            SSL_free(ssl);
+        }
+        if (fd >= 0) {
+            close(fd);
+        }
+    }
 };
 
 HttpTestResponseC HttpTestResponseC::Ok(std::string body, std::string contentType) {
@@ -109,6 +130,30 @@ HttpTestServerC::HttpTestServerC(std::string address, uint16_t port)
 
 HttpTestServerC::~HttpTestServerC() {
     Stop();
+}
+
+bool HttpTestServerC::EnableTls(const TestCertificateC& certificate) {
+    std::shared_ptr<SSL_CTX> context(SSL_CTX_new(TLS_server_method()), SSL_CTX_free);
+    BIO* certificateBio = BIO_new_mem_buf(certificate.certificatePem.data(),
+                                          static_cast<int>(certificate.certificatePem.size()));
+    BIO* keyBio =
+        BIO_new_mem_buf(certificate.keyPem.data(), static_cast<int>(certificate.keyPem.size()));
+    X509* x509 = PEM_read_bio_X509(certificateBio, nullptr, nullptr, nullptr);
+    EVP_PKEY* key = PEM_read_bio_PrivateKey(keyBio, nullptr, nullptr, nullptr);
+    const bool usable = context && x509 != nullptr && key != nullptr &&
+                        SSL_CTX_use_certificate(context.get(), x509) == 1 &&
+                        SSL_CTX_use_PrivateKey(context.get(), key) == 1;
+    X509_free(x509);
+    EVP_PKEY_free(key);
+    BIO_free(certificateBio);
+    BIO_free(keyBio);
+    if (!usable) {
+        return false;
+    }
+    SSL_CTX_set_mode(context.get(),
+                     SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
+    tls_ = std::move(context);
+    return true;
 }
 
 bool HttpTestServerC::Start() {
@@ -160,7 +205,7 @@ std::string HttpTestServerC::GetHost() const {
 }
 
 std::string HttpTestServerC::GetUrl(const std::string& path) const {
-    return "http://" + GetHost() + path;
+    return (tls_ ? "https://" : "http://") + GetHost() + path;
 }
 
 void HttpTestServerC::SetResponse(const std::string& path, HttpTestResponseC response) {
@@ -192,6 +237,24 @@ int HttpTestServerC::GetMaxOpenConnections() const {
     return maxOpenConnections_;
 }
 
+int HttpTestServerC::GetConnectionCount() const {
+    std::lock_guard lock(mutex_);
+    return acceptedConnections_;
+}
+
+void HttpTestServerC::SetKeepAlive(bool keep) {
+    std::lock_guard lock(mutex_);
+    keepAlive_ = keep;
+}
+
+void HttpTestServerC::CloseIdleConnections() {
+    {
+        std::lock_guard lock(mutex_);
+        closeIdle_ = true;
+    }
+    Wake();
+}
+
 void HttpTestServerC::Wake() {
     const uint64_t one = 1;
     [[maybe_unused]] const ssize_t written = write(wakeFd_, &one, sizeof one);
@@ -211,6 +274,9 @@ void HttpTestServerC::Run() {
         const uint32_t now = platform::GetTickCount();
         for (const auto& connection : connections) {
             short events = connection->responding ? 0 : POLLIN;
+            if (connection->handshaking) {
+                events = connection->tlsWants;
+            }
             if (!connection->out.empty()) {
                 events |= POLLOUT;
             }
@@ -230,14 +296,38 @@ void HttpTestServerC::Run() {
                  (fd = accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC)) >= 0;) {
                 auto connection = std::make_unique<ConnectionC>();
                 connection->fd = fd;
+                if (tls_) {
+                    connection->ssl = SSL_new(tls_.get());
+                    SSL_set_fd(connection->ssl, fd);
+                    SSL_set_accept_state(connection->ssl);
+                    connection->handshaking = true;
+                }
                 connections.push_back(std::move(connection));
                 std::lock_guard lock(mutex_);
                 maxOpenConnections_ = std::max(maxOpenConnections_, ++openConnections_);
+                ++acceptedConnections_;
             }
         }
         const uint32_t after = platform::GetTickCount();
+        bool closeIdle = false;
+        {
+            std::lock_guard lock(mutex_);
+            closeIdle = std::exchange(closeIdle_, false);
+        }
         std::erase_if(connections, [&](const std::unique_ptr<ConnectionC>& connection) {
-            if (!connection->responding) {
+            if (closeIdle && connection->served > 0 && !connection->responding &&
+                connection->in.empty()) {
+                close(connection->fd);
+                connection->fd = -1;
+            }
+            if (connection->handshaking && !Handshake(connection.get())) {
+                close(connection->fd);
+                connection->fd = -1;
+            }
+            if (connection->fd >= 0 && connection->handshaking) {
+                return false;
+            }
+            if (connection->fd >= 0 && !connection->responding) {
                 ReadRequest(connection.get());
             }
             if (connection->fd >= 0 && connection->responding && Advance(connection.get(), after)) {
@@ -246,25 +336,75 @@ void HttpTestServerC::Run() {
             if (connection->fd >= 0 && !connection->responding) {
                 return false;
             }
-            if (connection->fd >= 0) {
-                close(connection->fd);
-            }
             std::lock_guard lock(mutex_);
             --openConnections_;
             return true;
         });
     }
-    for (const auto& connection : connections) {
-        close(connection->fd);
-    }
+    connections.clear();
     std::lock_guard lock(mutex_);
     openConnections_ = 0;
+}
+
+bool HttpTestServerC::Handshake(ConnectionC* connection) {
+    ERR_clear_error();
+    const int result = SSL_do_handshake(connection->ssl);
+    if (result == 1) {
+        connection->handshaking = false;
+        return true;
+    }
+    switch (SSL_get_error(connection->ssl, result)) {
+        case SSL_ERROR_WANT_READ:
+            connection->tlsWants = POLLIN;
+            return true;
+        case SSL_ERROR_WANT_WRITE:
+            connection->tlsWants = POLLOUT;
+            return true;
+        default:
+            return false;  // the client refused the certificate, or went away
+    }
+}
+
+ssize_t HttpTestServerC::ReceiveSome(ConnectionC* connection, char* buffer, size_t size) {
+    if (connection->ssl == nullptr) {
+        return recv(connection->fd, buffer, size, 0);
+    }
+    ERR_clear_error();
+    size_t count = 0;
+    if (SSL_read_ex(connection->ssl, buffer, size, &count) == 1) {
+        return static_cast<ssize_t>(count);
+    }
+    switch (SSL_get_error(connection->ssl, 0)) {
+        case SSL_ERROR_WANT_READ:
+        case SSL_ERROR_WANT_WRITE:
+            errno = EAGAIN;
+            return -1;
+        case SSL_ERROR_ZERO_RETURN:
+            return 0;
+        default:
+            errno = ECONNRESET;
+            return -1;
+    }
+}
+
+ssize_t HttpTestServerC::SendSome(ConnectionC* connection, const char* data, size_t size) {
+    if (connection->ssl == nullptr) {
+        return send(connection->fd, data, size, MSG_NOSIGNAL);
+    }
+    ERR_clear_error();
+    size_t count = 0;
+    if (SSL_write_ex(connection->ssl, data, size, &count) == 1) {
+        return static_cast<ssize_t>(count);
+    }
+    const int error = SSL_get_error(connection->ssl, 0);
+    errno = error == SSL_ERROR_WANT_READ || error == SSL_ERROR_WANT_WRITE ? EAGAIN : EPIPE;
+    return -1;
 }
 
 void HttpTestServerC::ReadRequest(ConnectionC* connection) {
     char chunk[4096];
     for (;;) {
-        const ssize_t count = recv(connection->fd, chunk, sizeof chunk, 0);
+        const ssize_t count = ReceiveSome(connection, chunk, sizeof chunk);
         if (count > 0) {
             connection->in.append(chunk, static_cast<size_t>(count));
             continue;
@@ -307,26 +447,49 @@ void HttpTestServerC::ReadRequest(ConnectionC* connection) {
         return;
     }
     request.body = connection->in.substr(headEnd + 4, bodyLength);
+    connection->in.erase(0, headEnd + 4 + bodyLength);
     request.path = request.target;
     if (request.path.compare(0, 7, "http://") == 0) {
         const size_t slash = request.path.find('/', 7);
         request.path = slash == std::string::npos ? "/" : request.path.substr(slash);
     }
     request.arrivalTick = platform::GetTickCount();
+    if (connection->ssl != nullptr) {
+        const char* name = SSL_get_servername(connection->ssl, TLSEXT_NAMETYPE_host_name);
+        request.serverName = name != nullptr ? name : "";
+    }
     Respond(connection, std::move(request));
 }
 
 void HttpTestServerC::Respond(ConnectionC* connection, HttpTestRequestC request) {
     HttpTestResponseC response = HttpTestResponseC::Status(404);
+    const std::optional<std::string> asked = request.FindHeader("Connection");
+    const bool asksKeepAlive = asked && strcasecmp(asked->c_str(), "keep-alive") == 0;
+    bool keepAlive = false;
     {
         std::lock_guard lock(mutex_);
         if (auto found = responses_.find(request.path); found != responses_.end()) {
             response = found->second;
         }
+        keepAlive = keepAlive_;
         connection->releasesSeen = releases_;
         requests_.push_back(std::move(request));
     }
     requestArrived_.notify_all();
+    using Fault = HttpTestResponseC::Fault;
+    connection->steps.clear();
+    connection->step = 0;
+    connection->responding = true;
+    if (response.fault == Fault::kCloseOnReuse && connection->served > 0) {
+        connection->keep = false;  // the script is empty: the connection closes
+        return;
+    }
+    ++connection->served;
+    connection->keep = keepAlive && asksKeepAlive && response.sendContentLength &&
+                       response.fault != Fault::kDropMidBody;
+    if (connection->keep) {
+        response.headers.emplace_back("Connection", "keep-alive");
+    }
 
     std::string head =
         "HTTP/1.0 " + std::to_string(response.status) + " " + GetReason(response.status) + "\r\n";
@@ -338,11 +501,11 @@ void HttpTestServerC::Respond(ConnectionC* connection, HttpTestRequestC request)
     }
     head += "\r\n";
     using Kind = StepC::Kind;
-    using Fault = HttpTestResponseC::Fault;
     std::vector<StepC>& steps = connection->steps;
-    steps.push_back({Kind::kSend, head});
+    steps.push_back({Kind::kSend, response.interim + head});
     switch (response.fault) {
         case Fault::kNone:
+        case Fault::kCloseOnReuse:
             steps.push_back({Kind::kSend, response.body});
             break;
         case Fault::kSlowBody:
@@ -359,21 +522,24 @@ void HttpTestServerC::Respond(ConnectionC* connection, HttpTestRequestC request)
             steps.push_back({Kind::kSend, response.body.substr(0, response.pieceBytes)});
             break;
     }
-    connection->responding = true;
 }
 
 bool HttpTestServerC::Advance(ConnectionC* connection, uint32_t now) {
     for (;;) {
         while (!connection->out.empty()) {
             const ssize_t count =
-                send(connection->fd, connection->out.data(), connection->out.size(), MSG_NOSIGNAL);
+                SendSome(connection, connection->out.data(), connection->out.size());
             if (count < 0) {
                 return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
             }
             connection->out.erase(0, static_cast<size_t>(count));
         }
         if (connection->step == connection->steps.size()) {
-            return false;  // the whole script ran: the connection closes
+            if (!connection->keep) {
+                return false;  // the whole script ran: the connection closes
+            }
+            connection->responding = false;  // the connection waits for the next request
+            return true;
         }
         const StepC& step = connection->steps[connection->step];
         switch (step.kind) {

@@ -9,6 +9,7 @@
 #include "platform/browser/page_loader.h"
 #include "platform/browser/user_agent.h"
 #include "platform/html/html_element.h"
+#include "platform/inet/http_tls_context.h"
 #include "platform/inet/url_cache.h"
 #include "platform/xml/xml_address_loader.h"
 #include "platform/xml/xml_node.h"
@@ -16,6 +17,7 @@
 #include "tests/support/http_test_server.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/test_certificates.h"
 
 namespace platform {
 namespace {
@@ -36,8 +38,10 @@ protected:
     }
     void TearDown() override {
         browser->Quit();
-        SetPageLoader("http", {});
-        SetXmlAddressLoader("http", {});
+        for (const char* scheme : {"http", "https"}) {
+            SetPageLoader(scheme, {});
+            SetXmlAddressLoader(scheme, {});
+        }
         server.ReleaseStalled();
         server.Stop();
     }
@@ -126,6 +130,39 @@ TEST_F(HttpPageTest, QuitRequestEndsAFetchThatWaits) {
     }
     EXPECT_EQ(message.wParam, 5u);
     EXPECT_TRUE(browser_test::IsComplete(browser.Get()));
+}
+
+TEST_F(HttpPageTest, PageOverHttpsIsShownOnlyWithACertificateThatPasses) {
+    test_support::TestCertificateAuthorityC authority;
+    test_support::ScopedEnvC trust(kHttpTrustFileVariable,
+                                   cache.Write("trust.pem", authority.GetCertificatePem()));
+    test_support::HttpTestServerC secure;
+    ASSERT_TRUE(secure.EnableTls(authority.Issue({"127.0.0.1"})));
+    ASSERT_TRUE(secure.Start());
+    secure.SetResponse("/page.htm", HttpTestResponseC::Ok(kPage));
+    ASSERT_EQ(secure.GetUrl("/page.htm").rfind("https://", 0), 0u);
+
+    ASSERT_EQ(browser->Navigate2(secure.GetUrl("/page.htm"), 0, {}), S_OK);
+    ASSERT_TRUE(browser_test::PumpUntil([&] { return browser_test::IsComplete(browser.Get()); }));
+    ComPtrC<BrowserDocumentC> document;
+    browser->GetDocument(&document);
+    ASSERT_TRUE(document);
+    EXPECT_EQ(document->GetHtmlDocument()->GetTitle(), "Served page");
+    UrlCacheEntryC entry;
+    EXPECT_TRUE(
+        UrlCacheC(UrlCacheC::GetDefaultFolder()).Lookup(secure.GetUrl("/page.htm"), &entry));
+
+    // A certificate for another name shows nothing of the page.
+    test_support::HttpTestServerC impostor;
+    ASSERT_TRUE(impostor.EnableTls(authority.Issue({"other.example"})));
+    ASSERT_TRUE(impostor.Start());
+    impostor.SetResponse("/page.htm", HttpTestResponseC::Ok(kPage));
+    ASSERT_EQ(browser->Navigate2(impostor.GetUrl("/page.htm"), 0, {}), S_OK);
+    ASSERT_TRUE(browser_test::PumpUntil([&] { return browser_test::IsComplete(browser.Get()); }));
+    browser->GetDocument(&document);
+    ASSERT_TRUE(document);
+    EXPECT_EQ(document->GetHtmlDocument()->GetTitle(), "");
+    EXPECT_TRUE(impostor.GetRequests().empty());
 }
 
 }  // namespace

@@ -36,6 +36,45 @@ TEST(UrlCache, AnswersForTheAddressesItKeeps) {
     EXPECT_EQ(entry.headers, "HTTP/1.0 200 OK\r\nNew: 1\r\n\r\n");
 }
 
+TEST(UrlCache, StaysWithinItsSizeLimitByDroppingTheLeastRecentlyUsed) {
+    test_support::ScratchDirC scratch;
+    const UrlCacheC cache(scratch.File("limited"));
+    const std::string headers = "HTTP/1.0 200 OK\r\n\r\n";
+    const std::string body(1000, 'x');
+    // Room for three entries (a body, its address and headers) but not four.
+    cache.SetSizeLimit(3 * (body.size() + 40));
+    for (const char* url : {"http://h/1", "http://h/2", "http://h/3"}) {
+        ASSERT_TRUE(cache.AddEntry(url, body, headers)) << url;
+    }
+    UrlCacheEntryC entry;
+    ASSERT_TRUE(cache.Lookup("http://h/1", &entry));  // now the most recently used
+    ASSERT_TRUE(cache.AddEntry("http://h/4", body, headers));
+    EXPECT_TRUE(cache.Lookup("http://h/1", &entry));
+    EXPECT_FALSE(cache.Lookup("http://h/2", &entry));
+    EXPECT_TRUE(cache.Lookup("http://h/3", &entry));
+    EXPECT_TRUE(cache.Lookup("http://h/4", &entry));
+    size_t files = 0;
+    for (const auto& item : std::filesystem::directory_iterator(scratch.Path() / "limited")) {
+        files += item.is_regular_file() ? 1 : 0;
+    }
+    EXPECT_EQ(files, 6u);  // three bodies and their records; nothing of the dropped entry
+
+    // An entry larger than the limit is kept alone.
+    ASSERT_TRUE(cache.AddEntry("http://h/big", std::string(10000, 'y'), headers));
+    EXPECT_TRUE(cache.Lookup("http://h/big", &entry));
+    EXPECT_FALSE(cache.Lookup("http://h/4", &entry));
+}
+
+TEST(UrlCache, FolderRemovedMeanwhileIsMadeAgain) {
+    test_support::ScratchDirC scratch;
+    const UrlCacheC cache(scratch.File("gone/urlcache"));
+    ASSERT_TRUE(cache.AddEntry("http://h/a", "a", "HTTP/1.0 200 OK\r\n\r\n"));
+    std::filesystem::remove_all(scratch.Path() / "gone");
+    ASSERT_TRUE(cache.AddEntry("http://h/b", "b", "HTTP/1.0 200 OK\r\n\r\n"));
+    UrlCacheEntryC entry;
+    EXPECT_TRUE(cache.Lookup("http://h/b", &entry));
+}
+
 TEST(UrlCache, NamesEntriesSafelyInAPrivateFolder) {
     test_support::ScratchDirC scratch;
     const UrlCacheC cache(scratch.File("urlcache"));

@@ -29,7 +29,7 @@ TEST(CombineUrl, ResolvesTheNormalExamples) {
         {"./g", "http://a/b/c/g"},
         {"g/", "http://a/b/c/g/"},
         {"/g", "http://a/g"},
-        {"//g", "http://g"},
+        {"//g", "http://g/"},
         {"?y", "http://a/b/c/d;p?y"},
         {"g?y", "http://a/b/c/g?y"},
         {"#s", "http://a/b/c/d;p?q#s"},
@@ -91,6 +91,19 @@ TEST(CombineUrl, MergesIntoABaseWithoutPath) {
         {"x", "http://h/x"},
         {"../x", "http://h/x"},
         {"https://o/./p/../q", "https://o/q"},
+    };
+    ExpectCombined("http://h", cases, std::size(cases));
+}
+
+TEST(CombineUrl, GivesHttpAddressesWithoutPathTheRootPath) {
+    const CombineCase cases[] = {
+        {"http://host:8080", "http://host:8080/"},
+        {"http://host?q=1", "http://host/?q=1"},
+        {"HTTPS://host#top", "HTTPS://host/#top"},
+        {"//other", "http://other/"},
+        {"?q=2", "http://h/?q=2"},
+        {"ftp://host", "ftp://host"},
+        {"news:group", "news:group"},
     };
     ExpectCombined("http://h", cases, std::size(cases));
 }

@@ -1,0 +1,37 @@
+// The threads on which a session's response readers run (response_reader.h): a task starts at
+// once on a thread that has finished its last one, or on a new thread when all are busy, so
+// readers run side by side as they come and no request needs a thread of its own. The threads
+// stay until the workers end.
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "platform/base/thread.h"
+
+class ReaderWorkerC {
+public:
+    ReaderWorkerC() = default;
+    // Lets the running tasks finish, drops the queued ones and ends the threads.
+    ~ReaderWorkerC();
+    ReaderWorkerC(const ReaderWorkerC&) = delete;
+    ReaderWorkerC& operator=(const ReaderWorkerC&) = delete;
+
+    // Queues the task, starting a thread when none is free; false when none can be started.
+    // Any thread.
+    bool Post(std::function<void()> task);
+
+private:
+    void Run();
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::function<void()>> tasks_;
+    bool stopping_ = false;
+    size_t free_ = 0;  // threads waiting for a task
+    std::vector<std::unique_ptr<platform::ThreadC>> threads_;
+};

@@ -1,0 +1,120 @@
+#include "platform/inet/url_cache_index.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <memory>
+#include <tuple>
+
+namespace platform {
+
+namespace {
+
+bool MakeFolderPath(const std::string& path) {
+    for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+        const std::string part = path.substr(0, slash);
+        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
+            return false;
+        }
+        if (slash == std::string::npos) {
+            return true;
+        }
+    }
+}
+
+constexpr std::string_view kBodySuffix = ".body";
+
+}  // namespace
+
+UrlCacheIndexC& UrlCacheIndexC::ForFolder(const std::string& folder) {
+    static std::mutex mutex;
+    static std::map<std::string, std::unique_ptr<UrlCacheIndexC>> indexes;
+    std::lock_guard lock(mutex);
+    std::unique_ptr<UrlCacheIndexC>& index = indexes[folder];
+    if (!index) {
+        index.reset(new UrlCacheIndexC(folder));
+    }
+    return *index;
+}
+
+bool UrlCacheIndexC::MakeFolder(bool retry) {
+    std::lock_guard lock(mutex_);
+    if (!folderMade_ || retry) {
+        folderMade_ = MakeFolderPath(folder_);
+    }
+    return folderMade_;
+}
+
+void UrlCacheIndexC::SetLimit(uint64_t bytes) {
+    std::lock_guard lock(mutex_);
+    limit_ = bytes;
+}
+
+void UrlCacheIndexC::Load() {
+    if (loaded_) {
+        return;
+    }
+    loaded_ = true;
+    DIR* dir = opendir(folder_.c_str());
+    if (dir == nullptr) {
+        return;
+    }
+    // The bodies' times give the order of the entries of earlier runs.
+    std::vector<std::tuple<int64_t, std::string, uint64_t>> found;
+    while (const dirent* item = readdir(dir)) {
+        const std::string_view name = item->d_name;
+        if (!name.ends_with(kBodySuffix)) {
+            continue;
+        }
+        const std::string base = folder_ + "/" + std::string(name.substr(0, name.size() - 5));
+        struct stat info;
+        if (stat((base + std::string(kBodySuffix)).c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+            found.emplace_back(int64_t{info.st_mtim.tv_sec} * 1000000000 + info.st_mtim.tv_nsec,
+                               base, static_cast<uint64_t>(info.st_size));
+        }
+    }
+    closedir(dir);
+    std::sort(found.begin(), found.end());
+    for (const auto& [time, base, size] : found) {
+        const uint64_t use = nextUse_++;
+        entries_[base] = {size, use};
+        byUse_[use] = base;
+        total_ += size;
+    }
+}
+
+std::vector<std::string> UrlCacheIndexC::Add(const std::string& base, uint64_t size) {
+    std::lock_guard lock(mutex_);
+    Load();
+    EntryC& entry = entries_[base];
+    byUse_.erase(entry.use);
+    total_ = total_ - entry.size + size;
+    entry = {size, nextUse_++};
+    byUse_[entry.use] = base;
+    std::vector<std::string> evicted;
+    while (total_ > limit_ && byUse_.size() > 1) {
+        const auto oldest = byUse_.begin();
+        const auto gone = entries_.find(oldest->second);
+        total_ -= gone->second.size;
+        evicted.push_back(oldest->second);
+        entries_.erase(gone);
+        byUse_.erase(oldest);
+    }
+    return evicted;
+}
+
+void UrlCacheIndexC::Use(const std::string& base) {
+    std::lock_guard lock(mutex_);
+    Load();
+    const auto found = entries_.find(base);
+    if (found == entries_.end()) {
+        return;
+    }
+    byUse_.erase(found->second.use);
+    found->second.use = nextUse_++;
+    byUse_[found->second.use] = base;
+}
+
+}  // namespace platform

@@ -1,0 +1,57 @@
+// What the process knows of one URL cache folder: that the folder exists, and its entries in
+// the order of their last use with their total size, so that the cache stays within its size
+// limit by dropping the least recently used entries.
+//
+// The index is read from the folder once per process (the entries' times give their order) and
+// kept up to date as entries are added and used. Every member may be called from any thread.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace platform {
+
+constexpr uint64_t kUrlCacheDefaultLimitBytes = uint64_t{250} << 20;
+
+class UrlCacheIndexC {
+public:
+    // The index of the folder, made at the first call for it.
+    static UrlCacheIndexC& ForFolder(const std::string& folder);
+
+    // Makes the folder (mode 0700) at the first call, and again after `retry` (when a file could
+    // not be made in it). False when it cannot be made.
+    bool MakeFolder(bool retry = false);
+
+    // The most that the entries may hold together; beyond it the least recently used go.
+    void SetLimit(uint64_t bytes);
+
+    // The entry of the hash name (the entry's base path) was added with `size` bytes, or used.
+    // Gives the entries to remove to get within the limit, never the one just added.
+    std::vector<std::string> Add(const std::string& base, uint64_t size);
+    void Use(const std::string& base);
+
+private:
+    explicit UrlCacheIndexC(std::string folder) : folder_(std::move(folder)) {}
+    void Load();
+
+    struct EntryC {
+        uint64_t size = 0;
+        uint64_t use = 0;  // a number that grows with each use
+    };
+
+    const std::string folder_;
+    mutable std::mutex mutex_;
+    bool loaded_ = false;
+    bool folderMade_ = false;
+    uint64_t limit_ = kUrlCacheDefaultLimitBytes;
+    uint64_t total_ = 0;
+    uint64_t nextUse_ = 1;
+    std::unordered_map<std::string, EntryC> entries_;
+    std::map<uint64_t, std::string> byUse_;
+};
+
+}  // namespace platform
