@@ -59,12 +59,12 @@ bool DownloadCommandSetC::Initialize(platform::WindowHandle frame, platform::Web
         return false;
     }
     browser_ = browser;
-    events_ = new DownloadEventsC(this);
-    if (!events_->Create(browser_.Get())) {
-        events_->Release();  // the count of a sink that never connected
-        events_ = nullptr;
+    // Held while it connects: a sink that cannot connect goes with this reference.
+    const platform::ComPtrC<DownloadEventsC> sink(new DownloadEventsC(this));
+    if (!sink->Create(browser_.Get())) {
         return false;
     }
+    events_ = sink.Get();
     SetPageScriptProperty();
 
     modulePath_ = OwnModulePath();
