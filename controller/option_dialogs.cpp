@@ -1,14 +1,15 @@
 #include "controller/option_dialogs.h"
 
 #include "controller/dlg_list_edit.h"
+#include "controller/folder_chooser.h"
 #include "controller/option_file_dlg.h"
 #include "platform/ui/dialog_messages.h"
 #include "platform/ui/message_box.h"
 
 namespace {
 
-// Message boxes and the option file dialog of the window framework, and the plug-in's list
-// editor; the folder chooser ends cancelled.
+// Message boxes, the option file dialog of the window framework, the plug-in's list editor and
+// its folder chooser.
 class DefaultOptionDialogsC final : public OptionDialogsI {
 public:
     int ShowMessage(platform::WindowHandle owner, const std::string& text,
@@ -32,7 +33,14 @@ public:
                   const std::string& forbidden, std::vector<std::string>* list) override {
         return controller::RunListEditor(owner, title, prompt, forbidden, list);
     }
-    std::string ChooseFolder(platform::WindowHandle, const std::string&) override { return {}; }
+    std::string ChooseFolder(platform::WindowHandle owner,
+                             const std::string& initialFolder) override {
+        std::string chosen;
+        FolderChooserC chooser(owner, &chosen);
+        chooser.GetOfn().initialDir = initialFolder;
+        chooser.DoModal();
+        return chosen;
+    }
 };
 
 DefaultOptionDialogsC defaultDialogs;

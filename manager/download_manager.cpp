@@ -23,9 +23,11 @@ struct ProcessValuesC {
     std::string registryKey;
 };
 
+// An object of the library, not of the heap: the plug-in library that holds it is unloaded when
+// its last browser window closes, after the last use of the manager has ended.
 ProcessValuesC& Process() {
-    static ProcessValuesC* values = new ProcessValuesC;
-    return *values;
+    static ProcessValuesC values;
+    return values;
 }
 
 // Handles every message the calling thread has waiting; false when a quit request came (it is
