@@ -3,12 +3,17 @@
 #include <algorithm>
 
 #include "engine/crawler.h"
+#include "engine/registry_values.h"
+#include "galleries/reg_timestamp.h"
 #include "manager/connection_settings.h"
+#include "manager/dlg_download_manager.h"
 #include "manager/download_job.h"
 #include "manager/download_model_observer.h"
 #include "manager/job_manager.h"
 #include "platform/base/messages.h"
 #include "platform/base/wait.h"
+#include "platform/ui/window_activation.h"
+#include "platform/ui/window_geometry.h"
 
 namespace {
 
@@ -248,7 +253,9 @@ void DownloadManagerC::LendConnections(DownloadJobC* job, int32_t count) {
     }
     semaphore_->Release(count);
     platform::WaitableI* stop = job->GetStopEvent();
-    while (pauseState_.load() == PauseState::kPausing) {
+    while (pauseState_.load() != PauseState::kRunning) {
+        // The window may ask for items to go while the pause holds this thread.
+        job->ActOnRequests();
         if (platform::WaitForObjects({stop}, timing_.lendStepMs) == 0) {
             break;
         }
@@ -281,25 +288,68 @@ void DownloadManagerC::ShowWindow() {
 }
 
 void DownloadManagerC::RunWindowThread() {
+    DlgDownloadManagerC dialog(this);
+    if (dialog.Create()) {
+        dialog_ = &dialog;
+        window_ = dialog.GetWindow();
+        platform::ShowWindow(dialog.GetWindow(), platform::SW_SHOW);
+        platform::SetForegroundWindow(dialog.GetWindow());
+        dialog.RestoreTab();
+        {
+            std::lock_guard lock(globalMutex_);
+            dialog.RefreshStatistics();
+        }
+        const std::string keyPath = GetDownloadManagerRegistryKey();
+        if (!keyPath.empty()) {
+            const UserRootKeyC root;
+            if (RegReadDword(root.Get(), keyPath, "AlwaysOnTop") == 1) {
+                dialog.SetAlwaysOnTop(true, false);
+            }
+        }
+    }
     for (;;) {
-        bringToFront_ = false;
+        if (bringToFront_.exchange(false) && dialog_ != nullptr) {
+            platform::ShowWindow(dialog.GetWindow(), platform::SW_SHOW);
+            platform::SetForegroundWindow(dialog.GetWindow());
+        }
         DispatchWaiting();
         std::vector<platform::WaitableI*> objects{closeEvent_.get()};
         if (platform::MsgWaitForObjects(objects, timing_.pollMs) == 0) {
-            return;
+            break;
         }
         if (globalMutex_.try_lock_for(std::chrono::milliseconds(timing_.pollMs))) {
             Poll();
             globalMutex_.unlock();
         }
     }
+    window_ = nullptr;
+    dialog_ = nullptr;
 }
 
 void DownloadManagerC::Poll() {
+    bool pauseShown = false;
     if (pauseState_.load() == PauseState::kPausedReached) {
         pauseState_ = PauseState::kPausedShown;
         model_.SetRecordsPaused();
         changed_ = true;
+        pauseShown = true;
+    }
+    if (dialog_ != nullptr) {
+        dialog_->Poll(pauseShown);
+    }
+}
+
+void DownloadManagerC::StopAllJobs() {
+    std::lock_guard lock(globalMutex_);
+    for (const auto& entry : observers_) {
+        entry.first->StopAll(false);
+    }
+}
+
+void DownloadManagerC::RequestItemAction(int32_t itemId, ItemActionC action) {
+    std::lock_guard lock(globalMutex_);
+    for (DownloadJobC* job : model_.GetLiveJobs()) {
+        job->RequestItemAction(itemId, action);
     }
 }
 
