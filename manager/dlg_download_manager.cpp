@@ -113,6 +113,8 @@ bool DlgDownloadManagerC::OnInitDialog() {
     files_.Setup(GetDlgItem(FilesGridC::kId));
     pending_.Setup(GetDlgItem(PendingGridC::kId));
     InitOptionsTab();
+    initialClient_ = platform::GetClientRect(GetWindow());
+    initialised_ = true;
     return true;
 }
 
@@ -149,6 +151,7 @@ void DlgDownloadManagerC::RestoreTab() {
     {
         PumpingLockC lock(manager_);
         RefreshGrids();
+        RefreshStatistics();
         UpdateButtons();
     }
 }
@@ -441,10 +444,12 @@ bool DlgDownloadManagerC::OnMessage(uint32_t message, uintptr_t wParam, intptr_t
             *result = 0;
             return true;
         }
-        case platform::WM_SIZE:
-            Layout(static_cast<int32_t>(lParam & 0xFFFF),
-                   static_cast<int32_t>((lParam >> 16) & 0xFFFF));
+        case platform::WM_SIZE: {
+            // The client area as it is now: a move gives WM_SIZE the window's outer size.
+            const platform::RectC client = platform::GetClientRect(GetWindow());
+            Layout(client.Width(), client.Height());
             return false;
+        }
         case platform::WM_ACTIVATE:
             if ((wParam & 0xFFFF) == platform::WA_INACTIVE) {
                 SaveOptions();
@@ -456,7 +461,7 @@ bool DlgDownloadManagerC::OnMessage(uint32_t message, uintptr_t wParam, intptr_t
 }
 
 void DlgDownloadManagerC::Layout(int32_t width, int32_t height) {
-    if (inLayout_ || GetWindow() == nullptr) {
+    if (inLayout_ || !initialised_) {
         return;
     }
     inLayout_ = true;
@@ -464,8 +469,9 @@ void DlgDownloadManagerC::Layout(int32_t width, int32_t height) {
     height = std::max(height, kMinClientHeight);
     if (!layout_) {
         layout_ = std::make_unique<LayoutC>();
-        layout_->client = platform::GetClientRect(GetWindow());
-        layout_->lastWidth = layout_->client.Width();
+        // The controls still stand where the template put them.
+        layout_->client = initialClient_;
+        layout_->lastWidth = initialClient_.Width();
         layout_->tab = platform::GetWindowRect(GetDlgItem(kTabs));
         layout_->check = platform::GetWindowRect(GetDlgItem(kAlwaysOnTop));
         layout_->grid = platform::GetWindowRect(GetDlgItem(DownloadsGridC::kId));

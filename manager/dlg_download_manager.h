@@ -91,6 +91,8 @@ private:
     int tab_ = kDownloads;
     bool optionsChanged_ = false;
     bool inLayout_ = false;
+    bool initialised_ = false;
+    platform::RectC initialClient_;
     uint32_t lastPurgeCheck_ = 0;
     std::unique_ptr<LayoutC> layout_;
     DownloadsGridC downloads_;

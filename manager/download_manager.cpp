@@ -295,10 +295,6 @@ void DownloadManagerC::RunWindowThread() {
         platform::ShowWindow(dialog.GetWindow(), platform::SW_SHOW);
         platform::SetForegroundWindow(dialog.GetWindow());
         dialog.RestoreTab();
-        {
-            std::lock_guard lock(globalMutex_);
-            dialog.RefreshStatistics();
-        }
         const std::string keyPath = GetDownloadManagerRegistryKey();
         if (!keyPath.empty()) {
             const UserRootKeyC root;
