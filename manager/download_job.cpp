@@ -274,6 +274,7 @@ void DownloadJobC::OnItemBuffered(DownloadItemC* item) {
 void DownloadJobC::OnItemDownloading(DownloadItemC* item) {
     TrackItem(item, true);
     Tell(&JobObserverI::OnItemDownloading, item);
+    ActOnRequests();
 }
 
 void DownloadJobC::OnItemDropped(DownloadItemC* item) {
@@ -329,11 +330,15 @@ void DownloadJobC::ActOnRequests() {
         if (item == nullptr) {
             continue;
         }
-        if (action == ItemActionC::kKill) {
-            item->Kill();
-        } else {
+        if (action == ItemActionC::kRemoveFromQueue) {
             item->RemoveFromQueue();
+            std::lock_guard lock(requestsMutex_);
+            if (liveItems_.count(id) == 0) {
+                continue;  // dropped from the queue
+            }
         }
+        // Being fetched already (or a stop was asked): its transfer ends.
+        item->Kill();
     }
 }
 

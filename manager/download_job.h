@@ -80,8 +80,9 @@ public:
     // Reads the connection settings again and hands them to the running crawl.
     void ApplyConnectionSettings();
     // Any thread: asks the job to act on its item of that id. The job acts on the crawl's own
-    // thread at its next progress event (or while it lends its connections to a pause); an id
-    // that is not one of the job's live items is ignored.
+    // thread at its next transfer start or progress event, or while it lends its connections to
+    // a pause; a link taken out of the queue is never fetched (had its transfer started, the
+    // transfer ends). An id that is not one of the job's live items is ignored.
     void RequestItemAction(int32_t itemId, ItemActionC action);
     // The crawl's thread: carries out the requests waiting.
     void ActOnRequests();
