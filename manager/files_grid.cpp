@@ -20,6 +20,7 @@ void FilesGridC::Refresh(DownloadModelC& model) {
         !scroll.visible || scroll.pos >= grid.GetScrollLimit(platform::SB_VERT);
     const std::vector<int32_t> selectedIds = GetSelectedIds();
     bool deleted = false;
+    bool appended = false;
     for (auto& [id, record] : model.GetFileRecords()) {
         if (!record->changed) {
             continue;
@@ -43,6 +44,7 @@ void FilesGridC::Refresh(DownloadModelC& model) {
             made->id = record->id;
             data = made.get();
             AppendRow(data);
+            appended = true;
             rows_[record->id] = std::move(made);
             record->rowLink = data;
         }
@@ -57,7 +59,9 @@ void FilesGridC::Refresh(DownloadModelC& model) {
             AddRowToSelection(row);
         }
     }
-    if (followBottom && grid.IsVisibleVScroll()) {
+    // Only new rows can move the bottom: a view already there stays, and changed rows were
+    // drawn again each on its own.
+    if (followBottom && appended && grid.IsVisibleVScroll()) {
         grid.EnsureVisible(grid.GetRowCount() - 1, 0);
         grid.Invalidate();
     } else if (deleted) {
