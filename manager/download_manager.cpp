@@ -14,6 +14,7 @@
 #include "platform/base/wait.h"
 #include "platform/ui/window_activation.h"
 #include "platform/ui/window_geometry.h"
+#include "platform/ui/window_messages.h"
 
 namespace {
 
@@ -437,7 +438,12 @@ int32_t GetDefaultConnectionsTotal() {
 
 platform::WindowHandle GetDownloadManagerWindow() {
     DownloadManagerC* manager = GetDownloadManager();
-    return manager != nullptr ? manager->GetWindow() : nullptr;
+    const platform::WindowHandle window = manager != nullptr ? manager->GetWindow() : nullptr;
+    if (window == nullptr ||
+        (platform::GetWindowExStyle(window) & platform::WS_EX_TOPMOST) == 0) {
+        return nullptr;
+    }
+    return window;
 }
 
 void ResetDownloadStatistics() {

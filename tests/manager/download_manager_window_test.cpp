@@ -187,6 +187,11 @@ TEST_F(DownloadManagerWindowTest, TwoDownloadsShowInTheGridsAndStatisticsWhileTh
     EXPECT_EQ(Text(5141), "0 links in buffer.");
     EXPECT_FALSE(platform::IsWindowEnabled(Item(5106)));  // nothing runs any more
 
+    // The window is the owner of dialogs only while it stays on top.
+    EXPECT_EQ(GetDownloadManagerWindow(), nullptr);
+    platform::SendMessage(Item(DlgDownloadManagerC::kAlwaysOnTop), platform::BM_CLICK, 0, 0);
+    EXPECT_EQ(GetDownloadManagerWindow(), window);
+
     // Clear All empties the Downloads grid.
     Click(5108);
     EXPECT_EQ(Count(Print(DownloadsGridC::kId), "\"Done\""), 0u);
@@ -272,6 +277,26 @@ TEST_F(DownloadManagerWindowTest, PauseChangeTheConnectionsWhilePausedResumeAndS
                 files.substr(row, files.find('\n', row) - row).find("\"Added\"") ==
                     std::string::npos)
         << files;
+}
+
+TEST_F(DownloadManagerWindowTest, StoppingAFileEndsItsTransferOnTheJobsThread) {
+    RegWriteString(platform::HKEY_CURRENT_USER, kProductKey, "ConnectionsTotal", "1");
+    auto server = http_crawl_fixture::StartServer("127.0.0.1");
+    ASSERT_TRUE(server);
+    ServeSite(server.get(), 3, 60);
+    OpenWindow();
+    ChooseTab(DlgDownloadManagerC::kFiles);
+    ASSERT_NE(Start(server.get(), "epsilon"), nullptr);
+    ASSERT_TRUE(
+        WaitUntil([&] { return Print(FilesGridC::kId).find("\"Running\"") != std::string::npos; }));
+    SelectRow(FilesGridC::kId, 1);
+    Click(5105);
+    ASSERT_TRUE(WaitForJobs(jobs));
+    ASSERT_TRUE(WaitUntil([&] {
+        return Print(FilesGridC::kId).find("\"Stopped\"") != std::string::npos;
+    })) << Print(FilesGridC::kId);
+    // The other files went on.
+    EXPECT_EQ(Count(Print(FilesGridC::kId), "\"Added\""), 2u) << Print(FilesGridC::kId);
 }
 
 TEST_F(DownloadManagerWindowTest, AFailedFileIsRetriedFromItsRow) {
