@@ -439,8 +439,7 @@ int32_t GetDefaultConnectionsTotal() {
 platform::WindowHandle GetDownloadManagerWindow() {
     DownloadManagerC* manager = GetDownloadManager();
     const platform::WindowHandle window = manager != nullptr ? manager->GetWindow() : nullptr;
-    if (window == nullptr ||
-        (platform::GetWindowExStyle(window) & platform::WS_EX_TOPMOST) == 0) {
+    if (window == nullptr || (platform::GetWindowExStyle(window) & platform::WS_EX_TOPMOST) == 0) {
         return nullptr;
     }
     return window;

@@ -111,7 +111,8 @@ TEST(DownloadManagerAddresses, AGalleryKeepsItsCaseAndIsPercentEncoded) {
     SetDownloadManagerModulePath("/opt/Fetchmere/download.so");
     EXPECT_EQ(MakeGalleryAddress("My Cats/%"),
               "res:///opt/Fetchmere/download.so/open?My%20Cats/%25");
-    EXPECT_EQ(MakeFileAddress("Cats/Tom.jpg"), "res:///opt/Fetchmere/download.so/open?/Cats/Tom.jpg");
+    EXPECT_EQ(MakeFileAddress("Cats/Tom.jpg"),
+              "res:///opt/Fetchmere/download.so/open?/Cats/Tom.jpg");
 }
 
 TEST_F(DlgDownloadManagerTest, AnActiveTabOutOfRangeOpensTheDownloadsTab) {

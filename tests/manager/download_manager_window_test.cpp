@@ -214,11 +214,14 @@ TEST_F(DownloadManagerWindowTest, PauseChangeTheConnectionsWhilePausedResumeAndS
         return Count(Print(PendingGridC::kId), ".jpg\"") >= 3;
     })) << Print(PendingGridC::kId);
     EXPECT_EQ(Text(5105), "&Pause");
+    // No waiting link can be chosen until a pause is reached.
+    EXPECT_EQ(Print(PendingGridC::kId).find(",selection"), std::string::npos);
 
     Click(5105);
     ASSERT_TRUE(WaitUntil([&] { return manager->GetPauseState() == PauseState::kPausedShown; }));
     ASSERT_TRUE(WaitUntil([&] { return Text(5105) == "&Resume"; }));
     EXPECT_NE(Print(DownloadsGridC::kId).find("\"Paused\""), std::string::npos);
+    EXPECT_NE(Print(PendingGridC::kId).find(",selection"), std::string::npos);
 
     // Waiting links can be chosen now; Delete takes the first out of the crawl's queue.
     const int rows = static_cast<int>(
