@@ -14,6 +14,7 @@
 #include "platform/base/wait.h"
 #include "platform/ui/button.h"
 #include "platform/ui/dialog_items.h"
+#include "platform/ui/dialog_messages.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/grid_ctrl.h"
 #include "platform/ui/tab_control.h"
@@ -300,6 +301,27 @@ TEST_F(DownloadManagerWindowTest, StoppingAFileEndsItsTransferOnTheJobsThread) {
     })) << Print(FilesGridC::kId);
     // The other files went on.
     EXPECT_EQ(Count(Print(FilesGridC::kId), "\"Added\""), 2u) << Print(FilesGridC::kId);
+}
+
+TEST_F(DownloadManagerWindowTest, AStoredAlwaysOnTopAndTabAreAppliedWhenTheWindowOpens) {
+    RegWriteDword(platform::HKEY_CURRENT_USER, kProductKey, "AlwaysOnTop", 1);
+    RegWriteDword(platform::HKEY_CURRENT_USER, kProductKey, "ActiveTab", 3);
+    OpenWindow();
+    ASSERT_TRUE(WaitUntil([&] { return GetDownloadManagerWindow() == window; }));
+    EXPECT_EQ(
+        platform::SendMessage(Item(DlgDownloadManagerC::kAlwaysOnTop), platform::BM_GETCHECK, 0, 0),
+        1);
+    EXPECT_TRUE(platform::IsWindowVisible(window));
+    EXPECT_TRUE(platform::IsWindowVisible(Item(DlgDownloadManagerC::kResetButton)));
+    EXPECT_EQ(Text(5152), "0 previously downloaded files skipped.");
+    // Close hides the window; showing it again brings it back.
+    platform::SendMessage(window, platform::WM_COMMAND,
+                          platform::MakeCommandWParam(platform::IDOK, platform::BN_CLICKED),
+                          reinterpret_cast<intptr_t>(Item(platform::IDOK)));
+    EXPECT_FALSE(platform::IsWindowVisible(window));
+    ShowDownloadManager();
+    ASSERT_TRUE(WaitUntil([&] { return platform::IsWindowVisible(window); }));
+    EXPECT_EQ(manager->GetWindow(), window);
 }
 
 TEST_F(DownloadManagerWindowTest, AFailedFileIsRetriedFromItsRow) {
