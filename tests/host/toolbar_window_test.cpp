@@ -1,0 +1,319 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+
+#include "host/button_control.h"
+#include "host/command.h"
+#include "host/label_control.h"
+#include "host/layout_builder.h"
+#include "host/layout_document.h"
+#include "host/menu_control.h"
+#include "host/pointer_set.h"
+#include "host/separator_control.h"
+#include "host/tool_band_context.h"
+#include "host/toolbar_window.h"
+#include "host/toolbar_windows_impl.h"
+#include "platform/base/messages.h"
+#include "platform/ui/menu.h"
+#include "platform/ui/rebar.h"
+#include "platform/ui/scripted_ui_agent.h"
+#include "platform/ui/toolbar.h"
+#include "platform/ui/ui_agent.h"
+#include "platform/ui/user_input.h"
+#include "platform/ui/window_print.h"
+#include "tests/host/plugin_folder.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/scratch_dir.h"
+
+namespace {
+
+using host_test::PluginFolderC;
+
+constexpr char kSettingsKey[] = "Software\\Test\\Toolbar";
+constexpr char kStoredValue[] = "Layout";
+
+std::string LayoutText(const std::string& body) {
+    return "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
+           "<toolband xmlns=\"urn:tervik:toolband\" name=\"Test\">" +
+           body + "</toolband>";
+}
+
+// A toolbar context whose layout is a file of the test and whose stored copy is a value of
+// the test's registry.
+class LayoutContextC : public ToolBandContextC {
+public:
+    LayoutContextC(std::string folder, std::string layoutPath)
+        : ToolBandContextC(GetToolBarWindows(), std::move(folder)),
+          layoutPath_(std::move(layoutPath)) {}
+
+    std::string GetLayoutUrl() override { return layoutPath_; }
+    void GetSettingsKey(platform::HKEY* root, std::string* key, std::string* valueName) override {
+        *root = platform::HKEY_CURRENT_USER;
+        *key = kSettingsKey;
+        *valueName = kStoredValue;
+    }
+    const char* GetClsid() override { return "{test}"; }
+    void CreateCustomCommands() override {}
+    void OnCreated() override {}
+
+private:
+    std::string layoutPath_;
+};
+
+class ToolBarWindowTest : public ::testing::Test {
+protected:
+    ToolBarWindowTest()
+        : user_("FETCHMERE_USER_DIR", scratch_.File("user")),
+          machine_("FETCHMERE_MACHINE_DIR", scratch_.File("machine")) {
+        plugins_.Add(FM_TEST_PLUGIN, "plugin.so");
+        platform::WindowParamsC params;
+        params.className = platform::kRebarClass;
+        params.style = platform::WS_VISIBLE;
+        params.rect = {0, 0, 600, 30};
+        rebar_ = platform::CreateWindow(params);
+        reflection_ = GetToolBarWindows()->CreateReflectionWindow(rebar_);
+        platform::MoveWindow(reflection_, {0, 0, 600, 26});
+    }
+
+    ~ToolBarWindowTest() override {
+        context_.reset();
+        platform::DestroyWindow(rebar_);
+    }
+
+    // Builds the toolbar from a layout of `body`; null when the build fails.
+    ToolBarWindowC* Build(const std::string& body) {
+        const std::string path = scratch_.File("layout.xml");
+        std::ofstream(path) << LayoutText(body);
+        context_ = std::make_unique<LayoutContextC>(plugins_.Folder(), path);
+        const platform::WindowHandle window =
+            context_->CreateToolBand(reflection_, nullptr, nullptr);
+        if (window == nullptr) {
+            return nullptr;
+        }
+        platform::MoveWindow(window, {0, 0, 600, 26});
+        platform::PumpPendingMessages();
+        return static_cast<ToolBarWindowC*>(context_->GetToolBar());
+    }
+
+    // The toolbar's buttons: id, style and width of each, one line each.
+    std::string Buttons(ToolBarWindowC* toolbar) {
+        std::string text;
+        const intptr_t count =
+            platform::SendMessage(toolbar->GetWnd(), platform::TB_BUTTONCOUNT, 0, 0);
+        for (intptr_t index = 0; index < count; ++index) {
+            platform::TbButtonC button;
+            platform::SendMessage(toolbar->GetWnd(), platform::TB_GETBUTTON,
+                                  static_cast<uintptr_t>(index),
+                                  reinterpret_cast<intptr_t>(&button));
+            text += std::to_string(button.command) + " ";
+        }
+        return text;
+    }
+
+    test_support::ScratchDirC scratch_;
+    test_support::ScopedEnvC user_;
+    test_support::ScopedEnvC machine_;
+    PluginFolderC plugins_;
+    platform::WindowHandle rebar_ = nullptr;
+    platform::WindowHandle reflection_ = nullptr;
+    std::unique_ptr<LayoutContextC> context_;
+};
+
+constexpr char kPrintedLayout[] =
+    "<menu image=\"231\"><button command=\"Test.Hello\" caption=\"Hello\"/><separator/>"
+    "<button command=\"Test.Plain\" caption=\"Plain\"/></menu>"
+    "<separator/>"
+    "<button command=\"Test.Hello\" caption=\"Say hello\" show-caption=\"yes\"/>"
+    "<label command=\"Test.Plain\" caption=\"Plain text\"/>"
+    "<button command=\"Test.Unknown\" caption=\"Nobody\"/>"
+    "<bogus command=\"Test.Hello\"/>"
+    "<button command=\"Test.Plain\" caption=\"Hidden\" disabled=\"1\"/>"
+    "<button command=\"Test.Plain\" caption=\"Stretch\" auto-size=\"yes\"/>";
+
+TEST_F(ToolBarWindowTest, PrintsTheToolbarBuiltFromALayout) {
+    ToolBarWindowC* toolbar = Build(kPrintedLayout);
+    ASSERT_NE(toolbar, nullptr);
+    // The logo menu shows its command's text; the unknown command, the unknown element and the
+    // switched-off button make no button; the stretching button takes the spare width.
+    EXPECT_EQ(platform::PrintWindowTree(toolbar->GetWnd()),
+              "ToolbarWindow32 id=0 \"\" [0,0 600x26] style=0x5401994D\n"
+              "  buttons=5 button=23x21 bitmap=16x15 padding=7x6 exstyle=0x09 hot=-1\n"
+              "  0 id=1 image=-2 style=0xD0 state=0x04 [0,0 73x21] \"plug-in nop\"\n"
+              "  1 id=5 image=6 style=0x01 state=0x00 [73,0 6x21]\n"
+              "  2 id=6 image=-2 style=0x50 state=0x04 [79,0 51x21] \"Say hello\"\n"
+              "  3 id=7 image=-2 style=0x40 state=0x00 [130,0 52x21] \"Plain text\"\n"
+              "  4 id=9 image=-2 style=0x50 state=0x00 [182,0 418x21] \"Stretch\"\n"
+              "  Static id=65535 \"Plain text\" [134,4 46x16] style=0x50000000\n");
+}
+
+TEST_F(ToolBarWindowTest, AClickOnAPlugInButtonReachesExecute) {
+    ToolBarWindowC* toolbar = Build(kPrintedLayout);
+    ASSERT_NE(toolbar, nullptr);
+    CommandI* hello = context_->GetCommand("Test.Hello");
+    ControlPointerSetC found;
+    toolbar->FindByCommandId("Test.Hello", &found);
+    ASSERT_EQ(found.GetSize(), 1) << "the menu's items are not the toolbar's";
+    auto* button = static_cast<ControlC*>(found[0]->GetControlImpl());
+    platform::RectC rect;
+    ASSERT_NE(platform::SendMessage(toolbar->GetWnd(), platform::TB_GETRECT,
+                                    static_cast<uintptr_t>(button->GetId()),
+                                    reinterpret_cast<intptr_t>(&rect)),
+              0);
+    platform::ClickWindow(toolbar->GetWnd(), (rect.left + rect.right) / 2,
+                          (rect.top + rect.bottom) / 2);
+    platform::PumpPendingMessages();
+    EXPECT_EQ(hello->GetText().Str(), "executed 1 in state 1");
+}
+
+TEST_F(ToolBarWindowTest, AMenuItemChosenFromTheDropDownReachesExecute) {
+    ToolBarWindowC* toolbar = Build(kPrintedLayout);
+    ASSERT_NE(toolbar, nullptr);
+    ControlPointerSetC all;
+    toolbar->GetAll(&all);
+    auto* menu = static_cast<ControlC*>(all[0]->GetControlImpl());
+    ControlPointerSetC items;
+    menu->GetContainer()->FindByCommandId("Test.Hello", &items);
+    ASSERT_EQ(items.GetSize(), 1);
+    const int itemId = static_cast<ControlC*>(items[0]->GetControlImpl())->GetId();
+
+    std::vector<std::string> problems;
+    platform::ScriptedUiAgentC agent(
+        [&](const std::string& problem) { problems.push_back(problem); });
+    agent.ExpectPopupMenu(static_cast<uint32_t>(itemId));
+    platform::SetUiAgent(&agent);
+    platform::NmToolbarC drop;
+    drop.hdr.windowFrom = toolbar->GetWnd();
+    drop.hdr.code = platform::TBN_DROPDOWN;
+    drop.item = menu->GetId();
+    platform::SendMessage(reflection_, platform::WM_NOTIFY, 0, reinterpret_cast<intptr_t>(&drop));
+    platform::PumpPendingMessages();
+    platform::SetUiAgent(nullptr);
+    EXPECT_TRUE(problems.empty());
+    EXPECT_EQ(agent.Pending(), 0u);
+    EXPECT_EQ(context_->GetCommand("Test.Hello")->GetText().Str(), "executed 1 in state 1");
+}
+
+TEST_F(ToolBarWindowTest, IdsAboveOneThousandStillReachTheirControls) {
+    ToolBarWindowC* toolbar = Build("<separator/>");
+    ASSERT_NE(toolbar, nullptr);
+    CommandI* hello = context_->GetCommand("Test.Hello");
+    for (int round = 0; round < 1000; ++round) {
+        auto* passing = new ButtonControlC(hello, "passing");
+        toolbar->AddControl(passing);
+        toolbar->RemoveControl(passing);
+    }
+    auto* late = new ButtonControlC(hello, "late");
+    toolbar->AddControl(late);
+    ASSERT_GT(late->GetId(), 1000);
+    EXPECT_NE(late->GetFlags() & kControlAddedAtRunTime, 0u);
+    platform::SendMessage(reflection_, platform::WM_COMMAND,
+                          platform::MakeCommandWParam(static_cast<uint16_t>(late->GetId()), 0),
+                          reinterpret_cast<intptr_t>(toolbar->GetWnd()));
+    platform::SendMessage(rebar_, platform::WM_COMMAND,
+                          platform::MakeCommandWParam(static_cast<uint16_t>(late->GetId()), 0),
+                          reinterpret_cast<intptr_t>(toolbar->GetWnd()));
+    EXPECT_EQ(hello->GetText().Str(), "executed 2 in state 0");
+}
+
+TEST_F(ToolBarWindowTest, DestroyingTheToolbarPutsBackTheRebarsProcedure) {
+    int seen = 0;
+    platform::WindowProc original;
+    original = platform::SetWindowProc(rebar_, [&](platform::WindowHandle window, uint32_t message,
+                                                   uintptr_t wParam, intptr_t lParam) {
+        if (message == platform::WM_COMMAND) {
+            ++seen;
+        }
+        return original(window, message, wParam, lParam);
+    });
+    ToolBarWindowC* toolbar = Build("<separator/>");
+    ASSERT_NE(toolbar, nullptr);
+    platform::SendMessage(rebar_, platform::WM_COMMAND, 7, 0);
+    EXPECT_EQ(seen, 1) << "a message the toolbar does not take goes on";
+    context_->ReleaseToolBar();
+    platform::DestroyWindow(toolbar->GetWnd());
+    platform::SendMessage(rebar_, platform::WM_COMMAND, 7, 0);
+    EXPECT_EQ(seen, 2) << "the procedure that was replaced is back";
+    platform::SetWindowProc(rebar_, original);
+}
+
+TEST_F(ToolBarWindowTest, LaysOutSeparatorsMinimumWidthsAndSpareWidth) {
+    ToolBarWindowC* toolbar = Build("<separator/><separator/>");
+    ASSERT_NE(toolbar, nullptr);
+    platform::RectC rect;
+    platform::SendMessage(toolbar->GetWnd(), platform::TB_GETITEMRECT, 1,
+                          reinterpret_cast<intptr_t>(&rect));
+    EXPECT_EQ(rect.left, 6);
+    EXPECT_EQ(rect.Width(), 6);
+
+    CommandI* plain = context_->GetCommand("Test.Plain");
+    std::vector<ControlC*> stretch;
+    for (int index = 0; index < 3; ++index) {
+        stretch.push_back(new ButtonControlC(plain, "s"));
+        stretch.back()->SetFlags(static_cast<int>(kControlAutoSize));
+        toolbar->AddControl(stretch.back());
+        stretch.back()->SetWidth(0);
+    }
+    platform::SendMessage(toolbar->GetWnd(), platform::WM_SIZE, 0,
+                          platform::MakeSizeParam(12 + 30 + 100, 26));
+    for (ControlC* control : stretch) {
+        platform::SendMessage(toolbar->GetWnd(), platform::TB_GETRECT,
+                              static_cast<uintptr_t>(control->GetId()),
+                              reinterpret_cast<intptr_t>(&rect));
+        EXPECT_EQ(rect.Width(), 10 + 33);
+    }
+}
+
+TEST_F(ToolBarWindowTest, InsertingBeforeAControlNotInTheToolbarChangesNothing) {
+    ToolBarWindowC* toolbar = Build("<separator/>");
+    ASSERT_NE(toolbar, nullptr);
+    SeparatorControlC stranger;
+    auto control = std::make_unique<ButtonControlC>(context_->GetCommand("Test.Plain"), "x");
+    toolbar->InsertBefore(control.get(), &stranger);
+    toolbar->InsertAfter(control.get(), &stranger);
+    ControlPointerSetC all;
+    toolbar->GetAll(&all);
+    EXPECT_EQ(all.GetSize(), 1);
+    EXPECT_EQ(control->GetId(), 0) << "the control stays the caller's";
+}
+
+TEST_F(ToolBarWindowTest, AMenuRemovesTheSeparatorLinesItAdded) {
+    ToolBarWindowC* toolbar = Build("<menu caption=\"Play\"/>");
+    ASSERT_NE(toolbar, nullptr);
+    ControlPointerSetC all;
+    toolbar->GetAll(&all);
+    auto* menu = static_cast<MenuControlC*>(all[0]->GetControlImpl());
+    ControlContainerI* items = menu->GetContainer();
+    CommandI* plain = context_->GetCommand("Test.Plain");
+    auto* first = new ButtonControlC(plain, "First");
+    auto* separator = new SeparatorControlC;
+    auto* second = new ButtonControlC(plain, "Second");
+    items->AddControl(first);
+    items->InsertBefore(separator, first);
+    items->InsertBefore(second, first);
+    EXPECT_EQ(platform::PrintMenu(menu->GetPopup()),
+              "\"Second\" id=4 grayed\n\"First\" id=2 grayed\n-\n")
+        << "a separator's line goes at the end";
+
+    items->RemoveControl(separator);
+    EXPECT_EQ(platform::PrintMenu(menu->GetPopup()),
+              "\"Second\" id=4 grayed\n\"First\" id=2 grayed\n");
+    items->RemoveControl(second);
+    EXPECT_EQ(platform::PrintMenu(menu->GetPopup()), "\"First\" id=2 grayed\n");
+}
+
+TEST_F(ToolBarWindowTest, AMenuRefusesWindowKindsAndLeavesThemWithTheCaller) {
+    ToolBarWindowC* toolbar = Build("<menu caption=\"Play\"/>");
+    ASSERT_NE(toolbar, nullptr);
+    ControlPointerSetC all;
+    toolbar->GetAll(&all);
+    auto* menu = static_cast<MenuControlC*>(all[0]->GetControlImpl());
+    LabelControlC label(context_->GetCommand("Test.Plain"), "label");
+    menu->GetContainer()->AddControl(&label);
+    ControlPointerSetC items;
+    menu->GetContainer()->GetAll(&items);
+    EXPECT_EQ(items.GetSize(), 0);
+    EXPECT_EQ(platform::GetMenuItemCount(menu->GetPopup()), 0);
+}
+
+}  // namespace
