@@ -114,11 +114,11 @@ bool MakesControl(const platform::XmlNodeC& element, ToolBandContextC* context) 
     return context->GetCommand(id.empty() ? kNopCommand : id.c_str()) != nullptr;
 }
 
-void ShowMessageLabel(ToolBarWindowC* toolbar, ToolBandContextC* context, const char* format,
-                      const std::string& address) {
+// The message stands alone: no command's text (a plug-in may give "ToolBand.Nop" one) hides it.
+void ShowMessageLabel(ToolBarWindowC* toolbar, const char* format, const std::string& address) {
     std::vector<char> text(2048);
     std::snprintf(text.data(), text.size(), format, address.c_str());
-    auto* label = new LabelControlC(context->GetCommand(kNopCommand), text.data());
+    auto* label = new LabelControlC(nullptr, text.data());
     toolbar->AppendLayoutControl(label);
 }
 
@@ -132,7 +132,7 @@ bool BuildToolbarFromLayout(ToolBarWindowC* toolbar, ToolBandContextC* context) 
     LayoutLoadFailure failure = LayoutLoadFailure::kNone;
     platform::XmlDocumentC layout = LoadLayoutDocument(address, &failure);
     if (!layout) {
-        ShowMessageLabel(toolbar, context,
+        ShowMessageLabel(toolbar,
                          failure == LayoutLoadFailure::kNoDocument
                              ? "Can't find XML document %s."
                              : "Unable to parse XML document %s.",

@@ -5,6 +5,7 @@
 #include "host/command.h"
 #include "host/control.h"
 #include "host/pointer_set.h"
+#include "host/rebar_subclass.h"
 #include "platform/base/messages.h"
 #include "platform/browser/input_object.h"
 #include "platform/ui/font.h"
@@ -82,11 +83,10 @@ ToolBarWindowC* ToolBarWindowC::Create(platform::WebBrowserI* browser,
     self->reflection_ = reflection;
     self->rebar_ = platform::GetParent(reflection);
     if (self->rebar_ != nullptr) {
-        self->rebarProc_ = platform::SetWindowProc(
-            self->rebar_, [self](platform::WindowHandle rebar, uint32_t message, uintptr_t wParam,
-                                 intptr_t lParam) {
-                return self->OnRebarMessage(rebar, message, wParam, lParam);
-            });
+        HookRebar(self->rebar_, self,
+                  [self](uint32_t message, uintptr_t wParam, intptr_t lParam, intptr_t* result) {
+                      return self->OnRebarMessage(message, wParam, lParam, result);
+                  });
     }
     platform::SetWindowUserData(reflection, reinterpret_cast<intptr_t>(self));
     return self;
@@ -95,9 +95,8 @@ ToolBarWindowC* ToolBarWindowC::Create(platform::WebBrowserI* browser,
 ToolBarWindowC::~ToolBarWindowC() = default;
 
 void ToolBarWindowC::Destroy() {
-    // The rebar gets back exactly the procedure that the subclass replaced.
-    if (rebar_ != nullptr && platform::IsWindow(rebar_) && rebarProc_) {
-        platform::SetWindowProc(rebar_, rebarProc_);
+    if (rebar_ != nullptr) {
+        UnhookRebar(rebar_, this);
     }
     if (platform::IsWindow(reflection_) && ToolBarOfReflection(reflection_) == this) {
         platform::SetWindowUserData(reflection_, 0);
@@ -132,21 +131,23 @@ intptr_t ToolBarWindowC::OnToolBarMessage(uint32_t message, uintptr_t wParam, in
     return toolbarProc_(window_, message, wParam, lParam);
 }
 
-intptr_t ToolBarWindowC::OnRebarMessage(platform::WindowHandle rebar, uint32_t message,
-                                        uintptr_t wParam, intptr_t lParam) {
+bool ToolBarWindowC::OnRebarMessage(uint32_t message, uintptr_t wParam, intptr_t lParam,
+                                    intptr_t* result) {
     if (message == platform::WM_COMMAND &&
         reinterpret_cast<platform::WindowHandle>(lParam) == window_) {
         Click(static_cast<int>(platform::CommandId(wParam)));
-        return 0;
+        *result = 0;
+        return true;
     }
     if (message == platform::WM_NOTIFY) {
         const auto* header = reinterpret_cast<const platform::NotifyHeaderC*>(lParam);
         if (header->windowFrom == window_ && header->code == platform::TBN_DROPDOWN) {
             DropDown(reinterpret_cast<const platform::NmToolbarC*>(lParam)->item);
-            return platform::TBDDRET_DEFAULT;
+            *result = platform::TBDDRET_DEFAULT;
+            return true;
         }
     }
-    return rebarProc_(rebar, message, wParam, lParam);
+    return false;
 }
 
 intptr_t ToolBarWindowC::OnNotify(platform::WindowHandle window, uint32_t message, uintptr_t wParam,

@@ -1,8 +1,8 @@
 // The toolbar window: a "ToolbarWindow32" below the reflection window that holds the controls
 // in order, gives each an id, turns each visible control into a toolbar button, lays them out
 // across the band's width and routes clicks and drop-downs back to them. It subclasses the
-// band's rebar for the toolbar's messages that reach it, and puts back the rebar's procedure
-// when the toolbar window goes. The object lives as long as its window.
+// band's rebar for the toolbar's messages that reach it (rebar_subclass.h) until the toolbar
+// window goes. The object lives as long as its window.
 #pragma once
 
 #include <cstdint>
@@ -77,8 +77,7 @@ private:
     void Click(int id);
     void DropDown(int id);
     intptr_t OnToolBarMessage(uint32_t message, uintptr_t wParam, intptr_t lParam);
-    intptr_t OnRebarMessage(platform::WindowHandle rebar, uint32_t message, uintptr_t wParam,
-                            intptr_t lParam);
+    bool OnRebarMessage(uint32_t message, uintptr_t wParam, intptr_t lParam, intptr_t* result);
     intptr_t OnNotify(platform::WindowHandle window, uint32_t message, uintptr_t wParam,
                       intptr_t lParam);
     void Destroy();
@@ -93,5 +92,4 @@ private:
     platform::WindowHandle reflection_ = nullptr;
     platform::WindowHandle rebar_ = nullptr;
     platform::WindowProc toolbarProc_;
-    platform::WindowProc rebarProc_;
 };

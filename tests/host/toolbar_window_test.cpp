@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 
@@ -15,6 +16,7 @@
 #include "host/toolbar_window.h"
 #include "host/toolbar_windows_impl.h"
 #include "platform/base/messages.h"
+#include "platform/registry/scoped_key.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/rebar.h"
 #include "platform/ui/scripted_ui_agent.h"
@@ -22,6 +24,7 @@
 #include "platform/ui/ui_agent.h"
 #include "platform/ui/user_input.h"
 #include "platform/ui/window_print.h"
+#include "platform/xml/xml_node.h"
 #include "tests/host/plugin_folder.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/scratch_dir.h"
@@ -77,12 +80,26 @@ protected:
     }
 
     ~ToolBarWindowTest() override {
-        context_.reset();
+        Drop();
         platform::DestroyWindow(rebar_);
+    }
+
+    // Unloads the context, then destroys its toolbar's window, as the band does.
+    void Drop() {
+        if (context_ == nullptr) {
+            return;
+        }
+        ToolBarI* toolbar = context_->GetToolBar();
+        const platform::WindowHandle window = toolbar != nullptr ? toolbar->GetWnd() : nullptr;
+        context_.reset();
+        if (window != nullptr) {
+            platform::DestroyWindow(window);
+        }
     }
 
     // Builds the toolbar from a layout of `body`; null when the build fails.
     ToolBarWindowC* Build(const std::string& body) {
+        Drop();
         const std::string path = scratch_.File("layout.xml");
         std::ofstream(path) << LayoutText(body);
         context_ = std::make_unique<LayoutContextC>(plugins_.Folder(), path);
@@ -314,6 +331,167 @@ TEST_F(ToolBarWindowTest, AMenuRefusesWindowKindsAndLeavesThemWithTheCaller) {
     menu->GetContainer()->GetAll(&items);
     EXPECT_EQ(items.GetSize(), 0);
     EXPECT_EQ(platform::GetMenuItemCount(menu->GetPopup()), 0);
+}
+
+}  // namespace
+
+namespace {
+
+platform::XmlDocumentC Parse(const std::string& text) {
+    platform::XmlDocumentC document = CreateLayoutDocument();
+    EXPECT_TRUE(document.LoadXml(text)) << text;
+    return document;
+}
+
+TEST(LayoutDocumentTest, ComparesWhatTheShippedLayoutDecides) {
+    const std::string shipped =
+        "<button command=\"A\" caption=\"a\" show-caption=\"yes\"/><menu><separator/></menu>";
+    struct CaseC {
+        const char* name;
+        std::string stored;
+        bool same;
+    };
+    const CaseC cases[] = {
+        {"identical", LayoutText(shipped), true},
+        {"only the user's choice differs",
+         LayoutText("<button command=\"A\" caption=\"a\" show-caption=\"yes\" disabled=\"1\"/>"
+                    "<menu disabled=\"1\"><separator/></menu>"),
+         true},
+        {"show-caption differs",
+         LayoutText("<button command=\"A\" caption=\"a\"/><menu><separator/></menu>"), false},
+        {"an element name differs",
+         LayoutText("<label command=\"A\" caption=\"a\" show-caption=\"yes\"/>"
+                    "<menu><separator/></menu>"),
+         false},
+        {"a caption differs",
+         LayoutText("<button command=\"A\" caption=\"b\" show-caption=\"yes\"/>"
+                    "<menu><separator/></menu>"),
+         false},
+        {"a child more",
+         LayoutText("<button command=\"A\" caption=\"a\" show-caption=\"yes\"/>"
+                    "<menu><separator/><separator/></menu>"),
+         false},
+        {"no namespaced root",
+         "<toolband name=\"Test\"><button command=\"A\" caption=\"a\" show-caption=\"yes\"/>"
+         "<menu><separator/></menu></toolband>",
+         false},
+    };
+    for (const CaseC& c : cases) {
+        EXPECT_EQ(IsSameLayout(Parse(LayoutText(shipped)), Parse(c.stored)), c.same) << c.name;
+    }
+}
+
+TEST(LayoutDocumentTest, TheStoredCopyIsKeptInTheRegistryAsLatin1Bytes) {
+    test_support::ScratchDirC scratch;
+    test_support::ScopedEnvC user("FETCHMERE_USER_DIR", scratch.File("user"));
+    const platform::XmlDocumentC layout =
+        Parse(LayoutText("<button command=\"A\" caption=\"Caf\xC3\xA9 \xE2\x82\xAC\"/>"));
+    ASSERT_TRUE(SaveStoredLayout(layout, platform::HKEY_CURRENT_USER, kSettingsKey, kStoredValue));
+
+    platform::ScopedKeyC key;
+    ASSERT_EQ(platform::RegOpenKey(platform::HKEY_CURRENT_USER, kSettingsKey, key.Out()),
+              platform::ERROR_SUCCESS);
+    uint32_t type = 0;
+    std::vector<uint8_t> bytes;
+    ASSERT_EQ(platform::RegQueryValue(key.Get(), kStoredValue, &type, &bytes),
+              platform::ERROR_SUCCESS);
+    EXPECT_EQ(type, platform::REG_BINARY);
+    const std::string text(bytes.begin(), bytes.end());
+    EXPECT_NE(text.find("caption=\"Caf\xE9 &#8364;\""), std::string::npos) << text;
+
+    const platform::XmlDocumentC stored =
+        ReadStoredLayout(platform::HKEY_CURRENT_USER, kSettingsKey, kStoredValue);
+    ASSERT_TRUE(stored);
+    EXPECT_TRUE(IsSameLayout(layout, stored));
+    EXPECT_EQ(stored.SelectSingleNode("/toolband:toolband/toolband:button").GetAttribute("caption"),
+              "Caf\xC3\xA9 \xE2\x82\xAC");
+    EXPECT_FALSE(ReadStoredLayout(platform::HKEY_CURRENT_USER, kSettingsKey, "Missing"));
+}
+
+}  // namespace
+
+namespace {
+
+constexpr char kThreeButtons[] =
+    "<button command=\"Test.Plain\" caption=\"One\"/>"
+    "<button command=\"Test.Nobody\" caption=\"Unknown\"/>"
+    "<button command=\"Test.Plain\" caption=\"Two\"/>"
+    "<button command=\"Test.Plain\" caption=\"Three\"/>";
+
+TEST_F(ToolBarWindowTest, TheStoredCopyDecidesWhichControlsAreShown) {
+    ASSERT_NE(Build(kThreeButtons), nullptr);
+    EXPECT_EQ(Buttons(static_cast<ToolBarWindowC*>(context_->GetToolBar())), "1 2 3 ");
+
+    // The user switches off the element after the unknown one: its own control is hidden.
+    const std::string chosen = LayoutText(
+        "<button command=\"Test.Plain\" caption=\"One\"/>"
+        "<button command=\"Test.Nobody\" caption=\"Unknown\"/>"
+        "<button command=\"Test.Plain\" caption=\"Two\" disabled=\"1\"/>"
+        "<button command=\"Test.Plain\" caption=\"Three\"/>");
+    ASSERT_TRUE(
+        SaveStoredLayout(Parse(chosen), platform::HKEY_CURRENT_USER, kSettingsKey, kStoredValue));
+    ToolBarWindowC* toolbar = Build(kThreeButtons);
+    ASSERT_NE(toolbar, nullptr);
+    EXPECT_EQ(Buttons(toolbar), "1 3 ");
+
+    // Shown again from the stored copy without rebuilding.
+    ASSERT_TRUE(SaveStoredLayout(Parse(LayoutText(kThreeButtons)), platform::HKEY_CURRENT_USER,
+                                 kSettingsKey, kStoredValue));
+    EXPECT_TRUE(ApplyStoredLayout(toolbar, context_.get()));
+    EXPECT_EQ(Buttons(toolbar), "1 2 3 ");
+
+    // A shipped layout that changed replaces the stored copy: everything is shown again.
+    ASSERT_TRUE(
+        SaveStoredLayout(Parse(chosen), platform::HKEY_CURRENT_USER, kSettingsKey, kStoredValue));
+    toolbar = Build(std::string(kThreeButtons) + "<separator/>");
+    ASSERT_NE(toolbar, nullptr);
+    EXPECT_EQ(Buttons(toolbar), "1 2 3 4 ");
+}
+
+TEST_F(ToolBarWindowTest, ALayoutThatCannotBeParsedShowsAMessage) {
+    const std::string path = scratch_.File("layout.xml");
+    std::ofstream(path) << "<toolband";
+    context_ = std::make_unique<LayoutContextC>(plugins_.Folder(), path);
+    const platform::WindowHandle window = context_->CreateToolBand(reflection_, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    const platform::WindowHandle label = platform::FindWindowEx(window, nullptr, "Static", nullptr);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(platform::GetWindowText(label), "Unable to parse XML document " + path + ".");
+}
+
+TEST_F(ToolBarWindowTest, ALayoutWithoutTheNamespacedRootFailsTheBuild) {
+    const std::string path = scratch_.File("layout.xml");
+    std::ofstream(path) << "<toolband><separator/></toolband>";
+    context_ = std::make_unique<LayoutContextC>(plugins_.Folder(), path);
+    EXPECT_EQ(context_->CreateToolBand(reflection_, nullptr, nullptr), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ToolBarWindowTest, TwoToolbarsInOneRebarLeaveItsProcedureAsItWas) {
+    int seen = 0;
+    platform::WindowProc original;
+    original = platform::SetWindowProc(rebar_, [&](platform::WindowHandle window, uint32_t message,
+                                                   uintptr_t wParam, intptr_t lParam) {
+        seen += message == platform::WM_COMMAND ? 1 : 0;
+        return original(window, message, wParam, lParam);
+    });
+    const platform::WindowHandle secondReflection =
+        GetToolBarWindows()->CreateReflectionWindow(rebar_);
+    ToolBarI* first = GetToolBarWindows()->CreateToolBar(nullptr, reflection_, nullptr, nullptr);
+    ToolBarI* second =
+        GetToolBarWindows()->CreateToolBar(nullptr, secondReflection, nullptr, nullptr);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    platform::DestroyWindow(first->GetWnd());
+    platform::SendMessage(rebar_, platform::WM_COMMAND, 7, 0);
+    EXPECT_EQ(seen, 1);
+    platform::DestroyWindow(second->GetWnd());
+    platform::SendMessage(rebar_, platform::WM_COMMAND, 7, 0);
+    EXPECT_EQ(seen, 2);
+    platform::SetWindowProc(rebar_, original);
 }
 
 }  // namespace
