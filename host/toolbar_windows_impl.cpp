@@ -18,6 +18,10 @@ bool ToolBarWindowsC::BuildToolbarFromLayout(ToolBarI* toolbar, ToolBandContextC
     return ::BuildToolbarFromLayout(static_cast<ToolBarWindowC*>(toolbar), context);
 }
 
+bool ToolBarWindowsC::ApplyStoredLayout(ToolBarI* toolbar, ToolBandContextC* context) {
+    return ::ApplyStoredLayout(static_cast<ToolBarWindowC*>(toolbar), context);
+}
+
 ToolBarWindowsI* GetToolBarWindows() {
     static ToolBarWindowsC windows;
     return &windows;

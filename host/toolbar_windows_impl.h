@@ -11,6 +11,7 @@ public:
                             platform::InputObjectI* band,
                             platform::InputObjectSiteI* site) override;
     bool BuildToolbarFromLayout(ToolBarI* toolbar, ToolBandContextC* context) override;
+    bool ApplyStoredLayout(ToolBarI* toolbar, ToolBandContextC* context) override;
 };
 
 // The one instance that the host library's bands use.

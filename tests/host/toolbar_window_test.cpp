@@ -6,6 +6,7 @@
 
 #include "host/button_control.h"
 #include "host/command.h"
+#include "host/dlg_customize.h"
 #include "host/label_control.h"
 #include "host/layout_builder.h"
 #include "host/layout_document.h"
@@ -17,6 +18,9 @@
 #include "host/toolbar_windows_impl.h"
 #include "platform/base/messages.h"
 #include "platform/registry/scoped_key.h"
+#include "platform/ui/check_list_box.h"
+#include "platform/ui/dialog_items.h"
+#include "platform/ui/dialog_messages.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/rebar.h"
 #include "platform/ui/scripted_ui_agent.h"
@@ -52,13 +56,15 @@ public:
 
     std::string GetLayoutUrl() override { return layoutPath_; }
     void GetSettingsKey(platform::HKEY* root, std::string* key, std::string* valueName) override {
-        *root = platform::HKEY_CURRENT_USER;
+        *root = settingsRoot;
         *key = kSettingsKey;
         *valueName = kStoredValue;
     }
     const char* GetClsid() override { return "{test}"; }
     void CreateCustomCommands() override {}
     void OnCreated() override {}
+
+    platform::HKEY settingsRoot = platform::HKEY_CURRENT_USER;
 
 private:
     std::string layoutPath_;
@@ -492,6 +498,93 @@ TEST_F(ToolBarWindowTest, TwoToolbarsInOneRebarLeaveItsProcedureAsItWas) {
     platform::SendMessage(rebar_, platform::WM_COMMAND, 7, 0);
     EXPECT_EQ(seen, 2);
     platform::SetWindowProc(rebar_, original);
+}
+
+}  // namespace
+
+namespace {
+
+constexpr char kCustomizedLayout[] =
+    "<separator/>"
+    "<button command=\"Test.Plain\" caption=\"One\"/>"
+    "<separator/>"
+    "<button command=\"Test.Plain\" caption=\"Two\"/>";
+
+std::vector<std::string> ListEntries(platform::WindowHandle dialog) {
+    platform::CheckListBoxC list(platform::GetDlgItem(dialog, DlgCustomizeC::kListId));
+    std::vector<std::string> entries;
+    for (int index = 0; index < list.GetCount(); ++index) {
+        std::string text;
+        list.GetText(index, &text);
+        entries.push_back(text + (list.GetCheck(index) == 1 ? " [x]" : " [ ]"));
+    }
+    return entries;
+}
+
+class CustomizeTest : public ToolBarWindowTest {
+protected:
+    CustomizeTest() : agent_([this](const std::string& problem) { problems_.push_back(problem); }) {
+        platform::SetUiAgent(&agent_);
+    }
+    ~CustomizeTest() override { platform::SetUiAgent(nullptr); }
+
+    platform::ScriptedUiAgentC agent_;
+    std::vector<std::string> problems_;
+};
+
+TEST_F(CustomizeTest, UncheckingAnEntryHidesItsControlAndKeepsTheChoice) {
+    ToolBarWindowC* toolbar = Build(kCustomizedLayout);
+    ASSERT_NE(toolbar, nullptr);
+    agent_.ExpectDialog(DlgCustomizeC::kTemplateId, [](platform::WindowHandle dialog) {
+        EXPECT_EQ(ListEntries(dialog),
+                  (std::vector<std::string>{" One [x]", " (separator) [x]", " Two [x]"}));
+        platform::CheckListBoxC(platform::GetDlgItem(dialog, DlgCustomizeC::kListId))
+            .SetCheck(2, 0);
+        platform::ClickWindow(platform::GetDlgItem(dialog, platform::IDOK));
+    });
+    context_->GetCommand("ToolBand.ToolbarLayout")->DoExecute();
+    EXPECT_TRUE(problems_.empty());
+    EXPECT_EQ(agent_.Pending(), 0u);
+    EXPECT_EQ(Buttons(toolbar), "1 2 3 ");
+
+    const platform::XmlDocumentC stored =
+        ReadStoredLayout(platform::HKEY_CURRENT_USER, kSettingsKey, kStoredValue);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored.SelectSingleNode("/toolband:toolband/toolband:button[@caption='Two']")
+                  .GetAttribute("disabled"),
+              "1");
+
+    // The next build keeps the choice; the dialog shows it.
+    toolbar = Build(kCustomizedLayout);
+    ASSERT_NE(toolbar, nullptr);
+    EXPECT_EQ(Buttons(toolbar), "1 2 3 ");
+    agent_.ExpectDialog(DlgCustomizeC::kTemplateId, [](platform::WindowHandle dialog) {
+        EXPECT_EQ(ListEntries(dialog).back(), " Two [ ]");
+        platform::ClickWindow(platform::GetDlgItem(dialog, platform::IDCANCEL));
+    });
+    context_->GetCommand("ToolBand.ToolbarLayout")->DoExecute();
+    EXPECT_EQ(agent_.Pending(), 0u);
+}
+
+TEST_F(CustomizeTest, AFailedSaveIsReportedAndTheDialogStaysOpen) {
+    ToolBarWindowC* toolbar = Build(kCustomizedLayout);
+    ASSERT_NE(toolbar, nullptr);
+    bool stayedOpen = false;
+    agent_.ExpectDialog(DlgCustomizeC::kTemplateId, [&](platform::WindowHandle dialog) {
+        platform::CheckListBoxC(platform::GetDlgItem(dialog, DlgCustomizeC::kListId))
+            .SetCheck(0, 0);
+        context_->settingsRoot = reinterpret_cast<platform::HKEY>(0x5EED);
+        platform::ClickWindow(platform::GetDlgItem(dialog, platform::IDOK));
+        stayedOpen = platform::IsWindow(dialog) && platform::IsWindowVisible(dialog);
+        platform::ClickWindow(platform::GetDlgItem(dialog, platform::IDCANCEL));
+    });
+    agent_.ExpectMessageBox("Customize", platform::IDOK);
+    context_->GetCommand("ToolBand.ToolbarLayout")->DoExecute();
+    context_->settingsRoot = platform::HKEY_CURRENT_USER;
+    EXPECT_TRUE(problems_.empty());
+    EXPECT_EQ(agent_.Pending(), 0u);
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(Buttons(toolbar), "1 2 3 4 ") << "nothing applied";
 }
 
 }  // namespace
