@@ -39,7 +39,7 @@ void ButtonControlC::UpdateButton(bool stateOnly) {
     }
     if (!stateOnly) {
         info.mask |= platform::TBIF_IMAGE | platform::TBIF_TEXT | platform::TBIF_STYLE;
-        info.image = owner_->GetImageIndex(this);
+        info.image = owner_->GetImageIndex(this, true);
         info.text = GetText();
         info.style = ButtonStyle();
         if ((!info.text.empty() && (displayFlags_ & kDisplayCaption) != 0) ||

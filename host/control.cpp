@@ -1,6 +1,7 @@
 #include "host/control.h"
 
 #include "host/command.h"
+#include "host/host_module.h"
 #include "host/toolbar_window.h"
 
 ControlC::ControlC(CommandI* command, std::string caption)
@@ -16,6 +17,7 @@ ControlC::~ControlC() {
     if (command_ != nullptr) {
         command_->DetachObserver(this);
     }
+    DropOwnBitmap();
 }
 
 void ControlC::SetDisplayFlags(int flags) {
@@ -83,10 +85,33 @@ std::string ControlC::GetToolTip() {
 
 int ControlC::GetBitmapId() {
     if (command_ != nullptr && command_->GetBitmapId() != 0) {
-        bitmapId_ = 0;
+        DropOwnBitmap();
         return command_->GetBitmapId();
     }
     return bitmapId_;
+}
+
+platform::BitmapHandle ControlC::GetBitmap() {
+    if (command_ != nullptr && command_->GetBitmap() != nullptr) {
+        DropOwnBitmap();
+        return command_->GetBitmap();
+    }
+    if (bitmapId_ != 0 && bitmap_ == nullptr) {
+        bitmap_ = platform::LoadBitmap(GetHostModuleHandle(), static_cast<uint32_t>(bitmapId_));
+    }
+    return bitmap_;
+}
+
+platform::ColorRef ControlC::GetTransparentColor() {
+    return command_ != nullptr ? command_->GetTransparentColor() : 0;
+}
+
+void ControlC::DropOwnBitmap() {
+    bitmapId_ = 0;
+    if (bitmap_ != nullptr) {
+        platform::DeleteBitmap(bitmap_);
+        bitmap_ = nullptr;
+    }
 }
 
 bool ControlC::IsSensitive() const {

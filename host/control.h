@@ -6,6 +6,8 @@
 
 #include "host/command_observer.h"
 #include "host/toolbar.h"
+#include "platform/ui/bitmap.h"
+#include "platform/ui/color.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/window.h"
 
@@ -52,6 +54,10 @@ public:
     std::string GetText();
     std::string GetToolTip();
     int GetBitmapId();
+    // The command's bitmap when it has one (the control's own is dropped then), else the
+    // control's own, loaded from the host library on first use; none without either.
+    platform::BitmapHandle GetBitmap();
+    platform::ColorRef GetTransparentColor();
     unsigned GetFlags() const { return flags_; }
     int GetDisplayFlags() const { return displayFlags_; }
     int GetId() const { return id_; }
@@ -68,6 +74,7 @@ protected:
     // Called after the flags changed; window kinds show or hide their window.
     virtual void OnFlagsChanged() {}
     bool IsSensitive() const;
+    void DropOwnBitmap();
 
     ToolBarWindowC* owner_ = nullptr;
     platform::MenuHandle menu_ = nullptr;
@@ -78,6 +85,7 @@ protected:
     int height_ = 22;
     unsigned flags_ = 0;
     int bitmapId_ = 0;
+    platform::BitmapHandle bitmap_ = nullptr;
     std::string caption_;
     int id_ = 0;
     std::string toolTip_;

@@ -4,10 +4,13 @@
 
 #include "host/command.h"
 #include "host/control.h"
+#include "host/image_match.h"
 #include "host/pointer_set.h"
 #include "host/rebar_subclass.h"
 #include "platform/base/messages.h"
 #include "platform/browser/input_object.h"
+#include "platform/ui/bitmap.h"
+#include "platform/ui/disabled_image.h"
 #include "platform/ui/font.h"
 #include "platform/ui/rebar.h"
 #include "platform/ui/toolbar.h"
@@ -101,10 +104,14 @@ void ToolBarWindowC::Destroy() {
     if (platform::IsWindow(reflection_) && ToolBarOfReflection(reflection_) == this) {
         platform::SetWindowUserData(reflection_, 0);
     }
-    for (auto& control : controls_) {
-        control.reset();
-    }
     controls_.clear();
+    for (const uint32_t message : {platform::TB_SETIMAGELIST, platform::TB_SETDISABLEDIMAGELIST}) {
+        platform::ImageListDestroy(reinterpret_cast<platform::ImageListHandle>(
+            platform::SendMessage(window_, message, 0, 0)));
+    }
+    if (logoImages_ != nullptr) {
+        platform::ImageListDestroy(logoImages_);
+    }
 }
 
 intptr_t ToolBarWindowC::OnToolBarMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) {
@@ -309,7 +316,7 @@ void ToolBarWindowC::InsertButton(ControlC* control) {
     const int type = control->GetType();
     platform::TbButtonC button;
     button.command = control->GetId();
-    button.bitmap = type == kControlSeparator ? 0 : GetImageIndex(control);
+    button.bitmap = type == kControlSeparator ? 0 : GetImageIndex(control, false);
     const std::string text = type == kControlSeparator ? std::string() : control->GetText();
     if (!text.empty()) {
         const std::string packed = text + '\0';
@@ -389,8 +396,52 @@ void ToolBarWindowC::DeleteButton(ControlC* control) {
     }
 }
 
-int ToolBarWindowC::GetImageIndex(ControlC*) {
-    return platform::I_IMAGENONE;
+int ToolBarWindowC::GetImageIndex(ControlC* control, bool reuse) {
+    if (control->GetType() == kControlSeparator) {
+        return 1;
+    }
+    const int bitmapId = control->GetBitmapId();
+    const platform::BitmapHandle bitmap = bitmapId != 0 ? control->GetBitmap() : nullptr;
+    if (bitmap == nullptr) {
+        return platform::I_IMAGENONE;
+    }
+    if (controls_.size() == 1 && controls_.front().get() == control &&
+        (control->GetFlags() & kControlLogoMenu) != 0) {
+        logoBitmapId_ = bitmapId;
+        return platform::I_IMAGENONE;
+    }
+    const platform::ColorRef transparent = control->GetTransparentColor();
+    auto normal = reinterpret_cast<platform::ImageListHandle>(
+        platform::SendMessage(window_, platform::TB_GETIMAGELIST, 0, 0));
+    const platform::SizeC size = platform::GetBitmapSize(bitmap);
+    auto makeList = [&size] {
+        return platform::ImageListCreate(size.cx, size.cy,
+                                         platform::ILC_COLOR32 | platform::ILC_MASK, 0, 50);
+    };
+    if (normal == nullptr) {
+        platform::SendMessage(window_, platform::TB_SETBITMAPSIZE, 0,
+                              platform::MakeSizeParam(size.cx, size.cy));
+        normal = makeList();
+        platform::SendMessage(window_, platform::TB_SETIMAGELIST, 0,
+                              reinterpret_cast<intptr_t>(normal));
+    } else if (reuse) {
+        const int found = FindEqualImage(normal, bitmap, transparent);
+        if (found >= 0) {
+            return found;
+        }
+    }
+    const int index = platform::ImageListAddMasked(normal, bitmap, transparent);
+    auto disabled = reinterpret_cast<platform::ImageListHandle>(
+        platform::SendMessage(window_, platform::TB_GETDISABLEDIMAGELIST, 0, 0));
+    if (disabled == nullptr) {
+        disabled = makeList();
+        platform::SendMessage(window_, platform::TB_SETDISABLEDIMAGELIST, 0,
+                              reinterpret_cast<intptr_t>(disabled));
+    }
+    const platform::BitmapHandle grey = platform::MakeDisabledBitmap(bitmap, transparent);
+    platform::ImageListAddMasked(disabled, grey, transparent);
+    platform::DeleteBitmap(grey);
+    return index < 0 ? platform::I_IMAGENONE : index;
 }
 
 void ToolBarWindowC::PostRelayout() {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/toolbar.h"
+#include "platform/ui/image_list.h"
 #include "platform/ui/window.h"
 
 namespace platform {
@@ -60,8 +61,9 @@ public:
     ControlC* FindControl(int id);
     // Tells the band's site that the focus entered or left the toolbar.
     void NotifyFocus(bool hasFocus);
-    // The toolbar button's image index for `control`; -2 for none.
-    int GetImageIndex(ControlC* control);
+    // The toolbar button's image index for `control`, with `reuse` an equal image already in
+    // the list; -2 for none (and for the logo menu, which custom draw paints).
+    int GetImageIndex(ControlC* control, bool reuse);
 
 private:
     ToolBarWindowC(platform::WebBrowserI* browser, platform::InputObjectI* band,
@@ -91,5 +93,7 @@ private:
     platform::WindowHandle window_ = nullptr;
     platform::WindowHandle reflection_ = nullptr;
     platform::WindowHandle rebar_ = nullptr;
+    int logoBitmapId_ = 0;
+    platform::ImageListHandle logoImages_ = nullptr;
     platform::WindowProc toolbarProc_;
 };

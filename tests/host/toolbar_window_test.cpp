@@ -18,9 +18,12 @@
 #include "host/toolbar_windows_impl.h"
 #include "platform/base/messages.h"
 #include "platform/registry/scoped_key.h"
+#include "platform/ui/bitmap.h"
 #include "platform/ui/check_list_box.h"
+#include "platform/ui/device_context.h"
 #include "platform/ui/dialog_items.h"
 #include "platform/ui/dialog_messages.h"
+#include "platform/ui/image_list.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/rebar.h"
 #include "platform/ui/scripted_ui_agent.h"
@@ -585,6 +588,57 @@ TEST_F(CustomizeTest, AFailedSaveIsReportedAndTheDialogStaysOpen) {
     EXPECT_EQ(agent_.Pending(), 0u);
     EXPECT_TRUE(stayedOpen);
     EXPECT_EQ(Buttons(toolbar), "1 2 3 4 ") << "nothing applied";
+}
+
+}  // namespace
+
+namespace {
+
+platform::ColorRef ImagePixel(platform::ImageListHandle list, int index, int x, int y) {
+    const platform::BitmapHandle canvas = platform::CreateBitmap(16, 16);
+    const platform::DcHandle dc = platform::CreateCompatibleDC(nullptr);
+    const platform::BitmapHandle before = platform::SelectBitmap(dc, canvas);
+    platform::ImageListDraw(list, index, dc, 0, 0, platform::ILD_TRANSPARENT);
+    const platform::ColorRef pixel = platform::GetPixel(dc, x, y);
+    platform::SelectBitmap(dc, before);
+    platform::DeleteDC(dc);
+    platform::DeleteBitmap(canvas);
+    return pixel;
+}
+
+TEST_F(ToolBarWindowTest, ImagesGoIntoTheNormalAndTheGeneratedDisabledList) {
+    ToolBarWindowC* toolbar = Build(
+        "<menu image=\"210\"><button command=\"Test.Hello\" caption=\"Hi\"/></menu>"
+        "<button command=\"Test.Hello\" caption=\"Left\" image=\"210\"/>"
+        "<button command=\"Test.Plain\" caption=\"Again\" image=\"210\"/>");
+    ASSERT_NE(toolbar, nullptr);
+    const auto normal = reinterpret_cast<platform::ImageListHandle>(
+        platform::SendMessage(toolbar->GetWnd(), platform::TB_GETIMAGELIST, 0, 0));
+    const auto disabled = reinterpret_cast<platform::ImageListHandle>(
+        platform::SendMessage(toolbar->GetWnd(), platform::TB_GETDISABLEDIMAGELIST, 0, 0));
+    ASSERT_NE(normal, nullptr);
+    ASSERT_NE(disabled, nullptr);
+    EXPECT_EQ(platform::ImageListGetImageCount(normal), 2)
+        << "the logo menu has no image in the list; buttons with its bitmap have, unshared";
+    EXPECT_EQ(platform::ImageListGetImageCount(disabled), 2);
+    platform::TbButtonC logo;
+    platform::SendMessage(toolbar->GetWnd(), platform::TB_GETBUTTON, 0,
+                          reinterpret_cast<intptr_t>(&logo));
+    EXPECT_EQ(logo.bitmap, platform::I_IMAGENONE);
+
+    // Image 210 is drawn in (40, 90, 200); its disabled form is the grey of its luminance.
+    EXPECT_EQ(ImagePixel(normal, 0, 10, 7), platform::MakeRgb(40, 90, 200));
+    EXPECT_EQ(ImagePixel(disabled, 0, 10, 7), platform::MakeRgb(129, 129, 129));
+    EXPECT_EQ(ImagePixel(disabled, 0, 0, 0), platform::MakeRgb(0, 0, 0)) << "transparent stays";
+
+    // A command whose bitmap changes back and forth finds its images again.
+    auto* plain = static_cast<CommandC*>(context_->GetCommand("Test.Plain"));
+    plain->SetBitmapId(210);
+    plain->SetBitmapId(211);
+    plain->SetBitmapId(210);
+    plain->SetBitmapId(211);
+    EXPECT_EQ(platform::ImageListGetImageCount(normal), 3);
+    EXPECT_EQ(platform::ImageListGetImageCount(disabled), 3);
 }
 
 }  // namespace
