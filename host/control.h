@@ -43,6 +43,8 @@ public:
     virtual void DropDown(const platform::RectC&) {}
     // A toolbar button's state, image, text and style follow the command again.
     virtual void UpdateButton(bool) {}
+    // A command notification (`code`) of the control's child window.
+    virtual void OnWindowCommand(uint32_t) {}
     virtual bool SetFocus() { return false; }
     virtual bool HasFocus() { return false; }
 

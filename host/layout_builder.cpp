@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "host/button_control.h"
+#include "host/edit_control.h"
 #include "host/label_control.h"
 #include "host/layout_document.h"
 #include "host/menu_control.h"
+#include "host/read_only_control.h"
 #include "host/separator_control.h"
 #include "host/tool_band_context.h"
 #include "host/toolbar_window.h"
@@ -53,6 +55,12 @@ ControlC* MakeControl(const std::string& name, CommandI* command, const std::str
     }
     if (name == "menu") {
         return new MenuControlC(command, caption);
+    }
+    if (name == "edit") {
+        return new EditControlC(command);
+    }
+    if (name == "read-only") {
+        return new ReadOnlyControlC(command);
     }
     return nullptr;
 }
@@ -107,7 +115,8 @@ bool MakesControl(const platform::XmlNodeC& element, ToolBandContextC* context) 
     if (name == "separator") {
         return true;
     }
-    if (name != "label" && name != "button" && name != "menu") {
+    if (name != "label" && name != "button" && name != "menu" && name != "edit" &&
+        name != "read-only") {
         return false;
     }
     const std::string id = element.GetAttribute("command");

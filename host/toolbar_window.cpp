@@ -123,6 +123,17 @@ intptr_t ToolBarWindowC::OnToolBarMessage(uint32_t message, uintptr_t wParam, in
             break;
         }
         case platform::WM_COMMAND:
+            if (lParam != 0) {
+                // A notification of a control's child window.
+                const auto child = reinterpret_cast<platform::WindowHandle>(lParam);
+                for (const auto& control : controls_) {
+                    if (control->GetWnd() == child) {
+                        control->OnWindowCommand(platform::CommandCode(wParam));
+                        return 0;
+                    }
+                }
+                return toolbarProc_(window_, message, wParam, lParam);
+            }
             Click(static_cast<int>(platform::CommandId(wParam)));
             return 0;
         case platform::WM_NCDESTROY: {

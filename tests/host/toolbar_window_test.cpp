@@ -7,6 +7,7 @@
 #include "host/button_control.h"
 #include "host/command.h"
 #include "host/dlg_customize.h"
+#include "host/edit_control.h"
 #include "host/label_control.h"
 #include "host/layout_builder.h"
 #include "host/layout_document.h"
@@ -23,6 +24,7 @@
 #include "platform/ui/device_context.h"
 #include "platform/ui/dialog_items.h"
 #include "platform/ui/dialog_messages.h"
+#include "platform/ui/edit.h"
 #include "platform/ui/image_list.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/rebar.h"
@@ -30,6 +32,7 @@
 #include "platform/ui/toolbar.h"
 #include "platform/ui/ui_agent.h"
 #include "platform/ui/user_input.h"
+#include "platform/ui/virtual_keys.h"
 #include "platform/ui/window_print.h"
 #include "platform/xml/xml_node.h"
 #include "tests/host/plugin_folder.h"
@@ -65,7 +68,12 @@ public:
     }
     const char* GetClsid() override { return "{test}"; }
     void CreateCustomCommands() override {}
-    void OnCreated() override {}
+    // As the band's: the plug-ins' start-up command runs.
+    void OnCreated() override {
+        if (CommandI* created = GetCommand("Download.ToolBandCreated")) {
+            created->Execute();
+        }
+    }
 
     platform::HKEY settingsRoot = platform::HKEY_CURRENT_USER;
 
@@ -639,6 +647,76 @@ TEST_F(ToolBarWindowTest, ImagesGoIntoTheNormalAndTheGeneratedDisabledList) {
     plain->SetBitmapId(211);
     EXPECT_EQ(platform::ImageListGetImageCount(normal), 3);
     EXPECT_EQ(platform::ImageListGetImageCount(disabled), 3);
+}
+
+}  // namespace
+
+namespace {
+
+class RecordingCommandC : public CommandC {
+public:
+    RecordingCommandC() {
+        SetId("Test.Recording");
+        SetSensitive(true);
+    }
+    void Apply(platform::CStringC text) override { applied.push_back(text.Str()); }
+
+    std::vector<std::string> applied;
+};
+
+TEST_F(ToolBarWindowTest, AnEditFieldUpdatesAndAppliesItsCommandsText) {
+    ToolBarWindowC* toolbar =
+        Build("<read-only command=\"Test.Hello\" width=\"100\"/><separator/>");
+    ASSERT_NE(toolbar, nullptr);
+    RecordingCommandC command;
+    auto* edit = new EditControlC(&command);
+    edit->SetWidth(80);
+    toolbar->AddControl(edit);
+    platform::PumpPendingMessages();
+    ASSERT_NE(edit->GetWnd(), nullptr);
+    EXPECT_EQ(platform::GetClassName(edit->GetWnd()), "Edit");
+
+    platform::TypeText(edit->GetWnd(), "ab");
+    platform::PumpPendingMessages();
+    EXPECT_EQ(command.GetText().Str(), "ab") << "every change updates the command's text";
+    EXPECT_TRUE(toolbar->HasFocus());
+    platform::PressKey(edit->GetWnd(), platform::VK_RETURN);
+    platform::PumpPendingMessages();
+    EXPECT_EQ(command.applied, std::vector<std::string>{"ab"});
+    EXPECT_EQ(platform::GetWindowText(edit->GetWnd()), "ab") << "Enter makes no new line";
+
+    // The read-only field shows its command's text as it changes.
+    ControlPointerSetC found;
+    toolbar->FindByCommandId("Test.Hello", &found);
+    ASSERT_EQ(found.GetSize(), 1);
+    const platform::WindowHandle shown = found[0]->GetWnd();
+    ASSERT_NE(shown, nullptr);
+    context_->GetCommand("Test.Hello")->DoExecute();
+    EXPECT_EQ(platform::GetWindowText(shown), "executed 1 in state 1");
+    EXPECT_NE(platform::GetWindowStyle(shown) & platform::ES_READONLY, 0u);
+    toolbar->RemoveControl(edit);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ToolBarWindowTest, APlugInAddsItsOwnButtonWhoseClickReachesExecute) {
+    test_support::ScopedEnvC add("FM_TEST_PLUGIN_ADD_BUTTON", "1");
+    ToolBarWindowC* toolbar = Build("<separator/>");
+    ASSERT_NE(toolbar, nullptr);
+    ControlPointerSetC found;
+    toolbar->FindByText("Plug-in hello", &found);
+    ASSERT_EQ(found.GetSize(), 1);
+    auto* button = static_cast<ControlC*>(found[0]->GetControlImpl());
+    EXPECT_NE(button->GetFlags() & kControlAddedAtRunTime, 0u);
+    EXPECT_EQ(Buttons(toolbar), "1 2 ");
+    platform::RectC rect;
+    platform::SendMessage(toolbar->GetWnd(), platform::TB_GETRECT, 2,
+                          reinterpret_cast<intptr_t>(&rect));
+    platform::ClickWindow(toolbar->GetWnd(), rect.left + 2, rect.top + 2);
+    platform::PumpPendingMessages();
+    EXPECT_EQ(context_->GetCommand("Test.Hello")->GetText().Str(), "executed 1 in state 1");
 }
 
 }  // namespace
