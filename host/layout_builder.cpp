@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/button_control.h"
+#include "host/combo_box_control.h"
 #include "host/edit_control.h"
 #include "host/label_control.h"
 #include "host/layout_document.h"
@@ -62,6 +63,9 @@ ControlC* MakeControl(const std::string& name, CommandI* command, const std::str
     if (name == "read-only") {
         return new ReadOnlyControlC(command);
     }
+    if (name == "combo-box") {
+        return new ComboBoxControlC(command);
+    }
     return nullptr;
 }
 
@@ -116,7 +120,7 @@ bool MakesControl(const platform::XmlNodeC& element, ToolBandContextC* context) 
         return true;
     }
     if (name != "label" && name != "button" && name != "menu" && name != "edit" &&
-        name != "read-only") {
+        name != "read-only" && name != "combo-box") {
         return false;
     }
     const std::string id = element.GetAttribute("command");

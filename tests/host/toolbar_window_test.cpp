@@ -5,7 +5,9 @@
 #include <memory>
 
 #include "host/button_control.h"
+#include "host/combo_box_control.h"
 #include "host/command.h"
+#include "host/command_functions.h"
 #include "host/dlg_customize.h"
 #include "host/edit_control.h"
 #include "host/label_control.h"
@@ -21,6 +23,7 @@
 #include "platform/registry/scoped_key.h"
 #include "platform/ui/bitmap.h"
 #include "platform/ui/check_list_box.h"
+#include "platform/ui/combo_box.h"
 #include "platform/ui/device_context.h"
 #include "platform/ui/dialog_items.h"
 #include "platform/ui/dialog_messages.h"
@@ -717,6 +720,67 @@ TEST_F(ToolBarWindowTest, APlugInAddsItsOwnButtonWhoseClickReachesExecute) {
     platform::ClickWindow(toolbar->GetWnd(), rect.left + 2, rect.top + 2);
     platform::PumpPendingMessages();
     EXPECT_EQ(context_->GetCommand("Test.Hello")->GetText().Str(), "executed 1 in state 1");
+}
+
+}  // namespace
+
+namespace {
+
+class ListCommandC : public RecordingCommandC {
+public:
+    ListCommandC() {
+        for (const char* item : {"Birds", "Cats", "Dogs"}) {
+            AddCmdItem(this, item, -1);
+        }
+        DoApply("Cats");
+        applied.clear();
+    }
+    void DropDown() override { ++dropDowns; }
+    void CancelDropDown() override { ++cancels; }
+
+    int dropDowns = 0;
+    int cancels = 0;
+};
+
+intptr_t Selection(platform::WindowHandle combo) {
+    return platform::SendMessage(combo, platform::CB_GETCURSEL, 0, 0);
+}
+
+TEST_F(ToolBarWindowTest, AFixedListFollowsItsCommandAndAppliesTheChosenItem) {
+    ToolBarWindowC* toolbar = Build("<separator/>");
+    ASSERT_NE(toolbar, nullptr);
+    ListCommandC command;
+    auto* control = new ComboBoxControlC(&command);
+    control->SetFlags(static_cast<int>(kControlFixedList));
+    control->SetWidth(100);
+    toolbar->AddControl(control);
+    const platform::WindowHandle combo = control->GetWnd();
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(platform::SendMessage(combo, platform::CB_GETCOUNT, 0, 0), 3);
+    EXPECT_EQ(Selection(combo), 1);
+
+    // Escape puts back the selection it had when it opened and cancels.
+    platform::PressKey(combo, platform::VK_DOWN);
+    platform::PumpPendingMessages();
+    EXPECT_EQ(command.dropDowns, 1);
+    ASSERT_NE(platform::SendMessage(combo, platform::CB_GETDROPPEDSTATE, 0, 0), 0);
+    platform::SendMessage(combo, platform::CB_SETCURSEL, 2, 0);
+    platform::PressKey(combo, platform::VK_ESCAPE);
+    platform::PumpPendingMessages();
+    EXPECT_EQ(command.cancels, 1);
+    EXPECT_EQ(Selection(combo), 1);
+    EXPECT_TRUE(command.applied.empty());
+
+    // Enter in the open list applies the item selected there.
+    platform::PressKey(combo, platform::VK_DOWN);
+    platform::PumpPendingMessages();
+    platform::SendMessage(combo, platform::CB_SETCURSEL, 2, 0);
+    platform::PressKey(combo, platform::VK_RETURN);
+    platform::PumpPendingMessages();
+    EXPECT_EQ(command.applied, std::vector<std::string>{"Dogs"});
+    EXPECT_EQ(command.cancels, 1) << "a choice is no cancel";
+    EXPECT_EQ(Selection(combo), 2) << "the command's selection is shown";
+    toolbar->RemoveControl(control);
 }
 
 }  // namespace
