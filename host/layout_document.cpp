@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "platform/browser/res_address.h"
 #include "platform/registry/scoped_key.h"
 #include "platform/xml/latin1_xml_text.h"
 #include "platform/xml/xml_node.h"
@@ -48,6 +49,8 @@ platform::XmlDocumentC CreateLayoutDocument() {
 }
 
 platform::XmlDocumentC LoadLayoutDocument(const std::string& address, LayoutLoadFailure* failure) {
+    // The shipped layout is a page resource of the host library.
+    platform::InstallResXmlLoader();
     platform::XmlDocumentC document = CreateLayoutDocument();
     if (!document) {
         *failure = LayoutLoadFailure::kNoDocument;

@@ -4,6 +4,7 @@
 
 #include "host/command.h"
 #include "host/control.h"
+#include "host/host_module.h"
 #include "host/image_match.h"
 #include "host/pointer_set.h"
 #include "host/rebar_subclass.h"
@@ -179,6 +180,9 @@ intptr_t ToolBarWindowC::OnNotify(platform::WindowHandle window, uint32_t messag
         DropDown(reinterpret_cast<const platform::NmToolbarC*>(lParam)->item);
         return platform::TBDDRET_DEFAULT;
     }
+    if (header->code == platform::NM_CUSTOMDRAW && header->windowFrom == window_) {
+        return OnCustomDraw(*reinterpret_cast<const platform::NmCustomDrawC*>(lParam));
+    }
     if (header->code == platform::TBN_HOTITEMCHANGE) {
         const auto* hot = reinterpret_cast<const platform::NmTbHotItemC*>(lParam);
         if (ControlC* old = hot->idOld > 0 ? FindControl(hot->idOld) : nullptr;
@@ -192,6 +196,77 @@ intptr_t ToolBarWindowC::OnNotify(platform::WindowHandle window, uint32_t messag
         return 0;
     }
     return platform::DefWindowProc(window, message, wParam, lParam);
+}
+
+intptr_t ToolBarWindowC::OnCustomDraw(const platform::NmCustomDrawC& draw) {
+    if (draw.drawStage == platform::CDDS_PREPAINT) {
+        return platform::CDRF_NOTIFYITEMDRAW;
+    }
+    ControlC* control = FindControl(static_cast<int>(draw.itemSpec));
+    if (control == nullptr) {
+        return platform::CDRF_DODEFAULT;
+    }
+    const bool isLogo = logoBitmapId_ != 0 && (control->GetFlags() & kControlLogoMenu) != 0;
+    if (draw.drawStage == platform::CDDS_ITEMPREPAINT) {
+        // A label's window shows its text; the logo is painted over its button afterwards.
+        if (control->GetType() == kControlLabel) {
+            return platform::CDRF_SKIPDEFAULT;
+        }
+        return isLogo ? platform::CDRF_NOTIFYPOSTPAINT : platform::CDRF_DODEFAULT;
+    }
+    if (draw.drawStage == platform::CDDS_ITEMPOSTPAINT && isLogo) {
+        if (logoImages_ == nullptr) {
+            const platform::BitmapHandle logo =
+                platform::LoadBitmap(GetHostModuleHandle(), static_cast<uint32_t>(logoBitmapId_));
+            const platform::SizeC size = platform::GetBitmapSize(logo);
+            logoImages_ = logo != nullptr ? platform::ImageListCreate(
+                                                size.cx, size.cy,
+                                                platform::ILC_COLOR32 | platform::ILC_MASK, 1, 1)
+                                          : nullptr;
+            platform::ImageListAddMasked(logoImages_, logo, control->GetTransparentColor());
+            platform::DeleteBitmap(logo);
+        }
+        const bool pushed = (draw.itemState & platform::CDIS_HOT) != 0 &&
+                            (draw.itemState & platform::CDIS_SELECTED) != 0;
+        const int offset = pushed ? 4 : 3;
+        platform::ImageListDraw(logoImages_, 0, draw.dc, draw.rect.left + offset,
+                                draw.rect.top + offset, platform::ILD_TRANSPARENT);
+    }
+    return platform::CDRF_DODEFAULT;
+}
+
+int ToolBarWindowC::LogoWidth(ControlC* control) {
+    const platform::BitmapHandle bitmap = control->GetBitmap();
+    if (bitmap == nullptr) {
+        return -1;
+    }
+    platform::WindowParamsC params;
+    params.className = platform::kToolbarClass;
+    params.style = kToolBarStyles;
+    params.rect = platform::GetClientRect(reflection_);
+    params.parent = reflection_;
+    const platform::WindowHandle probe = platform::CreateWindow(params);
+    if (probe == nullptr) {
+        return -1;
+    }
+    const platform::SizeC size = platform::GetBitmapSize(bitmap);
+    const platform::ImageListHandle images = platform::ImageListCreate(
+        size.cx, size.cy, platform::ILC_COLOR32 | platform::ILC_MASK, 1, 1);
+    platform::ImageListAddMasked(images, bitmap, control->GetTransparentColor());
+    platform::SendMessage(probe, platform::TB_SETEXTENDEDSTYLE, 0, kExtendedStyles);
+    platform::SendMessage(probe, platform::TB_SETBITMAPSIZE, 0,
+                          platform::MakeSizeParam(size.cx, size.cy));
+    platform::SendMessage(probe, platform::TB_SETIMAGELIST, 0, reinterpret_cast<intptr_t>(images));
+    platform::TbButtonC button;
+    button.bitmap = 0;
+    button.command = 1;
+    button.style = platform::BTNS_DROPDOWN;
+    platform::SendMessage(probe, platform::TB_INSERTBUTTON, 0, reinterpret_cast<intptr_t>(&button));
+    platform::RectC rect;
+    platform::SendMessage(probe, platform::TB_GETITEMRECT, 0, reinterpret_cast<intptr_t>(&rect));
+    platform::DestroyWindow(probe);
+    platform::ImageListDestroy(images);
+    return rect.Width() - 8;
 }
 
 ControlC* ToolBarWindowC::FindControl(int id) {
@@ -379,7 +454,9 @@ void ToolBarWindowC::InsertButton(ControlC* control) {
     }
     platform::SendMessage(window_, platform::TB_INSERTBUTTON, static_cast<uintptr_t>(position),
                           reinterpret_cast<intptr_t>(&button));
-    if (type == kControlButton || type == kControlMenu) {
+    if ((control->GetFlags() & kControlLogoMenu) != 0 && type == kControlMenu) {
+        control->SetWidth(LogoWidth(control));
+    } else if (type == kControlButton || type == kControlMenu) {
         platform::RectC rect;
         platform::SendMessage(window_, platform::TB_GETITEMRECT, static_cast<uintptr_t>(position),
                               reinterpret_cast<intptr_t>(&rect));

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/toolbar.h"
+#include "platform/ui/custom_draw.h"
 #include "platform/ui/image_list.h"
 #include "platform/ui/window.h"
 
@@ -83,6 +84,10 @@ private:
     intptr_t OnNotify(platform::WindowHandle window, uint32_t message, uintptr_t wParam,
                       intptr_t lParam);
     void Destroy();
+    intptr_t OnCustomDraw(const platform::NmCustomDrawC& draw);
+    // The logo menu's width: that of a drop-down button showing the logo, less 8; -1 without
+    // a bitmap.
+    int LogoWidth(ControlC* control);
 
     platform::InputObjectI* band_;
     platform::InputObjectSiteI* site_;

@@ -20,6 +20,7 @@
 #include "host/toolbar_window.h"
 #include "host/toolbar_windows_impl.h"
 #include "platform/base/messages.h"
+#include "platform/base/module.h"
 #include "platform/registry/scoped_key.h"
 #include "platform/ui/bitmap.h"
 #include "platform/ui/check_list_box.h"
@@ -176,12 +177,38 @@ TEST_F(ToolBarWindowTest, PrintsTheToolbarBuiltFromALayout) {
     EXPECT_EQ(platform::PrintWindowTree(toolbar->GetWnd()),
               "ToolbarWindow32 id=0 \"\" [0,0 600x26] style=0x5401994D\n"
               "  buttons=5 button=23x21 bitmap=16x15 padding=7x6 exstyle=0x09 hot=-1\n"
-              "  0 id=1 image=-2 style=0xD0 state=0x04 [0,0 73x21] \"plug-in nop\"\n"
-              "  1 id=5 image=6 style=0x01 state=0x00 [73,0 6x21]\n"
-              "  2 id=6 image=-2 style=0x50 state=0x04 [79,0 51x21] \"Say hello\"\n"
-              "  3 id=7 image=-2 style=0x40 state=0x00 [130,0 52x21] \"Plain text\"\n"
-              "  4 id=9 image=-2 style=0x50 state=0x00 [182,0 418x21] \"Stretch\"\n"
-              "  Static id=65535 \"Plain text\" [134,4 46x16] style=0x50000000\n");
+              "  0 id=1 image=-2 style=0xD0 state=0x04 [0,0 63x21] \"plug-in nop\"\n"
+              "  1 id=5 image=6 style=0x01 state=0x00 [63,0 6x21]\n"
+              "  2 id=6 image=-2 style=0x50 state=0x04 [69,0 51x21] \"Say hello\"\n"
+              "  3 id=7 image=-2 style=0x40 state=0x00 [120,0 52x21] \"Plain text\"\n"
+              "  4 id=9 image=-2 style=0x50 state=0x00 [172,0 428x21] \"Stretch\"\n"
+              "  Static id=65535 \"Plain text\" [124,4 46x16] style=0x50000000\n");
+
+    // Custom draw: the label's button is left to its window; the logo is painted after the
+    // logo menu's button, 3 pixels in.
+    auto draw = [&](uint32_t stage, uintptr_t id, platform::DcHandle dc) {
+        platform::NmCustomDrawC notice;
+        notice.hdr.windowFrom = toolbar->GetWnd();
+        notice.hdr.code = platform::NM_CUSTOMDRAW;
+        notice.drawStage = stage;
+        notice.itemSpec = id;
+        notice.dc = dc;
+        return platform::SendMessage(reflection_, platform::WM_NOTIFY, 0,
+                                     reinterpret_cast<intptr_t>(&notice));
+    };
+    EXPECT_EQ(draw(platform::CDDS_PREPAINT, 0, nullptr), platform::CDRF_NOTIFYITEMDRAW);
+    EXPECT_EQ(draw(platform::CDDS_ITEMPREPAINT, 7, nullptr), platform::CDRF_SKIPDEFAULT);
+    EXPECT_EQ(draw(platform::CDDS_ITEMPREPAINT, 6, nullptr), platform::CDRF_DODEFAULT);
+    EXPECT_EQ(draw(platform::CDDS_ITEMPREPAINT, 1, nullptr), platform::CDRF_NOTIFYPOSTPAINT);
+    const platform::BitmapHandle canvas = platform::CreateBitmap(70, 22);
+    const platform::DcHandle dc = platform::CreateCompatibleDC(nullptr);
+    const platform::BitmapHandle before = platform::SelectBitmap(dc, canvas);
+    draw(platform::CDDS_ITEMPOSTPAINT, 1, dc);
+    EXPECT_EQ(platform::GetPixel(dc, 3 + 1, 3 + 5), platform::MakeRgb(30, 73, 150));
+    EXPECT_EQ(platform::GetPixel(dc, 3 + 4, 3 + 3), platform::MakeRgb(255, 255, 255));
+    platform::SelectBitmap(dc, before);
+    platform::DeleteDC(dc);
+    platform::DeleteBitmap(canvas);
 }
 
 TEST_F(ToolBarWindowTest, AClickOnAPlugInButtonReachesExecute) {
@@ -781,6 +808,37 @@ TEST_F(ToolBarWindowTest, AFixedListFollowsItsCommandAndAppliesTheChosenItem) {
     EXPECT_EQ(command.cancels, 1) << "a choice is no cancel";
     EXPECT_EQ(Selection(combo), 2) << "the command's selection is shown";
     toolbar->RemoveControl(control);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ShippedLayoutTest, TheHostLibraryCarriesTheLayoutAndItsImages) {
+    const platform::ModuleHandle host = platform::LoadLibrary(FM_HOSTREL);
+    ASSERT_NE(host, nullptr);
+    LayoutLoadFailure failure = LayoutLoadFailure::kNone;
+    const platform::XmlDocumentC layout =
+        LoadLayoutDocument(std::string("res://") + FM_HOSTREL + "/ToolBandLayout.xml", &failure);
+    ASSERT_TRUE(layout);
+    const platform::XmlNodeC root = layout.SelectSingleNode(kLayoutRootPath);
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root.GetAttribute("name"), "Download");
+    const std::vector<platform::XmlNodeC> children = root.SelectNodes("child::*");
+    ASSERT_EQ(children.size(), 23u);
+    EXPECT_EQ(children[0].GetName(), "menu");
+    EXPECT_EQ(children[0].SelectNodes("child::*").size(), 7u);
+    EXPECT_EQ(children[14].GetName(), "combo-box");
+    EXPECT_EQ(children[22].GetName(), "read-only");
+    for (uint32_t id = 210; id <= 231; ++id) {
+        const platform::BitmapHandle bitmap = platform::LoadBitmap(host, id);
+        ASSERT_NE(bitmap, nullptr) << id;
+        const platform::SizeC size = platform::GetBitmapSize(bitmap);
+        EXPECT_EQ(size.cx, id == 231 ? 50 : 16) << id;
+        EXPECT_EQ(size.cy, id == 224 ? 17 : 16) << id;
+        platform::DeleteBitmap(bitmap);
+    }
+    platform::FreeLibrary(host);
 }
 
 }  // namespace
