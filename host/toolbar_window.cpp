@@ -79,6 +79,15 @@ ToolBarWindowC* ToolBarWindowC::Create(platform::WebBrowserI* browser,
     }
     ToolBarWindowC* self = toolbar.release();
     platform::SendMessage(self->window_, platform::TB_SETEXTENDEDSTYLE, 0, kExtendedStyles);
+    const auto font = reinterpret_cast<platform::FontHandle>(
+        platform::SendMessage(self->window_, platform::WM_GETFONT, 0, 0));
+    platform::LogFontC description;
+    if (platform::GetFontInfo(font != nullptr ? font : platform::GetDefaultGuiFont(),
+                              &description)) {
+        self->font_ = platform::CreateFontIndirect(description);
+        platform::SendMessage(self->window_, platform::WM_SETFONT,
+                              reinterpret_cast<uintptr_t>(self->font_), 0);
+    }
     self->toolbarProc_ = platform::SetWindowProc(
         self->window_,
         [self](platform::WindowHandle, uint32_t message, uintptr_t wParam, intptr_t lParam) {
@@ -112,6 +121,10 @@ void ToolBarWindowC::Destroy() {
     }
     if (logoImages_ != nullptr) {
         platform::ImageListDestroy(logoImages_);
+    }
+    if (font_ != nullptr) {
+        platform::SendMessage(window_, platform::WM_SETFONT, 0, 0);
+        platform::DeleteFont(font_);
     }
 }
 

@@ -11,6 +11,7 @@
 
 #include "host/toolbar.h"
 #include "platform/ui/custom_draw.h"
+#include "platform/ui/font.h"
 #include "platform/ui/image_list.h"
 #include "platform/ui/window.h"
 
@@ -98,6 +99,8 @@ private:
     platform::WindowHandle window_ = nullptr;
     platform::WindowHandle reflection_ = nullptr;
     platform::WindowHandle rebar_ = nullptr;
+    // A copy of the font the toolbar window had at creation, for the controls' windows.
+    platform::FontHandle font_ = nullptr;
     int logoBitmapId_ = 0;
     platform::ImageListHandle logoImages_ = nullptr;
     platform::WindowProc toolbarProc_;
