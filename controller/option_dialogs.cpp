@@ -1,13 +1,15 @@
 #include "controller/option_dialogs.h"
 
+#include "controller/dlg_list_edit.h"
+#include "controller/folder_chooser.h"
 #include "controller/option_file_dlg.h"
 #include "platform/ui/dialog_messages.h"
 #include "platform/ui/message_box.h"
 
 namespace {
 
-// Message boxes and the option file dialog of the window framework; the list editor and the
-// folder chooser, which are not part of the options framework, end cancelled.
+// Message boxes, the option file dialog of the window framework, the plug-in's list editor and
+// its folder chooser.
 class DefaultOptionDialogsC final : public OptionDialogsI {
 public:
     int ShowMessage(platform::WindowHandle owner, const std::string& text,
@@ -27,11 +29,18 @@ public:
         *name = path->substr(path->find_last_of('/') + 1);
         return true;
     }
-    bool EditList(platform::WindowHandle, const std::string&, const std::string&,
-                  const std::string&, std::vector<std::string>*) override {
-        return false;
+    bool EditList(platform::WindowHandle owner, const std::string& title, const std::string& prompt,
+                  const std::string& forbidden, std::vector<std::string>* list) override {
+        return controller::RunListEditor(owner, title, prompt, forbidden, list);
     }
-    std::string ChooseFolder(platform::WindowHandle, const std::string&) override { return {}; }
+    std::string ChooseFolder(platform::WindowHandle owner,
+                             const std::string& initialFolder) override {
+        std::string chosen;
+        FolderChooserC chooser(owner, &chosen);
+        chooser.GetOfn().initialDir = initialFolder;
+        chooser.DoModal();
+        return chosen;
+    }
 };
 
 DefaultOptionDialogsC defaultDialogs;

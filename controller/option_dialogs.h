@@ -1,8 +1,7 @@
 // The questions that the options framework puts to the user: message boxes, the option file
 // dialog, the list editor and the folder chooser. One object per process answers them; the
-// default one shows message boxes and the option file dialog of the window framework, and ends
-// the list editor and the folder chooser, which belong to the dialogs of the controller,
-// cancelled.
+// default one shows message boxes, the option file dialog of the window framework, the plug-in's
+// list editor and its folder chooser.
 #pragma once
 
 #include <cstdint>

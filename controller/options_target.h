@@ -8,7 +8,7 @@ public:
     // The galleries of the store are read again (not on the first application).
     virtual void RefreshGalleries() = 0;
     // The gallery location is new: the store's root, no current gallery in the navigator, the
-    // gallery list, the log path (location + "\Fetchmere.log") and a root of the search.
+    // gallery list, the log path (location + "/Fetchmere.log") and a root of the search.
     virtual void SetGalleryLocation(const std::string& location) = 0;
     virtual void SetKeyboardHook(bool installed) = 0;
     // The toolbar status text; `countDownloads` when the slideshow does not run while

@@ -3,6 +3,7 @@
 #include "host/command.h"
 #include "host/host_module.h"
 #include "host/ie_hook_ids.h"
+#include "host/uninstall_command.h"
 #include "platform/browser/protected_mode.h"
 
 namespace {
@@ -44,6 +45,10 @@ void BandContextC::GetSettingsKey(platform::HKEY* root, std::string* key, std::s
 
 const char* BandContextC::GetClsid() {
     return kIEHookClassIdText;
+}
+
+void BandContextC::CreateCustomCommands() {
+    AddCustomCommand(new UninstallCommandC(UninstallCommandC::kProductKey));
 }
 
 void BandContextC::OnCreated() {

@@ -19,6 +19,8 @@ public:
     std::string GetLayoutUrl() override;
     void GetSettingsKey(platform::HKEY* root, std::string* key, std::string* valueName) override;
     const char* GetClsid() override;
+    // The product's "ToolBand.Uninstall".
+    void CreateCustomCommands() override;
     // Runs "Download.ToolBandCreated" of the plug-ins (Execute itself: no state change).
     void OnCreated() override;
 

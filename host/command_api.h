@@ -8,6 +8,7 @@
 #include "host/command_functions.h"
 #include "host/command_observer.h"
 #include "host/command_set.h"
+#include "host/control_factories.h"
 #include "host/html_resource.h"
 #include "host/plugin_contract.h"
 #include "host/pointer_set.h"

@@ -4,6 +4,7 @@
 #include "host/host_module.h"
 #include "host/ie_hook_factory.h"
 #include "host/ie_hook_ids.h"
+#include "host/toolbar_windows_impl.h"
 #include "platform/com/registrar.h"
 #include "platform/com/type_library.h"
 
@@ -28,8 +29,7 @@ platform::HRESULT DllGetClassObject(const platform::GuidC& classId, const platfo
     if (classId != kIEHookClassId) {
         return platform::CLASS_E_CLASSNOTAVAILABLE;
     }
-    // The toolbar's windows come with the toolbar window code; until then bands have none.
-    const auto factory = platform::MakeComObject<IEHookFactoryC>(nullptr);
+    const auto factory = platform::MakeComObject<IEHookFactoryC>(GetToolBarWindows());
     return factory->QueryInterface(iid, object);
 }
 

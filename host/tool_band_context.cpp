@@ -8,6 +8,7 @@
 #include "host/nop_command.h"
 #include "host/plugin_contract.h"
 #include "host/toolbar.h"
+#include "host/toolbar_layout_command.h"
 #include "host/toolbar_windows.h"
 #include "platform/ui/window.h"
 
@@ -83,9 +84,11 @@ void ToolBandContextC::LoadPlugin(const std::string& path) {
 }
 
 void ToolBandContextC::AddBuiltinCommands() {
-    auto* nop = new NopCommandC;
-    if (!builtins_.AddCommand(nop)) {
-        delete nop;
+    for (CommandC* command : std::initializer_list<CommandC*>{
+             new NopCommandC, new ToolbarLayoutCommandC(windows_, toolbar_, this, frame_)}) {
+        if (!builtins_.AddCommand(command)) {
+            delete command;
+        }
     }
 }
 

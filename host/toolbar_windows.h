@@ -29,4 +29,7 @@ public:
     // Builds the toolbar's controls from the context's layout, each bound to the command that
     // the context gives for its id; false when the layout cannot be built.
     virtual bool BuildToolbarFromLayout(ToolBarI* toolbar, ToolBandContextC* context) = 0;
+    // Shows or hides the toolbar's layout controls as the context's stored layout says; false
+    // when there is no stored layout.
+    virtual bool ApplyStoredLayout(ToolBarI* toolbar, ToolBandContextC* context) = 0;
 };

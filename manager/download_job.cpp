@@ -267,27 +267,79 @@ void DownloadJobC::Tell(void (JobObserverI::*event)(DownloadJobC*, DownloadItemI
 }
 
 void DownloadJobC::OnItemBuffered(DownloadItemC* item) {
+    TrackItem(item, true);
     Tell(&JobObserverI::OnItemBuffered, item);
 }
 
 void DownloadJobC::OnItemDownloading(DownloadItemC* item) {
+    TrackItem(item, true);
     Tell(&JobObserverI::OnItemDownloading, item);
+    ActOnRequests();
 }
 
 void DownloadJobC::OnItemDropped(DownloadItemC* item) {
+    TrackItem(item, false);
     Tell(&JobObserverI::OnItemDropped, item);
 }
 
 void DownloadJobC::OnItemSkipped(DownloadItemC* item) {
+    TrackItem(item, false);
     Tell(&JobObserverI::OnItemSkipped, item);
 }
 
 void DownloadJobC::OnItemDone(DownloadItemC* item) {
+    TrackItem(item, false);
     Tell(&JobObserverI::OnItemFinished, item);
 }
 
 void DownloadJobC::OnItemFailed(DownloadItemC* item) {
+    TrackItem(item, false);
     Tell(&JobObserverI::OnItemFinished, item);
+}
+
+void DownloadJobC::TrackItem(DownloadItemC* item, bool live) {
+    std::lock_guard lock(requestsMutex_);
+    if (live) {
+        liveItems_[item->GetId()] = item;
+    } else {
+        liveItems_.erase(item->GetId());
+    }
+}
+
+void DownloadJobC::RequestItemAction(int32_t itemId, ItemActionC action) {
+    std::lock_guard lock(requestsMutex_);
+    if (liveItems_.count(itemId) != 0) {
+        requests_.emplace_back(itemId, action);
+    }
+}
+
+void DownloadJobC::ActOnRequests() {
+    std::vector<std::pair<int32_t, ItemActionC>> requests;
+    {
+        std::lock_guard lock(requestsMutex_);
+        requests.swap(requests_);
+    }
+    for (const auto& [id, action] : requests) {
+        DownloadItemC* item = nullptr;
+        {
+            std::lock_guard lock(requestsMutex_);
+            const auto found = liveItems_.find(id);
+            item = found == liveItems_.end() ? nullptr : found->second;
+        }
+        // The item ends (and leaves the live set) only on this thread, so it is still alive.
+        if (item == nullptr) {
+            continue;
+        }
+        if (action == ItemActionC::kRemoveFromQueue) {
+            item->RemoveFromQueue();
+            std::lock_guard lock(requestsMutex_);
+            if (liveItems_.count(id) == 0) {
+                continue;  // dropped from the queue
+            }
+        }
+        // Being fetched already (or a stop was asked): its transfer ends.
+        item->Kill();
+    }
 }
 
 void DownloadJobC::OnItemPriorityChanged(DownloadItemC* item, int32_t, int32_t) {
@@ -300,6 +352,7 @@ void DownloadJobC::OnItemStalled(DownloadItemC* item) {
 
 void DownloadJobC::OnItemProgress(DownloadItemC* item) {
     Tell(&JobObserverI::OnItemProgress, item);
+    ActOnRequests();
     HandOverConnections();
 }
 

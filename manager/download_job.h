@@ -9,6 +9,9 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "engine/crawl_observer.h"
 #include "engine/crawl_options.h"
@@ -23,6 +26,12 @@ class GalleryStoreI;
 class HtmlParserI;
 class JobManagerC;
 class LinkNodeC;
+
+// What the Download Manager window asks a job to do with one of its items.
+enum class ItemActionC : int32_t {
+    kKill = 0,             // end the item's transfer
+    kRemoveFromQueue = 1,  // take the waiting link out of the crawl's queue
+};
 
 enum class JobState : int32_t {
     kCreated = 0,
@@ -70,6 +79,13 @@ public:
     std::string GetRootFolder();
     // Reads the connection settings again and hands them to the running crawl.
     void ApplyConnectionSettings();
+    // Any thread: asks the job to act on its item of that id. The job acts on the crawl's own
+    // thread at its next transfer start or progress event, or while it lends its connections to
+    // a pause; a link taken out of the queue is never fetched (had its transfer started, the
+    // transfer ends). An id that is not one of the job's live items is ignored.
+    void RequestItemAction(int32_t itemId, ItemActionC action);
+    // The crawl's thread: carries out the requests waiting.
+    void ActOnRequests();
     // Waits for the job mutex, handling the calling thread's messages, and cuts the link to the
     // manager: nothing more is told.
     void Disconnect();
@@ -100,6 +116,8 @@ private:
     // Tells every observer, under the job mutex, while the job is connected.
     void Tell(void (JobObserverI::*event)(DownloadJobC*, DownloadItemI*), DownloadItemC* item);
     void HandOverConnections();
+    // The crawl's items that a request may name, from buffered or downloading until they end.
+    void TrackItem(DownloadItemC* item, bool live);
 
     std::recursive_timed_mutex jobMutex_;
     JobManagerC* manager_;  // guarded by jobMutex_; none once disconnected
@@ -117,6 +135,9 @@ private:
     std::mutex threadsMutex_;  // the stop thread is made under it
     std::unique_ptr<platform::ThreadC> thread_;
     std::unique_ptr<platform::ThreadC> stopThread_;
+    std::mutex requestsMutex_;
+    std::unordered_map<int32_t, DownloadItemC*> liveItems_;  // requestsMutex_
+    std::vector<std::pair<int32_t, ItemActionC>> requests_;  // requestsMutex_
 };
 
 // The extension of every leaf address under `node` (and its siblings) is enabled in `filter`.

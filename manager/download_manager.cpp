@@ -3,12 +3,18 @@
 #include <algorithm>
 
 #include "engine/crawler.h"
+#include "engine/registry_values.h"
+#include "galleries/reg_timestamp.h"
 #include "manager/connection_settings.h"
+#include "manager/dlg_download_manager.h"
 #include "manager/download_job.h"
 #include "manager/download_model_observer.h"
 #include "manager/job_manager.h"
 #include "platform/base/messages.h"
 #include "platform/base/wait.h"
+#include "platform/ui/window_activation.h"
+#include "platform/ui/window_geometry.h"
+#include "platform/ui/window_messages.h"
 
 namespace {
 
@@ -23,9 +29,11 @@ struct ProcessValuesC {
     std::string registryKey;
 };
 
+// An object of the library, not of the heap: the plug-in library that holds it is unloaded when
+// its last browser window closes, after the last use of the manager has ended.
 ProcessValuesC& Process() {
-    static ProcessValuesC* values = new ProcessValuesC;
-    return *values;
+    static ProcessValuesC values;
+    return values;
 }
 
 // Handles every message the calling thread has waiting; false when a quit request came (it is
@@ -248,7 +256,9 @@ void DownloadManagerC::LendConnections(DownloadJobC* job, int32_t count) {
     }
     semaphore_->Release(count);
     platform::WaitableI* stop = job->GetStopEvent();
-    while (pauseState_.load() == PauseState::kPausing) {
+    while (pauseState_.load() != PauseState::kRunning) {
+        // The window may ask for items to go while the pause holds this thread.
+        job->ActOnRequests();
         if (platform::WaitForObjects({stop}, timing_.lendStepMs) == 0) {
             break;
         }
@@ -281,25 +291,64 @@ void DownloadManagerC::ShowWindow() {
 }
 
 void DownloadManagerC::RunWindowThread() {
+    DlgDownloadManagerC dialog(this);
+    if (dialog.Create()) {
+        dialog_ = &dialog;
+        window_ = dialog.GetWindow();
+        platform::ShowWindow(dialog.GetWindow(), platform::SW_SHOW);
+        platform::SetForegroundWindow(dialog.GetWindow());
+        dialog.RestoreTab();
+        const std::string keyPath = GetDownloadManagerRegistryKey();
+        if (!keyPath.empty()) {
+            const UserRootKeyC root;
+            if (RegReadDword(root.Get(), keyPath, "AlwaysOnTop") == 1) {
+                dialog.SetAlwaysOnTop(true, false);
+            }
+        }
+    }
     for (;;) {
-        bringToFront_ = false;
+        if (bringToFront_.exchange(false) && dialog_ != nullptr) {
+            platform::ShowWindow(dialog.GetWindow(), platform::SW_SHOW);
+            platform::SetForegroundWindow(dialog.GetWindow());
+        }
         DispatchWaiting();
         std::vector<platform::WaitableI*> objects{closeEvent_.get()};
         if (platform::MsgWaitForObjects(objects, timing_.pollMs) == 0) {
-            return;
+            break;
         }
         if (globalMutex_.try_lock_for(std::chrono::milliseconds(timing_.pollMs))) {
             Poll();
             globalMutex_.unlock();
         }
     }
+    window_ = nullptr;
+    dialog_ = nullptr;
 }
 
 void DownloadManagerC::Poll() {
+    bool pauseShown = false;
     if (pauseState_.load() == PauseState::kPausedReached) {
         pauseState_ = PauseState::kPausedShown;
         model_.SetRecordsPaused();
         changed_ = true;
+        pauseShown = true;
+    }
+    if (dialog_ != nullptr) {
+        dialog_->Poll(pauseShown);
+    }
+}
+
+void DownloadManagerC::StopAllJobs() {
+    std::lock_guard lock(globalMutex_);
+    for (const auto& entry : observers_) {
+        entry.first->StopAll(false);
+    }
+}
+
+void DownloadManagerC::RequestItemAction(int32_t itemId, ItemActionC action) {
+    std::lock_guard lock(globalMutex_);
+    for (DownloadJobC* job : model_.GetLiveJobs()) {
+        job->RequestItemAction(itemId, action);
     }
 }
 
@@ -391,7 +440,11 @@ int32_t GetDefaultConnectionsTotal() {
 
 platform::WindowHandle GetDownloadManagerWindow() {
     DownloadManagerC* manager = GetDownloadManager();
-    return manager != nullptr ? manager->GetWindow() : nullptr;
+    const platform::WindowHandle window = manager != nullptr ? manager->GetWindow() : nullptr;
+    if (window == nullptr || (platform::GetWindowExStyle(window) & platform::WS_EX_TOPMOST) == 0) {
+        return nullptr;
+    }
+    return window;
 }
 
 void ResetDownloadStatistics() {

@@ -13,12 +13,14 @@
 #include <mutex>
 #include <string>
 
+#include "manager/download_job.h"
 #include "manager/download_model.h"
 #include "platform/base/event.h"
 #include "platform/base/semaphore.h"
 #include "platform/base/thread.h"
 #include "platform/base/window_handle.h"
 
+class DlgDownloadManagerC;
 class DownloadJobC;
 class DownloadModelObserverC;
 class JobManagerI;
@@ -55,6 +57,7 @@ public:
     void Unlock() { globalMutex_.unlock(); }
     DownloadModelC& GetModel() { return model_; }  // under the global mutex
     bool TakeChanged() { return changed_.exchange(false); }
+    void MarkChanged() { changed_ = true; }
 
     void CountJob(int32_t delta) { jobsInProgress_ += delta; }
     int32_t GetJobsInProgress() const { return jobsInProgress_.load(); }
@@ -62,6 +65,10 @@ public:
     void Attach(JobManagerI* jobManager);
     void Detach(JobManagerI* jobManager);
     JobManagerI* GetRetryJobManager() const { return retryJobManager_; }
+    // Under the global mutex: every attached job manager stops its jobs without waiting.
+    void StopAllJobs();
+    // Under the global mutex: the job that has the item acts on it on its own thread.
+    void RequestItemAction(int32_t itemId, ItemActionC action);
 
     // Units in circulation: above the number now, the difference is released; below it, units
     // are taken one at a time. While a pause is on, the change waits for the resume.
@@ -82,10 +89,13 @@ public:
     // thread, until the pause ends or the job is stopped.
     void LendConnections(DownloadJobC* job, int32_t count);
 
-    // The window thread: started once, its loop handles messages and polls the model.
+    // The window thread: started once, it makes the Download Manager window and its loop
+    // handles messages and polls the model; a later call shows the window again.
     void ShowWindow();
-    platform::WindowHandle GetWindow() const { return nullptr; }
-    // One poll of the window thread, under the global mutex: a reached pause is shown.
+    // The Download Manager window while it exists; none otherwise.
+    platform::WindowHandle GetWindow() const { return window_.load(); }
+    // One poll of the window thread, under the global mutex: a reached pause is shown and the
+    // window brought up to date.
     void Poll();
 
     // Zeroes every counter but links in buffer.
@@ -116,6 +126,8 @@ private:
     std::unique_ptr<platform::EventC> closeEvent_;
     std::unique_ptr<platform::ThreadC> windowThread_;
     std::atomic<bool> bringToFront_{false};
+    DlgDownloadManagerC* dialog_ = nullptr;  // the window thread's
+    std::atomic<platform::WindowHandle> window_{nullptr};
 };
 
 // The process-wide functions of the controllers. The first CreateDownloadManager makes the

@@ -230,6 +230,16 @@ int32_t DownloadModelC::GetJobFileCount(DownloadJobC* job) const {
     return 0;
 }
 
+std::vector<DownloadJobC*> DownloadModelC::GetLiveJobs() const {
+    std::vector<DownloadJobC*> live;
+    for (const auto& record : jobs_) {
+        if (record->job != nullptr) {
+            live.push_back(record->job);
+        }
+    }
+    return live;
+}
+
 std::vector<DownloadJobC*> DownloadModelC::GetRunningJobs() const {
     std::vector<DownloadJobC*> running;
     for (const auto& record : jobs_) {

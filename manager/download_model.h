@@ -148,6 +148,8 @@ public:
     int32_t GetJobFileCount(DownloadJobC* job) const;
     // The jobs whose records are running.
     std::vector<DownloadJobC*> GetRunningJobs() const;
+    // The jobs whose records still refer to them, running, paused or stopping.
+    std::vector<DownloadJobC*> GetLiveJobs() const;
     size_t GetJobRecordCount() const { return jobs_.size(); }
 
     // File records.

@@ -38,7 +38,10 @@ DownloadJobI* JobManagerC::StartJob(const StartJobParamsC* params) {
         return nullptr;
     }
     DownloadJobC* started = job.get();
-    jobs_.push_back(std::move(job));
+    {
+        std::lock_guard lock(jobsMutex_);
+        jobs_.push_back(std::move(job));
+    }
     // Told before the job's thread runs, so that no event of the job comes before it.
     Broadcast([started](JobObserverI* observer) { observer->OnJobAdded(started); });
     started->Launch();
@@ -46,17 +49,27 @@ DownloadJobI* JobManagerC::StartJob(const StartJobParamsC* params) {
 }
 
 bool JobManagerC::StopAll(bool wait) {
-    for (const auto& job : jobs_) {
+    for (DownloadJobC* job : GetJobs()) {
         job->Stop();
     }
     if (!wait) {
         return true;
     }
     WaitForJobs();
-    for (const auto& job : jobs_) {
+    for (DownloadJobC* job : GetJobs()) {
         job->Disconnect();
     }
     return true;
+}
+
+std::vector<DownloadJobC*> JobManagerC::GetJobs() {
+    std::lock_guard lock(jobsMutex_);
+    std::vector<DownloadJobC*> jobs;
+    jobs.reserve(jobs_.size());
+    for (const auto& job : jobs_) {
+        jobs.push_back(job.get());
+    }
+    return jobs;
 }
 
 void JobManagerC::WaitForJobs() {
@@ -68,7 +81,7 @@ void JobManagerC::WaitForJobs() {
             return;
         }
         std::vector<platform::WaitableI*> ends;
-        for (const auto& job : jobs_) {
+        for (DownloadJobC* job : GetJobs()) {
             if (job->GetState() != JobState::kFinished) {
                 ends.push_back(job->GetEndEvent());
             }
@@ -84,6 +97,7 @@ void JobManagerC::WaitForJobs() {
 }
 
 bool JobManagerC::AnyJobActive() {
+    std::lock_guard lock(jobsMutex_);
     return std::any_of(jobs_.begin(), jobs_.end(),
                        [](const auto& job) { return job->GetState() != JobState::kFinished; });
 }

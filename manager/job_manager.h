@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,8 @@ public:
     bool AnyJobActive() override;
 
     const std::string& GetBrokerPolicyId() const { return brokerPolicyId_; }
+    // The jobs so far, from any thread.
+    std::vector<DownloadJobC*> GetJobs();
 
     // Tells every observer (the jobs call it on their threads).
     void Broadcast(const std::function<void(JobObserverI*)>& call) { observers_.ForEach(call); }
@@ -62,7 +65,10 @@ private:
     std::string brokerPolicyId_;
     uint32_t stopTimeoutMs_;
     ObserverListC observers_;
-    std::vector<std::unique_ptr<DownloadJobC>> jobs_;  // owner thread only
+    // Jobs are added on the owner thread and stay until the manager goes; any thread may walk
+    // them (Stop All of the Download Manager window) under the mutex.
+    std::mutex jobsMutex_;
+    std::vector<std::unique_ptr<DownloadJobC>> jobs_;
 };
 
 // A job manager with the broker policy id (none or empty for none).

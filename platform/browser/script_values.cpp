@@ -7,6 +7,7 @@
 
 #include "platform/browser/browser_document.h"
 #include "platform/browser/page_window.h"
+#include "platform/browser/script_caller.h"
 #include "platform/browser/script_page_binding.h"
 
 namespace platform {
@@ -71,6 +72,7 @@ duk_ret_t InvokeWithArguments(duk_context* context, DispatchI* object, DISPID id
     }
     VariantC result;
     const ComPtrC<DispatchI> keep(object);
+    const ScriptCallerScopeC caller(binding.GetDocument().GetAddress());
     const HRESULT called = object->Invoke(id, DISPATCH_METHOD, &params, &result);
     if (Failed(called)) {
         return duk_error(context, DUK_ERR_TYPE_ERROR, "%s", DescribeFailure(called).c_str());

@@ -9,6 +9,7 @@
 #include "platform/ui/combo_box.h"
 #include "platform/ui/dialog_messages.h"
 #include "platform/ui/edit.h"
+#include "platform/ui/list_box.h"
 #include "platform/ui/static_control.h"
 #include "platform/ui/window_classes.h"
 #include "platform/ui/window_messages.h"
@@ -76,6 +77,9 @@ const std::unordered_map<std::string_view, uint32_t>& StyleNames() {
         {"CBS_SORT", CBS_SORT},
         {"CBS_HASSTRINGS", CBS_HASSTRINGS},
         {"CBS_NOINTEGRALHEIGHT", CBS_NOINTEGRALHEIGHT},
+        {"LBS_NOTIFY", LBS_NOTIFY},
+        {"LBS_SORT", LBS_SORT},
+        {"LBS_EXTENDEDSEL", LBS_EXTENDEDSEL},
         {"ES_LEFT", ES_LEFT},
         {"ES_CENTER", ES_CENTER},
         {"ES_RIGHT", ES_RIGHT},

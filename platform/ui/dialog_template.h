@@ -13,10 +13,10 @@
 // sizes are dialog units (dialog_units.h), a control's relative to the dialog's client area;
 // x and y may be left out (0), width and height may not. `style` and `exstyle` are style bits
 // joined with "|", each a number (decimal or 0x hexadecimal) or the name of a window, dialog,
-// button, combo box, edit or static style; WS_CHILD and WS_VISIBLE are added to every control unless
-// `hidden="true"` is given. `font` and `size` default to "MS Shell Dlg" and 8; a control's `class`
-// must be given (the dialog's own is "#32770"); `id` defaults to 0 for a control (a static that
-// nothing refers to); `text` and `caption` default to empty.
+// button, combo box, list box, edit or static style; WS_CHILD and WS_VISIBLE are added to every
+// control unless `hidden="true"` is given. `font` and `size` default to "MS Shell Dlg" and 8; a
+// control's `class` must be given (the dialog's own is "#32770"); `id` defaults to 0 for a control
+// (a static that nothing refers to); `text` and `caption` default to empty.
 //
 // A template is refused as a whole (none is given) when it is no such document, a number or a
 // style name is unknown, a size is missing or not positive, or a control does not lie wholly

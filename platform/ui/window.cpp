@@ -6,6 +6,7 @@
 #include "platform/base/messages.h"
 #include "platform/base/thread_info.h"
 #include "platform/ui/window_classes.h"
+#include "platform/ui/window_geometry.h"
 #include "platform/ui/window_table.h"
 
 namespace platform {
@@ -204,8 +205,10 @@ bool MoveWindow(WindowHandle window, const RectC& rect) {
         return false;
     }
     if (resized) {
-        const auto width = static_cast<uint32_t>(rect.Width()) & 0xFFFFu;
-        const auto height = static_cast<uint32_t>(rect.Height()) & 0xFFFFu;
+        // WM_SIZE tells the client area's size, as SetWindowPos does.
+        const RectC client = GetClientRect(window);
+        const auto width = static_cast<uint32_t>(client.Width()) & 0xFFFFu;
+        const auto height = static_cast<uint32_t>(client.Height()) & 0xFFFFu;
         SendMessage(window, WM_SIZE, 0, static_cast<intptr_t>(width | (height << 16)));
     }
     return true;

@@ -363,11 +363,13 @@ TEST_F(HttpConnectionTest, FailsWhenTheConnectionDropsOrCannotBeMade) {
 }
 
 TEST_F(HttpConnectionTest, ReconnectsOnceTheServerHasClosedTheConnection) {
-    // A body in pieces: the server's close is heard while the reader still waits for the end.
+    // A body in pieces without a length: it ends with the server's close, which is therefore
+    // heard while the reader still waits for the end.
     HttpTestResponseC slow = HttpTestResponseC::Ok("<html><body>first</body></html>");
     slow.fault = Fault::kSlowBody;
     slow.pieceBytes = 8;
     slow.pauseMs = 5;
+    slow.sendContentLength = false;
     server_.SetResponse("/first.htm", slow);
     ASSERT_NE(Send("first.htm"), 0u);
     EXPECT_EQ(WaitForEnd(), 0u);

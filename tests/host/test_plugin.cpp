@@ -49,18 +49,32 @@ private:
     int executed_ = 0;
 };
 
+// With FM_TEST_PLUGIN_ADD_BUTTON set, it also adds a button "Plug-in hello" for "Test.Hello"
+// at the end of the toolbar.
 class CreatedCommandC : public CommandC {
 public:
-    CreatedCommandC() { SetId("Download.ToolBandCreated"); }
+    CreatedCommandC(ToolBarI* toolbar, CommandI* hello) : toolbar_(toolbar), hello_(hello) {
+        SetId("Download.ToolBandCreated");
+    }
 
-    void Execute() override { Log("created"); }
+    void Execute() override {
+        Log("created");
+        if (std::getenv("FM_TEST_PLUGIN_ADD_BUTTON") != nullptr && toolbar_ != nullptr) {
+            toolbar_->GetContainer()->AddControl(CreateButtonControlExp(hello_, "Plug-in hello"));
+        }
+    }
+
+private:
+    ToolBarI* toolbar_;
+    CommandI* hello_;
 };
 
 class TestCommandSetC : public CommandSetC {
 public:
-    TestCommandSetC() {
-        AddCommand(new HelloCommandC);
-        AddCommand(new CreatedCommandC);
+    explicit TestCommandSetC(ToolBarI* toolbar) {
+        auto* hello = new HelloCommandC;
+        AddCommand(hello);
+        AddCommand(new CreatedCommandC(toolbar, hello));
         auto* plain = new CommandC;
         plain->SetId("Test.Plain");
         AddCommand(plain);
@@ -76,12 +90,12 @@ public:
 }  // namespace
 
 FM_PLUGIN_EXPORT CommandSetI* CreateCommandSet(platform::WindowHandle, platform::WebBrowserI*,
-                                               ToolBarI*) {
+                                               ToolBarI* toolbar) {
     if (std::getenv("FM_TEST_PLUGIN_DECLINE") != nullptr) {
         return nullptr;
     }
     Log("create");
-    return new TestCommandSetC;
+    return new TestCommandSetC(toolbar);
 }
 
 FM_PLUGIN_EXPORT void DeleteCommandSet(CommandSetI* set) {

@@ -56,6 +56,11 @@ public:
     // Binds each id of `layoutIds` through the context into `bound` (null for an unknown id);
     // gives `buildSucceeds`.
     bool BuildToolbarFromLayout(ToolBarI* toolbar, ToolBandContextC* context) override;
+    // Counts its calls.
+    bool ApplyStoredLayout(ToolBarI*, ToolBandContextC*) override {
+        ++applyCalls;
+        return true;
+    }
 
     TestToolBarC* LastToolBar() const {
         return toolbars_.empty() ? nullptr : toolbars_.back().get();
@@ -63,6 +68,7 @@ public:
 
     std::vector<std::string> layoutIds;
     std::vector<CommandI*> bound;
+    int applyCalls = 0;
     bool buildSucceeds = true;
     bool reflectionSucceeds = true;
     bool toolbarSucceeds = true;

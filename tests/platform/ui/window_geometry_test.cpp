@@ -295,3 +295,32 @@ TEST_F(WindowGeometryTest, CtrlKeysCopyAndPasteThroughTheClipboardWithTheKeyStat
 
 }  // namespace
 }  // namespace platform
+
+namespace platform {
+namespace {
+
+TEST(WindowSizeMessage, MoveWindowTellsTheClientSizeAsSetWindowPosDoes) {
+    static thread_local intptr_t lastSize = 0;
+    RegisterWindowClass(
+        "SizeLogged",
+        [](WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) -> intptr_t {
+            if (message == WM_SIZE) {
+                lastSize = lParam;
+            }
+            return DefWindowProc(window, message, wParam, lParam);
+        });
+    WindowParamsC params;
+    params.className = "SizeLogged";
+    params.style = WS_OVERLAPPEDWINDOW;
+    params.rect = {0, 0, 300, 200};
+    const WindowHandle window = CreateWindow(params);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(MoveWindow(window, {0, 0, 400, 300}));
+    const RectC client = GetClientRect(window);
+    EXPECT_LT(client.Width(), 400);
+    EXPECT_EQ(lastSize, static_cast<intptr_t>(client.Width() | (client.Height() << 16)));
+    DestroyWindow(window);
+}
+
+}  // namespace
+}  // namespace platform

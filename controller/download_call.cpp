@@ -1,0 +1,59 @@
+#include "controller/download_call.h"
+
+#include <strings.h>
+
+#include "engine/url_helpers.h"
+
+namespace {
+
+constexpr char kDownloadPrefix[] = "download:";
+constexpr char kContextMenuPage[] = "DownloadToGallery.htm";
+constexpr char kDescriptionExtension[] = ".xml";
+
+}  // namespace
+
+std::optional<DownloadCallC> ParseDownloadCall(const std::string& text) {
+    const size_t prefix = sizeof kDownloadPrefix - 1;
+    if (text.compare(0, prefix, kDownloadPrefix) != 0) {
+        return std::nullopt;
+    }
+    DownloadCallC call;
+    const size_t star = text.find('*', prefix);
+    if (star == std::string::npos) {
+        call.address = text.substr(prefix);
+    } else {
+        call.address = text.substr(prefix, star - prefix);
+        call.secondAddress = text.substr(star + 1);
+    }
+    return call;
+}
+
+bool IsDownloadCallerTrusted(const std::string& caller, const std::string& hostLibrary,
+                             const std::string& pluginModule) {
+    // Both are pages among a library's resources: a file: address of the same path is not.
+    if (strncasecmp(caller.c_str(), "res:", 4) != 0) {
+        return false;
+    }
+    size_t length = 0;
+    return IsSameUrl(hostLibrary.c_str(), kContextMenuPage, caller.c_str()) ||
+           (IsSameUrlPrefix(pluginModule.c_str(), "", caller.c_str(), &length) && length > 0);
+}
+
+std::optional<std::string> GetGoToTarget(const std::string& address, size_t prefixLength) {
+    // The prefix is followed by "?" and the target.
+    if (prefixLength + 1 >= address.size()) {
+        return std::nullopt;
+    }
+    std::string target = address.substr(prefixLength + 1);
+    for (size_t at = 0; (at = target.find("%20", at)) != std::string::npos; ++at) {
+        target.replace(at, 3, " ");
+    }
+    const std::string path = UrlToPath(target.c_str());
+    const size_t extension = sizeof kDescriptionExtension - 1;
+    const bool local = target.starts_with("file:") || target.starts_with("/");
+    if (!local || path.size() <= extension ||
+        strcasecmp(path.c_str() + path.size() - extension, kDescriptionExtension) != 0) {
+        return std::nullopt;
+    }
+    return target;
+}

@@ -1,0 +1,26 @@
+// The call through which page script hands the plug-in a link to download: "download:" + the
+// link address, optionally followed by "*" and a second address; and the pages that may make it.
+#pragma once
+
+#include <optional>
+#include <string>
+
+struct DownloadCallC {
+    std::string address;
+    std::optional<std::string> secondAddress;
+};
+
+// The call in `text`: none unless it begins with "download:" (exact case). The rest is split at
+// its first "*".
+std::optional<DownloadCallC> ParseDownloadCall(const std::string& text);
+
+// Whether a page at `caller` may start downloads: the host library's context-menu page
+// ("DownloadToGallery.htm" among the resources of `hostLibrary`) or any page among the
+// resources of the plug-in library `pluginModule`.
+bool IsDownloadCallerTrusted(const std::string& caller, const std::string& hostLibrary,
+                             const std::string& pluginModule);
+
+// The target of a "found.htm/GoTo?..." action behind its prefix: the text after the prefix and
+// the "?" with every "%20" made a blank; none when nothing follows the prefix or the target is
+// not a local description file (a ".xml" file named by a file: address or an absolute path).
+std::optional<std::string> GetGoToTarget(const std::string& address, size_t prefixLength);

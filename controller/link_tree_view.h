@@ -1,0 +1,79 @@
+// The two trees of the Links dialog: every link of a page, and the links that the crawl options
+// let pass, each grouped below a row per server. A row's address is its text for a link row and
+// "http://" + host + "/" for a server row; one rule decides whether a row passes, for server
+// rows and link rows alike and when filling as when filtering again.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "platform/ui/tree_view.h"
+
+class CrawlOptionsC;
+class LinkNodeC;
+
+namespace controller {
+
+// How the options treat an address: 0 a file of an enabled type, 1 refused (by the same-server
+// rule, a disabled type or a pattern), 2 anything else, such as a page. Also the row's image.
+enum LinkClass : int32_t { kLinkFile = 0, kLinkRefused = 1, kLinkOther = 2 };
+
+class LinkTreeViewC {
+public:
+    // The options are not owned and may change between fills; `pageAddress` is the address of
+    // the page whose links are shown (empty: none).
+    LinkTreeViewC(platform::WindowHandle allTree, platform::WindowHandle filteredTree,
+                  const CrawlOptionsC* options, std::string pageAddress);
+
+    int32_t GetLinkClass(const std::string& address) const;
+    bool Passes(const std::string& address) const { return GetLinkClass(address) != kLinkRefused; }
+
+    // Adds the links of the tree below their server rows and filters them into the other tree.
+    void Fill(const LinkNodeC* root);
+    // Adds the links of a page loaded from a row of the visible tree below that row (every
+    // link, also those without a server) and filters them into the other tree; false when the
+    // row is no link row without rows below it.
+    bool AddPageLinks(platform::TreeItemHandle row, const LinkNodeC* root);
+    // Classifies every row again and rebuilds the filtered tree from the tree of all links.
+    void Refilter();
+
+    // Shows the filtered tree (true) or the tree of all links, selecting in it the row of the
+    // hidden tree's selection, or its nearest ancestor that is there, or the first row.
+    void Show(bool filtered);
+    bool IsFilteredShown() const { return filteredShown_; }
+    platform::WindowHandle GetVisibleTree() const;
+    // The address of the visible tree's selected row; empty when none is selected.
+    std::string GetSelectedAddress() const;
+    std::string GetRowAddress(platform::WindowHandle tree, platform::TreeItemHandle row) const;
+
+private:
+    struct TreeC {
+        platform::TreeViewC view;
+        std::unordered_map<std::string, platform::TreeItemHandle> servers;  // by host
+        // The addresses below each row, so that no parent gets one twice.
+        std::unordered_map<platform::TreeItemHandle, std::unordered_set<std::string>> children;
+    };
+
+    // Below `parent`, or below their server rows when it is none.
+    void AddLinks(const LinkNodeC* root, platform::TreeItemHandle parent);
+    platform::TreeItemHandle FindServerRow(TreeC& tree, const std::string& host);
+    platform::TreeItemHandle AddRow(TreeC& tree, platform::TreeItemHandle parent,
+                                    const std::string& address, const std::string& text);
+    // Copies the rows below `from` that pass, and their passing rows in turn, below `to`.
+    void CopyPassing(platform::TreeItemHandle from, platform::TreeItemHandle to);
+    void SetClassImages(platform::TreeItemHandle first);
+    void SortAndCount(TreeC& tree);
+    // The row of the other tree with the same path of addresses, or its deepest ancestor found.
+    platform::TreeItemHandle FindMatchingRow(const TreeC& from, platform::TreeItemHandle row,
+                                             const TreeC& to) const;
+
+    TreeC all_;
+    TreeC filtered_;
+    const CrawlOptionsC* options_;
+    std::string pageAddress_;
+    bool filteredShown_ = false;
+};
+
+}  // namespace controller

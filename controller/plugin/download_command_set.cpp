@@ -1,0 +1,355 @@
+#include "controller/plugin/download_command_set.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "controller/download_options.h"
+#include "controller/plugin/download_command.h"
+#include "controller/plugin/download_events.h"
+#include "controller/plugin/state_command.h"
+#include "controller/plugin/toggle_command.h"
+#include "engine/broker.h"
+#include "engine/find_child_window.h"
+#include "engine/log_file.h"
+#include "engine/protected_mode.h"
+#include "engine/registry_values.h"
+#include "engine/text_link_highlighter.h"
+#include "engine/url_helpers.h"
+#include "galleries/gallery_store.h"
+#include "manager/download_manager.h"
+#include "manager/job_manager.h"
+#include "platform/base/module.h"
+#include "platform/browser/html_dialog.h"
+#include "platform/ui/focus.h"
+#include "platform/ui/window_activation.h"
+
+namespace {
+
+// Where the host library keeps the command bitmaps' transparent colour for the plug-in's.
+constexpr platform::ColorRef kBitmapTransparent = 0x00E2F0F0;
+constexpr char kDataSubfolder[] = "/Tervik/Fetchmere";
+constexpr char kAboutOptions[] = "dialogHeight:200px;dialogWidth:340px;status=no;help=off";
+
+std::string OwnModulePath() {
+    static int anchor;
+    return platform::GetModuleFileName(platform::GetModuleHandleFromAddress(&anchor));
+}
+
+}  // namespace
+
+DownloadCommandSetC::DownloadCommandSetC()
+    : settings_(new DownloadSettingsC),
+      options_(settings_, this),
+      registryRoot_(GetWriteableUserKey()) {
+    settings_->AddRef();
+}
+
+DownloadCommandSetC::~DownloadCommandSetC() {
+    settings_->Release();
+    if (registryRoot_ != platform::HKEY_CURRENT_USER) {
+        platform::RegCloseKey(registryRoot_);
+    }
+}
+
+bool DownloadCommandSetC::Initialize(platform::WindowHandle frame, platform::WebBrowserI* browser,
+                                     ToolBarI* toolbar) {
+    frame_ = frame;
+    toolbar_ = toolbar;
+    if (browser == nullptr) {
+        return false;
+    }
+    browser_ = browser;
+    // Held while it connects: a sink that cannot connect goes with this reference.
+    const platform::ComPtrC<DownloadEventsC> sink(new DownloadEventsC(this));
+    if (!sink->Create(browser_.Get())) {
+        return false;
+    }
+    events_ = sink.Get();
+    SetPageScriptProperty();
+
+    modulePath_ = OwnModulePath();
+    moduleFolder_ = modulePath_.substr(0, modulePath_.find_last_of('/'));
+    dataFolder_ = GetWriteableDataFolder() + kDataSubfolder;
+    std::error_code ignored;
+    std::filesystem::create_directories(dataFolder_, ignored);
+
+    options_.CreateOptionsPageSet(modulePath_, frame_);
+    presets_ = std::make_unique<OptionPresetSetC>(frame_);
+    presets_->StartWatching(moduleFolder_);
+
+    galleryStore_ = CreateGalleryStore(kBrokerPolicyId);
+
+    zonePolicy_ = CreateZonePolicy();
+    zonePolicy_->Init();
+
+    CreateDownloadManager(kBrokerPolicyId);
+    usesDownloadManager_ = true;
+    SetDownloadManagerModulePath(modulePath_);
+    SetDownloadManagerRegistryKey(kProductKey);
+
+    jobManager_ = CreateJobManager(kBrokerPolicyId);
+    jobManager_->AddObserver(this);
+
+    CreateCommands(ReadProductDword("FitToWindow") != 0, ReadProductDword("ShowInfo") != 0);
+
+    options_.ApplyOptions(nullptr);
+    UpdateCommands(true);
+    AttachJobManager(jobManager_);
+    if (ReadProductDword("EnableLogging") != 0) {
+        OpenLog(logPath_);  // once per process: a log that is open already stays as it is
+    }
+    return true;
+}
+
+template <typename T>
+T* DownloadCommandSetC::Add(T* command, int index) {
+    AddCommand(command);
+    if (index >= 0) {
+        commands_[index] = command;
+    }
+    return command;
+}
+
+void DownloadCommandSetC::CreateCommands(bool fitToWindow, bool showInfo) {
+    using C = DownloadCommandSetC;
+    // The operations of the toolbar actions that this controller does not carry yet are left
+    // empty: those commands are bound and updated, and do nothing when pressed.
+    Add(new DownloadCommandC(this, "Download.ToolBandCreated", true, nullptr));
+    Add(new DownloadCommandC(this, "Download.Options", true, &C::OpenOptionsPage));
+    Add(new DownloadCommandC(this, "Download.Home", true, nullptr));
+    Add(new DownloadCommandC(this, "Download.About", true, &C::ShowAbout));
+    Add(new DownloadCommandC(this, "Download.Help", true, nullptr));
+    Add(new DownloadCommandC(this, "Download.CreateLinks", true, &C::CreateLinks));
+    Add(new DownloadCommandC(this, "Download.Search", true, nullptr), kSearch);
+    Add(new DownloadCommandC(this, "Download.PreviousGallery", true, nullptr), kPreviousGallery);
+    Add(new DownloadCommandC(this, "Download.NextGallery", true, nullptr), kNextGallery);
+    Add(new DownloadCommandC(this, "Download.DeleteGallery", false, nullptr), kDeleteGallery);
+    Add(new DownloadCommandC(this, "Download.OpenGallery", false, nullptr), kOpenGallery);
+    Add(new DownloadCommandC(this, "Download.PreviousFile", false, nullptr), kPreviousFile);
+    Add(new DownloadCommandC(this, "Download.NextFile", false, nullptr), kNextFile);
+    Add(new DownloadCommandC(this, "Download.DeleteFile", false, nullptr), kDeleteFile);
+    Add(new DownloadCommandC(this, "Download.SelectGallery", false, nullptr), kSelectGallery);
+    Add(new StateCommandC(this, "Download.Play", true, nullptr, &C::UpdatePlayState), kPlay);
+    Add(new DownloadCommandC(this, "Download.MessageWindow", true, nullptr), kMessageWindow);
+    Add(new ToggleCommandC(this, "Download.FitPictureToWindow", &C::SetFitToWindow),
+        kFitPictureToWindow)
+        ->SetChecked(fitToWindow);
+    Add(new DownloadCommandC(this, "Download.EditGallery", false, nullptr), kEditGallery);
+    Add(new StateCommandC(this, "Download.ChangeSecurityLevel", false, &C::CycleSecurityLevel,
+                          &C::UpdateSecurityState),
+        kChangeSecurityLevel);
+    Add(new ToggleCommandC(this, "Download.ShowInformationPane", &C::SetShowInfo,
+                           "Show Information Pane", "Hide Information Pane"),
+        kShowInformationPane)
+        ->SetChecked(showInfo);
+    Add(new DownloadCommandC(this, "Download.OpenStatusDialog", true, &C::OpenStatusDialog),
+        kOpenStatusDialog);
+    Add(new DownloadCommandC(this, "Download.SaveDescriptionFile", false, nullptr),
+        kSaveDescriptionFile);
+}
+
+void DownloadCommandSetC::Quit() {
+    if (browser_) {
+        RemovePageScriptProperty();
+    }
+    if (events_ != nullptr) {
+        // A page may still hold the sink: it must not reach this controller any more.
+        events_->DetachController();
+        events_->Quit();
+        events_ = nullptr;
+    }
+    if (jobManager_ != nullptr) {
+        // Waits for the job threads that are telling observers right now.
+        jobManager_->RemoveObserver(this);
+        if (!jobManager_->AnyJobActive()) {
+            DetachJobManager(jobManager_);
+        }
+        jobManager_ = nullptr;
+    }
+    if (usesDownloadManager_) {
+        ReleaseDownloadManager();
+        usesDownloadManager_ = false;
+    }
+}
+
+uint32_t DownloadCommandSetC::ReadProductDword(const char* name) const {
+    return RegReadDword(registryRoot_, kProductKey, name);
+}
+
+std::string DownloadCommandSetC::GetLocationUrl() {
+    std::string address;
+    if (!browser_ || platform::Failed(browser_->GetLocationURL(&address))) {
+        return {};
+    }
+    return address;
+}
+
+DownloadCommandSetC::PlayState DownloadCommandSetC::GetPlayState() const {
+    if (downloading_ && settings_->slideWhileDownloading) {
+        return kPlayStopDownload;
+    }
+    if (galleryPageShown_) {
+        return kPlayStartSlideshow;
+    }
+    return downloading_ ? kPlayIdle : kPlayDownloadPage;
+}
+
+void DownloadCommandSetC::OpenOptionsPage() {
+    options_.OpenOptionsPage(browser_.Get());
+}
+
+void DownloadCommandSetC::ShowAbout() {
+    platform::ShowHtmlDialog(frame_, MakeResUrl(modulePath_.c_str(), "about.htm"), {},
+                             kAboutOptions, nullptr);
+}
+
+void DownloadCommandSetC::CreateLinks() {
+    if (browser_) {
+        HighlightTextLinks(*browser_);
+    }
+}
+
+void DownloadCommandSetC::OpenStatusDialog() {
+    ShowDownloadManager();
+}
+
+void DownloadCommandSetC::CycleSecurityLevel() {
+    if (!zonePolicy_) {
+        return;
+    }
+    static constexpr int32_t kNext[] = {kZoneMedium, kZoneLow, kZoneHigh, kZoneLow};
+    zonePolicy_->Apply(kNext[zonePolicy_->CurrentPreset()]);
+    static_cast<StateCommandC*>(commands_[kChangeSecurityLevel])->UpdateState();
+}
+
+void DownloadCommandSetC::SetFitToWindow(bool on) {
+    RegWriteDword(registryRoot_, kProductKey, "FitToWindow", on ? 1 : 0);
+    UpdateCommands(false);
+}
+
+void DownloadCommandSetC::SetShowInfo(bool on) {
+    RegWriteDword(registryRoot_, kProductKey, "ShowInfo", on ? 1 : 0);
+    UpdateCommands(false);
+}
+
+void DownloadCommandSetC::UpdatePlayState(StateCommandC* play) {
+    switch (GetPlayState()) {
+        case kPlayStopDownload:
+            play->SetBitmapId(229, kBitmapTransparent);
+            SetCmdText(play, "Stop Download");
+            break;
+        case kPlayStopSlideshow:
+            play->SetBitmapId(229, kBitmapTransparent);
+            SetCmdText(play, "Stop Slideshow");
+            break;
+        case kPlayStartSlideshow:
+            play->SetBitmapId(228, kBitmapTransparent);
+            SetCmdText(play, "Start Slideshow");
+            break;
+        case kPlayIdle:
+        case kPlayDownloadPage:
+            play->SetBitmapId(230, kBitmapTransparent);
+            SetCmdText(play, "Download");
+            break;
+    }
+}
+
+void DownloadCommandSetC::UpdateSecurityState(StateCommandC* security) {
+    static constexpr int kBitmaps[] = {220, 219, 221, 218};
+    const ZonePreset preset = zonePolicy_ ? zonePolicy_->CurrentPreset() : kZoneCustom;
+    security->SetBitmapId(kBitmaps[preset], kBitmapTransparent);
+}
+
+void DownloadCommandSetC::SetSensitive(CommandIndex index, bool sensitive) {
+    if (commands_[index] != nullptr) {
+        commands_[index]->SetSensitive(sensitive);
+    }
+}
+
+bool DownloadCommandSetC::IsSearchPageShown() {
+    if (!pageNotWeb_) {
+        return false;
+    }
+    const std::string address = GetLocationUrl();
+    return !address.empty() &&
+           (IsHtmlResource(modulePath_.c_str(), "search.htm", address.c_str()) ||
+            IsHtmlResource(modulePath_.c_str(), "found.htm", address.c_str()));
+}
+
+void DownloadCommandSetC::UpdateCommands(bool restoreFocus) {
+    platform::WindowHandle view = nullptr;
+    if (restoreFocus && frame_ != nullptr && platform::GetForegroundWindow() == frame_) {
+        view = FindChildWindow(frame_, "Internet Explorer_Server", nullptr, 2);
+    }
+    storeHasGalleries_ = galleryStore_ && galleryStore_->HasGalleries();
+    const bool searchShown = IsSearchPageShown();
+    const bool page = galleryPageShown_;
+    const bool folder = galleryFolderShown_;
+    // Without a gallery view the navigator has no current file or gallery to act on.
+    const bool navigatorHasFile = false;
+    SetSensitive(kPreviousFile, page && navigatorHasFile);
+    SetSensitive(kNextFile, page && navigatorHasFile);
+    SetSensitive(kDeleteFile, page && navigatorHasFile);
+    SetSensitive(kPreviousGallery, !page && !folder && storeHasGalleries_);
+    SetSensitive(kNextGallery, !page && !folder && storeHasGalleries_);
+    SetSensitive(kOpenGallery, page && navigatorHasFile);
+    SetSensitive(kDeleteGallery, (page || folder) && navigatorHasFile);
+    SetSensitive(kChangeSecurityLevel, true);
+    SetSensitive(kSelectGallery, true);
+    SetSensitive(kEditGallery, page && navigatorHasFile);
+    SetSensitive(kSearch, true);
+    SetSensitive(kSaveDescriptionFile, page && navigatorHasFile);
+    SetSensitive(kShowInformationPane, true);
+    SetSensitive(kFitPictureToWindow, true);
+    SetSensitive(kOpenStatusDialog, true);
+
+    const PlayState state = GetPlayState();
+    if (state == kPlayIdle || state == kPlayDownloadPage) {
+        SetSensitive(kPlay, !searchShown && GetJobsInProgress() < GetDefaultConnectionsTotal());
+    } else {
+        SetSensitive(kPlay, true);
+    }
+    static_cast<StateCommandC*>(commands_[kPlay])->UpdateState();
+    static_cast<StateCommandC*>(commands_[kChangeSecurityLevel])->UpdateState();
+    if (view != nullptr) {
+        platform::SetFocus(view);
+    }
+}
+
+void DownloadCommandSetC::DisableCommands() {
+    for (const CommandIndex index :
+         {kPreviousGallery, kNextGallery, kOpenGallery, kDeleteGallery, kPreviousFile, kNextFile,
+          kDeleteFile, kChangeSecurityLevel, kSelectGallery, kEditGallery, kSearch,
+          kSaveDescriptionFile, kShowInformationPane, kFitPictureToWindow, kOpenStatusDialog,
+          kPlay}) {
+        SetSensitive(index, false);
+    }
+}
+
+void DownloadCommandSetC::RefreshGalleries() {
+    if (galleryStore_) {
+        galleryStore_->RefreshAll(false);
+    }
+}
+
+void DownloadCommandSetC::SetGalleryLocation(const std::string& location) {
+    galleryFolder_ = location;
+    if (galleryStore_) {
+        galleryStore_->SetRootFolder(location);
+    }
+    logPath_ = location + "/Fetchmere.log";
+}
+
+void DownloadCommandSetC::SetKeyboardHook(bool) {}
+
+void DownloadCommandSetC::ResetStatus(bool) {}
+
+void DownloadCommandSetC::OnPresetsMayHaveChanged() {
+    if (presets_) {
+        presets_->Rescan(moduleFolder_);
+    }
+}
+
+void DownloadCommandSetC::OnOptionsApplied() {
+    UpdateCommands(false);
+}

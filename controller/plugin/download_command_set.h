@@ -1,0 +1,152 @@
+// The plug-in's controller: one per browser window that shows the toolbar, on that window's
+// thread. It owns the browser-event sink, the plug-in's commands, the options, the zone
+// presets and the window's job manager use; it routes the browser's navigations and keeps
+// the commands' sensitivity up to date.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "controller/download_settings.h"
+#include "controller/option_preset_set.h"
+#include "controller/options_controller.h"
+#include "controller/options_target.h"
+#include "controller/zone_policy.h"
+#include "host/command_api.h"
+#include "manager/job_observer.h"
+#include "platform/registry/registry.h"
+
+class DownloadEventsC;
+class GalleryStoreI;
+class JobManagerI;
+class StateCommandC;
+class ToggleCommandC;
+
+class DownloadCommandSetC : public CommandSetC, public JobObserverI, public OptionsTargetI {
+public:
+    DownloadCommandSetC();
+    ~DownloadCommandSetC() override;
+
+    // Builds the controller in the frame window for the browser and the toolbar; false when
+    // the browser's events cannot be reached (nothing is reported then).
+    bool Initialize(platform::WindowHandle frame, platform::WebBrowserI* browser,
+                    ToolBarI* toolbar);
+    void Quit() override;
+
+    // --- Browser events (through the sink) ---
+    // True when the navigation to `address` is to be cancelled.
+    bool OnBeforeNavigate(const std::string& address);
+    void OnDocumentComplete();
+    // Page script handed in a call; `caller` is the address of the calling page.
+    void OnScriptCall(const std::string& text, const std::string& caller);
+    // Starts a download of the link (and the second address with it) for page script; false
+    // when it is refused.
+    bool StartLinkDownload(const std::string& address,
+                           const std::optional<std::string>& secondAddress);
+    // --- JobObserverI, on the job's thread ---
+    void OnJobRemoved(DownloadJobC* job) override;
+    // Puts the sink on the shown page and its frames as the script property "fetchmere".
+    void SetPageScriptProperty();
+
+    // --- Commands ---
+    // Sets every command's sensitivity from what the browser shows; with `restoreFocus` the
+    // page's view window gets the focus back when the frame is in the foreground.
+    void UpdateCommands(bool restoreFocus);
+    void DisableCommands();
+
+    // --- Command operations ---
+    void OpenOptionsPage();
+    void ShowAbout();
+    void CreateLinks();
+    void OpenStatusDialog();
+    void CycleSecurityLevel();
+    void SetFitToWindow(bool on);
+    void SetShowInfo(bool on);
+    void UpdatePlayState(StateCommandC* play);
+    void UpdateSecurityState(StateCommandC* security);
+
+    // --- OptionsTargetI ---
+    void RefreshGalleries() override;
+    void SetGalleryLocation(const std::string& location) override;
+    void SetKeyboardHook(bool installed) override;
+    void ResetStatus(bool countDownloads) override;
+    void OnPresetsMayHaveChanged() override;
+    void OnOptionsApplied() override;
+
+    platform::WindowHandle GetFrameWindow() const { return frame_; }
+    DownloadSettingsC* GetSettings() const { return settings_; }
+    const std::string& GetModulePath() const { return modulePath_; }
+
+    // What a press of Play does: the window downloads without the slideshow (nothing to stop),
+    // a download to stop, a slideshow to stop, a slideshow to start, a download to start.
+    enum PlayState {
+        kPlayIdle = 0,
+        kPlayStopDownload = 1,
+        kPlayStopSlideshow = 2,
+        kPlayStartSlideshow = 3,
+        kPlayDownloadPage = 4
+    };
+    PlayState GetPlayState() const;
+
+private:
+    // The commands that the controller keeps plain pointers to.
+    enum CommandIndex {
+        kPreviousGallery,
+        kNextGallery,
+        kDeleteGallery,
+        kOpenGallery,
+        kPreviousFile,
+        kNextFile,
+        kDeleteFile,
+        kSelectGallery,
+        kPlay,
+        kMessageWindow,
+        kFitPictureToWindow,
+        kEditGallery,
+        kChangeSecurityLevel,
+        kShowInformationPane,
+        kOpenStatusDialog,
+        kSaveDescriptionFile,
+        kSearch,
+        kCommandCount
+    };
+
+    void CreateCommands(bool fitToWindow, bool showInfo);
+    // Adds the command and keeps it at `index` (none: not kept).
+    template <typename T>
+    T* Add(T* command, int index = -1);
+    void SetSensitive(CommandIndex index, bool sensitive);
+    void RemovePageScriptProperty();
+    bool IsGalleryFolderUrl(const std::string& address) const;
+    bool IsSearchPageShown();
+    std::string GetLocationUrl();
+    uint32_t ReadProductDword(const char* name) const;
+
+    platform::WindowHandle frame_ = nullptr;
+    platform::ComPtrC<platform::WebBrowserI> browser_;
+    ToolBarI* toolbar_ = nullptr;
+    std::string modulePath_;
+    std::string moduleFolder_;
+    std::string dataFolder_;
+    DownloadEventsC* events_ = nullptr;
+    std::unique_ptr<GalleryStoreI> galleryStore_;  // this window's galleries
+    std::unique_ptr<ZonePolicyC> zonePolicy_;
+    JobManagerI* jobManager_ = nullptr;
+    bool usesDownloadManager_ = false;
+    std::atomic<bool> downloading_{false};  // a download started here runs
+    bool galleryPageShown_ = false;
+    bool galleryFolderShown_ = false;
+    bool storeHasGalleries_ = false;
+    bool pageNotWeb_ = false;
+    std::string noPromptGallery_;
+    std::string galleryFolder_;
+    std::string logPath_;
+    std::array<CommandC*, kCommandCount> commands_{};
+    DownloadSettingsC* settings_;
+    OptionsControllerC options_;
+    std::unique_ptr<OptionPresetSetC> presets_;  // the preset files of the module folder
+    platform::HKEY registryRoot_;
+};

@@ -1,0 +1,184 @@
+// The controller's share of the browser's events: routing the navigations, the completed
+// documents, the page-script property and the calls that page script makes through it.
+#include <strings.h>
+
+#include "controller/download_call.h"
+#include "controller/plugin/download_command_set.h"
+#include "controller/plugin/download_events.h"
+#include "engine/browser_helpers.h"
+#include "engine/url_helpers.h"
+#include "manager/download_manager.h"
+#include "manager/job_manager.h"
+#include "manager/start_job_params.h"
+#include "platform/base/module.h"
+#include "platform/browser/browser_document.h"
+#include "platform/browser/page_window.h"
+
+namespace {
+
+constexpr char kPropertyName[] = "fetchmere";
+
+std::string HostLibraryPath() {
+    return platform::GetModuleFileName(
+        platform::GetModuleHandleFromAddress(reinterpret_cast<const void*>(&SetCmdText)));
+}
+
+// Puts an empty object into the property of the page's window and of its frames' windows.
+void ClearProperty(const platform::ComPtrC<platform::BrowserDocumentC>& document) {
+    if (!document) {
+        return;
+    }
+    for (const auto& frame : document->GetFrameBrowsers()) {
+        platform::ComPtrC<platform::BrowserDocumentC> frameDocument;
+        if (frame && platform::Succeeded(frame->GetDocument(&frameDocument))) {
+            ClearProperty(frameDocument);
+        }
+    }
+    const auto window = document->GetWindow().As<platform::DispatchExI>();
+    platform::DISPID id = platform::DISPID_UNKNOWN;
+    if (!window || platform::Failed(window->GetDispID(kPropertyName, 0, &id))) {
+        return;
+    }
+    platform::DispParamsC params{{platform::VariantC::Dispatch({})}};
+    window->Invoke(id, platform::DISPATCH_PROPERTYPUT, &params, nullptr);
+}
+
+}  // namespace
+
+void DownloadCommandSetC::SetPageScriptProperty() {
+    if (!browser_ || events_ == nullptr) {
+        return;
+    }
+    platform::ComPtrC<platform::DispatchI> dispatch(
+        static_cast<platform::DispatchI*>(static_cast<platform::WebBrowserEventsI*>(events_)));
+    SetScriptProperty(browser_.Get(), kPropertyName, platform::VariantC::Dispatch(dispatch));
+}
+
+void DownloadCommandSetC::RemovePageScriptProperty() {
+    platform::ComPtrC<platform::BrowserDocumentC> document;
+    if (platform::Succeeded(browser_->GetDocument(&document))) {
+        ClearProperty(document);
+    }
+}
+
+void DownloadCommandSetC::OnScriptCall(const std::string& text, const std::string& caller) {
+    const std::optional<DownloadCallC> call = ParseDownloadCall(text);
+    if (!call || !IsDownloadCallerTrusted(caller, HostLibraryPath(), modulePath_)) {
+        return;
+    }
+    StartLinkDownload(call->address, call->secondAddress);
+}
+
+bool DownloadCommandSetC::IsGalleryFolderUrl(const std::string& address) const {
+    if (galleryFolder_.empty()) {
+        return false;
+    }
+    const std::string path = UrlToPath(address.c_str());
+    return !path.empty() && strcasecmp(path.c_str(), galleryFolder_.c_str()) == 0;
+}
+
+bool DownloadCommandSetC::OnBeforeNavigate(const std::string& address) {
+    const bool wasPage = galleryPageShown_;
+    const bool wasFolder = galleryFolderShown_;
+    const char* module = modulePath_.c_str();
+    if (IsSameUrl(module, "found.htm/OnReady", address.c_str())) {
+        return true;
+    }
+    size_t prefix = 0;
+    if (IsSameUrlPrefix(module, "found.htm/GoTo", address.c_str(), &prefix)) {
+        // Only the module's own results page may send the browser on, and only to a
+        // description file on this machine.
+        const std::string top = GetLocationUrl();
+        if (prefix > 0 && IsSameUrl(module, "found.htm", top.c_str())) {
+            if (const std::optional<std::string> target = GetGoToTarget(address, prefix)) {
+                browser_->Navigate2(*target, 0, {});
+            }
+        }
+        return true;
+    }
+    const char* data = dataFolder_.c_str();
+    galleryPageShown_ = IsSameUrl(data, "main.htm", address.c_str()) ||
+                        IsSameUrl(data, "view.htm", address.c_str()) ||
+                        IsSameUrl(data, "info.htm", address.c_str());
+    galleryFolderShown_ = IsGalleryFolderUrl(address);
+    if (!galleryPageShown_) {
+        noPromptGallery_.clear();
+    }
+    if (!wasPage && !galleryPageShown_ && !wasFolder && !galleryFolderShown_) {
+        if (address.compare(0, 4, "res:") == 0 &&
+            options_.OnOptionsNavigate(browser_.Get(), frame_, address)) {
+            return true;
+        }
+        return false;
+    }
+    if (galleryPageShown_) {
+        return false;
+    }
+    if (wasPage || wasFolder) {
+        SetCmdText(commands_[kMessageWindow], "");
+        UpdateCommands(true);
+    }
+    return false;
+}
+
+void DownloadCommandSetC::OnDocumentComplete() {
+    const bool wasNotWeb = pageNotWeb_;
+    std::string address;
+    if (!browser_ || platform::Failed(browser_->GetLocationURL(&address))) {
+        return;
+    }
+    pageNotWeb_ = address.compare(0, 4, "http") != 0;
+    if (!pageNotWeb_) {
+        if (wasNotWeb) {
+            UpdateCommands(true);
+        }
+        return;
+    }
+    if (IsSameUrl(modulePath_.c_str(), "found.htm", address.c_str())) {
+        UpdateCommands(false);
+    }
+    UpdateCommands(true);
+}
+
+bool DownloadCommandSetC::StartLinkDownload(const std::string& address,
+                                            const std::optional<std::string>& secondAddress) {
+    if (jobManager_ == nullptr || GetJobsInProgress() > GetDefaultConnectionsTotal()) {
+        return false;
+    }
+    std::string page;
+    if (platform::Failed(browser_->GetLocationURL(&page))) {
+        return false;
+    }
+    // A link is fetched by itself: one level, from any server, whatever its size.
+    CrawlOptionsC options = settings_->crawlOptions;
+    options.maxDepth = 1;
+    options.sameServerOnly = false;
+    options.minFileSize = 0;
+    options.maxFileSize = 0;
+    options.minPictureWidth = 0;
+    options.minPictureHeight = 0;
+    options.requiredPatterns = {};
+    options.ignoredPatterns = {};
+
+    StartJobParamsC params;
+    params.parentWindow = frame_;
+    params.flags = settings_->selectGallery ? kStartAskForGallery : 0;
+    params.address = address;
+    params.secondAddress = secondAddress.value_or(std::string());
+    params.pageAddress = page;
+    params.options = &options;
+    params.rootFolder = settings_->galleryFolder;
+    if (jobManager_->StartJob(&params) == nullptr) {
+        return false;
+    }
+    downloading_ = true;
+    UpdateCommands(true);
+    return true;
+}
+
+void DownloadCommandSetC::OnJobRemoved(DownloadJobC*) {
+    if (jobManager_ != nullptr && !jobManager_->AnyJobActive()) {
+        downloading_ = false;
+        UpdateCommands(false);
+    }
+}

@@ -1,0 +1,246 @@
+#include "host/combo_box_control.h"
+
+#include "host/command.h"
+#include "host/toolbar_window.h"
+#include "platform/base/message.h"
+#include "platform/base/messages.h"
+#include "platform/ui/combo_box.h"
+#include "platform/ui/focus.h"
+#include "platform/ui/virtual_keys.h"
+
+namespace {
+
+// How far the open list reaches below the field.
+constexpr int kListHeight = 259;
+
+}  // namespace
+
+ComboBoxControlC::~ComboBoxControlC() {
+    if (window_ != nullptr && platform::IsWindow(window_)) {
+        platform::DestroyWindow(window_);
+    }
+}
+
+bool ComboBoxControlC::CreateInToolBar(ToolBarWindowC* owner, int id) {
+    ControlC::CreateInToolBar(owner, id);
+    platform::WindowParamsC params;
+    params.className = "ComboBox";
+    params.style = platform::WS_CHILD | platform::WS_VISIBLE | platform::WS_TABSTOP |
+                   platform::WS_VSCROLL | platform::CBS_OWNERDRAWFIXED | platform::CBS_HASSTRINGS |
+                   platform::CBS_AUTOHSCROLL |
+                   (IsFixedList() ? platform::CBS_DROPDOWNLIST : platform::CBS_DROPDOWN);
+    params.rect = {2, verticalOffset_, width_ - 4, height_ + kListHeight};
+    params.parent = owner->GetToolBarWnd();
+    params.id = static_cast<uint32_t>(id);
+    window_ = platform::CreateWindow(params);
+    if (window_ == nullptr) {
+        return false;
+    }
+    platform::SendMessage(window_, platform::WM_SETFONT,
+                          static_cast<uintptr_t>(platform::SendMessage(owner->GetToolBarWnd(),
+                                                                       platform::WM_GETFONT, 0, 0)),
+                          0);
+    comboProc_ = platform::SetWindowProc(window_,
+                                         [this](platform::WindowHandle window, uint32_t message,
+                                                uintptr_t wParam, intptr_t lParam) -> intptr_t {
+                                             if (OnKey(message, wParam)) {
+                                                 return 0;
+                                             }
+                                             const platform::WindowProc proc = comboProc_;
+                                             return proc(window, message, wParam, lParam);
+                                         });
+    OnTextChanged();
+    OnSelectionChanged();
+    OnSensitiveChanged();
+    OnFlagsChanged();
+    return true;
+}
+
+void ComboBoxControlC::MoveTo(int x, int width) {
+    if (window_ != nullptr) {
+        platform::MoveWindow(window_, {x + 2, verticalOffset_, x + width - 2,
+                                       verticalOffset_ + height_ + kListHeight});
+    }
+}
+
+std::string ComboBoxControlC::ItemText(int index) const {
+    std::string text;
+    platform::SendMessage(window_, platform::CB_GETLBTEXT, static_cast<uintptr_t>(index),
+                          reinterpret_cast<intptr_t>(&text));
+    return text;
+}
+
+void ComboBoxControlC::Refill() {
+    platform::SendMessage(window_, platform::CB_RESETCONTENT, 0, 0);
+    const CommandI::ItemList* list = command_ != nullptr ? command_->GetItemList() : nullptr;
+    if (list == nullptr) {
+        return;
+    }
+    for (const platform::CStringC& item : list->items) {
+        const std::string text = item.Str();
+        platform::SendMessage(window_, platform::CB_ADDSTRING, 0,
+                              reinterpret_cast<intptr_t>(text.c_str()));
+    }
+}
+
+void ComboBoxControlC::OnWindowCommand(uint32_t code) {
+    if (command_ == nullptr) {
+        return;
+    }
+    switch (code) {
+        case platform::CBN_DROPDOWN:
+            OnDropDown();
+            break;
+        case platform::CBN_CLOSEUP:
+            OnCloseUp();
+            break;
+        case platform::CBN_SELENDOK: {
+            dropped_ = false;
+            const intptr_t selected = platform::SendMessage(window_, platform::CB_GETCURSEL, 0, 0);
+            if (selected >= 0) {
+                command_->DoApply(ItemText(static_cast<int>(selected)));
+                owner_->NotifyFocus(false);
+            }
+            break;
+        }
+        case platform::CBN_SELENDCANCEL:
+            if (!IsFixedList() && dropped_) {
+                platform::SetWindowText(window_, savedText_);
+            }
+            break;
+        case platform::CBN_EDITCHANGE: {
+            const std::string text = platform::GetWindowText(window_);
+            if (text != command_->GetText().View()) {
+                command_->DoUpdateText(text);
+            }
+            break;
+        }
+        case platform::CBN_SETFOCUS:
+            owner_->NotifyFocus(true);
+            break;
+        default:
+            break;
+    }
+}
+
+void ComboBoxControlC::OnDropDown() {
+    command_->DoDropDown();
+    Refill();
+    const CommandI::ItemList* list = command_->GetItemList();
+    if (IsFixedList()) {
+        if (list != nullptr && list->selected >= 0) {
+            platform::SendMessage(window_, platform::CB_SETCURSEL,
+                                  static_cast<uintptr_t>(list->selected), 0);
+        }
+        savedSelection_ =
+            static_cast<int>(platform::SendMessage(window_, platform::CB_GETCURSEL, 0, 0));
+    } else {
+        platform::SetWindowText(window_, command_->GetText().Str());
+        savedText_ = platform::GetWindowText(window_);
+    }
+    dropped_ = true;
+}
+
+void ComboBoxControlC::OnCloseUp() {
+    if (!dropped_) {
+        return;
+    }
+    if (IsFixedList()) {
+        platform::SendMessage(window_, platform::CB_SETCURSEL,
+                              static_cast<uintptr_t>(savedSelection_), 0);
+    }
+    dropped_ = false;
+    owner_->NotifyFocus(false);
+    command_->DoCancelDropDown();
+}
+
+void ComboBoxControlC::OnEnter() {
+    dropped_ = false;
+    const bool open = platform::SendMessage(window_, platform::CB_GETDROPPEDSTATE, 0, 0) != 0;
+    const intptr_t selected = platform::SendMessage(window_, platform::CB_GETCURSEL, 0, 0);
+    std::string text;
+    if (open && (IsFixedList() || selected >= 0)) {
+        platform::SendMessage(window_, platform::CB_SHOWDROPDOWN, 0, 0);
+        if (selected < 0) {
+            return;
+        }
+        text = ItemText(static_cast<int>(selected));
+    } else {
+        if (open) {
+            platform::SendMessage(window_, platform::CB_SHOWDROPDOWN, 0, 0);
+        }
+        text = platform::GetWindowText(window_);
+    }
+    command_->DoApply(text);
+}
+
+bool ComboBoxControlC::OnKey(uint32_t message, uintptr_t wParam) {
+    if (command_ == nullptr) {
+        return false;
+    }
+    if (message == platform::WM_KEYDOWN && wParam == platform::VK_RETURN) {
+        OnEnter();
+        return true;
+    }
+    if (message == platform::WM_KEYDOWN && wParam == platform::VK_DOWN &&
+        platform::SendMessage(window_, platform::CB_GETDROPPEDSTATE, 0, 0) == 0) {
+        platform::SendMessage(window_, platform::CB_SHOWDROPDOWN, 1, 0);
+        return true;
+    }
+    return (message == platform::WM_CHAR || message == platform::WM_KEYUP) &&
+           (wParam == '\r' || wParam == platform::VK_RETURN);
+}
+
+bool ComboBoxControlC::SetFocus() {
+    if (window_ == nullptr) {
+        return false;
+    }
+    platform::SetFocus(window_);
+    return true;
+}
+
+bool ComboBoxControlC::HasFocus() {
+    return window_ != nullptr && platform::GetFocus() == window_;
+}
+
+void ComboBoxControlC::OnSensitiveChanged() {
+    if (window_ != nullptr) {
+        platform::EnableWindow(window_, IsSensitive());
+    }
+}
+
+void ComboBoxControlC::OnTextChanged() {
+    if (window_ == nullptr || command_ == nullptr || IsFixedList()) {
+        return;
+    }
+    const std::string text = command_->GetText().Str();
+    if (platform::GetWindowText(window_) != text) {
+        platform::SetWindowText(window_, text);
+    }
+}
+
+void ComboBoxControlC::OnSelectionChanged() {
+    if (window_ == nullptr || command_ == nullptr) {
+        return;
+    }
+    const CommandI::ItemList* list = command_->GetItemList();
+    const size_t count = list != nullptr ? list->items.size() : 0;
+    bool same =
+        static_cast<size_t>(platform::SendMessage(window_, platform::CB_GETCOUNT, 0, 0)) == count;
+    for (size_t index = 0; same && index < count; ++index) {
+        same = ItemText(static_cast<int>(index)) == list->items[index].View();
+    }
+    if (!same) {
+        Refill();
+    }
+    const int selected = list != nullptr ? list->selected : -1;
+    if (platform::SendMessage(window_, platform::CB_GETCURSEL, 0, 0) != selected) {
+        platform::SendMessage(window_, platform::CB_SETCURSEL, static_cast<uintptr_t>(selected), 0);
+    }
+}
+
+void ComboBoxControlC::OnFlagsChanged() {
+    if (window_ != nullptr) {
+        platform::ShowWindow(window_, (flags_ & kControlHidden) == 0);
+    }
+}

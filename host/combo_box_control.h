@@ -1,0 +1,43 @@
+// A combo box on the toolbar showing its command's items: a fixed list, or a list with an edit
+// field whose typing updates the command's text. Choosing an item, or Enter, applies it.
+#pragma once
+
+#include <string>
+
+#include "host/control.h"
+
+class ComboBoxControlC final : public ControlC {
+public:
+    explicit ComboBoxControlC(CommandI* command) : ControlC(command, {}) {}
+    ~ComboBoxControlC() override;
+
+    int GetType() override { return kControlComboBox; }
+    platform::WindowHandle GetWnd() override { return window_; }
+    bool CreateInToolBar(ToolBarWindowC* owner, int id) override;
+    void MoveTo(int x, int width) override;
+    void OnWindowCommand(uint32_t code) override;
+    bool SetFocus() override;
+    bool HasFocus() override;
+
+    void OnSensitiveChanged() override;
+    void OnTextChanged() override;
+    void OnSelectionChanged() override;
+
+private:
+    void OnFlagsChanged() override;
+    bool IsFixedList() const { return (flags_ & kControlFixedList) != 0; }
+    // Fills the list with the command's items.
+    void Refill();
+    void OnDropDown();
+    void OnCloseUp();
+    // Enter: applies the item chosen in the open list, else the text typed.
+    void OnEnter();
+    bool OnKey(uint32_t message, uintptr_t wParam);
+    std::string ItemText(int index) const;
+
+    platform::WindowHandle window_ = nullptr;
+    platform::WindowProc comboProc_;
+    bool dropped_ = false;
+    int savedSelection_ = -1;
+    std::string savedText_;
+};

@@ -1,0 +1,119 @@
+#include "host/edit_control.h"
+
+#include "host/command.h"
+#include "host/toolbar_window.h"
+#include "platform/base/message.h"
+#include "platform/base/messages.h"
+#include "platform/ui/edit.h"
+#include "platform/ui/focus.h"
+#include "platform/ui/virtual_keys.h"
+
+EditControlC::~EditControlC() {
+    if (window_ != nullptr && platform::IsWindow(window_)) {
+        platform::DestroyWindow(window_);
+    }
+}
+
+bool EditControlC::CreateInToolBar(ToolBarWindowC* owner, int id) {
+    ControlC::CreateInToolBar(owner, id);
+    platform::WindowParamsC params;
+    params.className = "Edit";
+    params.exStyle = platform::WS_EX_CLIENTEDGE;
+    params.style = platform::WS_CHILD | platform::WS_VISIBLE | platform::WS_TABSTOP |
+                   platform::ES_MULTILINE | platform::ES_AUTOHSCROLL |
+                   (IsReadOnly() ? platform::ES_READONLY : 0);
+    params.rect = {2, verticalOffset_, width_ - 4, height_};
+    params.parent = owner->GetToolBarWnd();
+    params.id = static_cast<uint32_t>(id);
+    window_ = platform::CreateWindow(params);
+    if (window_ == nullptr) {
+        return false;
+    }
+    platform::SendMessage(window_, platform::WM_SETFONT,
+                          static_cast<uintptr_t>(platform::SendMessage(owner->GetToolBarWnd(),
+                                                                       platform::WM_GETFONT, 0, 0)),
+                          0);
+    editProc_ =
+        platform::SetWindowProc(window_,
+                                [this](platform::WindowHandle window, uint32_t message,
+                                       uintptr_t wParam, intptr_t lParam) -> intptr_t {
+                                    if (OnKey(message, wParam)) {
+                                        return 0;
+                                    }
+                                    const platform::WindowProc proc = editProc_;
+                                    const intptr_t result = proc(window, message, wParam, lParam);
+                                    if (message == platform::WM_SETFOCUS && owner_ != nullptr) {
+                                        owner_->NotifyFocus(true);
+                                    }
+                                    return result;
+                                });
+    OnTextChanged();
+    OnSensitiveChanged();
+    OnFlagsChanged();
+    return true;
+}
+
+bool EditControlC::OnKey(uint32_t message, uintptr_t wParam) {
+    if (wParam != platform::VK_RETURN && wParam != '\r') {
+        return false;
+    }
+    if (message == platform::WM_KEYDOWN && wParam == platform::VK_RETURN) {
+        if (command_ != nullptr) {
+            command_->DoApply(platform::GetWindowText(window_));
+        }
+        return true;
+    }
+    // Enter's character and key-up make no new line and no beep.
+    return message == platform::WM_CHAR || message == platform::WM_KEYUP;
+}
+
+void EditControlC::MoveTo(int x, int width) {
+    if (window_ != nullptr) {
+        platform::MoveWindow(window_,
+                             {x + 2, verticalOffset_, x + width - 2, verticalOffset_ + height_});
+    }
+}
+
+void EditControlC::OnWindowCommand(uint32_t code) {
+    if (code != platform::EN_CHANGE || command_ == nullptr) {
+        return;
+    }
+    const std::string text = platform::GetWindowText(window_);
+    if (text != command_->GetText().View()) {
+        command_->DoUpdateText(text);
+    }
+}
+
+bool EditControlC::SetFocus() {
+    if (window_ == nullptr) {
+        return false;
+    }
+    platform::SetFocus(window_);
+    return true;
+}
+
+bool EditControlC::HasFocus() {
+    return window_ != nullptr && platform::GetFocus() == window_;
+}
+
+void EditControlC::OnSensitiveChanged() {
+    if (window_ != nullptr) {
+        platform::EnableWindow(window_, IsSensitive());
+    }
+}
+
+void EditControlC::OnTextChanged() {
+    if (window_ == nullptr || command_ == nullptr) {
+        return;
+    }
+    const std::string text = command_->GetText().Str();
+    if (IsReadOnly() || platform::GetWindowText(window_) != text) {
+        platform::SetWindowText(window_, text);
+    }
+}
+
+void EditControlC::OnFlagsChanged() {
+    if (window_ != nullptr) {
+        platform::ShowWindow(window_, (flags_ & kControlHidden) == 0);
+    }
+}

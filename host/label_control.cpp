@@ -1,0 +1,61 @@
+#include "host/label_control.h"
+
+#include "host/command.h"
+#include "host/toolbar_window.h"
+#include "platform/base/messages.h"
+#include "platform/ui/static_control.h"
+
+namespace {
+
+constexpr uint32_t kLabelId = 0xFFFF;
+
+}  // namespace
+
+LabelControlC::~LabelControlC() {
+    if (window_ != nullptr && platform::IsWindow(window_)) {
+        platform::DestroyWindow(window_);
+    }
+}
+
+bool LabelControlC::CreateInToolBar(ToolBarWindowC* owner, int id) {
+    ControlC::CreateInToolBar(owner, id);
+    const int top = TextTop();
+    platform::WindowParamsC params;
+    params.className = "Static";
+    params.style = platform::WS_CHILD | platform::WS_VISIBLE;
+    params.rect = {4, top, width_ - 6, top + 12};
+    params.parent = owner->GetToolBarWnd();
+    params.id = kLabelId;
+    window_ = platform::CreateWindow(params);
+    if (window_ == nullptr) {
+        return false;
+    }
+    platform::SendMessage(window_, platform::WM_SETFONT,
+                          static_cast<uintptr_t>(platform::SendMessage(owner->GetToolBarWnd(),
+                                                                       platform::WM_GETFONT, 0, 0)),
+                          0);
+    OnTextChanged();
+    OnFlagsChanged();
+    return true;
+}
+
+void LabelControlC::MoveTo(int x, int width) {
+    if (window_ != nullptr) {
+        const int top = TextTop();
+        platform::MoveWindow(window_, {x + 4, top, x + width - 2, top + top + 12});
+    }
+}
+
+void LabelControlC::OnTextChanged() {
+    if (window_ == nullptr) {
+        return;
+    }
+    std::string text = command_ != nullptr ? command_->GetText().Str() : std::string();
+    platform::SetWindowText(window_, text.empty() ? caption_ : text);
+}
+
+void LabelControlC::OnFlagsChanged() {
+    if (window_ != nullptr) {
+        platform::ShowWindow(window_, (flags_ & kControlHidden) == 0);
+    }
+}

@@ -1,0 +1,17 @@
+// A read-only text field on the toolbar showing the command's text, without a caret.
+#pragma once
+
+#include "host/edit_control.h"
+
+class ReadOnlyControlC final : public EditControlC {
+public:
+    explicit ReadOnlyControlC(CommandI* command) : EditControlC(command) {}
+
+    int GetType() override { return kControlReadOnly; }
+    bool SetFocus() override { return false; }
+    void OnWindowCommand(uint32_t) override {}
+
+private:
+    bool IsReadOnly() const override { return true; }
+    bool OnKey(uint32_t, uintptr_t) override { return false; }
+};

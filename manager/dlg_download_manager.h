@@ -1,0 +1,101 @@
+// The Download Manager window: a modeless dialog on the download manager's window thread with
+// five tabs (Downloads, Files, Pending, Statistics, Options), refreshed by that thread's poll
+// from the download model. It acts on the selected rows of its grids through the buttons of the
+// selected tab, and edits the connection settings under the product key.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "manager/downloads_grid.h"
+#include "manager/files_grid.h"
+#include "manager/pending_grid.h"
+#include "platform/ui/dialog.h"
+
+class DownloadManagerC;
+class UserRootKeyC;
+
+class DlgDownloadManagerC final : public platform::DialogC {
+public:
+    static constexpr uint32_t kTemplateId = 511;
+    enum Tab : int { kDownloads = 0, kFiles = 1, kPending = 2, kStatistics = 3, kOptions = 4 };
+    static constexpr uint32_t kTabs = 5103;
+    static constexpr uint32_t kAlwaysOnTop = 5104;
+    static constexpr uint32_t kFirstButton = 5105;  // to 5109
+    static constexpr uint32_t kResetButton = 5110;
+    static constexpr uint32_t kBufferSizeEdit = 5161;
+    static constexpr uint32_t kConnectionsTotalEdit = 5164;
+    static constexpr uint32_t kConnectionsPerServerEdit = 5167;
+    static constexpr uint32_t kTimeoutEdit = 5170;
+    // How often the poll looks for finished files due to go.
+    static constexpr uint32_t kPurgeCheckMs = 5000;
+
+    explicit DlgDownloadManagerC(DownloadManagerC* manager);
+    ~DlgDownloadManagerC() override;
+
+    // After Create: the tab stored as "ActiveTab" is selected and the statistics filled.
+    void RestoreTab();
+    // Makes the window topmost or not, and stores the choice.
+    void SetAlwaysOnTop(bool on, bool store);
+    // One pass of the window thread with the global mutex held; `pauseShown` when this pass made
+    // a reached pause shown.
+    void Poll(bool pauseShown);
+    void SelectTab(int tab);
+    int GetSelectedTab() const { return tab_; }
+    void UpdateButtons();
+    void RefreshStatistics();
+    // Writes the four option texts, clamped, when they changed, and applies them.
+    void SaveOptions();
+
+    DownloadsGridC& GetDownloadsGrid() { return downloads_; }
+    FilesGridC& GetFilesGrid() { return files_; }
+    PendingGridC& GetPendingGrid() { return pending_; }
+
+protected:
+    bool OnInitDialog() override;
+    void OnOK() override;
+    void OnCancel() override;
+    bool OnCommand(uint32_t id, uint32_t code, platform::WindowHandle control) override;
+    bool OnNotify(const platform::NotifyHeaderC& header, intptr_t* result) override;
+    bool OnMessage(uint32_t message, uintptr_t wParam, intptr_t lParam, intptr_t* result) override;
+
+private:
+    struct LayoutC;
+
+    void InitOptionsTab();
+    // An up-down's step: refused (true) outside its range.
+    bool OnUpDownStep(uint32_t upDownId, int32_t delta);
+    // The edit's number (0 for none) clamped into its up-down's range, shown and taken.
+    void ClampEdit(uint32_t editId);
+    void Layout(int32_t width, int32_t height);
+    void RefreshGrids();
+    void OnButton(uint32_t id);
+    void OnDownloadsButton(int index);
+    void OnFilesButton(int index);
+    void OnPendingButton(int index);
+    void StopAll();
+    void ClearDownloads(bool all);
+    void ClearFiles(bool all);
+    void GoToFile(int32_t id);
+    void RetryFile(int32_t id);
+    // Asks the jobs to act on the selected items on their own threads.
+    void DeletePending();
+    void StopFiles();
+    void SetButton(int index, const char* text);
+    void EnableButton(int index, bool enable);
+
+    DownloadManagerC* manager_;
+    std::unique_ptr<UserRootKeyC> root_;
+    std::string keyPath_;
+    int tab_ = kDownloads;
+    bool optionsChanged_ = false;
+    bool inLayout_ = false;
+    bool initialised_ = false;
+    platform::RectC initialClient_;
+    uint32_t lastPurgeCheck_ = 0;
+    std::unique_ptr<LayoutC> layout_;
+    DownloadsGridC downloads_;
+    FilesGridC files_;
+    PendingGridC pending_;
+};

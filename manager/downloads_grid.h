@@ -1,0 +1,39 @@
+// The Downloads grid of the Download Manager window: one row per job record of the model.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "manager/manager_grid.h"
+
+class DownloadJobC;
+class DownloadModelC;
+
+struct DownloadRowC : GridRowC {
+    DownloadJobC* job = nullptr;  // none once the job ended
+    int32_t fileCount = 0;
+    std::string goToAddress;  // empty when the gallery has no name
+    int32_t sequence = 0;
+};
+
+class DownloadsGridC : public ManagerGridC {
+public:
+    static constexpr uint32_t kId = 5120;
+
+    void Setup(platform::WindowHandle grid);
+    // Under the global mutex: the changed job records come up to date; true when a row went.
+    bool Refresh(DownloadModelC& model);
+    DownloadRowC* GetRow(int row) const { return static_cast<DownloadRowC*>(GetRowData(row)); }
+
+private:
+    std::unordered_map<int32_t, std::unique_ptr<DownloadRowC>> rows_;  // by sequence number
+};
+
+// "res://", the plug-in's module path, "/open?" and the gallery name percent-encoded; the
+// address keeps its case.
+std::string MakeGalleryAddress(const std::string& galleryName);
+// "res://", the plug-in's module path, "/open?/" and a stored file's path.
+std::string MakeFileAddress(const std::string& storedPath);

@@ -1,0 +1,24 @@
+#!/bin/sh
+# Removes the Fetchmere product that the package installed into this program's folder: the host
+# library's registration, the product's keys and every file the package unpacked, then the folder.
+set -u
+
+folder=$(cd "$(dirname "$0")" && pwd -P) || exit 1
+status=0
+"$folder/regsvr" -u "$folder/libhostrel.so" > /dev/null || status=1
+"$folder/fetchmere-keys" remove "$folder" || status=1
+while IFS= read -r name; do
+    case $name in
+        */) ;;
+        *) rm -f -- "$folder/$name" || status=1 ;;
+    esac
+done < "$folder/installed-files"
+# Folders deepest first.
+sort -r "$folder/installed-files" | while IFS= read -r name; do
+    case $name in
+        */) rmdir -- "$folder/$name" 2> /dev/null || true ;;
+    esac
+done
+rm -f -- "$folder/installed-files"
+rmdir -- "$folder" || status=1
+exit $status

@@ -1,0 +1,844 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "host/button_control.h"
+#include "host/combo_box_control.h"
+#include "host/command.h"
+#include "host/command_functions.h"
+#include "host/dlg_customize.h"
+#include "host/edit_control.h"
+#include "host/label_control.h"
+#include "host/layout_builder.h"
+#include "host/layout_document.h"
+#include "host/menu_control.h"
+#include "host/pointer_set.h"
+#include "host/separator_control.h"
+#include "host/tool_band_context.h"
+#include "host/toolbar_window.h"
+#include "host/toolbar_windows_impl.h"
+#include "platform/base/messages.h"
+#include "platform/base/module.h"
+#include "platform/registry/scoped_key.h"
+#include "platform/ui/bitmap.h"
+#include "platform/ui/check_list_box.h"
+#include "platform/ui/combo_box.h"
+#include "platform/ui/device_context.h"
+#include "platform/ui/dialog_items.h"
+#include "platform/ui/dialog_messages.h"
+#include "platform/ui/edit.h"
+#include "platform/ui/image_list.h"
+#include "platform/ui/menu.h"
+#include "platform/ui/rebar.h"
+#include "platform/ui/scripted_ui_agent.h"
+#include "platform/ui/toolbar.h"
+#include "platform/ui/ui_agent.h"
+#include "platform/ui/user_input.h"
+#include "platform/ui/virtual_keys.h"
+#include "platform/ui/window_print.h"
+#include "platform/xml/xml_node.h"
+#include "tests/host/plugin_folder.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/scratch_dir.h"
+
+namespace {
+
+using host_test::PluginFolderC;
+
+constexpr char kSettingsKey[] = "Software\\Test\\Toolbar";
+constexpr char kStoredValue[] = "Layout";
+
+std::string LayoutText(const std::string& body) {
+    return "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
+           "<toolband xmlns=\"urn:tervik:toolband\" name=\"Test\">" +
+           body + "</toolband>";
+}
+
+// A toolbar context whose layout is a file of the test and whose stored copy is a value of
+// the test's registry.
+class LayoutContextC : public ToolBandContextC {
+public:
+    LayoutContextC(std::string folder, std::string layoutPath)
+        : ToolBandContextC(GetToolBarWindows(), std::move(folder)),
+          layoutPath_(std::move(layoutPath)) {}
+
+    std::string GetLayoutUrl() override { return layoutPath_; }
+    void GetSettingsKey(platform::HKEY* root, std::string* key, std::string* valueName) override {
+        *root = settingsRoot;
+        *key = kSettingsKey;
+        *valueName = kStoredValue;
+    }
+    const char* GetClsid() override { return "{test}"; }
+    void CreateCustomCommands() override {}
+    // As the band's: the plug-ins' start-up command runs.
+    void OnCreated() override {
+        if (CommandI* created = GetCommand("Download.ToolBandCreated")) {
+            created->Execute();
+        }
+    }
+
+    platform::HKEY settingsRoot = platform::HKEY_CURRENT_USER;
+
+private:
+    std::string layoutPath_;
+};
+
+class ToolBarWindowTest : public ::testing::Test {
+protected:
+    ToolBarWindowTest()
+        : user_("FETCHMERE_USER_DIR", scratch_.File("user")),
+          machine_("FETCHMERE_MACHINE_DIR", scratch_.File("machine")) {
+        plugins_.Add(FM_TEST_PLUGIN, "plugin.so");
+        platform::WindowParamsC params;
+        params.className = platform::kRebarClass;
+        params.style = platform::WS_VISIBLE;
+        params.rect = {0, 0, 600, 30};
+        rebar_ = platform::CreateWindow(params);
+        reflection_ = GetToolBarWindows()->CreateReflectionWindow(rebar_);
+        platform::MoveWindow(reflection_, {0, 0, 600, 26});
+    }
+
+    ~ToolBarWindowTest() override {
+        Drop();
+        platform::DestroyWindow(rebar_);
+    }
+
+    // Unloads the context, then destroys its toolbar's window, as the band does.
+    void Drop() {
+        if (context_ == nullptr) {
+            return;
+        }
+        ToolBarI* toolbar = context_->GetToolBar();
+        const platform::WindowHandle window = toolbar != nullptr ? toolbar->GetWnd() : nullptr;
+        context_.reset();
+        if (window != nullptr) {
+            platform::DestroyWindow(window);
+        }
+    }
+
+    // Builds the toolbar from a layout of `body`; null when the build fails.
+    ToolBarWindowC* Build(const std::string& body) {
+        Drop();
+        const std::string path = scratch_.File("layout.xml");
+        std::ofstream(path) << LayoutText(body);
+        context_ = std::make_unique<LayoutContextC>(plugins_.Folder(), path);
+        const platform::WindowHandle window =
+            context_->CreateToolBand(reflection_, nullptr, nullptr);
+        if (window == nullptr) {
+            return nullptr;
+        }
+        platform::MoveWindow(window, {0, 0, 600, 26});
+        platform::PumpPendingMessages();
+        return static_cast<ToolBarWindowC*>(context_->GetToolBar());
+    }
+
+    // The toolbar's buttons: id, style and width of each, one line each.
+    std::string Buttons(ToolBarWindowC* toolbar) {
+        std::string text;
+        const intptr_t count =
+            platform::SendMessage(toolbar->GetWnd(), platform::TB_BUTTONCOUNT, 0, 0);
+        for (intptr_t index = 0; index < count; ++index) {
+            platform::TbButtonC button;
+            platform::SendMessage(toolbar->GetWnd(), platform::TB_GETBUTTON,
+                                  static_cast<uintptr_t>(index),
+                                  reinterpret_cast<intptr_t>(&button));
+            text += std::to_string(button.command) + " ";
+        }
+        return text;
+    }
+
+    test_support::ScratchDirC scratch_;
+    test_support::ScopedEnvC user_;
+    test_support::ScopedEnvC machine_;
+    PluginFolderC plugins_;
+    platform::WindowHandle rebar_ = nullptr;
+    platform::WindowHandle reflection_ = nullptr;
+    std::unique_ptr<LayoutContextC> context_;
+};
+
+constexpr char kPrintedLayout[] =
+    "<menu image=\"231\"><button command=\"Test.Hello\" caption=\"Hello\"/><separator/>"
+    "<button command=\"Test.Plain\" caption=\"Plain\"/></menu>"
+    "<separator/>"
+    "<button command=\"Test.Hello\" caption=\"Say hello\" show-caption=\"yes\"/>"
+    "<label command=\"Test.Plain\" caption=\"Plain text\"/>"
+    "<button command=\"Test.Unknown\" caption=\"Nobody\"/>"
+    "<bogus command=\"Test.Hello\"/>"
+    "<button command=\"Test.Plain\" caption=\"Hidden\" disabled=\"1\"/>"
+    "<button command=\"Test.Plain\" caption=\"Stretch\" auto-size=\"yes\"/>";
+
+TEST_F(ToolBarWindowTest, PrintsTheToolbarBuiltFromALayout) {
+    ToolBarWindowC* toolbar = Build(kPrintedLayout);
+    ASSERT_NE(toolbar, nullptr);
+    // The logo menu shows its command's text; the unknown command, the unknown element and the
+    // switched-off button make no button; the stretching button takes the spare width.
+    EXPECT_EQ(platform::PrintWindowTree(toolbar->GetWnd()),
+              "ToolbarWindow32 id=0 \"\" [0,0 600x26] style=0x5401994D\n"
+              "  buttons=5 button=23x21 bitmap=16x15 padding=7x6 exstyle=0x09 hot=-1\n"
+              "  0 id=1 image=-2 style=0xD0 state=0x04 [0,0 63x21] \"plug-in nop\"\n"
+              "  1 id=5 image=6 style=0x01 state=0x00 [63,0 6x21]\n"
+              "  2 id=6 image=-2 style=0x50 state=0x04 [69,0 51x21] \"Say hello\"\n"
+              "  3 id=7 image=-2 style=0x40 state=0x00 [120,0 52x21] \"Plain text\"\n"
+              "  4 id=9 image=-2 style=0x50 state=0x00 [172,0 428x21] \"Stretch\"\n"
+              "  Static id=65535 \"Plain text\" [124,4 46x16] style=0x50000000\n");
+
+    // Custom draw: the label's button is left to its window; the logo is painted after the
+    // logo menu's button, 3 pixels in.
+    auto draw = [&](uint32_t stage, uintptr_t id, platform::DcHandle dc) {
+        platform::NmCustomDrawC notice;
+        notice.hdr.windowFrom = toolbar->GetWnd();
+        notice.hdr.code = platform::NM_CUSTOMDRAW;
+        notice.drawStage = stage;
+        notice.itemSpec = id;
+        notice.dc = dc;
+        return platform::SendMessage(reflection_, platform::WM_NOTIFY, 0,
+                                     reinterpret_cast<intptr_t>(&notice));
+    };
+    EXPECT_EQ(draw(platform::CDDS_PREPAINT, 0, nullptr), platform::CDRF_NOTIFYITEMDRAW);
+    EXPECT_EQ(draw(platform::CDDS_ITEMPREPAINT, 7, nullptr), platform::CDRF_SKIPDEFAULT);
+    EXPECT_EQ(draw(platform::CDDS_ITEMPREPAINT, 6, nullptr), platform::CDRF_DODEFAULT);
+    EXPECT_EQ(draw(platform::CDDS_ITEMPREPAINT, 1, nullptr), platform::CDRF_NOTIFYPOSTPAINT);
+    const platform::BitmapHandle canvas = platform::CreateBitmap(70, 22);
+    const platform::DcHandle dc = platform::CreateCompatibleDC(nullptr);
+    const platform::BitmapHandle before = platform::SelectBitmap(dc, canvas);
+    draw(platform::CDDS_ITEMPOSTPAINT, 1, dc);
+    EXPECT_EQ(platform::GetPixel(dc, 3 + 1, 3 + 5), platform::MakeRgb(30, 73, 150));
+    EXPECT_EQ(platform::GetPixel(dc, 3 + 4, 3 + 3), platform::MakeRgb(255, 255, 255));
+    platform::SelectBitmap(dc, before);
+    platform::DeleteDC(dc);
+    platform::DeleteBitmap(canvas);
+}
+
+TEST_F(ToolBarWindowTest, AClickOnAPlugInButtonReachesExecute) {
+    ToolBarWindowC* toolbar = Build(kPrintedLayout);
+    ASSERT_NE(toolbar, nullptr);
+    CommandI* hello = context_->GetCommand("Test.Hello");
+    ControlPointerSetC found;
+    toolbar->FindByCommandId("Test.Hello", &found);
+    ASSERT_EQ(found.GetSize(), 1) << "the menu's items are not the toolbar's";
+    auto* button = static_cast<ControlC*>(found[0]->GetControlImpl());
+    platform::RectC rect;
+    ASSERT_NE(platform::SendMessage(toolbar->GetWnd(), platform::TB_GETRECT,
+                                    static_cast<uintptr_t>(button->GetId()),
+                                    reinterpret_cast<intptr_t>(&rect)),
+              0);
+    platform::ClickWindow(toolbar->GetWnd(), (rect.left + rect.right) / 2,
+                          (rect.top + rect.bottom) / 2);
+    platform::PumpPendingMessages();
+    EXPECT_EQ(hello->GetText().Str(), "executed 1 in state 1");
+}
+
+TEST_F(ToolBarWindowTest, AMenuItemChosenFromTheDropDownReachesExecute) {
+    ToolBarWindowC* toolbar = Build(kPrintedLayout);
+    ASSERT_NE(toolbar, nullptr);
+    ControlPointerSetC all;
+    toolbar->GetAll(&all);
+    auto* menu = static_cast<ControlC*>(all[0]->GetControlImpl());
+    ControlPointerSetC items;
+    menu->GetContainer()->FindByCommandId("Test.Hello", &items);
+    ASSERT_EQ(items.GetSize(), 1);
+    const int itemId = static_cast<ControlC*>(items[0]->GetControlImpl())->GetId();
+
+    std::vector<std::string> problems;
+    platform::ScriptedUiAgentC agent(
+        [&](const std::string& problem) { problems.push_back(problem); });
+    agent.ExpectPopupMenu(static_cast<uint32_t>(itemId));
+    platform::SetUiAgent(&agent);
+    platform::NmToolbarC drop;
+    drop.hdr.windowFrom = toolbar->GetWnd();
+    drop.hdr.code = platform::TBN_DROPDOWN;
+    drop.item = menu->GetId();
+    platform::SendMessage(reflection_, platform::WM_NOTIFY, 0, reinterpret_cast<intptr_t>(&drop));
+    platform::PumpPendingMessages();
+    platform::SetUiAgent(nullptr);
+    EXPECT_TRUE(problems.empty());
+    EXPECT_EQ(agent.Pending(), 0u);
+    EXPECT_EQ(context_->GetCommand("Test.Hello")->GetText().Str(), "executed 1 in state 1");
+}
+
+TEST_F(ToolBarWindowTest, IdsAboveOneThousandStillReachTheirControls) {
+    ToolBarWindowC* toolbar = Build("<separator/>");
+    ASSERT_NE(toolbar, nullptr);
+    CommandI* hello = context_->GetCommand("Test.Hello");
+    for (int round = 0; round < 1000; ++round) {
+        auto* passing = new ButtonControlC(hello, "passing");
+        toolbar->AddControl(passing);
+        toolbar->RemoveControl(passing);
+    }
+    auto* late = new ButtonControlC(hello, "late");
+    toolbar->AddControl(late);
+    ASSERT_GT(late->GetId(), 1000);
+    EXPECT_NE(late->GetFlags() & kControlAddedAtRunTime, 0u);
+    platform::SendMessage(reflection_, platform::WM_COMMAND,
+                          platform::MakeCommandWParam(static_cast<uint16_t>(late->GetId()), 0),
+                          reinterpret_cast<intptr_t>(toolbar->GetWnd()));
+    platform::SendMessage(rebar_, platform::WM_COMMAND,
+                          platform::MakeCommandWParam(static_cast<uint16_t>(late->GetId()), 0),
+                          reinterpret_cast<intptr_t>(toolbar->GetWnd()));
+    EXPECT_EQ(hello->GetText().Str(), "executed 2 in state 0");
+}
+
+TEST_F(ToolBarWindowTest, DestroyingTheToolbarPutsBackTheRebarsProcedure) {
+    int seen = 0;
+    platform::WindowProc original;
+    original = platform::SetWindowProc(rebar_, [&](platform::WindowHandle window, uint32_t message,
+                                                   uintptr_t wParam, intptr_t lParam) {
+        if (message == platform::WM_COMMAND) {
+            ++seen;
+        }
+        return original(window, message, wParam, lParam);
+    });
+    ToolBarWindowC* toolbar = Build("<separator/>");
+    ASSERT_NE(toolbar, nullptr);
+    platform::SendMessage(rebar_, platform::WM_COMMAND, 7, 0);
+    EXPECT_EQ(seen, 1) << "a message the toolbar does not take goes on";
+    context_->ReleaseToolBar();
+    platform::DestroyWindow(toolbar->GetWnd());
+    platform::SendMessage(rebar_, platform::WM_COMMAND, 7, 0);
+    EXPECT_EQ(seen, 2) << "the procedure that was replaced is back";
+    platform::SetWindowProc(rebar_, original);
+}
+
+TEST_F(ToolBarWindowTest, LaysOutSeparatorsMinimumWidthsAndSpareWidth) {
+    ToolBarWindowC* toolbar = Build("<separator/><separator/>");
+    ASSERT_NE(toolbar, nullptr);
+    platform::RectC rect;
+    platform::SendMessage(toolbar->GetWnd(), platform::TB_GETITEMRECT, 1,
+                          reinterpret_cast<intptr_t>(&rect));
+    EXPECT_EQ(rect.left, 6);
+    EXPECT_EQ(rect.Width(), 6);
+
+    CommandI* plain = context_->GetCommand("Test.Plain");
+    std::vector<ControlC*> stretch;
+    for (int index = 0; index < 3; ++index) {
+        stretch.push_back(new ButtonControlC(plain, "s"));
+        stretch.back()->SetFlags(static_cast<int>(kControlAutoSize));
+        toolbar->AddControl(stretch.back());
+        stretch.back()->SetWidth(0);
+    }
+    platform::SendMessage(toolbar->GetWnd(), platform::WM_SIZE, 0,
+                          platform::MakeSizeParam(12 + 30 + 100, 26));
+    for (ControlC* control : stretch) {
+        platform::SendMessage(toolbar->GetWnd(), platform::TB_GETRECT,
+                              static_cast<uintptr_t>(control->GetId()),
+                              reinterpret_cast<intptr_t>(&rect));
+        EXPECT_EQ(rect.Width(), 10 + 33);
+    }
+}
+
+TEST_F(ToolBarWindowTest, InsertingBeforeAControlNotInTheToolbarChangesNothing) {
+    ToolBarWindowC* toolbar = Build("<separator/>");
+    ASSERT_NE(toolbar, nullptr);
+    SeparatorControlC stranger;
+    auto control = std::make_unique<ButtonControlC>(context_->GetCommand("Test.Plain"), "x");
+    toolbar->InsertBefore(control.get(), &stranger);
+    toolbar->InsertAfter(control.get(), &stranger);
+    ControlPointerSetC all;
+    toolbar->GetAll(&all);
+    EXPECT_EQ(all.GetSize(), 1);
+    EXPECT_EQ(control->GetId(), 0) << "the control stays the caller's";
+}
+
+TEST_F(ToolBarWindowTest, AMenuRemovesTheSeparatorLinesItAdded) {
+    ToolBarWindowC* toolbar = Build("<menu caption=\"Play\"/>");
+    ASSERT_NE(toolbar, nullptr);
+    ControlPointerSetC all;
+    toolbar->GetAll(&all);
+    auto* menu = static_cast<MenuControlC*>(all[0]->GetControlImpl());
+    ControlContainerI* items = menu->GetContainer();
+    CommandI* plain = context_->GetCommand("Test.Plain");
+    auto* first = new ButtonControlC(plain, "First");
+    auto* separator = new SeparatorControlC;
+    auto* second = new ButtonControlC(plain, "Second");
+    items->AddControl(first);
+    items->InsertBefore(separator, first);
+    items->InsertBefore(second, first);
+    EXPECT_EQ(platform::PrintMenu(menu->GetPopup()),
+              "\"Second\" id=4 grayed\n\"First\" id=2 grayed\n-\n")
+        << "a separator's line goes at the end";
+
+    items->RemoveControl(separator);
+    EXPECT_EQ(platform::PrintMenu(menu->GetPopup()),
+              "\"Second\" id=4 grayed\n\"First\" id=2 grayed\n");
+    items->RemoveControl(second);
+    EXPECT_EQ(platform::PrintMenu(menu->GetPopup()), "\"First\" id=2 grayed\n");
+}
+
+TEST_F(ToolBarWindowTest, AMenuRefusesWindowKindsAndLeavesThemWithTheCaller) {
+    ToolBarWindowC* toolbar = Build("<menu caption=\"Play\"/>");
+    ASSERT_NE(toolbar, nullptr);
+    ControlPointerSetC all;
+    toolbar->GetAll(&all);
+    auto* menu = static_cast<MenuControlC*>(all[0]->GetControlImpl());
+    LabelControlC label(context_->GetCommand("Test.Plain"), "label");
+    menu->GetContainer()->AddControl(&label);
+    ControlPointerSetC items;
+    menu->GetContainer()->GetAll(&items);
+    EXPECT_EQ(items.GetSize(), 0);
+    EXPECT_EQ(platform::GetMenuItemCount(menu->GetPopup()), 0);
+}
+
+}  // namespace
+
+namespace {
+
+platform::XmlDocumentC Parse(const std::string& text) {
+    platform::XmlDocumentC document = CreateLayoutDocument();
+    EXPECT_TRUE(document.LoadXml(text)) << text;
+    return document;
+}
+
+TEST(LayoutDocumentTest, ComparesWhatTheShippedLayoutDecides) {
+    const std::string shipped =
+        "<button command=\"A\" caption=\"a\" show-caption=\"yes\"/><menu><separator/></menu>";
+    struct CaseC {
+        const char* name;
+        std::string stored;
+        bool same;
+    };
+    const CaseC cases[] = {
+        {"identical", LayoutText(shipped), true},
+        {"only the user's choice differs",
+         LayoutText("<button command=\"A\" caption=\"a\" show-caption=\"yes\" disabled=\"1\"/>"
+                    "<menu disabled=\"1\"><separator/></menu>"),
+         true},
+        {"show-caption differs",
+         LayoutText("<button command=\"A\" caption=\"a\"/><menu><separator/></menu>"), false},
+        {"an element name differs",
+         LayoutText("<label command=\"A\" caption=\"a\" show-caption=\"yes\"/>"
+                    "<menu><separator/></menu>"),
+         false},
+        {"a caption differs",
+         LayoutText("<button command=\"A\" caption=\"b\" show-caption=\"yes\"/>"
+                    "<menu><separator/></menu>"),
+         false},
+        {"a child more",
+         LayoutText("<button command=\"A\" caption=\"a\" show-caption=\"yes\"/>"
+                    "<menu><separator/><separator/></menu>"),
+         false},
+        {"no namespaced root",
+         "<toolband name=\"Test\"><button command=\"A\" caption=\"a\" show-caption=\"yes\"/>"
+         "<menu><separator/></menu></toolband>",
+         false},
+    };
+    for (const CaseC& c : cases) {
+        EXPECT_EQ(IsSameLayout(Parse(LayoutText(shipped)), Parse(c.stored)), c.same) << c.name;
+    }
+}
+
+TEST(LayoutDocumentTest, TheStoredCopyIsKeptInTheRegistryAsLatin1Bytes) {
+    test_support::ScratchDirC scratch;
+    test_support::ScopedEnvC user("FETCHMERE_USER_DIR", scratch.File("user"));
+    const platform::XmlDocumentC layout =
+        Parse(LayoutText("<button command=\"A\" caption=\"Caf\xC3\xA9 \xE2\x82\xAC\"/>"));
+    ASSERT_TRUE(SaveStoredLayout(layout, platform::HKEY_CURRENT_USER, kSettingsKey, kStoredValue));
+
+    platform::ScopedKeyC key;
+    ASSERT_EQ(platform::RegOpenKey(platform::HKEY_CURRENT_USER, kSettingsKey, key.Out()),
+              platform::ERROR_SUCCESS);
+    uint32_t type = 0;
+    std::vector<uint8_t> bytes;
+    ASSERT_EQ(platform::RegQueryValue(key.Get(), kStoredValue, &type, &bytes),
+              platform::ERROR_SUCCESS);
+    EXPECT_EQ(type, platform::REG_BINARY);
+    const std::string text(bytes.begin(), bytes.end());
+    EXPECT_NE(text.find("caption=\"Caf\xE9 &#8364;\""), std::string::npos) << text;
+
+    const platform::XmlDocumentC stored =
+        ReadStoredLayout(platform::HKEY_CURRENT_USER, kSettingsKey, kStoredValue);
+    ASSERT_TRUE(stored);
+    EXPECT_TRUE(IsSameLayout(layout, stored));
+    EXPECT_EQ(stored.SelectSingleNode("/toolband:toolband/toolband:button").GetAttribute("caption"),
+              "Caf\xC3\xA9 \xE2\x82\xAC");
+    EXPECT_FALSE(ReadStoredLayout(platform::HKEY_CURRENT_USER, kSettingsKey, "Missing"));
+}
+
+}  // namespace
+
+namespace {
+
+constexpr char kThreeButtons[] =
+    "<button command=\"Test.Plain\" caption=\"One\"/>"
+    "<button command=\"Test.Nobody\" caption=\"Unknown\"/>"
+    "<button command=\"Test.Plain\" caption=\"Two\"/>"
+    "<button command=\"Test.Plain\" caption=\"Three\"/>";
+
+TEST_F(ToolBarWindowTest, TheStoredCopyDecidesWhichControlsAreShown) {
+    ASSERT_NE(Build(kThreeButtons), nullptr);
+    EXPECT_EQ(Buttons(static_cast<ToolBarWindowC*>(context_->GetToolBar())), "1 2 3 ");
+
+    // The user switches off the element after the unknown one: its own control is hidden.
+    const std::string chosen = LayoutText(
+        "<button command=\"Test.Plain\" caption=\"One\"/>"
+        "<button command=\"Test.Nobody\" caption=\"Unknown\"/>"
+        "<button command=\"Test.Plain\" caption=\"Two\" disabled=\"1\"/>"
+        "<button command=\"Test.Plain\" caption=\"Three\"/>");
+    ASSERT_TRUE(
+        SaveStoredLayout(Parse(chosen), platform::HKEY_CURRENT_USER, kSettingsKey, kStoredValue));
+    ToolBarWindowC* toolbar = Build(kThreeButtons);
+    ASSERT_NE(toolbar, nullptr);
+    EXPECT_EQ(Buttons(toolbar), "1 3 ");
+
+    // Shown again from the stored copy without rebuilding.
+    ASSERT_TRUE(SaveStoredLayout(Parse(LayoutText(kThreeButtons)), platform::HKEY_CURRENT_USER,
+                                 kSettingsKey, kStoredValue));
+    EXPECT_TRUE(ApplyStoredLayout(toolbar, context_.get()));
+    EXPECT_EQ(Buttons(toolbar), "1 2 3 ");
+
+    // A shipped layout that changed replaces the stored copy: everything is shown again.
+    ASSERT_TRUE(
+        SaveStoredLayout(Parse(chosen), platform::HKEY_CURRENT_USER, kSettingsKey, kStoredValue));
+    toolbar = Build(std::string(kThreeButtons) + "<separator/>");
+    ASSERT_NE(toolbar, nullptr);
+    EXPECT_EQ(Buttons(toolbar), "1 2 3 4 ");
+}
+
+TEST_F(ToolBarWindowTest, ALayoutThatCannotBeParsedShowsAMessage) {
+    const std::string path = scratch_.File("layout.xml");
+    std::ofstream(path) << "<toolband";
+    context_ = std::make_unique<LayoutContextC>(plugins_.Folder(), path);
+    const platform::WindowHandle window = context_->CreateToolBand(reflection_, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    const platform::WindowHandle label = platform::FindWindowEx(window, nullptr, "Static", nullptr);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(platform::GetWindowText(label), "Unable to parse XML document " + path + ".");
+}
+
+TEST_F(ToolBarWindowTest, ALayoutWithoutTheNamespacedRootFailsTheBuild) {
+    const std::string path = scratch_.File("layout.xml");
+    std::ofstream(path) << "<toolband><separator/></toolband>";
+    context_ = std::make_unique<LayoutContextC>(plugins_.Folder(), path);
+    EXPECT_EQ(context_->CreateToolBand(reflection_, nullptr, nullptr), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ToolBarWindowTest, TwoToolbarsInOneRebarLeaveItsProcedureAsItWas) {
+    int seen = 0;
+    platform::WindowProc original;
+    original = platform::SetWindowProc(rebar_, [&](platform::WindowHandle window, uint32_t message,
+                                                   uintptr_t wParam, intptr_t lParam) {
+        seen += message == platform::WM_COMMAND ? 1 : 0;
+        return original(window, message, wParam, lParam);
+    });
+    const platform::WindowHandle secondReflection =
+        GetToolBarWindows()->CreateReflectionWindow(rebar_);
+    ToolBarI* first = GetToolBarWindows()->CreateToolBar(nullptr, reflection_, nullptr, nullptr);
+    ToolBarI* second =
+        GetToolBarWindows()->CreateToolBar(nullptr, secondReflection, nullptr, nullptr);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    platform::DestroyWindow(first->GetWnd());
+    platform::SendMessage(rebar_, platform::WM_COMMAND, 7, 0);
+    EXPECT_EQ(seen, 1);
+    platform::DestroyWindow(second->GetWnd());
+    platform::SendMessage(rebar_, platform::WM_COMMAND, 7, 0);
+    EXPECT_EQ(seen, 2);
+    platform::SetWindowProc(rebar_, original);
+}
+
+}  // namespace
+
+namespace {
+
+constexpr char kCustomizedLayout[] =
+    "<separator/>"
+    "<button command=\"Test.Plain\" caption=\"One\"/>"
+    "<separator/>"
+    "<button command=\"Test.Plain\" caption=\"Two\"/>";
+
+std::vector<std::string> ListEntries(platform::WindowHandle dialog) {
+    platform::CheckListBoxC list(platform::GetDlgItem(dialog, DlgCustomizeC::kListId));
+    std::vector<std::string> entries;
+    for (int index = 0; index < list.GetCount(); ++index) {
+        std::string text;
+        list.GetText(index, &text);
+        entries.push_back(text + (list.GetCheck(index) == 1 ? " [x]" : " [ ]"));
+    }
+    return entries;
+}
+
+class CustomizeTest : public ToolBarWindowTest {
+protected:
+    CustomizeTest() : agent_([this](const std::string& problem) { problems_.push_back(problem); }) {
+        platform::SetUiAgent(&agent_);
+    }
+    ~CustomizeTest() override { platform::SetUiAgent(nullptr); }
+
+    platform::ScriptedUiAgentC agent_;
+    std::vector<std::string> problems_;
+};
+
+TEST_F(CustomizeTest, UncheckingAnEntryHidesItsControlAndKeepsTheChoice) {
+    ToolBarWindowC* toolbar = Build(kCustomizedLayout);
+    ASSERT_NE(toolbar, nullptr);
+    agent_.ExpectDialog(DlgCustomizeC::kTemplateId, [](platform::WindowHandle dialog) {
+        EXPECT_EQ(ListEntries(dialog),
+                  (std::vector<std::string>{" One [x]", " (separator) [x]", " Two [x]"}));
+        platform::CheckListBoxC(platform::GetDlgItem(dialog, DlgCustomizeC::kListId))
+            .SetCheck(2, 0);
+        platform::ClickWindow(platform::GetDlgItem(dialog, platform::IDOK));
+    });
+    context_->GetCommand("ToolBand.ToolbarLayout")->DoExecute();
+    EXPECT_TRUE(problems_.empty());
+    EXPECT_EQ(agent_.Pending(), 0u);
+    EXPECT_EQ(Buttons(toolbar), "1 2 3 ");
+
+    const platform::XmlDocumentC stored =
+        ReadStoredLayout(platform::HKEY_CURRENT_USER, kSettingsKey, kStoredValue);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored.SelectSingleNode("/toolband:toolband/toolband:button[@caption='Two']")
+                  .GetAttribute("disabled"),
+              "1");
+
+    // The next build keeps the choice; the dialog shows it.
+    toolbar = Build(kCustomizedLayout);
+    ASSERT_NE(toolbar, nullptr);
+    EXPECT_EQ(Buttons(toolbar), "1 2 3 ");
+    agent_.ExpectDialog(DlgCustomizeC::kTemplateId, [](platform::WindowHandle dialog) {
+        EXPECT_EQ(ListEntries(dialog).back(), " Two [ ]");
+        platform::ClickWindow(platform::GetDlgItem(dialog, platform::IDCANCEL));
+    });
+    context_->GetCommand("ToolBand.ToolbarLayout")->DoExecute();
+    EXPECT_EQ(agent_.Pending(), 0u);
+}
+
+TEST_F(CustomizeTest, AFailedSaveIsReportedAndTheDialogStaysOpen) {
+    ToolBarWindowC* toolbar = Build(kCustomizedLayout);
+    ASSERT_NE(toolbar, nullptr);
+    bool stayedOpen = false;
+    agent_.ExpectDialog(DlgCustomizeC::kTemplateId, [&](platform::WindowHandle dialog) {
+        platform::CheckListBoxC(platform::GetDlgItem(dialog, DlgCustomizeC::kListId))
+            .SetCheck(0, 0);
+        context_->settingsRoot = reinterpret_cast<platform::HKEY>(0x5EED);
+        platform::ClickWindow(platform::GetDlgItem(dialog, platform::IDOK));
+        stayedOpen = platform::IsWindow(dialog) && platform::IsWindowVisible(dialog);
+        platform::ClickWindow(platform::GetDlgItem(dialog, platform::IDCANCEL));
+    });
+    agent_.ExpectMessageBox("Customize", platform::IDOK);
+    context_->GetCommand("ToolBand.ToolbarLayout")->DoExecute();
+    context_->settingsRoot = platform::HKEY_CURRENT_USER;
+    EXPECT_TRUE(problems_.empty());
+    EXPECT_EQ(agent_.Pending(), 0u);
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(Buttons(toolbar), "1 2 3 4 ") << "nothing applied";
+}
+
+}  // namespace
+
+namespace {
+
+platform::ColorRef ImagePixel(platform::ImageListHandle list, int index, int x, int y) {
+    const platform::BitmapHandle canvas = platform::CreateBitmap(16, 16);
+    const platform::DcHandle dc = platform::CreateCompatibleDC(nullptr);
+    const platform::BitmapHandle before = platform::SelectBitmap(dc, canvas);
+    platform::ImageListDraw(list, index, dc, 0, 0, platform::ILD_TRANSPARENT);
+    const platform::ColorRef pixel = platform::GetPixel(dc, x, y);
+    platform::SelectBitmap(dc, before);
+    platform::DeleteDC(dc);
+    platform::DeleteBitmap(canvas);
+    return pixel;
+}
+
+TEST_F(ToolBarWindowTest, ImagesGoIntoTheNormalAndTheGeneratedDisabledList) {
+    ToolBarWindowC* toolbar = Build(
+        "<menu image=\"210\"><button command=\"Test.Hello\" caption=\"Hi\"/></menu>"
+        "<button command=\"Test.Hello\" caption=\"Left\" image=\"210\"/>"
+        "<button command=\"Test.Plain\" caption=\"Again\" image=\"210\"/>");
+    ASSERT_NE(toolbar, nullptr);
+    const auto normal = reinterpret_cast<platform::ImageListHandle>(
+        platform::SendMessage(toolbar->GetWnd(), platform::TB_GETIMAGELIST, 0, 0));
+    const auto disabled = reinterpret_cast<platform::ImageListHandle>(
+        platform::SendMessage(toolbar->GetWnd(), platform::TB_GETDISABLEDIMAGELIST, 0, 0));
+    ASSERT_NE(normal, nullptr);
+    ASSERT_NE(disabled, nullptr);
+    EXPECT_EQ(platform::ImageListGetImageCount(normal), 2)
+        << "the logo menu has no image in the list; buttons with its bitmap have, unshared";
+    EXPECT_EQ(platform::ImageListGetImageCount(disabled), 2);
+    platform::TbButtonC logo;
+    platform::SendMessage(toolbar->GetWnd(), platform::TB_GETBUTTON, 0,
+                          reinterpret_cast<intptr_t>(&logo));
+    EXPECT_EQ(logo.bitmap, platform::I_IMAGENONE);
+
+    // Image 210 is drawn in (40, 90, 200); its disabled form is the grey of its luminance.
+    EXPECT_EQ(ImagePixel(normal, 0, 10, 7), platform::MakeRgb(40, 90, 200));
+    EXPECT_EQ(ImagePixel(disabled, 0, 10, 7), platform::MakeRgb(129, 129, 129));
+    EXPECT_EQ(ImagePixel(disabled, 0, 0, 0), platform::MakeRgb(0, 0, 0)) << "transparent stays";
+
+    // A command whose bitmap changes back and forth finds its images again.
+    auto* plain = static_cast<CommandC*>(context_->GetCommand("Test.Plain"));
+    plain->SetBitmapId(210);
+    plain->SetBitmapId(211);
+    plain->SetBitmapId(210);
+    plain->SetBitmapId(211);
+    EXPECT_EQ(platform::ImageListGetImageCount(normal), 3);
+    EXPECT_EQ(platform::ImageListGetImageCount(disabled), 3);
+}
+
+}  // namespace
+
+namespace {
+
+class RecordingCommandC : public CommandC {
+public:
+    RecordingCommandC() {
+        SetId("Test.Recording");
+        SetSensitive(true);
+    }
+    void Apply(platform::CStringC text) override { applied.push_back(text.Str()); }
+
+    std::vector<std::string> applied;
+};
+
+TEST_F(ToolBarWindowTest, AnEditFieldUpdatesAndAppliesItsCommandsText) {
+    ToolBarWindowC* toolbar =
+        Build("<read-only command=\"Test.Hello\" width=\"100\"/><separator/>");
+    ASSERT_NE(toolbar, nullptr);
+    RecordingCommandC command;
+    auto* edit = new EditControlC(&command);
+    edit->SetWidth(80);
+    toolbar->AddControl(edit);
+    platform::PumpPendingMessages();
+    ASSERT_NE(edit->GetWnd(), nullptr);
+    EXPECT_EQ(platform::GetClassName(edit->GetWnd()), "Edit");
+
+    platform::TypeText(edit->GetWnd(), "ab");
+    platform::PumpPendingMessages();
+    EXPECT_EQ(command.GetText().Str(), "ab") << "every change updates the command's text";
+    EXPECT_TRUE(toolbar->HasFocus());
+    platform::PressKey(edit->GetWnd(), platform::VK_RETURN);
+    platform::PumpPendingMessages();
+    EXPECT_EQ(command.applied, std::vector<std::string>{"ab"});
+    EXPECT_EQ(platform::GetWindowText(edit->GetWnd()), "ab") << "Enter makes no new line";
+
+    // The read-only field shows its command's text as it changes.
+    ControlPointerSetC found;
+    toolbar->FindByCommandId("Test.Hello", &found);
+    ASSERT_EQ(found.GetSize(), 1);
+    const platform::WindowHandle shown = found[0]->GetWnd();
+    ASSERT_NE(shown, nullptr);
+    context_->GetCommand("Test.Hello")->DoExecute();
+    EXPECT_EQ(platform::GetWindowText(shown), "executed 1 in state 1");
+    EXPECT_NE(platform::GetWindowStyle(shown) & platform::ES_READONLY, 0u);
+    toolbar->RemoveControl(edit);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ToolBarWindowTest, APlugInAddsItsOwnButtonWhoseClickReachesExecute) {
+    test_support::ScopedEnvC add("FM_TEST_PLUGIN_ADD_BUTTON", "1");
+    ToolBarWindowC* toolbar = Build("<separator/>");
+    ASSERT_NE(toolbar, nullptr);
+    ControlPointerSetC found;
+    toolbar->FindByText("Plug-in hello", &found);
+    ASSERT_EQ(found.GetSize(), 1);
+    auto* button = static_cast<ControlC*>(found[0]->GetControlImpl());
+    EXPECT_NE(button->GetFlags() & kControlAddedAtRunTime, 0u);
+    EXPECT_EQ(Buttons(toolbar), "1 2 ");
+    platform::RectC rect;
+    platform::SendMessage(toolbar->GetWnd(), platform::TB_GETRECT, 2,
+                          reinterpret_cast<intptr_t>(&rect));
+    platform::ClickWindow(toolbar->GetWnd(), rect.left + 2, rect.top + 2);
+    platform::PumpPendingMessages();
+    EXPECT_EQ(context_->GetCommand("Test.Hello")->GetText().Str(), "executed 1 in state 1");
+}
+
+}  // namespace
+
+namespace {
+
+class ListCommandC : public RecordingCommandC {
+public:
+    ListCommandC() {
+        for (const char* item : {"Birds", "Cats", "Dogs"}) {
+            AddCmdItem(this, item, -1);
+        }
+        DoApply("Cats");
+        applied.clear();
+    }
+    void DropDown() override { ++dropDowns; }
+    void CancelDropDown() override { ++cancels; }
+
+    int dropDowns = 0;
+    int cancels = 0;
+};
+
+intptr_t Selection(platform::WindowHandle combo) {
+    return platform::SendMessage(combo, platform::CB_GETCURSEL, 0, 0);
+}
+
+TEST_F(ToolBarWindowTest, AFixedListFollowsItsCommandAndAppliesTheChosenItem) {
+    ToolBarWindowC* toolbar = Build("<separator/>");
+    ASSERT_NE(toolbar, nullptr);
+    ListCommandC command;
+    auto* control = new ComboBoxControlC(&command);
+    control->SetFlags(static_cast<int>(kControlFixedList));
+    control->SetWidth(100);
+    toolbar->AddControl(control);
+    const platform::WindowHandle combo = control->GetWnd();
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(platform::SendMessage(combo, platform::CB_GETCOUNT, 0, 0), 3);
+    EXPECT_EQ(Selection(combo), 1);
+
+    // Escape puts back the selection it had when it opened and cancels.
+    platform::PressKey(combo, platform::VK_DOWN);
+    platform::PumpPendingMessages();
+    EXPECT_EQ(command.dropDowns, 1);
+    ASSERT_NE(platform::SendMessage(combo, platform::CB_GETDROPPEDSTATE, 0, 0), 0);
+    platform::SendMessage(combo, platform::CB_SETCURSEL, 2, 0);
+    platform::PressKey(combo, platform::VK_ESCAPE);
+    platform::PumpPendingMessages();
+    EXPECT_EQ(command.cancels, 1);
+    EXPECT_EQ(Selection(combo), 1);
+    EXPECT_TRUE(command.applied.empty());
+
+    // Enter in the open list applies the item selected there.
+    platform::PressKey(combo, platform::VK_DOWN);
+    platform::PumpPendingMessages();
+    platform::SendMessage(combo, platform::CB_SETCURSEL, 2, 0);
+    platform::PressKey(combo, platform::VK_RETURN);
+    platform::PumpPendingMessages();
+    EXPECT_EQ(command.applied, std::vector<std::string>{"Dogs"});
+    EXPECT_EQ(command.cancels, 1) << "a choice is no cancel";
+    EXPECT_EQ(Selection(combo), 2) << "the command's selection is shown";
+    toolbar->RemoveControl(control);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ShippedLayoutTest, TheHostLibraryCarriesTheLayoutAndItsImages) {
+    const platform::ModuleHandle host = platform::LoadLibrary(FM_HOSTREL);
+    ASSERT_NE(host, nullptr);
+    LayoutLoadFailure failure = LayoutLoadFailure::kNone;
+    const platform::XmlDocumentC layout =
+        LoadLayoutDocument(std::string("res://") + FM_HOSTREL + "/ToolBandLayout.xml", &failure);
+    ASSERT_TRUE(layout);
+    const platform::XmlNodeC root = layout.SelectSingleNode(kLayoutRootPath);
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root.GetAttribute("name"), "Download");
+    const std::vector<platform::XmlNodeC> children = root.SelectNodes("child::*");
+    ASSERT_EQ(children.size(), 23u);
+    EXPECT_EQ(children[0].GetName(), "menu");
+    EXPECT_EQ(children[0].SelectNodes("child::*").size(), 7u);
+    EXPECT_EQ(children[14].GetName(), "combo-box");
+    EXPECT_EQ(children[22].GetName(), "read-only");
+    for (uint32_t id = 210; id <= 231; ++id) {
+        const platform::BitmapHandle bitmap = platform::LoadBitmap(host, id);
+        ASSERT_NE(bitmap, nullptr) << id;
+        const platform::SizeC size = platform::GetBitmapSize(bitmap);
+        EXPECT_EQ(size.cx, id == 231 ? 50 : 16) << id;
+        EXPECT_EQ(size.cy, id == 224 ? 17 : 16) << id;
+        platform::DeleteBitmap(bitmap);
+    }
+    platform::FreeLibrary(host);
+}
+
+}  // namespace

@@ -1,0 +1,358 @@
+// The Download Manager window on the download manager's own thread while real downloads from
+// loopback sites go on: its grids and statistics read as text prints, pause and resume with a
+// connection count changed while paused, Stop All, deleting waiting links and retrying a failed
+// file, all through the window's controls.
+#include <gtest/gtest.h>
+
+#include "engine/registry_values.h"
+#include "manager/dlg_download_manager.h"
+#include "manager/download_job.h"
+#include "manager/download_manager.h"
+#include "manager/job_manager.h"
+#include "platform/base/messages.h"
+#include "platform/base/thread_info.h"
+#include "platform/base/wait.h"
+#include "platform/ui/button.h"
+#include "platform/ui/dialog_items.h"
+#include "platform/ui/dialog_messages.h"
+#include "platform/ui/edit.h"
+#include "platform/ui/grid_ctrl.h"
+#include "platform/ui/tab_control.h"
+#include "platform/ui/user_input.h"
+#include "platform/ui/window.h"
+#include "platform/ui/window_print.h"
+#include "tests/engine/http_crawl_fixture.h"
+#include "tests/manager/job_test_support.h"
+
+namespace {
+
+using http_crawl_fixture::Jpeg;
+using platform::WindowHandle;
+using test_support::HttpTestResponseC;
+
+constexpr char kProductKey[] = "Software\\Fetchmere";
+
+HttpTestResponseC SlowPicture(int n, int pauseMs) {
+    HttpTestResponseC response = HttpTestResponseC::Ok(Jpeg(100 + n, 80), "image/jpeg");
+    response.fault = HttpTestResponseC::Fault::kSlowBody;
+    response.pieceBytes = 20;
+    response.pauseMs = pauseMs;
+    return response;
+}
+
+void ServeSite(test_support::HttpTestServerC* server, int files, int pauseMs) {
+    std::string links;
+    for (int n = 0; n < files; ++n) {
+        const std::string path = "/site/p" + std::to_string(n) + ".jpg";
+        server->SetResponse(path, SlowPicture(n, pauseMs));
+        links += "<a href=\"" + path + "\">p</a>";
+    }
+    server->SetResponse("/site/index.html",
+                        HttpTestResponseC::Ok("<html><body>" + links + "</body></html>"));
+}
+
+template <typename Condition>
+bool WaitUntil(Condition condition, uint32_t limitMs = 20000) {
+    const uint32_t start = platform::GetTickCount();
+    while (!condition()) {
+        if (platform::GetTickCount() - start > limitMs) {
+            return false;
+        }
+        platform::WaitForObjects({}, 2);
+    }
+    return true;
+}
+
+size_t Count(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+class DownloadManagerWindowTest : public ::testing::Test {
+protected:
+    DownloadManagerWindowTest() {
+        SetDownloadManagerRegistryKey(kProductKey);
+        location = env.GetScratch().File("galleries");
+        options.enabledTypes.SetFromString("jpg");
+        options.maxDepth = 2;
+    }
+    ~DownloadManagerWindowTest() override {
+        if (jobs != nullptr) {
+            jobs->StopAll(true);
+            DetachJobManager(jobs);
+            jobs->RemoveObserver(&events);
+        }
+        ReleaseDownloadManager();
+    }
+
+    void OpenWindow() {
+        CreateDownloadManager("Fetchmere", DownloadManagerTimingC{1, 1});
+        manager = GetDownloadManager();
+        ShowDownloadManager();
+        ASSERT_TRUE(WaitUntil([&] { return manager->GetWindow() != nullptr; }));
+        window = manager->GetWindow();
+        jobs = CreateJobManager(nullptr);
+        jobs->AddObserver(&events);
+        AttachJobManager(jobs);
+    }
+    DownloadJobC* Start(test_support::HttpTestServerC* server, const char* gallery) {
+        StartJobParamsC params;
+        params.rootFolder = location;
+        params.galleryName = gallery;
+        params.options = &options;
+        params.address = server->GetUrl("/site/index.html");
+        params.pageAddress = server->GetUrl("/site/");
+        return static_cast<DownloadJobC*>(jobs->StartJob(&params));
+    }
+
+    WindowHandle Item(uint32_t id) const { return platform::GetDlgItem(window, id); }
+    std::string Print(uint32_t id) const { return platform::PrintWindowTree(Item(id)); }
+    std::string Text(uint32_t id) const { return platform::GetWindowText(Item(id)); }
+    // What a person's choice of a tab does, handled on the window's thread.
+    void ChooseTab(int tab) {
+        platform::SendMessage(Item(DlgDownloadManagerC::kTabs), platform::TCM_SETCURSEL,
+                              static_cast<uintptr_t>(tab), 0);
+        platform::NotifyHeaderC header{Item(DlgDownloadManagerC::kTabs), DlgDownloadManagerC::kTabs,
+                                       platform::TCN_SELCHANGE};
+        platform::SendMessage(window, platform::WM_NOTIFY, DlgDownloadManagerC::kTabs,
+                              reinterpret_cast<intptr_t>(&header));
+    }
+    // Selects a grid row as a click would and lets the window update its buttons.
+    void SelectRow(uint32_t gridId, int row) {
+        WindowHandle grid = Item(gridId);
+        const int columns =
+            static_cast<int>(platform::SendMessage(grid, platform::GVM_GETCOLUMNCOUNT, 0, 0));
+        platform::GridRangeC range{row, 0, row, columns - 1};
+        platform::SendMessage(grid, platform::GVM_SETSELECTEDRANGE, 0,
+                              reinterpret_cast<intptr_t>(&range));
+        platform::NmGridViewC click;
+        click.header = {grid, gridId, platform::NM_CLICK};
+        click.row = row;
+        click.column = 0;
+        platform::SendMessage(window, platform::WM_NOTIFY, gridId,
+                              reinterpret_cast<intptr_t>(&click));
+    }
+    void Click(uint32_t id) {
+        ASSERT_TRUE(platform::IsWindowEnabled(Item(id))) << id;
+        platform::SendMessage(window, platform::WM_COMMAND,
+                              platform::MakeCommandWParam(id, platform::BN_CLICKED),
+                              reinterpret_cast<intptr_t>(Item(id)));
+    }
+
+    http_crawl_fixture::CrawlEnvC env;
+    std::string location;
+    CrawlOptionsC options;
+    DownloadManagerC* manager = nullptr;
+    WindowHandle window = nullptr;
+    JobManagerI* jobs = nullptr;
+    RecordingObserverC events;
+};
+
+TEST_F(DownloadManagerWindowTest, TwoDownloadsShowInTheGridsAndStatisticsWhileTheyRunAndAfter) {
+    auto alphaServer = http_crawl_fixture::StartServer("127.0.0.1");
+    auto betaServer = http_crawl_fixture::StartServer("127.0.0.1");
+    ASSERT_TRUE(alphaServer && betaServer);
+    ServeSite(alphaServer.get(), 4, 15);
+    ServeSite(betaServer.get(), 3, 15);
+    OpenWindow();
+    ChooseTab(DlgDownloadManagerC::kDownloads);
+    ASSERT_NE(Start(alphaServer.get(), "alpha"), nullptr);
+    ASSERT_NE(Start(betaServer.get(), "beta"), nullptr);
+
+    // While they run: both jobs have a running row, files show as they are fetched.
+    ASSERT_TRUE(WaitUntil([&] {
+        const std::string downloads = Print(DownloadsGridC::kId);
+        return downloads.find("\"alpha\"") != std::string::npos &&
+               downloads.find("\"beta\"") != std::string::npos &&
+               Count(downloads, "\"Running\"") == 2;
+    }));
+    ASSERT_TRUE(
+        WaitUntil([&] { return Print(FilesGridC::kId).find(".jpg\"") != std::string::npos; }));
+    EXPECT_TRUE(platform::IsWindowEnabled(Item(5106)));  // Stop All while running
+
+    ASSERT_TRUE(WaitForJobs(jobs));
+    // After: both rows done with their file counts, every file added, the statistics counted.
+    ASSERT_TRUE(WaitUntil([&] { return Count(Print(DownloadsGridC::kId), "\"Done\"") == 2; }))
+        << Print(DownloadsGridC::kId);
+    const std::string downloads = Print(DownloadsGridC::kId);
+    EXPECT_NE(downloads.find("\"4\" \"Done\""), std::string::npos) << downloads;
+    EXPECT_NE(downloads.find("\"3\" \"Done\""), std::string::npos) << downloads;
+    ASSERT_TRUE(WaitUntil([&] { return Count(Print(FilesGridC::kId), "\"Added\"") == 7; }))
+        << Print(FilesGridC::kId);
+    EXPECT_EQ(Count(Print(FilesGridC::kId), "\"Running\""), 0u);
+    ASSERT_TRUE(WaitUntil([&] { return Text(5143) == "7 files downloaded successfully."; }))
+        << Text(5143);
+    EXPECT_EQ(Text(5141), "0 links in buffer.");
+    EXPECT_FALSE(platform::IsWindowEnabled(Item(5106)));  // nothing runs any more
+
+    // The window is the owner of dialogs only while it stays on top.
+    EXPECT_EQ(GetDownloadManagerWindow(), nullptr);
+    platform::SendMessage(Item(DlgDownloadManagerC::kAlwaysOnTop), platform::BM_CLICK, 0, 0);
+    EXPECT_EQ(GetDownloadManagerWindow(), window);
+
+    // Clear All empties the Downloads grid.
+    Click(5108);
+    EXPECT_EQ(Count(Print(DownloadsGridC::kId), "\"Done\""), 0u);
+}
+
+TEST_F(DownloadManagerWindowTest, PauseChangeTheConnectionsWhilePausedResumeAndStopAll) {
+    RegWriteString(platform::HKEY_CURRENT_USER, kProductKey, "ConnectionsTotal", "1");
+    auto server = http_crawl_fixture::StartServer("127.0.0.1");
+    ASSERT_TRUE(server);
+    ServeSite(server.get(), 8, 40);
+    OpenWindow();
+    EXPECT_EQ(manager->GetConnectionsInCirculation(), 1);
+    DownloadJobC* job = Start(server.get(), "gamma");
+    ASSERT_NE(job, nullptr);
+    ChooseTab(DlgDownloadManagerC::kPending);
+    ASSERT_TRUE(WaitUntil([&] { return platform::IsWindowEnabled(Item(5105)); }));
+    // The Pending grid follows the crawl on Refresh.
+    ASSERT_TRUE(WaitUntil([&] {
+        Click(5106);
+        return Count(Print(PendingGridC::kId), ".jpg\"") >= 3;
+    })) << Print(PendingGridC::kId);
+    EXPECT_EQ(Text(5105), "&Pause");
+    // No waiting link can be chosen until a pause is reached.
+    EXPECT_EQ(Print(PendingGridC::kId).find(",selection"), std::string::npos);
+
+    Click(5105);
+    ASSERT_TRUE(WaitUntil([&] { return manager->GetPauseState() == PauseState::kPausedShown; }));
+    ASSERT_TRUE(WaitUntil([&] { return Text(5105) == "&Resume"; }));
+    EXPECT_NE(Print(DownloadsGridC::kId).find("\"Paused\""), std::string::npos);
+    EXPECT_NE(Print(PendingGridC::kId).find(",selection"), std::string::npos);
+
+    // Waiting links can be chosen now; Delete takes the first out of the crawl's queue.
+    const int rows = static_cast<int>(
+        platform::SendMessage(Item(PendingGridC::kId), platform::GVM_GETROWCOUNT, 0, 0));
+    ASSERT_GE(rows, 2);
+    SelectRow(PendingGridC::kId, 1);
+    ASSERT_TRUE(platform::IsWindowEnabled(Item(5107)));
+    platform::GvItemC cell;
+    cell.row = 1;
+    cell.column = 0;
+    cell.mask = platform::GVIF_TEXT;
+    platform::SendMessage(Item(PendingGridC::kId), platform::GVM_GETITEM, 0,
+                          reinterpret_cast<intptr_t>(&cell));
+    const std::string deleted = cell.text;
+    Click(5107);
+    // The total changes while paused: saved now, applied at the resume.
+    ChooseTab(DlgDownloadManagerC::kOptions);
+    platform::SendMessage(Item(DlgDownloadManagerC::kConnectionsTotalEdit), platform::WM_SETTEXT, 0,
+                          reinterpret_cast<intptr_t>("3"));
+    platform::SendMessage(
+        window, platform::WM_COMMAND,
+        platform::MakeCommandWParam(DlgDownloadManagerC::kConnectionsTotalEdit,
+                                    platform::EN_KILLFOCUS),
+        reinterpret_cast<intptr_t>(Item(DlgDownloadManagerC::kConnectionsTotalEdit)));
+    ChooseTab(DlgDownloadManagerC::kPending);
+    EXPECT_EQ(RegReadString(platform::HKEY_CURRENT_USER, kProductKey, "ConnectionsTotal"), "3");
+    EXPECT_EQ(manager->GetConnectionsInCirculation(), 1);
+    Click(5105);
+    EXPECT_EQ(manager->GetPauseState(), PauseState::kRunning);
+    EXPECT_EQ(manager->GetConnectionsInCirculation(), 3);
+    EXPECT_EQ(Text(5105), "&Pause");
+    // The deleted link leaves the crawl's queue at the latest when the crawl goes on.
+    ASSERT_TRUE(WaitUntil([&] {
+        manager->LockPumping();
+        bool present = false;
+        for (const auto& [id, record] : manager->GetModel().GetPendingRecords()) {
+            present = present || (!record->removed && record->item != nullptr &&
+                                  deleted == record->item->GetUrl());
+        }
+        manager->Unlock();
+        return !present;
+    }));
+
+    ChooseTab(DlgDownloadManagerC::kDownloads);
+    ASSERT_TRUE(WaitUntil([&] { return platform::IsWindowEnabled(Item(5106)); }));
+    Click(5106);
+    ASSERT_TRUE(WaitForJobs(jobs));
+    ASSERT_TRUE(WaitUntil([&] {
+        return Print(DownloadsGridC::kId).find("\"Stopped\"") != std::string::npos;
+    })) << Print(DownloadsGridC::kId);
+    // The deleted link was never stored.
+    const std::string name = deleted.substr(deleted.rfind('/') + 1);
+    const std::string files = Print(FilesGridC::kId);
+    const size_t row = files.find("\"" + name + "\"");
+    EXPECT_TRUE(row == std::string::npos ||
+                files.substr(row, files.find('\n', row) - row).find("\"Added\"") ==
+                    std::string::npos)
+        << files;
+}
+
+TEST_F(DownloadManagerWindowTest, StoppingAFileEndsItsTransferOnTheJobsThread) {
+    RegWriteString(platform::HKEY_CURRENT_USER, kProductKey, "ConnectionsTotal", "1");
+    auto server = http_crawl_fixture::StartServer("127.0.0.1");
+    ASSERT_TRUE(server);
+    ServeSite(server.get(), 3, 60);
+    OpenWindow();
+    ChooseTab(DlgDownloadManagerC::kFiles);
+    ASSERT_NE(Start(server.get(), "epsilon"), nullptr);
+    ASSERT_TRUE(
+        WaitUntil([&] { return Print(FilesGridC::kId).find("\"Running\"") != std::string::npos; }));
+    SelectRow(FilesGridC::kId, 1);
+    Click(5105);
+    ASSERT_TRUE(WaitForJobs(jobs));
+    ASSERT_TRUE(WaitUntil([&] {
+        return Print(FilesGridC::kId).find("\"Stopped\"") != std::string::npos;
+    })) << Print(FilesGridC::kId);
+    // The other files went on.
+    EXPECT_EQ(Count(Print(FilesGridC::kId), "\"Added\""), 2u) << Print(FilesGridC::kId);
+}
+
+TEST_F(DownloadManagerWindowTest, AStoredAlwaysOnTopAndTabAreAppliedWhenTheWindowOpens) {
+    RegWriteDword(platform::HKEY_CURRENT_USER, kProductKey, "AlwaysOnTop", 1);
+    RegWriteDword(platform::HKEY_CURRENT_USER, kProductKey, "ActiveTab", 3);
+    OpenWindow();
+    ASSERT_TRUE(WaitUntil([&] { return GetDownloadManagerWindow() == window; }));
+    EXPECT_EQ(
+        platform::SendMessage(Item(DlgDownloadManagerC::kAlwaysOnTop), platform::BM_GETCHECK, 0, 0),
+        1);
+    EXPECT_TRUE(platform::IsWindowVisible(window));
+    EXPECT_TRUE(platform::IsWindowVisible(Item(DlgDownloadManagerC::kResetButton)));
+    EXPECT_EQ(Text(5152), "0 previously downloaded files skipped.");
+    // Close hides the window; showing it again brings it back.
+    platform::SendMessage(window, platform::WM_COMMAND,
+                          platform::MakeCommandWParam(platform::IDOK, platform::BN_CLICKED),
+                          reinterpret_cast<intptr_t>(Item(platform::IDOK)));
+    EXPECT_FALSE(platform::IsWindowVisible(window));
+    ShowDownloadManager();
+    ASSERT_TRUE(WaitUntil([&] { return platform::IsWindowVisible(window); }));
+    EXPECT_EQ(manager->GetWindow(), window);
+}
+
+TEST_F(DownloadManagerWindowTest, AFailedFileIsRetriedFromItsRow) {
+    auto server = http_crawl_fixture::StartServer("127.0.0.1");
+    ASSERT_TRUE(server);
+    server->SetResponse("/site/index.html",
+                        HttpTestResponseC::Ok("<html><body><a href=\"/site/gone.jpg\">p</a>"
+                                              "</body></html>"));
+    HttpTestResponseC broken = HttpTestResponseC::Ok(Jpeg(120, 90), "image/jpeg");
+    broken.fault = HttpTestResponseC::Fault::kDropMidBody;
+    broken.pieceBytes = 10;
+    server->SetResponse("/site/gone.jpg", broken);
+    OpenWindow();
+    ASSERT_NE(Start(server.get(), "delta"), nullptr);
+    ASSERT_TRUE(WaitForJobs(jobs));
+    ChooseTab(DlgDownloadManagerC::kFiles);
+    ASSERT_TRUE(WaitUntil([&] {
+        return Print(FilesGridC::kId).find("\"Failed\"") != std::string::npos;
+    })) << Print(FilesGridC::kId);
+    SelectRow(FilesGridC::kId, 1);
+    EXPECT_EQ(Text(5109), "Retry");
+
+    server->SetResponse("/site/gone.jpg", HttpTestResponseC::Ok(Jpeg(120, 90), "image/jpeg"));
+    Click(5109);
+    ASSERT_TRUE(WaitUntil([&] {
+        return Print(FilesGridC::kId).find("\"Added\"") != std::string::npos;
+    })) << Print(FilesGridC::kId);
+    const std::string files = Print(FilesGridC::kId);
+    EXPECT_EQ(Count(files, "\"gone.jpg\""), 1u) << files;  // the same row took the new transfer
+    EXPECT_EQ(files.find("\"Failed\""), std::string::npos);
+    ASSERT_TRUE(WaitForJobs(manager->GetRetryJobManager()));
+}
+
+}  // namespace
