@@ -208,12 +208,11 @@ TEST_F(BrowserAppTest, TheHostLoadsThePluginsBesideItForTheWindowAndUnloadsThemA
     EXPECT_EQ(run.err, "");
     const size_t rebar = FindLine(run.out, "    ReBarWindow32");
     ASSERT_NE(rebar, std::string::npos) << run.out;
-    if (run.out.find("ToolbarWindow32", rebar) == std::string::npos) {
-        GTEST_SKIP() << "the host library makes no toolbar window yet";
-    }
-    EXPECT_LT(run.out.find("ToolbarWindow32", rebar),
-              FindLine(run.out, "  Internet Explorer_Server"))
-        << run.out;
+    // The band's toolbar sits in the rebar, above the page.
+    const size_t toolbar = run.out.find("ToolbarWindow32", rebar);
+    ASSERT_NE(toolbar, std::string::npos) << run.out;
+    EXPECT_LT(toolbar, FindLine(run.out, "  Internet Explorer_Server")) << run.out;
+    EXPECT_NE(run.out.find("child=ToolbarWindow32", rebar), std::string::npos) << run.out;
     // Made for the window, told that the toolbar is built, then told to quit and deleted.
     EXPECT_EQ(test_support::ReadFile(scratch_.File("plugin.log")),
               "create\ncreated\nquit\ndelete\n");
