@@ -2,18 +2,15 @@
 
 #include <strings.h>
 
-#include "platform/base/module.h"
-#include "platform/shell/process.h"
+#include "platform/browser/new_browser.h"
 
 namespace controller {
 
 namespace {
 
-// The browser program lies next to the program that runs the plug-in.
+// The registered browser program, started on the address.
 bool StartBrowserProgram(const std::vector<std::string>& arguments) {
-    const std::string self = platform::GetModuleFileName(nullptr);
-    const std::string program = self.substr(0, self.find_last_of('/') + 1) + "browser";
-    return platform::ProcessC::Start(program, arguments) != nullptr;
+    return arguments.size() == 1 && platform::StartNewBrowser(arguments.front()) != nullptr;
 }
 
 BrowserStarterFn starter = nullptr;

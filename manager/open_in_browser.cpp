@@ -5,8 +5,9 @@
 #include <mutex>
 #include <thread>
 
-#include "manager/new_browser_window.h"
+#include "engine/find_child_window.h"
 #include "platform/browser/browser_window_list.h"
+#include "platform/browser/new_browser.h"
 #include "platform/ui/window.h"
 #include "platform/ui/window_geometry.h"
 
@@ -25,22 +26,6 @@ OpeningsC& Openings() {
     return *openings;
 }
 
-bool HasDownloadButton(platform::WindowHandle parent, int depth) {
-    if (depth == 0) {
-        return false;
-    }
-    for (platform::WindowHandle child : platform::GetChildWindows(parent)) {
-        if (platform::GetClassName(child) == "Button" &&
-            platform::GetWindowText(child) == "Download") {
-            return true;
-        }
-        if (HasDownloadButton(child, depth - 1)) {
-            return true;
-        }
-    }
-    return false;
-}
-
 void Open(const std::string& address) {
     platform::WindowHandle frame = FindToolbarBrowserWindow();
     if (frame != nullptr) {
@@ -49,14 +34,15 @@ void Open(const std::string& address) {
         platform::BrowserWindowListC::Navigate(frame, address);
         return;
     }
-    OpenNewBrowserWindow(address);
+    // A new browser: the registered browser program, started on the address.
+    platform::StartNewBrowser(address);
 }
 
 }  // namespace
 
 platform::WindowHandle FindToolbarBrowserWindow() {
     for (platform::WindowHandle frame : platform::BrowserWindowListC::GetWindows()) {
-        if (HasDownloadButton(frame, kSearchDepth)) {
+        if (FindChildWindow(frame, "Button", "Download", kSearchDepth) != nullptr) {
             return frame;
         }
     }

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/registry_values.h"
 #include "platform/base/thread_info.h"
 #include "platform/browser/browser_window_list.h"
 #include "platform/browser/web_browser.h"
 #include "platform/ui/user_input.h"
 #include "platform/ui/window.h"
 #include "platform/ui/window_messages.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -28,15 +31,25 @@ bool PumpUntilOpened() {
     return true;
 }
 
-TEST(OpenInBrowser, WithoutAWindowShowingTheToolbarANewWindowOpens) {
+TEST(OpenInBrowser, WithoutAWindowShowingTheToolbarTheRegisteredBrowserIsStarted) {
+    test_support::ScratchDirC scratch;
+    const test_support::ScopedEnvC record("FM_RECORDED_ARGUMENTS", scratch.File("arguments"));
+    ASSERT_TRUE(
+        RegWriteString(platform::HKEY_LOCAL_MACHINE,
+                       "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\iexplore.exe", "",
+                       FM_RECORD_ARGUMENTS));
     platform::ComPtrC<platform::WebBrowserC> plain = platform::WebBrowserC::Create();
     ASSERT_TRUE(plain);
     EXPECT_EQ(FindToolbarBrowserWindow(), nullptr);
-    OpenInBrowser("about:blank");
+    OpenInBrowser("http://example.test/a b");
     ASSERT_TRUE(PumpUntilOpened());
-    const std::vector<WindowHandle> windows = BrowserWindowListC::GetWindows();
-    ASSERT_EQ(windows.size(), 2u);
-    EXPECT_EQ(BrowserWindowListC::Quit(windows[1]), S_OK);
+    const uint32_t start = platform::GetTickCount();
+    while (test_support::ReadFile(scratch.File("arguments")).empty() &&
+           platform::GetTickCount() - start < 20000) {
+        platform::PumpPendingMessages();
+    }
+    EXPECT_EQ(test_support::ReadFile(scratch.File("arguments")), "http://example.test/a b\n");
+    EXPECT_EQ(BrowserWindowListC::GetWindows().size(), 1u);  // no window of this process
     EXPECT_EQ(plain->Quit(), S_OK);
 }
 
