@@ -10,6 +10,7 @@
 #include "host/rebar_subclass.h"
 #include "platform/base/messages.h"
 #include "platform/browser/input_object.h"
+#include "platform/browser/web_browser_interface.h"
 #include "platform/ui/bitmap.h"
 #include "platform/ui/disabled_image.h"
 #include "platform/ui/font.h"
@@ -358,8 +359,11 @@ void ToolBarWindowC::SetBandStyle(uint32_t style, bool setIdealWidth, int idealW
     }
 }
 
-void ToolBarWindowC::ShowBand(const char*) {
+void ToolBarWindowC::ShowBand(const char* classId) {
     SetBandStyle(platform::RBBS_BREAK, false, 0);
+    if (browser_ != nullptr && classId != nullptr) {
+        browser_->ShowBrowserBar(classId, true);
+    }
 }
 
 ptrdiff_t ToolBarWindowC::IndexOf(ControlI* control) const {

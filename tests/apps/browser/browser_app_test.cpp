@@ -216,6 +216,19 @@ TEST_F(BrowserAppTest, TheHostLoadsThePluginsBesideItForTheWindowAndUnloadsThemA
     // Made for the window, told that the toolbar is built, then told to quit and deleted.
     EXPECT_EQ(test_support::ReadFile(scratch_.File("plugin.log")),
               "create\ncreated\nquit\ndelete\n");
+    // The first navigation of the user's first run showed the band through the browser, which
+    // remembers it for the class.
+    platform::ScopedKeyC bars;
+    ASSERT_EQ(platform::RegOpenKey(platform::HKEY_CURRENT_USER,
+                                   "Software\\Microsoft\\Internet Explorer\\Toolbar\\WebBrowser",
+                                   bars.Out()),
+              platform::ERROR_SUCCESS);
+    uint32_t type = 0;
+    std::vector<uint8_t> shown;
+    ASSERT_EQ(platform::RegQueryValue(bars.Get(), "{777D0B4C-75C9-4874-ABFF-80B4BE8DC532}", &type,
+                                      &shown),
+              platform::ERROR_SUCCESS);
+    EXPECT_EQ(shown, (std::vector<uint8_t>{1, 0, 0, 0}));
 }
 
 }  // namespace
