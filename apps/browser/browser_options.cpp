@@ -10,7 +10,8 @@ bool ParseBrowserOptions(const std::vector<std::string>& arguments, BrowserOptio
     *options = {};
     std::vector<std::string> addresses;
     bool optionsEnded = false;
-    for (const std::string& argument : arguments) {
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
         if (optionsEnded || argument.empty() || argument.front() != '-') {
             addresses.push_back(argument);
         } else if (argument == "--") {
@@ -21,12 +22,23 @@ bool ParseBrowserOptions(const std::vector<std::string>& arguments, BrowserOptio
             options->printWindow = true;
         } else if (argument == "--quit-after-load") {
             options->quitAfterLoad = true;
+        } else if (argument == "--show-browser-bar") {
+            if (i + 1 == arguments.size() || arguments[i + 1].empty()) {
+                *error = "--show-browser-bar needs a class id";
+                return false;
+            }
+            options->showBrowserBar = arguments[++i];
         } else {
             *error = "unknown option \"" + argument + "\"";
             return false;
         }
     }
     if (options->help) {
+        return true;
+    }
+    if (addresses.empty() && !options->showBrowserBar.empty()) {
+        options->address = "about:blank";
+        options->quitAfterLoad = true;
         return true;
     }
     if (addresses.size() != 1 || addresses.front().empty()) {
@@ -39,6 +51,7 @@ bool ParseBrowserOptions(const std::vector<std::string>& arguments, BrowserOptio
 
 const char* GetBrowserUsage() {
     return "usage: browser [options] ADDRESS\n"
+           "       browser --show-browser-bar CLASSID [options] [ADDRESS]\n"
            "Opens ADDRESS (an http:, file: or res: address, or the path of a file) in a browser\n"
            "window with the registered toolbars.\n"
            "\n"
@@ -46,6 +59,9 @@ const char* GetBrowserUsage() {
            "  --print-window     print the window's tree of windows as text once the page\n"
            "                     has loaded\n"
            "  --quit-after-load  close the window once the page has loaded\n"
+           "  --show-browser-bar CLASSID\n"
+           "                     show the toolbar of that class (remembered for later\n"
+           "                     windows); without ADDRESS on an empty page, then close\n"
            "  -h, --help         print this text\n"
            "\n"
            "exit codes: 0 the page loaded, 1 it did not, 2 a bad command line\n";

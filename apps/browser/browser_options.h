@@ -9,10 +9,14 @@ struct BrowserOptionsC {
     bool printWindow = false;    // --print-window
     bool quitAfterLoad = false;  // --quit-after-load
     bool help = false;           // --help, -h
+    // --show-browser-bar CLASSID: the toolbar of that class is shown (and remembered as shown);
+    // without an address an empty page is opened and the window closes once it has loaded.
+    std::string showBrowserBar;
 };
 
 // Reads the arguments after the program's name. False with the reason in `error` for a bad
-// command line: an unknown option, no address, more than one.
+// command line: an unknown option, an option without its value, no address (unless a toolbar
+// is to be shown), more than one.
 bool ParseBrowserOptions(const std::vector<std::string>& arguments, BrowserOptionsC* options,
                          std::string* error);
 

@@ -38,6 +38,10 @@ public:
             platform::ReadyState ready = platform::READYSTATE_UNINITIALIZED;
             browser_->GetReadyState(&ready);
             state_->pageShown = ready == platform::READYSTATE_COMPLETE;
+            if (!showBar_.empty() && platform::Failed(browser_->ShowBrowserBar(showBar_, true))) {
+                std::fprintf(stderr, "browser: toolbar %s cannot be shown\n", showBar_.c_str());
+                state_->pageShown = false;
+            }
             if (printWindow_) {
                 platform::WindowHandle frame = nullptr;
                 browser_->GetWindow(&frame);
@@ -58,18 +62,22 @@ private:
     friend platform::ComPtrC<T> platform::MakeComObject(Args&&... args);
 
     WindowWatchC(platform::WebBrowserC& browser, std::shared_ptr<WindowStateC> state,
-                 bool printWindow)
-        : browser_(&browser), state_(std::move(state)), printWindow_(printWindow) {}
+                 bool printWindow, std::string showBar)
+        : browser_(&browser),
+          state_(std::move(state)),
+          printWindow_(printWindow),
+          showBar_(std::move(showBar)) {}
 
     platform::ComPtrC<platform::WebBrowserC> browser_;
     const std::shared_ptr<WindowStateC> state_;
     const bool printWindow_;
+    const std::string showBar_;  // the class whose toolbar is shown once the page has loaded
     bool ended_ = false;
 };
 
 // On the window's thread, before it navigates: the bands, then the watch.
 void PrepareWindow(platform::WebBrowserC& browser, const std::shared_ptr<WindowStateC>& state,
-                   bool printWindow) {
+                   const BrowserOptionsC& options) {
     for (const platform::BrowserBandsC::LoadResultC& loaded :
          platform::BrowserBandsC::Load(browser)) {
         if (platform::Failed(loaded.result)) {
@@ -78,7 +86,8 @@ void PrepareWindow(platform::WebBrowserC& browser, const std::shared_ptr<WindowS
                          static_cast<unsigned>(loaded.result));
         }
     }
-    const auto watch = platform::MakeComObject<WindowWatchC>(browser, state, printWindow);
+    const auto watch = platform::MakeComObject<WindowWatchC>(browser, state, options.printWindow,
+                                                             options.showBrowserBar);
     platform::ComPtrC<platform::ConnectionPointI> point;
     uint32_t cookie = 0;
     if (platform::Failed(browser.FindConnectionPoint(platform::WebBrowserEventsI::kIid, &point)) ||
@@ -97,10 +106,9 @@ int RunBrowser(const BrowserOptionsC& options) {
     if (!state->loaded || !state->quit) {
         return 1;
     }
-    const bool printWindow = options.printWindow;
     platform::BrowserWindowListC::SetOpenedHandler(
-        [state, printWindow](platform::WebBrowserC& browser) {
-            PrepareWindow(browser, state, printWindow);
+        [state, options](platform::WebBrowserC& browser) {
+            PrepareWindow(browser, state, options);
         });
     std::string address;
     if (!MakeBrowserAddress(options.address, &address)) {

@@ -110,6 +110,7 @@ TEST_F(BrowserAppTest, BadCommandLinesExitWithTwo) {
         {"--bogus", Fixture("plain.htm")},
         {Fixture("plain.htm"), Fixture("second.htm")},
         {""},
+        {"--show-browser-bar"},
     };
     for (const std::vector<std::string>& arguments : cases) {
         SCOPED_TRACE(arguments.empty() ? "(none)" : arguments.front());
@@ -121,7 +122,8 @@ TEST_F(BrowserAppTest, BadCommandLinesExitWithTwo) {
     }
     const RunC help = Browser({"--help"});
     EXPECT_EQ(help.code, 0);
-    for (const char* option : {"--print-window", "--quit-after-load", "--help"}) {
+    for (const char* option :
+         {"--print-window", "--quit-after-load", "--show-browser-bar", "--help"}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     }
 }
@@ -229,6 +231,28 @@ TEST_F(BrowserAppTest, TheHostLoadsThePluginsBesideItForTheWindowAndUnloadsThemA
                                       &shown),
               platform::ERROR_SUCCESS);
     EXPECT_EQ(shown, (std::vector<uint8_t>{1, 0, 0, 0}));
+}
+
+TEST_F(BrowserAppTest, ShowBrowserBarShowsTheToolbarForLaterWindowsAndEnds) {
+    const std::string folder = scratch_.File("shown");
+    std::filesystem::create_directory(folder);
+    const std::string host = folder + "/libhostrel.so";
+    std::filesystem::copy_file(FM_HOSTREL, host);
+    ASSERT_EQ(Regsvr(host), 0);
+    const std::string classId = "{777D0B4C-75C9-4874-ABFF-80B4BE8DC532}";
+    // Without an address: an empty page, the bar shown, and the program ends by itself.
+    const RunC run = Browser({"--show-browser-bar", classId});
+    ASSERT_EQ(run.code, 0) << run.err;
+    platform::ScopedKeyC bars;
+    ASSERT_EQ(platform::RegOpenKey(platform::HKEY_CURRENT_USER,
+                                   "Software\\Microsoft\\Internet Explorer\\Toolbar\\WebBrowser",
+                                   bars.Out()),
+              platform::ERROR_SUCCESS);
+    uint32_t type = 0;
+    std::vector<uint8_t> shown;
+    ASSERT_EQ(platform::RegQueryValue(bars.Get(), classId, &type, &shown), platform::ERROR_SUCCESS);
+    EXPECT_EQ(shown, (std::vector<uint8_t>{1, 0, 0, 0}));
+    EXPECT_EQ(Browser({"--show-browser-bar", "not a class id"}).code, 1);
 }
 
 }  // namespace
