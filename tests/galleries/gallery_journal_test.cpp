@@ -227,9 +227,9 @@ TEST(StoreJournalTest, TheStoreFoldsTheJournalsWhenADownloadEnds) {
 TEST(JournalKillTest, EveryFileStoredBeforeAKillIsListedAfterwards) {
     GalleryPlaceC place;
     place.Create("Killed");
-    const unsigned seed = std::random_device()();
-    SCOPED_TRACE("seed " + std::to_string(seed));
-    std::mt19937 random(seed);
+    const unsigned start = std::random_device()();
+    SCOPED_TRACE("random start " + std::to_string(start));
+    std::mt19937 random(start);
     std::vector<std::string> stored;
     for (int round = 0; round < 8; ++round) {
         int fds[2];
