@@ -5,7 +5,6 @@
 #include "platform/base/message.h"
 #include "platform/base/messages.h"
 #include "platform/ui/combo_box.h"
-#include "platform/ui/focus.h"
 #include "platform/ui/virtual_keys.h"
 
 namespace {
@@ -189,24 +188,6 @@ bool ComboBoxControlC::OnKey(uint32_t message, uintptr_t wParam) {
     }
     return (message == platform::WM_CHAR || message == platform::WM_KEYUP) &&
            (wParam == '\r' || wParam == platform::VK_RETURN);
-}
-
-bool ComboBoxControlC::SetFocus() {
-    if (window_ == nullptr) {
-        return false;
-    }
-    platform::SetFocus(window_);
-    return true;
-}
-
-bool ComboBoxControlC::HasFocus() {
-    return window_ != nullptr && platform::GetFocus() == window_;
-}
-
-void ComboBoxControlC::OnSensitiveChanged() {
-    if (window_ != nullptr) {
-        platform::EnableWindow(window_, IsSensitive());
-    }
 }
 
 void ComboBoxControlC::OnTextChanged() {

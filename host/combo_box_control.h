@@ -4,22 +4,18 @@
 
 #include <string>
 
-#include "host/control.h"
+#include "host/window_control.h"
 
-class ComboBoxControlC final : public ControlC {
+class ComboBoxControlC final : public WindowControlC {
 public:
-    explicit ComboBoxControlC(CommandI* command) : ControlC(command, {}) {}
+    explicit ComboBoxControlC(CommandI* command) : WindowControlC(command, {}) {}
     ~ComboBoxControlC() override;
 
     int GetType() override { return kControlComboBox; }
-    platform::WindowHandle GetWnd() override { return window_; }
     bool CreateInToolBar(ToolBarWindowC* owner, int id) override;
     void MoveTo(int x, int width) override;
     void OnWindowCommand(uint32_t code) override;
-    bool SetFocus() override;
-    bool HasFocus() override;
 
-    void OnSensitiveChanged() override;
     void OnTextChanged() override;
     void OnSelectionChanged() override;
 
@@ -35,7 +31,6 @@ private:
     bool OnKey(uint32_t message, uintptr_t wParam);
     std::string ItemText(int index) const;
 
-    platform::WindowHandle window_ = nullptr;
     platform::WindowProc comboProc_;
     bool dropped_ = false;
     int savedSelection_ = -1;

@@ -5,7 +5,6 @@
 #include "platform/base/message.h"
 #include "platform/base/messages.h"
 #include "platform/ui/edit.h"
-#include "platform/ui/focus.h"
 #include "platform/ui/virtual_keys.h"
 
 EditControlC::~EditControlC() {
@@ -81,24 +80,6 @@ void EditControlC::OnWindowCommand(uint32_t code) {
     const std::string text = platform::GetWindowText(window_);
     if (text != command_->GetText().View()) {
         command_->DoUpdateText(text);
-    }
-}
-
-bool EditControlC::SetFocus() {
-    if (window_ == nullptr) {
-        return false;
-    }
-    platform::SetFocus(window_);
-    return true;
-}
-
-bool EditControlC::HasFocus() {
-    return window_ != nullptr && platform::GetFocus() == window_;
-}
-
-void EditControlC::OnSensitiveChanged() {
-    if (window_ != nullptr) {
-        platform::EnableWindow(window_, IsSensitive());
     }
 }
 

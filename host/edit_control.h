@@ -1,22 +1,18 @@
 // An edit field on the toolbar: typing updates the command's text, Enter applies it.
 #pragma once
 
-#include "host/control.h"
+#include "host/window_control.h"
 
-class EditControlC : public ControlC {
+class EditControlC : public WindowControlC {
 public:
-    explicit EditControlC(CommandI* command) : ControlC(command, {}) {}
+    explicit EditControlC(CommandI* command) : WindowControlC(command, {}) {}
     ~EditControlC() override;
 
     int GetType() override { return kControlEdit; }
-    platform::WindowHandle GetWnd() override { return window_; }
     bool CreateInToolBar(ToolBarWindowC* owner, int id) override;
     void MoveTo(int x, int width) override;
     void OnWindowCommand(uint32_t code) override;
-    bool SetFocus() override;
-    bool HasFocus() override;
 
-    void OnSensitiveChanged() override;
     void OnTextChanged() override;
 
 protected:
@@ -24,8 +20,6 @@ protected:
     virtual bool IsReadOnly() const { return false; }
     // Handles one message of the window before its own procedure.
     virtual bool OnKey(uint32_t message, uintptr_t wParam);
-
-    platform::WindowHandle window_ = nullptr;
 
 private:
     void OnFlagsChanged() override;
