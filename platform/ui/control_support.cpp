@@ -34,4 +34,18 @@ std::string QuoteText(const std::string& text) {
     return "\"" + text + "\"";
 }
 
+intptr_t AnswerFontOrDialogCode(uintptr_t* font, uint32_t message, uintptr_t wParam) {
+    switch (message) {
+        case WM_SETFONT:
+            *font = wParam;
+            return 0;
+        case WM_GETFONT:
+            return static_cast<intptr_t>(*font);
+        case WM_GETDLGCODE:
+            return kWantsArrowsAndChars;
+        default:
+            return 0;
+    }
+}
+
 }  // namespace platform

@@ -36,6 +36,10 @@ constexpr uint32_t SB_VERT = 1;
 constexpr intptr_t kWantsArrowsAndChars = DLGC_WANTARROWS | DLGC_WANTCHARS;
 constexpr intptr_t kWantsAllKeys = DLGC_WANTALLKEYS;
 
+// What the list controls answer alike: WM_SETFONT keeps the font given (none: the system font),
+// WM_GETFONT gives it back, WM_GETDLGCODE asks for the arrows and characters.
+intptr_t AnswerFontOrDialogCode(uintptr_t* font, uint32_t message, uintptr_t wParam);
+
 // lParam of a mouse message: the point in client coordinates, x in the low 16 bits and y in the
 // next 16, each signed.
 inline intptr_t MakePointParam(int32_t x, int32_t y) {

@@ -400,12 +400,9 @@ intptr_t ListBoxProc(WindowHandle window, uint32_t message, uintptr_t wParam, in
             }
             return 0;
         case WM_SETFONT:
-            state->font = wParam;
-            return 0;
         case WM_GETFONT:
-            return static_cast<intptr_t>(state->font);
         case WM_GETDLGCODE:
-            return kWantsArrowsAndChars;
+            return AnswerFontOrDialogCode(&state->font, message, wParam);
         case WM_FM_DESCRIBE:
             Describe(*state, wParam, lParam);
             return 0;
