@@ -27,9 +27,12 @@
 #include "platform/ui/user_input.h"
 #include "platform/ui/virtual_keys.h"
 #include "platform/ui/window.h"
+#include "tests/controller/dialog_input.h"
 #include "tests/controller/fake_option_dialogs.h"
 #include "tests/platform/browser/browser_test_support.h"
 #include "tests/support/scratch_dir.h"
+
+using namespace dialog_input;
 
 namespace {
 
@@ -88,24 +91,8 @@ protected:
         EXPECT_TRUE(problems.empty()) << problems;
     }
 
-    static WindowHandle Item(WindowHandle dialog, uint32_t id) {
-        return platform::GetDlgItem(dialog, id);
-    }
-    static bool Enabled(WindowHandle dialog, uint32_t id) {
-        return platform::IsWindowEnabled(Item(dialog, id));
-    }
     static std::string Text(WindowHandle dialog, uint32_t id) {
         return platform::GetDlgItemText(dialog, id);
-    }
-    static void Click(WindowHandle dialog, uint32_t id) {
-        platform::ClickWindow(Item(dialog, id));
-        platform::PumpPendingMessages(dialog);
-    }
-    static void Retype(WindowHandle dialog, uint32_t id, const std::string& text) {
-        platform::SendMessage(Item(dialog, id), platform::EM_SETSEL, 0, -1);
-        platform::PressKey(Item(dialog, id), platform::VK_DELETE);
-        platform::TypeText(Item(dialog, id), text);
-        platform::PumpPendingMessages(dialog);
     }
     // A click on the entry, with Ctrl to add it to the selection.
     static void ClickEntry(WindowHandle dialog, uint32_t id, int index, bool control = false) {
@@ -115,21 +102,10 @@ protected:
             platform::SendMessage(dialog, platform::WM_COMMAND,
                                   platform::MakeCommandWParam(id, platform::LBN_SELCHANGE),
                                   reinterpret_cast<intptr_t>(list.GetWindow()));
+            platform::PumpPendingMessages(dialog);
         } else {
-            platform::ClickWindow(list.GetWindow(), 2,
-                                  (index - list.GetTopIndex()) * list.GetItemHeight() + 1);
+            ClickListEntry(dialog, id, index);
         }
-        platform::PumpPendingMessages(dialog);
-    }
-    static std::vector<std::string> Entries(WindowHandle dialog, uint32_t id) {
-        const platform::ListBoxC list(Item(dialog, id));
-        std::vector<std::string> entries;
-        for (int i = 0; i < list.GetCount(); ++i) {
-            std::string text;
-            list.GetText(i, &text);
-            entries.push_back(text);
-        }
-        return entries;
     }
     static void ChoosePreset(WindowHandle dialog, const std::string& name) {
         // The first letter typed selects the next entry that begins with it.

@@ -23,7 +23,10 @@
 #include "platform/ui/user_input.h"
 #include "platform/ui/virtual_keys.h"
 #include "platform/ui/window.h"
+#include "tests/controller/dialog_input.h"
 #include "tests/support/http_test_server.h"
+
+using namespace dialog_input;
 
 namespace {
 
@@ -102,13 +105,6 @@ protected:
         EXPECT_TRUE(problems.empty()) << problems;
     }
 
-    static WindowHandle Item(WindowHandle dialog, uint32_t id) {
-        return platform::GetDlgItem(dialog, id);
-    }
-    static void Click(WindowHandle dialog, uint32_t id) {
-        platform::ClickWindow(Item(dialog, id));
-        platform::PumpPendingMessages(dialog);
-    }
     static void Select(WindowHandle dialog, uint32_t treeId, const std::string& text) {
         const TreeItemHandle row = FindRow(Item(dialog, treeId), text);
         ASSERT_NE(row, nullptr) << text;

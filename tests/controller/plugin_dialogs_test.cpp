@@ -22,7 +22,10 @@
 #include "platform/ui/user_input.h"
 #include "platform/ui/virtual_keys.h"
 #include "platform/ui/window.h"
+#include "tests/controller/dialog_input.h"
 #include "tests/support/scratch_dir.h"
+
+using namespace dialog_input;
 
 namespace {
 
@@ -39,40 +42,6 @@ protected:
         platform::SetUiAgent(nullptr);
         EXPECT_EQ(agent.Pending(), 0u);
         EXPECT_TRUE(problems.empty()) << problems;
-    }
-
-    static WindowHandle Item(WindowHandle dialog, uint32_t id) {
-        return platform::GetDlgItem(dialog, id);
-    }
-    static bool Enabled(WindowHandle dialog, uint32_t id) {
-        return platform::IsWindowEnabled(Item(dialog, id));
-    }
-    static void Click(WindowHandle dialog, uint32_t id) {
-        platform::ClickWindow(Item(dialog, id));
-        platform::PumpPendingMessages(dialog);
-    }
-    // Replaces the text of an edit as a person would: select all, then type.
-    static void Retype(WindowHandle dialog, uint32_t id, const std::string& text) {
-        platform::SendMessage(Item(dialog, id), platform::EM_SETSEL, 0, -1);
-        platform::PressKey(Item(dialog, id), platform::VK_DELETE);
-        platform::TypeText(Item(dialog, id), text);
-        platform::PumpPendingMessages(dialog);
-    }
-    static void ClickListEntry(WindowHandle dialog, uint32_t id, int index) {
-        const platform::ListBoxC list(Item(dialog, id));
-        platform::ClickWindow(list.GetWindow(), 2,
-                              (index - list.GetTopIndex()) * list.GetItemHeight() + 1);
-        platform::PumpPendingMessages(dialog);
-    }
-    static std::vector<std::string> Entries(WindowHandle dialog, uint32_t id) {
-        const platform::ListBoxC list(Item(dialog, id));
-        std::vector<std::string> entries;
-        for (int i = 0; i < list.GetCount(); ++i) {
-            std::string text;
-            list.GetText(i, &text);
-            entries.push_back(text);
-        }
-        return entries;
     }
 
     std::string problems;
