@@ -31,6 +31,7 @@
 #include "engine/crawler.h"
 #include "engine/download_item.h"
 #include "engine/html_parser.h"
+#include "engine/http_crawl_runner.h"
 #include "engine/link_node.h"
 #include "engine/url.h"
 #include "engine/url_download_memory.h"

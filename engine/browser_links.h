@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/crawl_types.h"
 #include "engine/link_node.h"
 #include "platform/html/html_document.h"
 #include "platform/html/html_element.h"

@@ -1,19 +1,9 @@
-// The small value types of a crawl: how a link was found, what a response holds, where an item
-// is in its life, and why an item is not wanted.
+// The small value types of a crawl: what a response holds, where an item is in its life, and
+// why an item is not wanted. How a link was found is the link node's (link_node.h).
 #pragma once
 
 #include <cstdint>
 #include <iosfwd>
-
-// How the link to an item was found on its parent page.
-enum class LinkKind : int32_t {
-    kAnchor = 0,       // anchor or area address; one level deeper than its page
-    kImage = 1,        // picture source; same level as its page
-    kImageAnchor = 2,  // anchor that holds a picture; one level deeper
-    kFrame = 3,        // frame source; same level
-    kRedirect = 4,     // the one link of a redirect page; same level
-};
-inline constexpr int32_t kLinkKindCount = 5;
 
 // The class of a received body. 2 to 5 are the picture kinds of FileTypeFilterC.
 enum class ContentClass : int32_t {

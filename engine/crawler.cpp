@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <new>
 
-#include "engine/http_crawl_runner.h"
 #include "engine/link_node.h"
 #include "platform/base/thread_info.h"
 
@@ -221,10 +220,6 @@ std::unique_ptr<CrawlerC> CreateCrawler(const char* brokerPolicyId,
     }
     return std::unique_ptr<CrawlerC>(
         new (std::nothrow) CrawlerC(brokerPolicyId, std::move(stopEvent), std::move(runner)));
-}
-
-std::unique_ptr<CrawlerC> CreateCrawler(const char* brokerPolicyId) {
-    return CreateCrawler(brokerPolicyId, std::make_unique<HttpCrawlRunnerC>());
 }
 
 void SetConnectionSemaphore(platform::SemaphoreC* semaphore) {

@@ -186,11 +186,10 @@ private:
 };
 
 // Makes a crawler; none when the system has no event left. Without a runner the queued items
-// are never started: a run ends at once and drops them.
+// are never started: a run ends at once and drops them. The crawler that fetches over HTTP is
+// made with the runner's own CreateCrawler (http_crawl_runner.h).
 std::unique_ptr<CrawlerC> CreateCrawler(const char* brokerPolicyId,
                                         std::unique_ptr<CrawlRunnerI> runner);
-// A crawler that fetches over HTTP (HttpCrawlRunnerC with its default timing).
-std::unique_ptr<CrawlerC> CreateCrawler(const char* brokerPolicyId);
 
 // The process-wide connection semaphore, one unit per running request of any crawl; none until
 // the download manager sets it.

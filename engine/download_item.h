@@ -14,6 +14,7 @@
 
 #include "engine/crawl_types.h"
 #include "engine/item_set.h"
+#include "engine/link_node.h"
 #include "engine/url_list.h"
 
 class CrawlerC;

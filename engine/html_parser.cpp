@@ -4,7 +4,6 @@
 
 #include "engine/browser_helpers.h"
 #include "engine/browser_links.h"
-#include "engine/crawl_types.h"
 #include "engine/document_links.h"
 #include "engine/html_document_loader.h"
 #include "engine/log_file.h"

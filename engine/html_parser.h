@@ -6,7 +6,10 @@
 #include <string_view>
 
 #include "engine/link_node.h"
-#include "platform/browser/web_browser_interface.h"
+
+namespace platform {
+class WebBrowserI;
+}
 
 // A parser belongs to the thread that made it. Create it with `CreateHtmlParser`, call `Init`
 // once, then parse any number of pages; each parse replaces the page before.

@@ -20,3 +20,7 @@ bool HttpCrawlRunnerC::GetHostCounters(const std::string& host, int32_t* count,
     *total = counters->total;
     return true;
 }
+
+std::unique_ptr<CrawlerC> CreateCrawler(const char* brokerPolicyId) {
+    return CreateCrawler(brokerPolicyId, std::make_unique<HttpCrawlRunnerC>());
+}

@@ -8,6 +8,7 @@
 
 #include "engine/crawl_monitor.h"
 #include "engine/crawl_runner.h"
+#include "engine/crawler.h"
 #include "engine/http_session.h"
 #include "engine/item_download.h"
 #include "engine/scheduler.h"
@@ -50,3 +51,7 @@ private:
     ItemDownloadC download_;
     SchedulerC scheduler_;
 };
+
+// A crawler that fetches over HTTP (HttpCrawlRunnerC with its default timing); none when the
+// system has no event left.
+std::unique_ptr<CrawlerC> CreateCrawler(const char* brokerPolicyId);

@@ -13,10 +13,19 @@
 
 #include "engine/url.h"
 
+// How the link to an item was found on its parent page.
+enum class LinkKind : int32_t {
+    kAnchor = 0,       // anchor or area address; one level deeper than its page
+    kImage = 1,        // picture source; same level as its page
+    kImageAnchor = 2,  // anchor that holds a picture; one level deeper
+    kFrame = 3,        // frame source; same level
+    kRedirect = 4,     // the one link of a redirect page; same level
+};
+inline constexpr int32_t kLinkKindCount = 5;
+
 class LinkNodeC {
 public:
-    // `kind` is the node's `LinkKind`: 0 anchor or area, 1 image, 2 anchor around an image,
-    // 3 frame, 4 redirect.
+    // `kind` is the node's `LinkKind`.
     LinkNodeC(int32_t kind, std::string_view text, bool marked);
     ~LinkNodeC();
     LinkNodeC(const LinkNodeC&) = delete;

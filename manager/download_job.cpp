@@ -6,6 +6,7 @@
 #include "engine/crawler.h"
 #include "engine/file_extension.h"
 #include "engine/html_parser.h"
+#include "engine/http_crawl_runner.h"
 #include "engine/link_node.h"
 #include "engine/log_file.h"
 #include "galleries/download_record.h"

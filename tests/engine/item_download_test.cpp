@@ -15,6 +15,7 @@
 #include "engine/download_buffer.h"
 #include "engine/html_parser.h"
 #include "engine/http_connection.h"
+#include "engine/http_crawl_runner.h"
 #include "engine/log_file.h"
 #include "engine/server.h"
 #include "engine/transfer_meter.h"

@@ -14,6 +14,7 @@
 
 #include "engine/crawler.h"
 #include "engine/html_parser.h"
+#include "engine/http_crawl_runner.h"
 #include "engine/link_node.h"
 #include "galleries/gallery.h"
 #include "galleries/gallery_file.h"
