@@ -26,6 +26,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/address.h"
 #include "engine/crawl_observer.h"
 #include "engine/crawl_options.h"
 #include "engine/crawler.h"
@@ -33,7 +34,6 @@
 #include "engine/html_parser.h"
 #include "engine/http_crawl_runner.h"
 #include "engine/link_node.h"
-#include "engine/url.h"
 #include "engine/url_download_memory.h"
 #include "galleries/gallery.h"
 #include "galleries/gallery_store.h"

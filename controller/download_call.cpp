@@ -2,7 +2,7 @@
 
 #include <strings.h>
 
-#include "engine/url_helpers.h"
+#include "engine/local_address.h"
 
 namespace {
 

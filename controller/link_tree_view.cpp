@@ -2,9 +2,9 @@
 
 #include <vector>
 
+#include "engine/address.h"
 #include "engine/crawl_options.h"
 #include "engine/link_node.h"
-#include "engine/url.h"
 #include "platform/ui/window.h"
 
 namespace controller {

@@ -5,7 +5,7 @@
 
 #include "controller/option_dialogs.h"
 #include "engine/browser_helpers.h"
-#include "engine/url_helpers.h"
+#include "engine/local_address.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <string_view>
 
-#include "engine/url_helpers.h"
+#include "engine/local_address.h"
 #include "platform/base/messages.h"
 #include "platform/browser/page_window.h"
 #include "platform/com/dispatch.h"

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <iterator>
 
+#include "engine/address.h"
 #include "engine/crawler.h"
 #include "engine/file_extension.h"
-#include "engine/url.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <atomic>
 #include <utility>
 
+#include "engine/address.h"
 #include "engine/crawler.h"
 #include "engine/download_buffer.h"
 #include "engine/file_extension.h"
 #include "engine/link_node.h"
-#include "engine/url.h"
 
 namespace {
 

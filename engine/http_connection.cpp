@@ -4,13 +4,12 @@
 #include <mutex>
 #include <optional>
 
+#include "engine/address.h"
 #include "engine/http_request.h"
 #include "engine/http_session.h"
 #include "engine/log_file.h"
-#include "engine/request_object.h"
 #include "engine/request_registry.h"
 #include "engine/suggested_name.h"
-#include "engine/url.h"
 #include "engine/windows_version.h"
 #include "platform/inet/http_errors.h"
 

@@ -1,9 +1,9 @@
 #include "engine/http_request.h"
 
+#include "engine/address.h"
 #include "engine/log_file.h"
 #include "engine/request_registry.h"
 #include "engine/temp_file.h"
-#include "engine/url.h"
 #include "platform/base/wait.h"
 #include "platform/inet/http_endpoint.h"
 #include "platform/inet/url_cache.h"

@@ -2,11 +2,11 @@
 
 #include <mutex>
 
+#include "engine/address.h"
 #include "engine/http_request.h"
 #include "engine/log_file.h"
 #include "engine/request_registry.h"
 #include "engine/response_reader.h"
-#include "engine/url.h"
 #include "platform/inet/http_endpoint.h"
 #include "platform/inet/http_errors.h"
 

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/address.h"
 #include "engine/crawl_monitor.h"
 #include "engine/crawler.h"
 #include "engine/download_buffer.h"
@@ -14,7 +15,6 @@
 #include "engine/picture_size.h"
 #include "engine/server.h"
 #include "engine/transfer_meter.h"
-#include "engine/url.h"
 #include "platform/inet/http_errors.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <utility>
 
-#include "engine/url.h"
+#include "engine/address.h"
 
 // How the link to an item was found on its parent page.
 enum class LinkKind : int32_t {

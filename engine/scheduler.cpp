@@ -1,10 +1,10 @@
 #include "engine/scheduler.h"
 
+#include "engine/address.h"
 #include "engine/crawl_monitor.h"
 #include "engine/crawler.h"
 #include "engine/item_download.h"
 #include "engine/server_pool.h"
-#include "engine/url.h"
 #include "platform/base/wait.h"
 
 namespace {

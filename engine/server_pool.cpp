@@ -1,6 +1,6 @@
 #include "engine/server_pool.h"
 
-#include "engine/url.h"
+#include "engine/address.h"
 
 int32_t ServerPoolC::CountBusy(const ServerMapT& servers, const std::string& host) const {
     int32_t busy = 0;

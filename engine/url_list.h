@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/url.h"
+#include "engine/address.h"
 
 class UrlListC {
 public:

@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/address.h"
 #include "engine/broker.h"
 #include "engine/download_item.h"
 #include "engine/log_file.h"
-#include "engine/url.h"
 #include "galleries/gallery_names.h"
 #include "platform/shell/file_operations.h"
 

@@ -16,7 +16,7 @@
 
 #include "engine/broker.h"
 #include "engine/browser_helpers.h"
-#include "engine/url_helpers.h"
+#include "engine/local_address.h"
 #include "galleries/gallery_file.h"
 #include "galleries/view_pages.h"
 #include "platform/base/messages.h"

@@ -6,7 +6,7 @@
 #include "controller/plugin/download_command_set.h"
 #include "controller/plugin/download_events.h"
 #include "engine/browser_helpers.h"
-#include "engine/url_helpers.h"
+#include "engine/local_address.h"
 #include "manager/download_manager.h"
 #include "manager/job_manager.h"
 #include "manager/start_job_params.h"

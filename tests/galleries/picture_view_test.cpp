@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/browser_helpers.h"
-#include "engine/url_helpers.h"
+#include "engine/local_address.h"
 #include "galleries/view_pages.h"
 #include "platform/browser/web_browser.h"
 #include "platform/html/html_element.h"

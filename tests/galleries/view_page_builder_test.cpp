@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/url_helpers.h"
+#include "engine/local_address.h"
 #include "platform/html/html_element.h"
 #include "tests/galleries/view_test_support.h"
 

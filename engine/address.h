@@ -1,4 +1,5 @@
-// One address, split once into the parts that the crawl and the galleries read.
+// Web addresses: an address split once into the parts that the crawl and the galleries read,
+// the crawl's names of servers, and the object that a request puts on the wire.
 #pragma once
 
 #include <optional>
@@ -20,6 +21,12 @@ std::string MakeServerKey(std::string_view address);
 // Whether a server name made by MakeServerKey is https, and its host text.
 bool IsHttpsServerKey(std::string_view key);
 std::string_view GetServerKeyHost(std::string_view key);
+
+// The path and query of an HTTP request as they go on the wire: the object cut at its first
+// "#" (a fragment is never sent), then percent-encoded: every byte but ASCII letters and digits,
+// the characters ~ : / + @ & ? = . _ - and a "%" that starts an escape (two hexadecimal digits)
+// becomes "%" and two upper-case hexadecimal digits.
+std::string EncodeRequestObject(std::string_view object);
 
 class UrlC {
 public:

@@ -1,4 +1,4 @@
-#include "engine/url_helpers.h"
+#include "engine/local_address.h"
 
 #include <gtest/gtest.h>
 
