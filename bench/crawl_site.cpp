@@ -26,15 +26,15 @@
 #include <utility>
 #include <vector>
 
-#include "engine/address.h"
-#include "engine/crawl_observer.h"
-#include "engine/crawl_options.h"
-#include "engine/crawler.h"
-#include "engine/download_item.h"
-#include "engine/html_parser.h"
-#include "engine/http_crawl_runner.h"
-#include "engine/link_node.h"
-#include "engine/url_download_memory.h"
+#include "engine/crawl/crawl_observer.h"
+#include "engine/crawl/crawl_options.h"
+#include "engine/crawl/crawler.h"
+#include "engine/crawl/download_item.h"
+#include "engine/fetch/http_crawl_runner.h"
+#include "engine/http/url_download_memory.h"
+#include "engine/pages/html_parser.h"
+#include "engine/pages/link_node.h"
+#include "engine/util/address.h"
 #include "galleries/gallery.h"
 #include "galleries/gallery_store.h"
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/crawl_options.h"
-#include "engine/crawler.h"
-#include "engine/download_item.h"
+#include "engine/crawl/crawl_options.h"
+#include "engine/crawl/crawler.h"
+#include "engine/crawl/download_item.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "bench/link_corpus.h"
-#include "engine/html_parser.h"
+#include "engine/pages/html_parser.h"
 
 namespace {
 

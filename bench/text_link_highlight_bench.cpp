@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/text_link_highlighter.h"
+#include "engine/pages/text_link_highlighter.h"
 #include "platform/html/html_document.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "controller/option_preset.h"
 #include "controller/option_preset_set.h"
-#include "engine/string_list.h"
+#include "engine/util/string_list.h"
 #include "galleries/gallery.h"
 #include "galleries/gallery_store.h"
 #include "platform/ui/combo_box.h"

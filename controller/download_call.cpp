@@ -2,7 +2,7 @@
 
 #include <strings.h>
 
-#include "engine/local_address.h"
+#include "engine/util/local_address.h"
 
 namespace {
 

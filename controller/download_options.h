@@ -5,7 +5,7 @@
 #include <string>
 
 #include "controller/option_set.h"
-#include "engine/crawl_options.h"
+#include "engine/crawl/crawl_options.h"
 
 inline constexpr char kProductKey[] = "Software\\Tervik\\Fetchmere for Microsoft Internet Explorer";
 

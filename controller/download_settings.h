@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/crawl_options.h"
+#include "engine/crawl/crawl_options.h"
 
 class DownloadSettingsC {
 public:

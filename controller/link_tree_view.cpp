@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "engine/address.h"
-#include "engine/crawl_options.h"
-#include "engine/link_node.h"
+#include "engine/crawl/crawl_options.h"
+#include "engine/pages/link_node.h"
+#include "engine/util/address.h"
 #include "platform/ui/window.h"
 
 namespace controller {

@@ -4,8 +4,8 @@
 #include <cstdlib>
 
 #include "controller/option_dialogs.h"
-#include "engine/browser_helpers.h"
-#include "engine/local_address.h"
+#include "engine/pages/browser_helpers.h"
+#include "engine/util/local_address.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "engine/output_file.h"
+#include "engine/util/output_file.h"
 #include "platform/xml/latin1_xml_text.h"
 
 bool WriteOptionFile(const std::string& path, const std::string& text) {

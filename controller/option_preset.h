@@ -8,7 +8,7 @@
 #include <string>
 
 #include "controller/option_set.h"
-#include "engine/file_info.h"
+#include "engine/util/file_info.h"
 #include "platform/base/window_handle.h"
 
 class OptionPresetC {

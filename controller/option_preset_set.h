@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "controller/option_preset.h"
-#include "engine/folder_watcher.h"
+#include "engine/util/folder_watcher.h"
 
 class OptionPresetSetC final : public FolderListenerI {
 public:

@@ -1,7 +1,7 @@
 #include "controller/option_set.h"
 
-#include "engine/browser_helpers.h"
-#include "engine/local_address.h"
+#include "engine/pages/browser_helpers.h"
+#include "engine/util/local_address.h"
 #include "platform/browser/web_browser_interface.h"
 
 OptionSetC::OptionSetC(std::string keyPath, std::string modulePath, std::string pageName)

@@ -10,7 +10,7 @@
 
 #include "controller/option_file_writer.h"
 #include "controller/option_set.h"
-#include "engine/text_buffer.h"
+#include "engine/util/text_buffer.h"
 #include "galleries/xml_escape.h"
 #include "galleries/xml_helpers.h"
 #include "galleries/xml_namespaces.h"

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/html_parser.h"
-#include "engine/link_node.h"
+#include "engine/pages/html_parser.h"
+#include "engine/pages/link_node.h"
 #include "fuzz/fuzz_check.h"
 
 namespace {

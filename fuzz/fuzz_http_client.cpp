@@ -14,7 +14,7 @@
 #include <string>
 #include <thread>
 
-#include "engine/http_connection.h"
+#include "engine/http/http_connection.h"
 #include "fuzz/fuzz_check.h"
 #include "platform/base/thread_info.h"
 #include "platform/inet/http_errors.h"

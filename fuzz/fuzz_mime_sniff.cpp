@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/mime_sniff.h"
+#include "engine/http/mime_sniff.h"
 #include "fuzz/fuzz_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/picture_size.h"
+#include "engine/util/picture_size.h"
 #include "fuzz/fuzz_check.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/robots_rules.h"
+#include "engine/fetch/robots_rules.h"
 #include "fuzz/fuzz_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/text_link_highlighter.h"
-#include "engine/text_urls.h"
+#include "engine/pages/text_link_highlighter.h"
+#include "engine/pages/text_urls.h"
 #include "fuzz/fuzz_check.h"
 #include "platform/html/html_document.h"
 #include "platform/html/html_element.h"

@@ -1,6 +1,6 @@
 #include "galleries/description_document.h"
 
-#include "engine/local_address.h"
+#include "engine/util/local_address.h"
 #include "galleries/gallery_listeners.h"
 #include "galleries/style_sheet_address.h"
 #include "galleries/xml_helpers.h"

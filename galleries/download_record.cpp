@@ -1,6 +1,6 @@
 #include "galleries/download_record.h"
 
-#include "engine/link_node.h"
+#include "engine/pages/link_node.h"
 #include "galleries/gallery.h"
 
 namespace {

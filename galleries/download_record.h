@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/crawl_options.h"
+#include "engine/crawl/crawl_options.h"
 #include "galleries/gdf_element.h"
 
 class GalleryC;

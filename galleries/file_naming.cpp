@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/address.h"
-#include "engine/download_item.h"
+#include "engine/crawl/download_item.h"
+#include "engine/util/address.h"
 #include "platform/html/html_decode.h"
 
 namespace {

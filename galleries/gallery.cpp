@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "engine/broker.h"
-#include "engine/download_item.h"
-#include "engine/log_file.h"
+#include "engine/crawl/download_item.h"
+#include "engine/util/broker.h"
+#include "engine/util/log_file.h"
 #include "galleries/file_naming.h"
 #include "galleries/gallery_listeners.h"
 #include "galleries/gallery_owner.h"

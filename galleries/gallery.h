@@ -26,8 +26,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/crawl_options.h"
-#include "engine/file_info.h"
+#include "engine/crawl/crawl_options.h"
+#include "engine/util/file_info.h"
 #include "galleries/download_record.h"
 #include "galleries/gallery_description.h"
 #include "galleries/gallery_file.h"

@@ -5,7 +5,7 @@
 #include <system_error>
 #include <vector>
 
-#include "engine/broker.h"
+#include "engine/util/broker.h"
 #include "galleries/gallery.h"
 #include "galleries/gallery_listeners.h"
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "engine/string_list.h"
+#include "engine/util/string_list.h"
 
 class GalleryDescriptionC {
 public:

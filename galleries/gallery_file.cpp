@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <ctime>
 
-#include "engine/broker.h"
-#include "engine/file_info.h"
-#include "engine/picture_size.h"
+#include "engine/util/broker.h"
+#include "engine/util/file_info.h"
+#include "engine/util/picture_size.h"
 #include "galleries/download_record.h"
 #include "galleries/gallery.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "engine/crawl_types.h"
+#include "engine/crawl/crawl_types.h"
 #include "galleries/gdf_element.h"
 
 class DownloadRecordC;

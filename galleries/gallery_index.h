@@ -15,7 +15,7 @@
 
 #include <string>
 
-#include "engine/task_set.h"
+#include "engine/util/task_set.h"
 #include "galleries/reg_timestamp.h"
 #include "galleries/xml_helpers.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/log_file.h"
-#include "engine/text_buffer.h"
+#include "engine/util/log_file.h"
+#include "engine/util/text_buffer.h"
 #include "galleries/download_record.h"
 #include "galleries/gallery.h"
 #include "galleries/xml_helpers.h"

@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "engine/log_file.h"
+#include "engine/util/log_file.h"
 #include "galleries/gallery_names.h"
 
 namespace {

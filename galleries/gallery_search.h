@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/mutex.h"
-#include "engine/task_set.h"
+#include "engine/util/mutex.h"
+#include "engine/util/task_set.h"
 #include "galleries/gallery_description.h"
 #include "galleries/gallery_index.h"
 #include "galleries/gallery_listeners.h"

@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <system_error>
 
-#include "engine/address.h"
-#include "engine/broker.h"
-#include "engine/download_item.h"
-#include "engine/log_file.h"
+#include "engine/crawl/download_item.h"
+#include "engine/util/address.h"
+#include "engine/util/broker.h"
+#include "engine/util/log_file.h"
 #include "galleries/gallery_names.h"
 #include "platform/shell/file_operations.h"
 

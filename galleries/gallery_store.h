@@ -22,7 +22,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/mutex.h"
+#include "engine/util/mutex.h"
 #include "galleries/gallery.h"
 #include "galleries/gallery_owner.h"
 #include "galleries/store_listener.h"

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "engine/crawl_types.h"
+#include "engine/crawl/crawl_types.h"
 #include "platform/xml/xml_node.h"
 
 class TextBufferC;

@@ -5,7 +5,7 @@
 #include <climits>
 #include <cstdlib>
 
-#include "engine/log_file.h"
+#include "engine/util/log_file.h"
 #include "galleries/download_record.h"
 #include "galleries/gallery.h"
 #include "galleries/xml_helpers.h"

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string_view>
 
-#include "engine/broker.h"
-#include "engine/text_buffer.h"
+#include "engine/util/broker.h"
+#include "engine/util/text_buffer.h"
 #include "galleries/download_record.h"
 #include "galleries/gallery.h"
 #include "galleries/gallery_listeners.h"

@@ -10,8 +10,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "engine/broker.h"
-#include "engine/text_buffer.h"
+#include "engine/util/broker.h"
+#include "engine/util/text_buffer.h"
 #include "galleries/gallery_names.h"
 #include "galleries/style_sheet_address.h"
 #include "galleries/xml_escape.h"

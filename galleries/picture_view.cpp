@@ -14,9 +14,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/broker.h"
-#include "engine/browser_helpers.h"
-#include "engine/local_address.h"
+#include "engine/pages/browser_helpers.h"
+#include "engine/util/broker.h"
+#include "engine/util/local_address.h"
 #include "galleries/gallery_file.h"
 #include "galleries/view_pages.h"
 #include "platform/base/messages.h"

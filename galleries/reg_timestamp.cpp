@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/protected_mode.h"
-#include "engine/registry_values.h"
+#include "engine/util/protected_mode.h"
+#include "engine/util/registry_values.h"
 #include "platform/registry/scoped_key.h"
 #include "platform/shell/file_operations.h"
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/file_info.h"
+#include "engine/util/file_info.h"
 #include "platform/registry/registry.h"
 
 // Gives the current time as a file time.

@@ -1,9 +1,9 @@
 // The store's download target and crawl observer.
 #include "galleries/store_listener.h"
 
-#include "engine/crawler.h"
-#include "engine/download_item.h"
-#include "engine/log_file.h"
+#include "engine/crawl/crawler.h"
+#include "engine/crawl/download_item.h"
+#include "engine/util/log_file.h"
 #include "galleries/gallery_file.h"
 #include "galleries/gallery_store.h"
 

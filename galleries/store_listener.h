@@ -11,7 +11,7 @@
 #include <deque>
 #include <mutex>
 
-#include "engine/crawl_observer.h"
+#include "engine/crawl/crawl_observer.h"
 
 class CrawlerI;
 class DownloadItemC;

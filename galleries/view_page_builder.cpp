@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/text_buffer.h"
+#include "engine/util/text_buffer.h"
 #include "galleries/download_record.h"
 #include "galleries/gallery_file.h"
 #include "galleries/view_pages.h"

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "engine/binary_resource.h"
+#include "engine/util/binary_resource.h"
 #include "platform/base/resources.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "galleries/xml_page.h"
 
-#include "engine/browser_helpers.h"
+#include "engine/pages/browser_helpers.h"
 #include "galleries/xml_helpers.h"
 #include "galleries/xml_namespaces.h"
 

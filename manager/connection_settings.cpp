@@ -5,8 +5,8 @@
 #include <climits>
 #include <string>
 
-#include "engine/crawl_options.h"
-#include "engine/registry_values.h"
+#include "engine/crawl/crawl_options.h"
+#include "engine/util/registry_values.h"
 #include "galleries/reg_timestamp.h"
 #include "manager/download_manager.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "engine/registry_values.h"
+#include "engine/util/registry_values.h"
 #include "galleries/reg_timestamp.h"
 #include "manager/download_job.h"
 #include "manager/download_manager.h"

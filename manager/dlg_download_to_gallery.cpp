@@ -1,6 +1,6 @@
 #include "manager/dlg_download_to_gallery.h"
 
-#include "engine/registry_values.h"
+#include "engine/util/registry_values.h"
 #include "galleries/gallery.h"
 #include "galleries/gallery_names.h"
 #include "galleries/gallery_store.h"

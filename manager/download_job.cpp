@@ -3,12 +3,12 @@
 #include <chrono>
 #include <thread>
 
-#include "engine/crawler.h"
-#include "engine/file_extension.h"
-#include "engine/html_parser.h"
-#include "engine/http_crawl_runner.h"
-#include "engine/link_node.h"
-#include "engine/log_file.h"
+#include "engine/crawl/crawler.h"
+#include "engine/fetch/http_crawl_runner.h"
+#include "engine/pages/html_parser.h"
+#include "engine/pages/link_node.h"
+#include "engine/util/file_extension.h"
+#include "engine/util/log_file.h"
 #include "galleries/download_record.h"
 #include "galleries/gallery.h"
 #include "galleries/gallery_names.h"

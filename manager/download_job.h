@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/crawl_observer.h"
-#include "engine/crawl_options.h"
+#include "engine/crawl/crawl_observer.h"
+#include "engine/crawl/crawl_options.h"
 #include "manager/job_observer.h"
 #include "manager/start_job_params.h"
 #include "platform/base/event.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/crawler.h"
-#include "engine/registry_values.h"
+#include "engine/crawl/crawler.h"
+#include "engine/util/registry_values.h"
 #include "galleries/reg_timestamp.h"
 #include "manager/connection_settings.h"
 #include "manager/dlg_download_manager.h"

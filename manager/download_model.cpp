@@ -4,8 +4,8 @@
 #include <bit>
 #include <cstdio>
 
-#include "engine/download_item.h"
-#include "engine/transfer_meter.h"
+#include "engine/crawl/download_item.h"
+#include "engine/fetch/transfer_meter.h"
 #include "manager/download_job.h"
 #include "platform/base/thread_info.h"
 #include "platform/inet/url_crack.h"

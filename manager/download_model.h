@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/crawl_options.h"
+#include "engine/crawl/crawl_options.h"
 
 class DownloadItemI;
 class DownloadJobC;

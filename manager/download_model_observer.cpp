@@ -1,6 +1,6 @@
 #include "manager/download_model_observer.h"
 
-#include "engine/download_item.h"
+#include "engine/crawl/download_item.h"
 #include "manager/download_job.h"
 #include "manager/download_manager.h"
 #include "manager/job_manager.h"

@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "engine/thread_records.h"
+#include "engine/util/thread_records.h"
 #include "manager/download_manager.h"
 #include "platform/base/timers.h"
 

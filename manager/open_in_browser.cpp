@@ -5,7 +5,7 @@
 #include <mutex>
 #include <thread>
 
-#include "engine/find_child_window.h"
+#include "engine/util/find_child_window.h"
 #include "platform/browser/browser_window_list.h"
 #include "platform/browser/new_browser.h"
 #include "platform/ui/window.h"

@@ -1,6 +1,6 @@
 #include "manager/pending_grid.h"
 
-#include "engine/download_item.h"
+#include "engine/crawl/download_item.h"
 #include "manager/download_model.h"
 
 void PendingGridC::Setup(platform::WindowHandle grid) {

@@ -28,7 +28,7 @@ constexpr int kMaxInterimHeads = 20;
 constexpr size_t kReadChunkBytes = 65536;
 
 // The redirects HTTP defines with a Location to follow (305 is not one: it names a proxy). The
-// crawl keeps a list of its own (engine/response_reader.cpp), which differs on purpose.
+// crawl keeps a list of its own (engine/http/response_reader.cpp), which differs on purpose.
 bool IsRedirectStatus(uint32_t status) {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }

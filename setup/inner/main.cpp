@@ -1,6 +1,6 @@
 // fetchmere-setup: installs the product with the package it carries. Nothing is reported; the
 // exit code is always 0.
-#include "engine/windows_version.h"
+#include "engine/util/windows_version.h"
 #include "setup/inner/foreground_window.h"
 #include "setup/inner/install_product.h"
 

@@ -2,7 +2,7 @@
 
 #include <thread>
 
-#include "engine/registry_values.h"
+#include "engine/util/registry_values.h"
 #include "platform/registry/registry.h"
 #include "setup/inner/run_embedded_program.h"
 #include "setup/package/product_keys.h"

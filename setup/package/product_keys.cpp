@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 
-#include "engine/registry_values.h"
+#include "engine/util/registry_values.h"
 
 namespace setup {
 

@@ -8,9 +8,9 @@
 
 #include "controller/download_options.h"
 #include "controller/option_registry.h"
-#include "engine/browser_helpers.h"
-#include "engine/protected_mode.h"
-#include "engine/registry_values.h"
+#include "engine/pages/browser_helpers.h"
+#include "engine/util/protected_mode.h"
+#include "engine/util/registry_values.h"
 #include "host/band_context.h"
 #include "host/command_api.h"
 #include "platform/browser/browser_document.h"

@@ -11,7 +11,7 @@
 #include "controller/download_options.h"
 #include "controller/download_settings.h"
 #include "controller/option_preset_set.h"
-#include "engine/registry_values.h"
+#include "engine/util/registry_values.h"
 #include "galleries/gallery_store.h"
 #include "platform/base/messages.h"
 #include "platform/browser/web_browser.h"

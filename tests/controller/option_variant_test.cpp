@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "controller/option_registry.h"
-#include "engine/registry_values.h"
+#include "engine/util/registry_values.h"
 #include "platform/registry/registry.h"
 
 namespace {

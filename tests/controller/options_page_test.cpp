@@ -5,7 +5,7 @@
 #include "controller/download_options.h"
 #include "controller/option_registry.h"
 #include "controller/options_controller.h"
-#include "engine/browser_helpers.h"
+#include "engine/pages/browser_helpers.h"
 #include "platform/base/module.h"
 #include "platform/browser/browser_document.h"
 #include "platform/html/html_document.h"

@@ -1,4 +1,4 @@
-#include "engine/address.h"
+#include "engine/util/address.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/binary_resource.h"
+#include "engine/util/binary_resource.h"
 
 #include <gtest/gtest.h>
 

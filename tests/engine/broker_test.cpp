@@ -1,4 +1,4 @@
-#include "engine/broker.h"
+#include "engine/util/broker.h"
 
 #include <signal.h>
 #include <sys/resource.h>
@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/registry_values.h"
-#include "engine/temp_file.h"
+#include "engine/util/registry_values.h"
+#include "engine/util/temp_file.h"
 #include "platform/shell/file_operations.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/scratch_dir.h"

@@ -1,4 +1,4 @@
-#include "engine/browser_helpers.h"
+#include "engine/pages/browser_helpers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/browser_links.h"
+#include "engine/pages/browser_links.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/crawl_types.h"
-#include "engine/document_links.h"
+#include "engine/crawl/crawl_types.h"
+#include "engine/pages/document_links.h"
 #include "platform/html/html_document.h"
 #include "tests/engine/page_fixture.h"
 

@@ -8,9 +8,9 @@
 #include <thread>
 #include <vector>
 
-#include "engine/crawler.h"
-#include "engine/html_parser.h"
-#include "engine/link_node.h"
+#include "engine/crawl/crawler.h"
+#include "engine/pages/html_parser.h"
+#include "engine/pages/link_node.h"
 #include "platform/inet/http_tls_context.h"
 #include "tests/engine/crawl_fakes.h"
 #include "tests/engine/http_crawl_fixture.h"

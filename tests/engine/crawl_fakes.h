@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "engine/crawl_observer.h"
-#include "engine/crawl_runner.h"
-#include "engine/crawler.h"
-#include "engine/download_item.h"
+#include "engine/crawl/crawl_observer.h"
+#include "engine/crawl/crawl_runner.h"
+#include "engine/crawl/crawler.h"
+#include "engine/crawl/download_item.h"
 #include "platform/base/wait.h"
 
 namespace crawl_fakes {

@@ -1,5 +1,5 @@
 // The request monitor: its poll events, the stop, the grace period and the end of the run.
-#include "engine/crawl_monitor.h"
+#include "engine/fetch/crawl_monitor.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/http_connection.h"
+#include "engine/http/http_connection.h"
 #include "platform/base/event.h"
 #include "platform/base/thread_info.h"
 #include "platform/base/wait.h"

@@ -1,4 +1,4 @@
-#include "engine/crawl_options.h"
+#include "engine/crawl/crawl_options.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/crawler.h"
+#include "engine/crawl/crawler.h"
 #include "tests/engine/crawl_fakes.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The crawler's observers, its start from a link tree and the stop of its run.
-#include "engine/crawler.h"
+#include "engine/crawl/crawler.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/link_node.h"
+#include "engine/pages/link_node.h"
 #include "tests/engine/crawl_fakes.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/download_buffer.h"
+#include "engine/http/download_buffer.h"
 
 #include <sys/resource.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/temp_file.h"
+#include "engine/util/temp_file.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/scratch_dir.h"
 

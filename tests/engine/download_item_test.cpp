@@ -1,4 +1,4 @@
-#include "engine/download_item.h"
+#include "engine/crawl/download_item.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "engine/download_buffer.h"
-#include "engine/link_node.h"
+#include "engine/http/download_buffer.h"
+#include "engine/pages/link_node.h"
 #include "tests/engine/crawl_fakes.h"
 #include "tests/support/scratch_dir.h"
 

@@ -1,4 +1,4 @@
-#include "engine/file_extension.h"
+#include "engine/util/file_extension.h"
 
 #include <gtest/gtest.h>
 

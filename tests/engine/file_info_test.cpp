@@ -1,4 +1,4 @@
-#include "engine/file_info.h"
+#include "engine/util/file_info.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

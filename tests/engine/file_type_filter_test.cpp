@@ -1,4 +1,4 @@
-#include "engine/file_type_filter.h"
+#include "engine/crawl/file_type_filter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/find_child_window.h"
+#include "engine/util/find_child_window.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/folder_watcher.h"
+#include "engine/util/folder_watcher.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/html_parser.h"
+#include "engine/pages/html_parser.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/crawl_types.h"
-#include "engine/document_links.h"
+#include "engine/crawl/crawl_types.h"
+#include "engine/pages/document_links.h"
 #include "platform/html/html_document.h"
 #include "tests/engine/page_fixture.h"
 

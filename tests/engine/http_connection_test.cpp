@@ -1,4 +1,4 @@
-#include "engine/http_connection.h"
+#include "engine/http/http_connection.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <string>
 #include <thread>
 
-#include "engine/download_buffer.h"
-#include "engine/log_file.h"
+#include "engine/http/download_buffer.h"
+#include "engine/util/log_file.h"
 #include "platform/base/thread_info.h"
 #include "platform/inet/http_errors.h"
 #include "platform/inet/http_tls_context.h"

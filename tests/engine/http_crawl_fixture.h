@@ -10,11 +10,11 @@
 #include <utility>
 #include <vector>
 
-#include "engine/crawl_observer.h"
-#include "engine/crawler.h"
-#include "engine/download_item.h"
-#include "engine/http_crawl_runner.h"
-#include "engine/link_node.h"
+#include "engine/crawl/crawl_observer.h"
+#include "engine/crawl/crawler.h"
+#include "engine/crawl/download_item.h"
+#include "engine/fetch/http_crawl_runner.h"
+#include "engine/pages/link_node.h"
 #include "tests/support/http_test_server.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/scratch_dir.h"

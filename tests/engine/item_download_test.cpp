@@ -1,6 +1,6 @@
 // The download of single items over HTTP: what their completion keeps and follows, killing
 // them, and what the crawl log shows of them.
-#include "engine/item_download.h"
+#include "engine/fetch/item_download.h"
 
 #include <gtest/gtest.h>
 
@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/crawl_log_observer.h"
-#include "engine/crawler.h"
-#include "engine/download_buffer.h"
-#include "engine/html_parser.h"
-#include "engine/http_connection.h"
-#include "engine/http_crawl_runner.h"
-#include "engine/log_file.h"
-#include "engine/server.h"
-#include "engine/transfer_meter.h"
+#include "engine/crawl/crawl_log_observer.h"
+#include "engine/crawl/crawler.h"
+#include "engine/fetch/http_crawl_runner.h"
+#include "engine/fetch/server.h"
+#include "engine/fetch/transfer_meter.h"
+#include "engine/http/download_buffer.h"
+#include "engine/http/http_connection.h"
+#include "engine/pages/html_parser.h"
+#include "engine/util/log_file.h"
 #include "platform/inet/http_errors.h"
 #include "tests/engine/http_crawl_fixture.h"
 

@@ -1,10 +1,10 @@
-#include "engine/item_set.h"
+#include "engine/crawl/item_set.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 
-#include "engine/download_item.h"
+#include "engine/crawl/download_item.h"
 #include "tests/engine/crawl_fakes.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/link_node.h"
+#include "engine/pages/link_node.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/local_address.h"
+#include "engine/util/local_address.h"
 
 #include <gtest/gtest.h>
 

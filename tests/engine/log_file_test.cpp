@@ -1,4 +1,4 @@
-#include "engine/log_file.h"
+#include "engine/util/log_file.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "engine/mime_sniff.h"
+#include "engine/http/mime_sniff.h"
 
 #include <gtest/gtest.h>
 

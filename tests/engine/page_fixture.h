@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/crawl_types.h"
-#include "engine/link_node.h"
+#include "engine/crawl/crawl_types.h"
+#include "engine/pages/link_node.h"
 #include "tests/support/scratch_dir.h"
 
 namespace page_fixture {

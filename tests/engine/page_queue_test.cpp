@@ -1,4 +1,4 @@
-#include "engine/page_queue.h"
+#include "engine/crawl/page_queue.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/log_file.h"
+#include "engine/util/log_file.h"
 #include "tests/engine/crawl_fakes.h"
 #include "tests/support/scratch_dir.h"
 

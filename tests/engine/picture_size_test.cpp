@@ -1,4 +1,4 @@
-#include "engine/picture_size.h"
+#include "engine/util/picture_size.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/protected_mode.h"
+#include "engine/util/protected_mode.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "engine/broker.h"
-#include "engine/registry_values.h"
+#include "engine/util/broker.h"
+#include "engine/util/registry_values.h"
 #include "platform/shell/file_operations.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/scratch_dir.h"

@@ -1,4 +1,4 @@
-#include "engine/reader_worker.h"
+#include "engine/http/reader_worker.h"
 
 #include <gtest/gtest.h>
 

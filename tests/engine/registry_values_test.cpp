@@ -1,4 +1,4 @@
-#include "engine/registry_values.h"
+#include "engine/util/registry_values.h"
 
 #include <sqlite3.h>
 

@@ -1,5 +1,5 @@
 // Reading robots.txt rules and matching paths against them.
-#include "engine/robots_rules.h"
+#include "engine/fetch/robots_rules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The scheduler of a crawl over HTTP: its limits, the connection semaphore, and the end of
 // items while the crawl stops.
-#include "engine/scheduler.h"
+#include "engine/fetch/scheduler.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "engine/crawler.h"
-#include "engine/html_parser.h"
+#include "engine/crawl/crawler.h"
+#include "engine/pages/html_parser.h"
 #include "platform/base/semaphore.h"
 #include "tests/engine/http_crawl_fixture.h"
 

@@ -1,6 +1,6 @@
 // The servers of a crawl: their limits, eviction, robots.txt and host counters, against
 // loopback servers.
-#include "engine/server_pool.h"
+#include "engine/fetch/server_pool.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/crawl_monitor.h"
+#include "engine/fetch/crawl_monitor.h"
 #include "platform/base/event.h"
 #include "tests/engine/http_crawl_fixture.h"
 

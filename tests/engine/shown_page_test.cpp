@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/browser_helpers.h"
-#include "engine/html_parser.h"
-#include "engine/text_link_highlighter.h"
+#include "engine/pages/browser_helpers.h"
+#include "engine/pages/html_parser.h"
+#include "engine/pages/text_link_highlighter.h"
 #include "tests/engine/browser_page_fixture.h"
 #include "tests/engine/page_fixture.h"
 

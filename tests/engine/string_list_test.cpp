@@ -1,11 +1,11 @@
-#include "engine/string_list.h"
+#include "engine/util/string_list.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "engine/log_file.h"
+#include "engine/util/log_file.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {

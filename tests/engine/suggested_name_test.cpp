@@ -1,4 +1,4 @@
-#include "engine/suggested_name.h"
+#include "engine/http/suggested_name.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/task_set.h"
+#include "engine/util/task_set.h"
 
 #include <gtest/gtest.h>
 

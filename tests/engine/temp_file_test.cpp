@@ -1,4 +1,4 @@
-#include "engine/temp_file.h"
+#include "engine/util/temp_file.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "engine/text_buffer.h"
+#include "engine/util/text_buffer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/text_link_highlighter.h"
+#include "engine/pages/text_link_highlighter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Finding where many texts occur in one text.
-#include "engine/text_occurrences.h"
+#include "engine/pages/text_occurrences.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/text_urls.h"
+#include "engine/pages/text_urls.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/thread_records.h"
+#include "engine/util/thread_records.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/transfer_meter.h"
+#include "engine/fetch/transfer_meter.h"
 
 #include <gtest/gtest.h>
 

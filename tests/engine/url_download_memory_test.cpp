@@ -1,11 +1,11 @@
-#include "engine/url_download_memory.h"
+#include "engine/http/url_download_memory.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
-#include "engine/temp_file.h"
+#include "engine/util/temp_file.h"
 #include "tests/support/http_test_server.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/scratch_dir.h"

@@ -1,4 +1,4 @@
-#include "engine/url_list.h"
+#include "engine/crawl/url_list.h"
 
 #include <gtest/gtest.h>
 

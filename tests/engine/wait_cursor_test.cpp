@@ -1,4 +1,4 @@
-#include "engine/wait_cursor.h"
+#include "engine/util/wait_cursor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/windows_version.h"
+#include "engine/util/windows_version.h"
 
 #include <gtest/gtest.h>
 

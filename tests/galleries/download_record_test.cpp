@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/link_node.h"
+#include "engine/pages/link_node.h"
 #include "tests/galleries/gallery_test_support.h"
 
 namespace {

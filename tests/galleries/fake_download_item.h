@@ -5,7 +5,7 @@
 #include <string>
 #include <system_error>
 
-#include "engine/download_item.h"
+#include "engine/crawl/download_item.h"
 
 namespace gallery_test {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/broker.h"
-#include "engine/registry_values.h"
+#include "engine/util/broker.h"
+#include "engine/util/registry_values.h"
 #include "galleries/gallery.h"
 #include "galleries/gallery_store.h"
 #include "tests/galleries/gallery_test_support.h"

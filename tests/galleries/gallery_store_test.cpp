@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "engine/crawler.h"
-#include "engine/log_file.h"
+#include "engine/crawl/crawler.h"
+#include "engine/util/log_file.h"
 #include "galleries/gallery_names.h"
 #include "tests/galleries/gallery_test_support.h"
 #include "tests/support/scoped_env.h"

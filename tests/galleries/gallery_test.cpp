@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/log_file.h"
+#include "engine/util/log_file.h"
 #include "galleries/gallery_names.h"
 #include "tests/galleries/gallery_test_support.h"
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/log_file.h"
+#include "engine/util/log_file.h"
 #include "galleries/gallery.h"
 #include "galleries/xml_helpers.h"
 #include "galleries/xml_namespaces.h"

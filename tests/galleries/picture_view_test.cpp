@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/browser_helpers.h"
-#include "engine/local_address.h"
+#include "engine/pages/browser_helpers.h"
+#include "engine/util/local_address.h"
 #include "galleries/view_pages.h"
 #include "platform/browser/web_browser.h"
 #include "platform/html/html_element.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/registry_values.h"
+#include "engine/util/registry_values.h"
 #include "tests/galleries/index_test_support.h"
 
 namespace {

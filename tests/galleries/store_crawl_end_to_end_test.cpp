@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/crawler.h"
-#include "engine/html_parser.h"
-#include "engine/http_crawl_runner.h"
-#include "engine/link_node.h"
+#include "engine/crawl/crawler.h"
+#include "engine/fetch/http_crawl_runner.h"
+#include "engine/pages/html_parser.h"
+#include "engine/pages/link_node.h"
 #include "galleries/gallery.h"
 #include "galleries/gallery_file.h"
 #include "galleries/gallery_names.h"

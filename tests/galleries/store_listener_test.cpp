@@ -12,10 +12,10 @@
 #include <thread>
 #include <vector>
 
-#include "engine/crawler.h"
-#include "engine/download_item.h"
-#include "engine/link_node.h"
-#include "engine/log_file.h"
+#include "engine/crawl/crawler.h"
+#include "engine/crawl/download_item.h"
+#include "engine/pages/link_node.h"
+#include "engine/util/log_file.h"
 #include "galleries/gallery_store.h"
 #include "tests/engine/crawl_fakes.h"
 #include "tests/galleries/gallery_test_support.h"

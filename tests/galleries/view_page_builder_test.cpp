@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/local_address.h"
+#include "engine/util/local_address.h"
 #include "platform/html/html_element.h"
 #include "tests/galleries/view_test_support.h"
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/browser_helpers.h"
-#include "engine/picture_size.h"
+#include "engine/pages/browser_helpers.h"
+#include "engine/util/picture_size.h"
 #include "platform/base/resources.h"
 #include "platform/browser/web_browser.h"
 #include "platform/html/html_element.h"

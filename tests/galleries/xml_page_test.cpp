@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/browser_helpers.h"
+#include "engine/pages/browser_helpers.h"
 #include "galleries/xml_helpers.h"
 #include "galleries/xml_namespaces.h"
 #include "platform/browser/web_browser.h"

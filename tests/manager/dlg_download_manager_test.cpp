@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/registry_values.h"
+#include "engine/util/registry_values.h"
 #include "manager/download_manager.h"
 #include "manager/download_manager_texts.h"
 #include "manager/download_model.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/registry_values.h"
+#include "engine/util/registry_values.h"
 #include "galleries/gallery_store.h"
 #include "manager/download_manager.h"
 #include "platform/base/messages.h"

@@ -7,8 +7,8 @@
 #include <memory>
 #include <thread>
 
-#include "engine/protected_mode.h"
-#include "engine/registry_values.h"
+#include "engine/util/protected_mode.h"
+#include "engine/util/registry_values.h"
 #include "galleries/gallery.h"
 #include "galleries/gallery_store.h"
 #include "manager/connection_settings.h"

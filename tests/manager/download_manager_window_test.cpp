@@ -4,7 +4,7 @@
 // file, all through the window's controls.
 #include <gtest/gtest.h>
 
-#include "engine/registry_values.h"
+#include "engine/util/registry_values.h"
 #include "manager/dlg_download_manager.h"
 #include "manager/download_job.h"
 #include "manager/download_manager.h"

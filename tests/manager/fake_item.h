@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "engine/download_item.h"
+#include "engine/crawl/download_item.h"
 
 class TestItemC final : public DownloadItemI {
 public:

@@ -1,6 +1,6 @@
 #include "tests/manager/job_test_support.h"
 
-#include "engine/download_item.h"
+#include "engine/crawl/download_item.h"
 #include "platform/base/messages.h"
 #include "platform/base/thread_info.h"
 #include "platform/base/wait.h"

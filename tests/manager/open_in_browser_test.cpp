@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/registry_values.h"
+#include "engine/util/registry_values.h"
 #include "platform/base/thread_info.h"
 #include "platform/browser/browser_window_list.h"
 #include "platform/browser/web_browser.h"

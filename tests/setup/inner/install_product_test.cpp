@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/registry_values.h"
+#include "engine/util/registry_values.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/scratch_dir.h"
 

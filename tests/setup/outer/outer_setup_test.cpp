@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/registry_values.h"
+#include "engine/util/registry_values.h"
 #include "setup/package/product_keys.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/scratch_dir.h"

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/registry_values.h"
+#include "engine/util/registry_values.h"
 #include "platform/shell/process.h"
 #include "tests/support/scratch_dir.h"
 

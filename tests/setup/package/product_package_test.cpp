@@ -12,7 +12,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "engine/registry_values.h"
+#include "engine/util/registry_values.h"
 #include "platform/shell/process.h"
 #include "setup/package/product_keys.h"
 #include "tests/host/registry_dump.h"

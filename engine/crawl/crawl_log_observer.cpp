@@ -1,0 +1,25 @@
+#include "engine/crawl/crawl_log_observer.h"
+
+#include <string>
+
+#include "engine/crawl/download_item.h"
+#include "engine/util/log_file.h"
+
+void CrawlLogObserverC::OnItemBuffered(DownloadItemC* item) {
+    LogLine("BUFFERING: %s (%d)", item->GetUrl(), item->GetDepth());
+}
+
+void CrawlLogObserverC::OnItemDownloading(DownloadItemC* item) {
+    LogLine("DOWNLOADING: %s (%d)", item->GetUrl(), item->GetDepth());
+}
+
+void CrawlLogObserverC::OnItemDropped(DownloadItemC* item) {
+    LogLine("DROPPING: %s (%d)", item->GetUrl(), item->GetDepth());
+}
+
+void CrawlLogObserverC::OnItemSkipped(DownloadItemC* item) {
+    const SkipReason reason = item->GetSkipReason();
+    const char* text = GetSkipReasonText(reason);
+    const std::string number = std::to_string(static_cast<int32_t>(reason));
+    LogLine("SKIPPING: %s (REASON=%s)", item->GetUrl(), text != nullptr ? text : number.c_str());
+}

@@ -1,0 +1,231 @@
+#include "engine/crawl/crawler.h"
+
+#include <algorithm>
+#include <new>
+
+#include "engine/pages/link_node.h"
+#include "platform/base/thread_info.h"
+
+namespace {
+
+std::atomic<platform::SemaphoreC*> connectionSemaphore{nullptr};
+
+}  // namespace
+
+CrawlerC::CrawlerC(const char* brokerPolicyId, std::unique_ptr<platform::EventC> stopEvent,
+                   std::unique_ptr<CrawlRunnerI> runner)
+    : runner_(std::move(runner)),
+      brokerPolicyId_(brokerPolicyId == nullptr ? "" : brokerPolicyId),
+      bufferSize_(options_.bufferSize),
+      connectionsPerServer_(options_.connectionsPerServer),
+      connectionsPerCrawl_(options_.connectionsPerCrawl),
+      requestTimeoutMs_(options_.requestTimeoutMs),
+      stopEvent_(std::move(stopEvent)) {}
+
+CrawlerC::~CrawlerC() {
+    if (logObserver_) {
+        RemoveObserver(logObserver_.get());
+        logObserver_.reset();
+    }
+    Stop();
+    {
+        std::unique_lock<std::mutex> lock(runMutex_);
+        runChanged_.wait(lock, [this] { return stopWaiters_ == 0; });
+    }
+    while (DownloadItemC* item = queue_.PopLowest()) {
+        item->Release();
+    }
+    runner_.reset();
+}
+
+bool CrawlerC::Init(HtmlParserI* parser) {
+    parser_ = parser;
+    if (!logObserver_) {
+        logObserver_ = std::make_unique<CrawlLogObserverC>();
+        AddObserver(logObserver_.get());
+    }
+    return true;
+}
+
+void CrawlerC::AddObserver(CrawlObserverI* observer) {
+    observers_.insert(observers_.begin(), observer);
+}
+
+void CrawlerC::RemoveObserver(CrawlObserverI* observer) {
+    auto found = std::find(observers_.begin(), observers_.end(), observer);
+    if (found != observers_.end()) {
+        observers_.erase(found);
+    }
+}
+
+void CrawlerC::NotifyObservers(const std::function<void(CrawlObserverI&)>& notify) {
+    const std::vector<CrawlObserverI*> observers = observers_;
+    for (CrawlObserverI* observer : observers) {
+        notify(*observer);
+    }
+}
+
+void CrawlerC::SetOptions(const CrawlOptionsC& options) {
+    std::lock_guard<std::mutex> lock(runMutex_);
+    bufferSize_ = options.bufferSize;
+    connectionsPerServer_ = options.connectionsPerServer;
+    connectionsPerCrawl_ = options.connectionsPerCrawl;
+    requestTimeoutMs_ = options.requestTimeoutMs;
+    if (!running_) {
+        options_ = options;
+    }
+}
+
+const char* CrawlerC::GetBrokerPolicy() const {
+    return brokerPolicyId_.empty() ? nullptr : brokerPolicyId_.c_str();
+}
+
+void CrawlerC::StartFromLinkTree(const LinkNodeC* root) {
+    {
+        std::lock_guard<std::mutex> lock(runMutex_);
+        if (startCalled_) {
+            return;
+        }
+        startCalled_ = true;
+        running_ = true;
+        runThreadId_ = platform::GetCurrentThreadId();
+    }
+    allowedHosts_.Clear();
+    if (root != nullptr) {
+        if (options_.sameServerOnly) {
+            AddAllowedHosts(root);
+        }
+        AddTreeItems(root, nullptr);
+        AddUnmarkedLeaves(root);
+        if (queue_.GetCount() > 0) {
+            queue_.Dump();
+            Run();
+        }
+    }
+    // Notified under the lock: a thread that Stop lets go may delete the crawler at once.
+    std::lock_guard<std::mutex> lock(runMutex_);
+    running_ = false;
+    runChanged_.notify_all();
+}
+
+void CrawlerC::AddAllowedHosts(const LinkNodeC* page) {
+    if (const char* host = page->GetUrl().GetHost()) {
+        allowedHosts_.Add(host);
+    }
+    for (const LinkNodeC* frame = page->GetFirstChild();
+         frame != nullptr && frame->GetKind() == static_cast<int32_t>(LinkKind::kFrame);
+         frame = frame->GetNextSibling()) {
+        AddAllowedHosts(frame);
+    }
+}
+
+void CrawlerC::AddTreeItems(const LinkNodeC* first, DownloadItemC* parent) {
+    for (const LinkNodeC* node = first; node != nullptr; node = node->GetNextSibling()) {
+        const std::string address = node->GetUrl().GetText();
+        if (seenAddresses_.Contains(address)) {
+            continue;
+        }
+        const auto kind = static_cast<LinkKind>(node->GetKind());
+        if (node->GetFirstChild() != nullptr) {
+            DownloadItemC* page = CreatePageItem(address, parent, kind);
+            page->Retain();
+            // Holds the page while its links are added. The page's own hold on its parent is
+            // given back before the placeholder's, so that the page and its parents live
+            // exactly as long as links below them are in use.
+            auto* placeholder = new DownloadItemC(this, "dummy-page", page, LinkKind::kAnchor);
+            placeholder->Retain();
+            AddTreeItems(node->GetFirstChild(), page);
+            page->Release();
+            placeholder->Release();
+        } else if (node->IsMarked()) {
+            if (DownloadItemC* item = CreateChild(address, parent, kind)) {
+                item->AddPriority(kStartPriority);
+                item->SetDepth(options_.maxDepth);
+                if (!Enqueue(item)) {
+                    delete item;
+                }
+            }
+        } else {
+            continue;
+        }
+        seenAddresses_.Add(address);
+    }
+}
+
+void CrawlerC::AddUnmarkedLeaves(const LinkNodeC* first) {
+    for (const LinkNodeC* node = first; node != nullptr; node = node->GetNextSibling()) {
+        if (node->GetFirstChild() != nullptr) {
+            AddUnmarkedLeaves(node->GetFirstChild());
+        } else if (!node->IsMarked()) {
+            seenAddresses_.Add(node->GetUrl().GetText());
+        }
+    }
+}
+
+void CrawlerC::Run() {
+    if (runner_ && !IsStopping()) {
+        runner_->Schedule(*this);
+        runner_->RunMonitor(*this, *stopEvent_);
+    }
+    while (DownloadItemC* item = queue_.PopLowest()) {
+        Drop(item);
+    }
+}
+
+void CrawlerC::Stop() {
+    std::unique_lock<std::mutex> lock(runMutex_);
+    ++stopWaiters_;
+    stopping_ = true;
+    stopEvent_->Set();
+    if (running_ && runThreadId_ != platform::GetCurrentThreadId()) {
+        runChanged_.wait(lock, [this] { return !running_; });
+    }
+    --stopWaiters_;
+    runChanged_.notify_all();
+}
+
+void CrawlerC::OnItemStateChanged(DownloadItemC* item) {
+    if (runner_) {
+        runner_->OnItemStateChanged(*this, item);
+    }
+}
+
+void CrawlerC::OnItemProgress(DownloadItemC* item) {
+    NotifyObservers([item](CrawlObserverI& observer) { observer.OnItemProgress(item); });
+}
+
+void CrawlerC::OnItemPriorityChanged(DownloadItemC* item, int32_t oldPriority,
+                                     int32_t newPriority) {
+    NotifyObservers([&](CrawlObserverI& observer) {
+        observer.OnItemPriorityChanged(item, oldPriority, newPriority);
+    });
+}
+
+void CrawlerC::OnItemStalled(DownloadItemC* item) {
+    NotifyObservers([item](CrawlObserverI& observer) { observer.OnItemStalled(item); });
+}
+
+void CrawlerC::EndItemRequest(DownloadItemC* item) {
+    if (runner_) {
+        runner_->EndItemRequest(item);
+    }
+}
+
+std::unique_ptr<CrawlerC> CreateCrawler(const char* brokerPolicyId,
+                                        std::unique_ptr<CrawlRunnerI> runner) {
+    std::unique_ptr<platform::EventC> stopEvent =
+        platform::EventC::Create(platform::EventC::ResetMode::kManual, false);
+    if (!stopEvent) {
+        return nullptr;
+    }
+    return std::unique_ptr<CrawlerC>(
+        new (std::nothrow) CrawlerC(brokerPolicyId, std::move(stopEvent), std::move(runner)));
+}
+
+void SetConnectionSemaphore(platform::SemaphoreC* semaphore) {
+    connectionSemaphore = semaphore;
+}
+
+platform::SemaphoreC* GetConnectionSemaphore() {
+    return connectionSemaphore;
+}

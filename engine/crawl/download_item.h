@@ -1,0 +1,209 @@
+// One address that a crawl fetches, the interfaces through which others read and follow it,
+// and its life: states, priority, place in the crawl and the hold counts that keep it alive.
+//
+// Items are made, changed and deleted on the crawl thread only; only the id counter is shared
+// between the crawl threads of the process.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+
+#include "engine/crawl/crawl_types.h"
+#include "engine/crawl/item_set.h"
+#include "engine/crawl/url_list.h"
+#include "engine/pages/link_node.h"
+
+class CrawlerC;
+class DownloadBufferC;
+class LinkNodeC;
+class ServerC;
+class TransferMeterC;
+
+// What the galleries, the download job and the Download Manager window read of an item.
+class DownloadItemI {
+public:
+    virtual ~DownloadItemI() = default;
+    virtual const char* GetUrl() const = 0;
+    // The parent page's address; none for an item without a parent.
+    virtual const char* GetReferer() const = 0;
+    virtual ContentClass GetContentClass() const = 0;
+    // The received size in bytes, once done.
+    virtual int64_t GetSize() const = 0;
+    virtual int32_t GetPriority() const = 0;
+    // Moves the kept body of a done item to `path`; false for any other item or on failure.
+    virtual bool SaveAs(const std::string& path) = 0;
+    // The path of a file holding the kept body of a done item; empty for any other item.
+    virtual std::string GetDataFile() = 0;
+    // The item filter: why the item is not wanted, kOk when it is.
+    virtual SkipReason GetSkipReason() = 0;
+    virtual TransferMeterC* GetMeter() const = 0;
+    // Ends the item's request without completion and marks it killed.
+    virtual void Kill() = 0;
+    // Takes a queued item out of the link buffer and drops it.
+    virtual void RemoveFromQueue() = 0;
+    // The picture's size in pixels, 0 when unknown.
+    virtual int32_t GetWidth() const = 0;
+    virtual int32_t GetHeight() const = 0;
+    virtual int32_t GetId() const = 0;
+    // The file name that the response suggested; none when it named none.
+    virtual const char* GetSuggestedName() const = 0;
+};
+
+// Told of every change of an item it listens to.
+class DownloadItemListenerI {
+public:
+    virtual ~DownloadItemListenerI() = default;
+    virtual void OnItemStateChanged(DownloadItemC* item) = 0;
+    virtual void OnItemProgress(DownloadItemC* item) = 0;
+    virtual void OnItemPriorityChanged(DownloadItemC* item, int32_t oldPriority,
+                                       int32_t newPriority) = 0;
+    // The item is being deleted; it is still whole during the call.
+    virtual void OnItemDestroyed(DownloadItemC* item) = 0;
+    virtual void OnItemStalled(DownloadItemC* item) = 0;
+};
+
+class DownloadItemC final : public DownloadItemI {
+public:
+    // Bodies of pages of this size or more are not parsed.
+    static constexpr int64_t kMaxPageSize = 512000;
+
+    // A new item of the crawler, which must outlive it. With a parent, the item joins the
+    // parent's children and takes its depth by `kind`; without one its depth is 0.
+    DownloadItemC(CrawlerC* crawler, const std::string& address, DownloadItemC* parent,
+                  LinkKind kind);
+    // Tells the listeners OnItemDestroyed, detaches the children and leaves the parent.
+    ~DownloadItemC() override;
+    DownloadItemC(const DownloadItemC&) = delete;
+    DownloadItemC& operator=(const DownloadItemC&) = delete;
+
+    // DownloadItemI
+    const char* GetUrl() const override { return address_.c_str(); }
+    const char* GetReferer() const override;
+    ContentClass GetContentClass() const override { return contentClass_; }
+    int64_t GetSize() const override { return size_; }
+    // The item's own priority plus what was added to all its parent's children since it joined.
+    int32_t GetPriority() const override;
+    bool SaveAs(const std::string& path) override;
+    std::string GetDataFile() override;
+    SkipReason GetSkipReason() override;
+    TransferMeterC* GetMeter() const override { return meter_.get(); }
+    void Kill() override;
+    void RemoveFromQueue() override;
+    int32_t GetWidth() const override { return pictureWidth_; }
+    int32_t GetHeight() const override { return pictureHeight_; }
+    int32_t GetId() const override { return id_; }
+    const char* GetSuggestedName() const override;
+
+    ItemState GetState() const { return state_; }
+    int32_t GetDepth() const { return depth_; }
+    void SetDepth(int32_t depth) { depth_ = depth; }
+    DownloadItemC* GetParent() const { return parent_; }
+    LinkKind GetKind() const { return kind_; }
+    const ItemSetC& GetChildren() const { return children_; }
+    // The host of an "http://" or "https://" address; empty for any other.
+    const std::string& GetHost() const { return host_; }
+    // The server that serves the item in a crawl (MakeServerKey).
+    const std::string& GetServerKey() const { return serverKey_; }
+    SkipReason SetSkipReason(SkipReason reason) { return skipReason_ = reason; }
+    // The links of a parsed page of one kind (an empty list for a kind out of range).
+    const UrlListC& GetLinks(LinkKind kind) const;
+
+    // Sets the state and tells the listeners. An item whose last hold went while they were told
+    // is deleted afterwards: the caller must not touch it after the call.
+    void SetState(ItemState state);
+    // Changes the priority and tells the listeners with the old and the new value.
+    void AddPriority(int32_t delta);
+    // Adds `delta` to the priority of every child at once, present and future ones excepted:
+    // a child that joins later starts from the offset of the moment. The children's listeners
+    // are not told (the link buffer learns it from the crawler).
+    void AddChildrenPriority(int32_t delta) { childOffset_ += delta; }
+    int32_t GetChildrenOffset() const { return childOffset_; }
+    // The children that have children of their own.
+    const std::set<DownloadItemC*>& GetParentChildren() const { return parentChildren_; }
+    // A listener is told once however often it is added.
+    void AddListener(DownloadItemListenerI* listener) { listeners_.insert(listener); }
+    void RemoveListener(DownloadItemListenerI* listener) { listeners_.erase(listener); }
+    bool HasListeners() const { return !listeners_.empty(); }
+
+    // The crawl holds an item by holding its parent and grandparent, so that a page lives as
+    // long as any of its children or grandchildren is in use.
+    void Retain();
+    // Gives up the holds of Retain, deleting a parent or grandparent that nothing holds any
+    // more, then deletes the item itself unless descendants hold it. The caller must not touch
+    // the item after the call.
+    void Release();
+
+    // Files the addresses of a link tree into the link lists: the sibling chain that starts at
+    // `root`, then the chain of its first child, then that child's first child, and so on.
+    void FillLinkLists(const LinkNodeC* root);
+
+    // What the item's download fills in.
+    ServerC* GetServer() const { return server_; }
+    void SetServer(ServerC* server) { server_ = server; }
+    // The id of the item's HTTP request, 0 for none.
+    uint32_t GetRequest() const { return request_; }
+    void SetRequest(uint32_t request) { request_ = request; }
+    void SetMeter(std::shared_ptr<TransferMeterC> meter) { meter_ = std::move(meter); }
+    int32_t GetRequestTimeout() const { return requestTimeoutMs_; }
+    void SetContentClass(ContentClass contentClass) { contentClass_ = contentClass; }
+    void SetSize(int64_t size) { size_ = size; }
+    // The kept body; the item holds a reference of its own. None drops it.
+    DownloadBufferC* GetBuffer() const { return buffer_; }
+    void SetBuffer(DownloadBufferC* buffer);
+    void SetPictureSize(int32_t width, int32_t height);
+    void SetSuggestedName(const std::string& name) { suggestedName_ = name; }
+    // A parsed page's source and body text, kept until the page is scored.
+    void SetPageTexts(std::string pageText, std::string plainText);
+    std::optional<std::string> TakePageText() { return std::exchange(pageText_, std::nullopt); }
+    std::optional<std::string> TakePagePlainText() {
+        return std::exchange(pagePlainText_, std::nullopt);
+    }
+
+private:
+    // Lowers the hold count by one and deletes the item when it reaches 0.
+    void DropHold();
+    // Deletes the item when nothing holds it; while it notifies, only marks it for deletion.
+    void DeleteIfUnheld();
+    // Calls `notify` for each listener that is still listening when its turn comes.
+    template <typename NotifyFn>
+    void NotifyListeners(NotifyFn notify);
+
+    CrawlerC* const crawler_;
+    const int32_t id_;
+    const std::string address_;
+    std::string host_;
+    std::string serverKey_;
+    ItemState state_ = ItemState::kNew;
+    ContentClass contentClass_ = ContentClass::kOther;
+    int64_t size_ = 0;
+    std::optional<std::string> pageText_;
+    std::optional<std::string> pagePlainText_;
+    DownloadBufferC* buffer_ = nullptr;
+    std::unique_ptr<UrlListC> links_[kLinkKindCount];  // made when a link of the kind is filed
+    ServerC* server_ = nullptr;
+    std::set<DownloadItemListenerI*> listeners_;
+    int32_t priority_ = 0;
+    int32_t childOffset_ = 0;  // added to every child's priority (AddChildrenPriority)
+    int32_t joinOffset_ = 0;   // the parent's childOffset_ when the item joined
+    std::set<DownloadItemC*> parentChildren_;
+    int32_t depth_ = 0;
+    DownloadItemC* parent_ = nullptr;
+    ItemSetC children_;
+    int32_t holdCount_ = 0;
+    bool deletePending_ = false;
+    uint32_t request_ = 0;
+    const int32_t requestTimeoutMs_;
+    int32_t pictureWidth_ = 0;
+    int32_t pictureHeight_ = 0;
+    std::string suggestedName_;
+    const LinkKind kind_;
+    int32_t notifying_ = 0;  // depth of SetState notifications under way
+    // Shared so that the item can hold the meter without its definition; the item is its only
+    // owner.
+    std::shared_ptr<TransferMeterC> meter_;
+    SkipReason skipReason_ = SkipReason::kOk;
+};

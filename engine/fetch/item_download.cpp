@@ -1,0 +1,276 @@
+#include "engine/fetch/item_download.h"
+
+#include <memory>
+#include <string>
+
+#include "engine/crawl/crawler.h"
+#include "engine/crawl/download_item.h"
+#include "engine/fetch/crawl_monitor.h"
+#include "engine/fetch/server.h"
+#include "engine/fetch/transfer_meter.h"
+#include "engine/http/download_buffer.h"
+#include "engine/http/http_connection.h"
+#include "engine/pages/html_parser.h"
+#include "engine/pages/link_node.h"
+#include "engine/util/address.h"
+#include "engine/util/log_file.h"
+#include "engine/util/picture_size.h"
+#include "platform/inet/http_errors.h"
+
+namespace {
+
+constexpr uint32_t kStatusOk = 200;
+
+HttpConnectionC* ConnectionOf(const DownloadItemC* item) {
+    return item->GetServer()->GetConnection();
+}
+
+const char* LogAddress(const DownloadItemC* item) {
+    return *item->GetUrl() != '\0' ? item->GetUrl() : "(no page)";
+}
+
+// Lets the connection's request go, without reconnecting.
+void ReleaseItemRequest(const DownloadItemC* item) {
+    ReleaseRequest(ConnectionOf(item), false);
+}
+
+// Ends the item as done or failed. An item that nobody listens to any more is still handed to
+// the crawler, so that it gives back what the item holds.
+void EndItem(CrawlerC& crawler, DownloadItemC* item, ItemState state) {
+    const bool heard = item->HasListeners();
+    item->SetState(state);
+    if (!heard) {
+        crawler.OnItemStateChanged(item);
+    }
+}
+
+// Whether the server's robots.txt rules refuse the item's path.
+bool IsDisallowed(const DownloadItemC* item) {
+    const UrlC url(item->GetUrl());
+    return item->GetServer()->IsDisallowed(url.GetPath() != nullptr ? url.GetPath() : "");
+}
+
+bool IsPicture(ContentClass contentClass) {
+    return contentClass >= ContentClass::kJpeg && contentClass <= ContentClass::kBmp;
+}
+
+}  // namespace
+
+bool ItemDownloadC::StartDownload(CrawlerC& crawler, DownloadItemC* item, ServerC* server) {
+    if (item->GetState() != ItemState::kNew || *item->GetUrl() == '\0') {
+        return false;
+    }
+    item->SetServer(server);
+    if (server->IsRobotsPending()) {
+        item->SetState(ItemState::kWaitingForRobots);
+        WaitForRobots(crawler, item);
+        return true;
+    }
+    return !IsDisallowed(item) && SendRequest(crawler, item);
+}
+
+void ItemDownloadC::WaitForRobots(CrawlerC& crawler, DownloadItemC* item) {
+    monitor_.WatchRequest(item->GetServer()->GetConnection(), kWatchFinishedAndFree,
+                          [this, &crawler, item](uint32_t) { OnRobotsRead(crawler, item); });
+}
+
+void ItemDownloadC::OnRobotsRead(CrawlerC& crawler, DownloadItemC* item) {
+    if (!item->HasListeners() || crawler.IsStopping() || monitor_.IsEnding()) {
+        ReleaseItemRequest(item);
+        EndItem(crawler, item, ItemState::kFailed);
+        return;
+    }
+    if (item->GetServer()->IsRobotsPending()) {
+        WaitForRobots(crawler, item);
+        return;
+    }
+    if (IsDisallowed(item) || !SendRequest(crawler, item)) {
+        EndItem(crawler, item, ItemState::kFailed);
+    }
+}
+
+bool ItemDownloadC::SendRequest(CrawlerC& crawler, DownloadItemC* item) {
+    auto meter = std::make_shared<TransferMeterC>();
+    meter->Start();
+    item->SetMeter(std::move(meter));
+    const UrlC url(item->GetUrl());
+    std::string object = url.GetPath() != nullptr ? url.GetPath() : "";
+    if (url.GetQuery() != nullptr && *url.GetQuery() != '\0') {
+        object += "?";
+        object += url.GetQuery();
+    }
+    HttpConnectionC* connection = ConnectionOf(item);
+    const uint32_t request = SendHttpRequest(connection, object.c_str(), nullptr,
+                                             static_cast<uint32_t>(item->GetRequestTimeout()),
+                                             item->GetReferer(), true, false);
+    if (request == 0) {
+        return false;
+    }
+    item->SetRequest(request);
+    monitor_.WatchRequest(
+        connection, kWatchFinished | kWatchProgress | kWatchStalled,
+        [this, &crawler, item](uint32_t event) { OnRequestEvent(crawler, item, event); });
+    item->SetState(ItemState::kDownloading);
+    return true;
+}
+
+void ItemDownloadC::EndItemRequest(DownloadItemC* item) {
+    if (item->GetRequest() != 0) {
+        EndRequest(item->GetRequest(), false);
+    }
+}
+
+void ItemDownloadC::OnRequestEvent(CrawlerC& crawler, DownloadItemC* item, uint32_t event) {
+    switch (event) {
+        case kWatchFinished:
+            UpdateProgress(crawler, item);
+            CompleteDownload(crawler, item);
+            break;
+        case kWatchProgress:
+            UpdateProgress(crawler, item);
+            // A server that keeps the connection open after the body is not waited for. Only a
+            // plain answer is ended early: the reader turns a redirect into its page at the end.
+            if (item->GetMeter() != nullptr && item->GetMeter()->IsComplete() &&
+                GetState(ConnectionOf(item)) == platform::kHttpPending &&
+                GetStatusCode(ConnectionOf(item)) == kStatusOk) {
+                EndRequest(item->GetRequest(), true);
+            }
+            break;
+        case kWatchStalled:
+            // The crawler is the listener of a running item.
+            crawler.OnItemStalled(item);
+            break;
+        default:
+            break;
+    }
+}
+
+void ItemDownloadC::UpdateProgress(CrawlerC& crawler, DownloadItemC* item) {
+    TransferMeterC* meter = item->GetMeter();
+    if (meter == nullptr || item->GetSkipReason() == SkipReason::kKilled) {
+        return;
+    }
+    HttpConnectionC* connection = ConnectionOf(item);
+    // A request that failed reports no total: the meter keeps the one it was told, so that a
+    // request that fails after every announced byte arrived still counts as a success.
+    if (const uint32_t total = GetTotalLength(connection); total > 0) {
+        meter->SetTotal(total);
+    }
+    meter->SetReceived(GetReceived(connection));
+    crawler.OnItemProgress(item);
+}
+
+void ItemDownloadC::CompleteDownload(CrawlerC& crawler, DownloadItemC* item) {
+    HttpConnectionC* connection = ConnectionOf(item);
+    const auto fail = [&crawler, item] {
+        ReleaseItemRequest(item);
+        EndItem(crawler, item, ItemState::kFailed);
+    };
+    if (!item->HasListeners()) {
+        fail();
+        return;
+    }
+    const uint32_t state = GetState(connection);
+    if (state != 0) {
+        if (item->GetMeter() == nullptr || !item->GetMeter()->IsComplete()) {
+            LogLine("-->Error %-4d  : %s", static_cast<int>(state), LogAddress(item));
+            fail();
+            return;
+        }
+        LogLine("-->Success(] : %s", LogAddress(item));
+    } else if (item->GetSkipReason() == SkipReason::kKilled) {
+        LogLine("-->Killed      : %s", LogAddress(item));
+        fail();
+        return;
+    } else {
+        LogLine("-->Success     : %s", LogAddress(item));
+    }
+
+    std::string mimeType;
+    if (GetMimeType(connection, &mimeType) == 0) {
+        fail();
+        return;
+    }
+    LogLine("-->Mime-type = %s", mimeType.c_str());
+    item->SetContentClass(ClassifyMimeType(mimeType.c_str()));
+    if (item->GetContentClass() == ContentClass::kOther &&
+        item->GetSkipReason() != SkipReason::kOk) {
+        ReleaseItemRequest(item);
+        EndItem(crawler, item, ItemState::kDone);
+        return;
+    }
+
+    DownloadBufferC* buffer = TakeBuffer(connection);
+    if (buffer == nullptr || buffer->GetSize() == 0) {
+        item->SetContentClass(ContentClass::kOther);
+        fail();
+        return;
+    }
+    item->SetSize(buffer->GetSize());
+    if (item->GetMeter() != nullptr) {
+        item->GetMeter()->Finish(static_cast<uint32_t>(buffer->GetSize()));
+    }
+
+    if (item->GetContentClass() == ContentClass::kPage &&
+        item->GetSize() < DownloadItemC::kMaxPageSize) {
+        std::string pageText(static_cast<size_t>(buffer->GetSize()), '\0');
+        std::unique_ptr<LinkNodeC> tree;
+        std::string plainText;
+        HtmlParserI* parser = crawler.GetParser();
+        if (parser == nullptr || buffer->ReadAll(pageText.data(), pageText.size()) < 0 ||
+            !parser->Parse(item->GetUrl(), pageText, IsRedirectPage(connection), &tree,
+                           &plainText)) {
+            LogLine("Error parsing %s/%s", item->GetHost().c_str(), item->GetUrl());
+            item->SetContentClass(ContentClass::kOther);
+            fail();
+            return;
+        }
+        item->FillLinkLists(tree.get());
+        item->SetPageTexts(std::move(pageText), std::move(plainText));
+    } else {
+        if (item->GetSkipReason() == SkipReason::kOk ||
+            crawler.GetEnabledTypes().ContainsKind(static_cast<int32_t>(item->GetContentClass()))) {
+            item->SetBuffer(buffer);
+        }
+        if (IsPicture(item->GetContentClass())) {
+            ReadItemPictureSize(item);
+        }
+    }
+
+    std::string suggestedName;
+    if (GetSuggestedName(connection, &suggestedName) > 0) {
+        item->SetSuggestedName(suggestedName);
+    }
+    ReleaseItemRequest(item);
+    EndItem(crawler, item, ItemState::kDone);
+}
+
+void ItemDownloadC::ReadItemPictureSize(DownloadItemC* item) {
+    DownloadBufferC* buffer = item->GetBuffer();
+    const std::string path = buffer != nullptr ? buffer->GetFilePath() : std::string();
+    if (path.empty()) {
+        return;
+    }
+    uint32_t width = 0;
+    uint32_t height = 0;
+    bool read = false;
+    switch (item->GetContentClass()) {
+        case ContentClass::kJpeg:
+            read = ReadJpegSize(path.c_str(), &width, &height);
+            break;
+        case ContentClass::kGif:
+            read = ReadGifSize(path.c_str(), &width, &height);
+            break;
+        case ContentClass::kPng:
+            read = ReadPngSize(path.c_str(), &width, &height);
+            break;
+        case ContentClass::kBmp:
+            read = ReadBmpSize(path.c_str(), &width, &height);
+            break;
+        default:
+            break;
+    }
+    if (read) {
+        item->SetPictureSize(static_cast<int32_t>(width), static_cast<int32_t>(height));
+    }
+}

@@ -1,8 +1,0 @@
-#include "engine/html_document_loader.h"
-
-#include <utility>
-
-bool HtmlDocumentLoaderC::Load(std::string_view text, std::string address) {
-    document_ = platform::HtmlDocumentC::Parse(text, std::move(address));
-    return document_ != nullptr;
-}

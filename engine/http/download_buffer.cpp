@@ -1,0 +1,167 @@
+#include "engine/http/download_buffer.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/http/mime_sniff.h"
+#include "engine/util/broker.h"
+#include "engine/util/temp_file.h"
+
+namespace {
+
+constexpr char kTempExtension[] = "zeq";
+constexpr size_t kPathRoom = 4096;
+
+// The folder part of a path: up to its last "/" or "\", whichever comes later.
+std::string FolderOf(const std::string& path) {
+    const size_t separator = path.find_last_of("/\\");
+    return separator == std::string::npos ? std::string() : path.substr(0, separator);
+}
+
+}  // namespace
+
+DownloadBufferC::DownloadBufferC(size_t memoryLimit)
+    : memoryLimit_(std::min(memoryLimit, kMaxMemoryLimit)) {}
+
+DownloadBufferC::~DownloadBufferC() {
+    DiscardTempFile();
+}
+
+void DownloadBufferC::Release() {
+    if (--refCount_ == 0) {
+        delete this;
+    }
+}
+
+bool DownloadBufferC::Append(const void* bytes, size_t count) {
+    if (writeFailed_ || !savedPath_.empty()) {
+        return false;
+    }
+    if (InFile()) {
+        return AppendToFile(bytes, count);
+    }
+    const size_t needed = static_cast<size_t>(size_) + count;
+    if (!block_) {
+        block_ = std::make_unique<char[]>(needed);
+        capacity_ = needed;
+    } else if (needed > capacity_) {
+        const size_t grown = std::max(2 * capacity_, needed);
+        auto larger = std::make_unique<char[]>(grown);
+        std::memcpy(larger.get(), block_.get(), static_cast<size_t>(size_));
+        block_ = std::move(larger);
+        capacity_ = grown;
+    }
+    std::memcpy(block_.get() + size_, bytes, count);
+    size_ = static_cast<int64_t>(needed);
+    if (needed <= memoryLimit_) {
+        return true;
+    }
+    return SpillToNewFile();
+}
+
+bool DownloadBufferC::AppendToFile(const void* bytes, size_t count) {
+    if (!file_) {
+        const int fd = ::open(tempPath_.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        if (fd >= 0) {
+            file_ = std::make_unique<OutputFileC>(fd, true);
+        }
+    }
+    // A copy that ReadAll made is out of date once more bytes arrive.
+    block_.reset();
+    capacity_ = 0;
+    if (!file_ || !file_->Write(bytes, count)) {
+        file_.reset();
+        writeFailed_ = true;
+        return false;
+    }
+    size_ += static_cast<int64_t>(count);
+    return true;
+}
+
+bool DownloadBufferC::SpillToNewFile() {
+    if (!block_) {
+        return false;
+    }
+    char path[kPathRoom];
+    file_ = CreateTempFile(path, sizeof(path), kTempExtension, true);
+    if (!file_) {
+        return false;
+    }
+    tempPath_ = path;
+    if (!file_->Write(block_.get(), static_cast<size_t>(size_))) {
+        DiscardTempFile();
+        return false;
+    }
+    headLength_ = std::min(static_cast<size_t>(size_), kMaxMemoryLimit);
+    std::memcpy(head_, block_.get(), headLength_);
+    block_.reset();
+    capacity_ = 0;
+    return true;
+}
+
+void DownloadBufferC::DiscardTempFile() {
+    file_.reset();
+    if (InFile()) {
+        ::unlink(tempPath_.c_str());
+        tempPath_.clear();
+    }
+}
+
+int64_t DownloadBufferC::ReadAll(void* destination, size_t room) {
+    file_.reset();
+    if (InFile() && !block_) {
+        size_t fileSize = 0;
+        block_ = ReadWholeFile(tempPath_.c_str(), &fileSize);
+        capacity_ = block_ ? fileSize : 0;
+        size_ = static_cast<int64_t>(capacity_);
+    }
+    if (!block_ || size_ == 0) {
+        return -1;
+    }
+    if (destination == nullptr) {
+        return size_;
+    }
+    if (room < static_cast<size_t>(size_)) {
+        return -1;
+    }
+    std::memcpy(destination, block_.get(), static_cast<size_t>(size_));
+    return size_;
+}
+
+std::string DownloadBufferC::SniffMimeType() const {
+    if (block_) {
+        return SniffMimeTypeOfData(block_.get(),
+                                   std::min(static_cast<size_t>(size_), kMaxMemoryLimit));
+    }
+    return SniffMimeTypeOfData(head_, headLength_);
+}
+
+std::string DownloadBufferC::GetFilePath() {
+    if (!savedPath_.empty()) {
+        return savedPath_;
+    }
+    if (!InFile() && !SpillToNewFile()) {
+        return {};
+    }
+    file_.reset();
+    return tempPath_;
+}
+
+bool DownloadBufferC::SaveAs(const std::string& path, const char* brokerPolicyId) {
+    if (!savedPath_.empty() || GetFilePath().empty()) {
+        return false;
+    }
+    const std::string folder = FolderOf(path);
+    if (!folder.empty() && !BrokerCreateFolder(folder, brokerPolicyId)) {
+        return false;
+    }
+    if (!BrokerMoveFile(tempPath_, path, brokerPolicyId)) {
+        return false;
+    }
+    tempPath_.clear();
+    savedPath_ = path;
+    return true;
+}

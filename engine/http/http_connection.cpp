@@ -1,0 +1,358 @@
+#include "engine/http/http_connection.h"
+
+#include <algorithm>
+#include <mutex>
+#include <optional>
+
+#include "engine/http/http_request.h"
+#include "engine/http/http_session.h"
+#include "engine/http/request_registry.h"
+#include "engine/http/suggested_name.h"
+#include "engine/util/address.h"
+#include "engine/util/log_file.h"
+#include "engine/util/windows_version.h"
+#include "platform/inet/http_errors.h"
+
+namespace {
+
+constexpr size_t kMaxRefererLength = 999;
+
+struct UserAgentOverrideC {
+    std::mutex mutex;
+    std::optional<std::string> text;
+};
+
+UserAgentOverrideC& GetUserAgentOverrideStore() {
+    static UserAgentOverrideC store;
+    return store;
+}
+
+std::optional<std::string> ReadUserAgentOverride() {
+    UserAgentOverrideC& store = GetUserAgentOverrideStore();
+    std::lock_guard lock(store.mutex);
+    return store.text;
+}
+
+std::string GetUserAgentHeader() {
+    if (const std::optional<std::string> text = ReadUserAgentOverride()) {
+        return "User-Agent: " + *text;
+    }
+    switch (GetWindowsVersionClass()) {
+        case 2:
+            return "User-Agent: Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 4.0;)";
+        case 3:
+            return "User-Agent: Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0;)";
+        case 4:
+            return "User-Agent: Mozilla/4.0 (compatible; MSIE 7.0; Windows NT 5.1;)";
+        case 5:
+            return "User-Agent: Mozilla/4.0 (compatible; MSIE 7.0; Windows NT 6.0;)";
+        default:
+            return "User-Agent: Mozilla/4.0 (compatible; MSIE 6.0; Windows 98;)";
+    }
+}
+
+uint32_t ClampSize(int64_t size) {
+    return static_cast<uint32_t>(std::clamp<int64_t>(size, 0, UINT32_MAX));
+}
+
+// A header that cannot be sent (it holds a line break) is left out; the request goes without it.
+void AddHeader(HttpRequestC& request, const std::string& line) {
+    if (request.requestHandle->AddHeaders(line, platform::HttpHeaderMode::kReplace) !=
+        platform::kHttpOk) {
+        LogLine("Header refused : %s/%s", request.connection->host.c_str(), GetLogObject(request));
+    }
+}
+
+void AddHeaders(HttpRequestC& request) {
+    if (request.formData) {
+        AddHeader(request, "Content-Type: application/x-www-form-urlencoded");
+    }
+    if (request.referer && request.referer->size() <= kMaxRefererLength) {
+        AddHeader(request, "Referer: " + *request.referer);
+    }
+    AddHeader(request, GetUserAgentHeader());
+}
+
+// The state of a request, under its mutex.
+uint32_t GetStateLocked(const HttpRequestC& request) {
+    if (request.forced || !request.requestHandle || (request.completed && request.errorCode == 0)) {
+        return 0;
+    }
+    return request.errorCode != 0 ? request.errorCode : platform::kHttpPending;
+}
+
+bool HasResult(const HttpRequestC& request) {
+    return request.completed || request.forced;
+}
+
+std::shared_ptr<HttpRequestC> MakeRequest(HttpConnectionC* connection, const char* object,
+                                          const char* formData, uint32_t timeoutMs,
+                                          const char* referer, bool useCache) {
+    std::unique_ptr<platform::EventC> wake =
+        platform::EventC::Create(platform::EventC::ResetMode::kAuto, false);
+    if (!wake) {
+        return nullptr;
+    }
+    auto request = std::make_shared<HttpRequestC>(connection, std::move(wake));
+    request->object = EncodeRequestObject(object ? object : "");
+    request->buffer = MakeRequestBuffer();
+    if (referer) {
+        request->referer = referer;
+    }
+    if (formData) {
+        request->formData = formData;
+    }
+    request->timeoutMs = timeoutMs;
+    request->useCache = useCache;
+    GetRequestRegistry().Add(request);
+    return request;
+}
+
+// Opens the request's handle and sends the request; false when either fails.
+bool StartOnNetwork(HttpConnectionC* connection, HttpRequestC& request, bool allowRedirects) {
+    uint32_t flags = platform::kHttpFlagKeepCacheFile;
+    if (connection->secure) {
+        flags |= platform::kHttpFlagSecure;
+    }
+    if (!allowRedirects) {
+        flags |= platform::kHttpFlagNoAutoRedirect;
+    }
+    platform::HttpClientRequestC* handle = nullptr;
+    {
+        std::lock_guard lock(request.mutex);
+        request.requestHandle = connection->connectHandle->OpenRequest(
+            request.formData ? platform::HttpMethod::kPost : platform::HttpMethod::kGet,
+            request.object, flags, request.id);
+        if (!request.requestHandle) {
+            return false;
+        }
+        handle = request.requestHandle.get();
+        handle->SetReceiveTimeout(request.timeoutMs);
+        AddHeaders(request);
+    }
+    LogLine("Requesting     : %s/%s", connection->host.c_str(), GetLogObject(request));
+    const size_t bodyLength = request.formData ? request.formData->size() : 0;
+    if (handle->SendRequest(static_cast<uint32_t>(bodyLength)) != platform::kHttpPending) {
+        LogLine("Failed (send)  : %s/%s", connection->host.c_str(), GetLogObject(request));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+HttpConnectionC* CreateConnection(const char* serverKey, uint32_t readerPollMs,
+                                  platform::EventC* activity) {
+    std::shared_ptr<HttpSessionC> session = HttpSessionC::Open();
+    if (!session) {
+        return nullptr;
+    }
+    LogLine("Connecting     : %s", serverKey);
+    std::unique_ptr<platform::HttpClientConnectionC> handle = session->Connect(serverKey);
+    if (!handle) {
+        LogLine("Failed         : %s", serverKey);
+        return nullptr;
+    }
+    auto* connection = new HttpConnectionC;
+    connection->session = std::move(session);
+    connection->connectHandle = std::move(handle);
+    connection->host = serverKey;
+    connection->secure = IsHttpsServerKey(serverKey);
+    connection->readerPollMs = readerPollMs;
+    connection->activity = activity;
+    return connection;
+}
+
+void CloseConnection(HttpConnectionC* connection) {
+    ReleaseRequest(connection, false);
+    LogLine("Disconnecting  : %s", connection->host.c_str());
+    connection->connectHandle.reset();
+    connection->session.reset();
+    delete connection;
+}
+
+uint32_t SendHttpRequest(HttpConnectionC* connection, const char* object, const char* formData,
+                         uint32_t timeoutMs, const char* referer, bool useCache,
+                         bool allowRedirects) {
+    if (!connection->connectHandle || IsRequestOpen(connection)) {
+        return 0;
+    }
+    // The previous request is closed, never sent again.
+    const bool online =
+        connection->closing ? ReleaseRequest(connection, true) : ReleaseRequest(connection, false);
+    const std::shared_ptr<HttpRequestC> request =
+        MakeRequest(connection, object, formData, timeoutMs, referer, useCache);
+    if (!request) {
+        return 0;
+    }
+    if (useCache) {
+        std::lock_guard lock(request->mutex);
+        if (TakeFromUrlCache(*request)) {
+            connection->current = request;
+            return request->id;
+        }
+    }
+    if (!online || !StartOnNetwork(connection, *request, allowRedirects)) {
+        CloseRequest(request);
+        return 0;
+    }
+    connection->current = request;
+    return request->id;
+}
+
+uint32_t GetState(HttpConnectionC* connection) {
+    const std::shared_ptr<HttpRequestC>& request = connection->current;
+    if (!request) {
+        return 0;
+    }
+    std::lock_guard lock(request->mutex);
+    return GetStateLocked(*request);
+}
+
+uint32_t GetTotalLength(HttpConnectionC* connection) {
+    const std::shared_ptr<HttpRequestC>& request = connection->current;
+    if (!request) {
+        return 0;
+    }
+    std::lock_guard lock(request->mutex);
+    const uint32_t state = GetStateLocked(*request);
+    if (state == 0) {
+        return request->buffer ? ClampSize(request->buffer->GetSize()) : 0;
+    }
+    return state == platform::kHttpPending ? request->contentLength : 0;
+}
+
+uint32_t GetReceived(HttpConnectionC* connection) {
+    const std::shared_ptr<HttpRequestC>& request = connection->current;
+    if (!request) {
+        return 0;
+    }
+    std::lock_guard lock(request->mutex);
+    return request->buffer ? ClampSize(request->buffer->GetSize()) : 0;
+}
+
+uint32_t GetStatusCode(HttpConnectionC* connection) {
+    const std::shared_ptr<HttpRequestC>& request = connection->current;
+    if (!request) {
+        return 0;
+    }
+    std::lock_guard lock(request->mutex);
+    return request->statusCode;
+}
+
+bool IsRequestOpen(HttpConnectionC* connection) {
+    const std::shared_ptr<HttpRequestC>& request = connection->current;
+    if (!request) {
+        return false;
+    }
+    std::lock_guard lock(request->mutex);
+    return request->requestHandle != nullptr;
+}
+
+size_t GetMimeType(HttpConnectionC* connection, std::string* text) {
+    const std::shared_ptr<HttpRequestC>& request = connection->current;
+    if (!request) {
+        return 0;
+    }
+    std::lock_guard lock(request->mutex);
+    if (!HasResult(*request) || !request->buffer || request->buffer->GetSize() == 0) {
+        return 0;
+    }
+    const std::string type = request->buffer->SniffMimeType();
+    if (text) {
+        *text = type;
+    }
+    return type.size();
+}
+
+DownloadBufferC* TakeBuffer(HttpConnectionC* connection) {
+    const std::shared_ptr<HttpRequestC>& request = connection->current;
+    if (!request) {
+        return nullptr;
+    }
+    std::lock_guard lock(request->mutex);
+    return HasResult(*request) ? request->buffer.get() : nullptr;
+}
+
+size_t GetSuggestedName(HttpConnectionC* connection, std::string* text) {
+    const std::shared_ptr<HttpRequestC>& request = connection->current;
+    if (!request) {
+        return 0;
+    }
+    std::lock_guard lock(request->mutex);
+    if (!HasResult(*request) || !request->contentDisposition) {
+        return 0;
+    }
+    const std::string name = ParseSuggestedName(*request->contentDisposition);
+    if (text) {
+        *text = name;
+    }
+    return name.size();
+}
+
+bool IsRedirectPage(HttpConnectionC* connection) {
+    const std::shared_ptr<HttpRequestC>& request = connection->current;
+    if (!request) {
+        return false;
+    }
+    std::lock_guard lock(request->mutex);
+    return HasResult(*request) && request->redirectPage;
+}
+
+void EndRequest(uint32_t requestId, bool complete) {
+    const std::shared_ptr<HttpRequestC> request = GetRequestRegistry().Find(requestId);
+    if (!request) {
+        return;
+    }
+    std::lock_guard lock(request->mutex);
+    request->forced = complete;
+    if (request->requestHandle) {
+        request->requestHandle->SetReceiveTimeout(0);
+    }
+    request->wake->Set();
+    if (complete) {
+        SignalRequestEnd(*request);
+    }
+}
+
+void SetRequestError(HttpConnectionC* connection, uint32_t error) {
+    const std::shared_ptr<HttpRequestC>& request = connection->current;
+    if (!request) {
+        return;
+    }
+    std::lock_guard lock(request->mutex);
+    request->errorCode = error;
+}
+
+bool ReleaseRequest(HttpConnectionC* connection, bool reconnect) {
+    if (connection->current) {
+        CloseRequest(connection->current);
+        connection->current.reset();
+    }
+    if (!reconnect) {
+        return true;
+    }
+    LogLine("Disconnecting  : %s", connection->host.c_str());
+    connection->connectHandle.reset();
+    LogLine("Reconnecting   : %s", connection->host.c_str());
+    connection->connectHandle = connection->session->Connect(connection->host);
+    if (!connection->connectHandle) {
+        return false;
+    }
+    connection->closing = false;
+    connection->closed = false;
+    return true;
+}
+
+void SetUserAgentOverride(const char* text) {
+    if (!text) {
+        return;
+    }
+    UserAgentOverrideC& store = GetUserAgentOverrideStore();
+    std::lock_guard lock(store.mutex);
+    store.text = text;
+}
+
+std::string GetUserAgentOverride() {
+    return ReadUserAgentOverride().value_or(std::string());
+}

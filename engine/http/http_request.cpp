@@ -1,0 +1,120 @@
+#include "engine/http/http_request.h"
+
+#include "engine/http/request_registry.h"
+#include "engine/util/address.h"
+#include "engine/util/log_file.h"
+#include "engine/util/temp_file.h"
+#include "platform/base/wait.h"
+#include "platform/inet/http_endpoint.h"
+#include "platform/inet/url_cache.h"
+
+namespace {
+
+// Requests keep at most this many bytes of a body in memory (the buffer's own cap applies).
+constexpr size_t kRequestMemoryLimit = 25600;
+
+// The address under which the URL cache keeps the request's response.
+std::string GetCacheUrl(const HttpRequestC& request) {
+    const std::string_view host = GetServerKeyHost(request.connection->host);
+    const bool secure = request.connection->secure;
+    const uint16_t defaultPort = secure ? platform::kHttpsDefaultPort : platform::kHttpDefaultPort;
+    const std::optional<platform::HttpEndpointC> endpoint =
+        platform::ParseHttpEndpoint(host, defaultPort);
+    return (secure ? "https://" : "http://") +
+           (endpoint ? endpoint->FormatAuthority(defaultPort) : std::string(host)) + "/" +
+           request.object;
+}
+
+// The header line "Content-Disposition: ..." of a response head, up to its line end.
+std::optional<std::string> FindContentDisposition(const std::string& headers) {
+    const size_t at = headers.find("Content-Disposition:");
+    if (at == std::string::npos) {
+        return std::nullopt;
+    }
+    return headers.substr(at, headers.find_first_of("\r\n", at) - at);
+}
+
+void LogFinalLine(const HttpRequestC& request) {
+    const char* host = request.connection->host.c_str();
+    const char* object = GetLogObject(request);
+    if (request.phase == kPhaseForcedTimeout) {
+        LogLine("-->Timed out   : %s/%s", host, object);
+    } else if (request.completed) {
+        LogLine("-->Completed   : %s/%s", host, object);
+    } else if (request.forced) {
+        LogLine("-->Forced OK   : %s/%s", host, object);
+    } else if (request.buffer && request.buffer->GetSize() > 0) {
+        LogLine("-->Defunct     : %s/%s", host, object);
+    } else {
+        LogLine("-->Aborting    : %s/%s", host, object);
+    }
+}
+
+}  // namespace
+
+DownloadBufferRef MakeRequestBuffer() {
+    return DownloadBufferRef(new DownloadBufferC(kRequestMemoryLimit));
+}
+
+const char* GetLogObject(const HttpRequestC& request) {
+    return request.object.empty() ? "(no page)" : request.object.c_str();
+}
+
+bool TakeFromUrlCache(HttpRequestC& request) {
+    platform::UrlCacheEntryC entry;
+    if (!platform::UrlCacheC(platform::UrlCacheC::GetDefaultFolder())
+             .Lookup(GetCacheUrl(request), &entry)) {
+        return false;
+    }
+    size_t size = 0;
+    const std::unique_ptr<char[]> body = ReadWholeFile(entry.filePath.c_str(), &size);
+    if (!body) {
+        return false;
+    }
+    // Bytes that came from the network before are no part of the cached body.
+    request.buffer = MakeRequestBuffer();
+    if (size > 0 && !request.buffer->Append(body.get(), size)) {
+        return false;
+    }
+    request.completed = true;
+    request.statusCode = 200;
+    if (std::optional<std::string> line = FindContentDisposition(entry.headers)) {
+        request.contentDisposition = std::move(line);
+    }
+    SignalRequestEnd(request);
+    return true;
+}
+
+void SignalRequestEnd(const HttpRequestC& request) {
+    if (request.connection->activity) {
+        request.connection->activity->Set();
+    }
+}
+
+void CloseRequest(const std::shared_ptr<HttpRequestC>& request) {
+    GetRequestRegistry().Remove(request->id);
+    platform::HttpClientRequestC* handle = nullptr;
+    {
+        std::lock_guard lock(request->mutex);
+        handle = request->requestHandle.get();
+    }
+    // Not under the request's mutex: closing waits for a status callback that may be taking it.
+    if (handle) {
+        handle->Close();
+    }
+    std::shared_ptr<platform::EventC> readerEnded;
+    {
+        std::lock_guard lock(request->mutex);
+        request->closed = true;
+        readerEnded = request->readerEnded;
+    }
+    request->wake->Set();
+    if (readerEnded) {
+        platform::WaitForObject(*readerEnded, platform::kInfinite);
+    }
+    std::unique_ptr<platform::HttpClientRequestC> closedHandle;
+    std::lock_guard lock(request->mutex);
+    LogFinalLine(*request);
+    closedHandle = std::move(request->requestHandle);
+    request->buffer.reset();
+}

@@ -1,0 +1,127 @@
+#include "engine/http/http_session.h"
+
+#include <mutex>
+
+#include "engine/http/http_request.h"
+#include "engine/http/request_registry.h"
+#include "engine/http/response_reader.h"
+#include "engine/util/address.h"
+#include "engine/util/log_file.h"
+#include "platform/inet/http_endpoint.h"
+#include "platform/inet/http_errors.h"
+
+namespace {
+
+// The error of a request whose reader could not be started (no memory, no thread).
+constexpr uint32_t kNoReaderThread = 8;
+
+void FailRequest(HttpRequestC& request, uint32_t error) {
+    LogLine("Failed(%6d) : %s/%s", static_cast<int>(error), request.connection->host.c_str(),
+            GetLogObject(request));
+    request.errorCode = error;
+    request.completed = true;
+    request.wake->Set();
+    SignalRequestEnd(request);
+}
+
+// A failure of the sending: the request ends with the error, which its state shows.
+void FailSending(HttpRequestC& request, uint32_t error) {
+    request.errorCode = error;
+    SignalRequestEnd(request);
+}
+
+// The first completion: the request head is out. Writes the form data and asks for the end.
+void OnSendDone(HttpRequestC& request) {
+    request.sendEnded = true;
+    if (request.formData) {
+        uint32_t written = 0;
+        const uint32_t result = request.requestHandle->WriteBody(
+            request.formData->data(), request.formData->size(), &written);
+        if (result != platform::kHttpOk && result != platform::kHttpPending) {
+            FailSending(request, result);
+            return;
+        }
+    }
+    const uint32_t result = request.requestHandle->EndRequest();
+    if (result != platform::kHttpOk && result != platform::kHttpPending) {
+        FailSending(request, result);
+    }
+}
+
+void OnRequestComplete(const std::shared_ptr<HttpRequestC>& request,
+                       const platform::HttpAsyncResultC& result) {
+    if (!request->requestHandle || request->errorCode != 0) {
+        return;
+    }
+    if (result.result == 0 && result.error != 0) {
+        // Whatever step failed (the connection, the request head, a read), the request ends
+        // with that step's own error; nothing further is asked of a failed request.
+        FailRequest(*request, result.error);
+    } else if (request->readerStarted) {
+        if (result.result != 0) {
+            request->readReady = true;
+            request->wake->Set();
+        }
+    } else if (!request->sendEnded) {
+        OnSendDone(*request);
+    } else {
+        request->readerStarted = true;
+        request->readerEnded =
+            StartResponseReader(request, request->connection->session->GetReaderWorker());
+        if (!request->readerEnded) {
+            FailRequest(*request, kNoReaderThread);
+        }
+    }
+}
+
+}  // namespace
+
+std::shared_ptr<HttpSessionC> HttpSessionC::Open() {
+    static std::mutex mutex;
+    static std::weak_ptr<HttpSessionC> shared;
+    std::lock_guard lock(mutex);
+    if (std::shared_ptr<HttpSessionC> session = shared.lock()) {
+        return session;
+    }
+    std::unique_ptr<platform::HttpClientSessionC> client = platform::HttpClientSessionC::Open(
+        "Web", platform::HttpProxyMode::kPreconfigured, OnInternetStatus);
+    if (!client) {
+        return nullptr;
+    }
+    std::shared_ptr<HttpSessionC> session(new HttpSessionC(std::move(client)));
+    shared = session;
+    return session;
+}
+
+std::unique_ptr<platform::HttpClientConnectionC> HttpSessionC::Connect(std::string_view serverKey) {
+    if (IsHttpsServerKey(serverKey)) {
+        return session_->Connect(GetServerKeyHost(serverKey), platform::kHttpsDefaultPort);
+    }
+    return session_->Connect(serverKey);
+}
+
+void OnInternetStatus(uintptr_t context, uint32_t status,
+                      const platform::HttpAsyncResultC& result) {
+    const std::shared_ptr<HttpRequestC> request =
+        GetRequestRegistry().Find(static_cast<uint32_t>(context));
+    if (!request) {
+        return;
+    }
+    std::lock_guard lock(request->mutex);
+    if (request->completed || request->closed) {
+        return;
+    }
+    switch (status) {
+        case platform::kHttpStatusClosingConnection:
+            request->connection->closing = true;
+            break;
+        case platform::kHttpStatusConnectionClosed:
+            request->connection->closed = true;
+            break;
+        case platform::kHttpStatusRequestComplete:
+            OnRequestComplete(request, result);
+            break;
+        default:
+            break;
+    }
+}

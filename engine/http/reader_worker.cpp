@@ -1,0 +1,51 @@
+#include "engine/http/reader_worker.h"
+
+#include <utility>
+
+ReaderWorkerC::~ReaderWorkerC() {
+    std::vector<std::unique_ptr<platform::ThreadC>> threads;
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+        threads = std::move(threads_);
+    }
+    wake_.notify_all();
+    for (const auto& thread : threads) {
+        thread->Join();
+    }
+}
+
+bool ReaderWorkerC::Post(std::function<void()> task) {
+    std::lock_guard lock(mutex_);
+    if (stopping_) {
+        return false;
+    }
+    if (free_ <= tasks_.size()) {
+        std::unique_ptr<platform::ThreadC> thread = platform::ThreadC::Start([this] { Run(); });
+        if (!thread) {
+            return false;
+        }
+        threads_.push_back(std::move(thread));
+    }
+    tasks_.push_back(std::move(task));
+    wake_.notify_one();
+    return true;
+}
+
+void ReaderWorkerC::Run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        ++free_;
+        wake_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
+        --free_;
+        if (stopping_) {
+            return;
+        }
+        std::function<void()> task = std::move(tasks_.front());
+        tasks_.pop_front();
+        lock.unlock();
+        task();
+        task = nullptr;  // what the task holds goes before the next one waits
+        lock.lock();
+    }
+}

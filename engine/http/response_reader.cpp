@@ -1,0 +1,238 @@
+#include "engine/http/response_reader.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/http/http_request.h"
+#include "engine/util/log_file.h"
+#include "platform/base/thread_info.h"
+#include "platform/base/wait.h"
+#include "platform/html/html_escape.h"
+#include "platform/inet/http_errors.h"
+
+namespace {
+
+constexpr uint32_t kPieceBytes = 65536;
+constexpr uint32_t kAppendFailed = 29;
+constexpr uint32_t kForcedTimeoutFactor = 3;
+
+// The statuses the crawl treats as a redirect, as the crawl was designed: 305 (use a proxy) is one
+// and 308 is not. The HTTP client follows the statuses HTTP defines (platform/inet), so the two
+// lists differ on purpose.
+bool IsRedirectStatus(uint32_t status) {
+    return status == 301 || status == 302 || status == 303 || status == 305 || status == 307;
+}
+
+// A status after which the body is not worth waiting for.
+bool IsRedirectOrErrorStatus(uint32_t status) {
+    return IsRedirectStatus(status) || (status >= 400 && status <= 415) || status == 449 ||
+           (status >= 500 && status <= 505);
+}
+
+// Nobody may work on the request's body any more: it was closed, is complete, or was ended as
+// complete (its buffer may be in the crawl's hands).
+bool IsEnded(const HttpRequestC& request) {
+    return request.closed || request.completed || request.forced;
+}
+
+// A query or read of the body is pending: its end wakes the reader.
+bool IsWaiting(HttpRequestC& request) {
+    std::lock_guard lock(request.mutex);
+    return request.waiting;
+}
+
+const char* HostOf(const HttpRequestC& request) {
+    return request.connection->host.c_str();
+}
+
+// Takes the values of the response head that the request keeps.
+void ReadResponseHead(HttpRequestC& request) {
+    platform::HttpClientRequestC& handle = *request.requestHandle;
+    uint64_t number = 0;
+    if (handle.QueryInfoNumber(platform::HttpQuery::kContentLength, &number) == platform::kHttpOk) {
+        request.contentLength = static_cast<uint32_t>(std::min<uint64_t>(number, UINT32_MAX));
+    }
+    if (handle.QueryInfoNumber(platform::HttpQuery::kStatusCode, &number) == platform::kHttpOk) {
+        request.statusCode = static_cast<uint32_t>(number);
+    }
+    std::string disposition;
+    if (handle.QueryInfo(platform::HttpQuery::kContentDisposition, &disposition) ==
+        platform::kHttpOk) {
+        request.contentDisposition = "Content-Disposition: " + disposition;
+    }
+}
+
+// Phase 0 of a pending wait: the URL cache, an answer not worth waiting for, or the time-out.
+void LookAround(HttpRequestC& request, uint32_t waited) {
+    if (request.useCache && TakeFromUrlCache(request)) {
+        LogLine("Found in cache : %s/%s", HostOf(request), GetLogObject(request));
+        request.phase = kPhaseFromCache;
+    } else if (IsRedirectOrErrorStatus(request.statusCode)) {
+        LogLine("Redirected, or error : %s/%s", HostOf(request), GetLogObject(request));
+        request.phase = kPhaseRedirectOrError;
+    } else if (waited > request.timeoutMs) {
+        LogLine("Timed out      : %s/%s", HostOf(request), GetLogObject(request));
+        request.requestHandle->SetReceiveTimeout(0);
+        request.phase = kPhaseForcingEnd;
+    }
+}
+
+// Looks after a pending wait and asks how many bytes can be read. False when the reader stops
+// (the request ended, the body is over, or it failed); `available` gets the count.
+bool CheckData(HttpRequestC& request, uint32_t* available) {
+    *available = 0;
+    std::lock_guard lock(request.mutex);
+    if (IsEnded(request)) {
+        return false;
+    }
+    const uint32_t now = platform::GetTickCount();
+    if (request.waiting && !request.readReady && request.phase < kPhaseForcedTimeout) {
+        const uint32_t waited = now - request.waitStartTick;
+        switch (request.phase) {
+            case kPhaseNormal:
+                LookAround(request, waited);
+                return true;
+            case kPhaseFromCache:
+            case kPhaseRedirectOrError:
+                request.requestHandle->SetReceiveTimeout(0);
+                request.phase = kPhaseForcingEnd;
+                return true;
+            default:
+                if (waited <= uint64_t{kForcedTimeoutFactor} * request.timeoutMs) {
+                    return true;
+                }
+                LogLine("Forced timeout : %s/%s", HostOf(request), GetLogObject(request));
+                request.phase = kPhaseForcedTimeout;
+                break;
+        }
+    }
+    request.waiting = false;
+    request.readReady = false;
+    request.waitStartTick = 0;
+    uint32_t count = 0;
+    const uint32_t result = request.requestHandle->QueryDataAvailable(&count);
+    if (result == platform::kHttpOk && count > 0) {
+        request.phase = kPhaseNormal;
+        *available = count;
+        return true;
+    }
+    if (result == platform::kHttpPending) {
+        if (request.phase == kPhaseForcedTimeout) {
+            // The read never ended, even when forced: waiting again would never end either.
+            request.errorCode = platform::kHttpTimeout;
+            return false;
+        }
+        request.phase = kPhaseNormal;
+        request.waiting = true;
+        request.waitStartTick = now;
+        return true;
+    }
+    if (result == platform::kHttpWouldBlock || result == platform::kHttpAccessDenied) {
+        return true;
+    }
+    request.errorCode = result;  // kHttpOk at the end of the body
+    return false;
+}
+
+// Reads the available bytes into the buffer. False when the reader stops.
+bool ReadChunk(HttpRequestC& request, uint32_t available) {
+    std::lock_guard lock(request.mutex);
+    if (IsEnded(request)) {
+        return false;
+    }
+    if (available == 0) {
+        return true;
+    }
+    char piece[kPieceBytes];
+    uint32_t total = 0;
+    uint32_t last = 0;
+    while (total < available) {
+        uint32_t got = 0;
+        const uint32_t result =
+            request.requestHandle->ReadData(piece, std::min(kPieceBytes, available - total), &got);
+        if (result == platform::kHttpOk && got > 0) {
+            if (!request.buffer->Append(piece, got)) {
+                request.errorCode = kAppendFailed;
+                return false;
+            }
+            total += got;
+            last = got;
+        } else if (result == platform::kHttpPending) {
+            request.waiting = true;
+            request.waitStartTick = platform::GetTickCount();
+            return true;
+        } else if (result == platform::kHttpWouldBlock) {
+            continue;  // tries again while bytes are left to read
+        } else {
+            request.errorCode = result;
+            return false;
+        }
+    }
+    LogLine("Read(%5d)    : %s/%s", static_cast<int>(last), HostOf(request), GetLogObject(request));
+    return last > 0;
+}
+
+// Turns a redirect into a page whose one link is the new address.
+void MakeRedirectPage(HttpRequestC& request) {
+    LogLine(request.phase == kPhaseRedirectOrError ? "Redirected (timeout)..." : "Redirected...");
+    std::string location;
+    if (request.requestHandle->QueryInfo(platform::HttpQuery::kLocation, &location) !=
+        platform::kHttpOk) {
+        return;
+    }
+    LogLine("Actual URL: %s", location.c_str());
+    const std::string page = "<html><body><a href=\"" + platform::EscapeHtml(location) +
+                             "\">TERVIKREDIRECT</a></body></html>";
+    request.buffer = MakeRequestBuffer();
+    request.buffer->Append(page.data(), page.size());
+    request.statusCode = 200;
+    request.redirectPage = true;
+}
+
+void RunReader(const std::shared_ptr<HttpRequestC>& request, uint32_t pollMs) {
+    {
+        std::lock_guard lock(request->mutex);
+        if (IsEnded(*request)) {
+            return;
+        }
+        ReadResponseHead(*request);
+    }
+    uint32_t available = 0;
+    while (CheckData(*request, &available)) {
+        if (!ReadChunk(*request, available)) {
+            break;
+        }
+        // After bytes were read the next look follows at once: more may be there, or the end.
+        if (available == 0 || IsWaiting(*request)) {
+            platform::WaitForObject(*request->wake, pollMs);
+        }
+    }
+    std::lock_guard lock(request->mutex);
+    if (IsEnded(*request)) {
+        return;
+    }
+    if (request->errorCode == 0 && IsRedirectStatus(request->statusCode)) {
+        MakeRedirectPage(*request);
+    }
+    request->completed = true;
+    SignalRequestEnd(*request);
+}
+
+}  // namespace
+
+std::shared_ptr<platform::EventC> StartResponseReader(std::shared_ptr<HttpRequestC> request,
+                                                      ReaderWorkerC& worker) {
+    std::shared_ptr<platform::EventC> ended =
+        platform::EventC::Create(platform::EventC::ResetMode::kManual, false);
+    if (!ended) {
+        return nullptr;
+    }
+    // Set when the task goes, whether it ran or not.
+    const std::shared_ptr<void> signal(nullptr, [ended](void*) { ended->Set(); });
+    const uint32_t pollMs = request->connection->readerPollMs;
+    if (!worker.Post(
+            [request = std::move(request), pollMs, signal] { RunReader(request, pollMs); })) {
+        return nullptr;
+    }
+    return ended;
+}

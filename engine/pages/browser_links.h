@@ -1,0 +1,45 @@
+// Reading the link tree of a page that a browser shows: its frames' pages included, and the
+// links inside the user's selection marked.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/pages/link_node.h"
+#include "platform/html/html_document.h"
+#include "platform/html/html_element.h"
+
+// Where the documents of a shown page's frames come from (the frames' browsers).
+class FrameDocumentsI {
+public:
+    virtual ~FrameDocumentsI() = default;
+    // The documents of the frames embedded in `document`, in order. A frame without a document
+    // is left out. The documents stay owned by whoever shows them.
+    virtual std::vector<platform::HtmlDocumentC*> GetFrameDocuments(
+        platform::HtmlDocumentC& document) = 0;
+};
+
+// Whether the document's selection is not empty and covers the element's text from its start
+// to its end. False on any failure (no body, an element outside the body).
+bool IsInSelection(platform::HtmlDocumentC& document, const platform::HtmlElementC& element);
+
+// Reads a shown document: `tree` (when not null) receives a root of `rootKind` with the
+// document's address, its links below it and then a node of kind 3 for each frame with the
+// frame's links below that; `text` (when not null) the body's text followed by the frames'
+// texts, one blank between each. Both are cleared first. False without a document.
+bool ParseShownDocument(platform::HtmlDocumentC* document, FrameDocumentsI& frames,
+                        LinkKind rootKind, std::unique_ptr<LinkNodeC>* tree, std::string* text);
+
+// Adds the document's anchors, images and areas below `parent` (none: they are skipped),
+// each as the document resolved it and marked when it lies inside the selection, then the
+// frames as `CollectFrameLinks` does. Frame elements themselves give no node.
+void CollectBrowserLinks(platform::HtmlDocumentC& document, FrameDocumentsI& frames,
+                         LinkNodeC* parent, std::string* framesText);
+
+// Reads every frame document of the document as `ParseShownDocument` does with root kind 3,
+// adds each frame's root below `parent` (when there is one) and appends each frame's text to
+// `framesText`, one blank between texts.
+void CollectFrameLinks(platform::HtmlDocumentC& document, FrameDocumentsI& frames,
+                       LinkNodeC* parent, std::string* framesText);

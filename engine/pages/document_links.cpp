@@ -1,0 +1,85 @@
+#include "engine/pages/document_links.h"
+
+#include <utility>
+#include <vector>
+
+#include "platform/inet/url_combine.h"
+
+void LinkChainC::Append(std::unique_ptr<LinkNodeC> node) {
+    if (node == nullptr) {
+        return;
+    }
+    LinkNodeC* added = node.get();
+    if (last_ == nullptr) {
+        parent_.AddChild(std::move(node));
+    } else {
+        last_->AppendSibling(std::move(node));
+    }
+    last_ = added;
+}
+
+LinkKind GetAnchorKind(const platform::HtmlElementC& anchor, bool isRedirectPage) {
+    if (isRedirectPage && anchor.GetInnerText() == kRedirectMarker) {
+        return LinkKind::kRedirect;
+    }
+    for (const platform::HtmlElementC* child : anchor.GetChildren()) {
+        if (child->HasTagName("img")) {
+            return LinkKind::kImageAnchor;
+        }
+        LinkKind kind = GetAnchorKind(*child, isRedirectPage);
+        if (kind != LinkKind::kAnchor) {
+            return kind;
+        }
+    }
+    return LinkKind::kAnchor;
+}
+
+std::optional<ElementLinkC> GetElementLink(const platform::HtmlElementC& element,
+                                           const LinkRulesC& rules) {
+    ElementLinkC link;
+    if (element.HasTagName("a")) {
+        link = {GetAnchorKind(element, rules.isRedirectPage), element.GetHref()};
+    } else if (element.HasTagName("img")) {
+        link = {LinkKind::kImage, element.GetSrc()};
+    } else if (element.HasTagName("area")) {
+        link = {LinkKind::kAnchor, element.GetHref()};
+    } else if (rules.takeFrames && (element.HasTagName("frame") || element.HasTagName("iframe"))) {
+        link = {LinkKind::kFrame, element.GetSrc()};
+    } else {
+        return std::nullopt;
+    }
+    if (link.address.empty()) {
+        return std::nullopt;
+    }
+    return link;
+}
+
+std::unique_ptr<LinkNodeC> MakeLinkNode(LinkKind kind, std::string_view baseAddress,
+                                        std::string_view linkText) {
+    for (std::string_view prefix : {"about:blank", "about:"}) {
+        if (linkText.starts_with(prefix)) {
+            linkText.remove_prefix(prefix.size());
+        }
+    }
+    std::string address;
+    if (!platform::CombineUrl(baseAddress, linkText, &address)) {
+        address = linkText;
+    }
+    return std::make_unique<LinkNodeC>(static_cast<int32_t>(kind), address, false);
+}
+
+void CollectDocumentLinks(platform::HtmlDocumentC& document, std::string_view baseAddress,
+                          bool isRedirectPage, LinkNodeC& parent) {
+    const LinkRulesC rules{.takeFrames = true, .isRedirectPage = isRedirectPage};
+    LinkChainC chain(parent);
+    for (const platform::HtmlElementC* element : document.GetAll()) {
+        if (std::optional<ElementLinkC> link = GetElementLink(*element, rules)) {
+            chain.Append(MakeLinkNode(link->kind, baseAddress, link->address));
+        }
+    }
+}
+
+std::string GetBodyText(platform::HtmlDocumentC& document) {
+    const platform::HtmlElementC* body = document.GetBody();
+    return body != nullptr ? body->GetInnerText() : std::string();
+}

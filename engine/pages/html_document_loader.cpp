@@ -1,0 +1,8 @@
+#include "engine/pages/html_document_loader.h"
+
+#include <utility>
+
+bool HtmlDocumentLoaderC::Load(std::string_view text, std::string address) {
+    document_ = platform::HtmlDocumentC::Parse(text, std::move(address));
+    return document_ != nullptr;
+}

@@ -1,0 +1,63 @@
+#include "engine/util/address_pattern.h"
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+
+#include "engine/util/log_file.h"
+
+namespace {
+
+// The match limit counts backtracking steps at one start position: a million cover a ".*"
+// across the largest page that is searched, while a pattern with nested repetition gives up
+// within milliseconds. The depth limit bounds the memory of one search.
+constexpr uint32_t kMatchLimit = 1000000;
+constexpr uint32_t kDepthLimit = 10000;
+
+// Patterns come from the user's lists, so the cache stays small; should it ever grow past
+// this, it starts afresh.
+constexpr size_t kMostCachedPatterns = 1024;
+
+std::mutex cacheMutex;
+std::map<std::string, std::shared_ptr<const platform::RegexC>, std::less<>> cache;
+
+}  // namespace
+
+std::shared_ptr<const platform::RegexC> CompileAddressPattern(std::string_view pattern,
+                                                              std::string* fault) {
+    try {
+        return std::make_shared<const platform::RegexC>(
+            pattern, platform::RegexOptionsC{
+                         .caseless = true, .matchLimit = kMatchLimit, .depthLimit = kDepthLimit});
+    } catch (const platform::RegexErrorC& error) {
+        *fault = std::string(error.what()) + " at " + std::to_string(error.GetOffset());
+        return nullptr;
+    }
+}
+
+std::shared_ptr<const platform::RegexC> FindAddressPattern(const std::string& pattern) {
+    {
+        std::lock_guard<std::mutex> lock(cacheMutex);
+        const auto found = cache.find(pattern);
+        if (found != cache.end()) {
+            return found->second;
+        }
+    }
+    std::string fault;
+    const std::shared_ptr<const platform::RegexC> compiled = CompileAddressPattern(pattern, &fault);
+    {
+        std::lock_guard<std::mutex> lock(cacheMutex);
+        if (cache.size() >= kMostCachedPatterns) {
+            cache.clear();
+        }
+        const auto [entry, added] = cache.emplace(pattern, compiled);
+        if (!added) {
+            // Another thread compiled it meanwhile, and logged it when it was malformed.
+            return entry->second;
+        }
+    }
+    if (compiled == nullptr) {
+        LogLine("Bad pattern    : %s (%s)", pattern.c_str(), fault.c_str());
+    }
+    return compiled;
+}

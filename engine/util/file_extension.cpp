@@ -1,0 +1,11 @@
+#include "engine/util/file_extension.h"
+
+#include <cstring>
+
+const char* GetFileExtension(const char* name) {
+    if (name == nullptr) {
+        return nullptr;
+    }
+    const char* dot = std::strrchr(name, '.');
+    return dot == nullptr ? nullptr : dot + 1;
+}

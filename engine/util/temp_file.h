@@ -1,0 +1,35 @@
+// Temporary files: their names, their creation, and reading a whole file back.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "engine/util/output_file.h"
+
+// Temporary files lie in a folder of the user's own under the platform's temporary folder and
+// are named "tmp%05d.%d" or "tmp%05d.%d.%s": a serial number from 0 to 99998, the calling
+// thread's id, and the extension when one is given. The thread id keeps threads from racing for
+// one name.
+
+// The folder of the temporary files: the platform's temporary folder + "/fetchmere-" + the
+// user id, made with mode 0700 when it is missing. Empty when it cannot be made, or when it is
+// not a folder of the user's own that nobody else may use (a symbolic link, another owner, or
+// access for others all make it unusable).
+std::string GetTempFileFolder();
+
+// Writes the first name of the pattern that is not in use into `buffer` (`room` bytes with the
+// terminating NUL). False when there is no folder, when the name does not fit, or when every
+// serial number is taken.
+bool MakeTempFileName(char* buffer, size_t room, const char* extension);
+
+// Creates the first file of the pattern that does not exist yet, exclusively (an existing entry,
+// a symbolic link included, is never opened), readable and writable by the user alone, and
+// writes its path into `buffer`. The file is open for writing, in binary or text mode. None on
+// the failures of MakeTempFileName or when the file cannot be created.
+std::unique_ptr<OutputFileC> CreateTempFile(char* buffer, size_t room, const char* extension,
+                                            bool binary);
+
+// Reads the whole file at `path` into a new block with one extra terminating zero; `size` gets
+// the number of bytes read. None and size 0 when the file cannot be opened or read.
+std::unique_ptr<char[]> ReadWholeFile(const char* path, size_t* size);

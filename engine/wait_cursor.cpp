@@ -1,8 +1,0 @@
-#include "engine/wait_cursor.h"
-
-WaitCursorC::WaitCursorC(uint32_t cursorId)
-    : previous_(platform::SetCursor(platform::LoadSystemCursor(cursorId))) {}
-
-WaitCursorC::~WaitCursorC() {
-    platform::SetCursor(previous_);
-}
