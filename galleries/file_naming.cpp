@@ -8,7 +8,7 @@
 
 #include "engine/crawl/download_item.h"
 #include "engine/util/address.h"
-#include "platform/html/html_decode.h"
+#include "platform/base/utf8.h"
 
 namespace {
 
@@ -30,9 +30,7 @@ std::string ToNameText(std::string_view bytes) {
     while (pos < bytes.size()) {
         const size_t length = platform::GetUtf8SequenceLength(bytes, pos);
         if (length == 0) {
-            const auto byte = static_cast<unsigned char>(bytes[pos]);
-            text.push_back(static_cast<char>(0xC0 | (byte >> 6)));
-            text.push_back(static_cast<char>(0x80 | (byte & 0x3F)));
+            platform::AppendUtf8Char(static_cast<unsigned char>(bytes[pos]), &text);
             ++pos;
             continue;
         }

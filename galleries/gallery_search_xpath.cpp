@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "platform/base/utf8.h"
+
 namespace {
 
 // Latin-1 capitals in UTF-8 are 0xC3 followed by the code minus 0x40.
@@ -12,24 +14,15 @@ bool IsFoldedLatin1Capital(uint32_t code) {
            (code >= 0xD8 && code <= 0xDD);
 }
 
-void AppendLatin1(std::string* text, uint32_t code) {
-    if (code < 0x80) {
-        *text += static_cast<char>(code);
-    } else {
-        *text += static_cast<char>(kLatin1Lead);
-        *text += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
-
 // The capitals that the search folds, and their small letters (each code plus 0x20).
 std::string MakeAlphabet(uint32_t offset) {
     std::string alphabet;
     for (uint32_t code = 'A'; code <= 'Z'; ++code) {
-        AppendLatin1(&alphabet, code + offset);
+        platform::AppendUtf8Char(code + offset, &alphabet);
     }
     for (uint32_t code = 0xC0; code <= 0xDD; ++code) {
         if (IsFoldedLatin1Capital(code)) {
-            AppendLatin1(&alphabet, code + offset);
+            platform::AppendUtf8Char(code + offset, &alphabet);
         }
     }
     return alphabet;

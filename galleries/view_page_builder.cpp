@@ -12,6 +12,7 @@
 #include "galleries/gallery_file.h"
 #include "galleries/view_pages.h"
 #include "platform/base/percent_encoding.h"
+#include "platform/base/utf8.h"
 #include "platform/html/html_escape.h"
 
 namespace {
@@ -45,7 +46,7 @@ bool IsLinkAddress(std::string_view address) {
 std::string ShortenForDisplay(const std::string& text, size_t limit) {
     std::vector<size_t> starts;
     for (size_t i = 0; i < text.size(); ++i) {
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+        if (!platform::IsUtf8TrailByte(text[i])) {
             starts.push_back(i);
         }
     }

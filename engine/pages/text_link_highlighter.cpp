@@ -10,6 +10,7 @@
 #include "engine/pages/document_links.h"
 #include "engine/pages/text_occurrences.h"
 #include "engine/pages/text_urls.h"
+#include "platform/base/utf8.h"
 #include "platform/html/html_element.h"
 #include "platform/html/html_escape.h"
 #include "platform/html/html_names.h"

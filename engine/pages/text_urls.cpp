@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/base/utf8.h"
 #include "platform/regex/regex.h"
 
 namespace {
@@ -18,16 +19,10 @@ constexpr size_t kMinMatchChars = 5;
 // The least bytes searched at once.
 constexpr size_t kPieceBytes = 4096;
 
-size_t CountChars(std::string_view text) {
-    return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    }));
-}
-
 // The byte length of the UTF-8 character at the start of the text.
 size_t FirstCharLength(std::string_view text) {
     size_t length = 1;
-    while (length < text.size() && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) {
+    while (length < text.size() && platform::IsUtf8TrailByte(text[length])) {
         ++length;
     }
     return length;
@@ -47,7 +42,7 @@ bool HoldsNoCase(std::string_view text, std::string_view part) {
 }
 
 bool IsWanted(std::string_view match) {
-    const size_t chars = CountChars(match);
+    const size_t chars = platform::CountUtf8Chars(match);
     if (chars >= kMaxMatchChars || chars < kMinMatchChars || HoldsNoCase(match, "..") ||
         HoldsNoCase(match, "gopher://") || HoldsNoCase(match, "ftp://")) {
         return false;

@@ -4,7 +4,7 @@
 
 #include <cctype>
 
-#include "platform/html/html_decode.h"
+#include "platform/base/utf8.h"
 #include "platform/html/html_names.h"
 
 namespace platform {

@@ -6,23 +6,12 @@
 #include <cerrno>
 #include <cstdint>
 
+#include "platform/base/utf8.h"
+
 namespace platform {
 namespace {
 
 constexpr char kReplacement[] = "\xEF\xBF\xBD";
-
-void AppendUtf8(uint32_t code, std::string* text) {
-    if (code < 0x80) {
-        text->push_back(static_cast<char>(code));
-    } else if (code < 0x800) {
-        text->push_back(static_cast<char>(0xC0 | (code >> 6)));
-        text->push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    } else {
-        text->push_back(static_cast<char>(0xE0 | (code >> 12)));
-        text->push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-        text->push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    }
-}
 
 // The characters of the bytes 0x80 to 0x9F in windows-1252; the bytes it leaves undefined
 // stand for the control characters of their own value.
@@ -37,7 +26,7 @@ std::string DecodeWindows1252(std::string_view bytes) {
     text.reserve(bytes.size() + bytes.size() / 2);
     for (const char c : bytes) {
         const auto byte = static_cast<uint8_t>(c);
-        AppendUtf8(byte >= 0x80 && byte < 0xA0 ? kWindows1252High[byte - 0x80] : byte, &text);
+        AppendUtf8Char(byte >= 0x80 && byte < 0xA0 ? kWindows1252High[byte - 0x80] : byte, &text);
     }
     return text;
 }
@@ -96,42 +85,6 @@ bool DecodeWithIconv(std::string_view bytes, const std::string& charset, std::st
 }
 
 }  // namespace
-
-size_t GetUtf8SequenceLength(std::string_view bytes, size_t pos) {
-    const auto lead = static_cast<uint8_t>(bytes[pos]);
-    size_t trail = 0;
-    uint32_t code = 0;
-    if (lead < 0x80) {
-        return 1;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-        trail = 1;
-        code = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        trail = 2;
-        code = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        trail = 3;
-        code = lead & 0x07;
-    } else {
-        return 0;
-    }
-    if (pos + trail >= bytes.size()) {
-        return 0;
-    }
-    for (size_t k = 1; k <= trail; ++k) {
-        const auto next = static_cast<uint8_t>(bytes[pos + k]);
-        if ((next & 0xC0) != 0x80) {
-            return 0;
-        }
-        code = (code << 6) | (next & 0x3F);
-    }
-    // Overlong forms, surrogates and code points above U+10FFFF.
-    if ((trail == 2 && code < 0x800) || (trail == 3 && code < 0x10000) || code > 0x10FFFF ||
-        (code >= 0xD800 && code <= 0xDFFF)) {
-        return 0;
-    }
-    return trail + 1;
-}
 
 std::string DecodeHtmlBytes(std::string_view bytes, const std::string& charset) {
     const auto is = [&charset](const char* name) { return strcasecmp(charset.c_str(), name) == 0; };

@@ -14,7 +14,4 @@ namespace platform {
 // windows-1252.
 std::string DecodeHtmlBytes(std::string_view bytes, const std::string& charset);
 
-// The length of the well-formed UTF-8 sequence at bytes[pos] (1 to 4); 0 when there is none.
-size_t GetUtf8SequenceLength(std::string_view bytes, size_t pos);
-
 }  // namespace platform

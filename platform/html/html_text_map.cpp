@@ -4,6 +4,7 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "platform/base/utf8.h"
 #include "platform/html/html_names.h"
 
 namespace platform {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "platform/base/utf8.h"
 #include "platform/html/html_document.h"
 #include "platform/html/html_element.h"
 #include "platform/html/html_names.h"

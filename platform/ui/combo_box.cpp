@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/base/messages.h"
+#include "platform/base/utf8.h"
 #include "platform/ui/control_support.h"
 #include "platform/ui/item_list.h"
 #include "platform/ui/list_box.h"
@@ -95,29 +96,9 @@ void CloseUp(WindowHandle window, ComboBoxStateC& state, bool chosen) {
     NotifyParentCommand(window, CBN_CLOSEUP);
 }
 
-size_t CharacterCount(const std::string& text) {
-    return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0u) != 0x80u;
-    }));
-}
-
 std::string EncodeCharacter(uint32_t code) {
     std::string out;
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
+    AppendUtf8Char(code, &out);
     return out;
 }
 
@@ -141,7 +122,7 @@ void TypeCharacter(WindowHandle window, ComboBoxStateC& state, uint32_t code) {
         if (start == end && start > 0) {
             do {
                 --start;
-            } while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0u) == 0x80u);
+            } while (start > 0 && IsUtf8TrailByte(text[start]));
         }
     } else if (code >= 0x20 && code != 0x7F) {
         typed = EncodeCharacter(code);
@@ -150,7 +131,7 @@ void TypeCharacter(WindowHandle window, ComboBoxStateC& state, uint32_t code) {
     }
     std::string changed = text.substr(0, start) + typed + text.substr(end);
     if (changed == text ||
-        (state.limit != 0 && !typed.empty() && CharacterCount(changed) > state.limit)) {
+        (state.limit != 0 && !typed.empty() && CountUtf8Chars(changed) > state.limit)) {
         return;
     }
     DefWindowProc(window, WM_SETTEXT, 0, reinterpret_cast<intptr_t>(changed.c_str()));

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/base/messages.h"
+#include "platform/base/utf8.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/dialog_messages.h"
 #include "platform/ui/virtual_keys.h"
@@ -27,20 +28,15 @@ struct EditStateC {
     uint32_t End() const { return std::max(anchor, caret); }
 };
 
-bool IsContinuationByte(char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
-
 uint32_t CharCount(const std::string& text) {
-    return static_cast<uint32_t>(
-        std::count_if(text.begin(), text.end(), [](char c) { return !IsContinuationByte(c); }));
+    return static_cast<uint32_t>(CountUtf8Chars(text));
 }
 
 // The byte offset of the character at `index` (the size of the text past its end).
 size_t ByteOffset(const std::string& text, uint32_t index) {
     size_t offset = 0;
     for (uint32_t seen = 0; offset < text.size(); ++offset) {
-        if (!IsContinuationByte(text[offset]) && seen++ == index) {
+        if (!IsUtf8TrailByte(text[offset]) && seen++ == index) {
             return offset;
         }
     }
@@ -49,20 +45,8 @@ size_t ByteOffset(const std::string& text, uint32_t index) {
 
 std::string EncodeUtf8(uint32_t code) {
     std::string out;
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x110000) {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
+    if (code < 0x110000) {
+        AppendUtf8Char(code, &out);
     }
     return out;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/base/messages.h"
+#include "platform/base/utf8.h"
 #include "platform/ui/control_support.h"
 
 namespace platform {
@@ -31,9 +32,8 @@ struct TabStateC {
 };
 
 int32_t TabWidth(const TabC& tab) {
-    const auto characters = std::count_if(tab.text.begin(), tab.text.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0u) != 0x80u && c != '&';
-    });
+    const auto characters = std::count_if(tab.text.begin(), tab.text.end(),
+                                          [](char c) { return !IsUtf8TrailByte(c) && c != '&'; });
     return static_cast<int32_t>(characters) * kTabCharWidth + 2 * kTabPadding;
 }
 

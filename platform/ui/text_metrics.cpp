@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/base/utf8.h"
+
 namespace platform {
 
 namespace {
@@ -46,26 +48,9 @@ bool IsBold(const LogFontC& font) {
 
 // The next character of UTF-8 text; a malformed byte is taken as one character of its own.
 char32_t NextChar(std::string_view text, size_t* at) {
-    const auto lead = static_cast<unsigned char>(text[*at]);
-    size_t length = lead < 0x80           ? 1
-                    : (lead >> 5) == 0x6  ? 2
-                    : (lead >> 4) == 0xE  ? 3
-                    : (lead >> 3) == 0x1E ? 4
-                                          : 0;
-    if (length == 0 || *at + length > text.size()) {
-        ++*at;
-        return 0xFFFD;
-    }
-    char32_t c = length == 1 ? lead : lead & (0x7F >> length);
-    for (size_t i = 1; i < length; ++i) {
-        const auto next = static_cast<unsigned char>(text[*at + i]);
-        if ((next & 0xC0) != 0x80) {
-            ++*at;
-            return 0xFFFD;
-        }
-        c = (c << 6) | (next & 0x3F);
-    }
-    *at += length;
+    char32_t c = 0xFFFD;
+    const size_t length = GetUtf8SequenceLength(text, *at, &c);
+    *at += length == 0 ? 1 : length;
     return c;
 }
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/base/messages.h"
+#include "platform/base/utf8.h"
 #include "platform/ui/dialog_box.h"
 #include "platform/ui/focus.h"
 #include "platform/ui/key_translation.h"
@@ -18,22 +19,10 @@ constexpr intptr_t kKeyUpBits = static_cast<intptr_t>(0xC0000001u);
 // The code points of a UTF-8 text; false when it is not valid UTF-8.
 bool DecodeUtf8(const std::string& text, std::vector<uint32_t>* codes) {
     for (size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const int length = lead < 0x80         ? 1
-                           : (lead >> 5) == 6  ? 2
-                           : (lead >> 4) == 14 ? 3
-                           : (lead >> 3) == 30 ? 4
-                                               : 0;
-        if (length == 0 || i + length > text.size()) {
+        char32_t code = 0;
+        const size_t length = GetUtf8SequenceLength(text, i, &code);
+        if (length == 0) {
             return false;
-        }
-        uint32_t code = length == 1 ? lead : lead & (0x7F >> length);
-        for (int k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80) {
-                return false;
-            }
-            code = (code << 6) | (next & 0x3F);
         }
         codes->push_back(code);
         i += length;
