@@ -475,54 +475,24 @@ intptr_t ComboBoxProc(WindowHandle window, uint32_t message, uintptr_t wParam, i
     }
 }
 
-intptr_t ComboBoxC::Send(uint32_t message, uintptr_t wParam, intptr_t lParam) const {
-    return SendMessage(window_, message, wParam, lParam);
-}
+constexpr ItemMessagesC kComboBoxMessages = {
+    .addString = CB_ADDSTRING,
+    .insertString = CB_INSERTSTRING,
+    .deleteString = CB_DELETESTRING,
+    .resetContent = CB_RESETCONTENT,
+    .getCount = CB_GETCOUNT,
+    .getText = CB_GETLBTEXT,
+    .findString = CB_FINDSTRING,
+    .findStringExact = CB_FINDSTRINGEXACT,
+    .selectString = CB_SELECTSTRING,
+    .getCurSel = CB_GETCURSEL,
+    .setCurSel = CB_SETCURSEL,
+    .getItemData = CB_GETITEMDATA,
+    .setItemData = CB_SETITEMDATA,
+};
 
-int ComboBoxC::AddString(const std::string& text) {
-    return static_cast<int>(Send(CB_ADDSTRING, 0, reinterpret_cast<intptr_t>(text.c_str())));
-}
-int ComboBoxC::InsertString(int index, const std::string& text) {
-    return static_cast<int>(Send(CB_INSERTSTRING, static_cast<uintptr_t>(index),
-                                 reinterpret_cast<intptr_t>(text.c_str())));
-}
-int ComboBoxC::DeleteString(int index) {
-    return static_cast<int>(Send(CB_DELETESTRING, static_cast<uintptr_t>(index), 0));
-}
-void ComboBoxC::ResetContent() {
-    Send(CB_RESETCONTENT, 0, 0);
-}
-int ComboBoxC::GetCount() const {
-    return static_cast<int>(Send(CB_GETCOUNT, 0, 0));
-}
-int ComboBoxC::GetLBText(int index, std::string* text) const {
-    return static_cast<int>(
-        Send(CB_GETLBTEXT, static_cast<uintptr_t>(index), reinterpret_cast<intptr_t>(text)));
-}
-int ComboBoxC::FindString(int start, const std::string& prefix) const {
-    return static_cast<int>(Send(CB_FINDSTRING, static_cast<uintptr_t>(start),
-                                 reinterpret_cast<intptr_t>(prefix.c_str())));
-}
-int ComboBoxC::FindStringExact(int start, const std::string& text) const {
-    return static_cast<int>(Send(CB_FINDSTRINGEXACT, static_cast<uintptr_t>(start),
-                                 reinterpret_cast<intptr_t>(text.c_str())));
-}
-int ComboBoxC::SelectString(int start, const std::string& prefix) {
-    return static_cast<int>(Send(CB_SELECTSTRING, static_cast<uintptr_t>(start),
-                                 reinterpret_cast<intptr_t>(prefix.c_str())));
-}
-int ComboBoxC::GetCurSel() const {
-    return static_cast<int>(Send(CB_GETCURSEL, 0, 0));
-}
-int ComboBoxC::SetCurSel(int index) {
-    return static_cast<int>(Send(CB_SETCURSEL, static_cast<uintptr_t>(index), 0));
-}
-intptr_t ComboBoxC::GetItemData(int index) const {
-    return Send(CB_GETITEMDATA, static_cast<uintptr_t>(index), 0);
-}
-int ComboBoxC::SetItemData(int index, intptr_t data) {
-    return static_cast<int>(Send(CB_SETITEMDATA, static_cast<uintptr_t>(index), data));
-}
+ComboBoxC::ComboBoxC(WindowHandle window) : ItemControlC(window, kComboBoxMessages) {}
+
 int ComboBoxC::GetDroppedWidth() const {
     return static_cast<int>(Send(CB_GETDROPPEDWIDTH, 0, 0));
 }

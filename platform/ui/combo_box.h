@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/ui/item_control.h"
 #include "platform/ui/window.h"
 
 namespace platform {
@@ -97,24 +98,11 @@ constexpr int32_t kComboButtonWidth = 17;
 intptr_t ComboBoxProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 
 // A combo box's messages as calls.
-class ComboBoxC {
+class ComboBoxC : public ItemControlC {
 public:
-    explicit ComboBoxC(WindowHandle window = nullptr) : window_(window) {}
-    WindowHandle GetWindow() const { return window_; }
+    explicit ComboBoxC(WindowHandle window = nullptr);
 
-    int AddString(const std::string& text);
-    int InsertString(int index, const std::string& text);
-    int DeleteString(int index);
-    void ResetContent();
-    int GetCount() const;
-    int GetLBText(int index, std::string* text) const;
-    int FindString(int start, const std::string& prefix) const;
-    int FindStringExact(int start, const std::string& text) const;
-    int SelectString(int start, const std::string& prefix);
-    int GetCurSel() const;
-    int SetCurSel(int index);
-    intptr_t GetItemData(int index) const;
-    int SetItemData(int index, intptr_t data);
+    int GetLBText(int index, std::string* text) const { return GetItemText(index, text); }
     int GetDroppedWidth() const;
     int SetDroppedWidth(int width);
     bool GetDroppedState() const;
@@ -124,11 +112,6 @@ public:
     void SetEditSel(int start, int end);
     uint32_t GetEditSel() const;
     void LimitText(int characters);
-
-private:
-    intptr_t Send(uint32_t message, uintptr_t wParam, intptr_t lParam) const;
-
-    WindowHandle window_;
 };
 
 }  // namespace platform

@@ -411,48 +411,24 @@ intptr_t ListBoxProc(WindowHandle window, uint32_t message, uintptr_t wParam, in
     }
 }
 
-intptr_t ListBoxC::Send(uint32_t message, uintptr_t wParam, intptr_t lParam) const {
-    return SendMessage(window_, message, wParam, lParam);
-}
+constexpr ItemMessagesC kListBoxMessages = {
+    .addString = LB_ADDSTRING,
+    .insertString = LB_INSERTSTRING,
+    .deleteString = LB_DELETESTRING,
+    .resetContent = LB_RESETCONTENT,
+    .getCount = LB_GETCOUNT,
+    .getText = LB_GETTEXT,
+    .findString = LB_FINDSTRING,
+    .findStringExact = LB_FINDSTRINGEXACT,
+    .selectString = LB_SELECTSTRING,
+    .getCurSel = LB_GETCURSEL,
+    .setCurSel = LB_SETCURSEL,
+    .getItemData = LB_GETITEMDATA,
+    .setItemData = LB_SETITEMDATA,
+};
 
-int ListBoxC::AddString(const std::string& text) {
-    return static_cast<int>(Send(LB_ADDSTRING, 0, reinterpret_cast<intptr_t>(text.c_str())));
-}
-int ListBoxC::InsertString(int index, const std::string& text) {
-    return static_cast<int>(Send(LB_INSERTSTRING, static_cast<uintptr_t>(index),
-                                 reinterpret_cast<intptr_t>(text.c_str())));
-}
-int ListBoxC::DeleteString(int index) {
-    return static_cast<int>(Send(LB_DELETESTRING, static_cast<uintptr_t>(index), 0));
-}
-void ListBoxC::ResetContent() {
-    Send(LB_RESETCONTENT, 0, 0);
-}
-int ListBoxC::GetCount() const {
-    return static_cast<int>(Send(LB_GETCOUNT, 0, 0));
-}
-int ListBoxC::GetText(int index, std::string* text) const {
-    return static_cast<int>(
-        Send(LB_GETTEXT, static_cast<uintptr_t>(index), reinterpret_cast<intptr_t>(text)));
-}
-int ListBoxC::FindString(int start, const std::string& prefix) const {
-    return static_cast<int>(Send(LB_FINDSTRING, static_cast<uintptr_t>(start),
-                                 reinterpret_cast<intptr_t>(prefix.c_str())));
-}
-int ListBoxC::FindStringExact(int start, const std::string& text) const {
-    return static_cast<int>(Send(LB_FINDSTRINGEXACT, static_cast<uintptr_t>(start),
-                                 reinterpret_cast<intptr_t>(text.c_str())));
-}
-int ListBoxC::SelectString(int start, const std::string& prefix) {
-    return static_cast<int>(Send(LB_SELECTSTRING, static_cast<uintptr_t>(start),
-                                 reinterpret_cast<intptr_t>(prefix.c_str())));
-}
-int ListBoxC::GetCurSel() const {
-    return static_cast<int>(Send(LB_GETCURSEL, 0, 0));
-}
-int ListBoxC::SetCurSel(int index) {
-    return static_cast<int>(Send(LB_SETCURSEL, static_cast<uintptr_t>(index), 0));
-}
+ListBoxC::ListBoxC(WindowHandle window) : ItemControlC(window, kListBoxMessages) {}
+
 int ListBoxC::GetSel(int index) const {
     return static_cast<int>(Send(LB_GETSEL, static_cast<uintptr_t>(index), 0));
 }
@@ -470,12 +446,6 @@ std::vector<int32_t> ListBoxC::GetSelItems() const {
                                                     reinterpret_cast<intptr_t>(indexes.data()));
     indexes.resize(static_cast<size_t>(std::max<intptr_t>(written, 0)));
     return indexes;
-}
-intptr_t ListBoxC::GetItemData(int index) const {
-    return Send(LB_GETITEMDATA, static_cast<uintptr_t>(index), 0);
-}
-int ListBoxC::SetItemData(int index, intptr_t data) {
-    return static_cast<int>(Send(LB_SETITEMDATA, static_cast<uintptr_t>(index), data));
 }
 int ListBoxC::GetTopIndex() const {
     return static_cast<int>(Send(LB_GETTOPINDEX, 0, 0));

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/item_control.h"
 #include "platform/ui/window.h"
 
 namespace platform {
@@ -98,36 +99,18 @@ constexpr int32_t kListItemHeight = 13;
 intptr_t ListBoxProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 
 // A list box's messages as calls.
-class ListBoxC {
+class ListBoxC : public ItemControlC {
 public:
-    explicit ListBoxC(WindowHandle window = nullptr) : window_(window) {}
-    WindowHandle GetWindow() const { return window_; }
+    explicit ListBoxC(WindowHandle window = nullptr);
 
-    int AddString(const std::string& text);
-    int InsertString(int index, const std::string& text);
-    int DeleteString(int index);
-    void ResetContent();
-    int GetCount() const;
-    int GetText(int index, std::string* text) const;
-    int FindString(int start, const std::string& prefix) const;
-    int FindStringExact(int start, const std::string& text) const;
-    int SelectString(int start, const std::string& prefix);
-    int GetCurSel() const;
-    int SetCurSel(int index);
+    int GetText(int index, std::string* text) const { return GetItemText(index, text); }
     int GetSel(int index) const;
     int SetSel(int index, bool select);
     int GetSelCount() const;
     std::vector<int32_t> GetSelItems() const;
-    intptr_t GetItemData(int index) const;
-    int SetItemData(int index, intptr_t data);
     int GetTopIndex() const;
     int SetTopIndex(int index);
     int GetItemHeight() const;
-
-private:
-    intptr_t Send(uint32_t message, uintptr_t wParam, intptr_t lParam) const;
-
-    WindowHandle window_;
 };
 
 }  // namespace platform
