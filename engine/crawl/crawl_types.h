@@ -1,5 +1,5 @@
 // The small value types of a crawl: what a response holds, where an item is in its life, and
-// why an item is not wanted. How a link was found is the link node's (link_node.h).
+// why an item is not wanted. How a link was found is the link node's (engine/pages/link_node.h).
 #pragma once
 
 #include <cstdint>

@@ -187,7 +187,7 @@ private:
 
 // Makes a crawler; none when the system has no event left. Without a runner the queued items
 // are never started: a run ends at once and drops them. The crawler that fetches over HTTP is
-// made with the runner's own CreateCrawler (http_crawl_runner.h).
+// made with the runner's own CreateCrawler (engine/fetch/http_crawl_runner.h).
 std::unique_ptr<CrawlerC> CreateCrawler(const char* brokerPolicyId,
                                         std::unique_ptr<CrawlRunnerI> runner);
 
