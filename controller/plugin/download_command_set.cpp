@@ -16,6 +16,8 @@
 #include "engine/text_link_highlighter.h"
 #include "engine/url_helpers.h"
 #include "galleries/gallery_store.h"
+#include "galleries/picture_view.h"
+#include "galleries/slide_navigator.h"
 #include "manager/download_manager.h"
 #include "manager/job_manager.h"
 #include "platform/base/module.h"
@@ -45,6 +47,10 @@ DownloadCommandSetC::DownloadCommandSetC()
 }
 
 DownloadCommandSetC::~DownloadCommandSetC() {
+    // The view and the navigator point into the store's galleries: they go first.
+    pictureView_.reset();
+    navigator_.reset();
+    galleryStore_.reset();
     settings_->Release();
     if (registryRoot_ != platform::HKEY_CURRENT_USER) {
         platform::RegCloseKey(registryRoot_);
@@ -78,6 +84,10 @@ bool DownloadCommandSetC::Initialize(platform::WindowHandle frame, platform::Web
     presets_->StartWatching(moduleFolder_);
 
     galleryStore_ = CreateGalleryStore(kBrokerPolicyId);
+    navigator_ = CreateSlideNavigator();
+    navigator_->SetStore(galleryStore_.get());
+    pictureView_ = CreatePictureView(kBrokerPolicyId);
+    pictureView_->SetDataFolder(dataFolder_);
 
     zonePolicy_ = CreateZonePolicy();
     zonePolicy_->Init();
@@ -90,7 +100,12 @@ bool DownloadCommandSetC::Initialize(platform::WindowHandle frame, platform::Web
     jobManager_ = CreateJobManager(kBrokerPolicyId);
     jobManager_->AddObserver(this);
 
-    CreateCommands(ReadProductDword("FitToWindow") != 0, ReadProductDword("ShowInfo") != 0);
+    const bool fitToWindow = ReadProductDword("FitToWindow") != 0;
+    const bool showInfo = ReadProductDword("ShowInfo") != 0;
+    pictureView_->SetFitToWindow(fitToWindow);
+    pictureView_->SetShowInfo(showInfo);
+
+    CreateCommands(fitToWindow, showInfo);
 
     options_.ApplyOptions(nullptr);
     UpdateCommands(true);
@@ -224,11 +239,13 @@ void DownloadCommandSetC::CycleSecurityLevel() {
 
 void DownloadCommandSetC::SetFitToWindow(bool on) {
     RegWriteDword(registryRoot_, kProductKey, "FitToWindow", on ? 1 : 0);
+    pictureView_->SetFitToWindow(on);
     UpdateCommands(false);
 }
 
 void DownloadCommandSetC::SetShowInfo(bool on) {
     RegWriteDword(registryRoot_, kProductKey, "ShowInfo", on ? 1 : 0);
+    pictureView_->SetShowInfo(on);
     UpdateCommands(false);
 }
 

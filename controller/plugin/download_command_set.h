@@ -22,6 +22,8 @@
 class DownloadEventsC;
 class GalleryStoreI;
 class JobManagerI;
+class PictureViewC;
+class SlideNavigatorC;
 class StateCommandC;
 class ToggleCommandC;
 
@@ -79,6 +81,9 @@ public:
     platform::WindowHandle GetFrameWindow() const { return frame_; }
     DownloadSettingsC* GetSettings() const { return settings_; }
     const std::string& GetModulePath() const { return modulePath_; }
+    GalleryStoreI* GetGalleryStore() const { return galleryStore_.get(); }
+    SlideNavigatorC* GetNavigator() const { return navigator_.get(); }
+    PictureViewC* GetPictureView() const { return pictureView_.get(); }
 
     // What a press of Play does: the window downloads without the slideshow (nothing to stop),
     // a download to stop, a slideshow to stop, a slideshow to start, a download to start.
@@ -133,6 +138,8 @@ private:
     std::string dataFolder_;
     DownloadEventsC* events_ = nullptr;
     std::unique_ptr<GalleryStoreI> galleryStore_;  // this window's galleries
+    std::unique_ptr<SlideNavigatorC> navigator_;   // the cursor over the store's galleries
+    std::unique_ptr<PictureViewC> pictureView_;    // draws the current file into the view page
     std::unique_ptr<ZonePolicyC> zonePolicy_;
     JobManagerI* jobManager_ = nullptr;
     bool usesDownloadManager_ = false;
