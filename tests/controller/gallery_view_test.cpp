@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -45,12 +46,13 @@ using controller::DlgEditGalleryC;
 using platform::ComPtrC;
 
 // The commands that the tests press or read, as the toolbar's layout binds them.
-const std::vector<std::string> kCommandIds = {"Download.PreviousGallery",   "Download.NextGallery",
-                                              "Download.DeleteGallery",     "Download.OpenGallery",
-                                              "Download.PreviousFile",      "Download.NextFile",
-                                              "Download.DeleteFile",        "Download.Play",
-                                              "Download.MessageWindow",     "Download.EditGallery",
-                                              "Download.FitPictureToWindow"};
+const std::vector<std::string> kCommandIds = {
+    "Download.PreviousGallery",    "Download.NextGallery",
+    "Download.DeleteGallery",      "Download.OpenGallery",
+    "Download.PreviousFile",       "Download.NextFile",
+    "Download.DeleteFile",         "Download.Play",
+    "Download.MessageWindow",      "Download.EditGallery",
+    "Download.FitPictureToWindow", "Download.SelectGallery"};
 
 class GalleryViewTest : public ::testing::Test {
 protected:
@@ -272,6 +274,51 @@ TEST_F(GalleryViewTest, AViewToggleShowsTheFileAgainWithTheNewSetting) {
     EXPECT_EQ(RegReadDword(platform::HKEY_CURRENT_USER, kProductKey, "FitToWindow"), 1u);
     EXPECT_TRUE(ViewShown());
     EXPECT_EQ(ShownFile(), "a.jpg");
+}
+
+TEST_F(GalleryViewTest, TheSlideshowStopsWhenTheViewIsLeftForAWebPage) {
+    MakeGallery("Cats", {"a.jpg", "b.jpg"});
+    LoadPlugin();
+    Press("Download.NextGallery");
+    Press("Download.Play");
+    EXPECT_EQ(Bound("Download.Play")->GetText(), "Stop Slideshow");
+    Press("Download.NextFile");  // a step of its own stops the show
+    EXPECT_EQ(Bound("Download.Play")->GetText(), "Start Slideshow");
+    EXPECT_EQ(ShownFile(), "b.jpg");
+
+    Press("Download.Play");
+    Load("file://" + DataFolder() + "/view.htm");  // from one view page to another: it goes on
+    EXPECT_EQ(Bound("Download.Play")->GetText(), "Stop Slideshow");
+    Load(FixtureAddress("plain.htm"));
+    EXPECT_EQ(Bound("Download.Play")->GetText(), "Download");
+}
+
+TEST_F(GalleryViewTest, TheGalleryComboBoxChoosesTheGalleryToShow) {
+    MakeGallery("Cats", {"a.jpg"});
+    MakeGallery("Dogs", {"d.jpg", "e.jpg"});
+    LoadPlugin();
+    Bound("Download.SelectGallery")->DoApply("Gallery: Dogs");
+    Settle();
+    EXPECT_TRUE(ViewShown());
+    EXPECT_EQ(ShownFile(), "d.jpg");
+    Bound("Download.SelectGallery")->DoApply("Gallery: Birds");
+    Settle();
+    EXPECT_EQ(ShownFile(), "d.jpg") << "no such gallery";
+}
+
+TEST_F(GalleryViewTest, TheCopiesOfShownFilesGoWhenTheWindowQuits) {
+    MakeGallery("Cats", {"a.jpg", "b.jpg"});
+    LoadPlugin();
+    Press("Download.NextGallery");
+    Press("Download.NextFile");
+    context_->Unload();
+    context_.reset();
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(DataFolder())) {
+        left.push_back(entry.path().filename().string());
+    }
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"info.htm", "main.htm", "run.png", "view.htm"}));
 }
 
 TEST_F(GalleryViewTest, DeletingAFileAsksUntilTheBoxIsTickedInThatGallery) {
