@@ -28,6 +28,7 @@
 #include "platform/browser/web_browser.h"
 #include "platform/html/html_document.h"
 #include "platform/registry/registry.h"
+#include "platform/shell/shell_open.h"
 #include "platform/ui/dialog_items.h"
 #include "platform/ui/dialog_messages.h"
 #include "platform/ui/scripted_ui_agent.h"
@@ -513,6 +514,42 @@ TEST(OpenArgument, IsTheDecodedQueryOfTheAddress) {
     for (const auto& c : cases) {
         EXPECT_EQ(GetOpenArgument(c.address), c.argument) << c.address;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ShellOpen, NeedsAnExistingPathAndAnOpenerOnTheSearchPath) {
+    test_support::ScratchDirC scratch;
+    const std::string file = scratch.Write("a.txt", "text");
+    {
+        const test_support::ScopedEnvC path("PATH", scratch.File("nowhere"));
+        EXPECT_FALSE(platform::ShellOpen(file)) << "no opener";
+    }
+    const std::string log = scratch.File("opened");
+    const std::string opener =
+        scratch.Write("bin/xdg-open", "#!/bin/sh\necho \"$1\" >> '" + log + "'\n");
+    std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+    const test_support::ScopedEnvC path("PATH", ":" + scratch.File("bin"));
+    EXPECT_FALSE(platform::ShellOpen(scratch.File("missing.txt")));
+    EXPECT_FALSE(platform::ShellOpen(""));
+    ASSERT_TRUE(platform::ShellOpen(file));
+    EXPECT_TRUE(PumpUntil([&] {
+        return std::filesystem::exists(log) && test_support::ReadFile(log) == file + "\n";
+    }));
+}
+
+TEST(HomePage, IsTheStoredStartPageOrABlankPage) {
+    test_support::ScratchDirC scratch;
+    const test_support::ScopedEnvC user("FETCHMERE_USER_DIR", scratch.File("user"));
+    EXPECT_EQ(platform::GetHomePage(), "about:blank");
+    ASSERT_TRUE(RegWriteString(platform::HKEY_CURRENT_USER, platform::kBrowserMainKey,
+                               platform::kStartPageValue, ""));
+    EXPECT_EQ(platform::GetHomePage(), "about:blank");
+    ASSERT_TRUE(RegWriteString(platform::HKEY_CURRENT_USER, platform::kBrowserMainKey,
+                               platform::kStartPageValue, "http://home.example/"));
+    EXPECT_EQ(platform::GetHomePage(), "http://home.example/");
 }
 
 }  // namespace
