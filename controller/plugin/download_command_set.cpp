@@ -189,6 +189,7 @@ void DownloadCommandSetC::Quit() {
         events_->Quit();
         events_ = nullptr;
     }
+    StopSlideshow();
     if (jobManager_ != nullptr) {
         // Waits for the job threads that are telling observers right now.
         if (statusCommand_) {

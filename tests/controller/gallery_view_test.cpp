@@ -307,11 +307,12 @@ TEST_F(GalleryViewTest, TheGalleryComboBoxChoosesTheGalleryToShow) {
     EXPECT_EQ(ShownFile(), "d.jpg") << "no such gallery";
 }
 
-TEST_F(GalleryViewTest, TheCopiesOfShownFilesGoWhenTheWindowQuits) {
+TEST_F(GalleryViewTest, TheCopiesOfShownFilesGoWhenTheWindowQuitsDuringTheSlideshow) {
     MakeGallery("Cats", {"a.jpg", "b.jpg"});
     LoadPlugin();
     Press("Download.NextGallery");
     Press("Download.NextFile");
+    Press("Download.Play");  // the slideshow runs while the window quits
     context_->Unload();
     context_.reset();
     std::vector<std::string> left;
