@@ -1,6 +1,7 @@
 // What the gallery view needs of the slideshow, the downloads and the gallery list, in their
-// plain forms: the slideshow's state without its timer, stopping this window's downloads,
-// rescanning the store and the message window's position text.
+// plain forms: the slideshow's state (without a timer that steps it), stopping this window's
+// downloads, rescanning the store and the message window's position text. Starting a download
+// of the page, moving the band and filling the gallery combo box do nothing here.
 #include <cstdio>
 
 #include "controller/plugin/download_command_set.h"
