@@ -18,8 +18,8 @@
 
 namespace {
 
-constexpr char kHomePage[] = "https://www.tervik.com/fetchmere/";
-constexpr char kHelpPage[] = "https://www.tervik.com/fetchmere/help/contents.htm";
+constexpr char kHomePage[] = "https://www.fetchmere.example/";
+constexpr char kHelpPage[] = "https://www.fetchmere.example/help/contents.htm";
 constexpr char kGalleryPrefix[] = "Gallery: ";
 constexpr size_t kGalleryPrefixLength = sizeof(kGalleryPrefix) - 1;
 
