@@ -182,6 +182,9 @@ TEST(ProductPackageTest, RefusesAFolderThatHoldsOtherFiles) {
     const std::string folder = dir.File("taken");
     dir.Write("taken/mine", "keep");
     test_support::ScopedEnvC installDir("FETCHMERE_INSTALL_DIR", folder);
+    // Should the install go wrong and succeed, its page stays on this machine.
+    test_support::ScopedEnvC postInstallPage(setup::kPostInstallPageVariable,
+                                             "http://127.0.0.1:9/downloadinst.htm");
 
     int code = -1;
     ASSERT_TRUE(platform::RunProgram(FM_PELLURIN, {}, &code));
