@@ -95,6 +95,39 @@ bool DecodeWithIconv(std::string_view bytes, const std::string& charset, std::st
     return true;
 }
 
+// U+0000 becomes U+FFFD: the parser would take it for the end of the page.
+std::string ReplaceNulCharacters(std::string text) {
+    if (text.find('\0') == std::string::npos) {
+        return text;
+    }
+    std::string replaced;
+    replaced.reserve(text.size() + 16);
+    for (const char c : text) {
+        if (c == '\0') {
+            replaced += kReplacement;
+        } else {
+            replaced.push_back(c);
+        }
+    }
+    return replaced;
+}
+
+std::string DecodeToUtf8(std::string_view bytes, const std::string& charset) {
+    const auto is = [&charset](const char* name) { return strcasecmp(charset.c_str(), name) == 0; };
+    if (is("UTF-8")) {
+        return DecodeUtf8(bytes.starts_with("\xEF\xBB\xBF") ? bytes.substr(3) : bytes);
+    }
+    if ((is("UTF-16LE") && bytes.starts_with("\xFF\xFE")) ||
+        (is("UTF-16BE") && bytes.starts_with("\xFE\xFF"))) {
+        bytes.remove_prefix(2);
+    }
+    std::string text;
+    if (is("windows-1252") || !DecodeWithIconv(bytes, charset, &text)) {
+        return DecodeWindows1252(bytes);
+    }
+    return text;
+}
+
 }  // namespace
 
 size_t GetUtf8SequenceLength(std::string_view bytes, size_t pos) {
@@ -134,19 +167,7 @@ size_t GetUtf8SequenceLength(std::string_view bytes, size_t pos) {
 }
 
 std::string DecodeHtmlBytes(std::string_view bytes, const std::string& charset) {
-    const auto is = [&charset](const char* name) { return strcasecmp(charset.c_str(), name) == 0; };
-    if (is("UTF-8")) {
-        return DecodeUtf8(bytes.starts_with("\xEF\xBB\xBF") ? bytes.substr(3) : bytes);
-    }
-    if ((is("UTF-16LE") && bytes.starts_with("\xFF\xFE")) ||
-        (is("UTF-16BE") && bytes.starts_with("\xFE\xFF"))) {
-        bytes.remove_prefix(2);
-    }
-    std::string text;
-    if (is("windows-1252") || !DecodeWithIconv(bytes, charset, &text)) {
-        return DecodeWindows1252(bytes);
-    }
-    return text;
+    return ReplaceNulCharacters(DecodeToUtf8(bytes, charset));
 }
 
 }  // namespace platform
