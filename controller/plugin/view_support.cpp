@@ -1,10 +1,9 @@
-// What the gallery view needs of the slideshow, the downloads and the gallery list, in their
-// plain forms: the slideshow's state without its timer, stopping this window's downloads,
-// rescanning the store and the message window's position text.
+// What the gallery view needs of the slideshow and the downloads, in their plain forms: the
+// slideshow's state without its timer, stopping this window's downloads and the message
+// window's position text.
 #include <cstdio>
 
 #include "controller/plugin/download_command_set.h"
-#include "galleries/gallery_store.h"
 #include "galleries/slide_navigator.h"
 #include "manager/job_manager.h"
 
@@ -35,24 +34,6 @@ bool DownloadCommandSetC::StopDownloads(bool wait) {
     }
     return true;
 }
-
-void DownloadCommandSetC::RescanGalleries() {
-    if (!galleryStore_) {
-        return;
-    }
-    galleryStore_->RefreshAll(true);
-    UpdateMessageText();
-    UpdateCommands(false);
-}
-
-void DownloadCommandSetC::RefreshGalleryList(bool refill) {
-    galleryStore_->RefreshAll(false);
-    if (refill) {
-        RefillGalleryList();
-    }
-}
-
-void DownloadCommandSetC::RefillGalleryList() {}
 
 void DownloadCommandSetC::UpdateMessageText() {
     std::string text;

@@ -1,0 +1,315 @@
+// The plug-in library in a browser window with the real toolbar built from the shipped layout:
+// the Play control and its menu of option presets, and the gallery search pages.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "controller/download_options.h"
+#include "controller/option_registry.h"
+#include "engine/browser_helpers.h"
+#include "host/band_context.h"
+#include "host/command_api.h"
+#include "host/control.h"
+#include "host/toolbar_window.h"
+#include "host/toolbar_windows_impl.h"
+#include "platform/base/messages.h"
+#include "platform/browser/browser_document.h"
+#include "platform/browser/web_browser.h"
+#include "platform/html/html_document.h"
+#include "platform/html/html_element.h"
+#include "platform/html/html_form_elements.h"
+#include "platform/ui/rebar.h"
+#include "platform/ui/toolbar.h"
+#include "platform/ui/user_input.h"
+#include "platform/ui/window.h"
+#include "platform/ui/window_print.h"
+#include "tests/controller/recording_ui_agent.h"
+#include "tests/galleries/index_test_support.h"
+#include "tests/host/plugin_folder.h"
+#include "tests/platform/browser/browser_test_support.h"
+
+namespace {
+
+using browser_test::FixtureAddress;
+using browser_test::IsComplete;
+using browser_test::PumpUntil;
+using platform::ComPtrC;
+
+// The band's context with the layout that ships with the host, read from its file: this test
+// program carries the host's code but is no library that a res: address can name.
+class ShippedLayoutContextC final : public BandContextC {
+public:
+    using BandContextC::BandContextC;
+    std::string GetLayoutUrl() override { return FM_SHIPPED_LAYOUT; }
+};
+
+class PluginWindowTest : public ::testing::Test {
+protected:
+    PluginWindowTest()
+        : user_("FETCHMERE_USER_DIR", scratch_.File("user")),
+          machine_("FETCHMERE_MACHINE_DIR", scratch_.File("machine")) {
+        // A module path with capitals: the plug-in's addresses keep them.
+        plugin_ = plugins_.Add(FM_DOWNLOAD_PLUGIN, "Download.so");
+        platform::WindowParamsC params;
+        params.className = platform::kRebarClass;
+        params.style = platform::WS_VISIBLE;
+        params.rect = {0, 0, 1600, 30};
+        rebar_ = platform::CreateWindow(params);
+        reflection_ = GetToolBarWindows()->CreateReflectionWindow(rebar_);
+        platform::MoveWindow(reflection_, {0, 0, 1600, 26});
+    }
+    ~PluginWindowTest() override { platform::DestroyWindow(rebar_); }
+
+    void SetUp() override {
+        ASSERT_TRUE(WriteOptionText(kProductKey, "GalleryLocation", place_.Location()));
+        browser_ = platform::WebBrowserC::Create();
+        ASSERT_TRUE(browser_);
+        Load(FixtureAddress("plain.htm"));
+    }
+    void TearDown() override {
+        Unload();
+        browser_->Quit();
+    }
+
+    // Loads the plug-ins of the folder the way the band does, into the real toolbar.
+    void LoadPlugin() {
+        context_ = std::make_unique<ShippedLayoutContextC>(GetToolBarWindows(), plugins_.Folder());
+        context_->SetBrowser(browser_.Get());
+        platform::WindowHandle frame = nullptr;
+        browser_->GetWindow(&frame);
+        context_->SetFrame(frame);
+        const platform::WindowHandle window =
+            context_->CreateToolBand(reflection_, nullptr, nullptr);
+        ASSERT_NE(window, nullptr);
+        platform::MoveWindow(window, {0, 0, 1600, 26});
+        platform::PumpPendingMessages();
+    }
+    void Unload() {
+        if (!context_) {
+            return;
+        }
+        const platform::WindowHandle window = Toolbar()->GetWnd();
+        context_->Unload();
+        context_.reset();
+        platform::DestroyWindow(window);
+    }
+
+    ToolBarWindowC* Toolbar() const { return static_cast<ToolBarWindowC*>(context_->GetToolBar()); }
+    CommandI* Command(const std::string& id) const { return context_->GetCommand(id.c_str()); }
+
+    void Load(const std::string& address) {
+        ASSERT_EQ(browser_->Navigate2(address, 0, {}), platform::S_OK);
+        ASSERT_TRUE(PumpUntil([&] { return IsComplete(browser_.Get()); }));
+        browser_test::PumpPending();
+    }
+    std::string Location() const {
+        std::string address;
+        browser_->GetLocationURL(&address);
+        return address;
+    }
+    ComPtrC<platform::BrowserDocumentC> Page() const {
+        ComPtrC<platform::BrowserDocumentC> page;
+        browser_->GetDocument(&page);
+        return page;
+    }
+    platform::HtmlElementC* Element(const std::string& name) const {
+        return FindDocumentElement(browser_.Get(), name, 0).Get();
+    }
+
+    test_support::ScratchDirC scratch_;
+    test_support::ScopedEnvC user_;
+    test_support::ScopedEnvC machine_;
+    gallery_test::GalleryPlaceC place_;
+    host_test::PluginFolderC plugins_;
+    std::string plugin_;
+    platform::WindowHandle rebar_ = nullptr;
+    platform::WindowHandle reflection_ = nullptr;
+    ComPtrC<platform::WebBrowserC> browser_;
+    std::unique_ptr<ShippedLayoutContextC> context_;
+    controller_test::RecordingUiAgentC agent_;
+};
+
+}  // namespace
+
+namespace {
+
+class PlayMenuTest : public PluginWindowTest {
+protected:
+    // The toolbar print's line of the Play control.
+    std::string PlayLine() const {
+        ControlPointerSetC found;
+        Toolbar()->FindByCommandId("Download.Play", &found);
+        EXPECT_EQ(found.GetSize(), 1);
+        if (found.GetSize() != 1) {
+            return {};
+        }
+        const int id = static_cast<ControlC*>(found[0]->GetControlImpl())->GetId();
+        std::istringstream lines(platform::PrintWindowTree(Toolbar()->GetWnd()));
+        const std::string wanted = " id=" + std::to_string(id) + " ";
+        for (std::string line; std::getline(lines, line);) {
+            if (line.find(wanted) != std::string::npos &&
+                line.find("image=") != std::string::npos) {
+                return line;
+            }
+        }
+        return {};
+    }
+    // Drops the Play menu down; the agent answers.
+    void DropPlayMenu() {
+        ControlPointerSetC found;
+        Toolbar()->FindByCommandId("Download.Play", &found);
+        ASSERT_EQ(found.GetSize(), 1);
+        platform::NmToolbarC drop;
+        drop.hdr.windowFrom = Toolbar()->GetWnd();
+        drop.hdr.code = platform::TBN_DROPDOWN;
+        drop.item = static_cast<ControlC*>(found[0]->GetControlImpl())->GetId();
+        platform::SendMessage(reflection_, platform::WM_NOTIFY, 0,
+                              reinterpret_cast<intptr_t>(&drop));
+        platform::PumpPendingMessages();
+    }
+    // An action of the options page that it swallows: the presets folder is read again.
+    void RebuildFromOptionsPage() {
+        browser_->Navigate2("res://" + plugin_ + "/options.htm/OnNothing", 0, {});
+        browser_test::PumpPending();
+    }
+    void AddPreset(const std::string& file) {
+        std::filesystem::copy_file(std::string(FM_PRESETS_DIR) + "/" + file,
+                                   plugins_.Folder() + "/" + file);
+    }
+};
+
+TEST_F(PlayMenuTest, PlayIsAButtonWithoutPresetsAndAMenuOfThemWithPresets) {
+    // No preset: a plain button after the layout's controls.
+    LoadPlugin();
+    EXPECT_EQ(PlayLine(),
+              "  23 id=31 image=15 style=0x10 state=0x04 [1577,0 23x22] \"Download\" (tip)");
+
+    // A preset saved from the options page: the button becomes a drop-down menu button.
+    AddPreset("Pictures.xml");
+    RebuildFromOptionsPage();
+    EXPECT_EQ(PlayLine(),
+              "  23 id=32 image=16 style=0x18 state=0x04 [1563,0 37x22] \"Download\" (tip)");
+
+    // One entry per preset, in the order they were found; a second rebuild replaces the
+    // preset commands.
+    std::ofstream(plugins_.Folder() + "/Broken.xml") << "<options";
+    RebuildFromOptionsPage();
+    agent_.script.ExpectPopupMenu(0);
+    DropPlayMenu();
+    ASSERT_EQ(agent_.menus.size(), 1u);
+    EXPECT_EQ(agent_.menus[0], "\"Pictures\" id=34\n\"Broken\" id=35\n");
+    EXPECT_NE(Command(plugins_.Folder() + "/Pictures.xml"), nullptr);
+    EXPECT_NE(Command(plugins_.Folder() + "/Broken.xml"), nullptr);
+
+    // A preset that does not load does nothing; one that loads starts a download of the page
+    // without the Download Settings dialog (the agent would report one).
+    agent_.menuChoice = "Broken";
+    DropPlayMenu();
+    EXPECT_EQ(Command("Download.Play")->GetText().Str(), "Download");
+    agent_.menuChoice = "Pictures";
+    DropPlayMenu();
+    EXPECT_TRUE(agent_.menuChoice.empty()) << "the entry was chosen";
+
+    // Without presets again: a plain button, and the preset commands are gone.
+    std::filesystem::remove(plugins_.Folder() + "/Pictures.xml");
+    std::filesystem::remove(plugins_.Folder() + "/Broken.xml");
+    RebuildFromOptionsPage();
+    EXPECT_NE(PlayLine().find("style=0x10"), std::string::npos) << PlayLine();
+    EXPECT_EQ(Command(plugins_.Folder() + "/Pictures.xml"), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+class SearchPagesTest : public PluginWindowTest {
+protected:
+    void SetUp() override {
+        PluginWindowTest::SetUp();
+        index_test::MakeGallery(
+            &place_,
+            {"Cats", "Animals", {"fur", "whiskers"}, "Soft ones", {"a.jpg", "b.png", "c.txt"}});
+        index_test::MakeGallery(&place_, {"Boats", "Sea", {"sails"}, {}, {"notes.txt"}});
+        LoadPlugin();
+    }
+
+    // Opens the search page, fills in the fields and submits; waits for the results.
+    void Search(const std::map<std::string, std::string>& fields) {
+        Command("Download.Search")->DoExecute();
+        ASSERT_TRUE(PumpUntil([&] { return IsComplete(browser_.Get()); }));
+        ASSERT_TRUE(IsHtmlResource(plugin_.c_str(), "search.htm", Location().c_str()))
+            << Location();
+        for (const auto& [name, value] : fields) {
+            ASSERT_NE(Element(name), nullptr) << name;
+            ASSERT_TRUE(Page()->ChangeValue(*Element(name), value));
+        }
+        Page()->Click(*Element("SearchButton"));
+        ASSERT_TRUE(PumpUntil([&] {
+            return IsHtmlResource(plugin_.c_str(), "found.htm", Location().c_str()) &&
+                   IsComplete(browser_.Get());
+        }));
+        browser_test::PumpPending();
+    }
+    std::string ResultText() const {
+        platform::HtmlElementC* body = Page()->GetHtmlDocument()->GetBody();
+        return body != nullptr ? body->GetInnerText() : std::string();
+    }
+    std::string ResultHtml() const {
+        platform::HtmlElementC* body = Page()->GetHtmlDocument()->GetBody();
+        return body != nullptr ? body->GetInnerHtml() : std::string();
+    }
+};
+
+TEST_F(SearchPagesTest, AKeywordFindsItsGalleryAndTheResultsPageShowsIt) {
+    ASSERT_TRUE(WriteOptionText(kProductKey, "NameValue", "stale"));
+    Command("Download.Search")->DoExecute();
+    ASSERT_TRUE(PumpUntil([&] { return IsComplete(browser_.Get()); }));
+    ASSERT_NE(Element("NameValue"), nullptr);
+    EXPECT_EQ(Page()->GetHtmlDocument()->GetTitle(), "Fetchmere Search");
+    EXPECT_EQ(static_cast<const platform::HtmlInputElementC*>(Element("NameValue"))->GetValue(), "")
+        << "the page opens with empty fields";
+    EXPECT_EQ(Page()->GetFocusElement(), Element("NameValue"));
+    EXPECT_FALSE(Command("Download.Play")->IsSensitive()) << "no download from the search page";
+
+    Search({{"KeywordsValue", "WHISK"}});
+    EXPECT_EQ(Page()->GetHtmlDocument()->GetTitle(), "Fetchmere Search");
+    const std::string text = ResultText();
+    EXPECT_NE(text.find("Searched for WHISK"), std::string::npos) << text;
+    EXPECT_NE(text.find("Found 1 gallery with 3 files"), std::string::npos) << text;
+    EXPECT_NE(text.find("Category: Animals"), std::string::npos) << text;
+    EXPECT_NE(ResultHtml().find("Keywords: fur,  whiskers"), std::string::npos) << ResultHtml();
+    EXPECT_NE(text.find("Contains: 1 jpg, 1 png, 1 txt"), std::string::npos) << text;
+    EXPECT_NE(text.find("Comments: Soft ones"), std::string::npos) << text;
+    EXPECT_NE(text.find("New search..."), std::string::npos) << text;
+    EXPECT_EQ(text.find("Boats"), std::string::npos) << text;
+    EXPECT_NE(ResultHtml().find("found.htm/GoTo?" + index_test::DescriptionPath(place_, "Cats")),
+              std::string::npos);
+    std::string stored;
+    EXPECT_TRUE(ReadOptionText(kProductKey, "KeywordsValue", &stored));
+    EXPECT_EQ(stored, "WHISK");
+
+    // Back on the results page after another page: the last result is shown again.
+    Load(FixtureAddress("plain.htm"));
+    ASSERT_EQ(browser_->GoBack(), platform::S_OK);
+    ASSERT_TRUE(PumpUntil([&] { return IsComplete(browser_.Get()); }));
+    browser_test::PumpPending();
+    EXPECT_NE(ResultText().find("Found 1 gallery with 3 files"), std::string::npos);
+}
+
+TEST_F(SearchPagesTest, EmptyFieldsFindEveryGalleryAndCommasStayInTheKeyword) {
+    Search({});
+    const std::string all = ResultText();
+    EXPECT_NE(all.find("Found 2 galleries with 4 files"), std::string::npos) << all;
+    EXPECT_LT(all.find("Boats"), all.find("Cats")) << "sorted by name";
+    // A gallery without pictures shows the plug-in's own picture, its address as made.
+    EXPECT_NE(ResultHtml().find("res://" + plugin_ + "/run100.gif"), std::string::npos)
+        << ResultHtml();
+
+    Search({{"KeywordsValue", "fur, whiskers"}});
+    EXPECT_NE(ResultText().find("Found 0 galleries with 0 files"), std::string::npos)
+        << ResultText();
+}
+
+}  // namespace
