@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "controller/dlg_edit_gallery.h"
 #include "controller/download_options.h"
 #include "controller/option_registry.h"
 #include "engine/browser_helpers.h"
@@ -20,11 +21,13 @@
 #include "platform/html/html_document.h"
 #include "platform/html/html_element.h"
 #include "platform/html/html_form_elements.h"
+#include "platform/ui/dialog_messages.h"
 #include "platform/ui/rebar.h"
 #include "platform/ui/toolbar.h"
 #include "platform/ui/user_input.h"
 #include "platform/ui/window.h"
 #include "platform/ui/window_print.h"
+#include "tests/controller/dialog_input.h"
 #include "tests/controller/recording_ui_agent.h"
 #include "tests/galleries/index_test_support.h"
 #include "tests/host/plugin_folder.h"
@@ -45,13 +48,11 @@ public:
     std::string GetLayoutUrl() override { return FM_SHIPPED_LAYOUT; }
 };
 
-class PluginWindowTest : public ::testing::Test {
-protected:
-    PluginWindowTest()
-        : user_("FETCHMERE_USER_DIR", scratch_.File("user")),
-          machine_("FETCHMERE_MACHINE_DIR", scratch_.File("machine")) {
-        // A module path with capitals: the plug-in's addresses keep them.
-        plugin_ = plugins_.Add(FM_DOWNLOAD_PLUGIN, "Download.so");
+// A browser window whose toolbar is the real one, built by the band's context from the plug-ins
+// of a folder.
+class BrowserWindowC {
+public:
+    explicit BrowserWindowC(std::string pluginFolder) : pluginFolder_(std::move(pluginFolder)) {
         platform::WindowParamsC params;
         params.className = platform::kRebarClass;
         params.style = platform::WS_VISIBLE;
@@ -59,26 +60,22 @@ protected:
         rebar_ = platform::CreateWindow(params);
         reflection_ = GetToolBarWindows()->CreateReflectionWindow(rebar_);
         platform::MoveWindow(reflection_, {0, 0, 1600, 26});
-    }
-    ~PluginWindowTest() override { platform::DestroyWindow(rebar_); }
-
-    void SetUp() override {
-        ASSERT_TRUE(WriteOptionText(kProductKey, "GalleryLocation", place_.Location()));
         browser_ = platform::WebBrowserC::Create();
-        ASSERT_TRUE(browser_);
+        EXPECT_TRUE(browser_);
         Load(FixtureAddress("plain.htm"));
     }
-    void TearDown() override {
+    ~BrowserWindowC() {
         Unload();
-        browser_->Quit();
+        Browser()->Quit();
+        platform::DestroyWindow(rebar_);
     }
 
-    // Loads the plug-ins of the folder the way the band does, into the real toolbar.
+    // Loads the plug-ins the way the band does, into the real toolbar.
     void LoadPlugin() {
-        context_ = std::make_unique<ShippedLayoutContextC>(GetToolBarWindows(), plugins_.Folder());
-        context_->SetBrowser(browser_.Get());
+        context_ = std::make_unique<ShippedLayoutContextC>(GetToolBarWindows(), pluginFolder_);
+        context_->SetBrowser(Browser());
         platform::WindowHandle frame = nullptr;
-        browser_->GetWindow(&frame);
+        Browser()->GetWindow(&frame);
         context_->SetFrame(frame);
         const platform::WindowHandle window =
             context_->CreateToolBand(reflection_, nullptr, nullptr);
@@ -98,24 +95,69 @@ protected:
 
     ToolBarWindowC* Toolbar() const { return static_cast<ToolBarWindowC*>(context_->GetToolBar()); }
     CommandI* Command(const std::string& id) const { return context_->GetCommand(id.c_str()); }
+    platform::WebBrowserC* Browser() const { return browser_.Get(); }
+    platform::WindowHandle Reflection() const { return reflection_; }
 
     void Load(const std::string& address) {
-        ASSERT_EQ(browser_->Navigate2(address, 0, {}), platform::S_OK);
-        ASSERT_TRUE(PumpUntil([&] { return IsComplete(browser_.Get()); }));
+        ASSERT_EQ(Browser()->Navigate2(address, 0, {}), platform::S_OK);
+        ASSERT_TRUE(PumpUntil([&] { return IsComplete(Browser()); }));
         browser_test::PumpPending();
     }
     std::string Location() const {
         std::string address;
-        browser_->GetLocationURL(&address);
+        Browser()->GetLocationURL(&address);
         return address;
     }
     ComPtrC<platform::BrowserDocumentC> Page() const {
         ComPtrC<platform::BrowserDocumentC> page;
-        browser_->GetDocument(&page);
+        Browser()->GetDocument(&page);
         return page;
     }
     platform::HtmlElementC* Element(const std::string& name) const {
-        return FindDocumentElement(browser_.Get(), name, 0).Get();
+        return FindDocumentElement(Browser(), name, 0).Get();
+    }
+    // The items of the gallery combo box's command.
+    std::vector<std::string> GalleryItems() const {
+        std::vector<std::string> items;
+        for (const platform::CStringC& item :
+             Command("Download.SelectGallery")->GetItemList()->items) {
+            items.push_back(item.Str());
+        }
+        return items;
+    }
+
+private:
+    const std::string pluginFolder_;
+    platform::WindowHandle rebar_ = nullptr;
+    platform::WindowHandle reflection_ = nullptr;
+    ComPtrC<platform::WebBrowserC> browser_;
+    std::unique_ptr<ShippedLayoutContextC> context_;
+};
+
+class PluginWindowTest : public ::testing::Test {
+protected:
+    PluginWindowTest()
+        : user_("FETCHMERE_USER_DIR", scratch_.File("user")),
+          machine_("FETCHMERE_MACHINE_DIR", scratch_.File("machine")) {
+        // A module path with capitals: the plug-in's addresses keep them.
+        plugin_ = plugins_.Add(FM_DOWNLOAD_PLUGIN, "Download.so");
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(WriteOptionText(kProductKey, "GalleryLocation", place_.Location()));
+        window_ = std::make_unique<BrowserWindowC>(plugins_.Folder());
+    }
+    void TearDown() override { window_.reset(); }
+
+    void LoadPlugin() { window_->LoadPlugin(); }
+    ToolBarWindowC* Toolbar() const { return window_->Toolbar(); }
+    CommandI* Command(const std::string& id) const { return window_->Command(id); }
+    platform::WebBrowserC* Browser() const { return window_->Browser(); }
+    void Load(const std::string& address) { window_->Load(address); }
+    std::string Location() const { return window_->Location(); }
+    ComPtrC<platform::BrowserDocumentC> Page() const { return window_->Page(); }
+    platform::HtmlElementC* Element(const std::string& name) const {
+        return window_->Element(name);
     }
 
     test_support::ScratchDirC scratch_;
@@ -124,11 +166,8 @@ protected:
     gallery_test::GalleryPlaceC place_;
     host_test::PluginFolderC plugins_;
     std::string plugin_;
-    platform::WindowHandle rebar_ = nullptr;
-    platform::WindowHandle reflection_ = nullptr;
-    ComPtrC<platform::WebBrowserC> browser_;
-    std::unique_ptr<ShippedLayoutContextC> context_;
     controller_test::RecordingUiAgentC agent_;
+    std::unique_ptr<BrowserWindowC> window_;
 };
 
 }  // namespace
@@ -165,13 +204,13 @@ protected:
         drop.hdr.windowFrom = Toolbar()->GetWnd();
         drop.hdr.code = platform::TBN_DROPDOWN;
         drop.item = static_cast<ControlC*>(found[0]->GetControlImpl())->GetId();
-        platform::SendMessage(reflection_, platform::WM_NOTIFY, 0,
+        platform::SendMessage(window_->Reflection(), platform::WM_NOTIFY, 0,
                               reinterpret_cast<intptr_t>(&drop));
         platform::PumpPendingMessages();
     }
     // An action of the options page that it swallows: the presets folder is read again.
     void RebuildFromOptionsPage() {
-        browser_->Navigate2("res://" + plugin_ + "/options.htm/OnNothing", 0, {});
+        Browser()->Navigate2("res://" + plugin_ + "/options.htm/OnNothing", 0, {});
         browser_test::PumpPending();
     }
     void AddPreset(const std::string& file) {
@@ -238,7 +277,7 @@ protected:
     // Opens the search page, fills in the fields and submits; waits for the results.
     void Search(const std::map<std::string, std::string>& fields) {
         Command("Download.Search")->DoExecute();
-        ASSERT_TRUE(PumpUntil([&] { return IsComplete(browser_.Get()); }));
+        ASSERT_TRUE(PumpUntil([&] { return IsComplete(Browser()); }));
         ASSERT_TRUE(IsHtmlResource(plugin_.c_str(), "search.htm", Location().c_str()))
             << Location();
         for (const auto& [name, value] : fields) {
@@ -248,7 +287,7 @@ protected:
         Page()->Click(*Element("SearchButton"));
         ASSERT_TRUE(PumpUntil([&] {
             return IsHtmlResource(plugin_.c_str(), "found.htm", Location().c_str()) &&
-                   IsComplete(browser_.Get());
+                   IsComplete(Browser());
         }));
         browser_test::PumpPending();
     }
@@ -265,7 +304,7 @@ protected:
 TEST_F(SearchPagesTest, AKeywordFindsItsGalleryAndTheResultsPageShowsIt) {
     ASSERT_TRUE(WriteOptionText(kProductKey, "NameValue", "stale"));
     Command("Download.Search")->DoExecute();
-    ASSERT_TRUE(PumpUntil([&] { return IsComplete(browser_.Get()); }));
+    ASSERT_TRUE(PumpUntil([&] { return IsComplete(Browser()); }));
     ASSERT_NE(Element("NameValue"), nullptr);
     EXPECT_EQ(Page()->GetHtmlDocument()->GetTitle(), "Fetchmere Search");
     EXPECT_EQ(static_cast<const platform::HtmlInputElementC*>(Element("NameValue"))->GetValue(), "")
@@ -292,8 +331,8 @@ TEST_F(SearchPagesTest, AKeywordFindsItsGalleryAndTheResultsPageShowsIt) {
 
     // Back on the results page after another page: the last result is shown again.
     Load(FixtureAddress("plain.htm"));
-    ASSERT_EQ(browser_->GoBack(), platform::S_OK);
-    ASSERT_TRUE(PumpUntil([&] { return IsComplete(browser_.Get()); }));
+    ASSERT_EQ(Browser()->GoBack(), platform::S_OK);
+    ASSERT_TRUE(PumpUntil([&] { return IsComplete(Browser()); }));
     browser_test::PumpPending();
     EXPECT_NE(ResultText().find("Found 1 gallery with 3 files"), std::string::npos);
 }
@@ -310,6 +349,53 @@ TEST_F(SearchPagesTest, EmptyFieldsFindEveryGalleryAndCommasStayInTheKeyword) {
     Search({{"KeywordsValue", "fur, whiskers"}});
     EXPECT_NE(ResultText().find("Found 0 galleries with 0 files"), std::string::npos)
         << ResultText();
+}
+
+}  // namespace
+
+namespace {
+
+// The gallery combo box follows galleries changed in another browser window of the process: its
+// drop-down rescans only when a gallery changed since the last look.
+class GalleryListRefreshTest : public PluginWindowTest {
+protected:
+    void SetUp() override {
+        PluginWindowTest::SetUp();
+        index_test::MakeGallery(&place_, {"Cats", {}, {}, {}, {"a.jpg"}});
+        LoadPlugin();
+    }
+    void DropDownGalleries() { Command("Download.SelectGallery")->DoDropDown(); }
+};
+
+TEST_F(GalleryListRefreshTest, TheDropDownRescansAfterAnotherWindowChangedAGallery) {
+    EXPECT_EQ(window_->GalleryItems(), std::vector<std::string>{"Gallery: Cats"});
+
+    // A folder made behind the plug-in's back: no gallery changed as far as it knows.
+    index_test::MakeGallery(&place_, {"Dogs", {}, {}, {}, {"d.jpg"}});
+    DropDownGalleries();
+    EXPECT_EQ(window_->GalleryItems(), std::vector<std::string>{"Gallery: Cats"});
+
+    // Another window of the process edits a gallery.
+    BrowserWindowC other(plugins_.Folder());
+    other.LoadPlugin();
+    other.Command("Download.NextGallery")->DoExecute();
+    agent_.script.ExpectDialog(
+        controller::DlgEditGalleryC::kTemplateId, [](platform::WindowHandle dialog) {
+            dialog_input::Retype(dialog, controller::DlgEditGalleryC::kCategory, "Pets");
+            dialog_input::Click(dialog, platform::IDOK);
+        });
+    other.Command("Download.EditGallery")->DoExecute();
+    ASSERT_EQ(agent_.script.Pending(), 0u);
+
+    DropDownGalleries();
+    EXPECT_EQ(window_->GalleryItems(),
+              (std::vector<std::string>{"Gallery: Cats", "Gallery: Dogs"}));
+
+    // Right after that look, nothing has changed again.
+    index_test::MakeGallery(&place_, {"Eels", {}, {}, {}, {"e.jpg"}});
+    DropDownGalleries();
+    EXPECT_EQ(window_->GalleryItems(),
+              (std::vector<std::string>{"Gallery: Cats", "Gallery: Dogs"}));
 }
 
 }  // namespace
