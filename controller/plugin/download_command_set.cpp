@@ -376,9 +376,12 @@ void DownloadCommandSetC::UpdateCommands(bool restoreFocus) {
 
     const PlayState state = GetPlayState();
     if (state == kPlayIdle || state == kPlayDownloadPage) {
-        SetSensitive(kPlay, !searchShown && GetJobsInProgress() < GetDefaultConnectionsTotal());
+        const bool canStart = !searchShown && GetJobsInProgress() < GetDefaultConnectionsTotal();
+        SetSensitive(kPlay, canStart);
+        SetPresetsSensitive(canStart);
     } else {
         SetSensitive(kPlay, true);
+        SetPresetsSensitive(false);  // Play stops something first
     }
     static_cast<StateCommandC*>(commands_[kPlay])->UpdateState();
     static_cast<StateCommandC*>(commands_[kChangeSecurityLevel])->UpdateState();

@@ -90,6 +90,7 @@ public:
     void BuildPlayControl();
     // Takes the preset buttons out of the Play menu and deletes the preset commands.
     void RemovePresetControls();
+    void SetPresetsSensitive(bool sensitive);
     // Makes the controller follow the options of the set (none: the options page's set).
     void ApplyOptions(const OptionSetC* set) { options_.ApplyOptions(set); }
 

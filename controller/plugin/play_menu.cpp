@@ -58,3 +58,9 @@ void DownloadCommandSetC::RemovePresetControls() {
     }
     presetCommands_.Clear();
 }
+
+void DownloadCommandSetC::SetPresetsSensitive(bool sensitive) {
+    for (int i = 0; i < presetCommands_.GetSize(); ++i) {
+        static_cast<CommandC*>(presetCommands_[i])->SetSensitive(sensitive);
+    }
+}

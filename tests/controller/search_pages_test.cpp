@@ -242,6 +242,16 @@ TEST_F(PlayMenuTest, PlayIsAButtonWithoutPresetsAndAMenuOfThemWithPresets) {
     EXPECT_NE(Command(plugins_.Folder() + "/Pictures.xml"), nullptr);
     EXPECT_NE(Command(plugins_.Folder() + "/Broken.xml"), nullptr);
 
+    // While the search page is shown, neither Play nor a preset starts a download.
+    Command("Download.Search")->DoExecute();
+    ASSERT_TRUE(PumpUntil([&] { return IsComplete(Browser()); }));
+    browser_test::PumpPending();
+    EXPECT_FALSE(Command("Download.Play")->IsSensitive());
+    EXPECT_FALSE(Command(plugins_.Folder() + "/Pictures.xml")->IsSensitive());
+    Load(FixtureAddress("plain.htm"));
+    EXPECT_TRUE(Command("Download.Play")->IsSensitive());
+    EXPECT_TRUE(Command(plugins_.Folder() + "/Pictures.xml")->IsSensitive());
+
     // A preset that does not load does nothing; one that loads starts a download of the page
     // without the Download Settings dialog (the agent would report one).
     agent_.menuChoice = "Broken";
