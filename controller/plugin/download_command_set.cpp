@@ -202,6 +202,7 @@ void DownloadCommandSetC::Quit() {
         events_->Quit();
         events_ = nullptr;
     }
+    StopSlideshow();
     if (jobManager_ != nullptr) {
         // Waits for the job threads that are telling observers right now.
         if (statusCommand_) {
@@ -407,7 +408,6 @@ void DownloadCommandSetC::RefreshGalleries() {
 }
 
 void DownloadCommandSetC::SetGalleryLocation(const std::string& location) {
-    galleryFolder_ = location;
     if (galleryStore_) {
         galleryStore_->SetRootFolder(location);
     }

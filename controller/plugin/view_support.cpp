@@ -1,6 +1,7 @@
 // What the gallery view needs of the slideshow and the downloads, in their plain forms: the
-// slideshow's state without its timer, stopping this window's downloads and the message
-// window's position text.
+// slideshow's state (without a timer that steps it), stopping this window's downloads and the
+// message window's position text. Starting a download of the page and moving the band do
+// nothing here.
 #include <cstdio>
 
 #include "controller/plugin/download_command_set.h"
