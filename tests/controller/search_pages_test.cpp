@@ -21,10 +21,13 @@
 #include "platform/html/html_document.h"
 #include "platform/html/html_element.h"
 #include "platform/html/html_form_elements.h"
+#include "platform/ui/dialog_items.h"
 #include "platform/ui/dialog_messages.h"
+#include "platform/ui/file_dialog.h"
 #include "platform/ui/rebar.h"
 #include "platform/ui/toolbar.h"
 #include "platform/ui/user_input.h"
+#include "platform/ui/virtual_keys.h"
 #include "platform/ui/window.h"
 #include "platform/ui/window_print.h"
 #include "tests/controller/dialog_input.h"
@@ -406,6 +409,28 @@ TEST_F(GalleryListRefreshTest, TheDropDownRescansAfterAnotherWindowChangedAGalle
     DropDownGalleries();
     EXPECT_EQ(window_->GalleryItems(),
               (std::vector<std::string>{"Gallery: Cats", "Gallery: Dogs"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GalleryListRefreshTest, SaveDescriptionFileSavesTheGalleryChosenInTheComboBox) {
+    // Nothing shown: nothing to save, and nothing is asked.
+    Command("Download.SaveDescriptionFile")->DoExecute();
+
+    Command("Download.SelectGallery")->DoApply("Gallery: Cats");
+    EXPECT_EQ(Command("Download.SelectGallery")->GetItemList()->selected, 0)
+        << "the shown gallery is selected";
+    const std::string path = scratch_.File("saved.xml");
+    agent_.script.ExpectDialog(platform::kFileDialogTemplateId, [&](platform::WindowHandle dialog) {
+        EXPECT_EQ(platform::GetDlgItemText(dialog, platform::kFileDialogNameEdit), "Cats.xml");
+        platform::SetDlgItemText(dialog, platform::kFileDialogNameEdit, path);
+        platform::PressKey(platform::GetDlgItem(dialog, platform::kFileDialogNameEdit),
+                           platform::VK_RETURN);
+    });
+    Command("Download.SaveDescriptionFile")->DoExecute();
+    EXPECT_NE(test_support::ReadFile(path).find("a.jpg"), std::string::npos);
 }
 
 }  // namespace
