@@ -22,8 +22,7 @@ DescriptionFileDlgC::DescriptionFileDlgC(GalleryC* gallery, platform::WindowHand
     // field before the name is confirmed, and the chosen path is the name as typed.
     : platform::FileDialogC(
           false, {}, gallery->GetDescription().name + ".xml", platform::OFN_HIDEREADONLY,
-          std::string(kFileListType) + "|*.xml|Download Description (*.xml)|*.xml|", parent),
-      gallery_(gallery) {}
+          std::string(kFileListType) + "|*.xml|Download Description (*.xml)|*.xml|", parent) {}
 
 bool DescriptionFileDlgC::OnInitDialog() {
     const bool focus = platform::FileDialogC::OnInitDialog();

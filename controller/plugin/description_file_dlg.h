@@ -12,6 +12,7 @@ class GalleryC;
 
 class DescriptionFileDlgC final : public platform::FileDialogC {
 public:
+    // The first name is the gallery's name with ".xml".
     DescriptionFileDlgC(GalleryC* gallery, platform::WindowHandle parent);
 
     // The path chosen; empty until a name is accepted.
@@ -25,7 +26,6 @@ protected:
     void OnTypeChange() override;
 
 private:
-    GalleryC* const gallery_;
     std::string path_;
     bool fileListType_ = true;
 };

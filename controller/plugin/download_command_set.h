@@ -90,15 +90,12 @@ public:
     void BuildPlayControl();
     // Takes the preset buttons out of the Play menu and deletes the preset commands.
     void RemovePresetControls();
-    void SetPresetsSensitive(bool sensitive);
     // Makes the controller follow the options of the set (none: the options page's set).
     void ApplyOptions(const OptionSetC* set) { options_.ApplyOptions(set); }
 
     // --- Gallery list refresh and Save Description File ---
-    // RescanGalleries rescans the gallery store, then updates the message text and the
-    // commands; RefreshGalleryList does so only when a gallery changed since the last look,
-    // and with `refill` fills the gallery list again too.
-    // The SelectGallery combo box's drop-down: RefreshGalleryList (true).
+    // The SelectGallery combo box's drop-down: RefreshGalleryList (true), which rescans the
+    // store and fills the gallery list again when a gallery changed since the last look.
     void RefreshGalleryListForced() { RefreshGalleryList(true); }
     // Saves the navigator's gallery as a file list or download description where the user
     // chooses.
@@ -218,6 +215,7 @@ private:
     static void SetStatusText(const char* text, void* context);
     // Takes a use of the process's search service and makes the search page's option set.
     void OpenSearch();
+    void SetPresetsSensitive(bool sensitive);
 
     platform::WindowHandle frame_ = nullptr;
     platform::ComPtrC<platform::WebBrowserI> browser_;
