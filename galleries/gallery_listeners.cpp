@@ -104,11 +104,11 @@ private:
     std::vector<RunningCallC> running_;
 };
 
-// Made once and kept for the life of the process, so that threads that still notify while the
-// process ends find it.
+// Made once and kept for as long as this code is loaded: the plug-in library that carries it is
+// unloaded only after its last controller has stopped the downloads that notify it.
 ListenerListC& Listeners() {
-    static ListenerListC* const list = new ListenerListC;
-    return *list;
+    static ListenerListC list;
+    return list;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "controller/download_options.h"
 #include "controller/plugin/download_command.h"
 #include "controller/plugin/download_events.h"
+#include "controller/plugin/gallery_list.h"
 #include "controller/plugin/state_command.h"
 #include "controller/plugin/toggle_command.h"
 #include "engine/broker.h"
@@ -15,6 +16,7 @@
 #include "engine/registry_values.h"
 #include "engine/text_link_highlighter.h"
 #include "engine/url_helpers.h"
+#include "galleries/gallery_search.h"
 #include "galleries/gallery_store.h"
 #include "galleries/picture_view.h"
 #include "galleries/slide_navigator.h"
@@ -53,6 +55,11 @@ DownloadCommandSetC::~DownloadCommandSetC() {
     pictureView_.reset();
     navigator_.reset();
     galleryStore_.reset();
+    galleryList_.reset();
+    searchOptions_.reset();
+    if (search_ != nullptr) {
+        ReleaseGallerySearch();
+    }
     settings_->Release();
     if (registryRoot_ != platform::HKEY_CURRENT_USER) {
         platform::RegCloseKey(registryRoot_);
@@ -109,9 +116,14 @@ bool DownloadCommandSetC::Initialize(platform::WindowHandle frame, platform::Web
     pictureView_->SetShowInfo(showInfo);
 
     CreateCommands(fitToWindow, showInfo);
+    OpenSearch();
+    searchStamp_ = search_->GetLastChangeTick();
 
     options_.ApplyOptions(nullptr);
     UpdateCommands(true);
+    galleryList_ = std::make_unique<GalleryListC>(navigator_.get(), galleryStore_.get(),
+                                                  commands_[kSelectGallery]);
+    galleryList_->Refresh(false, false);
 
     statusCommand_ = std::make_unique<DownloadStatusCommandC>(&C::SetStatusText, this);
     jobManager_->AddObserver(statusCommand_.get());
@@ -136,13 +148,13 @@ T* DownloadCommandSetC::Add(T* command, int index) {
 void DownloadCommandSetC::CreateCommands(bool fitToWindow, bool showInfo) {
     using C = DownloadCommandSetC;
     // Commands whose operation is none are bound and updated, and do nothing when pressed.
-    Add(new DownloadCommandC(this, "Download.ToolBandCreated", true, nullptr));
+    Add(new DownloadCommandC(this, "Download.ToolBandCreated", true, &C::OnToolBandCreated));
     Add(new DownloadCommandC(this, "Download.Options", true, &C::OpenOptionsPage));
     Add(new DownloadCommandC(this, "Download.Home", true, &C::GoHomePage));
     Add(new DownloadCommandC(this, "Download.About", true, &C::ShowAbout));
     Add(new DownloadCommandC(this, "Download.Help", true, &C::ShowHelp));
     Add(new DownloadCommandC(this, "Download.CreateLinks", true, &C::CreateLinks));
-    Add(new DownloadCommandC(this, "Download.Search", true, nullptr), kSearch);
+    Add(new DownloadCommandC(this, "Download.Search", true, &C::OpenSearchPage), kSearch);
     Add(new DownloadCommandC(this, "Download.PreviousGallery", true, &C::GoPreviousGallery),
         kPreviousGallery);
     Add(new DownloadCommandC(this, "Download.NextGallery", true, &C::GoNextGallery), kNextGallery);
@@ -156,7 +168,7 @@ void DownloadCommandSetC::CreateCommands(bool fitToWindow, bool showInfo) {
     Add(new DownloadCommandC(this, "Download.DeleteFile", false, &C::DeleteCurrentFile),
         kDeleteFile);
     Add(new DownloadCommandC(this, "Download.SelectGallery", false, nullptr,
-                             &C::SelectGalleryByText),
+                             &C::SelectGalleryByText, &C::RefreshGalleryListForced),
         kSelectGallery);
     Add(new StateCommandC(this, "Download.Play", true, &C::PlayWithDialog, &C::UpdatePlayState),
         kPlay);
@@ -175,11 +187,12 @@ void DownloadCommandSetC::CreateCommands(bool fitToWindow, bool showInfo) {
         ->SetChecked(showInfo);
     Add(new DownloadCommandC(this, "Download.OpenStatusDialog", true, &C::OpenStatusDialog),
         kOpenStatusDialog);
-    Add(new DownloadCommandC(this, "Download.SaveDescriptionFile", false, nullptr),
+    Add(new DownloadCommandC(this, "Download.SaveDescriptionFile", false, &C::SaveDescriptionFile),
         kSaveDescriptionFile);
 }
 
 void DownloadCommandSetC::Quit() {
+    RemovePresetControls();
     if (browser_) {
         RemovePageScriptProperty();
     }
@@ -364,9 +377,12 @@ void DownloadCommandSetC::UpdateCommands(bool restoreFocus) {
 
     const PlayState state = GetPlayState();
     if (state == kPlayIdle || state == kPlayDownloadPage) {
-        SetSensitive(kPlay, !searchShown && GetJobsInProgress() < GetDefaultConnectionsTotal());
+        const bool canStart = !searchShown && GetJobsInProgress() < GetDefaultConnectionsTotal();
+        SetSensitive(kPlay, canStart);
+        SetPresetsSensitive(canStart);
     } else {
         SetSensitive(kPlay, true);
+        SetPresetsSensitive(false);  // Play stops something first
     }
     static_cast<StateCommandC*>(commands_[kPlay])->UpdateState();
     static_cast<StateCommandC*>(commands_[kChangeSecurityLevel])->UpdateState();
@@ -395,7 +411,14 @@ void DownloadCommandSetC::SetGalleryLocation(const std::string& location) {
     if (galleryStore_) {
         galleryStore_->SetRootFolder(location);
     }
+    if (navigator_) {
+        navigator_->SetGallery(nullptr);  // the store's galleries of the old location are gone
+    }
+    RefillGalleryList();
     logPath_ = location + "/Fetchmere.log";
+    if (search_ != nullptr) {
+        search_->AddRoot(location);
+    }
 }
 
 void DownloadCommandSetC::SetKeyboardHook(bool) {}
@@ -410,6 +433,7 @@ void DownloadCommandSetC::OnPresetsMayHaveChanged() {
     if (presets_) {
         presets_->Rescan(moduleFolder_);
     }
+    BuildPlayControl();
 }
 
 void DownloadCommandSetC::OnOptionsApplied() {

@@ -22,6 +22,8 @@
 class DownloadEventsC;
 class DownloadStatusCommandC;
 class GalleryC;
+class GalleryListC;
+class GallerySearchI;
 class GalleryStoreI;
 class JobManagerI;
 class PictureViewC;
@@ -79,6 +81,34 @@ public:
     void ResetStatus(bool countDownloads) override;
     void OnPresetsMayHaveChanged() override;
     void OnOptionsApplied() override;
+
+    // --- Presets, the Play menu and the gallery list ---
+    // What "Download.ToolBandCreated" runs: the Play control is added to the toolbar.
+    void OnToolBandCreated();
+    // Makes a command per option preset and the Play control that shows them: a plain button
+    // without presets, else a menu with one button per preset.
+    void BuildPlayControl();
+    // Takes the preset buttons out of the Play menu and deletes the preset commands.
+    void RemovePresetControls();
+    // Makes the controller follow the options of the set (none: the options page's set).
+    void ApplyOptions(const OptionSetC* set) { options_.ApplyOptions(set); }
+
+    // --- Gallery list refresh and Save Description File ---
+    // The SelectGallery combo box's drop-down: RefreshGalleryList (true), which rescans the
+    // store and fills the gallery list again when a gallery changed since the last look.
+    void RefreshGalleryListForced() { RefreshGalleryList(true); }
+    // Saves the navigator's gallery as a file list or download description where the user
+    // chooses.
+    void SaveDescriptionFile();
+
+    // --- Search pages ---
+    // Opens "search.htm" with empty fields.
+    void OpenSearchPage();
+    // The search page's share of the navigation routing: true when the address was one of its
+    // actions, which then searched and went on to "found.htm".
+    bool OnSearchNavigate(const std::string& address);
+    // Renders the last search result into the shown "found.htm".
+    void ShowSearchResult();
 
     platform::WindowHandle GetFrameWindow() const { return frame_; }
     DownloadSettingsC* GetSettings() const { return settings_; }
@@ -183,6 +213,9 @@ private:
     void ShowAfterDeletion(bool fileToShow);
     bool RunEditGalleryDialog(GalleryC* gallery, const std::string& fileName);
     static void SetStatusText(const char* text, void* context);
+    // Takes a use of the process's search service and makes the search page's option set.
+    void OpenSearch();
+    void SetPresetsSensitive(bool sensitive);
 
     platform::WindowHandle frame_ = nullptr;
     platform::ComPtrC<platform::WebBrowserI> browser_;
@@ -213,4 +246,15 @@ private:
     OptionsControllerC options_;
     std::unique_ptr<OptionPresetSetC> presets_;  // the preset files of the module folder
     platform::HKEY registryRoot_;
+
+    // Presets, the Play menu and the gallery list.
+    std::unique_ptr<GalleryListC> galleryList_;
+    ControlI* playControl_ = nullptr;    // owned by the toolbar
+    ControlPointerSetC presetControls_;  // the preset buttons in the Play menu
+    CommandPointerSetC presetCommands_;  // owned by the command set
+    // Search pages and gallery list refresh.
+    GallerySearchI* search_ = nullptr;  // one use of the process's service
+    std::unique_ptr<OptionSetC> searchOptions_;
+    std::string searchResult_;
+    uint32_t searchStamp_ = 0;  // the service's change tick when the galleries were last read
 };

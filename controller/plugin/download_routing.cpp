@@ -94,6 +94,7 @@ bool DownloadCommandSetC::OnBeforeNavigate(const std::string& address) {
     }
     const char* module = modulePath_.c_str();
     if (IsSameUrl(module, "found.htm/OnReady", address.c_str())) {
+        ShowSearchResult();
         return true;
     }
     size_t prefix = 0;
@@ -118,7 +119,8 @@ bool DownloadCommandSetC::OnBeforeNavigate(const std::string& address) {
     }
     if (!wasPage && !galleryPageShown_ && !wasFolder && !galleryFolderShown_) {
         if (address.compare(0, 4, "res:") == 0 &&
-            options_.OnOptionsNavigate(browser_.Get(), frame_, address)) {
+            (options_.OnOptionsNavigate(browser_.Get(), frame_, address) ||
+             OnSearchNavigate(address))) {
             return true;
         }
         if (slideshowRunning_) {

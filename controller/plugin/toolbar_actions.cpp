@@ -4,6 +4,7 @@
 #include "controller/dlg_edit_gallery.h"
 #include "controller/modal_ui_scope.h"
 #include "controller/plugin/download_command_set.h"
+#include "controller/plugin/gallery_list.h"
 #include "engine/registry_values.h"
 #include "galleries/gallery.h"
 #include "galleries/gallery_file.h"
@@ -20,8 +21,6 @@ namespace {
 
 constexpr char kHomePage[] = "https://www.fetchmere.example/";
 constexpr char kHelpPage[] = "https://www.fetchmere.example/help/contents.htm";
-constexpr char kGalleryPrefix[] = "Gallery: ";
-constexpr size_t kGalleryPrefixLength = sizeof(kGalleryPrefix) - 1;
 
 }  // namespace
 
@@ -131,11 +130,15 @@ void DownloadCommandSetC::GoLastGallery() {
 
 void DownloadCommandSetC::SelectGalleryByText(const char* text) {
     pictureView_->DeletePictureCopies();
-    const std::string item = text != nullptr ? text : "";
-    GalleryC* gallery = item.size() > kGalleryPrefixLength
-                            ? galleryStore_->FindGallery(item.substr(kGalleryPrefixLength))
-                            : nullptr;
-    if (gallery != nullptr && !gallery->IsDeleted()) {
+    GalleryC* gallery =
+        galleryList_ ? galleryList_->FindGallery(text != nullptr ? text : "") : nullptr;
+    if (gallery != nullptr && gallery == navigator_->GetTemporaryGallery()) {
+        // The description shown from outside the gallery location stays the navigator's own.
+        const GalleryFileC* first = gallery->GetNextFile(nullptr);
+        if (first != nullptr && navigator_->GoToTemporaryFile(first->GetPath(), false)) {
+            ShowGalleryView();
+        }
+    } else if (gallery != nullptr) {
         navigator_->SetGallery(gallery);
         navigator_->Next(false);
         ShowGalleryView();
@@ -266,11 +269,7 @@ void DownloadCommandSetC::EditCurrentGallery() {
 }
 
 std::string DownloadCommandSetC::GetCurrentGalleryFolder() const {
-    const GalleryFileC* file = navigator_ ? navigator_->GetFile() : nullptr;
-    if (file == nullptr || file->GetGallery() == nullptr) {
-        return {};
-    }
-    return file->GetGallery()->GetFolderPath();
+    return galleryList_ ? galleryList_->GetCurrentFolder() : std::string();
 }
 
 void DownloadCommandSetC::NavigateToGalleryFolder() {

@@ -1,11 +1,10 @@
-// What the gallery view needs of the slideshow, the downloads and the gallery list, in their
-// plain forms: the slideshow's state (without a timer that steps it), stopping this window's
-// downloads, rescanning the store and the message window's position text. Starting a download
-// of the page, moving the band and filling the gallery combo box do nothing here.
+// What the gallery view needs of the slideshow and the downloads, in their plain forms: the
+// slideshow's state (without a timer that steps it), stopping this window's downloads and the
+// message window's position text. Starting a download of the page and moving the band do
+// nothing here.
 #include <cstdio>
 
 #include "controller/plugin/download_command_set.h"
-#include "galleries/gallery_store.h"
 #include "galleries/slide_navigator.h"
 #include "manager/job_manager.h"
 
@@ -36,24 +35,6 @@ bool DownloadCommandSetC::StopDownloads(bool wait) {
     }
     return true;
 }
-
-void DownloadCommandSetC::RescanGalleries() {
-    if (!galleryStore_) {
-        return;
-    }
-    galleryStore_->RefreshAll(true);
-    UpdateMessageText();
-    UpdateCommands(false);
-}
-
-void DownloadCommandSetC::RefreshGalleryList(bool refill) {
-    galleryStore_->RefreshAll(false);
-    if (refill) {
-        RefillGalleryList();
-    }
-}
-
-void DownloadCommandSetC::RefillGalleryList() {}
 
 void DownloadCommandSetC::UpdateMessageText() {
     std::string text;
