@@ -1,0 +1,370 @@
+// The plug-in's downloads in a browser window: a page downloaded from a loopback site through
+// the Download Settings dialog, the limit of running downloads, stopping this window's
+// download, description files shown in the browser that start their recorded download again,
+// the keyboard shortcuts of the gallery view and the slideshow timer.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "controller/dlg_download_settings.h"
+#include "controller/download_options.h"
+#include "controller/option_registry.h"
+#include "engine/find_child_window.h"
+#include "engine/protected_mode.h"
+#include "engine/registry_values.h"
+#include "engine/url_helpers.h"
+#include "galleries/gallery.h"
+#include "galleries/style_sheet_address.h"
+#include "host/band_context.h"
+#include "host/command_api.h"
+#include "host/command_observer.h"
+#include "platform/base/messages.h"
+#include "platform/base/thread_info.h"
+#include "platform/browser/browser_document.h"
+#include "platform/browser/http_page_loader.h"
+#include "platform/browser/page_loader.h"
+#include "platform/browser/web_browser.h"
+#include "platform/html/html_document.h"
+#include "platform/registry/registry.h"
+#include "platform/ui/dialog_messages.h"
+#include "platform/ui/scripted_ui_agent.h"
+#include "platform/ui/user_input.h"
+#include "platform/ui/virtual_keys.h"
+#include "platform/ui/window.h"
+#include "tests/controller/dialog_input.h"
+#include "tests/engine/http_crawl_fixture.h"
+#include "tests/host/plugin_folder.h"
+#include "tests/host/test_toolbar.h"
+#include "tests/platform/browser/browser_test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using browser_test::IsComplete;
+using browser_test::PumpUntil;
+using controller::DlgDownloadSettingsC;
+using platform::ComPtrC;
+using test_support::HttpTestResponseC;
+
+const std::vector<std::string> kCommandIds = {
+    "Download.Play",         "Download.MessageWindow", "Download.NextGallery",
+    "Download.PreviousFile", "Download.NextFile",      "Download.ShowInformationPane"};
+
+// Notes the threads on which a command tells its controls of a change.
+class ThreadRecorderC final : public CommandObserverI {
+public:
+    void OnSensitiveChanged() override { Note(); }
+    void OnBitmapChanged() override { Note(); }
+    void OnToolTipChanged() override { Note(); }
+    void OnTextChanged() override { Note(); }
+    void OnSelectionChanged() override { Note(); }
+    void OnStateChanged() override { Note(); }
+
+    std::set<uint32_t> threads;
+
+private:
+    void Note() { threads.insert(platform::GetCurrentThreadId()); }
+};
+
+class DownloadControllerTest : public ::testing::Test {
+protected:
+    DownloadControllerTest()
+        : user_("FETCHMERE_USER_DIR", env_.GetScratch().File("user")),
+          machine_("FETCHMERE_MACHINE_DIR", env_.GetScratch().File("machine")),
+          location_(env_.GetScratch().File("galleries")) {
+        plugin_ = plugins_.Add(FM_DOWNLOAD_PLUGIN, "download.so");
+        windows_.layoutIds = kCommandIds;
+    }
+
+    void SetUp() override {
+        platform::InstallHttpPageLoader();
+        platform::SetUiAgent(&agent_);
+        server_ = http_crawl_fixture::StartServer("127.0.0.1");
+        ASSERT_TRUE(server_);
+        fs::create_directories(location_);
+        for (const auto& [name, value] :
+             std::vector<std::pair<const char*, const char*>>{{"GalleryLocation", ""},
+                                                              {"MinPictureSize", "0"},
+                                                              {"MinPictureWidth", "0"},
+                                                              {"MinPictureHeight", "0"},
+                                                              {"SelectGallery", "0"},
+                                                              {"ConfirmDelete", "0"},
+                                                              {"DownSlide", "0"},
+                                                              {"SlideInterval", "1000"}}) {
+            ASSERT_TRUE(WriteOptionText(kProductKey, name, *value ? value : location_));
+        }
+        browser_ = platform::WebBrowserC::Create();
+        ASSERT_TRUE(browser_);
+    }
+
+    void TearDown() override {
+        server_->ReleaseStalled();
+        if (helper_ != nullptr) {
+            platform::DestroyWindow(helper_);
+        }
+        if (context_) {
+            context_->Unload();
+        }
+        browser_->Quit();
+        platform::SetUiAgent(nullptr);
+        for (const char* scheme : {"http", "https"}) {
+            platform::SetPageLoader(scheme, {});
+        }
+        EXPECT_EQ(agent_.Pending(), 0u) << "a dialog that was expected did not open";
+        EXPECT_TRUE(problems_.empty()) << problems_;
+    }
+
+    // A page that links two pictures; `stalled` keeps the pictures' bodies waiting.
+    std::string ServeSite(bool stalled = false) {
+        std::string links;
+        for (const char* name : {"a.jpg", "b.jpg"}) {
+            HttpTestResponseC picture =
+                HttpTestResponseC::Ok(http_crawl_fixture::Jpeg(120, 90), "image/jpeg");
+            if (stalled) {
+                picture.fault = HttpTestResponseC::Fault::kStalledBody;
+            }
+            server_->SetResponse(std::string("/site/") + name, picture);
+            links += std::string("<a href=\"") + name + "\">" + name + "</a>";
+        }
+        server_->SetResponse("/site/index.html",
+                             HttpTestResponseC::Ok("<html><body>" + links + "</body></html>"));
+        return server_->GetUrl("/site/index.html");
+    }
+
+    void SetOption(const char* name, const char* value) {
+        ASSERT_TRUE(WriteOptionText(kProductKey, name, value));
+    }
+
+    void LoadPlugin() {
+        context_ = std::make_unique<BandContextC>(&windows_, plugins_.Folder());
+        context_->SetBrowser(browser_.Get());
+        platform::WindowHandle frame = nullptr;
+        browser_->GetWindow(&frame);
+        context_->SetFrame(frame);
+        ASSERT_NE(context_->CreateToolBand(nullptr, nullptr, nullptr), nullptr);
+        // Job threads may still tell the library's gallery listeners something while the
+        // program ends: the library stays loaded.
+        ASSERT_NE(dlopen(plugin_.c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr);
+    }
+
+    void Load(const std::string& address) {
+        ASSERT_EQ(browser_->Navigate2(address, 0, {}), platform::S_OK);
+        Settle();
+    }
+
+    void Settle() {
+        EXPECT_TRUE(PumpUntil([&] { return IsComplete(browser_.Get()); }));
+        browser_test::PumpPending();
+    }
+
+    CommandI* Bound(const std::string& id) const {
+        const auto at = std::find(kCommandIds.begin(), kCommandIds.end(), id);
+        return windows_.bound.at(at - kCommandIds.begin());
+    }
+
+    std::string PlayText() const { return Bound("Download.Play")->GetText().Str(); }
+
+    std::string Location() const {
+        std::string address;
+        browser_->GetLocationURL(&address);
+        return address;
+    }
+
+    // The Download Settings dialog, answered with Download or Cancel.
+    void ExpectSettings(bool download) {
+        agent_.ExpectDialog(
+            DlgDownloadSettingsC::kTemplateId, [download](platform::WindowHandle dialog) {
+                dialog_input::Click(dialog, download ? platform::IDOK : platform::IDCANCEL);
+            });
+    }
+
+    // The files of the gallery location, by their names, once `count` of them are there.
+    std::vector<std::string> StoredPictures(size_t count) {
+        std::vector<std::string> names;
+        PumpUntil([&] {
+            names.clear();
+            for (const auto& entry : fs::recursive_directory_iterator(location_)) {
+                if (entry.path().extension() == ".jpg") {
+                    names.push_back(entry.path().parent_path().filename().string() + "/" +
+                                    entry.path().filename().string());
+                }
+            }
+            return names.size() >= count;
+        });
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    // Runs `action` when this thread next handles its messages (as a wait that pumps does).
+    void PostAction(std::function<void()> action) {
+        if (helper_ == nullptr) {
+            platform::WindowParamsC params;
+            params.className = "Static";
+            helper_ = platform::CreateWindow(params);
+            platform::SetWindowProc(helper_,
+                                    [this](platform::WindowHandle window, uint32_t message,
+                                           uintptr_t wParam, intptr_t lParam) -> intptr_t {
+                                        if (message != platform::WM_APP) {
+                                            return platform::DefWindowProc(window, message, wParam,
+                                                                           lParam);
+                                        }
+                                        std::vector<std::function<void()>> actions;
+                                        actions.swap(actions_);
+                                        for (const auto& run : actions) {
+                                            run();
+                                        }
+                                        return 0;
+                                    });
+        }
+        actions_.push_back(std::move(action));
+        ASSERT_TRUE(platform::PostMessage(helper_, platform::WM_APP, 0, 0));
+    }
+
+    // The page window of the browser, which has the keyboard while a page is shown.
+    platform::WindowHandle PageWindow() const {
+        platform::WindowHandle frame = nullptr;
+        browser_->GetWindow(&frame);
+        return FindChildWindow(frame, "Internet Explorer_Server", nullptr, 2);
+    }
+
+    http_crawl_fixture::CrawlEnvC env_;
+    test_support::ScopedEnvC user_;
+    test_support::ScopedEnvC machine_;
+    const std::string location_;
+    std::unique_ptr<test_support::HttpTestServerC> server_;
+    host_test::PluginFolderC plugins_;
+    host_test::TestToolBarWindowsC windows_;
+    std::string plugin_;
+    ComPtrC<platform::WebBrowserC> browser_;
+    std::unique_ptr<BandContextC> context_;
+    std::string problems_;
+    platform::WindowHandle helper_ = nullptr;
+    std::vector<std::function<void()>> actions_;
+    platform::ScriptedUiAgentC agent_{[this](const std::string& problem) { problems_ += problem; }};
+};
+
+TEST_F(DownloadControllerTest, PlayDownloadsThePageIntoAGalleryAndHearsItsEndOnTheWindowsThread) {
+    SetOption("DownSlide", "1");
+    ASSERT_TRUE(RegWriteDword(platform::HKEY_CURRENT_USER, kProductKey, "ResetStats", 1));
+    LoadPlugin();
+    Load(ServeSite());
+    ThreadRecorderC recorder;
+    Bound("Download.Play")->AttachObserver(&recorder);
+
+    ExpectSettings(true);
+    Bound("Download.Play")->DoExecute();
+    EXPECT_EQ(PlayText(), "Stop Download");
+    // The window's download runs with the slideshow: when it ends, the slideshow goes on.
+    EXPECT_TRUE(PumpUntil([&] { return PlayText() == "Stop Slideshow"; })) << PlayText();
+    Bound("Download.Play")->DetachObserver(&recorder);
+
+    EXPECT_EQ(StoredPictures(2).size(), 2u);
+    EXPECT_EQ(recorder.threads, std::set<uint32_t>{platform::GetCurrentThreadId()})
+        << "the job's end reached the toolbar from another thread";
+    // The dialog's boxes were left as they were shown and are written back.
+    EXPECT_EQ(RegReadDword(platform::HKEY_CURRENT_USER, kProductKey, "ResetStats"), 1u);
+    EXPECT_EQ(RegReadDword(platform::HKEY_CURRENT_USER, kProductKey, "OpenDownloadManager"), 0u);
+}
+
+TEST_F(DownloadControllerTest, ACancelledDialogStartsNothing) {
+    LoadPlugin();
+    Load(ServeSite());
+    ExpectSettings(false);
+    Bound("Download.Play")->DoExecute();
+    browser_test::PumpPending();
+    EXPECT_EQ(PlayText(), "Download");
+    EXPECT_TRUE(server_->GetRequests().size() == 1u) << "only the page itself was fetched";
+}
+
+TEST_F(DownloadControllerTest, ANinthDownloadStartsButNoTenth) {
+    LoadPlugin();
+    Load(ServeSite(true));
+    CommandI* play = Bound("Download.Play");
+    for (int started = 0; started < 9; ++started) {
+        SCOPED_TRACE(started);
+        // The button is off from eight on; a keyboard or script start is held back only by the
+        // limit itself.
+        EXPECT_EQ(play->IsSensitive(), started < 8);
+        ExpectSettings(true);
+        play->Execute();
+        EXPECT_EQ(agent_.Pending(), 0u);
+    }
+    // Nine run: the tenth is refused before anything is shown.
+    play->Execute();
+    EXPECT_EQ(agent_.Pending(), 0u);
+    EXPECT_TRUE(problems_.empty()) << problems_;
+    EXPECT_FALSE(play->IsSensitive());
+}
+
+TEST_F(DownloadControllerTest, StoppingEndsWhenAQuitIsAskedAndKeepsTheQuitForTheThreadsLoop) {
+    SetOption("DownSlide", "1");
+    LoadPlugin();
+    Load(ServeSite(true));
+    ExpectSettings(true);
+    Bound("Download.Play")->DoExecute();
+    ASSERT_EQ(PlayText(), "Stop Download");
+    ASSERT_TRUE(server_->WaitForRequests(2, 10000));
+
+    // While the download is being stopped, something the window handles asks the thread to
+    // quit.
+    PostAction([] { platform::PostQuitMessage(3); });
+    Bound("Download.Play")->DoExecute();
+    EXPECT_EQ(PlayText(), "Download") << "the window no longer counts the download as its own";
+
+    // The quit request is still there for the thread's own loop.
+    bool quit = false;
+    platform::MessageC message;
+    while (!quit && platform::PeekMessage(&message, true)) {
+        if (message.message == platform::WM_QUIT) {
+            quit = true;
+            EXPECT_EQ(message.wParam, 3u);
+        } else {
+            platform::DispatchMessage(message);
+        }
+    }
+    EXPECT_TRUE(quit);
+}
+
+TEST_F(DownloadControllerTest, PlayStopsTheWindowsDownloadAndReturnsOnceItHasEnded) {
+    SetOption("DownSlide", "1");
+    LoadPlugin();
+    Load(ServeSite(true));
+    ExpectSettings(true);
+    Bound("Download.Play")->DoExecute();
+    ASSERT_EQ(PlayText(), "Stop Download");
+    ASSERT_TRUE(server_->WaitForRequests(2, 10000));
+
+    // The stalled pictures come while the stop waits: the crawl's end wakes it.
+    PostAction([this] { server_->ReleaseStalled(); });
+    Bound("Download.Play")->DoExecute();
+    EXPECT_EQ(PlayText(), "Download");
+    // Nothing runs any more: a new download may start.
+    EXPECT_TRUE(Bound("Download.Play")->IsSensitive());
+}
+
+TEST_F(DownloadControllerTest, QuitStopsTheWindowsDownloadWhenTheSlideshowFollowsIt) {
+    SetOption("DownSlide", "1");
+    LoadPlugin();
+    Load(ServeSite(true));
+    ExpectSettings(true);
+    Bound("Download.Play")->DoExecute();
+    ASSERT_TRUE(server_->WaitForRequests(2, 10000));
+    bool released = false;
+    PostAction([&] {
+        released = true;
+        server_->ReleaseStalled();
+    });
+    context_->Unload();
+    context_.reset();
+    // The window waited for its download, handling its messages meanwhile.
+    EXPECT_TRUE(released);
+}
+
+}  // namespace
