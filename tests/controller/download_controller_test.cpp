@@ -30,6 +30,7 @@
 #include "platform/browser/browser_document.h"
 #include "platform/browser/http_page_loader.h"
 #include "platform/browser/page_loader.h"
+#include "platform/browser/travel_log.h"
 #include "platform/browser/web_browser.h"
 #include "platform/html/html_document.h"
 #include "platform/registry/registry.h"
@@ -202,6 +203,53 @@ protected:
         return names;
     }
 
+    // A description of a recorded download of `startPage` into the gallery "Cats", as a gallery
+    // saves it but without its style sheet, which lies on the maker's site.
+    std::string RecordedDownload(const std::string& startPage) {
+        const std::string source = env_.GetScratch().File("source");
+        fs::create_directories(source);
+        GalleryC gallery(nullptr);
+        EXPECT_TRUE(gallery.CreateFolder(source, "Cats"));
+        CrawlOptionsC options;
+        options.maxDepth = 2;
+        options.enabledTypes.SetFromString("jpg");
+        gallery.AddDownload(startPage.c_str(), &options);
+        const std::string path = source + "/cats-download.xml";
+        EXPECT_TRUE(gallery.SaveDownloadDescription(path));
+        std::ifstream in(path);
+        std::string text;
+        for (std::string line; std::getline(in, line);) {
+            if (line.find("xml-stylesheet") == std::string::npos) {
+                text += line + "\n";
+            }
+        }
+        return text;
+    }
+
+    std::string WriteDescription(const std::string& text) {
+        const std::string path = env_.GetScratch().File("shown/cats.xml");
+        fs::create_directories(fs::path(path).parent_path());
+        std::ofstream(path) << text;
+        return "file://" + path;
+    }
+
+    // What the description's style sheet does in a browser: it leads to the maker's page.
+    void FollowStyleSheet() {
+        ASSERT_EQ(browser_->Navigate2(kNoToolbarPageAddress, 0, {}), platform::S_OK);
+        Settle();
+    }
+
+    std::vector<std::string> TravelAddresses() const {
+        platform::TravelLogC* log = nullptr;
+        std::vector<std::string> addresses;
+        if (platform::Succeeded(browser_->GetTravelLog(&log)) && log != nullptr) {
+            for (const platform::TravelEntryC& entry : log->GetEntries()) {
+                addresses.push_back(entry.address);
+            }
+        }
+        return addresses;
+    }
+
     // Runs `action` when this thread next handles its messages (as a wait that pumps does).
     void PostAction(std::function<void()> action) {
         if (helper_ == nullptr) {
@@ -365,6 +413,77 @@ TEST_F(DownloadControllerTest, QuitStopsTheWindowsDownloadWhenTheSlideshowFollow
     context_.reset();
     // The window waited for its download, handling its messages meanwhile.
     EXPECT_TRUE(released);
+}
+
+TEST_F(DownloadControllerTest, ALocalDescriptionStartsItsRecordedDownloadAtTheStartPage) {
+    LoadPlugin();
+    const std::string start = ServeSite();
+    const std::string description = WriteDescription(RecordedDownload(start));
+    Load(description);
+    FollowStyleSheet();
+    EXPECT_EQ(Location(), start);
+    // No dialog: the file is the user's own. The recorded options and gallery are used.
+    EXPECT_EQ(StoredPictures(2), (std::vector<std::string>{"Cats/a.jpg", "Cats/b.jpg"}));
+    // Back does not return to the description, which would start it again.
+    const std::vector<std::string> travel = TravelAddresses();
+    EXPECT_EQ(std::count(travel.begin(), travel.end(), description), 0) << travel.size();
+}
+
+TEST_F(DownloadControllerTest, ADescriptionFromTheWebStartsOnlyAfterTheSettingsDialog) {
+    SetOption("DownSlide", "1");  // a download of this window shows on the Play button
+    for (const bool download : {false, true}) {
+        SCOPED_TRACE(download);
+        LoadPlugin();
+        const std::string start = ServeSite();
+        server_->SetResponse("/shared/cats.xml",
+                             HttpTestResponseC::Ok(RecordedDownload(start), "text/xml"));
+        Load(server_->GetUrl("/shared/cats.xml"));
+        ExpectSettings(download);
+        FollowStyleSheet();
+        EXPECT_EQ(Location(), start);
+        EXPECT_EQ(agent_.Pending(), 0u) << "the dialog came first";
+        if (download) {
+            EXPECT_EQ(StoredPictures(2), (std::vector<std::string>{"Cats/a.jpg", "Cats/b.jpg"}));
+        } else {
+            EXPECT_EQ(PlayText(), "Download");
+        }
+        context_->Unload();
+        context_.reset();
+    }
+}
+
+TEST_F(DownloadControllerTest, OnlyTheRecordedStartPageStartsTheDownload) {
+    SetOption("DownSlide", "1");  // a download of this window shows on the Play button
+    LoadPlugin();
+    ServeSite();
+    server_->SetResponse("/site/start.html", HttpTestResponseC::Ok("<html><body></body></html>"));
+    Load(WriteDescription(RecordedDownload(server_->GetUrl("/site/start.html"))));
+    // The description sends the browser to its start page, but the user goes elsewhere first.
+    const std::string elsewhere = server_->GetUrl("/site/index.html");
+    ASSERT_EQ(browser_->Navigate2(kNoToolbarPageAddress, 0, {}), platform::S_OK);
+    PostAction([&] { browser_->Navigate2(elsewhere, 0, {}); });
+    Settle();
+    EXPECT_EQ(Location(), elsewhere);
+    browser_test::PumpPending();
+    EXPECT_EQ(PlayText(), "Download") << "nothing started";
+    for (const auto& request : server_->GetRequests()) {
+        EXPECT_EQ(request.path.find(".jpg"), std::string::npos) << request.path;
+    }
+}
+
+TEST_F(DownloadControllerTest, AStartPageThatIsNoWebPageIsNotVisited) {
+    SetOption("DownSlide", "1");
+    // The maker's page, as any web page, loads here from a page of the test.
+    platform::SetPageLoader("http", [](const std::string&, platform::PageContentC* content) {
+        content->bytes = "<html><body><p>maker</p></body></html>";
+        return true;
+    });
+    LoadPlugin();
+    const std::string local = "file://" + env_.GetScratch().Write("local.htm", "<html></html>");
+    Load(WriteDescription(RecordedDownload(local)));
+    FollowStyleSheet();
+    EXPECT_EQ(Location(), kNoToolbarPageAddress);
+    EXPECT_EQ(PlayText(), "Download");
 }
 
 }  // namespace
