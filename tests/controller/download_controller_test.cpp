@@ -35,6 +35,7 @@
 #include "platform/html/html_document.h"
 #include "platform/registry/registry.h"
 #include "platform/ui/dialog_messages.h"
+#include "platform/ui/focus.h"
 #include "platform/ui/scripted_ui_agent.h"
 #include "platform/ui/user_input.h"
 #include "platform/ui/virtual_keys.h"
@@ -248,6 +249,30 @@ protected:
             }
         }
         return addresses;
+    }
+
+    // A gallery folder with its files and its description file.
+    void MakeGallery(const std::string& name, const std::vector<std::string>& files) {
+        const std::string folder = location_ + "/" + name;
+        fs::create_directories(folder);
+        std::string entries;
+        for (const std::string& file : files) {
+            std::ofstream(folder + "/" + file) << "bytes of " << file;
+            entries += "<file name=\"" + file + "\">\r\n<address>http://h/" + file +
+                       "</address>\r\n</file>\r\n";
+        }
+        std::ofstream(folder + "/" + name + ".xml")
+            << "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n"
+               "<gallery xmlns=\"http://www.tervik.com/fetchmere/gdf\" name=\""
+            << name << "\" type=\"gallery\">\r\n<download startpage=\"http://h/\">\r\n"
+            << entries << "</download>\r\n</gallery>\r\n";
+    }
+
+    // The view's page is titled with the file it shows.
+    std::string ShownFile() const {
+        ComPtrC<platform::BrowserDocumentC> document;
+        browser_->GetDocument(&document);
+        return document ? document->GetHtmlDocument()->GetTitle() : std::string();
     }
 
     // Runs `action` when this thread next handles its messages (as a wait that pumps does).
@@ -484,6 +509,114 @@ TEST_F(DownloadControllerTest, AStartPageThatIsNoWebPageIsNotVisited) {
     FollowStyleSheet();
     EXPECT_EQ(Location(), kNoToolbarPageAddress);
     EXPECT_EQ(PlayText(), "Download");
+}
+
+TEST_F(DownloadControllerTest, KeysInTheViewPageReachTheGalleryActions) {
+    MakeGallery("Cats", {"a.jpg", "b.jpg", "c.jpg"});
+    MakeGallery("Dogs", {"d.jpg", "e.jpg"});
+    LoadPlugin();
+    Bound("Download.NextGallery")->DoExecute();
+    Settle();
+    ASSERT_EQ(ShownFile(), "a.jpg");
+
+    using platform::kWithControl;
+    using platform::kWithShift;
+    const struct {
+        uint32_t key;
+        uint32_t modifiers;
+        const char* shown;
+        const char* play;
+    } presses[] = {
+        {platform::VK_RIGHT, 0, "b.jpg", "Start Slideshow"},
+        {platform::VK_LEFT, 0, "a.jpg", "Start Slideshow"},
+        {platform::VK_RIGHT, kWithControl, "d.jpg", "Start Slideshow"},
+        {platform::VK_LEFT, kWithControl, "a.jpg", "Start Slideshow"},
+        {platform::VK_RIGHT, kWithControl | kWithShift, "d.jpg", "Start Slideshow"},
+        {platform::VK_LEFT, kWithControl | kWithShift, "a.jpg", "Start Slideshow"},
+        {platform::VK_RIGHT, kWithShift, "a.jpg", "Start Slideshow"},  // no shortcut
+        {platform::VK_RETURN, 0, "a.jpg", "Stop Slideshow"},
+        {platform::VK_RETURN, 0, "a.jpg", "Start Slideshow"},
+        {platform::VK_DELETE, 0, "b.jpg", "Start Slideshow"},
+    };
+    for (const auto& press : presses) {
+        SCOPED_TRACE(std::to_string(press.key) + "+" + std::to_string(press.modifiers));
+        ASSERT_TRUE(platform::PressKey(PageWindow(), press.key, press.modifiers));
+        Settle();
+        EXPECT_EQ(ShownFile(), press.shown);
+        EXPECT_EQ(PlayText(), press.play);
+    }
+    EXPECT_FALSE(fs::exists(location_ + "/Cats/a.jpg")) << "Delete deleted the shown file";
+
+    // Ctrl+Shift+I is the information pane's toggle.
+    EXPECT_EQ(Bound("Download.ShowInformationPane")->GetState(), 0);
+    platform::PressKey(PageWindow(), 'I', kWithControl | kWithShift);
+    Settle();
+    EXPECT_EQ(Bound("Download.ShowInformationPane")->GetState(), 1);
+}
+
+TEST_F(DownloadControllerTest, KeysElsewhereOrWithAltAreNotTheViewsShortcuts) {
+    MakeGallery("Cats", {"a.jpg", "b.jpg"});
+    LoadPlugin();
+    Bound("Download.NextGallery")->DoExecute();
+    Settle();
+    ASSERT_EQ(ShownFile(), "a.jpg");
+
+    // The toolbar's own window has the keyboard.
+    platform::PressKey(windows_.LastToolBar()->GetWnd(), platform::VK_RIGHT);
+    Settle();
+    EXPECT_EQ(ShownFile(), "a.jpg");
+    // Alt+Right is the browser's Forward.
+    platform::SetFocus(PageWindow());
+    platform::PostMessage(PageWindow(), platform::WM_SYSKEYDOWN, platform::VK_RIGHT, 1 << 29);
+    Settle();
+    EXPECT_EQ(ShownFile(), "a.jpg");
+    // Without the Keyboard option there is no hook.
+    context_->Unload();
+    context_.reset();
+    SetOption("Keyboard", "0");
+    LoadPlugin();
+    Bound("Download.NextGallery")->DoExecute();
+    Settle();
+    platform::PressKey(PageWindow(), platform::VK_RIGHT);
+    Settle();
+    EXPECT_EQ(ShownFile(), "a.jpg");
+}
+
+TEST_F(DownloadControllerTest, TheSlideshowStepsOnItsTimerAndStartsAgainFromTheLastFile) {
+    SetOption("SlideInterval", "0.01");
+    MakeGallery("Cats", {"a.jpg", "b.jpg", "c.jpg"});
+    LoadPlugin();
+    Bound("Download.NextGallery")->DoExecute();
+    Settle();
+    for (int press = 0; press < 2; ++press) {
+        Bound("Download.NextFile")->DoExecute();
+        Settle();
+    }
+    ASSERT_EQ(ShownFile(), "c.jpg");
+    EXPECT_EQ(Bound("Download.MessageWindow")->GetText().Str(), "3/3");
+
+    Bound("Download.Play")->DoExecute();
+    EXPECT_EQ(PlayText(), "Stop Slideshow");
+    // From the last file the show starts again at the first; without SlideRestart it stops
+    // after the last.
+    std::vector<std::string> shown;
+    EXPECT_TRUE(PumpUntil([&] {
+        const std::string file = ShownFile();
+        if (!file.empty() && (shown.empty() || shown.back() != file)) {
+            shown.push_back(file);
+        }
+        return PlayText() == "Start Slideshow";
+    }));
+    EXPECT_EQ(shown, (std::vector<std::string>{"c.jpg", "a.jpg", "b.jpg", "c.jpg"}));
+    EXPECT_EQ(Bound("Download.MessageWindow")->GetText().Str(), "3/3");
+}
+
+TEST_F(DownloadControllerTest, TheBandPlacementIsTriedOncePerUser) {
+    LoadPlugin();
+    EXPECT_EQ(RegReadDword(platform::HKEY_CURRENT_USER, kProductKey, "ToolbarMoved"), 0u);
+    Load(ServeSite());
+    EXPECT_EQ(RegReadDword(platform::HKEY_CURRENT_USER, kProductKey, "ToolbarMoved"), 1u);
+    EXPECT_EQ(Bound("Download.MessageWindow")->GetText().Str(), "") << "the sentinel is gone";
 }
 
 }  // namespace
