@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "controller/dlg_download_settings.h"
+#include "controller/dlg_go_to_gallery.h"
 #include "controller/download_options.h"
 #include "controller/option_registry.h"
 #include "engine/find_child_window.h"
@@ -34,6 +35,7 @@
 #include "platform/browser/web_browser.h"
 #include "platform/html/html_document.h"
 #include "platform/registry/registry.h"
+#include "platform/ui/combo_box.h"
 #include "platform/ui/dialog_messages.h"
 #include "platform/ui/focus.h"
 #include "platform/ui/scripted_ui_agent.h"
@@ -617,6 +619,26 @@ TEST_F(DownloadControllerTest, TheBandPlacementIsTriedOncePerUser) {
     Load(ServeSite());
     EXPECT_EQ(RegReadDword(platform::HKEY_CURRENT_USER, kProductKey, "ToolbarMoved"), 1u);
     EXPECT_EQ(Bound("Download.MessageWindow")->GetText().Str(), "") << "the sentinel is gone";
+}
+
+TEST_F(DownloadControllerTest, CtrlEnterShowsTheGalleryChosenInGoToGallery) {
+    MakeGallery("Cats", {"a.jpg"});
+    MakeGallery("Dogs", {"d.jpg", "e.jpg"});
+    LoadPlugin();
+    Bound("Download.NextGallery")->DoExecute();
+    Settle();
+    ASSERT_EQ(ShownFile(), "a.jpg");
+    agent_.ExpectDialog(
+        controller::DlgGoToGalleryC::kTemplateId, [](platform::WindowHandle dialog) {
+            platform::ComboBoxC list(
+                dialog_input::Item(dialog, controller::DlgGoToGalleryC::kGalleryCombo));
+            list.SetCurSel(list.FindStringExact(-1, "Dogs"));
+            dialog_input::Click(dialog, platform::IDOK);
+        });
+    platform::PressKey(PageWindow(), platform::VK_RETURN, platform::kWithControl);
+    Settle();
+    EXPECT_EQ(ShownFile(), "d.jpg");
+    EXPECT_EQ(PlayText(), "Start Slideshow") << "Ctrl+Enter is not Play";
 }
 
 }  // namespace
