@@ -11,6 +11,8 @@
 #include "galleries/gallery.h"
 #include "galleries/gallery_store.h"
 #include "galleries/slide_navigator.h"
+#include "galleries/view_pages.h"
+#include "platform/base/module.h"
 #include "platform/browser/travel_log.h"
 #include "platform/ui/dialog_messages.h"
 
@@ -67,7 +69,9 @@ bool DownloadCommandSetC::OnDescriptionPage(const std::string& address, bool* ca
         }
         return true;
     }
-    browser_->Navigate2(dataFolder_ + "/view.htm", 0, {});
+    // The view page shows the gallery once it has loaded (the follow-up).
+    WriteViewPages(platform::GetModuleHandleFromAddress(&kBlankPage), dataFolder_);
+    browser_->Navigate2(dataFolder_ + "/" + kViewPageName, 0, {});
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "controller/dlg_go_to_gallery.h"
 #include "controller/download_options.h"
 #include "controller/option_registry.h"
+#include "engine/browser_helpers.h"
 #include "engine/find_child_window.h"
 #include "engine/protected_mode.h"
 #include "engine/registry_values.h"
@@ -29,12 +31,14 @@
 #include "platform/base/messages.h"
 #include "platform/base/thread_info.h"
 #include "platform/browser/browser_document.h"
+#include "platform/browser/context_menu_extension.h"
 #include "platform/browser/http_page_loader.h"
 #include "platform/browser/page_loader.h"
 #include "platform/browser/travel_log.h"
 #include "platform/browser/web_browser.h"
 #include "platform/html/html_document.h"
 #include "platform/registry/registry.h"
+#include "platform/registry/scoped_key.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/dialog_messages.h"
 #include "platform/ui/focus.h"
@@ -135,7 +139,7 @@ protected:
                 picture.fault = HttpTestResponseC::Fault::kStalledBody;
             }
             server_->SetResponse(std::string("/site/") + name, picture);
-            links += std::string("<a href=\"") + name + "\">" + name + "</a>";
+            links += std::string("<a id=\"") + name + "\" href=\"" + name + "\">" + name + "</a>";
         }
         server_->SetResponse("/site/index.html",
                              HttpTestResponseC::Ok("<html><body>" + links + "</body></html>"));
@@ -275,6 +279,24 @@ protected:
         ComPtrC<platform::BrowserDocumentC> document;
         browser_->GetDocument(&document);
         return document ? document->GetHtmlDocument()->GetTitle() : std::string();
+    }
+
+    // The browser's context-menu entry "Save To Gallery", the host's page, as registered.
+    void RegisterSaveToGallery() {
+        platform::ScopedKeyC key;
+        ASSERT_EQ(platform::RegCreateKey(platform::HKEY_CURRENT_USER,
+                                         std::string(platform::kMenuExtKey) + "\\Save To Gallery",
+                                         key.Out()),
+                  platform::ERROR_SUCCESS);
+        const std::string address = std::string("res://") + FM_HOSTREL + "/DownloadToGallery.htm";
+        ASSERT_EQ(platform::RegSetValue(key.Get(), "", platform::REG_SZ,
+                                        std::span(reinterpret_cast<const uint8_t*>(address.c_str()),
+                                                  address.size() + 1)),
+                  platform::ERROR_SUCCESS);
+        const uint8_t contexts = 0x22;
+        ASSERT_EQ(platform::RegSetValue(key.Get(), "Contexts", platform::REG_BINARY,
+                                        std::span(&contexts, 1)),
+                  platform::ERROR_SUCCESS);
     }
 
     // Runs `action` when this thread next handles its messages (as a wait that pumps does).
@@ -639,6 +661,41 @@ TEST_F(DownloadControllerTest, CtrlEnterShowsTheGalleryChosenInGoToGallery) {
     Settle();
     EXPECT_EQ(ShownFile(), "d.jpg");
     EXPECT_EQ(PlayText(), "Start Slideshow") << "Ctrl+Enter is not Play";
+}
+
+TEST_F(DownloadControllerTest, ALinkSavedToTheGalleryIsFetchedByItselfIntoTheWindowsSlideshow) {
+    SetOption("DownSlide", "1");
+    // The settings' limits would refuse the picture: a single link is fetched whatever they say.
+    SetOption("MinPictureWidth", "1000");
+    SetOption("MaxLinkDist", "0");
+    RegisterSaveToGallery();
+    LoadPlugin();
+    Load(ServeSite());
+    const PageObjectC<platform::HtmlElementC> link =
+        FindDocumentElement(browser_.Get(), "a.jpg", 0);
+    ASSERT_TRUE(link);
+    ASSERT_EQ(platform::RunContextMenuExtension(*browser_, *link,
+                                                platform::ReadContextMenuExtensions().front()),
+              platform::S_OK);
+    EXPECT_EQ(PlayText(), "Stop Download");
+    // The window's slideshow follows the download and goes on when it has ended.
+    EXPECT_TRUE(PumpUntil([&] { return PlayText() == "Stop Slideshow"; })) << PlayText();
+    const std::vector<std::string> stored = StoredPictures(1);
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_TRUE(stored.front().ends_with("/a.jpg")) << stored.front();
+}
+
+TEST_F(DownloadControllerTest, AGallerysOwnDescriptionOpensTheGalleryInTheView) {
+    MakeGallery("Cats", {"a.jpg", "b.jpg"});
+    LoadPlugin();
+    const std::string description = "file://" + location_ + "/Cats/Cats.xml";
+    Load(description);
+    FollowStyleSheet();
+    EXPECT_EQ(ShownFile(), "a.jpg");
+    EXPECT_EQ(PlayText(), "Start Slideshow");
+    EXPECT_TRUE(Bound("Download.NextFile")->IsSensitive());
+    const std::vector<std::string> travel = TravelAddresses();
+    EXPECT_EQ(std::count(travel.begin(), travel.end(), description), 0) << travel.size();
 }
 
 }  // namespace
