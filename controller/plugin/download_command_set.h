@@ -248,15 +248,15 @@ private:
     bool usesDownloadManager_ = false;
     std::atomic<bool> downloading_{false};  // a download started here runs
     bool galleryPageShown_ = false;
-    std::unique_ptr<DownloadStatusCommandC> statusCommand_;  // the message window's downloads
-    bool slideshowRunning_ = false;
-    bool showingView_ = false;  // ShowGalleryView runs
     bool galleryFolderShown_ = false;
     bool storeHasGalleries_ = false;
     bool pageNotWeb_ = false;
     std::string noPromptGallery_;
-    std::string galleryFolder_;
     std::string logPath_;
+    // The gallery view.
+    std::unique_ptr<DownloadStatusCommandC> statusCommand_;  // the message window's downloads
+    bool slideshowRunning_ = false;
+    bool showingView_ = false;  // ShowGalleryView runs
     std::array<CommandC*, kCommandCount> commands_{};
     DownloadSettingsC* settings_;
     OptionsControllerC options_;
