@@ -42,6 +42,7 @@
 #include "platform/ui/combo_box.h"
 #include "platform/ui/dialog_messages.h"
 #include "platform/ui/focus.h"
+#include "platform/ui/rebar.h"
 #include "platform/ui/scripted_ui_agent.h"
 #include "platform/ui/user_input.h"
 #include "platform/ui/virtual_keys.h"
@@ -635,12 +636,79 @@ TEST_F(DownloadControllerTest, TheSlideshowStepsOnItsTimerAndStartsAgainFromTheL
     EXPECT_EQ(Bound("Download.MessageWindow")->GetText().Str(), "3/3");
 }
 
-TEST_F(DownloadControllerTest, TheBandPlacementIsTriedOncePerUser) {
+// Shows a command's text in an edit window, as the toolbar's message window does.
+class TextMirrorC final : public CommandObserverI {
+public:
+    TextMirrorC(CommandI* command, platform::WindowHandle edit) : command_(command), edit_(edit) {}
+    void OnSensitiveChanged() override {}
+    void OnBitmapChanged() override {}
+    void OnToolTipChanged() override {}
+    void OnTextChanged() override { platform::SetWindowText(edit_, command_->GetText().Str()); }
+    void OnSelectionChanged() override {}
+    void OnStateChanged() override {}
+
+private:
+    CommandI* command_;
+    platform::WindowHandle edit_;
+};
+
+TEST_F(DownloadControllerTest, TheFirstNavigationMovesTheToolbarsBandToARowOfItsOwnOnce) {
+    // The browser's rebar holds another band, then the toolbar's, whose message window is an
+    // edit that shows the MessageWindow command's text.
+    const platform::WindowHandle rebar = browser_->GetRebarWindow();
+    ASSERT_NE(rebar, nullptr);
+    std::vector<platform::WindowHandle> edits;
+    for (const char* text : {"address", ""}) {
+        platform::WindowParamsC holder;
+        holder.className = "Static";
+        holder.style = platform::WS_CHILD;
+        holder.parent = rebar;
+        const platform::WindowHandle child = platform::CreateWindow(holder);
+        platform::WindowParamsC edit;
+        edit.className = "Edit";
+        edit.text = text;
+        edit.style = platform::WS_CHILD;
+        edit.parent = child;
+        edits.push_back(platform::CreateWindow(edit));
+        platform::RebarBandInfoC band;
+        band.mask = platform::RBBIM_CHILD | platform::RBBIM_STYLE;
+        band.child = child;
+        ASSERT_NE(platform::SendMessage(rebar, platform::RB_INSERTBAND, static_cast<uintptr_t>(-1),
+                                        reinterpret_cast<intptr_t>(&band)),
+                  0);
+    }
     LoadPlugin();
-    EXPECT_EQ(RegReadDword(platform::HKEY_CURRENT_USER, kProductKey, "ToolbarMoved"), 0u);
+    TextMirrorC mirror(Bound("Download.MessageWindow"), edits.back());
+    Bound("Download.MessageWindow")->AttachObserver(&mirror);
+    const auto styles = [&] {
+        std::vector<bool> breaks;
+        for (int index = 0; index < 2; ++index) {
+            platform::RebarBandInfoC band;
+            band.mask = platform::RBBIM_STYLE;
+            platform::SendMessage(rebar, platform::RB_GETBANDINFO, index,
+                                  reinterpret_cast<intptr_t>(&band));
+            breaks.push_back((band.style & platform::RBBS_BREAK) != 0);
+        }
+        return breaks;
+    };
+
     Load(ServeSite());
+    EXPECT_EQ(styles(), (std::vector<bool>{false, true}));
     EXPECT_EQ(RegReadDword(platform::HKEY_CURRENT_USER, kProductKey, "ToolbarMoved"), 1u);
-    EXPECT_EQ(Bound("Download.MessageWindow")->GetText().Str(), "") << "the sentinel is gone";
+    EXPECT_EQ(platform::GetWindowText(edits.back()), "") << "the sentinel is gone";
+
+    // Never again for this user, also not in a new window's toolbar.
+    platform::RebarBandInfoC plain;
+    plain.mask = platform::RBBIM_STYLE;
+    platform::SendMessage(rebar, platform::RB_SETBANDINFO, 1, reinterpret_cast<intptr_t>(&plain));
+    Bound("Download.MessageWindow")->DetachObserver(&mirror);
+    context_->Unload();
+    context_.reset();
+    LoadPlugin();
+    Bound("Download.MessageWindow")->AttachObserver(&mirror);
+    Load(ServeSite());
+    EXPECT_EQ(styles(), (std::vector<bool>{false, false}));
+    Bound("Download.MessageWindow")->DetachObserver(&mirror);
 }
 
 TEST_F(DownloadControllerTest, CtrlEnterShowsTheGalleryChosenInGoToGallery) {
