@@ -277,5 +277,6 @@ private:
     void RemovePreviousTravelEntry();
     std::unique_ptr<GalleryC> shownDescription_;
     bool descriptionFromWeb_ = false;  // the shown description came from a web address
-    std::string descriptionTarget_;    // the page that the shown description sent the browser to
+    bool descriptionLed_ = false;      // it led the browser on, to the maker's page
+    std::string descriptionTarget_;    // the start page that it sent the browser to instead
 };

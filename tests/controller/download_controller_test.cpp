@@ -766,4 +766,21 @@ TEST_F(DownloadControllerTest, AGallerysOwnDescriptionOpensTheGalleryInTheView) 
     EXPECT_EQ(std::count(travel.begin(), travel.end(), description), 0) << travel.size();
 }
 
+TEST_F(DownloadControllerTest, ADescriptionThatLedNowhereLeavesTheNextPageAlone) {
+    MakeGallery("Cats", {"a.jpg"});
+    SetOption("DownSlide", "1");
+    LoadPlugin();
+    for (const std::string& description :
+         {"file://" + location_ + "/Cats/Cats.xml",
+          WriteDescription(RecordedDownload(server_->GetUrl("/site/index.html")))}) {
+        SCOPED_TRACE(description);
+        Load(description);
+        // The style sheet could not lead the browser on; the user goes to a page.
+        const std::string page = ServeSite();
+        Load(page);
+        EXPECT_EQ(Location(), page);
+        EXPECT_EQ(PlayText(), "Download") << "nothing started, no view shown";
+    }
+}
+
 }  // namespace
