@@ -233,6 +233,10 @@ private:
     // The end events of the jobs that have not finished.
     std::vector<platform::WaitableI*> GetRunningJobEnds();
 
+    // --- Description documents shown in the browser ---
+    // Takes the entry before the current one out of the browser's travel log.
+    void RemovePreviousTravelEntry();
+
     platform::WindowHandle frame_ = nullptr;
     platform::ComPtrC<platform::WebBrowserI> browser_;
     ToolBarI* toolbar_ = nullptr;
@@ -273,8 +277,6 @@ private:
     bool firstNavigation_ = true;  // the band placement is still to be tried
 
     // --- Description documents shown in the browser ---
-    // Takes the entry before the current one out of the browser's travel log.
-    void RemovePreviousTravelEntry();
     std::unique_ptr<GalleryC> shownDescription_;
     bool descriptionFromWeb_ = false;  // the shown description came from a web address
     bool descriptionLed_ = false;      // it led the browser on, to the maker's page
