@@ -783,4 +783,27 @@ TEST_F(DownloadControllerTest, ADescriptionThatLedNowhereLeavesTheNextPageAlone)
     }
 }
 
+TEST_F(DownloadControllerTest, AFileListIsFetchedAtOnce) {
+    SetOption("DownSlide", "1");
+    LoadPlugin();
+    ServeSite();
+    std::string files;
+    for (const char* name : {"a.jpg", "b.jpg"}) {
+        files += std::string("<file name=\"") + name +
+                 "\">\r\n<type>image/jpeg</type>\r\n<address>" +
+                 server_->GetUrl(std::string("/site/") + name) + "</address>\r\n</file>\r\n";
+    }
+    const std::string description = WriteDescription(
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n"
+        "<gallery xmlns=\"http://www.tervik.com/fetchmere/gdf\" name=\"Cats\" "
+        "type=\"filelist\">\r\n"
+        "<download>\r\n" +
+        files + "</download>\r\n</gallery>\r\n");
+    Load(description);
+    FollowStyleSheet();
+    EXPECT_EQ(Location(), description) << "the maker's page is not visited";
+    EXPECT_EQ(PlayText(), "Stop Download");
+    EXPECT_EQ(StoredPictures(2), (std::vector<std::string>{"Cats/a.jpg", "Cats/b.jpg"}));
+}
+
 }  // namespace
