@@ -7,6 +7,7 @@
 #include "controller/plugin/download_command.h"
 #include "controller/plugin/download_events.h"
 #include "controller/plugin/gallery_list.h"
+#include "controller/plugin/job_notice_window.h"
 #include "controller/plugin/state_command.h"
 #include "controller/plugin/toggle_command.h"
 #include "engine/broker.h"
@@ -17,6 +18,7 @@
 #include "engine/text_link_highlighter.h"
 #include "engine/url_helpers.h"
 #include "galleries/gallery_search.h"
+#include "galleries/gallery.h"
 #include "galleries/gallery_store.h"
 #include "galleries/picture_view.h"
 #include "galleries/slide_navigator.h"
@@ -203,6 +205,10 @@ void DownloadCommandSetC::Quit() {
         events_ = nullptr;
     }
     StopSlideshow();
+    if (settings_->slideWhileDownloading) {
+        StopDownloads(true);  // this window's download goes with it
+    }
+    SetKeyboardHook(false);
     if (jobManager_ != nullptr) {
         // Waits for the job threads that are telling observers right now.
         if (statusCommand_) {
@@ -217,6 +223,7 @@ void DownloadCommandSetC::Quit() {
         }
         jobManager_ = nullptr;
     }
+    jobNotices_.reset();  // nothing is told any more
     if (usesDownloadManager_) {
         ReleaseDownloadManager();
         usesDownloadManager_ = false;
@@ -420,8 +427,6 @@ void DownloadCommandSetC::SetGalleryLocation(const std::string& location) {
         search_->AddRoot(location);
     }
 }
-
-void DownloadCommandSetC::SetKeyboardHook(bool) {}
 
 void DownloadCommandSetC::ResetStatus(bool countDownloads) {
     if (statusCommand_) {

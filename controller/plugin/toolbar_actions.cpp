@@ -25,11 +25,14 @@ constexpr char kHelpPage[] = "https://www.fetchmere.example/help/contents.htm";
 }  // namespace
 
 void DownloadCommandSetC::Play(bool showDialog) {
-    const bool openManager = ReadProductDword("OpenDownloadManager") != 0;
+    // Read after the start: the settings dialog may have just changed it.
+    const auto openManagerAsked = [this] {
+        return ReadProductDword("OpenDownloadManager") != 0;
+    };
     switch (GetPlayState()) {
         case kPlayIdle:
             StartPageDownload(showDialog, nullptr);
-            if (openManager) {
+            if (openManagerAsked()) {
                 ShowDownloadManager();
             }
             break;
@@ -48,7 +51,7 @@ void DownloadCommandSetC::Play(bool showDialog) {
                 if (settings_->slideWhileDownloading) {
                     StartSlideshow();
                 }
-                if (openManager) {
+                if (openManagerAsked()) {
                     ShowDownloadManager();
                 }
             }
