@@ -802,7 +802,9 @@ TEST_F(DownloadControllerTest, AFileListIsFetchedAtOnce) {
     Load(description);
     FollowStyleSheet();
     EXPECT_EQ(Location(), description) << "the maker's page is not visited";
-    EXPECT_EQ(PlayText(), "Stop Download");
+    // Two small files may be in before this is read: the slideshow then runs on alone.
+    const std::string play = PlayText();
+    EXPECT_TRUE(play == "Stop Download" || play == "Stop Slideshow") << play;
     EXPECT_EQ(StoredPictures(2), (std::vector<std::string>{"Cats/a.jpg", "Cats/b.jpg"}));
 }
 

@@ -10,6 +10,7 @@
 #include "controller/download_options.h"
 #include "controller/option_registry.h"
 #include "engine/browser_helpers.h"
+#include "manager/dlg_download_to_gallery.h"
 #include "host/band_context.h"
 #include "host/command_api.h"
 #include "host/control.h"
@@ -256,13 +257,19 @@ TEST_F(PlayMenuTest, PlayIsAButtonWithoutPresetsAndAMenuOfThemWithPresets) {
     EXPECT_TRUE(Command(plugins_.Folder() + "/Pictures.xml")->IsSensitive());
 
     // A preset that does not load does nothing; one that loads starts a download of the page
-    // without the Download Settings dialog (the agent would report one).
+    // without the Download Settings dialog (the agent would report one): the job asks for its
+    // gallery, as the user's settings say, and is cancelled there.
     agent_.menuChoice = "Broken";
     DropPlayMenu();
     EXPECT_EQ(Command("Download.Play")->GetText().Str(), "Download");
     agent_.menuChoice = "Pictures";
+    agent_.script.ExpectDialog(DlgDownloadToGalleryC::kTemplateId,
+                               [](platform::WindowHandle dialog) {
+                                   dialog_input::Click(dialog, platform::IDCANCEL);
+                               });
     DropPlayMenu();
     EXPECT_TRUE(agent_.menuChoice.empty()) << "the entry was chosen";
+    ASSERT_TRUE(PumpUntil([&] { return agent_.script.Pending() == 0u; }));
 
     // Without presets again: a plain button, and the preset commands are gone.
     std::filesystem::remove(plugins_.Folder() + "/Pictures.xml");
