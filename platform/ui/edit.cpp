@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "platform/base/messages.h"
+#include "platform/ui/caret.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/dialog_messages.h"
 #include "platform/ui/edit_lines.h"
 #include "platform/ui/font.h"
+#include "platform/ui/text_metrics.h"
 #include "platform/ui/virtual_keys.h"
 #include "platform/ui/window.h"
 #include "platform/ui/window_geometry.h"
@@ -241,18 +243,26 @@ void SetSelection(WindowHandle window, EditStateC& state, intptr_t start, intptr
     state.caret = clamp(end);
 }
 
+LogFontC FontOf(const EditStateC& state) {
+    LogFontC font;
+    if (!GetFontInfo(reinterpret_cast<FontHandle>(state.font), &font)) {
+        GetFontInfo(GetDefaultGuiFont(), &font);
+    }
+    return font;
+}
+
+int32_t LineHeight(const EditStateC& state) {
+    return MeasureFont(FontOf(state)).height;
+}
+
 // The first character of each line; one line unless the edit wraps.
 std::vector<uint32_t> LineStarts(WindowHandle window, const EditStateC& state) {
     const uint32_t style = GetWindowStyle(window);
     if ((style & ES_MULTILINE) == 0) {
         return {0};
     }
-    LogFontC font;
-    if (!GetFontInfo(reinterpret_cast<FontHandle>(state.font), &font)) {
-        GetFontInfo(GetDefaultGuiFont(), &font);
-    }
     const int32_t width = (style & ES_AUTOHSCROLL) != 0 ? 0 : GetClientRect(window).Width();
-    return WrapEditLines(GetWindowText(window), font, width, state.wordBreak);
+    return WrapEditLines(GetWindowText(window), FontOf(state), width, state.wordBreak);
 }
 
 intptr_t LineIndex(WindowHandle window, const EditStateC& state, intptr_t line) {
@@ -356,9 +366,14 @@ intptr_t EditProc(WindowHandle window, uint32_t message, uintptr_t wParam, intpt
             return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS |
                    ((GetWindowStyle(window) & ES_MULTILINE) != 0 ? DLGC_WANTALLKEYS : 0);
         case WM_SETFOCUS:
+            CreateCaret(window, 1, LineHeight(*state));
+            ShowCaret(window);
             Notify(window, EN_SETFOCUS);
             return 0;
         case WM_KILLFOCUS:
+            if (GetCaretWindow() == window) {
+                DestroyCaret();
+            }
             Notify(window, EN_KILLFOCUS);
             return 0;
         case WM_SETFONT:

@@ -5,10 +5,11 @@
 // WM_SETTEXT takes any text. Every change of the text is told to the parent with EN_UPDATE and
 // EN_CHANGE, the focus coming and going with EN_SETFOCUS and EN_KILLFOCUS. WM_COPY, WM_CUT,
 // WM_PASTE and WM_CLEAR (and Ctrl+C, Ctrl+X, Ctrl+V, Ctrl+A typed) work with the clipboard
-// (clipboard.h); a password is never copied. A multi-line edit without ES_AUTOHSCROLL wraps its
-// lines at its client width in its font (WM_SETFONT; none: the default GUI font): a line that
-// does not fit breaks where the word-break procedure says, by default after the last blank
-// before the character that does not fit, and at that character when there is none.
+// (clipboard.h); a password is never copied. The focused edit owns its thread's caret (caret.h). A
+// multi-line edit without ES_AUTOHSCROLL wraps its lines at its client width in its font
+// (WM_SETFONT; none: the default GUI font): a line that does not fit breaks where the word-break
+// procedure says, by default after the last blank before the character that does not fit, and at
+// that character when there is none.
 #pragma once
 
 #include <cstdint>

@@ -23,12 +23,14 @@
 #include "platform/base/module.h"
 #include "platform/registry/scoped_key.h"
 #include "platform/ui/bitmap.h"
+#include "platform/ui/caret.h"
 #include "platform/ui/check_list_box.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/device_context.h"
 #include "platform/ui/dialog_items.h"
 #include "platform/ui/dialog_messages.h"
 #include "platform/ui/edit.h"
+#include "platform/ui/focus.h"
 #include "platform/ui/image_list.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/rebar.h"
@@ -724,7 +726,20 @@ TEST_F(ToolBarWindowTest, AnEditFieldUpdatesAndAppliesItsCommandsText) {
     context_->GetCommand("Test.Hello")->DoExecute();
     EXPECT_EQ(platform::GetWindowText(shown), "executed 1 in state 1");
     EXPECT_NE(platform::GetWindowStyle(shown) & platform::ES_READONLY, 0u);
+
+    // A click gives it the focus and with it a caret; the mouse pointer over it takes the
+    // caret away. Over the read-only field, the caret of the edit that has the focus stays.
+    platform::SetFocus(shown);
+    EXPECT_EQ(platform::GetCaretWindow(), shown);
+    platform::SendMessage(shown, platform::WM_SETCURSOR, reinterpret_cast<uintptr_t>(shown), 0);
+    EXPECT_EQ(platform::GetCaretWindow(), nullptr);
+    platform::SetFocus(edit->GetWnd());
+    EXPECT_EQ(platform::GetCaretWindow(), edit->GetWnd());
+    EXPECT_TRUE(platform::IsCaretShown());
+    platform::SendMessage(shown, platform::WM_SETCURSOR, reinterpret_cast<uintptr_t>(shown), 0);
+    EXPECT_EQ(platform::GetCaretWindow(), edit->GetWnd());
     toolbar->RemoveControl(edit);
+    EXPECT_EQ(platform::GetCaretWindow(), nullptr) << "the caret goes with its window";
 }
 
 }  // namespace

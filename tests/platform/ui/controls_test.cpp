@@ -7,6 +7,7 @@
 
 #include "platform/base/messages.h"
 #include "platform/ui/button.h"
+#include "platform/ui/caret.h"
 #include "platform/ui/dialog_messages.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/focus.h"
@@ -313,6 +314,29 @@ TEST_F(ControlsTest, MultiLineEditWrapsWhereTheWordBreakProcedureSays) {
     EXPECT_EQ(1, SendMessage(Make("Edit", 3, ES_MULTILINE | ES_AUTOHSCROLL, words), EM_GETLINECOUNT,
                              0, 0));
     EXPECT_EQ(1, SendMessage(Make("Edit", 4, 0, words), EM_GETLINECOUNT, 0, 0));
+}
+
+TEST_F(ControlsTest, TheFocusedEditOwnsTheThreadsCaret) {
+    const WindowHandle first = Make("Edit", 1, 0);
+    const WindowHandle second = Make("Edit", 2, 0);
+    EXPECT_EQ(GetCaretWindow(), nullptr);
+    SetFocus(first);
+    EXPECT_EQ(GetCaretWindow(), first);
+    EXPECT_TRUE(IsCaretShown());
+    // Hiding counts: as many shows as hides bring it back.
+    EXPECT_TRUE(HideCaret(first));
+    EXPECT_TRUE(HideCaret(nullptr));
+    EXPECT_TRUE(ShowCaret(first));
+    EXPECT_FALSE(IsCaretShown());
+    EXPECT_TRUE(ShowCaret(first));
+    EXPECT_TRUE(IsCaretShown());
+    EXPECT_FALSE(ShowCaret(second)) << "not its caret";
+    SetFocus(second);
+    EXPECT_EQ(GetCaretWindow(), second);
+    EXPECT_TRUE(DestroyCaret());
+    EXPECT_FALSE(DestroyCaret());
+    EXPECT_FALSE(IsCaretShown());
+    EXPECT_FALSE(CreateCaret(nullptr, 1, 10));
 }
 
 TEST_F(ControlsTest, StaticNotifiesOnlyWithItsNotifyStyle) {
