@@ -171,6 +171,63 @@ constexpr char kPrintedLayout[] =
     "<button command=\"Test.Plain\" caption=\"Hidden\" disabled=\"1\"/>"
     "<button command=\"Test.Plain\" caption=\"Stretch\" auto-size=\"yes\"/>";
 
+TEST_F(ToolBarWindowTest, ButtonsOfAnotherHeightThanTheBandsAreMadeOnceMore) {
+    const struct {
+        const char* layout;
+        int height;
+        int inserts;
+    } cases[] = {
+        {"<separator/>", 21, 2},  // no images yet: the buttons are 21 high
+        {"<button command=\"Test.Hello\" caption=\"Image\" image=\"210\"/>", 22, 1},
+    };
+    for (const auto& c : cases) {
+        ToolBarWindowC* toolbar = Build(c.layout);
+        ASSERT_NE(toolbar, nullptr) << c.layout;
+        const platform::WindowHandle window = toolbar->GetWnd();
+        EXPECT_EQ(
+            platform::SizeFromParam(platform::SendMessage(window, platform::TB_GETBUTTONSIZE, 0, 0))
+                .cy,
+            c.height);
+        int inserts = 0;
+        int deletes = 0;
+        auto previous = std::make_shared<platform::WindowProc>();
+        *previous = platform::SetWindowProc(
+            window, [&inserts, &deletes, previous](platform::WindowHandle at, uint32_t message,
+                                                   uintptr_t wParam, intptr_t lParam) {
+                inserts += message == platform::TB_INSERTBUTTON ? 1 : 0;
+                deletes += message == platform::TB_DELETEBUTTON ? 1 : 0;
+                return (*previous)(at, message, wParam, lParam);
+            });
+        const std::string before = Buttons(toolbar);
+        auto* added = new ButtonControlC(context_->GetCommand("Test.Plain"), "Added");
+        toolbar->AddControl(added);
+        EXPECT_EQ(inserts, c.inserts) << c.layout;
+        EXPECT_EQ(deletes, c.inserts - 1) << c.layout;
+        EXPECT_EQ(Buttons(toolbar), before + std::to_string(added->GetId()) + " ") << c.layout;
+        platform::SetWindowProc(window, *previous);
+    }
+}
+
+TEST_F(ToolBarWindowTest, ASettingsChangeLaysTheControlsOutAgain) {
+    ToolBarWindowC* toolbar =
+        Build("<button command=\"Test.Hello\" caption=\"Wide\"/><separator/>");
+    ASSERT_NE(toolbar, nullptr);
+    ControlPointerSetC found;
+    toolbar->FindByText("Wide", &found);
+    ASSERT_EQ(found.GetSize(), 1);
+    const auto width = [&] {
+        platform::RectC rect;
+        platform::SendMessage(toolbar->GetWnd(), platform::TB_GETITEMRECT, 0,
+                              reinterpret_cast<intptr_t>(&rect));
+        return rect.Width();
+    };
+    const int before = width();
+    found[0]->SetWidth(before + 40);
+    EXPECT_EQ(width(), before) << "a new width alone lays out nothing";
+    platform::SendMessage(toolbar->GetWnd(), platform::WM_SETTINGCHANGE, 0, 0);
+    EXPECT_EQ(width(), before + 40);
+}
+
 TEST_F(ToolBarWindowTest, PrintsTheToolbarBuiltFromALayout) {
     ToolBarWindowC* toolbar = Build(kPrintedLayout);
     ASSERT_NE(toolbar, nullptr);
