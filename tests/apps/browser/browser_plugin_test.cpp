@@ -46,38 +46,6 @@ constexpr char kProductKey[] = "Software\\Tervik\\Fetchmere for Microsoft Intern
 // A bound on each wait for the window's thread: a hang guard, not a timing requirement.
 constexpr uint32_t kPatienceMs = 30000;
 
-// Runs functions on the thread that made it, through a hidden window of that thread.
-class ThreadRunnerC {
-public:
-    static constexpr uint32_t kRun = platform::WM_APP + 1;
-
-    // On the thread to run on.
-    ThreadRunnerC() {
-        static const bool registered = platform::RegisterWindowClass(
-            "FmTestThreadRunner",
-            [](WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
-                if (message == kRun) {
-                    (*reinterpret_cast<const std::function<void()>*>(lParam))();
-                    return intptr_t{0};
-                }
-                return platform::DefWindowProc(window, message, wParam, lParam);
-            });
-        EXPECT_TRUE(registered);
-        platform::WindowParamsC params;
-        params.className = "FmTestThreadRunner";
-        window_ = platform::CreateWindow(params);
-        EXPECT_NE(window_, nullptr);
-    }
-
-    // Any thread: runs the function on the runner's thread and returns when it has run.
-    void Run(const std::function<void()>& function) const {
-        platform::SendMessage(window_, kRun, 0, reinterpret_cast<intptr_t>(&function));
-    }
-
-private:
-    WindowHandle window_ = nullptr;
-};
-
 // Chooses the menu entry with that text, and reports anything else that asks for a person.
 class MenuEntryAgentC final : public platform::UiAgentI {
 public:
@@ -118,7 +86,7 @@ struct WindowSideC {
     std::unique_ptr<platform::EventC> loaded =
         platform::EventC::Create(platform::EventC::ResetMode::kAuto, false);
     std::vector<platform::BrowserBandsC::LoadResultC> bands;
-    std::unique_ptr<ThreadRunnerC> runner;
+    std::unique_ptr<browser_test::ThreadRunnerC> runner;
     platform::ComPtrC<browser_test::RecordingSinkC> sink;
     platform::WebBrowserC* browser = nullptr;  // on the window's thread only
 };
@@ -142,7 +110,7 @@ protected:
         platform::BrowserWindowListC::SetOpenedHandler([side](platform::WebBrowserC& browser) {
             side->bands = platform::BrowserBandsC::Load(browser);
             side->browser = &browser;
-            side->runner = std::make_unique<ThreadRunnerC>();
+            side->runner = std::make_unique<browser_test::ThreadRunnerC>();
             side->sink = platform::MakeComObject<browser_test::RecordingSinkC>();
             platform::EventC* loaded = side->loaded.get();
             side->sink->onEvent = [loaded](platform::DISPID id, platform::DispParamsC&) {
