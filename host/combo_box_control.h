@@ -25,6 +25,8 @@ private:
     // Fills the list with the command's items.
     void Refill();
     void OnDropDown();
+    // Sizes the open list to its items: as wide as the widest, as high as all of them (capped).
+    void SizeList();
     void OnCloseUp();
     // Enter: applies the item chosen in the open list, else the text typed.
     void OnEnter();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -31,14 +32,18 @@
 #include "platform/ui/dialog_messages.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/focus.h"
+#include "platform/ui/font.h"
 #include "platform/ui/image_list.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/rebar.h"
 #include "platform/ui/scripted_ui_agent.h"
+#include "platform/ui/system_metrics.h"
+#include "platform/ui/text_metrics.h"
 #include "platform/ui/toolbar.h"
 #include "platform/ui/ui_agent.h"
 #include "platform/ui/user_input.h"
 #include "platform/ui/virtual_keys.h"
+#include "platform/ui/window_geometry.h"
 #include "platform/ui/window_print.h"
 #include "platform/xml/xml_node.h"
 #include "tests/host/plugin_folder.h"
@@ -879,6 +884,83 @@ TEST_F(ToolBarWindowTest, AFixedListFollowsItsCommandAndAppliesTheChosenItem) {
     EXPECT_EQ(command.applied, std::vector<std::string>{"Dogs"});
     EXPECT_EQ(command.cancels, 1) << "a choice is no cancel";
     EXPECT_EQ(Selection(combo), 2) << "the command's selection is shown";
+    toolbar->RemoveControl(control);
+}
+
+TEST_F(ToolBarWindowTest, TheOpenListIsAsWideAsItsWidestItemAndAsHighAsItsItems) {
+    const std::string wide = "A name far wider than the box itself, and then some more";
+    const struct {
+        int items;
+        bool capped;
+    } cases[] = {{3, false}, {40, true}};
+    for (const auto& c : cases) {
+        ToolBarWindowC* toolbar = Build("<separator/>");
+        ASSERT_NE(toolbar, nullptr);
+        ListCommandC command;
+        for (int item = 3; item < c.items; ++item) {
+            AddCmdItem(&command, item + 1 == c.items ? wide.c_str() : "More", -1);
+        }
+        auto* control = new ComboBoxControlC(&command);
+        control->SetFlags(static_cast<int>(kControlFixedList));
+        control->SetWidth(100);
+        toolbar->AddControl(control);
+        const platform::WindowHandle combo = control->GetWnd();
+        ASSERT_NE(combo, nullptr);
+        EXPECT_EQ(
+            platform::SendMessage(combo, platform::CB_GETITEMHEIGHT, static_cast<uintptr_t>(-1), 0),
+            16);
+        platform::PressKey(combo, platform::VK_DOWN);
+        platform::PumpPendingMessages();
+        ASSERT_NE(platform::SendMessage(combo, platform::CB_GETDROPPEDSTATE, 0, 0), 0);
+        EXPECT_EQ(platform::SendMessage(combo, platform::CB_GETITEMHEIGHT, 0, 0), 13);
+
+        platform::LogFontC font;
+        ASSERT_TRUE(
+            platform::GetFontInfo(reinterpret_cast<platform::FontHandle>(
+                                      platform::SendMessage(combo, platform::WM_GETFONT, 0, 0)),
+                                  &font));
+        const int widest = platform::TextWidth(font, c.capped ? wide : "Birds");
+        const int frame = platform::GetSystemMetrics(platform::SM_CXVSCROLL) +
+                          2 * platform::GetSystemMetrics(platform::SM_CXEDGE);
+        EXPECT_EQ(platform::SendMessage(combo, platform::CB_GETDROPPEDWIDTH, 0, 0),
+                  std::max(widest + frame, platform::GetWindowRect(combo).Width()));
+        platform::RectC list;
+        platform::SendMessage(combo, platform::CB_GETDROPPEDCONTROLRECT, 0,
+                              reinterpret_cast<intptr_t>(&list));
+        const int lines = c.items * platform::MeasureFont(font).height + 4;
+        EXPECT_EQ(list.Height(), c.capped ? 256 : lines) << c.items;
+        EXPECT_EQ(lines > 256, c.capped) << "each case is on its side of the cap";
+        platform::PressKey(combo, platform::VK_ESCAPE);
+        platform::PumpPendingMessages();
+        toolbar->RemoveControl(control);
+    }
+}
+
+TEST_F(ToolBarWindowTest, AnEditFieldThatMovesKeepsItsTextAndSelection) {
+    ToolBarWindowC* toolbar = Build("<separator/>");
+    ASSERT_NE(toolbar, nullptr);
+    RecordingCommandC command;
+    command.SetText("Cats and dogs");
+    auto* control = new ComboBoxControlC(&command);
+    control->SetWidth(100);
+    toolbar->AddControl(control);
+    platform::PumpPendingMessages();
+    const platform::WindowHandle combo = control->GetWnd();
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(platform::GetWindowText(combo), "Cats and dogs");
+    platform::SendMessage(combo, platform::CB_SETEDITSEL, 0, 5 | (8 << 16));
+    const platform::RectC before = platform::GetWindowRect(combo);
+    control->SetWidth(140);
+    platform::SendMessage(toolbar->GetWnd(), platform::WM_SETTINGCHANGE, 0, 0);
+    EXPECT_NE(platform::GetWindowRect(combo).Width(), before.Width()) << "it moved";
+    uint32_t start = 0;
+    uint32_t end = 0;
+    platform::SendMessage(combo, platform::CB_GETEDITSEL, reinterpret_cast<uintptr_t>(&start),
+                          reinterpret_cast<intptr_t>(&end));
+    EXPECT_EQ(platform::GetWindowText(combo), "Cats and dogs");
+    EXPECT_EQ(start, 5u);
+    EXPECT_EQ(end, 8u);
+    EXPECT_EQ(command.GetText().Str(), "Cats and dogs");
     toolbar->RemoveControl(control);
 }
 
