@@ -8,7 +8,9 @@
 #include "platform/base/messages.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/font.h"
+#include "platform/ui/system_colors.h"
 #include "platform/ui/system_metrics.h"
+#include "platform/ui/text_drawing.h"
 #include "platform/ui/text_metrics.h"
 #include "platform/ui/virtual_keys.h"
 #include "platform/ui/window_geometry.h"
@@ -276,6 +278,38 @@ void ComboBoxControlC::OnSelectionChanged() {
     if (platform::SendMessage(window_, platform::CB_GETCURSEL, 0, 0) != selected) {
         platform::SendMessage(window_, platform::CB_SETCURSEL, static_cast<uintptr_t>(selected), 0);
     }
+}
+
+bool ComboBoxControlC::OnDrawItem(const platform::DrawItemStructC& item) {
+    const bool selected = (item.itemState & platform::ODS_SELECTED) != 0;
+    platform::FillRect(
+        item.dc, item.item,
+        platform::GetSysColor(selected ? platform::COLOR_HIGHLIGHT : platform::COLOR_WINDOW));
+    if (item.itemId < 0) {
+        return true;
+    }
+    platform::RectC text = item.item;
+    if ((item.itemState & platform::ODS_COMBOBOXEDIT) != 0) {
+        // The edit field's text sits one pixel lower than a fixed list's.
+        const int offset = IsFixedList() ? 0 : 1;
+        text.top += offset;
+        text.bottom += offset;
+    } else {
+        text.left += 2;
+    }
+    const auto font = reinterpret_cast<platform::FontHandle>(
+        platform::SendMessage(window_, platform::WM_GETFONT, 0, 0));
+    const platform::FontHandle previousFont = platform::SelectFont(item.dc, font);
+    const platform::ColorRef previousColor = platform::SetTextColor(
+        item.dc, platform::GetSysColor(selected ? platform::COLOR_HIGHLIGHTTEXT
+                                                : platform::COLOR_WINDOWTEXT));
+    const int previousMode = platform::SetBkMode(item.dc, platform::TRANSPARENT);
+    platform::DrawText(item.dc, ItemText(item.itemId), &text,
+                       platform::DT_SINGLELINE | platform::DT_VCENTER | platform::DT_NOPREFIX);
+    platform::SetBkMode(item.dc, previousMode);
+    platform::SetTextColor(item.dc, previousColor);
+    platform::SelectFont(item.dc, previousFont);
+    return true;
 }
 
 void ComboBoxControlC::OnFlagsChanged() {

@@ -18,6 +18,9 @@ public:
 
     void OnTextChanged() override;
     void OnSelectionChanged() override;
+    // An item of the list, or the selection field: filled in the highlight colour when selected,
+    // else in the window colour, its text on one line, vertically centred.
+    bool OnDrawItem(const platform::DrawItemStructC& item) override;
 
 private:
     void OnFlagsChanged() override;

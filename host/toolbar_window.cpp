@@ -142,6 +142,15 @@ intptr_t ToolBarWindowC::OnToolBarMessage(uint32_t message, uintptr_t wParam, in
         case platform::WM_SETTINGCHANGE:
             Layout(-1);
             break;
+        case platform::WM_DRAWITEM: {
+            const auto* draw = reinterpret_cast<const platform::DrawItemStructC*>(lParam);
+            for (const auto& control : controls_) {
+                if (draw != nullptr && control->GetWnd() == draw->window) {
+                    return control->OnDrawItem(*draw) ? 1 : 0;
+                }
+            }
+            return toolbarProc_(window_, message, wParam, lParam);
+        }
         case platform::WM_COMMAND:
             if (lParam != 0) {
                 // A notification of a control's child window.

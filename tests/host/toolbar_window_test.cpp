@@ -27,6 +27,7 @@
 #include "platform/ui/caret.h"
 #include "platform/ui/check_list_box.h"
 #include "platform/ui/combo_box.h"
+#include "platform/ui/custom_draw.h"
 #include "platform/ui/device_context.h"
 #include "platform/ui/dialog_items.h"
 #include "platform/ui/dialog_messages.h"
@@ -37,6 +38,7 @@
 #include "platform/ui/menu.h"
 #include "platform/ui/rebar.h"
 #include "platform/ui/scripted_ui_agent.h"
+#include "platform/ui/system_colors.h"
 #include "platform/ui/system_metrics.h"
 #include "platform/ui/text_metrics.h"
 #include "platform/ui/toolbar.h"
@@ -934,6 +936,49 @@ TEST_F(ToolBarWindowTest, TheOpenListIsAsWideAsItsWidestItemAndAsHighAsItsItems)
         platform::PumpPendingMessages();
         toolbar->RemoveControl(control);
     }
+}
+
+TEST_F(ToolBarWindowTest, TheComboBoxDrawsItsItemsTheSelectedOneHighlighted) {
+    ToolBarWindowC* toolbar = Build("<separator/>");
+    ASSERT_NE(toolbar, nullptr);
+    ListCommandC command;
+    auto* control = new ComboBoxControlC(&command);
+    control->SetFlags(static_cast<int>(kControlFixedList));
+    control->SetWidth(100);
+    toolbar->AddControl(control);
+    const platform::WindowHandle combo = control->GetWnd();
+    ASSERT_NE(combo, nullptr);
+    platform::PressKey(combo, platform::VK_DOWN);
+    platform::PumpPendingMessages();
+    ASSERT_NE(platform::SendMessage(combo, platform::CB_GETDROPPEDSTATE, 0, 0), 0);
+
+    // The field and the open list drawn into a context as the screen would show them.
+    const platform::RectC window = platform::GetWindowRect(combo);
+    platform::RectC list;
+    platform::SendMessage(combo, platform::CB_GETDROPPEDCONTROLRECT, 0,
+                          reinterpret_cast<intptr_t>(&list));
+    const platform::BitmapHandle bitmap = platform::CreateBitmap(
+        std::max(window.Width(), list.Width()), window.Height() + list.Height());
+    const platform::DcHandle dc = platform::CreateCompatibleDC(nullptr);
+    platform::SelectBitmap(dc, bitmap);
+    platform::SendMessage(combo, platform::WM_PRINTCLIENT, reinterpret_cast<uintptr_t>(dc), 0);
+    const platform::ColorRef highlight = platform::GetSysColor(platform::COLOR_HIGHLIGHT);
+    const platform::ColorRef background = platform::GetSysColor(platform::COLOR_WINDOW);
+    // The focused field shows the selection highlighted; in the list, the selected item is.
+    EXPECT_EQ(platform::GetPixel(dc, 5, 5), highlight);
+    const int item =
+        static_cast<int>(platform::SendMessage(combo, platform::CB_GETITEMHEIGHT, 0, 0));
+    ASSERT_EQ(item, 13);
+    for (int index = 0; index < 3; ++index) {
+        EXPECT_EQ(platform::GetPixel(dc, 5, window.Height() + index * item + item / 2),
+                  index == 1 ? highlight : background)
+            << index;
+    }
+    platform::DeleteDC(dc);
+    platform::DeleteBitmap(bitmap);
+    platform::PressKey(combo, platform::VK_ESCAPE);
+    platform::PumpPendingMessages();
+    toolbar->RemoveControl(control);
 }
 
 TEST_F(ToolBarWindowTest, AnEditFieldThatMovesKeepsItsTextAndSelection) {
