@@ -26,10 +26,12 @@
 #include "platform/registry/scoped_key.h"
 #include "platform/shell/process.h"
 #include "platform/ui/dialog_messages.h"
+#include "platform/ui/focus.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/toolbar.h"
 #include "platform/ui/ui_agent.h"
 #include "platform/ui/user_input.h"
+#include "platform/ui/virtual_keys.h"
 #include "platform/ui/window.h"
 #include "platform/ui/window_messages.h"
 #include "platform/ui/window_print.h"
@@ -150,6 +152,28 @@ protected:
         }
     }
 
+    // The host library with the plug-in beside it, registered from there; a browser window
+    // with its toolbar on a loopback page.
+    void OpenPage(std::string* folder, std::string* page, WindowHandle* frame) {
+        *folder = scratch_.File("host");
+        std::filesystem::create_directory(*folder);
+        const std::string host = *folder + "/libhostrel.so";
+        std::filesystem::copy_file(FM_HOSTREL, host);
+        std::filesystem::copy_file(FM_DOWNLOAD_PLUGIN, *folder + "/download.so");
+        ASSERT_EQ(Regsvr(host), 0);
+        ASSERT_TRUE(server_.Start());
+        *page = server_.GetUrl("/page.html");
+        server_.SetResponse("/page.html", test_support::HttpTestResponseC::Ok(
+                                              "<html><body><a href='/a.jpg'>a</a></body></html>"));
+        *frame = OpenWindow();
+        ASSERT_NE(*frame, nullptr);
+        ASSERT_EQ(side_->bands.size(), 1u);
+        EXPECT_EQ(side_->bands[0].result, platform::S_OK);
+        ASSERT_EQ(platform::BrowserWindowListC::Navigate(*frame, *page), platform::S_OK);
+        const std::string wanted = *page;
+        ASSERT_EQ(WaitForPage([&](const std::string& at) { return at == wanted; }), wanted);
+    }
+
     static int Regsvr(const std::string& library) {
         int code = -1;
         EXPECT_TRUE(platform::RunProgram(FM_REGSVR, {library}, &code));
@@ -174,6 +198,7 @@ protected:
     test_support::ScratchDirC scratch_;
     test_support::ScopedEnvC user_;
     test_support::ScopedEnvC machine_;
+    test_support::HttpTestServerC server_;
     std::shared_ptr<WindowSideC> side_ = std::make_shared<WindowSideC>();
 };
 
@@ -191,26 +216,10 @@ WindowHandle FindToolbar(WindowHandle window) {
 }
 
 TEST_F(BrowserPluginTest, TheRealPluginsOptionsPageSavesTwoOptionsChangedInItsForm) {
-    // The host library with the plug-in beside it, registered from there.
-    const std::string folder = scratch_.File("host");
-    std::filesystem::create_directory(folder);
-    const std::string host = folder + "/libhostrel.so";
-    std::filesystem::copy_file(FM_HOSTREL, host);
-    std::filesystem::copy_file(FM_DOWNLOAD_PLUGIN, folder + "/download.so");
-    ASSERT_EQ(Regsvr(host), 0);
-
-    test_support::HttpTestServerC server;
-    ASSERT_TRUE(server.Start());
-    const std::string page = server.GetUrl("/page.html");
-    server.SetResponse("/page.html", test_support::HttpTestResponseC::Ok(
-                                         "<html><body><a href='/a.jpg'>a</a></body></html>"));
-
-    const WindowHandle frame = OpenWindow();
-    ASSERT_NE(frame, nullptr);
-    ASSERT_EQ(side_->bands.size(), 1u);
-    EXPECT_EQ(side_->bands[0].result, platform::S_OK);
-    ASSERT_EQ(platform::BrowserWindowListC::Navigate(frame, page), platform::S_OK);
-    ASSERT_EQ(WaitForPage([&](const std::string& at) { return at == page; }), page);
+    std::string folder;
+    std::string page;
+    WindowHandle frame = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenPage(&folder, &page, &frame));
 
     // The toolbar of the shipped layout with the plug-in's commands bound: every button of
     // the layout, the Play button the plug-in adds, the gallery list and the message field.
@@ -292,6 +301,36 @@ TEST_F(BrowserPluginTest, TheRealPluginsOptionsPageSavesTwoOptionsChangedInItsFo
     EXPECT_EQ(StoredText("SlideInterval"), "4.500000");
     EXPECT_EQ(StoredText("Recycle"), "1");
 
+    ASSERT_EQ(platform::BrowserWindowListC::Quit(frame), platform::S_OK);
+}
+
+TEST_F(BrowserPluginTest, TabMovesTheFocusBetweenThePageAndTheToolbarsFirstField) {
+    std::string folder;
+    std::string page;
+    WindowHandle frame = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenPage(&folder, &page, &frame));
+    WindowHandle view = nullptr;
+    WindowHandle galleries = nullptr;
+    OnWindow([&] {
+        view = side_->browser->GetViewWindow();
+        galleries = platform::FindWindowEx(FindToolbar(frame), nullptr, "ComboBox", nullptr);
+    });
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(galleries, nullptr);
+    // A Tab posted to the window's thread, then a mark that runs once its loop took the key.
+    const auto tab = [&](WindowHandle to) {
+        platform::PostMessage(to, platform::WM_KEYDOWN, platform::VK_TAB, 1);
+        const std::unique_ptr<platform::EventC> done =
+            platform::EventC::Create(platform::EventC::ResetMode::kManual, false);
+        side_->runner->Post([&done] { done->Set(); });
+        EXPECT_TRUE(platform::WaitForObject(*done, kPatienceMs));
+        WindowHandle focus = nullptr;
+        OnWindow([&] { focus = platform::GetFocus(); });
+        return focus;
+    };
+    // The toolbar's first field that takes the focus is the gallery list; Tab there goes back.
+    EXPECT_EQ(tab(view), galleries);
+    EXPECT_EQ(tab(galleries), view);
     ASSERT_EQ(platform::BrowserWindowListC::Quit(frame), platform::S_OK);
 }
 
