@@ -38,8 +38,9 @@ ShowLinksDlgC::ShowLinksDlgC(platform::WindowHandle owner, std::string pageAddre
 
 bool ShowLinksDlgC::OnInitDialog() {
     DialogC::OnInitDialog();
-    trees_ = std::make_unique<LinkTreeViewC>(GetDlgItem(kAllTree), GetDlgItem(kFilteredTree),
-                                             options_, pageAddress_);
+    trees_ =
+        std::make_unique<LinkTreeViewC>(GetDlgItem(kAllTree), GetDlgItem(kFilteredTree), options_,
+                                        pageAddress_, PluginModuleState().GetResourceHandle());
     addressEdit_ = std::make_unique<AddressEditC>(GetDlgItem(kAddress), GetDlgItem(kRequired),
                                                   GetDlgItem(kSkipped), GetDlgItem(kPriority));
     platform::SetDlgItemText(GetWindow(), kRequired, required);

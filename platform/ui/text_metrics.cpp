@@ -44,8 +44,9 @@ bool IsBold(const LogFontC& font) {
     return font.weight >= 600;
 }
 
-// The next character of UTF-8 text; a malformed byte is taken as one character of its own.
-char32_t NextChar(std::string_view text, size_t* at) {
+}  // namespace
+
+char32_t DecodeNextChar(std::string_view text, size_t* at) {
     const auto lead = static_cast<unsigned char>(text[*at]);
     size_t length = lead < 0x80           ? 1
                     : (lead >> 5) == 0x6  ? 2
@@ -68,8 +69,6 @@ char32_t NextChar(std::string_view text, size_t* at) {
     *at += length;
     return c;
 }
-
-}  // namespace
 
 int32_t EmPixelsOf(const LogFontC& font) {
     if (font.height < 0) {
@@ -107,7 +106,7 @@ int32_t TextWidth(const LogFontC& font, std::string_view text) {
     int32_t width = 0;
     size_t at = 0;
     while (at < text.size()) {
-        width += CharAdvance(font, NextChar(text, &at));
+        width += CharAdvance(font, DecodeNextChar(text, &at));
     }
     return width;
 }
