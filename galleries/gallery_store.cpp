@@ -266,7 +266,6 @@ GalleryC* GalleryStoreC::GetGalleryByName(const std::string& name, bool createNe
 
 GalleryC* GalleryStoreC::GetGallery(const std::string* address, const std::string* name,
                                     bool createNew) {
-    MutexLockC lock(mutex_);
     std::string base;
     if (name != nullptr) {
         base = *name;
@@ -433,7 +432,6 @@ bool GalleryStoreC::DeleteGallery(bool recycle, GalleryC* gallery) {
 }
 
 void GalleryStoreC::RetireGallery(GalleryC* gallery, bool onDisk, bool recycle) {
-    MutexLockC lock(mutex_);
     const std::string name = gallery->GetName();
     if (name.size() >= kMaxRetirableName) {
         return;

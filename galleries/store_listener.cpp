@@ -59,15 +59,17 @@ void StoreListenerC::Detach(CrawlerI* crawler) {
         if (crawler_ == crawler) {
             crawler_ = nullptr;
             mine = true;
-            std::lock_guard<std::mutex> guard(detachMutex_);
+            platform::MutexLockC guard(detachMutex_);
             detaching_ = crawler;
         }
     }
     if (!mine) {
         // Another thread may be detaching this crawler right now: return only once it is done,
         // so that the caller may delete the crawler.
-        std::unique_lock<std::mutex> guard(detachMutex_);
-        detachDone_.wait(guard, [&] { return detaching_ != crawler; });
+        platform::MutexLockC guard(detachMutex_);
+        while (detaching_ == crawler) {
+            guard.Wait(detachDone_);
+        }
         return;
     }
     // Stop waits for the crawl to end, and the crawl takes the store's mutex to store files:
@@ -76,7 +78,7 @@ void StoreListenerC::Detach(CrawlerI* crawler) {
     crawler->RemoveObserver(this);
     store_->FoldJournals();
     {
-        std::lock_guard<std::mutex> guard(detachMutex_);
+        platform::MutexLockC guard(detachMutex_);
         detaching_ = nullptr;
     }
     detachDone_.notify_all();

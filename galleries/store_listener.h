@@ -9,9 +9,9 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
-#include <mutex>
 
 #include "engine/crawl_observer.h"
+#include "platform/base/mutex.h"
 
 class CrawlerI;
 class DownloadItemC;
@@ -92,7 +92,7 @@ private:
     std::deque<GalleryFileC*> storedFiles_;  // not owned; guarded by the store's mutex
     // The crawler that a Detach call is stopping and detaching, outside the store's mutex; a
     // second Detach of the same crawler waits until it is done.
-    std::mutex detachMutex_;
+    platform::MutexC detachMutex_;
     std::condition_variable detachDone_;
-    CrawlerI* detaching_ = nullptr;  // guarded by detachMutex_
+    CrawlerI* detaching_ FM_GUARDED_BY(detachMutex_) = nullptr;
 };
