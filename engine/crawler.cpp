@@ -116,7 +116,7 @@ void CrawlerC::AddAllowedHosts(const LinkNodeC* page) {
         allowedHosts_.Add(host);
     }
     for (const LinkNodeC* frame = page->GetFirstChild();
-         frame != nullptr && frame->GetKind() == static_cast<int32_t>(LinkKind::kFrame);
+         frame != nullptr && frame->GetKind() == LinkKind::kFrame;
          frame = frame->GetNextSibling()) {
         AddAllowedHosts(frame);
     }
@@ -128,7 +128,7 @@ void CrawlerC::AddTreeItems(const LinkNodeC* first, DownloadItemC* parent) {
         if (seenAddresses_.Contains(address)) {
             continue;
         }
-        const auto kind = static_cast<LinkKind>(node->GetKind());
+        const LinkKind kind = node->GetKind();
         if (node->GetFirstChild() != nullptr) {
             DownloadItemC* page = CreatePageItem(address, parent, kind);
             page->Retain();

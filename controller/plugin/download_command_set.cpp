@@ -223,12 +223,12 @@ void DownloadCommandSetC::CycleSecurityLevel() {
 }
 
 void DownloadCommandSetC::SetFitToWindow(bool on) {
-    RegWriteDword(registryRoot_, kProductKey, "FitToWindow", on ? 1 : 0);
+    RememberDword(registryRoot_, kProductKey, "FitToWindow", on ? 1 : 0);
     UpdateCommands(false);
 }
 
 void DownloadCommandSetC::SetShowInfo(bool on) {
-    RegWriteDword(registryRoot_, kProductKey, "ShowInfo", on ? 1 : 0);
+    RememberDword(registryRoot_, kProductKey, "ShowInfo", on ? 1 : 0);
     UpdateCommands(false);
 }
 

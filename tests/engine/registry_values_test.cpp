@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/log_file.h"
 #include "platform/registry/hive_location.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/scratch_dir.h"
@@ -86,8 +87,20 @@ TEST_F(RegistryHelpers, ReadsOnlyTheirOwnTypes) {
 }
 
 TEST_F(RegistryHelpers, ReportsAKeyThatCannotBeMade) {
+    test_support::ScratchDirC scratch;
+    const std::string log = scratch.File("fetchmere.log");
+    ASSERT_TRUE(OpenLog(log));
     EXPECT_FALSE(RegWriteString(HKEY_CURRENT_USER, "\\Malformed", "Text", "x"));
     EXPECT_FALSE(RegWriteDword(HKEY_CURRENT_USER, "Software\\\\Malformed", "Number", 1));
+    RememberDword(HKEY_CURRENT_USER, "\\Malformed", "Kept", 1);
+    CloseLog();
+    const std::string text = test_support::ReadFile(log);
+    for (const char* line :
+         {"Registry value Text of \\Malformed not written: the key cannot be made",
+          "Registry value Number of Software\\\\Malformed not written: the key cannot be made",
+          "Registry value Kept of \\Malformed not written: the key cannot be made"}) {
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\nlog:\n" << text;
+    }
 }
 
 // The hive's database refuses every change from the moment the trigger stands, while the key
@@ -115,9 +128,18 @@ TEST_F(RegistryHelpers, ReportsAWriteThatFails) {
     ASSERT_EQ(SQLITE_OK, sqlite3_exec(db, statements.c_str(), nullptr, nullptr, &error));
     sqlite3_close(db);
 
+    test_support::ScratchDirC scratch;
+    const std::string log = scratch.File("fetchmere.log");
+    ASSERT_TRUE(OpenLog(log));
     EXPECT_FALSE(RegWriteDword(HKEY_CURRENT_USER, kPath, "Number", 2));
     EXPECT_FALSE(RegWriteString(HKEY_CURRENT_USER, kPath, "Text", "x"));
+    CloseLog();
     EXPECT_EQ(1u, RegReadDword(HKEY_CURRENT_USER, kPath, "Number"));
+    const std::string text = test_support::ReadFile(log);
+    EXPECT_NE(text.find("Registry value Number of Software\\Fetchmere\\Helpers not written: the "
+                        "value cannot be set"),
+              std::string::npos)
+        << text;
 }
 
 }  // namespace

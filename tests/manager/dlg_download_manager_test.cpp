@@ -60,7 +60,8 @@ protected:
     void Open(uint32_t activeTab = 0, bool storeTab = false) {
         SetDownloadManagerRegistryKey(kProductKey);
         if (storeTab) {
-            RegWriteDword(platform::HKEY_CURRENT_USER, kProductKey, "ActiveTab", activeTab);
+            ASSERT_TRUE(
+                RegWriteDword(platform::HKEY_CURRENT_USER, kProductKey, "ActiveTab", activeTab));
         }
         CreateDownloadManager("Fetchmere", DownloadManagerTimingC{1, 1});
         manager = GetDownloadManager();
@@ -220,9 +221,9 @@ TEST_F(DlgDownloadManagerTest, TextsTypedButNeverLeftAreSavedClamped) {
 }
 
 TEST_F(DlgDownloadManagerTest, StoredOptionsAreShownAndBadOnesTakeTheirDefaults) {
-    RegWriteString(platform::HKEY_CURRENT_USER, kProductKey, "BufferSize", "250");
-    RegWriteString(platform::HKEY_CURRENT_USER, kProductKey, "ConnectionsTotal", "0");
-    RegWriteString(platform::HKEY_CURRENT_USER, kProductKey, "ReceiveTimeout", "30");
+    ASSERT_TRUE(RegWriteString(platform::HKEY_CURRENT_USER, kProductKey, "BufferSize", "250"));
+    ASSERT_TRUE(RegWriteString(platform::HKEY_CURRENT_USER, kProductKey, "ConnectionsTotal", "0"));
+    ASSERT_TRUE(RegWriteString(platform::HKEY_CURRENT_USER, kProductKey, "ReceiveTimeout", "30"));
     Open(4, true);
     EXPECT_EQ(Text(DlgDownloadManagerC::kBufferSizeEdit), "250");
     EXPECT_EQ(Text(DlgDownloadManagerC::kConnectionsTotalEdit), "8");

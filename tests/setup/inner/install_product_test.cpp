@@ -15,7 +15,7 @@ using platform::HKEY_CLASSES_ROOT;
 using platform::HKEY_CURRENT_USER;
 using platform::HKEY_LOCAL_MACHINE;
 
-constexpr uint32_t kNt6 = 5;
+constexpr WindowsVersionClass kNt6 = WindowsVersionClass::kNt6;
 
 class InstallProductTest : public ::testing::Test {
 protected:
@@ -67,7 +67,7 @@ TEST_F(InstallProductTest, GrantsReadToTheInstalledFilesAndEntersTheBroker) {
 TEST_F(InstallProductTest, StopsAfterThePackageWithoutAMachineRegistration) {
     struct Case {
         const char* name;
-        uint32_t versionClass;
+        WindowsVersionClass versionClass;
         platform::HKEY root;
         std::string key;
         const char* path;
@@ -79,8 +79,8 @@ TEST_F(InstallProductTest, StopsAfterThePackageWithoutAMachineRegistration) {
         {"per-user registration", kNt6, HKEY_CURRENT_USER,
          std::string("Software\\Classes\\") + setup::kHostServerKey, "/home/u/evil.so",
          "package 0 700\n"},
-        {"95 family", 1, HKEY_CLASSES_ROOT, setup::kHostServerKey, "/opt/f/libhostrel.so",
-         "package 0 700\n"},
+        {"95 family", WindowsVersionClass::k95Family, HKEY_CLASSES_ROOT, setup::kHostServerKey,
+         "/opt/f/libhostrel.so", "package 0 700\n"},
         // No folder: the host library alone gets the grant, and no broker is entered.
         {"no folder", kNt6, HKEY_CLASSES_ROOT, setup::kHostServerKey, "libhostrel.so",
          "package 0 700\nostrevan libhostrel.so\n"},
