@@ -1,7 +1,6 @@
 #include "engine/http_connection.h"
 
 #include <algorithm>
-#include <mutex>
 #include <optional>
 
 #include "engine/http_request.h"
@@ -12,6 +11,7 @@
 #include "engine/suggested_name.h"
 #include "engine/url.h"
 #include "engine/windows_version.h"
+#include "platform/base/mutex.h"
 #include "platform/inet/http_errors.h"
 
 namespace {
@@ -19,8 +19,8 @@ namespace {
 constexpr size_t kMaxRefererLength = 999;
 
 struct UserAgentOverrideC {
-    std::mutex mutex;
-    std::optional<std::string> text;
+    platform::MutexC mutex;
+    std::optional<std::string> text FM_GUARDED_BY(mutex);
 };
 
 UserAgentOverrideC& GetUserAgentOverrideStore() {
@@ -30,7 +30,7 @@ UserAgentOverrideC& GetUserAgentOverrideStore() {
 
 std::optional<std::string> ReadUserAgentOverride() {
     UserAgentOverrideC& store = GetUserAgentOverrideStore();
-    std::lock_guard lock(store.mutex);
+    platform::MutexLockC lock(store.mutex);
     return store.text;
 }
 
@@ -358,7 +358,7 @@ void SetUserAgentOverride(const char* text) {
         return;
     }
     UserAgentOverrideC& store = GetUserAgentOverrideStore();
-    std::lock_guard lock(store.mutex);
+    platform::MutexLockC lock(store.mutex);
     store.text = text;
 }
 
