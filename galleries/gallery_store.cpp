@@ -321,7 +321,14 @@ GalleryFileC* GalleryStoreC::StoreItem(DownloadItemI& item) {
         const std::string referer = item.GetReferer();
         gallery = GetGallery(&referer, nullptr, false);
     }
-    if (gallery == nullptr || gallery->HasFileForItem(item)) {
+    const char* address = item.GetUrl() != nullptr ? item.GetUrl() : "(no URL)";
+    if (gallery == nullptr) {
+        LogLine("Not storing %s: no gallery takes it", address);
+        return nullptr;
+    }
+    if (gallery->HasFileForItem(item)) {
+        LogLine("Not storing %s in %s: the gallery holds it already", address,
+                gallery->GetName().c_str());
         return nullptr;
     }
     return gallery->StoreFile(item, maintainDirs_);

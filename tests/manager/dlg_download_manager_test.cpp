@@ -22,6 +22,7 @@
 #include "platform/ui/window_geometry.h"
 #include "platform/ui/window_print.h"
 #include "tests/manager/fake_item.h"
+#include "tests/support/registry_refusal.h"
 
 namespace {
 
@@ -218,6 +219,20 @@ TEST_F(DlgDownloadManagerTest, TextsTypedButNeverLeftAreSavedClamped) {
     EXPECT_EQ(Reg("BufferSize"), "1001");
     EXPECT_EQ(Reg("ConnectionsTotal"), "100");
     EXPECT_EQ(Reg("ReceiveTimeout"), "1");
+}
+
+// Options the registry refused are not forgotten: the next save writes them.
+TEST_F(DlgDownloadManagerTest, OptionsThatCouldNotBeSavedAreSavedByTheNextSave) {
+    Open(4, true);
+    TypeInto(DlgDownloadManagerC::kConnectionsTotalEdit, "50");
+    {
+        const test_support::RegistryRefusalC refusal(platform::RegHive::kCurrentUser);
+        ASSERT_TRUE(refusal.IsActive());
+        ChooseTab(DlgDownloadManagerC::kDownloads);
+        EXPECT_EQ(Reg("ConnectionsTotal"), "");
+    }
+    ChooseTab(DlgDownloadManagerC::kFiles);
+    EXPECT_EQ(Reg("ConnectionsTotal"), "50");
 }
 
 TEST_F(DlgDownloadManagerTest, StoredOptionsAreShownAndBadOnesTakeTheirDefaults) {

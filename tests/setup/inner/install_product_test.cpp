@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/log_file.h"
 #include "engine/registry_values.h"
+#include "tests/support/registry_refusal.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/scratch_dir.h"
 
@@ -62,6 +64,27 @@ TEST_F(InstallProductTest, GrantsReadToTheInstalledFilesAndEntersTheBroker) {
     EXPECT_EQ(Policy("AppName"), "ferrule");
     EXPECT_EQ(RegReadDword(HKEY_LOCAL_MACHINE, setup::kBrokerPolicyKey, "Policy"), 3u);
     EXPECT_EQ(RegReadDword(HKEY_CURRENT_USER, "Software\\Tervik", "InstallerRunning"), 0u);
+}
+
+TEST_F(InstallProductTest, ABrokerPolicyTheRegistryRefusesIsLogged) {
+    ASSERT_TRUE(
+        RegWriteString(HKEY_CLASSES_ROOT, setup::kHostServerKey, "", "/opt/f/libhostrel.so"));
+    ASSERT_TRUE(RegWriteString(HKEY_LOCAL_MACHINE, setup::kBrokerPolicyKey, "AppPath", "/old"));
+    const test_support::RegistryRefusalC refusal(platform::RegHive::kLocalMachine);
+    ASSERT_TRUE(refusal.IsActive());
+    const std::string log = dir_.File("fetchmere.log");
+    ASSERT_TRUE(OpenLog(log));
+    setup::InstallProduct(nullptr, kNt6);
+    CloseLog();
+    const std::string text = test_support::ReadFile(log);
+    EXPECT_NE(text.find(std::string("Registry value AppPath of ") + setup::kBrokerPolicyKey +
+                        " not written: the value cannot be set"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("Setup: the broker was not entered in the elevation policy"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(Policy("AppPath"), "/old");
 }
 
 TEST_F(InstallProductTest, StopsAfterThePackageWithoutAMachineRegistration) {
