@@ -163,8 +163,9 @@ public:
     // Description file (gallery_gdf_writer.cpp, gallery_gdf_reader.cpp). With an empty path,
     // Save writes the gallery's own file: under the gallery lock, after merging what another
     // window wrote; nothing is written while the contents are not loaded, once the gallery is
-    // deleted, without the lock, or while the changed file cannot be read. The file is replaced
-    // as a whole, with the journal's entries, and the journal goes. A failure logs why.
+    // deleted, for a gallery without folder, without the lock, or while the changed file cannot
+    // be read. The file is replaced as a whole, with the journal's entries, and the journal goes.
+    // A failure logs why.
     [[nodiscard]] bool Save(const std::string& path, GdfType mode);
     bool LoadDescription();
     bool ReadGdf(GdfType mode, const platform::XmlNodeC& node) override;

@@ -119,6 +119,9 @@ bool GalleryC::Save(const std::string& path, GdfType mode) {
     if (own && mode != GdfType::kGallery) {
         return refuse("a gallery's own file is a gallery description");
     }
+    if (own && !HasFolder()) {
+        return refuse("the gallery has no folder");
+    }
     std::optional<GalleryLockHoldC> hold;
     if (own) {
         hold.emplace(&lock_, GetFolderPath());
