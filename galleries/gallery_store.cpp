@@ -207,7 +207,7 @@ bool GalleryStoreC::SetRootFolder(const std::string& path) {
     if (!rootFolder_.empty() && rootFolder_ == path) {
         return true;
     }
-    if (listener_.crawler_ != nullptr) {
+    if (listener_.IsAttached()) {
         LogLine("Gallery location not changed to %s: a download uses the store", path.c_str());
         return false;
     }
@@ -216,7 +216,7 @@ bool GalleryStoreC::SetRootFolder(const std::string& path) {
     }
     galleries_.Clear();
     currentGallery_ = nullptr;
-    listener_.ClearStoredFilesLocked();
+    listener_.ClearStoredFiles();
     rootFolder_ = path;
     ScanRootFolder();
     return true;

@@ -16,10 +16,11 @@ const char* AddressOf(const DownloadItemI* item) {
 
 }  // namespace
 
-StoreListenerC::StoreListenerC(GalleryStoreC* store) : store_(store) {}
+StoreListenerC::StoreListenerC(GalleryStoreC* store)
+    : store_(store), storeMutex_(store->GetMutex()) {}
 
 StoreListenerC::~StoreListenerC() {
-    MutexLockC lock(store_->GetMutex());
+    MutexLockC lock(storeMutex_);
     if (crawler_ != nullptr) {
         crawler_->RemoveObserver(this);
         crawler_ = nullptr;
@@ -32,7 +33,7 @@ bool StoreListenerC::StartFromLinkTree(CrawlerI* crawler, const LinkNodeC* root)
         return false;
     }
     {
-        MutexLockC lock(store_->GetMutex());
+        MutexLockC lock(storeMutex_);
         storedFiles_.clear();
         if (crawler_ != nullptr && crawler_ != crawler) {
             return false;
@@ -55,7 +56,7 @@ void StoreListenerC::Detach(CrawlerI* crawler) {
     }
     bool mine = false;
     {
-        MutexLockC lock(store_->GetMutex());
+        MutexLockC lock(storeMutex_);
         if (crawler_ == crawler) {
             crawler_ = nullptr;
             mine = true;
@@ -85,7 +86,7 @@ void StoreListenerC::Detach(CrawlerI* crawler) {
 }
 
 GalleryFileC* StoreListenerC::PopStoredFile(bool peek) {
-    MutexLockC lock(store_->GetMutex());
+    MutexLockC lock(storeMutex_);
     while (!storedFiles_.empty() && storedFiles_.front()->IsDeleted()) {
         storedFiles_.pop_front();
     }
@@ -100,17 +101,17 @@ GalleryFileC* StoreListenerC::PopStoredFile(bool peek) {
 }
 
 void StoreListenerC::ClearStoredFiles() {
-    MutexLockC lock(store_->GetMutex());
+    MutexLockC lock(storeMutex_);
     storedFiles_.clear();
 }
 
 bool StoreListenerC::IsAttached() {
-    MutexLockC lock(store_->GetMutex());
+    MutexLockC lock(storeMutex_);
     return crawler_ != nullptr;
 }
 
 int StoreListenerC::GetStoredFileCount() {
-    MutexLockC lock(store_->GetMutex());
+    MutexLockC lock(storeMutex_);
     return static_cast<int>(storedFiles_.size());
 }
 
@@ -135,7 +136,7 @@ void StoreListenerC::OnItemDone(DownloadItemC* item) {
 }
 
 GalleryFileC* StoreListenerC::StoreAndQueue(DownloadItemI& item) {
-    MutexLockC lock(store_->GetMutex());
+    MutexLockC lock(storeMutex_);
     GalleryFileC* file = store_->StoreItem(item);
     if (file != nullptr) {
         storedFiles_.push_back(file);

@@ -11,6 +11,7 @@
 #include <deque>
 
 #include "engine/crawl_observer.h"
+#include "engine/mutex.h"
 #include "platform/base/mutex.h"
 
 class CrawlerI;
@@ -82,14 +83,10 @@ public:
     int GetStoredFileCount();
 
 private:
-    friend class GalleryStoreC;
-
-    // Empties the queue; the caller holds the store's mutex.
-    void ClearStoredFilesLocked() { storedFiles_.clear(); }
-
     GalleryStoreC* store_;
-    CrawlerI* crawler_ = nullptr;            // guarded by the store's mutex
-    std::deque<GalleryFileC*> storedFiles_;  // not owned; guarded by the store's mutex
+    MutexC& storeMutex_;  // the store's (recursive: the store takes it again inside)
+    CrawlerI* crawler_ FM_GUARDED_BY(storeMutex_) = nullptr;
+    std::deque<GalleryFileC*> storedFiles_ FM_GUARDED_BY(storeMutex_);  // not owned
     // The crawler that a Detach call is stopping and detaching, outside the store's mutex; a
     // second Detach of the same crawler waits until it is done.
     platform::MutexC detachMutex_;
