@@ -167,7 +167,7 @@ void ShowLinksDlgC::OnOK() {
     skipped = platform::GetDlgItemText(GetWindow(), kSkipped);
     priority = platform::GetDlgItemText(GetWindow(), kPriority);
     const UserRootKeyC root;
-    RegWriteDword(
+    RememberDword(
         root.Get(), kProductKey, kApplyFilters,
         platform::IsDlgButtonChecked(GetWindow(), kHideFiltered) == platform::BST_CHECKED ? 1 : 0);
     EndDialog(platform::IDOK);

@@ -1,6 +1,6 @@
 // One node of a link tree: a page with the links found in it.
 //
-// The root is the page (kind 0, not marked); its children are the page's links in document
+// The root is the page (an anchor, not marked); its children are the page's links in document
 // order, and a child with children of its own is a page inside the page (a frame). A node owns
 // its following siblings and its children. Sibling chains may be very long (every link of a
 // page), so they are walked in loops; only the depth of the tree is ever recursed into.
@@ -11,13 +11,12 @@
 #include <string_view>
 #include <utility>
 
+#include "engine/crawl_types.h"
 #include "engine/url.h"
 
 class LinkNodeC {
 public:
-    // `kind` is the node's `LinkKind`: 0 anchor or area, 1 image, 2 anchor around an image,
-    // 3 frame, 4 redirect.
-    LinkNodeC(int32_t kind, std::string_view text, bool marked);
+    LinkNodeC(LinkKind kind, std::string_view text, bool marked);
     ~LinkNodeC();
     LinkNodeC(const LinkNodeC&) = delete;
     LinkNodeC& operator=(const LinkNodeC&) = delete;
@@ -25,7 +24,7 @@ public:
     LinkNodeC* GetNextSibling() const { return nextSibling_.get(); }
     LinkNodeC* GetFirstChild() const { return firstChild_.get(); }
     const UrlC& GetUrl() const { return url_; }
-    int32_t GetKind() const { return kind_; }
+    LinkKind GetKind() const { return kind_; }
     bool IsMarked() const { return marked_; }
 
     // Puts the node at the end of the sibling chain that starts here; a null node changes
@@ -46,6 +45,6 @@ private:
     std::unique_ptr<LinkNodeC> nextSibling_;
     std::unique_ptr<LinkNodeC> firstChild_;
     UrlC url_;
-    int32_t kind_;
+    LinkKind kind_;
     bool marked_;
 };

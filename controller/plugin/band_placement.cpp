@@ -54,7 +54,7 @@ void DownloadCommandSetC::PlaceBandOnOwnRow() {
         return;
     }
     // Tried once per user, whatever comes of it.
-    RegWriteDword(registryRoot_, kProductKey, "ToolbarMoved", 1);
+    RememberDword(registryRoot_, kProductKey, "ToolbarMoved", 1);
     const platform::WindowHandle rebar = FirstChild(FirstChild(frame_));
     if (rebar == nullptr) {
         return;

@@ -292,7 +292,7 @@ void DownloadCommandSetC::CycleSecurityLevel() {
 }
 
 void DownloadCommandSetC::SetFitToWindow(bool on) {
-    RegWriteDword(registryRoot_, kProductKey, "FitToWindow", on ? 1 : 0);
+    RememberDword(registryRoot_, kProductKey, "FitToWindow", on ? 1 : 0);
     pictureView_->SetFitToWindow(on);
     if (galleryPageShown_) {
         ShowGalleryView();
@@ -301,7 +301,7 @@ void DownloadCommandSetC::SetFitToWindow(bool on) {
 }
 
 void DownloadCommandSetC::SetShowInfo(bool on) {
-    RegWriteDword(registryRoot_, kProductKey, "ShowInfo", on ? 1 : 0);
+    RememberDword(registryRoot_, kProductKey, "ShowInfo", on ? 1 : 0);
     pictureView_->SetShowInfo(on);
     if (galleryPageShown_) {
         ShowGalleryView();

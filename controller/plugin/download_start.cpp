@@ -77,8 +77,8 @@ bool DownloadCommandSetC::StartPageDownload(bool showDialog, GalleryC* openedDes
         if (!accepted) {
             return false;
         }
-        RegWriteDword(registryRoot_, kProductKey, "ResetStats", resetStatistics ? 1 : 0);
-        RegWriteDword(registryRoot_, kProductKey, "OpenDownloadManager", openManager ? 1 : 0);
+        RememberDword(registryRoot_, kProductKey, "ResetStats", resetStatistics ? 1 : 0);
+        RememberDword(registryRoot_, kProductKey, "OpenDownloadManager", openManager ? 1 : 0);
         // Storing applies the options again, which rewrites the settings' record: store a copy.
         const CrawlOptionsC chosen = settings_->crawlOptions;
         options_.StoreCrawlOptions(nullptr, settings_->maintainDirs, chosen);

@@ -311,7 +311,9 @@ TEST_F(BrowserBandsTest, ClassesThatCannotBeMadeGetNoBand) {
     };
     for (const CaseC& test : cases) {
         SCOPED_TRACE(test.what);
-        RegDeleteTree(HKEY_CLASSES_ROOT, std::string("CLSID\\") + kOtherClass);
+        const LSTATUS cleared =
+            RegDeleteTree(HKEY_CLASSES_ROOT, std::string("CLSID\\") + kOtherClass);
+        ASSERT_TRUE(cleared == ERROR_SUCCESS || cleared == ERROR_FILE_NOT_FOUND) << cleared;
         SetString(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Internet Explorer\\Toolbar",
                   kOtherClass, "Other");
         if (!test.library.empty()) {
