@@ -23,13 +23,6 @@ void OnSlideshowTimer(platform::WindowHandle, uint32_t, uintptr_t, uint32_t) {
     }
 }
 
-// Navigator scopes: stop at the ends, wrap in the gallery, go on through the galleries, and
-// wrap around the galleries.
-constexpr int32_t kScopeStop = 0;
-constexpr int32_t kScopeWrapGallery = 1;
-constexpr int32_t kScopeAllGalleries = 2;
-constexpr int32_t kScopeWrapAll = 3;
-
 }  // namespace
 
 void DownloadCommandSetC::StartSlideshow() {
@@ -52,14 +45,14 @@ void DownloadCommandSetC::StartSlideshow() {
     slideshowRunning_ = true;
 
     if (downloading_ && settings_->slideWhileDownloading) {
-        navigator->SetScope(kScopeStop);
-        navigator->SetState(SlideNavigatorC::kStateFollowing);
+        navigator->SetScope(NavigatorScope::kStop);
+        navigator->SetState(NavigatorState::kFollowing);
     } else if (settings_->slideAllGalleries) {
-        navigator->SetScope(settings_->slideRestart ? kScopeWrapAll : kScopeAllGalleries);
-        navigator->SetState(SlideNavigatorC::kStateNormal);
+        navigator->SetScope(settings_->slideRestart ? NavigatorScope::kWrapStore : NavigatorScope::kNextGallery);
+        navigator->SetState(NavigatorState::kNormal);
     } else {
-        navigator->SetScope(settings_->slideRestart ? kScopeWrapGallery : kScopeStop);
-        navigator->SetState(SlideNavigatorC::kStateNormal);
+        navigator->SetScope(settings_->slideRestart ? NavigatorScope::kWrapGallery : NavigatorScope::kStop);
+        navigator->SetState(NavigatorState::kNormal);
     }
     // On the last file the show starts again at the gallery's first file.
     int32_t position = 0;
@@ -83,8 +76,8 @@ void DownloadCommandSetC::StopSlideshow() {
         galleryStore_->GetDownloadTarget()->ClearStoredFiles();
     }
     if (SlideNavigatorC* navigator = GetNavigator()) {
-        navigator->SetScope(kScopeStop);
-        navigator->SetState(SlideNavigatorC::kStateNormal);
+        navigator->SetScope(NavigatorScope::kStop);
+        navigator->SetState(NavigatorState::kNormal);
     }
     // Another controller's show on this thread goes on.
     ThreadRecordC* record = GetThreadSlot(g_slideshowTimers);
