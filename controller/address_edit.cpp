@@ -18,6 +18,11 @@ namespace {
 // The menu key, which opens a window's context menu.
 constexpr uint32_t kMenuKey = 0x5D;
 
+// Every place is a place to break a line, so that a long address wraps at any character.
+int32_t BreakAnywhere(const char32_t*, int32_t current, int32_t, int32_t) {
+    return current;
+}
+
 // The selected text of an edit; empty when nothing is selected.
 std::string SelectedText(platform::WindowHandle edit) {
     uint32_t start = 0;
@@ -48,6 +53,8 @@ void AppendSelectionToPatterns(platform::WindowHandle addressEdit,
 AddressEditC::AddressEditC(platform::WindowHandle edit, platform::WindowHandle required,
                            platform::WindowHandle skipped, platform::WindowHandle priority)
     : edit_(edit), patterns_{required, skipped, priority} {
+    platform::SendMessage(edit, platform::EM_SETWORDBREAKPROC, 0,
+                          reinterpret_cast<intptr_t>(&BreakAnywhere));
     auto previous = std::make_shared<platform::WindowProc>();
     *previous = platform::SetWindowProc(
         edit,

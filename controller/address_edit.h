@@ -1,4 +1,5 @@
-// The address field of the Links dialog: a read-only edit whose context menu (right click or the
+// The address field of the Links dialog: a read-only edit that wraps a long address at any
+// character, and whose context menu (right click or the
 // menu key) adds the selected part of the address to one of the three pattern fields, or copies
 // it.
 #pragma once

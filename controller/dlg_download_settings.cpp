@@ -316,7 +316,7 @@ void DlgDownloadSettingsC::OnOK() {
         platform::IsDlgButtonChecked(GetWindow(), kResetStatistics) == platform::BST_CHECKED;
     const std::string gallery = platform::GetWindowText(GetDlgItem(kGallery));
     const UserRootKeyC root;
-    RegWriteString(root.Get(), kProductKey, kLastGallery, gallery.c_str());
+    RememberString(root.Get(), kProductKey, kLastGallery, gallery.c_str());
     galleryName_ = gallery == kAutoGallery ? std::string() : gallery;
     EndDialog(platform::IDOK);
 }

@@ -38,8 +38,9 @@ ShowLinksDlgC::ShowLinksDlgC(platform::WindowHandle owner, std::string pageAddre
 
 bool ShowLinksDlgC::OnInitDialog() {
     DialogC::OnInitDialog();
-    trees_ = std::make_unique<LinkTreeViewC>(GetDlgItem(kAllTree), GetDlgItem(kFilteredTree),
-                                             options_, pageAddress_);
+    trees_ =
+        std::make_unique<LinkTreeViewC>(GetDlgItem(kAllTree), GetDlgItem(kFilteredTree), options_,
+                                        pageAddress_, PluginModuleState().GetResourceHandle());
     addressEdit_ = std::make_unique<AddressEditC>(GetDlgItem(kAddress), GetDlgItem(kRequired),
                                                   GetDlgItem(kSkipped), GetDlgItem(kPriority));
     platform::SetDlgItemText(GetWindow(), kRequired, required);
@@ -166,7 +167,7 @@ void ShowLinksDlgC::OnOK() {
     skipped = platform::GetDlgItemText(GetWindow(), kSkipped);
     priority = platform::GetDlgItemText(GetWindow(), kPriority);
     const UserRootKeyC root;
-    RegWriteDword(
+    RememberDword(
         root.Get(), kProductKey, kApplyFilters,
         platform::IsDlgButtonChecked(GetWindow(), kHideFiltered) == platform::BST_CHECKED ? 1 : 0);
     EndDialog(platform::IDOK);

@@ -1,10 +1,13 @@
 #include "controller/link_tree_view.h"
 
+#include <iterator>
 #include <vector>
 
 #include "engine/crawl/crawl_options.h"
 #include "engine/pages/link_node.h"
 #include "engine/util/address.h"
+#include "platform/base/messages.h"
+#include "platform/ui/bitmap.h"
 #include "platform/ui/window.h"
 
 namespace controller {
@@ -25,10 +28,32 @@ std::string HostOf(const std::string& address) {
 }  // namespace
 
 LinkTreeViewC::LinkTreeViewC(platform::WindowHandle allTree, platform::WindowHandle filteredTree,
-                             const CrawlOptionsC* options, std::string pageAddress)
+                             const CrawlOptionsC* options, std::string pageAddress,
+                             platform::ModuleHandle resources)
     : options_(options), pageAddress_(std::move(pageAddress)) {
     all_.view = platform::TreeViewC(allTree);
     filtered_.view = platform::TreeViewC(filteredTree);
+    images_ = platform::ImageListCreate(16, 16, platform::ILC_COLOR32 | platform::ILC_MASK,
+                                        std::size(kLinkClassIcons), 0);
+    for (const uint32_t id : kLinkClassIcons) {
+        const platform::BitmapHandle icon = platform::LoadIcon(resources, id, 16);
+        platform::ImageListAdd(images_, icon, nullptr);
+        platform::DeleteBitmap(icon);
+    }
+    for (const platform::WindowHandle tree : {allTree, filteredTree}) {
+        platform::SendMessage(tree, platform::TVM_SETIMAGELIST, platform::TVSIL_NORMAL,
+                              reinterpret_cast<intptr_t>(images_));
+    }
+}
+
+LinkTreeViewC::~LinkTreeViewC() {
+    for (const TreeC* tree : {&all_, &filtered_}) {
+        if (platform::IsWindow(tree->view.GetWindow())) {
+            platform::SendMessage(tree->view.GetWindow(), platform::TVM_SETIMAGELIST,
+                                  platform::TVSIL_NORMAL, 0);
+        }
+    }
+    platform::ImageListDestroy(images_);
 }
 
 int32_t LinkTreeViewC::GetLinkClass(const std::string& address) const {
@@ -144,10 +169,11 @@ TreeItemHandle LinkTreeViewC::AddRow(TreeC& tree, TreeItemHandle parent, const s
 
 void LinkTreeViewC::Refilter() {
     // The filtered selection's row among all links, selected again (or its nearest ancestor
-    // that still passes) once the filtered tree is rebuilt.
+    // that still passes) once the filtered tree is rebuilt; rows that stay keep their state.
     const TreeItemHandle oldSelection = filtered_.view.GetSelectedItem();
     const TreeItemHandle selection =
         oldSelection != nullptr ? FindMatchingRow(filtered_, oldSelection, all_) : nullptr;
+    const std::unordered_map<std::string, bool> states = RowStates(filtered_);
     filtered_.view.DeleteAllItems();
     filtered_.servers.clear();
     filtered_.children.clear();
@@ -168,6 +194,7 @@ void LinkTreeViewC::Refilter() {
         }
     }
     SortAndCount(filtered_);
+    ApplyRowStates(filtered_, states);
     if (selection != nullptr) {
         const TreeItemHandle match = FindMatchingRow(all_, selection, filtered_);
         filtered_.view.SelectItem(match != nullptr ? match : filtered_.view.GetRootItem());
@@ -263,9 +290,54 @@ TreeItemHandle LinkTreeViewC::FindMatchingRow(const TreeC& from, TreeItemHandle 
     return match;
 }
 
+std::unordered_map<std::string, bool> LinkTreeViewC::RowStates(const TreeC& tree) const {
+    std::unordered_map<std::string, bool> states;
+    // Rows still to visit with the path of their parent.
+    std::vector<std::pair<TreeItemHandle, std::string>> pending;
+    for (TreeItemHandle row = tree.view.GetRootItem(); row != nullptr;
+         row = tree.view.GetNextSiblingItem(row)) {
+        pending.emplace_back(row, std::string());
+    }
+    while (!pending.empty()) {
+        auto [row, path] = std::move(pending.back());
+        pending.pop_back();
+        path += '\n' + GetRowAddress(tree.view.GetWindow(), row);
+        states.emplace(path, tree.view.GetItemState(row, platform::TVIS_EXPANDED) != 0);
+        for (TreeItemHandle child = tree.view.GetChildItem(row); child != nullptr;
+             child = tree.view.GetNextSiblingItem(child)) {
+            pending.emplace_back(child, path);
+        }
+    }
+    return states;
+}
+
+void LinkTreeViewC::ApplyRowStates(TreeC& tree,
+                                   const std::unordered_map<std::string, bool>& states) {
+    // Every row after its parent, so that going backwards meets children before parents.
+    std::vector<std::pair<TreeItemHandle, std::string>> rows;
+    for (TreeItemHandle row = tree.view.GetRootItem(); row != nullptr;
+         row = tree.view.GetNextSiblingItem(row)) {
+        rows.emplace_back(row, '\n' + GetRowAddress(tree.view.GetWindow(), row));
+    }
+    for (size_t at = 0; at < rows.size(); ++at) {
+        for (TreeItemHandle child = tree.view.GetChildItem(rows[at].first); child != nullptr;
+             child = tree.view.GetNextSiblingItem(child)) {
+            rows.emplace_back(child, rows[at].second + '\n' + tree.view.GetItemText(child));
+        }
+    }
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+        const auto found = states.find(it->second);
+        if (found != states.end()) {
+            tree.view.Expand(it->first,
+                             found->second ? platform::TVE_EXPAND : platform::TVE_COLLAPSE);
+        }
+    }
+}
+
 void LinkTreeViewC::Show(bool filtered) {
     const TreeC& hidden = filtered ? all_ : filtered_;
     TreeC& shown = filtered ? filtered_ : all_;
+    ApplyRowStates(shown, RowStates(hidden));
     const TreeItemHandle hiddenSelection = hidden.view.GetSelectedItem();
     TreeItemHandle select = shown.view.GetSelectedItem();
     if (hiddenSelection != nullptr) {

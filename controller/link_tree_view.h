@@ -9,6 +9,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "platform/base/module.h"
+#include "platform/ui/image_list.h"
 #include "platform/ui/tree_view.h"
 
 class CrawlOptionsC;
@@ -20,12 +22,20 @@ namespace controller {
 // rule, a disabled type or a pattern), 2 anything else, such as a page. Also the row's image.
 enum LinkClass : int32_t { kLinkFile = 0, kLinkRefused = 1, kLinkOther = 2 };
 
+// The icons of the three classes, in class order.
+constexpr uint32_t kLinkClassIcons[] = {153, 154, 155};
+
 class LinkTreeViewC {
 public:
     // The options are not owned and may change between fills; `pageAddress` is the address of
-    // the page whose links are shown (empty: none).
+    // the page whose links are shown (empty: none). Both trees draw their rows' images from one
+    // list of the class icons of `resources`, which lives as long as this object.
     LinkTreeViewC(platform::WindowHandle allTree, platform::WindowHandle filteredTree,
-                  const CrawlOptionsC* options, std::string pageAddress);
+                  const CrawlOptionsC* options, std::string pageAddress,
+                  platform::ModuleHandle resources);
+    ~LinkTreeViewC();
+    LinkTreeViewC(const LinkTreeViewC&) = delete;
+    LinkTreeViewC& operator=(const LinkTreeViewC&) = delete;
 
     int32_t GetLinkClass(const std::string& address) const;
     bool Passes(const std::string& address) const { return GetLinkClass(address) != kLinkRefused; }
@@ -39,8 +49,9 @@ public:
     // Classifies every row again and rebuilds the filtered tree from the tree of all links.
     void Refilter();
 
-    // Shows the filtered tree (true) or the tree of all links, selecting in it the row of the
-    // hidden tree's selection, or its nearest ancestor that is there, or the first row.
+    // Shows the filtered tree (true) or the tree of all links: its rows that the hidden tree
+    // has too take their expanded state from there, and the row of the hidden tree's selection,
+    // or its nearest ancestor that is there, or the first row, is selected.
     void Show(bool filtered);
     bool IsFilteredShown() const { return filteredShown_; }
     platform::WindowHandle GetVisibleTree() const;
@@ -65,10 +76,15 @@ private:
     void CopyPassing(platform::TreeItemHandle from, platform::TreeItemHandle to);
     void SetClassImages(platform::TreeItemHandle first);
     void SortAndCount(TreeC& tree);
+    // Each row's path of addresses from the top level down, with its expanded state.
+    std::unordered_map<std::string, bool> RowStates(const TreeC& tree) const;
+    // Rows whose path is among the states take that state, children before their parents.
+    void ApplyRowStates(TreeC& tree, const std::unordered_map<std::string, bool>& states);
     // The row of the other tree with the same path of addresses, or its deepest ancestor found.
     platform::TreeItemHandle FindMatchingRow(const TreeC& from, platform::TreeItemHandle row,
                                              const TreeC& to) const;
 
+    platform::ImageListHandle images_ = nullptr;
     TreeC all_;
     TreeC filtered_;
     const CrawlOptionsC* options_;

@@ -1,6 +1,8 @@
-// Addresses: cracking and combining any text. An http, https or ftp address built again from
-// its parts cracks into the same parts; a combined address standing alone reaches its normal
-// form at once, and combining it with an empty reference drops only its fragment.
+// Addresses: cracking and combining any text. The host of an http, https or ftp address is a
+// name or a bracketed address, and the address built again from its parts cracks into the same
+// parts; a combined address standing alone reaches its normal form at once, combining it with an
+// empty reference drops only its fragment, and any base combined with an empty reference is in
+// its normal form.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -26,13 +28,15 @@ void CheckCrack(std::string_view address) {
     const bool network = parts.kind == platform::UrlScheme::kHttp ||
                          parts.kind == platform::UrlScheme::kHttps ||
                          parts.kind == platform::UrlScheme::kFtp;
-    // A host with a ":" outside a pair of brackets cannot be written back unchanged.
+    if (!network) {
+        return;
+    }
+    // A network host is a name without ":" or brackets, or an address in one pair of brackets.
     const std::string& host = parts.host;
-    const bool plainHost = !host.empty() && (host.find(':') == std::string::npos ||
-                                             (host.front() == '[' && host.back() == ']' &&
-                                              host.find_first_of("[]", 1) == host.size() - 1));
-    if (!network || parts.host.empty() || !plainHost || !parts.user.empty() ||
-        !parts.password.empty()) {
+    FUZZ_CHECK(host.find_first_of(":[]") == std::string::npos ||
+               (host.size() > 2 && host.front() == '[' && host.back() == ']' &&
+                host.find_first_of("[]", 1) == host.size() - 1));
+    if (host.empty() || !parts.user.empty() || !parts.password.empty()) {
         return;
     }
     const std::string rebuilt = parts.scheme + "://" + parts.host +
@@ -57,6 +61,12 @@ void CheckCombine(std::string_view base, std::string_view reference) {
     std::string same;
     FUZZ_CHECK(platform::CombineUrl(combined, "", &same));
     FUZZ_CHECK(same == combined.substr(0, combined.find('#')));
+    // An empty reference gives the base in its normal form: standing alone it stays as it is.
+    std::string normal;
+    FUZZ_CHECK(platform::CombineUrl(base, "", &normal));
+    std::string normalAlone;
+    FUZZ_CHECK(platform::CombineUrl(normal, normal, &normalAlone));
+    FUZZ_CHECK(normalAlone == normal);
 }
 
 }  // namespace

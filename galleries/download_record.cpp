@@ -28,12 +28,12 @@ const char* DownloadRecordC::GetStartPage() const {
 }
 
 std::unique_ptr<LinkNodeC> DownloadRecordC::BuildLinkTree() const {
-    auto root = std::make_unique<LinkNodeC>(0, "", true);
+    auto root = std::make_unique<LinkNodeC>(LinkKind::kAnchor, "", true);
     for (const GalleryFileC* file : gallery_->GetFileList()) {
         if (file->GetDownloadRecord() != this || file->IsDeleted() || file->GetAddress().empty()) {
             continue;
         }
-        auto node = std::make_unique<LinkNodeC>(0, file->GetAddress(), true);
+        auto node = std::make_unique<LinkNodeC>(LinkKind::kAnchor, file->GetAddress(), true);
         const std::string& referer = file->GetReferer();
         if (referer.empty()) {
             root->AddChild(std::move(node));
@@ -41,7 +41,7 @@ std::unique_ptr<LinkNodeC> DownloadRecordC::BuildLinkTree() const {
         }
         LinkNodeC* page = FindInChain(root->GetFirstChild(), referer);
         if (page == nullptr) {
-            root->AddChild(std::make_unique<LinkNodeC>(0, referer, true));
+            root->AddChild(std::make_unique<LinkNodeC>(LinkKind::kAnchor, referer, true));
             page = FindInChain(root->GetFirstChild(), referer);
         }
         page->AddChild(std::move(node));

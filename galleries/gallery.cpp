@@ -242,20 +242,37 @@ bool GalleryC::NameTaken(const std::string& relativeName) const {
 }
 
 GalleryFileC* GalleryC::StoreFile(DownloadItemI& item, bool keepFolders) {
-    if (!EnsureLoaded() || deleted_ || !HasFolder()) {
+    const char* address = item.GetUrl() != nullptr ? item.GetUrl() : "(no URL)";
+    const auto refuse = [&](const char* why) -> GalleryFileC* {
+        LogLine("Not storing %s in %s: %s", address, description_.name.c_str(), why);
         return nullptr;
+    };
+    if (!EnsureLoaded()) {
+        return refuse("the gallery cannot be loaded");
+    }
+    if (deleted_) {
+        return refuse("the gallery is deleted");
+    }
+    if (!HasFolder()) {
+        return refuse("the gallery has no folder");
     }
     const std::string folder = GetFolderPath();
     GalleryLockHoldC hold(&lock_, folder);
-    if (!ReloadIfChanged(false) || deleted_ || !hold.IsHeld()) {
-        return nullptr;
+    if (!ReloadIfChanged(false)) {
+        return refuse("its changed description file cannot be read");
+    }
+    if (deleted_) {
+        return refuse("the gallery was deleted meanwhile");
+    }
+    if (!hold.IsHeld()) {
+        return refuse("the gallery lock is not held");
     }
     int n = 1;
     std::string name = MakeFileName(item, 0, keepFolders);
     std::string path;
     while (true) {
         if (!IsSafeRelativeName(name)) {
-            return nullptr;
+            return refuse("the file name is not safe");
         }
         path = MakeGalleryPath(folder, name);
         LogLine("Storing %s", path.c_str());
@@ -263,12 +280,12 @@ GalleryFileC* GalleryC::StoreFile(DownloadItemI& item, bool keepFolders) {
             break;
         }
         if (++n >= kMaxNameNumber) {
-            return nullptr;
+            return refuse("no numbered file name is free");
         }
         name = MakeFileName(item, n, keepFolders);
     }
     if (!item.SaveAs(path)) {
-        return nullptr;
+        return refuse("the data cannot be saved");
     }
     if (currentDownload_ == nullptr) {
         currentDownload_ = GetSingleLinksRecord();
@@ -279,11 +296,21 @@ GalleryFileC* GalleryC::StoreFile(DownloadItemI& item, bool keepFolders) {
     file->SetWidth(item.GetWidth());
     file->SetHeight(item.GetHeight());
     GalleryFileC* stored = AddFile(std::move(file));
+    if (stored == nullptr) {
+        return refuse("the gallery lists the name already");
+    }
     // Without its journal entry the file goes into the description file at once.
-    if (stored == nullptr || !AppendToJournal(*stored) || IsJournalDue()) {
-        Save({}, GdfType::kGallery);
+    if (!AppendToJournal(*stored) || IsJournalDue()) {
+        SaveOrKeepChanges();
     }
     return stored;
+}
+
+void GalleryC::SaveOrKeepChanges() {
+    if (!Save({}, GdfType::kGallery)) {
+        LogLine("Gallery %s keeps its changes for the next write of its description file",
+                description_.name.c_str());
+    }
 }
 
 DownloadRecordC* GalleryC::GetSingleLinksRecord() {

@@ -129,7 +129,8 @@ public:
     // journal limits say so. None when the gallery is or turns out deleted, when it cannot be
     // locked or its changed description file not read, when no name is free, or when the item
     // cannot save its data.
-    GalleryFileC* StoreFile(DownloadItemI& item, bool keepFolders);
+    // Every refusal logs why.
+    [[nodiscard]] GalleryFileC* StoreFile(DownloadItemI& item, bool keepFolders);
     void SetJournalLimits(const JournalLimitsC& limits) { journalLimits_ = limits; }
     // Writes the description file when files stored here wait in the journal; true when none
     // waits or the write succeeded.
@@ -162,9 +163,10 @@ public:
     // Description file (gallery_gdf_writer.cpp, gallery_gdf_reader.cpp). With an empty path,
     // Save writes the gallery's own file: under the gallery lock, after merging what another
     // window wrote; nothing is written while the contents are not loaded, once the gallery is
-    // deleted, without the lock, or while the changed file cannot be read. The file is replaced
-    // as a whole, with the journal's entries, and the journal goes.
-    bool Save(const std::string& path, GdfType mode);
+    // deleted, for a gallery without folder, without the lock, or while the changed file cannot
+    // be read. The file is replaced as a whole, with the journal's entries, and the journal goes.
+    // A failure logs why.
+    [[nodiscard]] bool Save(const std::string& path, GdfType mode);
     bool LoadDescription();
     bool ReadGdf(GdfType mode, const platform::XmlNodeC& node) override;
     bool WriteGdf(GdfType mode, TextBufferC* buffer) const override;
@@ -205,6 +207,9 @@ private:
     bool HasFolder() const;
     // Loads when pending; false when that fails.
     bool EnsureLoaded();
+    // Writes the gallery's own description file after a change; when that fails, the change
+    // stays in memory and goes into the next write that succeeds (the failure is logged).
+    void SaveOrKeepChanges();
     // Load without taking the lock: the journal, then the description file, then the journal's
     // entries on top. Read in this order, no entry is missed when another writer folds the
     // journal in between.

@@ -39,7 +39,7 @@ void GalleryC::DeleteFile(bool recycle, GalleryFileC* file) {
     }
     AddToRemoved(file);
     ProcessRemoved();
-    Save({}, GdfType::kGallery);
+    SaveOrKeepChanges();
 }
 
 void GalleryC::DeleteGallery(bool onDisk, bool recycle) {

@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <condition_variable>
-#include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
+
+#include "platform/base/mutex.h"
 
 namespace {
 
@@ -18,34 +19,31 @@ struct RunningCallC {
 class ListenerListC {
 public:
     void Init() {
-        const std::lock_guard<std::mutex> hold(mutex_);
+        const platform::MutexLockC hold(mutex_);
         EnsureList();
     }
 
     void Add(GalleryListenerI* listener) {
-        const std::lock_guard<std::mutex> hold(mutex_);
+        const platform::MutexLockC hold(mutex_);
         EnsureList();
         listeners_->push_back(listener);
     }
 
     void Remove(GalleryListenerI* listener) {
-        std::unique_lock<std::mutex> hold(mutex_);
+        platform::MutexLockC hold(mutex_);
         if (listeners_) {
             std::erase(*listeners_, listener);
         }
-        const std::thread::id self = std::this_thread::get_id();
-        callEnded_.wait(hold, [&] {
-            return std::none_of(running_.begin(), running_.end(), [&](const RunningCallC& call) {
-                return call.listener == listener && call.thread != self;
-            });
-        });
+        while (IsRunningElsewhereLocked(listener)) {
+            hold.Wait(callEnded_);
+        }
     }
 
     template <typename NotifyFn>
     void NotifyAll(NotifyFn notify) {
         std::vector<GalleryListenerI*> snapshot;
         {
-            const std::lock_guard<std::mutex> hold(mutex_);
+            const platform::MutexLockC hold(mutex_);
             if (!listeners_) {
                 return;
             }
@@ -68,7 +66,15 @@ private:
         ~CallEndC() { list->EndCall(listener); }
     };
 
-    void EnsureList() {
+    // Whether another thread than the calling one runs an operation of the listener.
+    bool IsRunningElsewhereLocked(GalleryListenerI* listener) const FM_REQUIRES(mutex_) {
+        const std::thread::id self = std::this_thread::get_id();
+        return std::any_of(running_.begin(), running_.end(), [&](const RunningCallC& call) {
+            return call.listener == listener && call.thread != self;
+        });
+    }
+
+    void EnsureList() FM_REQUIRES(mutex_) {
         if (!listeners_) {
             listeners_.emplace();
         }
@@ -76,7 +82,7 @@ private:
 
     // Records the call when the listener is still in the list.
     bool BeginCall(GalleryListenerI* listener) {
-        const std::lock_guard<std::mutex> hold(mutex_);
+        const platform::MutexLockC hold(mutex_);
         if (std::find(listeners_->begin(), listeners_->end(), listener) == listeners_->end()) {
             return false;
         }
@@ -86,7 +92,7 @@ private:
 
     void EndCall(GalleryListenerI* listener) {
         {
-            const std::lock_guard<std::mutex> hold(mutex_);
+            const platform::MutexLockC hold(mutex_);
             const std::thread::id self = std::this_thread::get_id();
             const auto call = std::find_if(
                 running_.begin(), running_.end(),
@@ -98,17 +104,18 @@ private:
         callEnded_.notify_all();
     }
 
-    std::mutex mutex_;
+    mutable platform::MutexC mutex_;
     std::condition_variable callEnded_;
-    std::optional<std::vector<GalleryListenerI*>> listeners_;  // none until initialised
-    std::vector<RunningCallC> running_;
+    // None until initialised.
+    std::optional<std::vector<GalleryListenerI*>> listeners_ FM_GUARDED_BY(mutex_);
+    std::vector<RunningCallC> running_ FM_GUARDED_BY(mutex_);
 };
 
-// Made once and kept for the life of the process, so that threads that still notify while the
-// process ends find it.
+// Made once and kept for as long as this code is loaded: the plug-in library that carries it is
+// unloaded only after its last controller has stopped the downloads that notify it.
 ListenerListC& Listeners() {
-    static ListenerListC* const list = new ListenerListC;
-    return *list;
+    static ListenerListC list;
+    return list;
 }
 
 }  // namespace

@@ -75,7 +75,7 @@ bool GalleryC::SetDescription(GalleryDescriptionC description, bool rename) {
     }
     description.name = name;
     description_ = std::move(description);
-    Save({}, GdfType::kGallery);
+    SaveOrKeepChanges();
     return true;
 }
 
@@ -102,7 +102,7 @@ bool GalleryC::RenameFile(GalleryFileC* file, const std::string& newName) {
         FindFileByName(file->GetName()) != file || !MoveFileInSet(file, newName)) {
         return false;
     }
-    Save({}, GdfType::kGallery);
+    SaveOrKeepChanges();
     return true;
 }
 
@@ -204,6 +204,6 @@ bool GalleryC::RenumberFiles(const std::string& baseName) {
             MoveFileInSet(move.file, move.oldBase);
         }
     }
-    Save({}, GdfType::kGallery);
+    SaveOrKeepChanges();
     return allRenamed;
 }

@@ -43,9 +43,9 @@ std::string MakeSearchResult(const GalleryDescriptionC& query, const XmlNodeList
 
 // The process's service and the number of its users.
 struct SingletonC {
-    std::mutex mutex;
-    GallerySearchC* service = nullptr;
-    int users = 0;
+    platform::MutexC mutex;
+    GallerySearchC* service FM_GUARDED_BY(mutex) = nullptr;
+    int users FM_GUARDED_BY(mutex) = 0;
 };
 
 SingletonC& Singleton() {
@@ -64,7 +64,7 @@ GallerySearchC::~GallerySearchC() {
 
 void GallerySearchC::Initialize(const std::string& subkey, const std::string& defaultSample) {
     {
-        const std::lock_guard<std::mutex> hold(mapMutex_);
+        const platform::MutexLockC hold(mapMutex_);
         subkey_ = subkey;
         defaultSample_ = defaultSample;
     }
@@ -83,7 +83,7 @@ void GallerySearchC::Initialize(const std::string& subkey, const std::string& de
 void GallerySearchC::AddRoot(const std::string& folder) {
     const MutexLockC hold(mutex_);
     {
-        const std::lock_guard<std::mutex> mapHold(mapMutex_);
+        const platform::MutexLockC mapHold(mapMutex_);
         if (entries_.contains(folder)) {
             return;
         }
@@ -111,7 +111,7 @@ std::string GallerySearchC::Search(const GalleryDescriptionC& query) {
 }
 
 std::string GallerySearchC::GetDefaultSample() const {
-    const std::lock_guard<std::mutex> hold(mapMutex_);
+    const platform::MutexLockC hold(mapMutex_);
     return defaultSample_;
 }
 
@@ -123,7 +123,7 @@ void GallerySearchC::OnGalleryChanged(const std::string& folder) {
     }
     IndexEntryC* entry = nullptr;
     {
-        const std::lock_guard<std::mutex> hold(mapMutex_);
+        const platform::MutexLockC hold(mapMutex_);
         const auto found = entries_.find(location);
         if (found == entries_.end()) {
             return;
@@ -147,7 +147,7 @@ std::unique_ptr<IndexEntryC> GallerySearchC::MakeEntry(const std::string& locati
     std::string subkey;
     std::string defaultSample;
     {
-        const std::lock_guard<std::mutex> hold(mapMutex_);
+        const platform::MutexLockC hold(mapMutex_);
         subkey = subkey_;
         defaultSample = defaultSample_;
     }
@@ -155,13 +155,13 @@ std::unique_ptr<IndexEntryC> GallerySearchC::MakeEntry(const std::string& locati
 }
 
 void GallerySearchC::InsertEntry(std::unique_ptr<IndexEntryC> entry) {
-    const std::lock_guard<std::mutex> hold(mapMutex_);
+    const platform::MutexLockC hold(mapMutex_);
     const std::string location = entry->GetLocation();
     entries_.try_emplace(location, std::move(entry));
 }
 
 std::vector<IndexEntryC*> GallerySearchC::GetEntries() const {
-    const std::lock_guard<std::mutex> hold(mapMutex_);
+    const platform::MutexLockC hold(mapMutex_);
     std::vector<IndexEntryC*> entries;
     for (const auto& [location, entry] : entries_) {
         entries.push_back(entry.get());
@@ -178,7 +178,7 @@ void GallerySearchC::UpdateIndex(IndexEntryC* entry) {
 
 GallerySearchI* AcquireGallerySearch(bool* created) {
     SingletonC& singleton = Singleton();
-    const std::lock_guard<std::mutex> hold(singleton.mutex);
+    const platform::MutexLockC hold(singleton.mutex);
     *created = singleton.service == nullptr;
     if (*created) {
         singleton.service = new GallerySearchC();
@@ -189,7 +189,7 @@ GallerySearchI* AcquireGallerySearch(bool* created) {
 
 void ReleaseGallerySearch() {
     SingletonC& singleton = Singleton();
-    const std::lock_guard<std::mutex> hold(singleton.mutex);
+    const platform::MutexLockC hold(singleton.mutex);
     if (singleton.users > 0 && --singleton.users == 0) {
         delete singleton.service;
         singleton.service = nullptr;

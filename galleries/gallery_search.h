@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -21,6 +20,7 @@
 #include "galleries/gallery_description.h"
 #include "galleries/gallery_index.h"
 #include "galleries/gallery_listeners.h"
+#include "platform/base/mutex.h"
 
 // What the controllers use of the service.
 class GallerySearchI {
@@ -77,18 +77,18 @@ private:
     // The entries in the map's order.
     std::vector<IndexEntryC*> GetEntries() const;
     // Brings the entry's index up to date when it is not built or stale.
-    void UpdateIndex(IndexEntryC* entry);
+    void UpdateIndex(IndexEntryC* entry) FM_REQUIRES(mutex_);
 
     const FileTimeClockC clock_;
     // Serialises AddRoot, Sync and Search: the task set and the entries' documents.
     MutexC mutex_;
-    TaskSetC tasks_;
+    TaskSetC tasks_ FM_GUARDED_BY(mutex_);
     // Guards the map (and the texts below) for the listener operations, which run on any
     // thread without mutex_. Entries are added, never removed, while the service lives.
-    mutable std::mutex mapMutex_;
-    std::map<std::string, std::unique_ptr<IndexEntryC>> entries_;
-    std::string subkey_;
-    std::string defaultSample_;
+    mutable platform::MutexC mapMutex_;
+    std::map<std::string, std::unique_ptr<IndexEntryC>> entries_ FM_GUARDED_BY(mapMutex_);
+    std::string subkey_ FM_GUARDED_BY(mapMutex_);
+    std::string defaultSample_ FM_GUARDED_BY(mapMutex_);
     std::atomic<uint32_t> lastChangeTick_;
 };
 

@@ -207,7 +207,7 @@ bool GalleryStoreC::SetRootFolder(const std::string& path) {
     if (!rootFolder_.empty() && rootFolder_ == path) {
         return true;
     }
-    if (listener_.crawler_ != nullptr) {
+    if (listener_.IsAttached()) {
         LogLine("Gallery location not changed to %s: a download uses the store", path.c_str());
         return false;
     }
@@ -216,7 +216,7 @@ bool GalleryStoreC::SetRootFolder(const std::string& path) {
     }
     galleries_.Clear();
     currentGallery_ = nullptr;
-    listener_.ClearStoredFilesLocked();
+    listener_.ClearStoredFiles();
     rootFolder_ = path;
     ScanRootFolder();
     return true;
@@ -266,7 +266,6 @@ GalleryC* GalleryStoreC::GetGalleryByName(const std::string& name, bool createNe
 
 GalleryC* GalleryStoreC::GetGallery(const std::string* address, const std::string* name,
                                     bool createNew) {
-    MutexLockC lock(mutex_);
     std::string base;
     if (name != nullptr) {
         base = *name;
@@ -322,7 +321,14 @@ GalleryFileC* GalleryStoreC::StoreItem(DownloadItemI& item) {
         const std::string referer = item.GetReferer();
         gallery = GetGallery(&referer, nullptr, false);
     }
-    if (gallery == nullptr || gallery->HasFileForItem(item)) {
+    const char* address = item.GetUrl() != nullptr ? item.GetUrl() : "(no URL)";
+    if (gallery == nullptr) {
+        LogLine("Not storing %s: no gallery takes it", address);
+        return nullptr;
+    }
+    if (gallery->HasFileForItem(item)) {
+        LogLine("Not storing %s in %s: the gallery holds it already", address,
+                gallery->GetName().c_str());
         return nullptr;
     }
     return gallery->StoreFile(item, maintainDirs_);
@@ -433,7 +439,6 @@ bool GalleryStoreC::DeleteGallery(bool recycle, GalleryC* gallery) {
 }
 
 void GalleryStoreC::RetireGallery(GalleryC* gallery, bool onDisk, bool recycle) {
-    MutexLockC lock(mutex_);
     const std::string name = gallery->GetName();
     if (name.size() >= kMaxRetirableName) {
         return;

@@ -169,8 +169,8 @@ public:
     bool IsItemStored(const DownloadItemI& item);
     // Stores a finished download into the current gallery, else into the gallery named after
     // its referring page (made when missing); none when there is no such gallery, the gallery
-    // holds the address already, or storing fails.
-    GalleryFileC* StoreItem(DownloadItemI& item);
+    // holds the address already, or storing fails (each logged with its reason).
+    [[nodiscard]] GalleryFileC* StoreItem(DownloadItemI& item);
 
     // The journal limits of every gallery, now and to come. Locked.
     void SetJournalLimits(const JournalLimitsC& limits);
@@ -199,30 +199,31 @@ public:
 
     // The gallery for `address` or `name` (the name wins), found or made as createNew says;
     // the caller holds the mutex.
-    GalleryC* GetGallery(const std::string* address, const std::string* name, bool createNew);
+    GalleryC* GetGallery(const std::string* address, const std::string* name, bool createNew)
+        FM_REQUIRES(mutex_);
 
     // The store's mutex, for the listener (recursive: a holder may take it again).
-    MutexC& GetMutex() { return mutex_; }
+    MutexC& GetMutex() FM_RETURN_CAPABILITY(mutex_) { return mutex_; }
     GalleryC* GetCurrentGallery() const { return currentGallery_; }
     bool GetMaintainDirs() const { return maintainDirs_; }
     StoreListenerC& GetListener() { return listener_; }
 
 private:
     // Opens every entry of the location as a gallery; the caller holds the mutex.
-    void ScanRootFolder();
+    void ScanRootFolder() FM_REQUIRES(mutex_);
     // Opens one entry as a gallery and files it; none when it is no gallery or its key is taken
     // (logged). The caller holds the mutex.
-    GalleryC* OpenEntry(const std::string& entryName);
+    GalleryC* OpenEntry(const std::string& entryName) FM_REQUIRES(mutex_);
     // Marks the gallery deleted (deleting its folder when `onDisk`) and files it again under
     // the first free "%s.Deleted.%d" key; nothing at all for a name of 230 characters or more.
     // The caller holds the mutex.
-    void RetireGallery(GalleryC* gallery, bool onDisk, bool recycle);
+    void RetireGallery(GalleryC* gallery, bool onDisk, bool recycle) FM_REQUIRES(mutex_);
     // The galleries that are not deleted, in key order; the caller holds the mutex.
-    std::vector<GalleryC*> SnapshotLive() const;
+    std::vector<GalleryC*> SnapshotLive() const FM_REQUIRES(mutex_);
 
     mutable MutexC mutex_;
-    GalleryMapC galleries_;
-    std::string rootFolder_;
+    GalleryMapC galleries_ FM_GUARDED_BY(mutex_);
+    std::string rootFolder_ FM_GUARDED_BY(mutex_);
     StoreListenerC listener_;
     // Set and cleared without the mutex (by a job, on two threads): atomic.
     std::atomic<GalleryC*> currentGallery_{nullptr};

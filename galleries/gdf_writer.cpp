@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "engine/util/broker.h"
+#include "engine/util/log_file.h"
 #include "engine/util/text_buffer.h"
 #include "galleries/download_record.h"
 #include "galleries/gallery.h"
@@ -104,19 +105,36 @@ const char* GetGdfTypeText(GdfType mode) {
 
 bool GalleryC::Save(const std::string& path, GdfType mode) {
     const bool own = path.empty();
-    if (loadPending_ || (own && (deleted_ || mode != GdfType::kGallery))) {
+    const auto refuse = [&](const char* why) {
+        LogLine("Description file of %s not written: %s",
+                own ? description_.name.c_str() : path.c_str(), why);
         return false;
+    };
+    if (loadPending_) {
+        return refuse("the gallery's contents are not loaded");
+    }
+    if (own && deleted_) {
+        return refuse("the gallery is deleted");
+    }
+    if (own && mode != GdfType::kGallery) {
+        return refuse("a gallery's own file is a gallery description");
+    }
+    if (own && !HasFolder()) {
+        return refuse("the gallery has no folder");
     }
     std::optional<GalleryLockHoldC> hold;
     if (own) {
         hold.emplace(&lock_, GetFolderPath());
         if (!descriptionFileName_.empty()) {
-            if (!ReloadIfChanged(false) || deleted_) {
-                return false;
+            if (!ReloadIfChanged(false)) {
+                return refuse("its changed file cannot be read");
+            }
+            if (deleted_) {
+                return refuse("the gallery was deleted meanwhile");
             }
         }
         if (!hold->IsHeld()) {
-            return false;
+            return refuse("the gallery lock is not held");
         }
         // The journal's entries are taken over before the journal goes.
         MergeJournal();
@@ -126,14 +144,14 @@ bool GalleryC::Save(const std::string& path, GdfType mode) {
     buffer.AppendFormat("<?xml-stylesheet href=\"%s\" type=\"text/xsl\"?>\n",
                         GetStyleSheetAddress());
     if (!WriteGdf(mode, &buffer)) {
-        return false;
+        return refuse("the description cannot be written out");
     }
     if (own && descriptionFileName_.empty()) {
         descriptionFileName_ = description_.name + ".xml";
     }
     const std::string target = own ? GetDescriptionFilePath() : path;
     if (!BrokerWriteFile(target, buffer.GetData(), buffer.GetLength(), GetBrokerPolicyName())) {
-        return false;
+        return refuse("the file cannot be written");
     }
     if (own) {
         ReadDescriptionFileTime();

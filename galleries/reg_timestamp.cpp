@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/util/log_file.h"
 #include "engine/util/protected_mode.h"
 #include "engine/util/registry_values.h"
 #include "platform/registry/scoped_key.h"
@@ -137,7 +138,7 @@ RegTimestampC::RegTimestampC(std::string subkey, const std::string& location, Fi
       clock_(std::move(clock)) {}
 
 bool RegTimestampC::ReadTimes(FileTime* modified, FileTime* indexed) const {
-    const std::lock_guard<std::mutex> hold(mutex_);
+    const platform::MutexLockC hold(mutex_);
     return ReadTimesUnlocked(modified, indexed);
 }
 
@@ -174,7 +175,7 @@ bool RegTimestampC::WriteTimes(FileTime modified, FileTime indexed) const {
 }
 
 void RegTimestampC::MarkChanged() {
-    const std::lock_guard<std::mutex> hold(mutex_);
+    const platform::MutexLockC hold(mutex_);
     FileTime modified = 0;
     FileTime indexed = 0;
     if (!ReadTimesUnlocked(&modified, &indexed)) {
@@ -191,7 +192,7 @@ FileTime RegTimestampC::GetModifiedTime() const {
 }
 
 void RegTimestampC::MarkIndexed(FileTime startedFrom) {
-    const std::lock_guard<std::mutex> hold(mutex_);
+    const platform::MutexLockC hold(mutex_);
     FileTime modified = 0;
     FileTime indexed = 0;
     if (!ReadTimesUnlocked(&modified, &indexed) || modified != startedFrom) {
@@ -205,7 +206,12 @@ void RegTimestampC::MarkIndexed(FileTime startedFrom) {
 
 void RegTimestampC::DeleteValue() const {
     platform::ScopedKeyC key;
-    if (platform::RegOpenKey(root_.Get(), subkey_, key.Out()) == platform::ERROR_SUCCESS) {
-        platform::RegDeleteValue(key.Get(), valueName_);
+    if (platform::RegOpenKey(root_.Get(), subkey_, key.Out()) != platform::ERROR_SUCCESS) {
+        return;
+    }
+    const platform::LSTATUS status = platform::RegDeleteValue(key.Get(), valueName_);
+    if (status != platform::ERROR_SUCCESS && status != platform::ERROR_FILE_NOT_FOUND) {
+        LogLine("Registry value %s of %s not deleted (error %d)", valueName_.c_str(),
+                subkey_.c_str(), static_cast<int>(status));
     }
 }

@@ -11,11 +11,11 @@
 #pragma once
 
 #include <functional>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "engine/util/file_info.h"
+#include "platform/base/mutex.h"
 #include "platform/registry/registry.h"
 
 // Gives the current time as a file time.
@@ -73,12 +73,12 @@ public:
     void DeleteValue() const;
 
 private:
-    bool ReadTimesUnlocked(FileTime* modified, FileTime* indexed) const;
+    bool ReadTimesUnlocked(FileTime* modified, FileTime* indexed) const FM_REQUIRES(mutex_);
 
     const std::string subkey_;
     const std::string valueName_;
     const FileTimeClockC clock_;
     const UserRootKeyC root_;
     // Makes MarkChanged and MarkIndexed each one read-and-write of the value.
-    mutable std::mutex mutex_;
+    mutable platform::MutexC mutex_;
 };

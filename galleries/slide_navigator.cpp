@@ -98,7 +98,7 @@ bool SlideNavigatorC::Next(bool dry) {
     if (store_ == nullptr) {
         return false;
     }
-    if (state_ == kStateFollowing) {
+    if (state_ == NavigatorState::kFollowing) {
         return TakeStoredFile(dry);
     }
     if (!dry && gallery_ != nullptr) {
@@ -114,10 +114,10 @@ bool SlideNavigatorC::Next(bool dry) {
         return StepTo(next, dry);
     }
     switch (scope_) {
-        case 1:
+        case NavigatorScope::kWrapGallery:
             return StepTo(store_->GetFirstFile(gallery_), dry);
-        case 2:
-        case 3:
+        case NavigatorScope::kNextGallery:
+        case NavigatorScope::kWrapStore:
             return NextGallery(dry);
         default:
             return false;
@@ -151,10 +151,10 @@ bool SlideNavigatorC::Previous(bool dry) {
         return StepTo(previous, dry);
     }
     switch (scope_) {
-        case 1:
+        case NavigatorScope::kWrapGallery:
             return StepTo(store_->GetLastFile(gallery_), dry);
-        case 2:
-        case 3:
+        case NavigatorScope::kNextGallery:
+        case NavigatorScope::kWrapStore:
             return PreviousGallery(dry);
         default:
             return false;
@@ -176,15 +176,15 @@ bool SlideNavigatorC::NextGallery(bool dry) {
         return StepTo(next, dry);
     }
     switch (scope_) {
-        case 2:
-            if (state_ == kStateNormal) {
+        case NavigatorScope::kNextGallery:
+            if (state_ == NavigatorState::kNormal) {
                 return false;
             }
             if (!dry) {
-                state_ = kStateFollowing;
+                state_ = NavigatorState::kFollowing;
             }
             return TakeStoredFile(dry);
-        case 3:
+        case NavigatorScope::kWrapStore:
             return StepTo(store_->GetFirstFileOfNextGallery(nullptr, nullptr), dry);
         default:
             return false;
@@ -203,7 +203,7 @@ bool SlideNavigatorC::PreviousGallery(bool dry) {
     if (previous != nullptr) {
         return StepTo(previous, dry);
     }
-    if (scope_ == 3) {
+    if (scope_ == NavigatorScope::kWrapStore) {
         return StepTo(store_->GetFirstFileOfPreviousGallery(nullptr, nullptr), dry);
     }
     return false;
@@ -216,7 +216,7 @@ bool SlideNavigatorC::TakeStoredFile(bool dry) {
     DownloadTargetI* target = store_->GetDownloadTarget();
     for (GalleryFileC* file = target->PopStoredFile(dry); file != nullptr;
          file = target->PopStoredFile(dry)) {
-        if (scope_ == 2 || file->GetGallery() == gallery_) {
+        if (scope_ == NavigatorScope::kNextGallery || file->GetGallery() == gallery_) {
             return StepTo(file, dry);
         }
         // A file of another gallery: off the queue in both forms (the real form took it off

@@ -3,14 +3,9 @@
 // toolbar's previous and next actions, the delete actions, the slideshow timer, the Go To
 // Gallery dialog and description documents shown in the browser move it.
 //
-// What happens at the ends of a gallery and of the store depends on the scope:
-//   0  stop at both ends;
-//   1  wrap around inside the gallery;
-//   2  go on with the next (previous) gallery's first file; stop at the ends of the store (at
-//      the end, while following a download, go on with its newest stored files);
-//   3  as 2, wrapping around the store.
-// In state 2 the navigator follows a running download: Next takes the files that the download
-// has just stored (the store listener's queue).
+// What happens at the ends of a gallery and of the store depends on the scope
+// (NavigatorScope). In the following state the navigator follows a running download: Next takes
+// the files that the download has just stored (the store listener's queue).
 //
 // Besides the store's galleries it can hold one temporary gallery of its own (a description
 // document shown in the browser that is none of the store's galleries); while it does, stepping
@@ -30,12 +25,24 @@ class GalleryFileC;
 class GalleryStoreC;
 class GalleryStoreI;
 
+// The scope by its stored number.
+enum class NavigatorScope : int32_t {
+    kStop = 0,         // stop at both ends
+    kWrapGallery = 1,  // wrap around inside the gallery
+    // Go on with the next (previous) gallery's first file; stop at the ends of the store (at the
+    // end, while following a download, go on with its newest stored files).
+    kNextGallery = 2,
+    kWrapStore = 3,  // as kNextGallery, wrapping around the store
+};
+
+// The state by its stored number.
+enum class NavigatorState : int32_t {
+    kNormal = 1,
+    kFollowing = 2,  // following a running download
+};
+
 class SlideNavigatorC {
 public:
-    // State 1: normal; state 2: following a running download.
-    static constexpr int32_t kStateNormal = 1;
-    static constexpr int32_t kStateFollowing = 2;
-
     SlideNavigatorC() = default;
     // Deletes the temporary gallery.
     virtual ~SlideNavigatorC();
@@ -45,9 +52,8 @@ public:
     // The store (not owned) whose galleries the navigator walks; false when it is not
     // a store made by CreateGalleryStore.
     virtual bool SetStore(GalleryStoreI* store);
-    // Scope 0 to 3 (see above) and state 1 or 2.
-    virtual void SetScope(int32_t scope) { scope_ = scope; }
-    virtual void SetState(int32_t state) { state_ = state; }
+    virtual void SetScope(NavigatorScope scope) { scope_ = scope; }
+    virtual void SetState(NavigatorState state) { state_ = state; }
     // Drops the temporary gallery; the gallery becomes current with no current file.
     virtual void SetGallery(GalleryC* gallery);
     // The temporary gallery when there is one, else the current gallery; none when it
@@ -87,8 +93,9 @@ public:
     // current file only.
     virtual void SetFile(GalleryFileC* file);
     // Steps to the oldest file on the store's stored-files queue that qualifies (any
-    // file in scope 2, else one of the current gallery); files of other galleries are dropped
-    // from the queue, also by the dry form. The qualifying file leaves the queue unless dry.
+    // file in the next-gallery scope, else one of the current gallery); files of other galleries
+    // are dropped from the queue, also by the dry form. The qualifying file leaves the queue unless
+    // dry.
     virtual bool TakeStoredFile(bool dry);
     // Deletes the temporary gallery.
     virtual void ClearTemporary();
@@ -99,8 +106,8 @@ public:
     // Makes the temporary gallery's file of that path current.
     virtual bool GoToTemporaryFile(const std::string& path, bool picturesOnly);
 
-    int32_t GetScope() const { return scope_; }
-    int32_t GetState() const { return state_; }
+    NavigatorScope GetScope() const { return scope_; }
+    NavigatorState GetState() const { return state_; }
 
 private:
     // Unless dry, SetFile (file); true when there is a file.
@@ -112,11 +119,11 @@ private:
     GalleryStoreC* store_ = nullptr;
     GalleryC* gallery_ = nullptr;
     GalleryFileC* file_ = nullptr;
-    int32_t scope_ = 0;
-    int32_t state_ = kStateNormal;
+    NavigatorScope scope_ = NavigatorScope::kStop;
+    NavigatorState state_ = NavigatorState::kNormal;
     std::unique_ptr<GalleryC> temporaryGallery_;
     GalleryFileC* temporaryFile_ = nullptr;
 };
 
-// A navigator without store, in scope 0 and state 1.
+// A navigator without store, in the stop scope and the normal state.
 std::unique_ptr<SlideNavigatorC> CreateSlideNavigator();

@@ -16,10 +16,11 @@ const char* AddressOf(const DownloadItemI* item) {
 
 }  // namespace
 
-StoreListenerC::StoreListenerC(GalleryStoreC* store) : store_(store) {}
+StoreListenerC::StoreListenerC(GalleryStoreC* store)
+    : store_(store), storeMutex_(store->GetMutex()) {}
 
 StoreListenerC::~StoreListenerC() {
-    MutexLockC lock(store_->GetMutex());
+    MutexLockC lock(storeMutex_);
     if (crawler_ != nullptr) {
         crawler_->RemoveObserver(this);
         crawler_ = nullptr;
@@ -32,7 +33,7 @@ bool StoreListenerC::StartFromLinkTree(CrawlerI* crawler, const LinkNodeC* root)
         return false;
     }
     {
-        MutexLockC lock(store_->GetMutex());
+        MutexLockC lock(storeMutex_);
         storedFiles_.clear();
         if (crawler_ != nullptr && crawler_ != crawler) {
             return false;
@@ -55,19 +56,21 @@ void StoreListenerC::Detach(CrawlerI* crawler) {
     }
     bool mine = false;
     {
-        MutexLockC lock(store_->GetMutex());
+        MutexLockC lock(storeMutex_);
         if (crawler_ == crawler) {
             crawler_ = nullptr;
             mine = true;
-            std::lock_guard<std::mutex> guard(detachMutex_);
+            platform::MutexLockC guard(detachMutex_);
             detaching_ = crawler;
         }
     }
     if (!mine) {
         // Another thread may be detaching this crawler right now: return only once it is done,
         // so that the caller may delete the crawler.
-        std::unique_lock<std::mutex> guard(detachMutex_);
-        detachDone_.wait(guard, [&] { return detaching_ != crawler; });
+        platform::MutexLockC guard(detachMutex_);
+        while (detaching_ == crawler) {
+            guard.Wait(detachDone_);
+        }
         return;
     }
     // Stop waits for the crawl to end, and the crawl takes the store's mutex to store files:
@@ -76,14 +79,14 @@ void StoreListenerC::Detach(CrawlerI* crawler) {
     crawler->RemoveObserver(this);
     store_->FoldJournals();
     {
-        std::lock_guard<std::mutex> guard(detachMutex_);
+        platform::MutexLockC guard(detachMutex_);
         detaching_ = nullptr;
     }
     detachDone_.notify_all();
 }
 
 GalleryFileC* StoreListenerC::PopStoredFile(bool peek) {
-    MutexLockC lock(store_->GetMutex());
+    MutexLockC lock(storeMutex_);
     while (!storedFiles_.empty() && storedFiles_.front()->IsDeleted()) {
         storedFiles_.pop_front();
     }
@@ -98,17 +101,17 @@ GalleryFileC* StoreListenerC::PopStoredFile(bool peek) {
 }
 
 void StoreListenerC::ClearStoredFiles() {
-    MutexLockC lock(store_->GetMutex());
+    MutexLockC lock(storeMutex_);
     storedFiles_.clear();
 }
 
 bool StoreListenerC::IsAttached() {
-    MutexLockC lock(store_->GetMutex());
+    MutexLockC lock(storeMutex_);
     return crawler_ != nullptr;
 }
 
 int StoreListenerC::GetStoredFileCount() {
-    MutexLockC lock(store_->GetMutex());
+    MutexLockC lock(storeMutex_);
     return static_cast<int>(storedFiles_.size());
 }
 
@@ -133,7 +136,7 @@ void StoreListenerC::OnItemDone(DownloadItemC* item) {
 }
 
 GalleryFileC* StoreListenerC::StoreAndQueue(DownloadItemI& item) {
-    MutexLockC lock(store_->GetMutex());
+    MutexLockC lock(storeMutex_);
     GalleryFileC* file = store_->StoreItem(item);
     if (file != nullptr) {
         storedFiles_.push_back(file);

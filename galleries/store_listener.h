@@ -9,9 +9,10 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
-#include <mutex>
 
 #include "engine/crawl/crawl_observer.h"
+#include "engine/util/mutex.h"
+#include "platform/base/mutex.h"
 
 class CrawlerI;
 class DownloadItemC;
@@ -82,17 +83,13 @@ public:
     int GetStoredFileCount();
 
 private:
-    friend class GalleryStoreC;
-
-    // Empties the queue; the caller holds the store's mutex.
-    void ClearStoredFilesLocked() { storedFiles_.clear(); }
-
     GalleryStoreC* store_;
-    CrawlerI* crawler_ = nullptr;            // guarded by the store's mutex
-    std::deque<GalleryFileC*> storedFiles_;  // not owned; guarded by the store's mutex
+    MutexC& storeMutex_;  // the store's (recursive: the store takes it again inside)
+    CrawlerI* crawler_ FM_GUARDED_BY(storeMutex_) = nullptr;
+    std::deque<GalleryFileC*> storedFiles_ FM_GUARDED_BY(storeMutex_);  // not owned
     // The crawler that a Detach call is stopping and detaching, outside the store's mutex; a
     // second Detach of the same crawler waits until it is done.
-    std::mutex detachMutex_;
+    platform::MutexC detachMutex_;
     std::condition_variable detachDone_;
-    CrawlerI* detaching_ = nullptr;  // guarded by detachMutex_
+    CrawlerI* detaching_ FM_GUARDED_BY(detachMutex_) = nullptr;
 };

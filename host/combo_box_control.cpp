@@ -1,16 +1,28 @@
 #include "host/combo_box_control.h"
 
+#include <algorithm>
+
 #include "host/command.h"
 #include "host/toolbar_window.h"
 #include "platform/base/message.h"
 #include "platform/base/messages.h"
 #include "platform/ui/combo_box.h"
+#include "platform/ui/font.h"
+#include "platform/ui/system_colors.h"
+#include "platform/ui/system_metrics.h"
+#include "platform/ui/text_drawing.h"
+#include "platform/ui/text_metrics.h"
 #include "platform/ui/virtual_keys.h"
+#include "platform/ui/window_geometry.h"
 
 namespace {
 
 // How far the open list reaches below the field.
 constexpr int kListHeight = 259;
+// The heights of the selection field and of an item of the list, and the open list's most.
+constexpr int kFieldHeight = 16;
+constexpr int kItemHeight = 13;
+constexpr int kMostListHeight = 256;
 
 }  // namespace
 
@@ -39,6 +51,8 @@ bool ComboBoxControlC::CreateInToolBar(ToolBarWindowC* owner, int id) {
                           static_cast<uintptr_t>(platform::SendMessage(owner->GetToolBarWnd(),
                                                                        platform::WM_GETFONT, 0, 0)),
                           0);
+    platform::SendMessage(window_, platform::CB_SETITEMHEIGHT, static_cast<uintptr_t>(-1),
+                          kFieldHeight);
     comboProc_ = platform::SetWindowProc(window_,
                                          [this](platform::WindowHandle window, uint32_t message,
                                                 uintptr_t wParam, intptr_t lParam) -> intptr_t {
@@ -56,9 +70,25 @@ bool ComboBoxControlC::CreateInToolBar(ToolBarWindowC* owner, int id) {
 }
 
 void ComboBoxControlC::MoveTo(int x, int width) {
-    if (window_ != nullptr) {
-        platform::MoveWindow(window_, {x + 2, verticalOffset_, x + width - 2,
-                                       verticalOffset_ + height_ + kListHeight});
+    if (window_ == nullptr) {
+        return;
+    }
+    // Moving would select the edit field's text: it is taken out and put back as it was.
+    uint32_t start = 0;
+    uint32_t end = 0;
+    std::string text;
+    if (!IsFixedList()) {
+        platform::SendMessage(window_, platform::CB_GETEDITSEL, reinterpret_cast<uintptr_t>(&start),
+                              reinterpret_cast<intptr_t>(&end));
+        text = platform::GetWindowText(window_);
+        platform::SetWindowText(window_, {});
+    }
+    platform::MoveWindow(
+        window_, {x + 2, verticalOffset_, x + width - 2, verticalOffset_ + height_ + kListHeight});
+    if (!IsFixedList()) {
+        platform::SetWindowText(window_, text);
+        platform::SendMessage(window_, platform::CB_SETEDITSEL, 0,
+                              static_cast<intptr_t>((start & 0xFFFF) | ((end & 0xFFFF) << 16)));
     }
 }
 
@@ -135,9 +165,39 @@ void ComboBoxControlC::OnDropDown() {
             static_cast<int>(platform::SendMessage(window_, platform::CB_GETCURSEL, 0, 0));
     } else {
         platform::SetWindowText(window_, command_->GetText().Str());
+    }
+    SizeList();
+    if (!IsFixedList()) {
         savedText_ = platform::GetWindowText(window_);
     }
     dropped_ = true;
+}
+
+void ComboBoxControlC::SizeList() {
+    platform::SendMessage(window_, platform::CB_SETITEMHEIGHT, 0, kItemHeight);
+    platform::LogFontC font;
+    if (!platform::GetFontInfo(reinterpret_cast<platform::FontHandle>(
+                                   platform::SendMessage(window_, platform::WM_GETFONT, 0, 0)),
+                               &font)) {
+        platform::GetFontInfo(platform::GetDefaultGuiFont(), &font);
+    }
+    const int lineHeight = platform::MeasureFont(font).height;
+    const int count = static_cast<int>(platform::SendMessage(window_, platform::CB_GETCOUNT, 0, 0));
+    int widest = 0;
+    for (int index = 0; index < count; ++index) {
+        widest = std::max(widest, platform::TextWidth(font, ItemText(index)));
+    }
+    platform::SendMessage(
+        window_, platform::CB_SETDROPPEDWIDTH,
+        static_cast<uintptr_t>(widest + platform::GetSystemMetrics(platform::SM_CXVSCROLL) +
+                               2 * platform::GetSystemMetrics(platform::SM_CXEDGE)),
+        0);
+    const int listHeight = std::min(count * lineHeight + 4, kMostListHeight);
+    const platform::RectC field = platform::GetClientRect(window_);
+    platform::SetWindowPos(
+        window_, nullptr, 0, 0, platform::GetWindowRect(window_).Width(),
+        field.Height() + listHeight,
+        platform::SWP_NOMOVE | platform::SWP_NOZORDER | platform::SWP_NOACTIVATE);
 }
 
 void ComboBoxControlC::OnCloseUp() {
@@ -218,6 +278,38 @@ void ComboBoxControlC::OnSelectionChanged() {
     if (platform::SendMessage(window_, platform::CB_GETCURSEL, 0, 0) != selected) {
         platform::SendMessage(window_, platform::CB_SETCURSEL, static_cast<uintptr_t>(selected), 0);
     }
+}
+
+bool ComboBoxControlC::OnDrawItem(const platform::DrawItemStructC& item) {
+    const bool selected = (item.itemState & platform::ODS_SELECTED) != 0;
+    platform::FillRect(
+        item.dc, item.item,
+        platform::GetSysColor(selected ? platform::COLOR_HIGHLIGHT : platform::COLOR_WINDOW));
+    if (item.itemId < 0) {
+        return true;
+    }
+    platform::RectC text = item.item;
+    if ((item.itemState & platform::ODS_COMBOBOXEDIT) != 0) {
+        // The edit field's text sits one pixel lower than a fixed list's.
+        const int offset = IsFixedList() ? 0 : 1;
+        text.top += offset;
+        text.bottom += offset;
+    } else {
+        text.left += 2;
+    }
+    const auto font = reinterpret_cast<platform::FontHandle>(
+        platform::SendMessage(window_, platform::WM_GETFONT, 0, 0));
+    const platform::FontHandle previousFont = platform::SelectFont(item.dc, font);
+    const platform::ColorRef previousColor = platform::SetTextColor(
+        item.dc, platform::GetSysColor(selected ? platform::COLOR_HIGHLIGHTTEXT
+                                                : platform::COLOR_WINDOWTEXT));
+    const int previousMode = platform::SetBkMode(item.dc, platform::TRANSPARENT);
+    platform::DrawText(item.dc, ItemText(item.itemId), &text,
+                       platform::DT_SINGLELINE | platform::DT_VCENTER | platform::DT_NOPREFIX);
+    platform::SetBkMode(item.dc, previousMode);
+    platform::SetTextColor(item.dc, previousColor);
+    platform::SelectFont(item.dc, previousFont);
+    return true;
 }
 
 void ComboBoxControlC::OnFlagsChanged() {

@@ -18,6 +18,9 @@ public:
 
     void OnTextChanged() override;
     void OnSelectionChanged() override;
+    // An item of the list, or the selection field: filled in the highlight colour when selected,
+    // else in the window colour, its text on one line, vertically centred.
+    bool OnDrawItem(const platform::DrawItemStructC& item) override;
 
 private:
     void OnFlagsChanged() override;
@@ -25,6 +28,8 @@ private:
     // Fills the list with the command's items.
     void Refill();
     void OnDropDown();
+    // Sizes the open list to its items: as wide as the widest, as high as all of them (capped).
+    void SizeList();
     void OnCloseUp();
     // Enter: applies the item chosen in the open list, else the text typed.
     void OnEnter();

@@ -9,6 +9,7 @@
 #include "platform/ui/bitmap.h"
 #include "platform/ui/color.h"
 #include "platform/ui/menu.h"
+#include "platform/ui/owner_draw.h"
 #include "platform/ui/window.h"
 
 class ToolBarWindowC;
@@ -45,6 +46,8 @@ public:
     virtual void UpdateButton(bool) {}
     // A command notification (`code`) of the control's child window.
     virtual void OnWindowCommand(uint32_t) {}
+    // The child window asks for an item to be drawn; false when the control draws none.
+    virtual bool OnDrawItem(const platform::DrawItemStructC&) { return false; }
     virtual bool SetFocus() { return false; }
     virtual bool HasFocus() { return false; }
 

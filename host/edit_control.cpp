@@ -36,7 +36,7 @@ bool EditControlC::CreateInToolBar(ToolBarWindowC* owner, int id) {
         platform::SetWindowProc(window_,
                                 [this](platform::WindowHandle window, uint32_t message,
                                        uintptr_t wParam, intptr_t lParam) -> intptr_t {
-                                    if (OnKey(message, wParam)) {
+                                    if (OnMessage(message, wParam)) {
                                         return 0;
                                     }
                                     const platform::WindowProc proc = editProc_;
@@ -52,7 +52,7 @@ bool EditControlC::CreateInToolBar(ToolBarWindowC* owner, int id) {
     return true;
 }
 
-bool EditControlC::OnKey(uint32_t message, uintptr_t wParam) {
+bool EditControlC::OnMessage(uint32_t message, uintptr_t wParam) {
     if (wParam != platform::VK_RETURN && wParam != '\r') {
         return false;
     }

@@ -19,7 +19,7 @@ protected:
     // Whether the window's text follows the command's even when they agree already.
     virtual bool IsReadOnly() const { return false; }
     // Handles one message of the window before its own procedure.
-    virtual bool OnKey(uint32_t message, uintptr_t wParam);
+    virtual bool OnMessage(uint32_t message, uintptr_t wParam);
 
 private:
     void OnFlagsChanged() override;

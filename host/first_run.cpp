@@ -24,7 +24,9 @@ bool IsFirstRun(platform::HKEY root, const std::string& key) {
     }
     if (platform::RegCreateKey(root, key, opened.Out()) == platform::ERROR_SUCCESS) {
         const std::vector<uint8_t> no(kNotFirst, kNotFirst + sizeof kNotFirst);
-        platform::RegSetValue(opened.Get(), kFirstRunValue, platform::REG_SZ, no);
+        // Unrecorded, the next call finds a first run again: nothing is lost.
+        static_cast<void>(
+            platform::RegSetValue(opened.Get(), kFirstRunValue, platform::REG_SZ, no));
     }
     return true;
 }

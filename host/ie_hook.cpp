@@ -9,6 +9,7 @@
 #include "platform/base/thread_info.h"
 #include "platform/browser/browser_services.h"
 #include "platform/com/service_provider.h"
+#include "platform/ui/key_translation.h"
 #include "platform/ui/window.h"
 
 namespace {
@@ -220,6 +221,7 @@ platform::HRESULT IEHookC::TranslateAcceleratorIO(const platform::MessageC* mess
             return platform::S_FALSE;
         }
     }
+    platform::TranslateMessage(*message);
     platform::DispatchMessage(*message);
     return platform::S_OK;
 }

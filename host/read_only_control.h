@@ -13,5 +13,6 @@ public:
 
 private:
     bool IsReadOnly() const override { return true; }
-    bool OnKey(uint32_t, uintptr_t) override { return false; }
+    // A mouse pointer over the field takes away the caret it got with the focus.
+    bool OnMessage(uint32_t message, uintptr_t wParam) override;
 };

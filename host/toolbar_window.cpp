@@ -29,6 +29,8 @@ constexpr uint32_t kToolBarStyles =
 constexpr intptr_t kExtendedStyles =
     platform::TBSTYLE_EX_DRAWDDARROWS | platform::TBSTYLE_EX_MIXEDBUTTONS;
 constexpr int kMinimumWidth = 10;
+// The height of the band, and of the buttons made for it.
+constexpr int kBandHeight = 22;
 
 ToolBarWindowC* ToolBarOfReflection(platform::WindowHandle reflection) {
     return reinterpret_cast<ToolBarWindowC*>(platform::GetWindowUserData(reflection));
@@ -136,6 +138,18 @@ intptr_t ToolBarWindowC::OnToolBarMessage(uint32_t message, uintptr_t wParam, in
             const int width = platform::SizeFromParam(lParam).cx;
             Layout(width > 0 ? width : -1);
             break;
+        }
+        case platform::WM_SETTINGCHANGE:
+            Layout(-1);
+            break;
+        case platform::WM_DRAWITEM: {
+            const auto* draw = reinterpret_cast<const platform::DrawItemStructC*>(lParam);
+            for (const auto& control : controls_) {
+                if (draw != nullptr && control->GetWnd() == draw->window) {
+                    return control->OnDrawItem(*draw) ? 1 : 0;
+                }
+            }
+            return toolbarProc_(window_, message, wParam, lParam);
         }
         case platform::WM_COMMAND:
             if (lParam != 0) {
@@ -489,6 +503,14 @@ void ToolBarWindowC::InsertButton(ControlC* control) {
                                              text, &extent)
                 ? 8
                 : extent.cx + 8);
+    }
+    // Buttons of another height than the band's are made once more at the toolbar's height.
+    if (platform::SizeFromParam(platform::SendMessage(window_, platform::TB_GETBUTTONSIZE, 0, 0))
+            .cy != kBandHeight) {
+        platform::SendMessage(window_, platform::TB_DELETEBUTTON, static_cast<uintptr_t>(position),
+                              0);
+        platform::SendMessage(window_, platform::TB_INSERTBUTTON, static_cast<uintptr_t>(position),
+                              reinterpret_cast<intptr_t>(&button));
     }
     PostRelayout();
 }

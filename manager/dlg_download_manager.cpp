@@ -161,7 +161,7 @@ void DlgDownloadManagerC::SetAlwaysOnTop(bool on, bool store) {
                            0, 0, 0, platform::SWP_NOMOVE | platform::SWP_NOSIZE);
     platform::CheckDlgButton(GetWindow(), kAlwaysOnTop, on ? 1 : 0);
     if (store && !keyPath_.empty()) {
-        RegWriteDword(root_->Get(), keyPath_, kAlwaysOnTopValue, on ? 1 : 0);
+        RememberDword(root_->Get(), keyPath_, kAlwaysOnTopValue, on ? 1 : 0);
     }
 }
 
@@ -196,7 +196,7 @@ void DlgDownloadManagerC::SelectTab(int tab) {
     }
     SaveOptions();
     if (!keyPath_.empty()) {
-        RegWriteDword(root_->Get(), keyPath_, kActiveTab, static_cast<uint32_t>(tab));
+        RememberDword(root_->Get(), keyPath_, kActiveTab, static_cast<uint32_t>(tab));
     }
 }
 
@@ -416,14 +416,17 @@ void DlgDownloadManagerC::SaveOptions() {
     if (!optionsChanged_ || keyPath_.empty()) {
         return;
     }
+    bool saved = true;
     for (const OptionC& option : kOptionTable) {
         // The texts are saved as the edits' clamped numbers, never as typed.
         ClampEdit(option.editId);
-        RegWriteString(root_->Get(), keyPath_, option.valueName,
-                       platform::GetDlgItemText(GetWindow(), option.editId).c_str());
+        saved = RegWriteString(root_->Get(), keyPath_, option.valueName,
+                               platform::GetDlgItemText(GetWindow(), option.editId).c_str()) &&
+                saved;
     }
     manager_->ApplyConnectionSettings();
-    optionsChanged_ = false;
+    // What was not saved is tried again by the next save.
+    optionsChanged_ = !saved;
 }
 
 void DlgDownloadManagerC::OnOK() {

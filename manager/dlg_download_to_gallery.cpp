@@ -87,7 +87,7 @@ void DlgDownloadToGalleryC::OnOK() {
     const std::string keyPath = GetDownloadManagerRegistryKey();
     if (!keyPath.empty()) {
         const UserRootKeyC root;
-        RegWriteString(root.Get(), keyPath, kLastGallery, name_.c_str());
+        RememberString(root.Get(), keyPath, kLastGallery, name_.c_str());
     }
     EndDialog(platform::IDOK);
 }

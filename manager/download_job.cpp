@@ -42,7 +42,7 @@ DownloadJobC::~DownloadJobC() {
     if (thread_) {
         thread_->Join();
     }
-    std::lock_guard lock(threadsMutex_);
+    platform::MutexLockC lock(threadsMutex_);
     if (stopThread_) {
         stopThread_->Join();
     }
@@ -149,10 +149,10 @@ bool DownloadJobC::StartFromBrowser(const StartJobParamsC& params) {
 bool DownloadJobC::StartFromAddress(const StartJobParamsC& params) {
     options_ = *params.options;
     ReadConnectionSettings(&options_);
-    tree_ = std::make_unique<LinkNodeC>(0, params.pageAddress, false);
-    tree_->AddChild(std::make_unique<LinkNodeC>(0, params.address, true));
+    tree_ = std::make_unique<LinkNodeC>(LinkKind::kAnchor, params.pageAddress, false);
+    tree_->AddChild(std::make_unique<LinkNodeC>(LinkKind::kAnchor, params.address, true));
     if (!params.secondAddress.empty()) {
-        tree_->AddChild(std::make_unique<LinkNodeC>(0, params.secondAddress, true));
+        tree_->AddChild(std::make_unique<LinkNodeC>(LinkKind::kAnchor, params.secondAddress, true));
     }
     target_ = ChooseGallery(params, params.pageAddress);
     if (target_ == nullptr) {
@@ -178,7 +178,7 @@ void DownloadJobC::Run() {
     }
     if (crawler_ && crawler_->Init(parser.get())) {
         {
-            std::lock_guard lock(optionsMutex_);
+            platform::MutexLockC lock(optionsMutex_);
             crawler_->SetOptions(options_);
         }
         crawler_->AddObserver(this);
@@ -190,7 +190,7 @@ void DownloadJobC::Run() {
             target->Detach(crawler_.get());  // the crawl ended by itself
         } else {
             // A stop was asked: its thread detaches the crawl; wait until it has.
-            std::lock_guard lock(threadsMutex_);
+            platform::MutexLockC lock(threadsMutex_);
             stopThread_->Join();
         }
         store_->ClearCurrentGallery();
@@ -211,7 +211,7 @@ void DownloadJobC::Run() {
 }
 
 bool DownloadJobC::Stop() {
-    std::lock_guard lock(threadsMutex_);
+    platform::MutexLockC lock(threadsMutex_);
     JobState running = JobState::kRunning;
     if (state_.compare_exchange_strong(running, JobState::kStopRequested)) {
         stopped_->Set();
@@ -232,7 +232,7 @@ std::string DownloadJobC::GetGalleryName() {
 }
 
 CrawlOptionsC DownloadJobC::GetOptions() {
-    std::lock_guard lock(optionsMutex_);
+    platform::MutexLockC lock(optionsMutex_);
     return options_;
 }
 
@@ -245,7 +245,7 @@ void DownloadJobC::ApplyConnectionSettings() {
     if (!crawler_ || state_.load() != JobState::kRunning) {
         return;
     }
-    std::lock_guard optionsLock(optionsMutex_);
+    platform::MutexLockC optionsLock(optionsMutex_);
     ReadConnectionSettings(&options_);
     crawler_->SetOptions(options_);
 }
@@ -299,7 +299,7 @@ void DownloadJobC::OnItemFailed(DownloadItemC* item) {
 }
 
 void DownloadJobC::TrackItem(DownloadItemC* item, bool live) {
-    std::lock_guard lock(requestsMutex_);
+    platform::MutexLockC lock(requestsMutex_);
     if (live) {
         liveItems_[item->GetId()] = item;
     } else {
@@ -308,7 +308,7 @@ void DownloadJobC::TrackItem(DownloadItemC* item, bool live) {
 }
 
 void DownloadJobC::RequestItemAction(int32_t itemId, ItemActionC action) {
-    std::lock_guard lock(requestsMutex_);
+    platform::MutexLockC lock(requestsMutex_);
     if (liveItems_.count(itemId) != 0) {
         requests_.emplace_back(itemId, action);
     }
@@ -317,13 +317,13 @@ void DownloadJobC::RequestItemAction(int32_t itemId, ItemActionC action) {
 void DownloadJobC::ActOnRequests() {
     std::vector<std::pair<int32_t, ItemActionC>> requests;
     {
-        std::lock_guard lock(requestsMutex_);
+        platform::MutexLockC lock(requestsMutex_);
         requests.swap(requests_);
     }
     for (const auto& [id, action] : requests) {
         DownloadItemC* item = nullptr;
         {
-            std::lock_guard lock(requestsMutex_);
+            platform::MutexLockC lock(requestsMutex_);
             const auto found = liveItems_.find(id);
             item = found == liveItems_.end() ? nullptr : found->second;
         }
@@ -333,7 +333,7 @@ void DownloadJobC::ActOnRequests() {
         }
         if (action == ItemActionC::kRemoveFromQueue) {
             item->RemoveFromQueue();
-            std::lock_guard lock(requestsMutex_);
+            platform::MutexLockC lock(requestsMutex_);
             if (liveItems_.count(id) == 0) {
                 continue;  // dropped from the queue
             }

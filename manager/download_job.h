@@ -18,6 +18,7 @@
 #include "manager/job_observer.h"
 #include "manager/start_job_params.h"
 #include "platform/base/event.h"
+#include "platform/base/mutex.h"
 #include "platform/base/thread.h"
 
 class CrawlerC;
@@ -106,8 +107,10 @@ public:
     void OnItemStalled(DownloadItemC* item) override;
 
 private:
-    bool StartFromBrowser(const StartJobParamsC& params);
-    bool StartFromAddress(const StartJobParamsC& params);
+    // Both write the options without their lock: the job is not listed yet and has no thread,
+    // so no other thread can reach it.
+    bool StartFromBrowser(const StartJobParamsC& params) FM_NO_THREAD_SAFETY_ANALYSIS;
+    bool StartFromAddress(const StartJobParamsC& params) FM_NO_THREAD_SAFETY_ANALYSIS;
     // The gallery a start downloads into when no description named it: chosen in the Download
     // To Gallery dialog, named by the request, else made from `address`.
     GalleryC* ChooseGallery(const StartJobParamsC& params, const std::string& address);
@@ -122,8 +125,8 @@ private:
     std::recursive_timed_mutex jobMutex_;
     JobManagerC* manager_;  // guarded by jobMutex_; none once disconnected
     platform::WindowHandle dialogParent_ = nullptr;
-    std::mutex optionsMutex_;
-    CrawlOptionsC options_;  // guarded by optionsMutex_
+    platform::MutexC optionsMutex_;
+    CrawlOptionsC options_ FM_GUARDED_BY(optionsMutex_);
     GalleryStoreI* store_ = nullptr;
     std::unique_ptr<GalleryStoreI> ownedStore_;  // when the request gave none
     GalleryC* target_ = nullptr;
@@ -132,12 +135,12 @@ private:
     std::atomic<JobState> state_{JobState::kCreated};
     std::unique_ptr<platform::EventC> ended_;
     std::unique_ptr<platform::EventC> stopped_;
-    std::mutex threadsMutex_;  // the stop thread is made under it
-    std::unique_ptr<platform::ThreadC> thread_;
-    std::unique_ptr<platform::ThreadC> stopThread_;
-    std::mutex requestsMutex_;
-    std::unordered_map<int32_t, DownloadItemC*> liveItems_;  // requestsMutex_
-    std::vector<std::pair<int32_t, ItemActionC>> requests_;  // requestsMutex_
+    platform::MutexC threadsMutex_;              // the stop thread is made under it
+    std::unique_ptr<platform::ThreadC> thread_;  // the owner thread's
+    std::unique_ptr<platform::ThreadC> stopThread_ FM_GUARDED_BY(threadsMutex_);
+    platform::MutexC requestsMutex_;
+    std::unordered_map<int32_t, DownloadItemC*> liveItems_ FM_GUARDED_BY(requestsMutex_);
+    std::vector<std::pair<int32_t, ItemActionC>> requests_ FM_GUARDED_BY(requestsMutex_);
 };
 
 // The extension of every leaf address under `node` (and its siblings) is enabled in `filter`.

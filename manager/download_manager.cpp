@@ -148,7 +148,7 @@ void DownloadManagerC::Detach(JobManagerI* jobManager) {
 
 void DownloadManagerC::SetConnectionCount(int32_t count) {
     count = std::clamp(count, 1, kSemaphoreUnits);
-    std::lock_guard lock(countMutex_);
+    platform::MutexLockC lock(countMutex_);
     if (pauseState_.load() != PauseState::kRunning) {
         pendingCount_ = count;  // the pause holds every unit: applied at resume
         return;
@@ -233,7 +233,7 @@ bool DownloadManagerC::Resume() {
     if (pauseState_.load() != PauseState::kPausedShown) {
         return false;
     }
-    std::lock_guard lock(countMutex_);
+    platform::MutexLockC lock(countMutex_);
     // The pause thread holds every unit in circulation; units lent by jobs stopped while paused
     // are still in the semaphore. A count saved during the pause takes effect now.
     const int32_t target = pendingCount_ > 0 ? pendingCount_ : inCirculation_.load();

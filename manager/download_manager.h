@@ -16,6 +16,7 @@
 #include "manager/download_job.h"
 #include "manager/download_model.h"
 #include "platform/base/event.h"
+#include "platform/base/mutex.h"
 #include "platform/base/semaphore.h"
 #include "platform/base/thread.h"
 #include "platform/base/window_handle.h"
@@ -117,9 +118,10 @@ private:
     std::unique_ptr<platform::SemaphoreC> semaphore_;
     std::atomic<PauseState> pauseState_{PauseState::kRunning};
     std::atomic<int32_t> inCirculation_{kSemaphoreUnits};
-    std::mutex countMutex_;     // connection-count changes
-    int32_t pendingCount_ = 0;  // a count saved during a pause, applied at resume
-    int32_t owedUnits_ = 0;     // lent by jobs stopped during a pause (global mutex)
+    platform::MutexC countMutex_;  // connection-count changes
+    // A count saved during a pause, applied at resume.
+    int32_t pendingCount_ FM_GUARDED_BY(countMutex_) = 0;
+    int32_t owedUnits_ = 0;  // lent by jobs stopped during a pause (global mutex)
     std::unique_ptr<platform::ThreadC> pauseThread_;
     std::unique_ptr<platform::EventC> pauseCancel_;
     JobManagerI* retryJobManager_ = nullptr;

@@ -39,7 +39,7 @@ DownloadJobI* JobManagerC::StartJob(const StartJobParamsC* params) {
     }
     DownloadJobC* started = job.get();
     {
-        std::lock_guard lock(jobsMutex_);
+        platform::MutexLockC lock(jobsMutex_);
         jobs_.push_back(std::move(job));
     }
     // Told before the job's thread runs, so that no event of the job comes before it.
@@ -63,7 +63,7 @@ bool JobManagerC::StopAll(bool wait) {
 }
 
 std::vector<DownloadJobC*> JobManagerC::GetJobs() {
-    std::lock_guard lock(jobsMutex_);
+    platform::MutexLockC lock(jobsMutex_);
     std::vector<DownloadJobC*> jobs;
     jobs.reserve(jobs_.size());
     for (const auto& job : jobs_) {
@@ -97,7 +97,7 @@ void JobManagerC::WaitForJobs() {
 }
 
 bool JobManagerC::AnyJobActive() {
-    std::lock_guard lock(jobsMutex_);
+    platform::MutexLockC lock(jobsMutex_);
     return std::any_of(jobs_.begin(), jobs_.end(),
                        [](const auto& job) { return job->GetState() != JobState::kFinished; });
 }

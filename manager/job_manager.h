@@ -6,13 +6,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "manager/job_observer.h"
 #include "manager/observer_list.h"
 #include "manager/start_job_params.h"
+#include "platform/base/mutex.h"
 
 class DownloadJobC;
 class DownloadJobI;
@@ -67,8 +67,8 @@ private:
     ObserverListC observers_;
     // Jobs are added on the owner thread and stay until the manager goes; any thread may walk
     // them (Stop All of the Download Manager window) under the mutex.
-    std::mutex jobsMutex_;
-    std::vector<std::unique_ptr<DownloadJobC>> jobs_;
+    platform::MutexC jobsMutex_;
+    std::vector<std::unique_ptr<DownloadJobC>> jobs_ FM_GUARDED_BY(jobsMutex_);
 };
 
 // A job manager with the broker policy id (none or empty for none).

@@ -11,7 +11,7 @@ ObserverListC::ObserverListC()
 
 void ObserverListC::Add(JobObserverI* observer) {
     if (observer != nullptr) {
-        std::lock_guard lock(mutex_);
+        platform::MutexLockC lock(mutex_);
         observers_[observer] = 1;
     }
 }
@@ -20,7 +20,7 @@ size_t ObserverListC::Remove(JobObserverI* observer) {
     const uint32_t self = platform::GetCurrentThreadId();
     size_t left = 0;
     {
-        std::lock_guard lock(mutex_);
+        platform::MutexLockC lock(mutex_);
         observers_.erase(observer);
         left = observers_.size();
     }
@@ -38,12 +38,12 @@ size_t ObserverListC::Remove(JobObserverI* observer) {
 }
 
 size_t ObserverListC::GetCount() {
-    std::lock_guard lock(mutex_);
+    platform::MutexLockC lock(mutex_);
     return observers_.size();
 }
 
 bool ObserverListC::BusyOnOtherThread(JobObserverI* observer, uint32_t threadId) {
-    std::lock_guard lock(mutex_);
+    platform::MutexLockC lock(mutex_);
     return std::any_of(calls_.begin(), calls_.end(), [&](const CallC& call) {
         return call.observer == observer && call.threadId != threadId;
     });
@@ -53,7 +53,7 @@ void ObserverListC::ForEach(const std::function<void(JobObserverI*)>& call) {
     const uint32_t self = platform::GetCurrentThreadId();
     std::vector<JobObserverI*> snapshot;
     {
-        std::lock_guard lock(mutex_);
+        platform::MutexLockC lock(mutex_);
         snapshot.reserve(observers_.size());
         for (const auto& entry : observers_) {
             snapshot.push_back(entry.first);
@@ -62,7 +62,7 @@ void ObserverListC::ForEach(const std::function<void(JobObserverI*)>& call) {
     for (JobObserverI* observer : snapshot) {
         {
             // An observer removed since the snapshot is not called any more.
-            std::lock_guard lock(mutex_);
+            platform::MutexLockC lock(mutex_);
             if (observers_.count(observer) == 0) {
                 continue;
             }
@@ -70,7 +70,7 @@ void ObserverListC::ForEach(const std::function<void(JobObserverI*)>& call) {
         }
         call(observer);
         {
-            std::lock_guard lock(mutex_);
+            platform::MutexLockC lock(mutex_);
             auto found = std::find_if(calls_.begin(), calls_.end(), [&](const CallC& entry) {
                 return entry.observer == observer && entry.threadId == self;
             });

@@ -7,11 +7,11 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 #include "manager/job_observer.h"
 #include "platform/base/event.h"
+#include "platform/base/mutex.h"
 
 class ObserverListC {
 public:
@@ -37,9 +37,9 @@ private:
     };
     bool BusyOnOtherThread(JobObserverI* observer, uint32_t threadId);
 
-    std::mutex mutex_;
+    platform::MutexC mutex_;
     // Observer -> number of its entries (one at most).
-    std::map<JobObserverI*, int> observers_;
-    std::vector<CallC> calls_;  // calls in progress
+    std::map<JobObserverI*, int> observers_ FM_GUARDED_BY(mutex_);
+    std::vector<CallC> calls_ FM_GUARDED_BY(mutex_);  // calls in progress
     std::unique_ptr<platform::EventC> callEnded_;
 };

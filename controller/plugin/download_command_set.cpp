@@ -6,6 +6,8 @@
 #include "controller/download_options.h"
 #include "controller/plugin/download_command.h"
 #include "controller/plugin/download_events.h"
+#include "controller/plugin/gallery_list.h"
+#include "controller/plugin/job_notice_window.h"
 #include "controller/plugin/state_command.h"
 #include "controller/plugin/toggle_command.h"
 #include "engine/pages/text_link_highlighter.h"
@@ -15,8 +17,13 @@
 #include "engine/util/log_file.h"
 #include "engine/util/protected_mode.h"
 #include "engine/util/registry_values.h"
+#include "galleries/gallery.h"
+#include "galleries/gallery_search.h"
 #include "galleries/gallery_store.h"
+#include "galleries/picture_view.h"
+#include "galleries/slide_navigator.h"
 #include "manager/download_manager.h"
+#include "manager/download_status.h"
 #include "manager/job_manager.h"
 #include "platform/base/module.h"
 #include "platform/browser/html_dialog.h"
@@ -45,6 +52,16 @@ DownloadCommandSetC::DownloadCommandSetC()
 }
 
 DownloadCommandSetC::~DownloadCommandSetC() {
+    statusCommand_.reset();
+    // The view and the navigator point into the store's galleries: they go first.
+    pictureView_.reset();
+    navigator_.reset();
+    galleryStore_.reset();
+    galleryList_.reset();
+    searchOptions_.reset();
+    if (search_ != nullptr) {
+        ReleaseGallerySearch();
+    }
     settings_->Release();
     if (registryRoot_ != platform::HKEY_CURRENT_USER) {
         platform::RegCloseKey(registryRoot_);
@@ -53,6 +70,7 @@ DownloadCommandSetC::~DownloadCommandSetC() {
 
 bool DownloadCommandSetC::Initialize(platform::WindowHandle frame, platform::WebBrowserI* browser,
                                      ToolBarI* toolbar) {
+    using C = DownloadCommandSetC;
     frame_ = frame;
     toolbar_ = toolbar;
     if (browser == nullptr) {
@@ -78,6 +96,10 @@ bool DownloadCommandSetC::Initialize(platform::WindowHandle frame, platform::Web
     presets_->StartWatching(moduleFolder_);
 
     galleryStore_ = CreateGalleryStore(kBrokerPolicyId);
+    navigator_ = CreateSlideNavigator();
+    navigator_->SetStore(galleryStore_.get());
+    pictureView_ = CreatePictureView(kBrokerPolicyId);
+    pictureView_->SetDataFolder(dataFolder_);
 
     zonePolicy_ = CreateZonePolicy();
     zonePolicy_->Init();
@@ -90,10 +112,25 @@ bool DownloadCommandSetC::Initialize(platform::WindowHandle frame, platform::Web
     jobManager_ = CreateJobManager(kBrokerPolicyId);
     jobManager_->AddObserver(this);
 
-    CreateCommands(ReadProductDword("FitToWindow") != 0, ReadProductDword("ShowInfo") != 0);
+    const bool fitToWindow = ReadProductDword("FitToWindow") != 0;
+    const bool showInfo = ReadProductDword("ShowInfo") != 0;
+    pictureView_->SetFitToWindow(fitToWindow);
+    pictureView_->SetShowInfo(showInfo);
+
+    CreateCommands(fitToWindow, showInfo);
+    OpenSearch();
+    searchStamp_ = search_->GetLastChangeTick();
 
     options_.ApplyOptions(nullptr);
     UpdateCommands(true);
+    galleryList_ = std::make_unique<GalleryListC>(navigator_.get(), galleryStore_.get(),
+                                                  commands_[kSelectGallery]);
+    galleryList_->Refresh(false, false);
+
+    statusCommand_ = std::make_unique<DownloadStatusCommandC>(&C::SetStatusText, this);
+    jobManager_->AddObserver(statusCommand_.get());
+    statusCommand_->Reset(!settings_->slideWhileDownloading);
+
     AttachJobManager(jobManager_);
     if (ReadProductDword("EnableLogging") != 0) {
         OpenLog(logPath_);  // once per process: a log that is open already stays as it is
@@ -112,29 +149,37 @@ T* DownloadCommandSetC::Add(T* command, int index) {
 
 void DownloadCommandSetC::CreateCommands(bool fitToWindow, bool showInfo) {
     using C = DownloadCommandSetC;
-    // The operations of the toolbar actions that this controller does not carry yet are left
-    // empty: those commands are bound and updated, and do nothing when pressed.
-    Add(new DownloadCommandC(this, "Download.ToolBandCreated", true, nullptr));
+    // Commands whose operation is none are bound and updated, and do nothing when pressed.
+    Add(new DownloadCommandC(this, "Download.ToolBandCreated", true, &C::OnToolBandCreated));
     Add(new DownloadCommandC(this, "Download.Options", true, &C::OpenOptionsPage));
-    Add(new DownloadCommandC(this, "Download.Home", true, nullptr));
+    Add(new DownloadCommandC(this, "Download.Home", true, &C::GoHomePage));
     Add(new DownloadCommandC(this, "Download.About", true, &C::ShowAbout));
-    Add(new DownloadCommandC(this, "Download.Help", true, nullptr));
+    Add(new DownloadCommandC(this, "Download.Help", true, &C::ShowHelp));
     Add(new DownloadCommandC(this, "Download.CreateLinks", true, &C::CreateLinks));
-    Add(new DownloadCommandC(this, "Download.Search", true, nullptr), kSearch);
-    Add(new DownloadCommandC(this, "Download.PreviousGallery", true, nullptr), kPreviousGallery);
-    Add(new DownloadCommandC(this, "Download.NextGallery", true, nullptr), kNextGallery);
-    Add(new DownloadCommandC(this, "Download.DeleteGallery", false, nullptr), kDeleteGallery);
-    Add(new DownloadCommandC(this, "Download.OpenGallery", false, nullptr), kOpenGallery);
-    Add(new DownloadCommandC(this, "Download.PreviousFile", false, nullptr), kPreviousFile);
-    Add(new DownloadCommandC(this, "Download.NextFile", false, nullptr), kNextFile);
-    Add(new DownloadCommandC(this, "Download.DeleteFile", false, nullptr), kDeleteFile);
-    Add(new DownloadCommandC(this, "Download.SelectGallery", false, nullptr), kSelectGallery);
-    Add(new StateCommandC(this, "Download.Play", true, nullptr, &C::UpdatePlayState), kPlay);
+    Add(new DownloadCommandC(this, "Download.Search", true, &C::OpenSearchPage), kSearch);
+    Add(new DownloadCommandC(this, "Download.PreviousGallery", true, &C::GoPreviousGallery),
+        kPreviousGallery);
+    Add(new DownloadCommandC(this, "Download.NextGallery", true, &C::GoNextGallery), kNextGallery);
+    Add(new DownloadCommandC(this, "Download.DeleteGallery", false, &C::DeleteCurrentGallery),
+        kDeleteGallery);
+    Add(new DownloadCommandC(this, "Download.OpenGallery", false, &C::OpenGalleryFolder),
+        kOpenGallery);
+    Add(new DownloadCommandC(this, "Download.PreviousFile", false, &C::GoPreviousFile),
+        kPreviousFile);
+    Add(new DownloadCommandC(this, "Download.NextFile", false, &C::GoNextFile), kNextFile);
+    Add(new DownloadCommandC(this, "Download.DeleteFile", false, &C::DeleteCurrentFile),
+        kDeleteFile);
+    Add(new DownloadCommandC(this, "Download.SelectGallery", false, nullptr,
+                             &C::SelectGalleryByText, &C::RefreshGalleryListForced),
+        kSelectGallery);
+    Add(new StateCommandC(this, "Download.Play", true, &C::PlayWithDialog, &C::UpdatePlayState),
+        kPlay);
     Add(new DownloadCommandC(this, "Download.MessageWindow", true, nullptr), kMessageWindow);
     Add(new ToggleCommandC(this, "Download.FitPictureToWindow", &C::SetFitToWindow),
         kFitPictureToWindow)
         ->SetChecked(fitToWindow);
-    Add(new DownloadCommandC(this, "Download.EditGallery", false, nullptr), kEditGallery);
+    Add(new DownloadCommandC(this, "Download.EditGallery", false, &C::EditCurrentGallery),
+        kEditGallery);
     Add(new StateCommandC(this, "Download.ChangeSecurityLevel", false, &C::CycleSecurityLevel,
                           &C::UpdateSecurityState),
         kChangeSecurityLevel);
@@ -144,11 +189,12 @@ void DownloadCommandSetC::CreateCommands(bool fitToWindow, bool showInfo) {
         ->SetChecked(showInfo);
     Add(new DownloadCommandC(this, "Download.OpenStatusDialog", true, &C::OpenStatusDialog),
         kOpenStatusDialog);
-    Add(new DownloadCommandC(this, "Download.SaveDescriptionFile", false, nullptr),
+    Add(new DownloadCommandC(this, "Download.SaveDescriptionFile", false, &C::SaveDescriptionFile),
         kSaveDescriptionFile);
 }
 
 void DownloadCommandSetC::Quit() {
+    RemovePresetControls();
     if (browser_) {
         RemovePageScriptProperty();
     }
@@ -158,18 +204,38 @@ void DownloadCommandSetC::Quit() {
         events_->Quit();
         events_ = nullptr;
     }
+    StopSlideshow();
+    if (settings_->slideWhileDownloading) {
+        StopDownloads(true);  // this window's download goes with it
+    }
+    SetKeyboardHook(false);
     if (jobManager_ != nullptr) {
         // Waits for the job threads that are telling observers right now.
+        if (statusCommand_) {
+            jobManager_->RemoveObserver(statusCommand_.get());
+            if (jobManager_->AnyJobActive()) {
+                statusCommand_->ShowStopping();
+            }
+        }
         jobManager_->RemoveObserver(this);
         if (!jobManager_->AnyJobActive()) {
             DetachJobManager(jobManager_);
         }
         jobManager_ = nullptr;
     }
+    jobNotices_.reset();  // nothing is told any more
     if (usesDownloadManager_) {
         ReleaseDownloadManager();
         usesDownloadManager_ = false;
     }
+    if (pictureView_) {
+        pictureView_->DeletePictureCopies();
+    }
+}
+
+void DownloadCommandSetC::SetStatusText(const char* text, void* context) {
+    auto* controller = static_cast<DownloadCommandSetC*>(context);
+    SetCmdText(controller->commands_[kMessageWindow], text);
 }
 
 uint32_t DownloadCommandSetC::ReadProductDword(const char* name) const {
@@ -187,6 +253,9 @@ std::string DownloadCommandSetC::GetLocationUrl() {
 DownloadCommandSetC::PlayState DownloadCommandSetC::GetPlayState() const {
     if (downloading_ && settings_->slideWhileDownloading) {
         return kPlayStopDownload;
+    }
+    if (slideshowRunning_) {
+        return kPlayStopSlideshow;
     }
     if (galleryPageShown_) {
         return kPlayStartSlideshow;
@@ -223,13 +292,21 @@ void DownloadCommandSetC::CycleSecurityLevel() {
 }
 
 void DownloadCommandSetC::SetFitToWindow(bool on) {
-    RegWriteDword(registryRoot_, kProductKey, "FitToWindow", on ? 1 : 0);
-    UpdateCommands(false);
+    RememberDword(registryRoot_, kProductKey, "FitToWindow", on ? 1 : 0);
+    pictureView_->SetFitToWindow(on);
+    if (galleryPageShown_) {
+        ShowGalleryView();
+    }
+    UpdateCommands(true);
 }
 
 void DownloadCommandSetC::SetShowInfo(bool on) {
-    RegWriteDword(registryRoot_, kProductKey, "ShowInfo", on ? 1 : 0);
-    UpdateCommands(false);
+    RememberDword(registryRoot_, kProductKey, "ShowInfo", on ? 1 : 0);
+    pictureView_->SetShowInfo(on);
+    if (galleryPageShown_) {
+        ShowGalleryView();
+    }
+    UpdateCommands(true);
 }
 
 void DownloadCommandSetC::UpdatePlayState(StateCommandC* play) {
@@ -285,29 +362,34 @@ void DownloadCommandSetC::UpdateCommands(bool restoreFocus) {
     const bool searchShown = IsSearchPageShown();
     const bool page = galleryPageShown_;
     const bool folder = galleryFolderShown_;
-    // Without a gallery view the navigator has no current file or gallery to act on.
-    const bool navigatorHasFile = false;
-    SetSensitive(kPreviousFile, page && navigatorHasFile);
-    SetSensitive(kNextFile, page && navigatorHasFile);
-    SetSensitive(kDeleteFile, page && navigatorHasFile);
-    SetSensitive(kPreviousGallery, !page && !folder && storeHasGalleries_);
-    SetSensitive(kNextGallery, !page && !folder && storeHasGalleries_);
-    SetSensitive(kOpenGallery, page && navigatorHasFile);
-    SetSensitive(kDeleteGallery, (page || folder) && navigatorHasFile);
+    // The navigator is asked in its dry form: nothing moves.
+    SlideNavigatorC& navigator = *navigator_;
+    const bool hasFile = navigator.DeleteFile(false, true);
+    const bool galleries = !page && !folder && storeHasGalleries_;
+    SetSensitive(kPreviousFile, page && navigator.Previous(true));
+    SetSensitive(kNextFile, page && navigator.Next(true));
+    SetSensitive(kDeleteFile, page && hasFile);
+    SetSensitive(kPreviousGallery, galleries || navigator.PreviousGallery(true));
+    SetSensitive(kNextGallery, galleries || navigator.NextGallery(true));
+    SetSensitive(kOpenGallery, page && hasFile);
+    SetSensitive(kDeleteGallery, (page || folder) && navigator.DeleteGallery(false, true));
     SetSensitive(kChangeSecurityLevel, true);
     SetSensitive(kSelectGallery, true);
-    SetSensitive(kEditGallery, page && navigatorHasFile);
+    SetSensitive(kEditGallery, page && hasFile);
     SetSensitive(kSearch, true);
-    SetSensitive(kSaveDescriptionFile, page && navigatorHasFile);
+    SetSensitive(kSaveDescriptionFile, page && hasFile);
     SetSensitive(kShowInformationPane, true);
     SetSensitive(kFitPictureToWindow, true);
     SetSensitive(kOpenStatusDialog, true);
 
     const PlayState state = GetPlayState();
     if (state == kPlayIdle || state == kPlayDownloadPage) {
-        SetSensitive(kPlay, !searchShown && GetJobsInProgress() < GetDefaultConnectionsTotal());
+        const bool canStart = !searchShown && GetJobsInProgress() < GetDefaultConnectionsTotal();
+        SetSensitive(kPlay, canStart);
+        SetPresetsSensitive(canStart);
     } else {
         SetSensitive(kPlay, true);
+        SetPresetsSensitive(false);  // Play stops something first
     }
     static_cast<StateCommandC*>(commands_[kPlay])->UpdateState();
     static_cast<StateCommandC*>(commands_[kChangeSecurityLevel])->UpdateState();
@@ -333,21 +415,30 @@ void DownloadCommandSetC::RefreshGalleries() {
 }
 
 void DownloadCommandSetC::SetGalleryLocation(const std::string& location) {
-    galleryFolder_ = location;
     if (galleryStore_) {
         galleryStore_->SetRootFolder(location);
     }
+    if (navigator_) {
+        navigator_->SetGallery(nullptr);  // the store's galleries of the old location are gone
+    }
+    RefillGalleryList();
     logPath_ = location + "/Fetchmere.log";
+    if (search_ != nullptr) {
+        search_->AddRoot(location);
+    }
 }
 
-void DownloadCommandSetC::SetKeyboardHook(bool) {}
-
-void DownloadCommandSetC::ResetStatus(bool) {}
+void DownloadCommandSetC::ResetStatus(bool countDownloads) {
+    if (statusCommand_) {
+        statusCommand_->Reset(countDownloads);
+    }
+}
 
 void DownloadCommandSetC::OnPresetsMayHaveChanged() {
     if (presets_) {
         presets_->Rescan(moduleFolder_);
     }
+    BuildPlayControl();
 }
 
 void DownloadCommandSetC::OnOptionsApplied() {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "controller/download_settings.h"
 #include "controller/option_preset_set.h"
@@ -17,11 +18,21 @@
 #include "controller/zone_policy.h"
 #include "host/command_api.h"
 #include "manager/job_observer.h"
+#include "platform/base/waitable.h"
 #include "platform/registry/registry.h"
 
 class DownloadEventsC;
+class DownloadJobI;
+class DownloadStatusCommandC;
+class GalleryC;
+class GalleryListC;
+class GallerySearchI;
 class GalleryStoreI;
 class JobManagerI;
+class JobNoticeWindowC;
+class PictureViewC;
+class SlideNavigatorC;
+struct StartJobParamsC;
 class StateCommandC;
 class ToggleCommandC;
 
@@ -76,9 +87,40 @@ public:
     void OnPresetsMayHaveChanged() override;
     void OnOptionsApplied() override;
 
+    // --- Presets, the Play menu and the gallery list ---
+    // What "Download.ToolBandCreated" runs: the Play control is added to the toolbar.
+    void OnToolBandCreated();
+    // Makes a command per option preset and the Play control that shows them: a plain button
+    // without presets, else a menu with one button per preset.
+    void BuildPlayControl();
+    // Takes the preset buttons out of the Play menu and deletes the preset commands.
+    void RemovePresetControls();
+    // Makes the controller follow the options of the set (none: the options page's set).
+    void ApplyOptions(const OptionSetC* set) { options_.ApplyOptions(set); }
+
+    // --- Gallery list refresh and Save Description File ---
+    // The SelectGallery combo box's drop-down: RefreshGalleryList (true), which rescans the
+    // store and fills the gallery list again when a gallery changed since the last look.
+    void RefreshGalleryListForced() { RefreshGalleryList(true); }
+    // Saves the navigator's gallery as a file list or download description where the user
+    // chooses.
+    void SaveDescriptionFile();
+
+    // --- Search pages ---
+    // Opens "search.htm" with empty fields.
+    void OpenSearchPage();
+    // The search page's share of the navigation routing: true when the address was one of its
+    // actions, which then searched and went on to "found.htm".
+    bool OnSearchNavigate(const std::string& address);
+    // Renders the last search result into the shown "found.htm".
+    void ShowSearchResult();
+
     platform::WindowHandle GetFrameWindow() const { return frame_; }
     DownloadSettingsC* GetSettings() const { return settings_; }
     const std::string& GetModulePath() const { return modulePath_; }
+    GalleryStoreI* GetGalleryStore() const { return galleryStore_.get(); }
+    SlideNavigatorC* GetNavigator() const { return navigator_.get(); }
+    PictureViewC* GetPictureView() const { return pictureView_.get(); }
 
     // What a press of Play does: the window downloads without the slideshow (nothing to stop),
     // a download to stop, a slideshow to stop, a slideshow to start, a download to start.
@@ -90,6 +132,78 @@ public:
         kPlayDownloadPage = 4
     };
     PlayState GetPlayState() const;
+
+    // --- The gallery view: toolbar actions, view pages, opening files and addresses ---
+    // Play: with `showDialog` a download starts with the Download Settings dialog.
+    void Play(bool showDialog);
+    void PlayWithDialog() { Play(true); }
+    void GoPreviousFile();
+    void GoNextFile();
+    void GoPreviousGallery();
+    void GoNextGallery();
+    void GoFirstGallery();
+    void GoLastGallery();
+    // The gallery combo box's choice, "Gallery: " and the gallery's name.
+    void SelectGalleryByText(const char* text);
+    void DeleteCurrentFile();
+    void DeleteCurrentGallery();
+    void EditCurrentGallery();
+    void NavigateToGalleryFolder();
+    void OpenGalleryFolder();
+    void GoHomePage();
+    void ShowHelp();
+    // Shows the navigator's current file in the view page, loading the page first when the
+    // browser shows none.
+    void ShowGalleryView();
+    // True (cancel the navigation) for the view's "Play" link: a current file that is no
+    // picture is opened with the desktop.
+    bool OpenFileFromPlayLink(const std::string& address);
+    // True (cancel the navigation) when the module's "open" address named a gallery or a file
+    // that is now shown.
+    bool OpenFromAddress(const std::string& address);
+
+    // --- Operations of the slideshow, the downloads and the gallery list that the view uses ---
+    void RescanGalleries();
+    void RefreshGalleryList(bool refill);
+    // Fills the gallery combo box for what the browser shows now.
+    void RefillGalleryList();
+
+    // --- Starting and stopping downloads ---
+    // Starts a download of the shown page, after the Download Settings dialog when
+    // `showDialog`; `openedDescription` is the description document shown in the browser whose
+    // recorded download is repeated (none for the page itself). False when none started.
+    bool StartPageDownload(bool showDialog, GalleryC* openedDescription);
+    // Stops this window's downloads and returns once they have ended or the thread is asked to
+    // quit (the request stays for the thread's own loop); with `wait` the job manager first
+    // waits for them itself. Always true.
+    bool StopDownloads(bool wait);
+    // On the thread that started the job.
+    void OnJobAdded(DownloadJobC* job) override;
+
+    // --- Slideshow, message text, band placement ---
+    // The slideshow steps through the files on this thread's timer at the settings' interval.
+    void StartSlideshow();
+    void StopSlideshow();
+    void SlideshowTick();
+    // The picture position in the message window (left to the status text while downloading).
+    void UpdateMessageText();
+    // Once per controller and once per user: moves the toolbar's band to a row of its own.
+    void PlaceBandOnOwnRow();
+    // A key going down (Ctrl and Shift held or not), from the thread's keyboard hook: the
+    // gallery view's shortcuts while a view page is shown and has the focus.
+    void OnGalleryKey(uint32_t key, bool ctrl, bool shift);
+
+    // --- Description documents shown in the browser ---
+    // The completed page is a description file (extension "xml"): it is kept as the shown
+    // description; true when it is one.
+    bool OnXmlDocumentComplete(const std::string& address);
+    // The navigation to the maker's page that a shown description leads to; true when handled,
+    // with `cancel` the answer to the navigation.
+    bool OnDescriptionPage(const std::string& address, bool* cancel);
+    // The page after a shown description has completed; true when it was acted on.
+    bool OnDescriptionFollowUp(const std::string& address);
+    // Go To Gallery: the gallery that a person picks is shown.
+    void GoToGalleryDialog();
 
 private:
     // The commands that the controller keeps plain pointers to.
@@ -124,6 +238,37 @@ private:
     bool IsSearchPageShown();
     std::string GetLocationUrl();
     uint32_t ReadProductDword(const char* name) const;
+    // The gallery view's helpers.
+    void StopSlideshowFirst();
+    // The folder of the gallery of the navigator's current file; empty without one.
+    std::string GetCurrentGalleryFolder() const;
+    // The Confirm Delete dialog; true for OK. `dontAsk` (none: the box is hidden) tells
+    // whether the box was ticked.
+    bool ConfirmDelete(const std::string& name, bool* dontAsk);
+    // After a deletion: shows the navigator's file, else the next gallery's, else the home page.
+    void ShowAfterDeletion(bool fileToShow);
+    bool RunEditGalleryDialog(GalleryC* gallery, const std::string& fileName);
+    static void SetStatusText(const char* text, void* context);
+    // Takes a use of the process's search service and makes the search page's option set.
+    void OpenSearch();
+    void SetPresetsSensitive(bool sensitive);
+
+    // --- Starting and stopping downloads ---
+    // Sets the user-agent text of the HTTP requests from the browser, once per process.
+    void SetUserAgentOnce();
+    // The store of a new job: this window's with `DownSlide`, else the gallery location for a
+    // store of the job's own. False when `DownSlide` refuses a second download in this window.
+    bool ChooseJobStore(StartJobParamsC* params);
+    // A job of this window has started: the commands, the slideshow's gallery, the message.
+    void OnDownloadStarted(DownloadJobI* job, bool startSlideshow);
+    // On the browser thread: the job has told its end.
+    void OnJobEnded(DownloadJobC* job);
+    // The end events of the jobs that have not finished.
+    std::vector<platform::WaitableI*> GetRunningJobEnds();
+
+    // --- Description documents shown in the browser ---
+    // Takes the entry before the current one out of the browser's travel log.
+    void RemovePreviousTravelEntry();
 
     platform::WindowHandle frame_ = nullptr;
     platform::ComPtrC<platform::WebBrowserI> browser_;
@@ -133,6 +278,8 @@ private:
     std::string dataFolder_;
     DownloadEventsC* events_ = nullptr;
     std::unique_ptr<GalleryStoreI> galleryStore_;  // this window's galleries
+    std::unique_ptr<SlideNavigatorC> navigator_;   // the cursor over the store's galleries
+    std::unique_ptr<PictureViewC> pictureView_;    // draws the current file into the view page
     std::unique_ptr<ZonePolicyC> zonePolicy_;
     JobManagerI* jobManager_ = nullptr;
     bool usesDownloadManager_ = false;
@@ -142,11 +289,39 @@ private:
     bool storeHasGalleries_ = false;
     bool pageNotWeb_ = false;
     std::string noPromptGallery_;
-    std::string galleryFolder_;
     std::string logPath_;
+    // The gallery view.
+    std::unique_ptr<DownloadStatusCommandC> statusCommand_;  // the message window's downloads
+    bool slideshowRunning_ = false;
+    bool showingView_ = false;  // ShowGalleryView runs
     std::array<CommandC*, kCommandCount> commands_{};
     DownloadSettingsC* settings_;
     OptionsControllerC options_;
     std::unique_ptr<OptionPresetSetC> presets_;  // the preset files of the module folder
     platform::HKEY registryRoot_;
+
+    // Presets, the Play menu and the gallery list.
+    std::unique_ptr<GalleryListC> galleryList_;
+    ControlI* playControl_ = nullptr;    // owned by the toolbar
+    ControlPointerSetC presetControls_;  // the preset buttons in the Play menu
+    CommandPointerSetC presetCommands_;  // owned by the command set
+    // Search pages and gallery list refresh.
+    GallerySearchI* search_ = nullptr;  // one use of the process's service
+    std::unique_ptr<OptionSetC> searchOptions_;
+    std::string searchResult_;
+    uint32_t searchStamp_ = 0;  // the service's change tick when the galleries were last read
+    // --- Starting and stopping downloads ---
+    // The jobs started here that have not told their end (browser thread only).
+    std::vector<DownloadJobC*> runningJobs_;
+    // Brings the jobs' ends from their threads to this window's thread.
+    std::unique_ptr<JobNoticeWindowC> jobNotices_;
+
+    // --- Slideshow, message text, band placement ---
+    bool firstNavigation_ = true;  // the band placement is still to be tried
+
+    // --- Description documents shown in the browser ---
+    std::unique_ptr<GalleryC> shownDescription_;
+    bool descriptionFromWeb_ = false;  // the shown description came from a web address
+    bool descriptionLed_ = false;      // it led the browser on, to the maker's page
+    std::string descriptionTarget_;    // the start page that it sent the browser to instead
 };

@@ -7,6 +7,10 @@
 #include "controller/plugin/download_events.h"
 #include "engine/pages/browser_helpers.h"
 #include "engine/util/local_address.h"
+#include "galleries/gallery_file.h"
+#include "galleries/picture_view.h"
+#include "galleries/slide_navigator.h"
+#include "galleries/view_pages.h"
 #include "manager/download_manager.h"
 #include "manager/job_manager.h"
 #include "manager/start_job_params.h"
@@ -70,18 +74,30 @@ void DownloadCommandSetC::OnScriptCall(const std::string& text, const std::strin
 }
 
 bool DownloadCommandSetC::IsGalleryFolderUrl(const std::string& address) const {
-    if (galleryFolder_.empty()) {
+    const std::string folder = GetCurrentGalleryFolder();
+    if (folder.empty()) {
         return false;
     }
     const std::string path = UrlToPath(address.c_str());
-    return !path.empty() && strcasecmp(path.c_str(), galleryFolder_.c_str()) == 0;
+    return !path.empty() && strcasecmp(path.c_str(), folder.c_str()) == 0;
 }
 
 bool DownloadCommandSetC::OnBeforeNavigate(const std::string& address) {
     const bool wasPage = galleryPageShown_;
     const bool wasFolder = galleryFolderShown_;
+    PlaceBandOnOwnRow();
+    if (wasPage && OpenFileFromPlayLink(address)) {
+        return true;
+    }
+    if (OpenFromAddress(address)) {
+        return true;
+    }
     const char* module = modulePath_.c_str();
+    if (bool cancel = false; OnDescriptionPage(address, &cancel)) {
+        return cancel;
+    }
     if (IsSameUrl(module, "found.htm/OnReady", address.c_str())) {
+        ShowSearchResult();
         return true;
     }
     size_t prefix = 0;
@@ -106,13 +122,21 @@ bool DownloadCommandSetC::OnBeforeNavigate(const std::string& address) {
     }
     if (!wasPage && !galleryPageShown_ && !wasFolder && !galleryFolderShown_) {
         if (address.compare(0, 4, "res:") == 0 &&
-            options_.OnOptionsNavigate(browser_.Get(), frame_, address)) {
+            (options_.OnOptionsNavigate(browser_.Get(), frame_, address) ||
+             OnSearchNavigate(address))) {
             return true;
+        }
+        if (slideshowRunning_) {
+            Play(false);
         }
         return false;
     }
+    RefillGalleryList();
     if (galleryPageShown_) {
         return false;
+    }
+    if (slideshowRunning_) {
+        Play(false);
     }
     if (wasPage || wasFolder) {
         SetCmdText(commands_[kMessageWindow], "");
@@ -128,6 +152,9 @@ void DownloadCommandSetC::OnDocumentComplete() {
         return;
     }
     pageNotWeb_ = address.compare(0, 4, "http") != 0;
+    if (OnXmlDocumentComplete(address) || OnDescriptionFollowUp(address)) {
+        return;
+    }
     if (!pageNotWeb_) {
         if (wasNotWeb) {
             UpdateCommands(true);
@@ -137,48 +164,10 @@ void DownloadCommandSetC::OnDocumentComplete() {
     if (IsSameUrl(modulePath_.c_str(), "found.htm", address.c_str())) {
         UpdateCommands(false);
     }
+    if (IsSameUrl(dataFolder_.c_str(), kViewPageName, address.c_str()) && !showingView_) {
+        if (GalleryFileC* file = navigator_->GetFile()) {
+            pictureView_->ShowPicture(browser_.Get(), file);
+        }
+    }
     UpdateCommands(true);
-}
-
-bool DownloadCommandSetC::StartLinkDownload(const std::string& address,
-                                            const std::optional<std::string>& secondAddress) {
-    if (jobManager_ == nullptr || GetJobsInProgress() > GetDefaultConnectionsTotal()) {
-        return false;
-    }
-    std::string page;
-    if (platform::Failed(browser_->GetLocationURL(&page))) {
-        return false;
-    }
-    // A link is fetched by itself: one level, from any server, whatever its size.
-    CrawlOptionsC options = settings_->crawlOptions;
-    options.maxDepth = 1;
-    options.sameServerOnly = false;
-    options.minFileSize = 0;
-    options.maxFileSize = 0;
-    options.minPictureWidth = 0;
-    options.minPictureHeight = 0;
-    options.requiredPatterns = {};
-    options.ignoredPatterns = {};
-
-    StartJobParamsC params;
-    params.parentWindow = frame_;
-    params.flags = settings_->selectGallery ? kStartAskForGallery : 0;
-    params.address = address;
-    params.secondAddress = secondAddress.value_or(std::string());
-    params.pageAddress = page;
-    params.options = &options;
-    params.rootFolder = settings_->galleryFolder;
-    if (jobManager_->StartJob(&params) == nullptr) {
-        return false;
-    }
-    downloading_ = true;
-    UpdateCommands(true);
-    return true;
-}
-
-void DownloadCommandSetC::OnJobRemoved(DownloadJobC*) {
-    if (jobManager_ != nullptr && !jobManager_->AnyJobActive()) {
-        downloading_ = false;
-        UpdateCommands(false);
-    }
 }

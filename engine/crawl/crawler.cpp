@@ -29,8 +29,10 @@ CrawlerC::~CrawlerC() {
     }
     Stop();
     {
-        std::unique_lock<std::mutex> lock(runMutex_);
-        runChanged_.wait(lock, [this] { return stopWaiters_ == 0; });
+        platform::MutexLockC lock(runMutex_);
+        while (stopWaiters_ != 0) {
+            lock.Wait(runChanged_);
+        }
     }
     while (DownloadItemC* item = queue_.PopLowest()) {
         item->Release();
@@ -66,7 +68,7 @@ void CrawlerC::NotifyObservers(const std::function<void(CrawlObserverI&)>& notif
 }
 
 void CrawlerC::SetOptions(const CrawlOptionsC& options) {
-    std::lock_guard<std::mutex> lock(runMutex_);
+    platform::MutexLockC lock(runMutex_);
     bufferSize_ = options.bufferSize;
     connectionsPerServer_ = options.connectionsPerServer;
     connectionsPerCrawl_ = options.connectionsPerCrawl;
@@ -82,7 +84,7 @@ const char* CrawlerC::GetBrokerPolicy() const {
 
 void CrawlerC::StartFromLinkTree(const LinkNodeC* root) {
     {
-        std::lock_guard<std::mutex> lock(runMutex_);
+        platform::MutexLockC lock(runMutex_);
         if (startCalled_) {
             return;
         }
@@ -103,7 +105,7 @@ void CrawlerC::StartFromLinkTree(const LinkNodeC* root) {
         }
     }
     // Notified under the lock: a thread that Stop lets go may delete the crawler at once.
-    std::lock_guard<std::mutex> lock(runMutex_);
+    platform::MutexLockC lock(runMutex_);
     running_ = false;
     runChanged_.notify_all();
 }
@@ -113,7 +115,7 @@ void CrawlerC::AddAllowedHosts(const LinkNodeC* page) {
         allowedHosts_.Add(host);
     }
     for (const LinkNodeC* frame = page->GetFirstChild();
-         frame != nullptr && frame->GetKind() == static_cast<int32_t>(LinkKind::kFrame);
+         frame != nullptr && frame->GetKind() == LinkKind::kFrame;
          frame = frame->GetNextSibling()) {
         AddAllowedHosts(frame);
     }
@@ -125,7 +127,7 @@ void CrawlerC::AddTreeItems(const LinkNodeC* first, DownloadItemC* parent) {
         if (seenAddresses_.Contains(address)) {
             continue;
         }
-        const auto kind = static_cast<LinkKind>(node->GetKind());
+        const LinkKind kind = node->GetKind();
         if (node->GetFirstChild() != nullptr) {
             DownloadItemC* page = CreatePageItem(address, parent, kind);
             page->Retain();
@@ -173,12 +175,14 @@ void CrawlerC::Run() {
 }
 
 void CrawlerC::Stop() {
-    std::unique_lock<std::mutex> lock(runMutex_);
+    platform::MutexLockC lock(runMutex_);
     ++stopWaiters_;
     stopping_ = true;
     stopEvent_->Set();
     if (running_ && runThreadId_ != platform::GetCurrentThreadId()) {
-        runChanged_.wait(lock, [this] { return !running_; });
+        while (running_) {
+            lock.Wait(runChanged_);
+        }
     }
     --stopWaiters_;
     runChanged_.notify_all();

@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -25,6 +24,7 @@
 #include "engine/crawl/page_queue.h"
 #include "engine/util/string_set.h"
 #include "platform/base/event.h"
+#include "platform/base/mutex.h"
 #include "platform/base/semaphore.h"
 
 class HtmlParserI;
@@ -177,12 +177,12 @@ private:
     // The run and its stop.
     const std::unique_ptr<platform::EventC> stopEvent_;  // manual reset; set by Stop
     std::atomic<bool> stopping_{false};
-    std::mutex runMutex_;  // guards what follows
+    platform::MutexC runMutex_;
     std::condition_variable runChanged_;
-    bool startCalled_ = false;
-    bool running_ = false;  // a start call is under way
-    uint32_t runThreadId_ = 0;
-    int32_t stopWaiters_ = 0;  // threads inside Stop
+    bool startCalled_ FM_GUARDED_BY(runMutex_) = false;
+    bool running_ FM_GUARDED_BY(runMutex_) = false;  // a start call is under way
+    uint32_t runThreadId_ FM_GUARDED_BY(runMutex_) = 0;
+    int32_t stopWaiters_ FM_GUARDED_BY(runMutex_) = 0;  // threads inside Stop
 };
 
 // Makes a crawler; none when the system has no event left. Without a runner the queued items

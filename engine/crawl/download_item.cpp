@@ -229,7 +229,7 @@ void DownloadItemC::DeleteIfUnheld() {
 void DownloadItemC::FillLinkLists(const LinkNodeC* root) {
     for (const LinkNodeC* chain = root; chain != nullptr; chain = chain->GetFirstChild()) {
         for (const LinkNodeC* node = chain; node != nullptr; node = node->GetNextSibling()) {
-            const int32_t kind = node->GetKind();
+            const auto kind = static_cast<int32_t>(node->GetKind());
             if (kind < 0 || kind >= kLinkKindCount) {
                 continue;
             }

@@ -14,17 +14,17 @@ constexpr double kKilobytesPerSecondFactor = 0.9765625;
 TransferMeterC::TransferMeterC(ClockFn clock) : clock_(clock ? clock : platform::GetTickCount) {}
 
 uint32_t TransferMeterC::GetTotal() const {
-    std::lock_guard lock(mutex_);
+    platform::MutexLockC lock(mutex_);
     return finalSize_ > 0 ? finalSize_ : announcedTotal_;
 }
 
 uint32_t TransferMeterC::GetReceived() const {
-    std::lock_guard lock(mutex_);
+    platform::MutexLockC lock(mutex_);
     return received_;
 }
 
 double TransferMeterC::GetSpeed() const {
-    std::lock_guard lock(mutex_);
+    platform::MutexLockC lock(mutex_);
     return GetSpeedLocked();
 }
 
@@ -53,7 +53,7 @@ double TransferMeterC::GetSpeedLocked() const {
 }
 
 uint32_t TransferMeterC::GetPercent() const {
-    std::lock_guard lock(mutex_);
+    platform::MutexLockC lock(mutex_);
     if (announcedTotal_ < 1 || received_ > announcedTotal_) {
         return 0;
     }
@@ -61,7 +61,7 @@ uint32_t TransferMeterC::GetPercent() const {
 }
 
 uint32_t TransferMeterC::GetSecondsLeft() const {
-    std::lock_guard lock(mutex_);
+    platform::MutexLockC lock(mutex_);
     if (announcedTotal_ < 1 || received_ > announcedTotal_) {
         return 0;
     }
@@ -73,24 +73,24 @@ uint32_t TransferMeterC::GetSecondsLeft() const {
 }
 
 void TransferMeterC::Start() {
-    std::lock_guard lock(mutex_);
+    platform::MutexLockC lock(mutex_);
     startTick_ = clock_();
 }
 
 void TransferMeterC::SetTotal(uint32_t total) {
-    std::lock_guard lock(mutex_);
+    platform::MutexLockC lock(mutex_);
     announcedTotal_ = total;
 }
 
 void TransferMeterC::Finish(uint32_t size) {
-    std::lock_guard lock(mutex_);
+    platform::MutexLockC lock(mutex_);
     finalSize_ = size;
     finishTick_ = clock_();
     finished_ = true;
 }
 
 void TransferMeterC::SetReceived(uint32_t received) {
-    std::lock_guard lock(mutex_);
+    platform::MutexLockC lock(mutex_);
     SampleC* chosen = &samples_[0];
     for (SampleC& sample : samples_) {
         if (sample.bytes == 0) {
@@ -109,6 +109,6 @@ void TransferMeterC::SetReceived(uint32_t received) {
 }
 
 bool TransferMeterC::IsComplete() const {
-    std::lock_guard lock(mutex_);
+    platform::MutexLockC lock(mutex_);
     return announcedTotal_ >= 1 && received_ == announcedTotal_;
 }

@@ -6,7 +6,8 @@
 
 #include <array>
 #include <cstdint>
-#include <mutex>
+
+#include "platform/base/mutex.h"
 
 class TransferMeterC {
 public:
@@ -43,15 +44,15 @@ private:
         uint32_t tick = 0;
     };
 
-    double GetSpeedLocked() const;
+    double GetSpeedLocked() const FM_REQUIRES(mutex_);
 
     const ClockFn clock_;
-    mutable std::mutex mutex_;
-    uint32_t startTick_ = 0;
-    uint32_t finishTick_ = 0;
-    bool finished_ = false;
-    uint32_t announcedTotal_ = 0;
-    uint32_t finalSize_ = 0;
-    uint32_t received_ = 0;
-    std::array<SampleC, kSampleCount> samples_{};
+    mutable platform::MutexC mutex_;
+    uint32_t startTick_ FM_GUARDED_BY(mutex_) = 0;
+    uint32_t finishTick_ FM_GUARDED_BY(mutex_) = 0;
+    bool finished_ FM_GUARDED_BY(mutex_) = false;
+    uint32_t announcedTotal_ FM_GUARDED_BY(mutex_) = 0;
+    uint32_t finalSize_ FM_GUARDED_BY(mutex_) = 0;
+    uint32_t received_ FM_GUARDED_BY(mutex_) = 0;
+    std::array<SampleC, kSampleCount> samples_ FM_GUARDED_BY(mutex_){};
 };

@@ -1,7 +1,6 @@
 #include "engine/http/http_connection.h"
 
 #include <algorithm>
-#include <mutex>
 #include <optional>
 
 #include "engine/http/http_request.h"
@@ -11,6 +10,7 @@
 #include "engine/util/address.h"
 #include "engine/util/log_file.h"
 #include "engine/util/windows_version.h"
+#include "platform/base/mutex.h"
 #include "platform/inet/http_errors.h"
 
 namespace {
@@ -18,8 +18,8 @@ namespace {
 constexpr size_t kMaxRefererLength = 999;
 
 struct UserAgentOverrideC {
-    std::mutex mutex;
-    std::optional<std::string> text;
+    platform::MutexC mutex;
+    std::optional<std::string> text FM_GUARDED_BY(mutex);
 };
 
 UserAgentOverrideC& GetUserAgentOverrideStore() {
@@ -29,7 +29,7 @@ UserAgentOverrideC& GetUserAgentOverrideStore() {
 
 std::optional<std::string> ReadUserAgentOverride() {
     UserAgentOverrideC& store = GetUserAgentOverrideStore();
-    std::lock_guard lock(store.mutex);
+    platform::MutexLockC lock(store.mutex);
     return store.text;
 }
 
@@ -38,13 +38,13 @@ std::string GetUserAgentHeader() {
         return "User-Agent: " + *text;
     }
     switch (GetWindowsVersionClass()) {
-        case 2:
+        case WindowsVersionClass::kNtOther:
             return "User-Agent: Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 4.0;)";
-        case 3:
+        case WindowsVersionClass::kNt50:
             return "User-Agent: Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0;)";
-        case 4:
+        case WindowsVersionClass::kNt51:
             return "User-Agent: Mozilla/4.0 (compatible; MSIE 7.0; Windows NT 5.1;)";
-        case 5:
+        case WindowsVersionClass::kNt6:
             return "User-Agent: Mozilla/4.0 (compatible; MSIE 7.0; Windows NT 6.0;)";
         default:
             return "User-Agent: Mozilla/4.0 (compatible; MSIE 6.0; Windows 98;)";
@@ -56,33 +56,35 @@ uint32_t ClampSize(int64_t size) {
 }
 
 // A header that cannot be sent (it holds a line break) is left out; the request goes without it.
-void AddHeader(HttpRequestC& request, const std::string& line) {
-    if (request.requestHandle->AddHeaders(line, platform::HttpHeaderMode::kReplace) !=
+void AddHeader(HttpRequestC& request, const std::string& line) FM_REQUIRES(request.GetMutex()) {
+    if (request.State().requestHandle->AddHeaders(line, platform::HttpHeaderMode::kReplace) !=
         platform::kHttpOk) {
-        LogLine("Header refused : %s/%s", request.connection->host.c_str(), GetLogObject(request));
+        LogLine("Header refused : %s/%s", request.GetConnection()->host.c_str(),
+                GetLogObject(request));
     }
 }
 
-void AddHeaders(HttpRequestC& request) {
-    if (request.formData) {
+void AddHeaders(HttpRequestC& request) FM_REQUIRES(request.GetMutex()) {
+    if (request.GetTarget().formData) {
         AddHeader(request, "Content-Type: application/x-www-form-urlencoded");
     }
-    if (request.referer && request.referer->size() <= kMaxRefererLength) {
-        AddHeader(request, "Referer: " + *request.referer);
+    if (request.GetTarget().referer && request.GetTarget().referer->size() <= kMaxRefererLength) {
+        AddHeader(request, "Referer: " + *request.GetTarget().referer);
     }
     AddHeader(request, GetUserAgentHeader());
 }
 
 // The state of a request, under its mutex.
-uint32_t GetStateLocked(const HttpRequestC& request) {
-    if (request.forced || !request.requestHandle || (request.completed && request.errorCode == 0)) {
+uint32_t GetStateLocked(const HttpRequestC& request) FM_REQUIRES(request.GetMutex()) {
+    if (request.State().forced || !request.State().requestHandle ||
+        (request.State().completed && request.State().errorCode == 0)) {
         return 0;
     }
-    return request.errorCode != 0 ? request.errorCode : platform::kHttpPending;
+    return request.State().errorCode != 0 ? request.State().errorCode : platform::kHttpPending;
 }
 
-bool HasResult(const HttpRequestC& request) {
-    return request.completed || request.forced;
+bool HasResult(const HttpRequestC& request) FM_REQUIRES(request.GetMutex()) {
+    return request.State().completed || request.State().forced;
 }
 
 std::shared_ptr<HttpRequestC> MakeRequest(HttpConnectionC* connection, const char* object,
@@ -93,17 +95,21 @@ std::shared_ptr<HttpRequestC> MakeRequest(HttpConnectionC* connection, const cha
     if (!wake) {
         return nullptr;
     }
-    auto request = std::make_shared<HttpRequestC>(connection, std::move(wake));
-    request->object = EncodeRequestObject(object ? object : "");
-    request->buffer = MakeRequestBuffer();
+    RequestTargetC target;
+    target.object = EncodeRequestObject(object ? object : "");
     if (referer) {
-        request->referer = referer;
+        target.referer = referer;
     }
     if (formData) {
-        request->formData = formData;
+        target.formData = formData;
     }
-    request->timeoutMs = timeoutMs;
-    request->useCache = useCache;
+    target.timeoutMs = timeoutMs;
+    target.useCache = useCache;
+    auto request = std::make_shared<HttpRequestC>(connection, std::move(wake), std::move(target));
+    {
+        platform::MutexLockC lock(request->GetMutex());
+        request->State().buffer = MakeRequestBuffer();
+    }
     GetRequestRegistry().Add(request);
     return request;
 }
@@ -119,19 +125,20 @@ bool StartOnNetwork(HttpConnectionC* connection, HttpRequestC& request, bool all
     }
     platform::HttpClientRequestC* handle = nullptr;
     {
-        std::lock_guard lock(request.mutex);
-        request.requestHandle = connection->connectHandle->OpenRequest(
-            request.formData ? platform::HttpMethod::kPost : platform::HttpMethod::kGet,
-            request.object, flags, request.id);
-        if (!request.requestHandle) {
+        platform::MutexLockC lock(request.GetMutex());
+        request.State().requestHandle = connection->connectHandle->OpenRequest(
+            request.GetTarget().formData ? platform::HttpMethod::kPost : platform::HttpMethod::kGet,
+            request.GetTarget().object, flags, request.GetId());
+        if (!request.State().requestHandle) {
             return false;
         }
-        handle = request.requestHandle.get();
-        handle->SetReceiveTimeout(request.timeoutMs);
+        handle = request.State().requestHandle.get();
+        handle->SetReceiveTimeout(request.GetTarget().timeoutMs);
         AddHeaders(request);
     }
     LogLine("Requesting     : %s/%s", connection->host.c_str(), GetLogObject(request));
-    const size_t bodyLength = request.formData ? request.formData->size() : 0;
+    const size_t bodyLength =
+        request.GetTarget().formData ? request.GetTarget().formData->size() : 0;
     if (handle->SendRequest(static_cast<uint32_t>(bodyLength)) != platform::kHttpPending) {
         LogLine("Failed (send)  : %s/%s", connection->host.c_str(), GetLogObject(request));
         return false;
@@ -186,10 +193,10 @@ uint32_t SendHttpRequest(HttpConnectionC* connection, const char* object, const 
         return 0;
     }
     if (useCache) {
-        std::lock_guard lock(request->mutex);
+        platform::MutexLockC lock(request->GetMutex());
         if (TakeFromUrlCache(*request)) {
             connection->current = request;
-            return request->id;
+            return request->GetId();
         }
     }
     if (!online || !StartOnNetwork(connection, *request, allowRedirects)) {
@@ -197,7 +204,7 @@ uint32_t SendHttpRequest(HttpConnectionC* connection, const char* object, const 
         return 0;
     }
     connection->current = request;
-    return request->id;
+    return request->GetId();
 }
 
 uint32_t GetState(HttpConnectionC* connection) {
@@ -205,7 +212,7 @@ uint32_t GetState(HttpConnectionC* connection) {
     if (!request) {
         return 0;
     }
-    std::lock_guard lock(request->mutex);
+    platform::MutexLockC lock(request->GetMutex());
     return GetStateLocked(*request);
 }
 
@@ -214,12 +221,12 @@ uint32_t GetTotalLength(HttpConnectionC* connection) {
     if (!request) {
         return 0;
     }
-    std::lock_guard lock(request->mutex);
+    platform::MutexLockC lock(request->GetMutex());
     const uint32_t state = GetStateLocked(*request);
     if (state == 0) {
-        return request->buffer ? ClampSize(request->buffer->GetSize()) : 0;
+        return request->State().buffer ? ClampSize(request->State().buffer->GetSize()) : 0;
     }
-    return state == platform::kHttpPending ? request->contentLength : 0;
+    return state == platform::kHttpPending ? request->State().contentLength : 0;
 }
 
 uint32_t GetReceived(HttpConnectionC* connection) {
@@ -227,8 +234,8 @@ uint32_t GetReceived(HttpConnectionC* connection) {
     if (!request) {
         return 0;
     }
-    std::lock_guard lock(request->mutex);
-    return request->buffer ? ClampSize(request->buffer->GetSize()) : 0;
+    platform::MutexLockC lock(request->GetMutex());
+    return request->State().buffer ? ClampSize(request->State().buffer->GetSize()) : 0;
 }
 
 uint32_t GetStatusCode(HttpConnectionC* connection) {
@@ -236,8 +243,8 @@ uint32_t GetStatusCode(HttpConnectionC* connection) {
     if (!request) {
         return 0;
     }
-    std::lock_guard lock(request->mutex);
-    return request->statusCode;
+    platform::MutexLockC lock(request->GetMutex());
+    return request->State().statusCode;
 }
 
 bool IsRequestOpen(HttpConnectionC* connection) {
@@ -245,8 +252,8 @@ bool IsRequestOpen(HttpConnectionC* connection) {
     if (!request) {
         return false;
     }
-    std::lock_guard lock(request->mutex);
-    return request->requestHandle != nullptr;
+    platform::MutexLockC lock(request->GetMutex());
+    return request->State().requestHandle != nullptr;
 }
 
 size_t GetMimeType(HttpConnectionC* connection, std::string* text) {
@@ -254,11 +261,12 @@ size_t GetMimeType(HttpConnectionC* connection, std::string* text) {
     if (!request) {
         return 0;
     }
-    std::lock_guard lock(request->mutex);
-    if (!HasResult(*request) || !request->buffer || request->buffer->GetSize() == 0) {
+    platform::MutexLockC lock(request->GetMutex());
+    if (!HasResult(*request) || !request->State().buffer ||
+        request->State().buffer->GetSize() == 0) {
         return 0;
     }
-    const std::string type = request->buffer->SniffMimeType();
+    const std::string type = request->State().buffer->SniffMimeType();
     if (text) {
         *text = type;
     }
@@ -270,8 +278,8 @@ DownloadBufferC* TakeBuffer(HttpConnectionC* connection) {
     if (!request) {
         return nullptr;
     }
-    std::lock_guard lock(request->mutex);
-    return HasResult(*request) ? request->buffer.get() : nullptr;
+    platform::MutexLockC lock(request->GetMutex());
+    return HasResult(*request) ? request->State().buffer.get() : nullptr;
 }
 
 size_t GetSuggestedName(HttpConnectionC* connection, std::string* text) {
@@ -279,11 +287,11 @@ size_t GetSuggestedName(HttpConnectionC* connection, std::string* text) {
     if (!request) {
         return 0;
     }
-    std::lock_guard lock(request->mutex);
-    if (!HasResult(*request) || !request->contentDisposition) {
+    platform::MutexLockC lock(request->GetMutex());
+    if (!HasResult(*request) || !request->State().contentDisposition) {
         return 0;
     }
-    const std::string name = ParseSuggestedName(*request->contentDisposition);
+    const std::string name = ParseSuggestedName(*request->State().contentDisposition);
     if (text) {
         *text = name;
     }
@@ -295,8 +303,8 @@ bool IsRedirectPage(HttpConnectionC* connection) {
     if (!request) {
         return false;
     }
-    std::lock_guard lock(request->mutex);
-    return HasResult(*request) && request->redirectPage;
+    platform::MutexLockC lock(request->GetMutex());
+    return HasResult(*request) && request->State().redirectPage;
 }
 
 void EndRequest(uint32_t requestId, bool complete) {
@@ -304,12 +312,12 @@ void EndRequest(uint32_t requestId, bool complete) {
     if (!request) {
         return;
     }
-    std::lock_guard lock(request->mutex);
-    request->forced = complete;
-    if (request->requestHandle) {
-        request->requestHandle->SetReceiveTimeout(0);
+    platform::MutexLockC lock(request->GetMutex());
+    request->State().forced = complete;
+    if (request->State().requestHandle) {
+        request->State().requestHandle->SetReceiveTimeout(0);
     }
-    request->wake->Set();
+    request->GetWakeEvent().Set();
     if (complete) {
         SignalRequestEnd(*request);
     }
@@ -320,8 +328,8 @@ void SetRequestError(HttpConnectionC* connection, uint32_t error) {
     if (!request) {
         return;
     }
-    std::lock_guard lock(request->mutex);
-    request->errorCode = error;
+    platform::MutexLockC lock(request->GetMutex());
+    request->State().errorCode = error;
 }
 
 bool ReleaseRequest(HttpConnectionC* connection, bool reconnect) {
@@ -349,7 +357,7 @@ void SetUserAgentOverride(const char* text) {
         return;
     }
     UserAgentOverrideC& store = GetUserAgentOverrideStore();
-    std::lock_guard lock(store.mutex);
+    platform::MutexLockC lock(store.mutex);
     store.text = text;
 }
 

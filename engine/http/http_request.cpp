@@ -15,14 +15,14 @@ constexpr size_t kRequestMemoryLimit = 25600;
 
 // The address under which the URL cache keeps the request's response.
 std::string GetCacheUrl(const HttpRequestC& request) {
-    const std::string_view host = GetServerKeyHost(request.connection->host);
-    const bool secure = request.connection->secure;
+    const std::string_view host = GetServerKeyHost(request.GetConnection()->host);
+    const bool secure = request.GetConnection()->secure;
     const uint16_t defaultPort = secure ? platform::kHttpsDefaultPort : platform::kHttpDefaultPort;
     const std::optional<platform::HttpEndpointC> endpoint =
         platform::ParseHttpEndpoint(host, defaultPort);
     return (secure ? "https://" : "http://") +
            (endpoint ? endpoint->FormatAuthority(defaultPort) : std::string(host)) + "/" +
-           request.object;
+           request.GetTarget().object;
 }
 
 // The header line "Content-Disposition: ..." of a response head, up to its line end.
@@ -34,16 +34,16 @@ std::optional<std::string> FindContentDisposition(const std::string& headers) {
     return headers.substr(at, headers.find_first_of("\r\n", at) - at);
 }
 
-void LogFinalLine(const HttpRequestC& request) {
-    const char* host = request.connection->host.c_str();
+void LogFinalLine(const HttpRequestC& request) FM_REQUIRES(request.GetMutex()) {
+    const char* host = request.GetConnection()->host.c_str();
     const char* object = GetLogObject(request);
-    if (request.phase == kPhaseForcedTimeout) {
+    if (request.State().phase == RequestPhase::kForcedTimeout) {
         LogLine("-->Timed out   : %s/%s", host, object);
-    } else if (request.completed) {
+    } else if (request.State().completed) {
         LogLine("-->Completed   : %s/%s", host, object);
-    } else if (request.forced) {
+    } else if (request.State().forced) {
         LogLine("-->Forced OK   : %s/%s", host, object);
-    } else if (request.buffer && request.buffer->GetSize() > 0) {
+    } else if (request.State().buffer && request.State().buffer->GetSize() > 0) {
         LogLine("-->Defunct     : %s/%s", host, object);
     } else {
         LogLine("-->Aborting    : %s/%s", host, object);
@@ -57,7 +57,7 @@ DownloadBufferRef MakeRequestBuffer() {
 }
 
 const char* GetLogObject(const HttpRequestC& request) {
-    return request.object.empty() ? "(no page)" : request.object.c_str();
+    return request.GetTarget().object.empty() ? "(no page)" : request.GetTarget().object.c_str();
 }
 
 bool TakeFromUrlCache(HttpRequestC& request) {
@@ -72,31 +72,31 @@ bool TakeFromUrlCache(HttpRequestC& request) {
         return false;
     }
     // Bytes that came from the network before are no part of the cached body.
-    request.buffer = MakeRequestBuffer();
-    if (size > 0 && !request.buffer->Append(body.get(), size)) {
+    request.State().buffer = MakeRequestBuffer();
+    if (size > 0 && !request.State().buffer->Append(body.get(), size)) {
         return false;
     }
-    request.completed = true;
-    request.statusCode = 200;
+    request.State().completed = true;
+    request.State().statusCode = 200;
     if (std::optional<std::string> line = FindContentDisposition(entry.headers)) {
-        request.contentDisposition = std::move(line);
+        request.State().contentDisposition = std::move(line);
     }
     SignalRequestEnd(request);
     return true;
 }
 
 void SignalRequestEnd(const HttpRequestC& request) {
-    if (request.connection->activity) {
-        request.connection->activity->Set();
+    if (request.GetConnection()->activity) {
+        request.GetConnection()->activity->Set();
     }
 }
 
 void CloseRequest(const std::shared_ptr<HttpRequestC>& request) {
-    GetRequestRegistry().Remove(request->id);
+    GetRequestRegistry().Remove(request->GetId());
     platform::HttpClientRequestC* handle = nullptr;
     {
-        std::lock_guard lock(request->mutex);
-        handle = request->requestHandle.get();
+        platform::MutexLockC lock(request->GetMutex());
+        handle = request->State().requestHandle.get();
     }
     // Not under the request's mutex: closing waits for a status callback that may be taking it.
     if (handle) {
@@ -104,17 +104,17 @@ void CloseRequest(const std::shared_ptr<HttpRequestC>& request) {
     }
     std::shared_ptr<platform::EventC> readerEnded;
     {
-        std::lock_guard lock(request->mutex);
-        request->closed = true;
-        readerEnded = request->readerEnded;
+        platform::MutexLockC lock(request->GetMutex());
+        request->State().closed = true;
+        readerEnded = request->State().readerEnded;
     }
-    request->wake->Set();
+    request->GetWakeEvent().Set();
     if (readerEnded) {
         platform::WaitForObject(*readerEnded, platform::kInfinite);
     }
     std::unique_ptr<platform::HttpClientRequestC> closedHandle;
-    std::lock_guard lock(request->mutex);
+    platform::MutexLockC lock(request->GetMutex());
     LogFinalLine(*request);
-    closedHandle = std::move(request->requestHandle);
-    request->buffer.reset();
+    closedHandle = std::move(request->State().requestHandle);
+    request->State().buffer.reset();
 }

@@ -2,24 +2,24 @@
 //
 // A request is shared by three threads: the crawl thread that sends it and reads its results,
 // the session's thread that runs the status callback, and the session's reader thread
-// (reader_worker.h) while it reads the body. Each holds a counted reference; the request's fields
-// are used only under its mutex. The crawl thread alone makes, replaces and closes requests, and it
+// (reader_worker.h) while it reads the body. Each holds a counted reference; the request's state
+// is used only under its mutex. The crawl thread alone makes, replaces and closes requests, and it
 // alone uses a connection (but for `closing` and `closed`, which the status callback sets).
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 
 #include "engine/http/download_buffer.h"
 #include "platform/base/event.h"
+#include "platform/base/mutex.h"
 #include "platform/inet/http_client.h"
 
 class HttpSessionC;
-struct HttpRequestC;
+class HttpRequestC;
 
 // Drops one reference of a download buffer.
 struct DownloadBufferReleaseC {
@@ -42,16 +42,28 @@ struct HttpConnectionC {
     platform::EventC* activity = nullptr;  // signalled when a request ends; not owned
 };
 
-struct HttpRequestC {
-    HttpRequestC(HttpConnectionC* owner, std::unique_ptr<platform::EventC> wakeEvent)
-        : connection(owner), wake(std::move(wakeEvent)) {}
+// The waiting phases of a request's reader (response_reader.h), by their numbers.
+enum class RequestPhase : uint32_t {
+    kNormal = 0,
+    kFromCache = 1,        // answered from the URL cache
+    kRedirectOrError = 2,  // the server answered a redirect or an error while the body waited
+    kForcingEnd = 3,       // the pending read is being forced to end
+    kForcedTimeout = 4,    // the forced time-out passed
+};
 
-    HttpConnectionC* const connection;  // outlives the request's handle and reader thread
+// What a request asks for; fixed when it is made.
+struct RequestTargetC {
+    std::string object;  // encoded
+    std::optional<std::string> referer;
+    std::optional<std::string> formData;
+    uint32_t timeoutMs = 0;
+    bool useCache = false;
+};
+
+// What the threads share of a request, used only under the request's mutex.
+struct RequestStateC {
     std::unique_ptr<platform::HttpClientRequestC> requestHandle;
     DownloadBufferRef buffer;
-    std::optional<std::string> referer;
-    std::string object;  // encoded
-    std::optional<std::string> formData;
     bool sendEnded = false;
     bool readerStarted = false;
     bool completed = false;
@@ -60,42 +72,56 @@ struct HttpRequestC {
     uint32_t errorCode = 0;
     uint32_t contentLength = 0;
     uint32_t statusCode = 0;
-    uint32_t id = 0;
-    uint32_t timeoutMs = 0;
     uint32_t waitStartTick = 0;
     bool forced = false;  // ended by EndRequest as complete
-    uint32_t phase = 0;   // the waiting phase of the reader
-    bool useCache = false;
+    RequestPhase phase = RequestPhase::kNormal;
     std::optional<std::string> contentDisposition;
-    bool redirectPage = false;  // the body is the page made for a redirect
-
-    std::mutex mutex;
-    // Wakes the reader thread: a pending read ended, the request was ended or closed.
-    const std::unique_ptr<platform::EventC> wake;
+    bool redirectPage = false;                      // the body is the page made for a redirect
     std::shared_ptr<platform::EventC> readerEnded;  // set once the reader has returned
     bool closed = false;  // closed by the crawl thread: nobody works on it any more
 };
 
-// The waiting phases of a request's reader (response_reader.h).
-enum RequestPhase : uint32_t {
-    kPhaseNormal = 0,
-    kPhaseFromCache = 1,
-    kPhaseRedirectOrError = 2,
-    kPhaseForcingEnd = 3,
-    kPhaseForcedTimeout = 4,
+class HttpRequestC {
+public:
+    HttpRequestC(HttpConnectionC* owner, std::unique_ptr<platform::EventC> wakeEvent,
+                 RequestTargetC target)
+        : connection_(owner), wake_(std::move(wakeEvent)), target_(std::move(target)) {}
+    HttpRequestC(const HttpRequestC&) = delete;
+    HttpRequestC& operator=(const HttpRequestC&) = delete;
+
+    // Outlives the request's handle and reader thread.
+    HttpConnectionC* GetConnection() const { return connection_; }
+    const RequestTargetC& GetTarget() const { return target_; }
+    // Wakes the reader thread: a pending read ended, the request was ended or closed.
+    platform::EventC& GetWakeEvent() const { return *wake_; }
+    // The id in the request registry, which gives it before the request is shared.
+    uint32_t GetId() const { return id_; }
+    void SetId(uint32_t id) { id_ = id; }
+
+    platform::MutexC& GetMutex() const FM_RETURN_CAPABILITY(mutex_) { return mutex_; }
+    RequestStateC& State() FM_REQUIRES(mutex_) { return state_; }
+    const RequestStateC& State() const FM_REQUIRES(mutex_) { return state_; }
+
+private:
+    HttpConnectionC* const connection_;
+    const std::unique_ptr<platform::EventC> wake_;
+    const RequestTargetC target_;
+    uint32_t id_ = 0;
+    mutable platform::MutexC mutex_;
+    RequestStateC state_ FM_GUARDED_BY(mutex_);
 };
 
 // The text that log lines give for the request's object.
 const char* GetLogObject(const HttpRequestC& request);
 
-// Under the request's mutex: true when the browser's URL cache holds the request's address;
-// then the request's buffer holds the cached body, it is completed with status 200, and it
-// keeps the cached Content-Disposition header line.
-bool TakeFromUrlCache(HttpRequestC& request);
+// True when the browser's URL cache holds the request's address; then the request's buffer
+// holds the cached body, it is completed with status 200, and it keeps the cached
+// Content-Disposition header line.
+bool TakeFromUrlCache(HttpRequestC& request) FM_REQUIRES(request.GetMutex());
 
-// Under the request's mutex, once the request has reached an end that the crawl acts on (it
-// completed, failed, or was ended as complete): signals its connection's activity event.
-void SignalRequestEnd(const HttpRequestC& request);
+// Once the request has reached an end that the crawl acts on (it completed, failed, or was
+// ended as complete): signals its connection's activity event.
+void SignalRequestEnd(const HttpRequestC& request) FM_REQUIRES(request.GetMutex());
 
 // Closes a request of the crawl thread: it leaves the registry, its handle is closed (so no
 // status callback runs for it any more), its reader thread is woken and waited for, and its

@@ -15,60 +15,60 @@ namespace {
 // The error of a request whose reader could not be started (no memory, no thread).
 constexpr uint32_t kNoReaderThread = 8;
 
-void FailRequest(HttpRequestC& request, uint32_t error) {
-    LogLine("Failed(%6d) : %s/%s", static_cast<int>(error), request.connection->host.c_str(),
+void FailRequest(HttpRequestC& request, uint32_t error) FM_REQUIRES(request.GetMutex()) {
+    LogLine("Failed(%6d) : %s/%s", static_cast<int>(error), request.GetConnection()->host.c_str(),
             GetLogObject(request));
-    request.errorCode = error;
-    request.completed = true;
-    request.wake->Set();
+    request.State().errorCode = error;
+    request.State().completed = true;
+    request.GetWakeEvent().Set();
     SignalRequestEnd(request);
 }
 
 // A failure of the sending: the request ends with the error, which its state shows.
-void FailSending(HttpRequestC& request, uint32_t error) {
-    request.errorCode = error;
+void FailSending(HttpRequestC& request, uint32_t error) FM_REQUIRES(request.GetMutex()) {
+    request.State().errorCode = error;
     SignalRequestEnd(request);
 }
 
 // The first completion: the request head is out. Writes the form data and asks for the end.
-void OnSendDone(HttpRequestC& request) {
-    request.sendEnded = true;
-    if (request.formData) {
+void OnSendDone(HttpRequestC& request) FM_REQUIRES(request.GetMutex()) {
+    request.State().sendEnded = true;
+    if (request.GetTarget().formData) {
         uint32_t written = 0;
-        const uint32_t result = request.requestHandle->WriteBody(
-            request.formData->data(), request.formData->size(), &written);
+        const uint32_t result = request.State().requestHandle->WriteBody(
+            request.GetTarget().formData->data(), request.GetTarget().formData->size(), &written);
         if (result != platform::kHttpOk && result != platform::kHttpPending) {
             FailSending(request, result);
             return;
         }
     }
-    const uint32_t result = request.requestHandle->EndRequest();
+    const uint32_t result = request.State().requestHandle->EndRequest();
     if (result != platform::kHttpOk && result != platform::kHttpPending) {
         FailSending(request, result);
     }
 }
 
 void OnRequestComplete(const std::shared_ptr<HttpRequestC>& request,
-                       const platform::HttpAsyncResultC& result) {
-    if (!request->requestHandle || request->errorCode != 0) {
+                       const platform::HttpAsyncResultC& result) FM_REQUIRES(request->GetMutex()) {
+    if (!request->State().requestHandle || request->State().errorCode != 0) {
         return;
     }
     if (result.result == 0 && result.error != 0) {
         // Whatever step failed (the connection, the request head, a read), the request ends
         // with that step's own error; nothing further is asked of a failed request.
         FailRequest(*request, result.error);
-    } else if (request->readerStarted) {
+    } else if (request->State().readerStarted) {
         if (result.result != 0) {
-            request->readReady = true;
-            request->wake->Set();
+            request->State().readReady = true;
+            request->GetWakeEvent().Set();
         }
-    } else if (!request->sendEnded) {
+    } else if (!request->State().sendEnded) {
         OnSendDone(*request);
     } else {
-        request->readerStarted = true;
-        request->readerEnded =
-            StartResponseReader(request, request->connection->session->GetReaderWorker());
-        if (!request->readerEnded) {
+        request->State().readerStarted = true;
+        request->State().readerEnded =
+            StartResponseReader(request, request->GetConnection()->session->GetReaderWorker());
+        if (!request->State().readerEnded) {
             FailRequest(*request, kNoReaderThread);
         }
     }
@@ -107,16 +107,16 @@ void OnInternetStatus(uintptr_t context, uint32_t status,
     if (!request) {
         return;
     }
-    std::lock_guard lock(request->mutex);
-    if (request->completed || request->closed) {
+    platform::MutexLockC lock(request->GetMutex());
+    if (request->State().completed || request->State().closed) {
         return;
     }
     switch (status) {
         case platform::kHttpStatusClosingConnection:
-            request->connection->closing = true;
+            request->GetConnection()->closing = true;
             break;
         case platform::kHttpStatusConnectionClosed:
-            request->connection->closed = true;
+            request->GetConnection()->closed = true;
             break;
         case platform::kHttpStatusRequestComplete:
             OnRequestComplete(request, result);

@@ -5,7 +5,7 @@
 ReaderWorkerC::~ReaderWorkerC() {
     std::vector<std::unique_ptr<platform::ThreadC>> threads;
     {
-        std::lock_guard lock(mutex_);
+        platform::MutexLockC lock(mutex_);
         stopping_ = true;
         threads = std::move(threads_);
     }
@@ -16,7 +16,7 @@ ReaderWorkerC::~ReaderWorkerC() {
 }
 
 bool ReaderWorkerC::Post(std::function<void()> task) {
-    std::lock_guard lock(mutex_);
+    platform::MutexLockC lock(mutex_);
     if (stopping_) {
         return false;
     }
@@ -33,19 +33,21 @@ bool ReaderWorkerC::Post(std::function<void()> task) {
 }
 
 void ReaderWorkerC::Run() {
-    std::unique_lock lock(mutex_);
+    platform::MutexLockC lock(mutex_);
     for (;;) {
         ++free_;
-        wake_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
+        while (!stopping_ && tasks_.empty()) {
+            lock.Wait(wake_);
+        }
         --free_;
         if (stopping_) {
             return;
         }
         std::function<void()> task = std::move(tasks_.front());
         tasks_.pop_front();
-        lock.unlock();
+        lock.Unlock();
         task();
         task = nullptr;  // what the task holds goes before the next one waits
-        lock.lock();
+        lock.Lock();
     }
 }

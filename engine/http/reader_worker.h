@@ -8,9 +8,9 @@
 #include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <vector>
 
+#include "platform/base/mutex.h"
 #include "platform/base/thread.h"
 
 class ReaderWorkerC {
@@ -28,10 +28,10 @@ public:
 private:
     void Run();
 
-    std::mutex mutex_;
+    platform::MutexC mutex_;
     std::condition_variable wake_;
-    std::deque<std::function<void()>> tasks_;
-    bool stopping_ = false;
-    size_t free_ = 0;  // threads waiting for a task
-    std::vector<std::unique_ptr<platform::ThreadC>> threads_;
+    std::deque<std::function<void()>> tasks_ FM_GUARDED_BY(mutex_);
+    bool stopping_ FM_GUARDED_BY(mutex_) = false;
+    size_t free_ FM_GUARDED_BY(mutex_) = 0;  // threads waiting for a task
+    std::vector<std::unique_ptr<platform::ThreadC>> threads_ FM_GUARDED_BY(mutex_);
 };

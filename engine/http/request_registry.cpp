@@ -3,23 +3,23 @@
 #include "engine/http/http_request.h"
 
 uint32_t RequestRegistryC::Add(const std::shared_ptr<HttpRequestC>& request) {
-    std::lock_guard lock(mutex_);
+    platform::MutexLockC lock(mutex_);
     do {
         ++lastId_;
     } while (lastId_ == 0 || requests_.count(lastId_) != 0);
-    request->id = lastId_;
+    request->SetId(lastId_);
     requests_[lastId_] = request;
     return lastId_;
 }
 
 std::shared_ptr<HttpRequestC> RequestRegistryC::Find(uint32_t id) const {
-    std::lock_guard lock(mutex_);
+    platform::MutexLockC lock(mutex_);
     const auto found = requests_.find(id);
     return found == requests_.end() ? nullptr : found->second;
 }
 
 void RequestRegistryC::Remove(uint32_t id) {
-    std::lock_guard lock(mutex_);
+    platform::MutexLockC lock(mutex_);
     requests_.erase(id);
 }
 

@@ -8,10 +8,11 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <unordered_map>
 
-struct HttpRequestC;
+#include "platform/base/mutex.h"
+
+class HttpRequestC;
 
 class RequestRegistryC {
 public:
@@ -23,9 +24,9 @@ public:
     void Remove(uint32_t id);
 
 private:
-    mutable std::mutex mutex_;
-    uint32_t lastId_ = 0;
-    std::unordered_map<uint32_t, std::shared_ptr<HttpRequestC>> requests_;
+    mutable platform::MutexC mutex_;
+    uint32_t lastId_ FM_GUARDED_BY(mutex_) = 0;
+    std::unordered_map<uint32_t, std::shared_ptr<HttpRequestC>> requests_ FM_GUARDED_BY(mutex_);
 };
 
 // The registry that every connection of the process uses.

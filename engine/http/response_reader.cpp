@@ -31,49 +31,50 @@ bool IsRedirectOrErrorStatus(uint32_t status) {
 
 // Nobody may work on the request's body any more: it was closed, is complete, or was ended as
 // complete (its buffer may be in the crawl's hands).
-bool IsEnded(const HttpRequestC& request) {
-    return request.closed || request.completed || request.forced;
+bool IsEnded(const HttpRequestC& request) FM_REQUIRES(request.GetMutex()) {
+    return request.State().closed || request.State().completed || request.State().forced;
 }
 
 // A query or read of the body is pending: its end wakes the reader.
 bool IsWaiting(HttpRequestC& request) {
-    std::lock_guard lock(request.mutex);
-    return request.waiting;
+    platform::MutexLockC lock(request.GetMutex());
+    return request.State().waiting;
 }
 
 const char* HostOf(const HttpRequestC& request) {
-    return request.connection->host.c_str();
+    return request.GetConnection()->host.c_str();
 }
 
 // Takes the values of the response head that the request keeps.
-void ReadResponseHead(HttpRequestC& request) {
-    platform::HttpClientRequestC& handle = *request.requestHandle;
+void ReadResponseHead(HttpRequestC& request) FM_REQUIRES(request.GetMutex()) {
+    platform::HttpClientRequestC& handle = *request.State().requestHandle;
     uint64_t number = 0;
     if (handle.QueryInfoNumber(platform::HttpQuery::kContentLength, &number) == platform::kHttpOk) {
-        request.contentLength = static_cast<uint32_t>(std::min<uint64_t>(number, UINT32_MAX));
+        request.State().contentLength =
+            static_cast<uint32_t>(std::min<uint64_t>(number, UINT32_MAX));
     }
     if (handle.QueryInfoNumber(platform::HttpQuery::kStatusCode, &number) == platform::kHttpOk) {
-        request.statusCode = static_cast<uint32_t>(number);
+        request.State().statusCode = static_cast<uint32_t>(number);
     }
     std::string disposition;
     if (handle.QueryInfo(platform::HttpQuery::kContentDisposition, &disposition) ==
         platform::kHttpOk) {
-        request.contentDisposition = "Content-Disposition: " + disposition;
+        request.State().contentDisposition = "Content-Disposition: " + disposition;
     }
 }
 
 // Phase 0 of a pending wait: the URL cache, an answer not worth waiting for, or the time-out.
-void LookAround(HttpRequestC& request, uint32_t waited) {
-    if (request.useCache && TakeFromUrlCache(request)) {
+void LookAround(HttpRequestC& request, uint32_t waited) FM_REQUIRES(request.GetMutex()) {
+    if (request.GetTarget().useCache && TakeFromUrlCache(request)) {
         LogLine("Found in cache : %s/%s", HostOf(request), GetLogObject(request));
-        request.phase = kPhaseFromCache;
-    } else if (IsRedirectOrErrorStatus(request.statusCode)) {
+        request.State().phase = RequestPhase::kFromCache;
+    } else if (IsRedirectOrErrorStatus(request.State().statusCode)) {
         LogLine("Redirected, or error : %s/%s", HostOf(request), GetLogObject(request));
-        request.phase = kPhaseRedirectOrError;
-    } else if (waited > request.timeoutMs) {
+        request.State().phase = RequestPhase::kRedirectOrError;
+    } else if (waited > request.GetTarget().timeoutMs) {
         LogLine("Timed out      : %s/%s", HostOf(request), GetLogObject(request));
-        request.requestHandle->SetReceiveTimeout(0);
-        request.phase = kPhaseForcingEnd;
+        request.State().requestHandle->SetReceiveTimeout(0);
+        request.State().phase = RequestPhase::kForcingEnd;
     }
 }
 
@@ -81,62 +82,63 @@ void LookAround(HttpRequestC& request, uint32_t waited) {
 // (the request ended, the body is over, or it failed); `available` gets the count.
 bool CheckData(HttpRequestC& request, uint32_t* available) {
     *available = 0;
-    std::lock_guard lock(request.mutex);
+    platform::MutexLockC lock(request.GetMutex());
     if (IsEnded(request)) {
         return false;
     }
     const uint32_t now = platform::GetTickCount();
-    if (request.waiting && !request.readReady && request.phase < kPhaseForcedTimeout) {
-        const uint32_t waited = now - request.waitStartTick;
-        switch (request.phase) {
-            case kPhaseNormal:
+    if (request.State().waiting && !request.State().readReady &&
+        request.State().phase < RequestPhase::kForcedTimeout) {
+        const uint32_t waited = now - request.State().waitStartTick;
+        switch (request.State().phase) {
+            case RequestPhase::kNormal:
                 LookAround(request, waited);
                 return true;
-            case kPhaseFromCache:
-            case kPhaseRedirectOrError:
-                request.requestHandle->SetReceiveTimeout(0);
-                request.phase = kPhaseForcingEnd;
+            case RequestPhase::kFromCache:
+            case RequestPhase::kRedirectOrError:
+                request.State().requestHandle->SetReceiveTimeout(0);
+                request.State().phase = RequestPhase::kForcingEnd;
                 return true;
             default:
-                if (waited <= uint64_t{kForcedTimeoutFactor} * request.timeoutMs) {
+                if (waited <= uint64_t{kForcedTimeoutFactor} * request.GetTarget().timeoutMs) {
                     return true;
                 }
                 LogLine("Forced timeout : %s/%s", HostOf(request), GetLogObject(request));
-                request.phase = kPhaseForcedTimeout;
+                request.State().phase = RequestPhase::kForcedTimeout;
                 break;
         }
     }
-    request.waiting = false;
-    request.readReady = false;
-    request.waitStartTick = 0;
+    request.State().waiting = false;
+    request.State().readReady = false;
+    request.State().waitStartTick = 0;
     uint32_t count = 0;
-    const uint32_t result = request.requestHandle->QueryDataAvailable(&count);
+    const uint32_t result = request.State().requestHandle->QueryDataAvailable(&count);
     if (result == platform::kHttpOk && count > 0) {
-        request.phase = kPhaseNormal;
+        request.State().phase = RequestPhase::kNormal;
         *available = count;
         return true;
     }
     if (result == platform::kHttpPending) {
-        if (request.phase == kPhaseForcedTimeout) {
+        if (request.State().phase == RequestPhase::kForcedTimeout) {
             // The read never ended, even when forced: waiting again would never end either.
-            request.errorCode = platform::kHttpTimeout;
+            request.State().errorCode = platform::kHttpTimeout;
             return false;
         }
-        request.phase = kPhaseNormal;
-        request.waiting = true;
-        request.waitStartTick = now;
+        request.State().phase = RequestPhase::kNormal;
+        request.State().waiting = true;
+        request.State().waitStartTick = now;
         return true;
     }
     if (result == platform::kHttpWouldBlock || result == platform::kHttpAccessDenied) {
         return true;
     }
-    request.errorCode = result;  // kHttpOk at the end of the body
+    request.State().errorCode = result;  // kHttpOk at the end of the body
     return false;
 }
 
 // Reads the available bytes into the buffer. False when the reader stops.
 bool ReadChunk(HttpRequestC& request, uint32_t available) {
-    std::lock_guard lock(request.mutex);
+    platform::MutexLockC lock(request.GetMutex());
     if (IsEnded(request)) {
         return false;
     }
@@ -148,23 +150,23 @@ bool ReadChunk(HttpRequestC& request, uint32_t available) {
     uint32_t last = 0;
     while (total < available) {
         uint32_t got = 0;
-        const uint32_t result =
-            request.requestHandle->ReadData(piece, std::min(kPieceBytes, available - total), &got);
+        const uint32_t result = request.State().requestHandle->ReadData(
+            piece, std::min(kPieceBytes, available - total), &got);
         if (result == platform::kHttpOk && got > 0) {
-            if (!request.buffer->Append(piece, got)) {
-                request.errorCode = kAppendFailed;
+            if (!request.State().buffer->Append(piece, got)) {
+                request.State().errorCode = kAppendFailed;
                 return false;
             }
             total += got;
             last = got;
         } else if (result == platform::kHttpPending) {
-            request.waiting = true;
-            request.waitStartTick = platform::GetTickCount();
+            request.State().waiting = true;
+            request.State().waitStartTick = platform::GetTickCount();
             return true;
         } else if (result == platform::kHttpWouldBlock) {
             continue;  // tries again while bytes are left to read
         } else {
-            request.errorCode = result;
+            request.State().errorCode = result;
             return false;
         }
     }
@@ -173,25 +175,26 @@ bool ReadChunk(HttpRequestC& request, uint32_t available) {
 }
 
 // Turns a redirect into a page whose one link is the new address.
-void MakeRedirectPage(HttpRequestC& request) {
-    LogLine(request.phase == kPhaseRedirectOrError ? "Redirected (timeout)..." : "Redirected...");
+void MakeRedirectPage(HttpRequestC& request) FM_REQUIRES(request.GetMutex()) {
+    LogLine(request.State().phase == RequestPhase::kRedirectOrError ? "Redirected (timeout)..."
+                                                                    : "Redirected...");
     std::string location;
-    if (request.requestHandle->QueryInfo(platform::HttpQuery::kLocation, &location) !=
+    if (request.State().requestHandle->QueryInfo(platform::HttpQuery::kLocation, &location) !=
         platform::kHttpOk) {
         return;
     }
     LogLine("Actual URL: %s", location.c_str());
     const std::string page = "<html><body><a href=\"" + platform::EscapeHtml(location) +
                              "\">TERVIKREDIRECT</a></body></html>";
-    request.buffer = MakeRequestBuffer();
-    request.buffer->Append(page.data(), page.size());
-    request.statusCode = 200;
-    request.redirectPage = true;
+    request.State().buffer = MakeRequestBuffer();
+    request.State().buffer->Append(page.data(), page.size());
+    request.State().statusCode = 200;
+    request.State().redirectPage = true;
 }
 
 void RunReader(const std::shared_ptr<HttpRequestC>& request, uint32_t pollMs) {
     {
-        std::lock_guard lock(request->mutex);
+        platform::MutexLockC lock(request->GetMutex());
         if (IsEnded(*request)) {
             return;
         }
@@ -204,17 +207,17 @@ void RunReader(const std::shared_ptr<HttpRequestC>& request, uint32_t pollMs) {
         }
         // After bytes were read the next look follows at once: more may be there, or the end.
         if (available == 0 || IsWaiting(*request)) {
-            platform::WaitForObject(*request->wake, pollMs);
+            platform::WaitForObject(request->GetWakeEvent(), pollMs);
         }
     }
-    std::lock_guard lock(request->mutex);
+    platform::MutexLockC lock(request->GetMutex());
     if (IsEnded(*request)) {
         return;
     }
-    if (request->errorCode == 0 && IsRedirectStatus(request->statusCode)) {
+    if (request->State().errorCode == 0 && IsRedirectStatus(request->State().statusCode)) {
         MakeRedirectPage(*request);
     }
-    request->completed = true;
+    request->State().completed = true;
     SignalRequestEnd(*request);
 }
 
@@ -229,7 +232,7 @@ std::shared_ptr<platform::EventC> StartResponseReader(std::shared_ptr<HttpReques
     }
     // Set when the task goes, whether it ran or not.
     const std::shared_ptr<void> signal(nullptr, [ended](void*) { ended->Set(); });
-    const uint32_t pollMs = request->connection->readerPollMs;
+    const uint32_t pollMs = request->GetConnection()->readerPollMs;
     if (!worker.Post(
             [request = std::move(request), pollMs, signal] { RunReader(request, pollMs); })) {
         return nullptr;

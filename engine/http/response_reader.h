@@ -14,7 +14,7 @@
 #include "engine/http/reader_worker.h"
 #include "platform/base/event.h"
 
-struct HttpRequestC;
+class HttpRequestC;
 
 // Starts the reader of a request whose response head has arrived on the worker. The event that
 // is set once the reader has returned (or was dropped unrun); none when the reader cannot

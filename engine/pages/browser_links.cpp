@@ -45,8 +45,7 @@ bool ParseShownDocument(platform::HtmlDocumentC* document, FrameDocumentsI& fram
     }
     std::unique_ptr<LinkNodeC> root;
     if (tree != nullptr) {
-        root = std::make_unique<LinkNodeC>(static_cast<int32_t>(rootKind), document->GetAddress(),
-                                           false);
+        root = std::make_unique<LinkNodeC>(rootKind, document->GetAddress(), false);
     }
     std::string framesText;
     CollectBrowserLinks(*document, frames, root.get(), &framesText);
@@ -66,8 +65,7 @@ void CollectBrowserLinks(platform::HtmlDocumentC& document, FrameDocumentsI& fra
         LinkChainC chain(*parent);
         for (const platform::HtmlElementC* element : document.GetAll()) {
             if (std::optional<ElementLinkC> link = GetElementLink(*element, LinkRulesC{})) {
-                chain.Append(std::make_unique<LinkNodeC>(static_cast<int32_t>(link->kind),
-                                                         link->address,
+                chain.Append(std::make_unique<LinkNodeC>(link->kind, link->address,
                                                          IsInSelection(document, *element)));
             }
         }

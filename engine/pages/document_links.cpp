@@ -65,7 +65,7 @@ std::unique_ptr<LinkNodeC> MakeLinkNode(LinkKind kind, std::string_view baseAddr
     if (!platform::CombineUrl(baseAddress, linkText, &address)) {
         address = linkText;
     }
-    return std::make_unique<LinkNodeC>(static_cast<int32_t>(kind), address, false);
+    return std::make_unique<LinkNodeC>(kind, address, false);
 }
 
 void CollectDocumentLinks(platform::HtmlDocumentC& document, std::string_view baseAddress,

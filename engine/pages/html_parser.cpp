@@ -45,8 +45,7 @@ bool HtmlParserC::Parse(std::string_view address, std::string_view pageText, boo
     }
     platform::HtmlDocumentC* document = loader_->GetDocument();
     if (tree != nullptr) {
-        auto root =
-            std::make_unique<LinkNodeC>(static_cast<int32_t>(LinkKind::kAnchor), page, false);
+        auto root = std::make_unique<LinkNodeC>(LinkKind::kAnchor, page, false);
         CollectDocumentLinks(*document, page, isRedirectPage, *root);
         *tree = std::move(root);
     }

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-LinkNodeC::LinkNodeC(int32_t kind, std::string_view text, bool marked)
+LinkNodeC::LinkNodeC(LinkKind kind, std::string_view text, bool marked)
     : url_(text), kind_(kind), marked_(marked) {}
 
 LinkNodeC::~LinkNodeC() {

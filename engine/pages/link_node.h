@@ -1,6 +1,6 @@
 // One node of a link tree: a page with the links found in it.
 //
-// The root is the page (kind 0, not marked); its children are the page's links in document
+// The root is the page (an anchor, not marked); its children are the page's links in document
 // order, and a child with children of its own is a page inside the page (a frame). A node owns
 // its following siblings and its children. Sibling chains may be very long (every link of a
 // page), so they are walked in loops; only the depth of the tree is ever recursed into.
@@ -25,8 +25,7 @@ inline constexpr int32_t kLinkKindCount = 5;
 
 class LinkNodeC {
 public:
-    // `kind` is the node's `LinkKind`.
-    LinkNodeC(int32_t kind, std::string_view text, bool marked);
+    LinkNodeC(LinkKind kind, std::string_view text, bool marked);
     ~LinkNodeC();
     LinkNodeC(const LinkNodeC&) = delete;
     LinkNodeC& operator=(const LinkNodeC&) = delete;
@@ -34,7 +33,7 @@ public:
     LinkNodeC* GetNextSibling() const { return nextSibling_.get(); }
     LinkNodeC* GetFirstChild() const { return firstChild_.get(); }
     const UrlC& GetUrl() const { return url_; }
-    int32_t GetKind() const { return kind_; }
+    LinkKind GetKind() const { return kind_; }
     bool IsMarked() const { return marked_; }
 
     // Puts the node at the end of the sibling chain that starts here; a null node changes
@@ -55,6 +54,6 @@ private:
     std::unique_ptr<LinkNodeC> nextSibling_;
     std::unique_ptr<LinkNodeC> firstChild_;
     UrlC url_;
-    int32_t kind_;
+    LinkKind kind_;
     bool marked_;
 };

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 #include <map>
-#include <mutex>
 
 #include "engine/util/log_file.h"
+#include "platform/base/mutex.h"
 
 namespace {
 
@@ -18,8 +18,9 @@ constexpr uint32_t kDepthLimit = 10000;
 // this, it starts afresh.
 constexpr size_t kMostCachedPatterns = 1024;
 
-std::mutex cacheMutex;
-std::map<std::string, std::shared_ptr<const platform::RegexC>, std::less<>> cache;
+platform::MutexC cacheMutex;
+std::map<std::string, std::shared_ptr<const platform::RegexC>, std::less<>> cache
+    FM_GUARDED_BY(cacheMutex);
 
 }  // namespace
 
@@ -37,7 +38,7 @@ std::shared_ptr<const platform::RegexC> CompileAddressPattern(std::string_view p
 
 std::shared_ptr<const platform::RegexC> FindAddressPattern(const std::string& pattern) {
     {
-        std::lock_guard<std::mutex> lock(cacheMutex);
+        platform::MutexLockC lock(cacheMutex);
         const auto found = cache.find(pattern);
         if (found != cache.end()) {
             return found->second;
@@ -46,7 +47,7 @@ std::shared_ptr<const platform::RegexC> FindAddressPattern(const std::string& pa
     std::string fault;
     const std::shared_ptr<const platform::RegexC> compiled = CompileAddressPattern(pattern, &fault);
     {
-        std::lock_guard<std::mutex> lock(cacheMutex);
+        platform::MutexLockC lock(cacheMutex);
         if (cache.size() >= kMostCachedPatterns) {
             cache.clear();
         }

@@ -49,17 +49,17 @@ private:
     using EntryListC = std::vector<std::unique_ptr<EntryC>>;
 
     void RunThread();
-    EntryListC::iterator FindEntry(uint32_t id);
+    EntryListC::iterator FindEntry(uint32_t id) FM_REQUIRES(mutex_);
     bool StartReportTimer();
     void StopReportTimer();
 
     const uint32_t reportIntervalMs_;
     MutexC mutex_;
-    EntryListC entries_;  // guarded by mutex_
+    EntryListC entries_ FM_GUARDED_BY(mutex_);
     // Watches that Remove took out of the list. Only the watcher thread closes their
-    // notifications, between two waits, so it never waits on a closed one. Guarded by mutex_.
-    EntryListC removed_;
-    uint32_t lastId_ = 0;  // guarded by mutex_
+    // notifications, between two waits, so it never waits on a closed one.
+    EntryListC removed_ FM_GUARDED_BY(mutex_);
+    uint32_t lastId_ FM_GUARDED_BY(mutex_) = 0;
     std::unique_ptr<platform::EventC> wake_;
     std::unique_ptr<platform::EventC> stop_;
     std::unique_ptr<platform::ThreadC> thread_;

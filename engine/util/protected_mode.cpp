@@ -4,15 +4,9 @@
 #include "platform/browser/protected_mode.h"
 #include "platform/shell/special_folders.h"
 
-namespace {
-
-// Windows NT 6, the only version with protected mode.
-constexpr uint32_t kProtectedModeVersionClass = 5;
-
-}  // namespace
-
 bool IsProtectedMode() {
-    if (GetWindowsVersionClass() != kProtectedModeVersionClass) {
+    // Windows NT 6 is the only version with protected mode.
+    if (GetWindowsVersionClass() != WindowsVersionClass::kNt6) {
         return false;
     }
     bool isProtected = false;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/util/log_file.h"
 #include "platform/registry/scoped_key.h"
 
 using platform::ERROR_SUCCESS;
@@ -13,10 +14,19 @@ namespace {
 bool WriteValue(HKEY root, const std::string& path, const std::string& name, uint32_t type,
                 const std::vector<uint8_t>& data) {
     platform::ScopedKeyC key;
-    if (platform::RegCreateKey(root, path, key.Out()) != ERROR_SUCCESS) {
+    const platform::LSTATUS created = platform::RegCreateKey(root, path, key.Out());
+    if (created != ERROR_SUCCESS) {
+        LogLine("Registry value %s of %s not written: the key cannot be made (error %d)",
+                name.c_str(), path.c_str(), static_cast<int>(created));
         return false;
     }
-    return platform::RegSetValue(key.Get(), name, type, data) == ERROR_SUCCESS;
+    const platform::LSTATUS set = platform::RegSetValue(key.Get(), name, type, data);
+    if (set != ERROR_SUCCESS) {
+        LogLine("Registry value %s of %s not written: the value cannot be set (error %d)",
+                name.c_str(), path.c_str(), static_cast<int>(set));
+        return false;
+    }
+    return true;
 }
 
 // The value's type and data; false when the key or the value cannot be read.
@@ -64,4 +74,12 @@ uint32_t RegReadDword(HKEY root, const std::string& path, const std::string& nam
     }
     return static_cast<uint32_t>(data[0]) | static_cast<uint32_t>(data[1]) << 8 |
            static_cast<uint32_t>(data[2]) << 16 | static_cast<uint32_t>(data[3]) << 24;
+}
+
+void RememberString(HKEY root, const std::string& path, const std::string& name, const char* text) {
+    static_cast<void>(RegWriteString(root, path, name, text));
+}
+
+void RememberDword(HKEY root, const std::string& path, const std::string& name, uint32_t value) {
+    static_cast<void>(RegWriteDword(root, path, name, value));
 }

@@ -14,7 +14,7 @@ ThreadRecordListC::~ThreadRecordListC() {
 
 ThreadRecordC* GetThreadSlot(ThreadRecordListC& list) {
     const uint32_t me = platform::GetCurrentThreadId();
-    std::lock_guard<std::mutex> hold(list.lock_);
+    platform::MutexLockC hold(list.lock_);
     ThreadRecordListC::NodeC** link = &list.first_;
     for (; *link != nullptr; link = &(*link)->next) {
         if ((*link)->threadId == me) {

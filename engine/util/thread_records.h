@@ -3,7 +3,8 @@
 #pragma once
 
 #include <cstdint>
-#include <mutex>
+
+#include "platform/base/mutex.h"
 
 // The record of one thread on one list. Both fields are 0 when it is made; what they hold is
 // up to the list's purpose (typically the owning object and a hook handle or timer id).
@@ -30,8 +31,8 @@ private:
         ThreadRecordC record;
     };
 
-    std::mutex lock_;
-    NodeC* first_ = nullptr;
+    platform::MutexC lock_;
+    NodeC* first_ FM_GUARDED_BY(lock_) = nullptr;
 };
 
 // The calling thread's record on the list, made when missing; none only when memory runs out.

@@ -1,36 +1,36 @@
 #include "engine/util/windows_version.h"
 
-uint32_t ClassifyWindowsVersion(const platform::OsVersionC& version) {
+WindowsVersionClass ClassifyWindowsVersion(const platform::OsVersionC& version) {
     switch (version.family) {
         case platform::OsFamily::kWin9x:
-            return 1;
+            return WindowsVersionClass::k95Family;
         case platform::OsFamily::kNt:
             if (version.major == 6) {
-                return 5;
+                return WindowsVersionClass::kNt6;
             }
             if (version.major == 5) {
-                return version.minor > 0 ? 4 : 3;
+                return version.minor > 0 ? WindowsVersionClass::kNt51 : WindowsVersionClass::kNt50;
             }
-            return 2;
+            return WindowsVersionClass::kNtOther;
         case platform::OsFamily::kOther:
             break;
     }
-    return 0;
+    return WindowsVersionClass::kUnknown;
 }
 
-uint32_t WindowsVersionCacheC::GetClass() {
-    uint32_t kept = kept_.load();
-    if (kept != 0) {
+WindowsVersionClass WindowsVersionCacheC::GetClass() {
+    const WindowsVersionClass kept = kept_.load();
+    if (kept != WindowsVersionClass::kUnknown) {
         return kept;
     }
-    uint32_t found = ClassifyWindowsVersion(query_());
-    if (found != 0) {
+    const WindowsVersionClass found = ClassifyWindowsVersion(query_());
+    if (found != WindowsVersionClass::kUnknown) {
         kept_.store(found);
     }
     return found;
 }
 
-uint32_t GetWindowsVersionClass() {
+WindowsVersionClass GetWindowsVersionClass() {
     static WindowsVersionCacheC cache(platform::GetOsVersion);
     return cache.GetClass();
 }

@@ -29,17 +29,17 @@ EventC::~EventC() {
 }
 
 void EventC::Set() {
-    std::lock_guard lock(mutex_);
+    MutexLockC lock(mutex_);
     SetLocked();
 }
 
 void EventC::Reset() {
-    std::lock_guard lock(mutex_);
+    MutexLockC lock(mutex_);
     ResetLocked();
 }
 
 bool EventC::TryAcquire() {
-    std::lock_guard lock(mutex_);
+    MutexLockC lock(mutex_);
     if (!signalled_) {
         return false;
     }

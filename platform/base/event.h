@@ -3,8 +3,8 @@
 #pragma once
 
 #include <memory>
-#include <mutex>
 
+#include "platform/base/mutex.h"
 #include "platform/base/waitable.h"
 
 namespace platform {
@@ -29,13 +29,13 @@ public:
 
 private:
     EventC(int fd, ResetMode mode);
-    void SetLocked();
-    void ResetLocked();
+    void SetLocked() FM_REQUIRES(mutex_);
+    void ResetLocked() FM_REQUIRES(mutex_);
 
     const int fd_;
     const ResetMode mode_;
-    std::mutex mutex_;
-    bool signalled_ = false;
+    MutexC mutex_;
+    bool signalled_ FM_GUARDED_BY(mutex_) = false;
 };
 
 }  // namespace platform

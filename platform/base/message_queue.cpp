@@ -18,8 +18,8 @@ namespace {
 // The queues of the live threads, by thread id. Never destroyed, so that threads ending during
 // the process's exit still find it.
 struct QueueRegistryC {
-    std::mutex mutex;
-    std::unordered_map<uint32_t, std::shared_ptr<MessageQueueC>> queues;
+    MutexC mutex;
+    std::unordered_map<uint32_t, std::shared_ptr<MessageQueueC>> queues FM_GUARDED_BY(mutex);
 };
 
 QueueRegistryC& Registry() {
@@ -59,7 +59,7 @@ std::shared_ptr<MessageQueueC> MessageQueueC::ForCurrentThread() {
         t_current.queue = Make(GetCurrentThreadId());
         if (t_current.queue) {
             QueueRegistryC& registry = Registry();
-            std::lock_guard lock(registry.mutex);
+            MutexLockC lock(registry.mutex);
             registry.queues[t_current.queue->GetThreadId()] = t_current.queue;
         }
     }
@@ -68,7 +68,7 @@ std::shared_ptr<MessageQueueC> MessageQueueC::ForCurrentThread() {
 
 std::shared_ptr<MessageQueueC> MessageQueueC::ForThread(uint32_t threadId) {
     QueueRegistryC& registry = Registry();
-    std::lock_guard lock(registry.mutex);
+    MutexLockC lock(registry.mutex);
     auto found = registry.queues.find(threadId);
     return found != registry.queues.end() ? found->second : nullptr;
 }
@@ -84,7 +84,7 @@ void MessageQueueC::CloseForCurrentThread() {
     std::shared_ptr<MessageQueueC> queue = std::move(t_current.queue);
     {
         QueueRegistryC& registry = Registry();
-        std::lock_guard lock(registry.mutex);
+        MutexLockC lock(registry.mutex);
         auto found = registry.queues.find(queue->GetThreadId());
         if (found != registry.queues.end() && found->second == queue) {
             registry.queues.erase(found);
@@ -137,7 +137,7 @@ MessageQueueC::~MessageQueueC() {
 void MessageQueueC::Close() {
     std::deque<std::shared_ptr<SentMessageC>> abandoned;
     {
-        std::lock_guard lock(mutex_);
+        MutexLockC lock(mutex_);
         closed_ = true;
         abandoned.swap(sent_);
         posted_.clear();
@@ -153,7 +153,7 @@ void MessageQueueC::Close() {
 }
 
 bool MessageQueueC::Post(const MessageC& message) {
-    std::lock_guard lock(mutex_);
+    MutexLockC lock(mutex_);
     if (closed_) {
         return false;
     }
@@ -163,7 +163,7 @@ bool MessageQueueC::Post(const MessageC& message) {
 }
 
 bool MessageQueueC::PostFirst(const MessageC& message) {
-    std::lock_guard lock(mutex_);
+    MutexLockC lock(mutex_);
     if (closed_) {
         return false;
     }
@@ -181,7 +181,7 @@ std::optional<intptr_t> MessageQueueC::Send(WindowHandle window, uint32_t messag
         return std::nullopt;
     }
     {
-        std::lock_guard lock(mutex_);
+        MutexLockC lock(mutex_);
         if (closed_) {
             return std::nullopt;
         }
@@ -210,7 +210,7 @@ void MessageQueueC::HandleSentMessages() {
     for (;;) {
         std::shared_ptr<SentMessageC> sent;
         {
-            std::lock_guard lock(mutex_);
+            MutexLockC lock(mutex_);
             if (sent_.empty()) {
                 return;
             }
@@ -226,7 +226,7 @@ void MessageQueueC::HandleSentMessages() {
 }
 
 void MessageQueueC::PostQuit(int exitCode) {
-    std::lock_guard lock(mutex_);
+    MutexLockC lock(mutex_);
     quitRequested_ = true;
     quitCode_ = exitCode;
     UpdateSignalsLocked();
@@ -235,13 +235,13 @@ void MessageQueueC::PostQuit(int exitCode) {
 bool MessageQueueC::Retrieve(MessageC* message, bool remove) {
     for (;;) {
         HandleSentMessages();
-        std::unique_lock lock(mutex_);
+        MutexLockC lock(mutex_);
         if (!posted_.empty()) {
             const MessageC next = posted_.front();
             if (remove) {
                 posted_.pop_front();
                 UpdateSignalsLocked();
-                lock.unlock();
+                lock.Unlock();
                 UpdateKeyState(next.message, next.wParam);
                 if (!PassesKeyboardHooks(next)) {
                     continue;
@@ -276,7 +276,7 @@ bool MessageQueueC::PassesKeyboardHooks(const MessageC& message) const {
 
 bool MessageQueueC::SetTimer(WindowHandle window, uintptr_t id, uint32_t intervalMs,
                              TimerProc proc) {
-    std::lock_guard lock(mutex_);
+    MutexLockC lock(mutex_);
     if (closed_) {
         return false;
     }
@@ -286,25 +286,25 @@ bool MessageQueueC::SetTimer(WindowHandle window, uintptr_t id, uint32_t interva
 }
 
 bool MessageQueueC::KillTimer(WindowHandle window, uintptr_t id) {
-    std::lock_guard lock(mutex_);
+    MutexLockC lock(mutex_);
     const bool killed = timers_.Kill(window, id);
     ArmTimerLocked();
     return killed;
 }
 
 void MessageQueueC::KillWindowTimers(WindowHandle window) {
-    std::lock_guard lock(mutex_);
+    MutexLockC lock(mutex_);
     timers_.KillWindow(window);
     ArmTimerLocked();
 }
 
 bool MessageQueueC::FindTimerProc(WindowHandle window, uintptr_t id, TimerProc* proc) {
-    std::lock_guard lock(mutex_);
+    MutexLockC lock(mutex_);
     return timers_.FindProc(window, id, proc);
 }
 
 bool MessageQueueC::TryAcquire() {
-    std::lock_guard lock(mutex_);
+    MutexLockC lock(mutex_);
     if (HasMessagesLocked()) {
         return true;
     }

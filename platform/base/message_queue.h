@@ -10,12 +10,12 @@
 
 #include <deque>
 #include <memory>
-#include <mutex>
 #include <optional>
 
 #include "platform/base/event.h"
 #include "platform/base/keyboard_hook_chain.h"
 #include "platform/base/message.h"
+#include "platform/base/mutex.h"
 #include "platform/base/timer_table.h"
 #include "platform/base/waitable.h"
 
@@ -41,35 +41,36 @@ public:
     // --- Any thread ---
 
     // Appends a message; false when the queue is closed.
-    bool Post(const MessageC& message);
+    bool Post(const MessageC& message) FM_EXCLUDES(mutex_);
     // Puts a message before the posted ones, to be taken next (the character that a key taken
     // from the queue makes); false when the queue is closed.
-    bool PostFirst(const MessageC& message);
+    bool PostFirst(const MessageC& message) FM_EXCLUDES(mutex_);
     // From a thread other than the owner: hands a window message to the owner and blocks until
     // the owner has called the window procedure, handling meanwhile the messages sent to the
     // calling thread. None when the queue is or gets closed before the message was handled.
     std::optional<intptr_t> Send(WindowHandle window, uint32_t message, uintptr_t wParam,
-                                 intptr_t lParam);
+                                 intptr_t lParam) FM_EXCLUDES(mutex_);
     // Timers of this queue's thread (see timers.h). False when the queue is closed.
-    bool SetTimer(WindowHandle window, uintptr_t id, uint32_t intervalMs, TimerProc proc);
-    bool KillTimer(WindowHandle window, uintptr_t id);
-    void KillWindowTimers(WindowHandle window);
+    bool SetTimer(WindowHandle window, uintptr_t id, uint32_t intervalMs, TimerProc proc)
+        FM_EXCLUDES(mutex_);
+    bool KillTimer(WindowHandle window, uintptr_t id) FM_EXCLUDES(mutex_);
+    void KillWindowTimers(WindowHandle window) FM_EXCLUDES(mutex_);
     // Whether the timer exists, and its procedure.
-    bool FindTimerProc(WindowHandle window, uintptr_t id, TimerProc* proc);
+    bool FindTimerProc(WindowHandle window, uintptr_t id, TimerProc* proc) FM_EXCLUDES(mutex_);
 
     // --- The owner thread only ---
 
-    void PostQuit(int exitCode);
+    void PostQuit(int exitCode) FM_EXCLUDES(mutex_);
     // Handles the sent messages, then takes (or, without `remove`, only shows) the next message:
     // a posted one (key messages pass the keyboard hooks first when removed), then the quit
     // request, then a due timer. False when there is none.
-    bool Retrieve(MessageC* message, bool remove);
+    bool Retrieve(MessageC* message, bool remove) FM_EXCLUDES(mutex_);
     // Calls the window procedure for every message sent to this thread.
-    void HandleSentMessages();
+    void HandleSentMessages() FM_EXCLUDES(mutex_);
     KeyboardHookChainC& GetKeyboardHooks() { return hooks_; }
 
     int GetPollFd() const override { return epollFd_; }
-    bool TryAcquire() override;
+    bool TryAcquire() override FM_EXCLUDES(mutex_);
 
 private:
     struct SentMessageC;
@@ -77,10 +78,10 @@ private:
     MessageQueueC(uint32_t threadId, int epollFd, int timerFd, std::unique_ptr<EventC> posted,
                   std::unique_ptr<EventC> sent);
     static std::shared_ptr<MessageQueueC> Make(uint32_t threadId);
-    void Close();
-    bool HasMessagesLocked() const;
-    void UpdateSignalsLocked();
-    void ArmTimerLocked();
+    void Close() FM_EXCLUDES(mutex_);
+    bool HasMessagesLocked() const FM_REQUIRES(mutex_);
+    void UpdateSignalsLocked() FM_REQUIRES(mutex_);
+    void ArmTimerLocked() FM_REQUIRES(mutex_);
     bool PassesKeyboardHooks(const MessageC& message) const;
 
     const uint32_t threadId_;
@@ -89,13 +90,13 @@ private:
     const std::unique_ptr<EventC> postedSignal_;  // set while posted messages or quit wait
     const std::unique_ptr<EventC> sentSignal_;    // set while sent messages wait
 
-    std::mutex mutex_;  // guards everything below
-    bool closed_ = false;
-    std::deque<MessageC> posted_;
-    std::deque<std::shared_ptr<SentMessageC>> sent_;
-    bool quitRequested_ = false;
-    int quitCode_ = 0;
-    TimerTableC timers_;
+    mutable MutexC mutex_;
+    bool closed_ FM_GUARDED_BY(mutex_) = false;
+    std::deque<MessageC> posted_ FM_GUARDED_BY(mutex_);
+    std::deque<std::shared_ptr<SentMessageC>> sent_ FM_GUARDED_BY(mutex_);
+    bool quitRequested_ FM_GUARDED_BY(mutex_) = false;
+    int quitCode_ FM_GUARDED_BY(mutex_) = 0;
+    TimerTableC timers_ FM_GUARDED_BY(mutex_);
 
     KeyboardHookChainC hooks_;  // owner thread only
 };

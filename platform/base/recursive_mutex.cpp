@@ -23,7 +23,7 @@ RecursiveMutexC::~RecursiveMutexC() {
 
 bool RecursiveMutexC::TryAcquire() {
     const uint32_t self = GetCurrentThreadId();
-    std::lock_guard lock(mutex_);
+    MutexLockC lock(mutex_);
     if (owner_ == self) {
         ++depth_;
         return true;
@@ -41,7 +41,7 @@ bool RecursiveMutexC::TryAcquire() {
 }
 
 bool RecursiveMutexC::Unlock() {
-    std::lock_guard lock(mutex_);
+    MutexLockC lock(mutex_);
     if (owner_ != GetCurrentThreadId()) {
         return false;
     }

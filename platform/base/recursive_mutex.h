@@ -5,8 +5,8 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 
+#include "platform/base/mutex.h"
 #include "platform/base/wait.h"
 #include "platform/base/waitable.h"
 
@@ -34,9 +34,9 @@ private:
     explicit RecursiveMutexC(int fd);
 
     const int fd_;  // holds 1 exactly while nobody owns the mutex
-    std::mutex mutex_;
-    uint32_t owner_ = 0;
-    uint32_t depth_ = 0;
+    MutexC mutex_;
+    uint32_t owner_ FM_GUARDED_BY(mutex_) = 0;
+    uint32_t depth_ FM_GUARDED_BY(mutex_) = 0;
 };
 
 }  // namespace platform

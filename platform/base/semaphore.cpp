@@ -30,7 +30,7 @@ SemaphoreC::~SemaphoreC() {
 }
 
 bool SemaphoreC::Release(int32_t count, int32_t* previous) {
-    std::lock_guard lock(mutex_);
+    MutexLockC lock(mutex_);
     if (count < 1 || count > maximum_ - count_) {
         return false;
     }
@@ -46,7 +46,7 @@ bool SemaphoreC::Release(int32_t count, int32_t* previous) {
 }
 
 bool SemaphoreC::TryAcquire() {
-    std::lock_guard lock(mutex_);
+    MutexLockC lock(mutex_);
     if (count_ == 0) {
         return false;
     }

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 
+#include "platform/base/mutex.h"
 #include "platform/base/waitable.h"
 
 namespace platform {
@@ -33,8 +33,8 @@ private:
 
     const int fd_;
     const int32_t maximum_;
-    std::mutex mutex_;
-    int32_t count_ = 0;
+    MutexC mutex_;
+    int32_t count_ FM_GUARDED_BY(mutex_) = 0;
 };
 
 }  // namespace platform

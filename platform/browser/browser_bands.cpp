@@ -4,10 +4,13 @@
 
 #include "platform/base/messages.h"
 #include "platform/browser/browser_bars.h"
+#include "platform/browser/input_object.h"
 #include "platform/browser/web_browser.h"
 #include "platform/com/in_process_server.h"
 #include "platform/com/object_with_site.h"
+#include "platform/ui/focus.h"
 #include "platform/ui/rebar.h"
+#include "platform/ui/virtual_keys.h"
 #include "platform/ui/window.h"
 
 namespace platform {
@@ -112,6 +115,39 @@ bool BrowserBandsC::ShowBar(const GuidC& classId, bool show) {
             band.deskBand->ShowDW(show);
         }
         return true;
+    }
+    return false;
+}
+
+bool BrowserBandsC::TranslateKey(const MessageC& message) {
+    if (!IsKeyMessage(message.message) || bands_.empty()) {
+        return false;
+    }
+    const bool tab = message.message == WM_KEYDOWN && message.wParam == VK_TAB;
+    const ComPtrC<InputObjectI> focused =
+        site_->GetFocusedBand() != nullptr
+            ? ComPtrC<UnknownI>(site_->GetFocusedBand()).As<InputObjectI>()
+            : ComPtrC<InputObjectI>();
+    if (focused && focused->HasFocusIO() == S_OK) {
+        if (focused->TranslateAcceleratorIO(&message) == S_OK) {
+            return true;
+        }
+        if (!tab) {
+            return false;
+        }
+        focused->UIActivateIO(false, nullptr);
+        SetFocus(browser_->GetViewWindow());
+        return true;
+    }
+    if (!tab || message.window != browser_->GetViewWindow()) {
+        return false;
+    }
+    for (BandC& band : bands_) {
+        const ComPtrC<InputObjectI> input = band.object.As<InputObjectI>();
+        if (input && band.window != nullptr && (GetWindowStyle(band.window) & WS_VISIBLE) != 0 &&
+            Succeeded(input->UIActivateIO(true, &message)) && input->HasFocusIO() == S_OK) {
+            return true;
+        }
     }
     return false;
 }

@@ -30,6 +30,11 @@ public:
 
     // BrowserBarHostI: shows or hides the band's window and its rebar band.
     bool ShowBar(const GuidC& classId, bool show) override;
+    // BrowserBarHostI: a key message goes first to the band that has the focus
+    // (TranslateAcceleratorIO); Tab that it leaves moves the focus back to the page (the band
+    // is deactivated), Tab in the page moves it into the first shown band that takes it
+    // (UIActivateIO).
+    bool TranslateKey(const MessageC& message) override;
 
     // WebBrowserEventsI: OnQuit lets go of the bands.
     HRESULT GetIDsOfNames(const std::string& name, DISPID* id) override;

@@ -12,6 +12,7 @@
 #include "platform/browser/browser_window_messages.h"
 #include "platform/browser/web_browser.h"
 #include "platform/browser/web_browser_events.h"
+#include "platform/ui/key_translation.h"
 #include "platform/ui/window.h"
 
 namespace platform {
@@ -100,7 +101,10 @@ void RunWindowThread(const std::shared_ptr<OpeningC>& opening, const std::string
     }
     MessageC message;
     while (GetMessage(&message)) {
-        DispatchMessage(message);
+        if (!browser->TranslateAccelerator(message)) {
+            TranslateMessage(message);
+            DispatchMessage(message);
+        }
     }
     browser->Quit();
 }

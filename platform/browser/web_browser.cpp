@@ -430,6 +430,10 @@ HRESULT WebBrowserC::GetVisible(bool* visible) {
     return S_OK;
 }
 
+bool WebBrowserC::TranslateAccelerator(const MessageC& message) {
+    return barHost_ != nullptr && !closed_ && barHost_->TranslateKey(message);
+}
+
 HRESULT WebBrowserC::ShowBrowserBar(const std::string& classId, bool show) {
     if (const HRESULT wrongThread = apartment_.Check(); Failed(wrongThread)) {
         return wrongThread;

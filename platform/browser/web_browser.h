@@ -29,6 +29,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/base/message.h"
 #include "platform/browser/browser_document.h"
 #include "platform/browser/page_host.h"
 #include "platform/browser/travel_log.h"
@@ -80,6 +81,11 @@ public:
     // `host` show or hide them. The host is not owned; null takes it away.
     WindowHandle GetRebarWindow() const { return rebarWindow_; }
     void SetBarHost(BrowserBarHostI* host) { barHost_ = host; }
+    // The window's message loop offers every message here before translating and dispatching
+    // it: true when the window's bands took it.
+    bool TranslateAccelerator(const MessageC& message);
+    // The window that shows the page.
+    WindowHandle GetViewWindow() const { return viewWindow_; }
     // Places the bar area across the top of the frame, as high as the rebar, and the page's
     // view below it.
     void LayOutFrame();

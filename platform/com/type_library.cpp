@@ -135,7 +135,10 @@ HRESULT UnregisterTypeLibrary(ModuleHandle module, uint32_t id) {
     if (RegOpenKey(HKEY_CLASSES_ROOT, libraryKey, remaining.Out()) == ERROR_SUCCESS &&
         RegEnumKey(remaining.Get(), 0, &name) == ERROR_NO_MORE_ITEMS) {
         remaining.Reset();
-        RegDeleteKey(HKEY_CLASSES_ROOT, libraryKey);
+        const LSTATUS parent = RegDeleteKey(HKEY_CLASSES_ROOT, libraryKey);
+        if (first == ERROR_SUCCESS) {
+            first = parent;
+        }
     }
     for (const TypeLibraryInterfaceC& entry : library.interfaces) {
         const LSTATUS status = RegDeleteTree(HKEY_CLASSES_ROOT, "Interface\\" + entry.id);

@@ -84,9 +84,24 @@ bool DecodeWithIconv(std::string_view bytes, const std::string& charset, std::st
     return true;
 }
 
-}  // namespace
+// U+0000 becomes U+FFFD: the parser would take it for the end of the page.
+std::string ReplaceNulCharacters(std::string text) {
+    if (text.find('\0') == std::string::npos) {
+        return text;
+    }
+    std::string replaced;
+    replaced.reserve(text.size() + 16);
+    for (const char c : text) {
+        if (c == '\0') {
+            replaced += kReplacement;
+        } else {
+            replaced.push_back(c);
+        }
+    }
+    return replaced;
+}
 
-std::string DecodeHtmlBytes(std::string_view bytes, const std::string& charset) {
+std::string DecodeToUtf8(std::string_view bytes, const std::string& charset) {
     const auto is = [&charset](const char* name) { return strcasecmp(charset.c_str(), name) == 0; };
     if (is("UTF-8")) {
         return DecodeUtf8(bytes.starts_with("\xEF\xBB\xBF") ? bytes.substr(3) : bytes);
@@ -100,6 +115,12 @@ std::string DecodeHtmlBytes(std::string_view bytes, const std::string& charset) 
         return DecodeWindows1252(bytes);
     }
     return text;
+}
+
+}  // namespace
+
+std::string DecodeHtmlBytes(std::string_view bytes, const std::string& charset) {
+    return ReplaceNulCharacters(DecodeToUtf8(bytes, charset));
 }
 
 }  // namespace platform

@@ -19,7 +19,7 @@ HttpIdlePoolC& HttpIdlePoolC::Get() {
 }
 
 void HttpIdlePoolC::SetIdleTimeout(uint32_t timeoutMs) {
-    std::lock_guard lock(mutex_);
+    MutexLockC lock(mutex_);
     timeoutMs_ = timeoutMs;
 }
 
@@ -27,7 +27,7 @@ std::unique_ptr<HttpStreamC> HttpIdlePoolC::Take(const std::string& route, uint3
     std::vector<std::unique_ptr<HttpStreamC>> closing;  // closed after the lock is let go
     std::unique_ptr<HttpStreamC> taken;
     {
-        std::lock_guard lock(mutex_);
+        MutexLockC lock(mutex_);
         // The most recently used first: it is the least likely to have been closed.
         for (auto entry = idle_.rbegin(); entry != idle_.rend() && !taken; ++entry) {
             if (entry->route != route || !entry->stream) {
@@ -46,7 +46,7 @@ std::unique_ptr<HttpStreamC> HttpIdlePoolC::Take(const std::string& route, uint3
 
 void HttpIdlePoolC::Put(const std::string& route, const std::string& authority,
                         std::unique_ptr<HttpStreamC> stream, uint32_t now) {
-    std::lock_guard lock(mutex_);
+    MutexLockC lock(mutex_);
     if (users_.count(authority) == 0 || timeoutMs_ == 0) {
         return;  // the stream closes as it goes
     }
@@ -56,7 +56,7 @@ void HttpIdlePoolC::Put(const std::string& route, const std::string& authority,
 std::optional<uint32_t> HttpIdlePoolC::CloseExpired(uint32_t now) {
     std::vector<EntryC> expired;
     std::optional<uint32_t> next;
-    std::lock_guard lock(mutex_);
+    MutexLockC lock(mutex_);
     for (EntryC& entry : idle_) {
         const uint32_t idleFor = now - entry.idleSince;
         if (idleFor >= timeoutMs_) {
@@ -70,13 +70,13 @@ std::optional<uint32_t> HttpIdlePoolC::CloseExpired(uint32_t now) {
 }
 
 void HttpIdlePoolC::AddUser(const std::string& authority) {
-    std::lock_guard lock(mutex_);
+    MutexLockC lock(mutex_);
     ++users_[authority];
 }
 
 void HttpIdlePoolC::RemoveUser(const std::string& authority) {
     std::vector<EntryC> closing;
-    std::lock_guard lock(mutex_);
+    MutexLockC lock(mutex_);
     const auto user = users_.find(authority);
     if (user == users_.end() || --user->second > 0) {
         return;
@@ -91,7 +91,7 @@ void HttpIdlePoolC::RemoveUser(const std::string& authority) {
 }
 
 size_t HttpIdlePoolC::CountIdle() const {
-    std::lock_guard lock(mutex_);
+    MutexLockC lock(mutex_);
     return idle_.size();
 }
 

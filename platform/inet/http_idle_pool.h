@@ -11,11 +11,11 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/base/mutex.h"
 #include "platform/inet/http_stream.h"
 
 namespace platform {
@@ -33,23 +33,23 @@ public:
     static HttpIdlePoolC& Get();
 
     // The longest a socket stays idle; the default is kHttpDefaultIdleTimeoutMs.
-    void SetIdleTimeout(uint32_t timeoutMs);
+    void SetIdleTimeout(uint32_t timeoutMs) FM_EXCLUDES(mutex_);
 
     // An idle socket of the route that can carry a request (the server has neither closed it
     // nor sent anything unasked); none when there is none.
-    std::unique_ptr<HttpStreamC> Take(const std::string& route, uint32_t now);
+    std::unique_ptr<HttpStreamC> Take(const std::string& route, uint32_t now) FM_EXCLUDES(mutex_);
     // Keeps the socket, idle since `now`, unless no connection names its server.
     void Put(const std::string& route, const std::string& authority,
-             std::unique_ptr<HttpStreamC> stream, uint32_t now);
+             std::unique_ptr<HttpStreamC> stream, uint32_t now) FM_EXCLUDES(mutex_);
     // Closes the sockets idle for the time-out; the ms until the next one's time runs out.
-    std::optional<uint32_t> CloseExpired(uint32_t now);
+    std::optional<uint32_t> CloseExpired(uint32_t now) FM_EXCLUDES(mutex_);
 
     // A connection handle to the server of the authority opens and closes. When the last one
     // closes, the server's idle sockets close.
-    void AddUser(const std::string& authority);
-    void RemoveUser(const std::string& authority);
+    void AddUser(const std::string& authority) FM_EXCLUDES(mutex_);
+    void RemoveUser(const std::string& authority) FM_EXCLUDES(mutex_);
 
-    size_t CountIdle() const;
+    size_t CountIdle() const FM_EXCLUDES(mutex_);
 
 private:
     struct EntryC {
@@ -59,10 +59,10 @@ private:
         uint32_t idleSince = 0;
     };
 
-    mutable std::mutex mutex_;
-    uint32_t timeoutMs_ = kHttpDefaultIdleTimeoutMs;
-    std::vector<EntryC> idle_;  // oldest first
-    std::map<std::string, int> users_;
+    mutable MutexC mutex_;
+    uint32_t timeoutMs_ FM_GUARDED_BY(mutex_) = kHttpDefaultIdleTimeoutMs;
+    std::vector<EntryC> idle_ FM_GUARDED_BY(mutex_);  // oldest first
+    std::map<std::string, int> users_ FM_GUARDED_BY(mutex_);
 };
 
 }  // namespace platform

@@ -29,9 +29,9 @@ constexpr std::string_view kBodySuffix = ".body";
 }  // namespace
 
 UrlCacheIndexC& UrlCacheIndexC::ForFolder(const std::string& folder) {
-    static std::mutex mutex;
-    static std::map<std::string, std::unique_ptr<UrlCacheIndexC>> indexes;
-    std::lock_guard lock(mutex);
+    static MutexC mutex;
+    static std::map<std::string, std::unique_ptr<UrlCacheIndexC>> indexes FM_GUARDED_BY(mutex);
+    MutexLockC lock(mutex);
     std::unique_ptr<UrlCacheIndexC>& index = indexes[folder];
     if (!index) {
         index.reset(new UrlCacheIndexC(folder));
@@ -40,7 +40,7 @@ UrlCacheIndexC& UrlCacheIndexC::ForFolder(const std::string& folder) {
 }
 
 bool UrlCacheIndexC::MakeFolder(bool retry) {
-    std::lock_guard lock(mutex_);
+    MutexLockC lock(mutex_);
     if (!folderMade_ || retry) {
         folderMade_ = MakeFolderPath(folder_);
     }
@@ -48,7 +48,7 @@ bool UrlCacheIndexC::MakeFolder(bool retry) {
 }
 
 void UrlCacheIndexC::SetLimit(uint64_t bytes) {
-    std::lock_guard lock(mutex_);
+    MutexLockC lock(mutex_);
     limit_ = bytes;
 }
 
@@ -86,7 +86,7 @@ void UrlCacheIndexC::Load() {
 }
 
 std::vector<std::string> UrlCacheIndexC::Add(const std::string& base, uint64_t size) {
-    std::lock_guard lock(mutex_);
+    MutexLockC lock(mutex_);
     Load();
     EntryC& entry = entries_[base];
     byUse_.erase(entry.use);
@@ -106,7 +106,7 @@ std::vector<std::string> UrlCacheIndexC::Add(const std::string& base, uint64_t s
 }
 
 void UrlCacheIndexC::Use(const std::string& base) {
-    std::lock_guard lock(mutex_);
+    MutexLockC lock(mutex_);
     Load();
     const auto found = entries_.find(base);
     if (found == entries_.end()) {

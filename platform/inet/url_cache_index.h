@@ -8,10 +8,11 @@
 
 #include <cstdint>
 #include <map>
-#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+#include "platform/base/mutex.h"
 
 namespace platform {
 
@@ -36,7 +37,7 @@ public:
 
 private:
     explicit UrlCacheIndexC(std::string folder) : folder_(std::move(folder)) {}
-    void Load();
+    void Load() FM_REQUIRES(mutex_);
 
     struct EntryC {
         uint64_t size = 0;
@@ -44,14 +45,14 @@ private:
     };
 
     const std::string folder_;
-    mutable std::mutex mutex_;
-    bool loaded_ = false;
-    bool folderMade_ = false;
-    uint64_t limit_ = kUrlCacheDefaultLimitBytes;
-    uint64_t total_ = 0;
-    uint64_t nextUse_ = 1;
-    std::unordered_map<std::string, EntryC> entries_;
-    std::map<uint64_t, std::string> byUse_;
+    mutable MutexC mutex_;
+    bool loaded_ FM_GUARDED_BY(mutex_) = false;
+    bool folderMade_ FM_GUARDED_BY(mutex_) = false;
+    uint64_t limit_ FM_GUARDED_BY(mutex_) = kUrlCacheDefaultLimitBytes;
+    uint64_t total_ FM_GUARDED_BY(mutex_) = 0;
+    uint64_t nextUse_ FM_GUARDED_BY(mutex_) = 1;
+    std::unordered_map<std::string, EntryC> entries_ FM_GUARDED_BY(mutex_);
+    std::map<uint64_t, std::string> byUse_ FM_GUARDED_BY(mutex_);
 };
 
 }  // namespace platform

@@ -120,7 +120,7 @@ bool CombineUrl(std::string_view base_text, std::string_view reference, std::str
         authority = ref.authority;
         path = RemoveDotSegments(ref.path);
     } else if (ref.path.empty()) {
-        path = base.path;
+        path = RemoveDotSegments(base.path);
         if (!query) {
             query = base.query;
         }
@@ -140,6 +140,9 @@ bool CombineUrl(std::string_view base_text, std::string_view reference, std::str
     if (authority) {
         combined += "//";
         combined += *authority;
+    } else if (path.starts_with("//")) {
+        // Without "/." in front the path's first segment would be read back as an authority.
+        combined += "/.";
     }
     combined += path;
     if (query) {

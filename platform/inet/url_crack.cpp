@@ -79,6 +79,27 @@ size_t GetResModuleLength(std::string_view body) {
     return first == std::string_view::npos ? body.size() : first;
 }
 
+bool IsIpv6LiteralChar(char c) {
+    return HexValue(c) >= 0 || c == ':' || c == '.';
+}
+
+// A network host is a name without ":", "[" or "]", or an IPv6 address in brackets.
+bool IsNetworkHost(std::string_view host) {
+    if (!host.starts_with('[')) {
+        return host.find_first_of(":[]") == std::string_view::npos;
+    }
+    if (host.size() < 3 || !host.ends_with(']')) {
+        return false;
+    }
+    const std::string_view address = host.substr(1, host.size() - 2);
+    for (const char c : address) {
+        if (!IsIpv6LiteralChar(c)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Splits "user:password@host:port" into `parts`; false for a port that is not a number up to
 // 65535.
 bool SplitNetworkAuthority(std::string_view authority, UrlPartsC* parts) {
@@ -183,6 +204,9 @@ bool CrackUrl(std::string_view url, UrlEscapes escapes, const UrlPartLimitsC& li
              {&cracked.user, &cracked.password, &cracked.host, &cracked.path, &cracked.extra}) {
             *part = DecodeEscapes(*part);
         }
+    }
+    if (IsNetworkScheme(cracked.kind) && !IsNetworkHost(cracked.host)) {
+        return false;
     }
     if (!WithinLimits(cracked, limits)) {
         return false;

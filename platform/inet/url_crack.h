@@ -45,7 +45,9 @@ enum class UrlEscapes {
 };
 
 // Cracks `url` into `parts`; false when the text is empty, when an explicit port is not a
-// number from 0 to 65535, or when a part is longer than its limit (measured after decoding).
+// number from 0 to 65535, when the host of an http, https or ftp address holds ":", "[" or "]"
+// other than as the brackets around an IPv6 address, or when a part is longer than its limit
+// (both checked after decoding).
 //
 // - "scheme://authority/path?query#fragment": the authority of http, https and ftp addresses
 //   holds "user:password@" and ":port" as well as the host; other schemes take the whole

@@ -7,8 +7,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
-#include <mutex>
 
+#include "platform/base/mutex.h"
 #include "platform/base/thread_info.h"
 #include "platform/inet/http_client.h"
 #include "platform/inet/http_errors.h"
@@ -39,7 +39,7 @@ public:
         if (status != kHttpStatusRequestComplete) {
             return;
         }
-        std::lock_guard lock(mutex_);
+        MutexLockC lock(mutex_);
         done_ = true;
         error_ = result.error;
     }
@@ -50,11 +50,14 @@ public:
         if (answer != kHttpPending) {
             return answer;
         }
-        std::unique_lock lock(mutex_);
+        MutexLockC lock(mutex_);
         const auto left = static_cast<int32_t>(deadline - GetTickCount());
-        if (!changed_.wait_for(lock, std::chrono::milliseconds(std::max(left, 0)),
-                               [this] { return done_; })) {
-            return kHttpTimeout;
+        const auto until =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(left, 0));
+        while (!done_) {
+            if (!lock.WaitUntil(changed_, until) && !done_) {
+                return kHttpTimeout;
+            }
         }
         done_ = false;
         return error_;
@@ -63,10 +66,10 @@ public:
     void Notify() { changed_.notify_all(); }
 
 private:
-    std::mutex mutex_;
+    MutexC mutex_;
     std::condition_variable changed_;
-    bool done_ = false;
-    uint32_t error_ = kHttpOk;
+    bool done_ FM_GUARDED_BY(mutex_) = false;
+    uint32_t error_ FM_GUARDED_BY(mutex_) = kHttpOk;
 };
 
 // Fetches the body of an http: or https: address into the open file.

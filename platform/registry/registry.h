@@ -81,22 +81,23 @@ LSTATUS RegOpenKey(HKEY key, const std::string& path, HKEY* result);
 
 // Opens the key at path below key, creating it and its missing parents first. created (when
 // given) tells whether the key itself was made by this call. On failure result is set to null.
-LSTATUS RegCreateKey(HKEY key, const std::string& path, HKEY* result, bool* created = nullptr);
+[[nodiscard]] LSTATUS RegCreateKey(HKEY key, const std::string& path, HKEY* result,
+                                   bool* created = nullptr);
 
 // Closes a handle that RegOpenKey or RegCreateKey gave, also when its key has been deleted.
 LSTATUS RegCloseKey(HKEY key);
 
 // Deletes the key at path below key (the key itself for an empty path) with its values. A key
 // that has subkeys is not deleted: ERROR_ACCESS_DENIED.
-LSTATUS RegDeleteKey(HKEY key, const std::string& path);
+[[nodiscard]] LSTATUS RegDeleteKey(HKEY key, const std::string& path);
 
 // Deletes the key at path below key with all its subkeys and values. For an empty path, the
 // key itself stays and loses all its subkeys and values.
-LSTATUS RegDeleteTree(HKEY key, const std::string& path);
+[[nodiscard]] LSTATUS RegDeleteTree(HKEY key, const std::string& path);
 
 // Sets a value, replacing its type and data when it exists.
-LSTATUS RegSetValue(HKEY key, const std::string& name, uint32_t type,
-                    std::span<const uint8_t> data);
+[[nodiscard]] LSTATUS RegSetValue(HKEY key, const std::string& name, uint32_t type,
+                                  std::span<const uint8_t> data);
 
 // Reads a value the Win32 way. type (when given) receives its type. Without data, size (when
 // given) receives the value's size in bytes. With data, size is required and holds the
@@ -110,7 +111,7 @@ LSTATUS RegQueryValue(HKEY key, const std::string& name, uint32_t* type,
                       std::vector<uint8_t>* data);
 
 // Deletes a value.
-LSTATUS RegDeleteValue(HKEY key, const std::string& name);
+[[nodiscard]] LSTATUS RegDeleteValue(HKEY key, const std::string& name);
 
 // The name of the subkey at index (from 0).
 LSTATUS RegEnumKey(HKEY key, uint32_t index, std::string* name);

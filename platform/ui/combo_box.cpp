@@ -5,9 +5,14 @@
 
 #include "platform/base/messages.h"
 #include "platform/base/utf8.h"
+#include "platform/ui/bitmap.h"
 #include "platform/ui/control_support.h"
+#include "platform/ui/custom_draw.h"
+#include "platform/ui/focus.h"
 #include "platform/ui/item_list.h"
 #include "platform/ui/list_box.h"
+#include "platform/ui/owner_draw.h"
+#include "platform/ui/window_geometry.h"
 
 namespace platform {
 
@@ -420,6 +425,59 @@ intptr_t SetText(WindowHandle window, ComboBoxStateC& state, intptr_t lParam) {
     return 1;
 }
 
+// Owner drawing: the parent draws the selection field of a drop-down list and, while it is
+// dropped, the list's entries below it (the list's top at the window's bottom).
+void PaintItems(WindowHandle window, const ComboBoxStateC& state, DcHandle dc) {
+    if ((GetWindowStyle(window) & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) == 0) {
+        return;
+    }
+    const RectC rect = GetWindowRect(window);
+    DrawItemStructC draw;
+    draw.controlType = ODT_COMBOBOX;
+    draw.controlId = GetWindowId(window);
+    draw.window = window;
+    draw.dc = dc;
+    const auto send = [&] {
+        draw.itemData = state.items.IsIndex(draw.itemId) ? state.items.At(draw.itemId).data : 0;
+        SendMessage(GetParent(window), WM_DRAWITEM, draw.controlId,
+                    reinterpret_cast<intptr_t>(&draw));
+    };
+    if (!HasEdit(window)) {
+        draw.itemId = state.selection;
+        draw.itemState = ODS_COMBOBOXEDIT | (GetFocus() == window ? ODS_SELECTED | ODS_FOCUS : 0);
+        draw.item = {kComboFieldFrame / 2, kComboFieldFrame / 2, rect.Width() - kComboButtonWidth,
+                     kComboFieldFrame / 2 + state.fieldHeight};
+        send();
+    }
+    if (!state.dropped && Kind(window) != CBS_SIMPLE) {
+        return;
+    }
+    const int32_t listTop = Kind(window) == CBS_SIMPLE ? FieldWindowHeight(state) : rect.Height();
+    const int32_t width = std::max(rect.Width(), state.droppedWidth);
+    for (int index = state.top; state.items.IsIndex(index); ++index) {
+        const int32_t top = listTop + (index - state.top) * state.itemHeight;
+        if (top - listTop >= state.listHeight) {
+            break;
+        }
+        draw.itemId = index;
+        draw.itemState = index == state.selection ? ODS_SELECTED : 0;
+        draw.item = {1, top, width - 1, top + state.itemHeight};
+        send();
+    }
+}
+
+// Paints into a throwaway bitmap of the window and its list, as a screen would show them.
+void PaintOffscreen(WindowHandle window, const ComboBoxStateC& state) {
+    const RectC rect = GetWindowRect(window);
+    BitmapHandle bitmap = CreateBitmap(std::max({rect.Width(), state.droppedWidth, 1}),
+                                       std::max(rect.Height() + state.listHeight, 1));
+    DcHandle dc = CreateCompatibleDC(nullptr);
+    SelectBitmap(dc, bitmap);
+    PaintItems(window, state, dc);
+    DeleteDC(dc);
+    DeleteBitmap(bitmap);
+}
+
 }  // namespace
 
 intptr_t ComboBoxProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
@@ -457,6 +515,12 @@ intptr_t ComboBoxProc(WindowHandle window, uint32_t message, uintptr_t wParam, i
         case WM_KILLFOCUS:
             CloseUp(window, *state, false);
             NotifyParentCommand(window, CBN_KILLFOCUS);
+            return 0;
+        case WM_PAINT:
+            PaintOffscreen(window, *state);
+            return 0;
+        case WM_PRINTCLIENT:
+            PaintItems(window, *state, reinterpret_cast<DcHandle>(wParam));
             return 0;
         case WM_SETFONT:
             state->font = wParam;

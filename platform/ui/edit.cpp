@@ -4,13 +4,19 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/base/messages.h"
 #include "platform/base/utf8.h"
+#include "platform/ui/caret.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/dialog_messages.h"
+#include "platform/ui/edit_lines.h"
+#include "platform/ui/font.h"
+#include "platform/ui/text_metrics.h"
 #include "platform/ui/virtual_keys.h"
 #include "platform/ui/window.h"
+#include "platform/ui/window_geometry.h"
 
 namespace platform {
 
@@ -23,6 +29,8 @@ struct EditStateC {
     uint32_t caret = 0;
     uint32_t limit = kDefaultEditLimit;
     bool modified = false;
+    uintptr_t font = 0;
+    EditWordBreakProc wordBreak = nullptr;
 
     uint32_t Start() const { return std::min(anchor, caret); }
     uint32_t End() const { return std::max(anchor, caret); }
@@ -219,9 +227,50 @@ void SetSelection(WindowHandle window, EditStateC& state, intptr_t start, intptr
     state.caret = clamp(end);
 }
 
-void Describe(const EditStateC& state, const std::string& indent, std::string* out) {
+LogFontC FontOf(const EditStateC& state) {
+    LogFontC font;
+    if (!GetFontInfo(reinterpret_cast<FontHandle>(state.font), &font)) {
+        GetFontInfo(GetDefaultGuiFont(), &font);
+    }
+    return font;
+}
+
+int32_t LineHeight(const EditStateC& state) {
+    return MeasureFont(FontOf(state)).height;
+}
+
+// The first character of each line; one line unless the edit wraps.
+std::vector<uint32_t> LineStarts(WindowHandle window, const EditStateC& state) {
+    const uint32_t style = GetWindowStyle(window);
+    if ((style & ES_MULTILINE) == 0) {
+        return {0};
+    }
+    const int32_t width = (style & ES_AUTOHSCROLL) != 0 ? 0 : GetClientRect(window).Width();
+    return WrapEditLines(GetWindowText(window), FontOf(state), width, state.wordBreak);
+}
+
+intptr_t LineIndex(WindowHandle window, const EditStateC& state, intptr_t line) {
+    const std::vector<uint32_t> starts = LineStarts(window, state);
+    if (line == -1) {
+        line = std::upper_bound(starts.begin(), starts.end(), state.caret) - starts.begin() - 1;
+    }
+    return line >= 0 && static_cast<size_t>(line) < starts.size()
+               ? static_cast<intptr_t>(starts[line])
+               : -1;
+}
+
+void Describe(WindowHandle window, const EditStateC& state, const std::string& indent,
+              std::string* out) {
     *out += indent + "selection " + std::to_string(state.Start()) + "-" +
             std::to_string(state.End()) + (state.modified ? " modified" : "") + "\n";
+    const std::vector<uint32_t> starts = LineStarts(window, state);
+    if (starts.size() > 1) {
+        std::string line = indent + "lines at";
+        for (const uint32_t start : starts) {
+            line += " " + std::to_string(start);
+        }
+        *out += line + "\n";
+    }
 }
 
 }  // namespace
@@ -301,13 +350,32 @@ intptr_t EditProc(WindowHandle window, uint32_t message, uintptr_t wParam, intpt
             return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS |
                    ((GetWindowStyle(window) & ES_MULTILINE) != 0 ? DLGC_WANTALLKEYS : 0);
         case WM_SETFOCUS:
+            CreateCaret(window, 1, LineHeight(*state));
+            ShowCaret(window);
             Notify(window, EN_SETFOCUS);
             return 0;
         case WM_KILLFOCUS:
+            if (GetCaretWindow() == window) {
+                DestroyCaret();
+            }
             Notify(window, EN_KILLFOCUS);
             return 0;
+        case WM_SETFONT:
+            state->font = wParam;
+            return 0;
+        case WM_GETFONT:
+            return static_cast<intptr_t>(state->font);
+        case EM_GETLINECOUNT:
+            return static_cast<intptr_t>(LineStarts(window, *state).size());
+        case EM_LINEINDEX:
+            return LineIndex(window, *state, static_cast<intptr_t>(wParam));
+        case EM_SETWORDBREAKPROC:
+            state->wordBreak = reinterpret_cast<EditWordBreakProc>(lParam);
+            return 0;
+        case EM_GETWORDBREAKPROC:
+            return reinterpret_cast<intptr_t>(state->wordBreak);
         case WM_FM_DESCRIBE:
-            Describe(*state, *reinterpret_cast<const std::string*>(wParam),
+            Describe(window, *state, *reinterpret_cast<const std::string*>(wParam),
                      reinterpret_cast<std::string*>(lParam));
             return 0;
         default:

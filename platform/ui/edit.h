@@ -5,7 +5,11 @@
 // WM_SETTEXT takes any text. Every change of the text is told to the parent with EN_UPDATE and
 // EN_CHANGE, the focus coming and going with EN_SETFOCUS and EN_KILLFOCUS. WM_COPY, WM_CUT,
 // WM_PASTE and WM_CLEAR (and Ctrl+C, Ctrl+X, Ctrl+V, Ctrl+A typed) work with the clipboard
-// (clipboard.h); a password is never copied.
+// (clipboard.h); a password is never copied. The focused edit owns its thread's caret (caret.h). A
+// multi-line edit without ES_AUTOHSCROLL wraps its lines at its client width in its font
+// (WM_SETFONT; none: the default GUI font): a line that does not fit breaks where the word-break
+// procedure says, by default after the last blank before the character that does not fit, and at
+// that character when there is none.
 #pragma once
 
 #include <cstdint>
@@ -51,6 +55,23 @@ constexpr uint32_t EN_KILLFOCUS = 0x0200;
 constexpr uint32_t EN_CHANGE = 0x0300;
 constexpr uint32_t EN_UPDATE = 0x0400;
 constexpr uint32_t EN_MAXTEXT = 0x0501;
+
+// Wrapping: EM_GETLINECOUNT gives the number of lines; EM_LINEINDEX (wParam: a line, -1: the
+// caret's) gives the position of the line's first character, -1 past the last line;
+// EM_SETWORDBREAKPROC (lParam: the procedure, null: the default) and EM_GETWORDBREAKPROC.
+constexpr uint32_t EM_GETLINECOUNT = 0x00BA;
+constexpr uint32_t EM_LINEINDEX = 0x00BB;
+constexpr uint32_t EM_SETWORDBREAKPROC = 0x00D0;
+constexpr uint32_t EM_GETWORDBREAKPROC = 0x00D1;
+
+// What a word-break procedure is asked: where the word containing `current` begins (WB_LEFT),
+// where the next word begins (WB_RIGHT), whether the character at `current` is a delimiter
+// (WB_ISDELIMITER, nonzero for yes). `text` holds `count` characters.
+constexpr int32_t WB_LEFT = 0;
+constexpr int32_t WB_RIGHT = 1;
+constexpr int32_t WB_ISDELIMITER = 2;
+using EditWordBreakProc = int32_t (*)(const char32_t* text, int32_t current, int32_t count,
+                                      int32_t code);
 
 // The limit of a new edit, in characters.
 constexpr uint32_t kDefaultEditLimit = 32767;

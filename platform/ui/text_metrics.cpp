@@ -46,15 +46,14 @@ bool IsBold(const LogFontC& font) {
     return font.weight >= 600;
 }
 
-// The next character of UTF-8 text; a malformed byte is taken as one character of its own.
-char32_t NextChar(std::string_view text, size_t* at) {
+}  // namespace
+
+char32_t DecodeNextChar(std::string_view text, size_t* at) {
     char32_t c = 0xFFFD;
     const size_t length = GetUtf8SequenceLength(text, *at, &c);
     *at += length == 0 ? 1 : length;
     return c;
 }
-
-}  // namespace
 
 int32_t EmPixelsOf(const LogFontC& font) {
     if (font.height < 0) {
@@ -92,7 +91,7 @@ int32_t TextWidth(const LogFontC& font, std::string_view text) {
     int32_t width = 0;
     size_t at = 0;
     while (at < text.size()) {
-        width += CharAdvance(font, NextChar(text, &at));
+        width += CharAdvance(font, DecodeNextChar(text, &at));
     }
     return width;
 }

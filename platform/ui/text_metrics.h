@@ -11,6 +11,10 @@
 
 namespace platform {
 
+// The character of UTF-8 text at *at, moving *at past it; a malformed byte is taken as one
+// character of its own (U+FFFD).
+char32_t DecodeNextChar(std::string_view text, size_t* at);
+
 // The character height in pixels (the em) of a font description.
 int32_t EmPixelsOf(const LogFontC& font);
 

@@ -1,6 +1,6 @@
 #include "setup/outer/outer_setup.h"
 
-#include <thread>
+#include <cstdlib>
 
 #include "engine/util/registry_values.h"
 #include "platform/registry/registry.h"
@@ -22,11 +22,16 @@ void ShowToolbarInBrowser() {
     }
 }
 
-bool OpenPostInstallPage() {
-    return StartRegisteredBrowser({kPostInstallPage}) != nullptr;
+std::unique_ptr<platform::ProcessC> OpenPostInstallPage() {
+    return StartRegisteredBrowser({GetPostInstallPage()});
 }
 
 }  // namespace
+
+std::string GetPostInstallPage() {
+    const char* page = std::getenv(kPostInstallPageVariable);
+    return page != nullptr && *page != '\0' ? page : kPostInstallPage;
+}
 
 bool IsProductInstalled() {
     platform::HKEY key = nullptr;
@@ -53,10 +58,11 @@ bool RunOuterSetup(platform::ModuleHandle module, std::chrono::milliseconds page
         return false;
     }
     ShowToolbarInBrowser();
-    if (!OpenPostInstallPage()) {
+    const std::unique_ptr<platform::ProcessC> browser = OpenPostInstallPage();
+    if (!browser) {
         return false;
     }
-    std::this_thread::sleep_for(pageStartPause);
+    browser->Wait(pageStartPause);
     return true;
 }
 

@@ -216,7 +216,7 @@ TEST_F(DownloadSettingsDialogTest, TheLastGalleryIsChosenByExactNameAndATypedNam
         Click(dialog, platform::IDCANCEL);
     });
     ASSERT_FALSE(Run(&gallery));
-    RegWriteString(platform::HKEY_CURRENT_USER, kProductKey, "LastGallery", "Dogs");
+    ASSERT_TRUE(RegWriteString(platform::HKEY_CURRENT_USER, kProductKey, "LastGallery", "Dogs"));
     agent.ExpectDialog("Download Settings", [](WindowHandle dialog) {
         const platform::ComboBoxC combo(Item(dialog, Dlg::kGallery));
         EXPECT_EQ(combo.GetCurSel(), combo.FindStringExact(-1, "Dogs"));

@@ -14,15 +14,22 @@
 #include "engine/pages/link_node.h"
 #include "engine/util/registry_values.h"
 #include "platform/base/messages.h"
+#include "platform/ui/bitmap.h"
 #include "platform/ui/button.h"
+#include "platform/ui/device_context.h"
 #include "platform/ui/dialog_items.h"
 #include "platform/ui/dialog_messages.h"
 #include "platform/ui/edit.h"
+#include "platform/ui/font.h"
+#include "platform/ui/image_list.h"
 #include "platform/ui/scripted_ui_agent.h"
+#include "platform/ui/text_metrics.h"
 #include "platform/ui/tree_view.h"
 #include "platform/ui/user_input.h"
 #include "platform/ui/virtual_keys.h"
 #include "platform/ui/window.h"
+#include "platform/ui/window_geometry.h"
+#include "platform/ui/window_print.h"
 #include "tests/controller/dialog_input.h"
 #include "tests/support/http_test_server.h"
 
@@ -299,6 +306,147 @@ TEST_F(LinksDialogTest, ADoubleClickedLinkGetsTheLinksOfItsPageBelowIt) {
         ASSERT_NE(next, nullptr);
         EXPECT_EQ(filtered.GetItemText(next), "mailto:me@a.example");
         EXPECT_EQ(filtered.GetNextSiblingItem(next), nullptr);
+        Click(dialog, platform::IDCANCEL);
+    });
+    ShowLinksDlgC dialog(nullptr, kPage, links.get(), &options);
+    EXPECT_EQ(Run(&dialog), platform::IDCANCEL);
+}
+
+// The pixels of one image of a list drawn over a colour.
+std::vector<platform::ColorRef> DrawnImage(platform::ImageListHandle list, int32_t index,
+                                           platform::ColorRef background) {
+    const platform::BitmapHandle bitmap = platform::CreateBitmap(16, 16);
+    const platform::DcHandle dc = platform::CreateCompatibleDC(nullptr);
+    platform::SelectBitmap(dc, bitmap);
+    platform::FillRect(dc, {0, 0, 16, 16}, background);
+    EXPECT_TRUE(platform::ImageListDraw(list, index, dc, 0, 0, platform::ILD_TRANSPARENT));
+    platform::SelectBitmap(dc, nullptr);
+    platform::DeleteDC(dc);
+    std::vector<platform::ColorRef> pixels = platform::GetBitmapPixels(bitmap);
+    platform::DeleteBitmap(bitmap);
+    return pixels;
+}
+
+TEST_F(LinksDialogTest, RowsShowTheIconsOfTheirClassFromOneListOfBothTrees) {
+    agent.ExpectDialog("Links", [](WindowHandle dialog) {
+        const auto list = reinterpret_cast<platform::ImageListHandle>(platform::SendMessage(
+            Item(dialog, Dlg::kAllTree), platform::TVM_GETIMAGELIST, platform::TVSIL_NORMAL, 0));
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(platform::SendMessage(Item(dialog, Dlg::kFilteredTree),
+                                        platform::TVM_GETIMAGELIST, platform::TVSIL_NORMAL, 0),
+                  reinterpret_cast<intptr_t>(list));
+        ASSERT_EQ(platform::ImageListGetImageCount(list), 3);
+        int32_t width = 0;
+        int32_t height = 0;
+        ASSERT_TRUE(platform::ImageListGetIconSize(list, &width, &height));
+        EXPECT_EQ(width, 16);
+        EXPECT_EQ(height, 16);
+        // Each image is its icon: the icon's pixels where it is drawn, the background elsewhere.
+        std::vector<std::vector<platform::ColorRef>> images;
+        for (int32_t index = 0; index < 3; ++index) {
+            const std::vector<platform::ColorRef> onWhite =
+                DrawnImage(list, index, platform::MakeRgb(255, 255, 255));
+            const std::vector<platform::ColorRef> onBlack = DrawnImage(list, index, 0);
+            const platform::BitmapHandle icon =
+                platform::LoadIcon(nullptr, controller::kLinkClassIcons[index], 16);
+            ASSERT_NE(icon, nullptr);
+            const std::vector<platform::ColorRef> expected = platform::GetBitmapPixels(icon);
+            platform::DeleteBitmap(icon);
+            ASSERT_EQ(onWhite.size(), 256u);
+            int drawn = 0;
+            for (size_t at = 0; at < onWhite.size(); ++at) {
+                if (onWhite[at] == onBlack[at]) {
+                    ++drawn;
+                    EXPECT_EQ(onWhite[at], expected[at]) << index << " at " << at;
+                }
+            }
+            EXPECT_GT(drawn, 64) << index;
+            EXPECT_NE(onWhite[0], onBlack[0]) << "the corner of " << index << " is not drawn";
+            images.push_back(onWhite);
+        }
+        EXPECT_NE(images[0], images[1]);
+        EXPECT_NE(images[1], images[2]);
+        EXPECT_NE(images[0], images[2]);
+        // The print of the tree of all links: a file, a refused file, a page, server rows.
+        const std::string print = platform::PrintWindowTree(Item(dialog, Dlg::kAllTree));
+        for (const char* row : {"\"http://a.example/one.jpg\" data=0 image=0/0",
+                                "\"http://c.example/all.zip\" data=0 image=1/1",
+                                "\"http://c.example/logout.html\" data=0 image=1/1",
+                                "\"http://a.example/next.html\" data=0 image=2/2",
+                                "\"a.example  [3 links]\" data=0 image=2/2"}) {
+            EXPECT_NE(print.find(row), std::string::npos) << row << "\n" << print;
+        }
+        Click(dialog, platform::IDCANCEL);
+    });
+    ShowLinksDlgC dialog(nullptr, kPage, links.get(), &options);
+    EXPECT_EQ(Run(&dialog), platform::IDCANCEL);
+}
+
+bool IsExpanded(WindowHandle dialog, uint32_t treeId, const std::string& text) {
+    const TreeItemHandle row = FindRow(Item(dialog, treeId), text);
+    EXPECT_NE(row, nullptr) << text;
+    return platform::TreeViewC(Item(dialog, treeId)).GetItemState(row, platform::TVIS_EXPANDED) !=
+           0;
+}
+
+void Expand(WindowHandle dialog, uint32_t treeId, const std::string& text, uint32_t action) {
+    const TreeItemHandle row = FindRow(Item(dialog, treeId), text);
+    ASSERT_NE(row, nullptr) << text;
+    platform::TreeViewC(Item(dialog, treeId)).Expand(row, action);
+}
+
+TEST_F(LinksDialogTest, TheShownTreeTakesTheExpandedStateOfTheHiddenOne) {
+    agent.ExpectDialog("Links", [](WindowHandle dialog) {
+        using platform::TVE_COLLAPSE;
+        using platform::TVE_EXPAND;
+        Expand(dialog, Dlg::kAllTree, "a.example", TVE_EXPAND);
+        Expand(dialog, Dlg::kAllTree, "c.example", TVE_EXPAND);
+        Click(dialog, Dlg::kHideFiltered);
+        EXPECT_TRUE(IsExpanded(dialog, Dlg::kFilteredTree, "a.example"));
+        EXPECT_FALSE(IsExpanded(dialog, Dlg::kFilteredTree, "b.example"));
+        // The other way, and rows the filtered tree does not have keep their state.
+        Expand(dialog, Dlg::kFilteredTree, "a.example", TVE_COLLAPSE);
+        Expand(dialog, Dlg::kFilteredTree, "b.example", TVE_EXPAND);
+        Click(dialog, Dlg::kHideFiltered);
+        EXPECT_FALSE(IsExpanded(dialog, Dlg::kAllTree, "a.example"));
+        EXPECT_TRUE(IsExpanded(dialog, Dlg::kAllTree, "b.example"));
+        EXPECT_TRUE(IsExpanded(dialog, Dlg::kAllTree, "c.example"));
+        // Filtering again keeps the state of the rows that stay.
+        Click(dialog, Dlg::kHideFiltered);
+        platform::TypeText(Item(dialog, Dlg::kRequired), "example");
+        platform::PumpPendingMessages(dialog);
+        Click(dialog, Dlg::kUpdateLinks);
+        EXPECT_TRUE(IsExpanded(dialog, Dlg::kFilteredTree, "b.example"));
+        EXPECT_FALSE(IsExpanded(dialog, Dlg::kFilteredTree, "a.example"));
+        Click(dialog, platform::IDCANCEL);
+    });
+    ShowLinksDlgC dialog(nullptr, kPage, links.get(), &options);
+    EXPECT_EQ(Run(&dialog), platform::IDCANCEL);
+}
+
+TEST_F(LinksDialogTest, ALongAddressWrapsAtAnyCharacter) {
+    agent.ExpectDialog("Links", [](WindowHandle dialog) {
+        const WindowHandle address = Item(dialog, Dlg::kAddress);
+        // Blanks are no better places to break than any other character.
+        const std::string text =
+            "http://a.example/" + std::string(60, 'p') + " " + std::string(60, 'q') + ".jpg";
+        platform::SetWindowText(address, text);
+        const intptr_t lines = platform::SendMessage(address, platform::EM_GETLINECOUNT, 0, 0);
+        ASSERT_GT(lines, 1);
+        platform::LogFontC font;
+        const auto given = reinterpret_cast<platform::FontHandle>(
+            platform::SendMessage(address, platform::WM_GETFONT, 0, 0));
+        ASSERT_TRUE(
+            platform::GetFontInfo(given != nullptr ? given : platform::GetDefaultGuiFont(), &font));
+        const int32_t width = platform::GetClientRect(address).Width();
+        for (intptr_t line = 0; line + 1 < lines; ++line) {
+            const intptr_t start = platform::SendMessage(address, platform::EM_LINEINDEX, line, 0);
+            const intptr_t next =
+                platform::SendMessage(address, platform::EM_LINEINDEX, line + 1, 0);
+            EXPECT_LE(platform::TextWidth(font, text.substr(start, next - start)), width);
+            EXPECT_GT(platform::TextWidth(font, text.substr(start, next - start + 1)), width)
+                << "line " << line << " could hold one more character";
+        }
         Click(dialog, platform::IDCANCEL);
     });
     ShowLinksDlgC dialog(nullptr, kPage, links.get(), &options);

@@ -126,7 +126,8 @@ TEST_F(ShownDocumentTest, FramesFollowTheLinksOfTheirPage) {
 }
 
 TEST_F(ShownDocumentTest, NoDocumentGivesFalse) {
-    std::unique_ptr<LinkNodeC> tree = std::make_unique<LinkNodeC>(0, "http://old/", false);
+    std::unique_ptr<LinkNodeC> tree =
+        std::make_unique<LinkNodeC>(LinkKind::kAnchor, "http://old/", false);
     std::string text = "old";
     EXPECT_FALSE(ParseShownDocument(nullptr, frames_, LinkKind::kAnchor, &tree, &text));
     EXPECT_EQ(nullptr, tree);

@@ -18,20 +18,20 @@ namespace {
 using crawl_fakes::FakeRunnerC;
 using crawl_fakes::RecordingObserverC;
 
-std::unique_ptr<LinkNodeC> Node(int32_t kind, const char* address, bool marked) {
+std::unique_ptr<LinkNodeC> Node(LinkKind kind, const char* address, bool marked) {
     return std::make_unique<LinkNodeC>(kind, address, marked);
 }
 
 // http://site/index.html with a picture, a disabled program, an unmarked picture and a frame
 // from another server that holds one more picture.
 std::unique_ptr<LinkNodeC> SampleTree() {
-    auto root = Node(0, "http://site/index.html", false);
-    auto frame = Node(3, "http://frames/frame.html", false);
-    frame->AddChild(Node(1, "http://frames/d.jpg", true));
+    auto root = Node(LinkKind::kAnchor, "http://site/index.html", false);
+    auto frame = Node(LinkKind::kFrame, "http://frames/frame.html", false);
+    frame->AddChild(Node(LinkKind::kImage, "http://frames/d.jpg", true));
     root->AddChild(std::move(frame));
-    root->AddChild(Node(1, "http://site/a.jpg", true));
-    root->AddChild(Node(0, "http://site/b.exe", true));
-    root->AddChild(Node(1, "http://site/c.jpg", false));
+    root->AddChild(Node(LinkKind::kImage, "http://site/a.jpg", true));
+    root->AddChild(Node(LinkKind::kAnchor, "http://site/b.exe", true));
+    root->AddChild(Node(LinkKind::kImage, "http://site/c.jpg", false));
     return root;
 }
 
@@ -109,11 +109,11 @@ TEST_F(CrawlerTest, StartFromLinkTreeQueuesTheMarkedLinksAndRuns) {
 }
 
 TEST_F(CrawlerTest, TreeWithoutMarkedLinksDoesNotRun) {
-    auto root = Node(0, "http://site/index.html", false);
-    auto frame = Node(3, "http://frames/frame.html", false);
-    frame->AddChild(Node(1, "http://frames/deep.jpg", false));
+    auto root = Node(LinkKind::kAnchor, "http://site/index.html", false);
+    auto frame = Node(LinkKind::kFrame, "http://frames/frame.html", false);
+    frame->AddChild(Node(LinkKind::kImage, "http://frames/deep.jpg", false));
     root->AddChild(std::move(frame));
-    root->AddChild(Node(1, "http://site/a.jpg", false));
+    root->AddChild(Node(LinkKind::kImage, "http://site/a.jpg", false));
     crawler_->StartFromLinkTree(root.get());
     EXPECT_EQ(runner_->scheduleCalls, 0);
     EXPECT_EQ(runner_->monitorCalls, 0);
@@ -124,14 +124,14 @@ TEST_F(CrawlerTest, TreeWithoutMarkedLinksDoesNotRun) {
 TEST_F(CrawlerTest, SameServerRuleAllowsTheStartPageAndItsFrames) {
     options_.sameServerOnly = true;
     crawler_->SetOptions(options_);
-    auto root = Node(0, "http://site/index.html", false);
-    auto frame = Node(3, "http://frames/frame.html", false);
-    auto inner = Node(3, "http://inner/frame.html", false);
-    inner->AddChild(Node(1, "http://inner/x.jpg", true));
+    auto root = Node(LinkKind::kAnchor, "http://site/index.html", false);
+    auto frame = Node(LinkKind::kFrame, "http://frames/frame.html", false);
+    auto inner = Node(LinkKind::kFrame, "http://inner/frame.html", false);
+    inner->AddChild(Node(LinkKind::kImage, "http://inner/x.jpg", true));
     frame->AddChild(std::move(inner));
     root->AddChild(std::move(frame));
-    root->AddChild(Node(3, "http://second/frame.html", false));
-    root->AddChild(Node(0, "http://after-anchor/frame.html", false));
+    root->AddChild(Node(LinkKind::kFrame, "http://second/frame.html", false));
+    root->AddChild(Node(LinkKind::kAnchor, "http://after-anchor/frame.html", false));
     crawler_->StartFromLinkTree(root.get());
     EXPECT_EQ(crawler_->GetAllowedHosts().GetStrings(),
               (std::set<std::string>{"frames", "inner", "second", "site"}));

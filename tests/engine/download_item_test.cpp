@@ -262,14 +262,18 @@ TEST_F(DownloadItemTest, PriorityChangesAreReported) {
 }
 
 TEST_F(DownloadItemTest, FillLinkListsWalksTheChainOfFirstChildren) {
-    auto root = std::make_unique<LinkNodeC>(0, "http://h/root", false);
-    root->AppendSibling(std::make_unique<LinkNodeC>(1, "http://h/sibling.jpg", false));
-    auto frame = std::make_unique<LinkNodeC>(3, "http://h/frame", false);
-    frame->AddChild(std::make_unique<LinkNodeC>(2, "http://h/in-frame", false));
-    auto offChain = std::make_unique<LinkNodeC>(3, "http://h/second-frame", false);
-    offChain->AddChild(std::make_unique<LinkNodeC>(0, "http://h/not-visited", false));
+    auto root = std::make_unique<LinkNodeC>(LinkKind::kAnchor, "http://h/root", false);
+    root->AppendSibling(
+        std::make_unique<LinkNodeC>(LinkKind::kImage, "http://h/sibling.jpg", false));
+    auto frame = std::make_unique<LinkNodeC>(LinkKind::kFrame, "http://h/frame", false);
+    frame->AddChild(
+        std::make_unique<LinkNodeC>(LinkKind::kImageAnchor, "http://h/in-frame", false));
+    auto offChain = std::make_unique<LinkNodeC>(LinkKind::kFrame, "http://h/second-frame", false);
+    offChain->AddChild(
+        std::make_unique<LinkNodeC>(LinkKind::kAnchor, "http://h/not-visited", false));
     frame->AppendSibling(std::move(offChain));
-    frame->AppendSibling(std::make_unique<LinkNodeC>(9, "http://h/odd-kind", false));
+    frame->AppendSibling(
+        std::make_unique<LinkNodeC>(static_cast<LinkKind>(9), "http://h/odd-kind", false));
     root->AddChild(std::move(frame));
 
     DownloadItemC* item = Make("http://h/root");

@@ -32,7 +32,7 @@ protected:
         if (tree == nullptr) {
             return {};
         }
-        EXPECT_EQ(LinkKind::kAnchor, static_cast<LinkKind>(tree->GetKind()));
+        EXPECT_EQ(LinkKind::kAnchor, tree->GetKind());
         EXPECT_STREQ(address.c_str(), tree->GetUrl().GetText());
         EXPECT_FALSE(tree->IsMarked());
         return Children(*tree);
@@ -92,7 +92,8 @@ TEST_F(HtmlParserTest, LinksResolveAgainstTheBaseElement) {
 }
 
 TEST_F(HtmlParserTest, TreeNeedsAnAddressButTextDoesNot) {
-    std::unique_ptr<LinkNodeC> tree = std::make_unique<LinkNodeC>(0, "http://old/", false);
+    std::unique_ptr<LinkNodeC> tree =
+        std::make_unique<LinkNodeC>(LinkKind::kAnchor, "http://old/", false);
     std::string text = "old";
     EXPECT_FALSE(parser_->Parse("", ReadPage("no_links.htm"), false, &tree, &text));
     EXPECT_EQ(nullptr, tree);
@@ -139,7 +140,7 @@ TEST(MakeLinkNodeTest, CutsTheBlankPageAndResolvesAgainstTheBase) {
     for (const CaseC& c : cases) {
         std::unique_ptr<LinkNodeC> node = MakeLinkNode(LinkKind::kImage, c.base, c.link);
         EXPECT_STREQ(c.address, node->GetUrl().GetText()) << c.link;
-        EXPECT_EQ(LinkKind::kImage, static_cast<LinkKind>(node->GetKind()));
+        EXPECT_EQ(LinkKind::kImage, node->GetKind());
         EXPECT_FALSE(node->IsMarked());
     }
 }

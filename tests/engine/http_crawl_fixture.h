@@ -78,9 +78,9 @@ inline std::unique_ptr<CrawlerC> MakeHttpCrawler(const HttpCrawlTimingC& timing 
 // A start page's link tree: the page with the given links, all marked.
 inline std::unique_ptr<LinkNodeC> StartTree(
     const std::string& page, const std::vector<std::pair<LinkKind, std::string>>& links) {
-    auto root = std::make_unique<LinkNodeC>(0, page, false);
+    auto root = std::make_unique<LinkNodeC>(LinkKind::kAnchor, page, false);
     for (const auto& [kind, address] : links) {
-        root->AddChild(std::make_unique<LinkNodeC>(static_cast<int32_t>(kind), address, true));
+        root->AddChild(std::make_unique<LinkNodeC>(kind, address, true));
     }
     return root;
 }

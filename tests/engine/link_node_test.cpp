@@ -29,7 +29,7 @@ void RunOnSmallStack(const std::function<void()>& work) {
 }
 
 std::unique_ptr<LinkNodeC> Node(const std::string& text, bool marked = false) {
-    return std::make_unique<LinkNodeC>(0, "http://h/" + text, marked);
+    return std::make_unique<LinkNodeC>(LinkKind::kAnchor, "http://h/" + text, marked);
 }
 
 // A page with `count` links; only the link `markedAt` (if any) is marked.
@@ -50,7 +50,7 @@ std::unique_ptr<LinkNodeC> WideTree(int count, int markedAt = -1) {
 }
 
 TEST(LinkNode, AddChildAndAppendSiblingKeepDocumentOrder) {
-    LinkNodeC root(0, "http://h/", false);
+    LinkNodeC root(LinkKind::kAnchor, "http://h/", false);
     root.AddChild(Node("a"));
     root.AddChild(Node("b"));
     root.GetFirstChild()->AppendSibling(Node("c"));
@@ -68,7 +68,8 @@ TEST(LinkNode, AddChildAndAppendSiblingKeepDocumentOrder) {
 TEST(LinkNode, AnyMarkedFindsAMarkedGrandchild) {
     std::unique_ptr<LinkNodeC> root = Node("page");
     root->AddChild(Node("a"));
-    std::unique_ptr<LinkNodeC> frame = std::make_unique<LinkNodeC>(3, "http://h/frame", false);
+    std::unique_ptr<LinkNodeC> frame =
+        std::make_unique<LinkNodeC>(LinkKind::kFrame, "http://h/frame", false);
     frame->AddChild(Node("deep", true));
     root->AddChild(std::move(frame));
     EXPECT_TRUE(root->AnyMarked());

@@ -35,8 +35,7 @@ inline std::vector<NodeC> Children(const LinkNodeC& parent) {
     std::vector<NodeC> nodes;
     for (const LinkNodeC* node = parent.GetFirstChild(); node != nullptr;
          node = node->GetNextSibling()) {
-        nodes.push_back(
-            {static_cast<LinkKind>(node->GetKind()), node->GetUrl().GetText(), node->IsMarked()});
+        nodes.push_back({node->GetKind(), node->GetUrl().GetText(), node->IsMarked()});
     }
     return nodes;
 }

@@ -1,13 +1,13 @@
 #include "engine/util/registry_values.h"
 
-#include <sqlite3.h>
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "engine/util/log_file.h"
 #include "platform/registry/hive_location.h"
+#include "tests/support/registry_refusal.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/scratch_dir.h"
 
@@ -86,38 +86,40 @@ TEST_F(RegistryHelpers, ReadsOnlyTheirOwnTypes) {
 }
 
 TEST_F(RegistryHelpers, ReportsAKeyThatCannotBeMade) {
+    test_support::ScratchDirC scratch;
+    const std::string log = scratch.File("fetchmere.log");
+    ASSERT_TRUE(OpenLog(log));
     EXPECT_FALSE(RegWriteString(HKEY_CURRENT_USER, "\\Malformed", "Text", "x"));
     EXPECT_FALSE(RegWriteDword(HKEY_CURRENT_USER, "Software\\\\Malformed", "Number", 1));
+    RememberDword(HKEY_CURRENT_USER, "\\Malformed", "Kept", 1);
+    CloseLog();
+    const std::string text = test_support::ReadFile(log);
+    for (const char* line :
+         {"Registry value Text of \\Malformed not written: the key cannot be made",
+          "Registry value Number of Software\\\\Malformed not written: the key cannot be made",
+          "Registry value Kept of \\Malformed not written: the key cannot be made"}) {
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\nlog:\n" << text;
+    }
 }
 
-// The hive's database refuses every change from the moment the trigger stands, while the key
-// can still be opened: only the write itself fails.
+// The hive refuses every change while the key can still be opened: only the write itself fails.
 TEST_F(RegistryHelpers, ReportsAWriteThatFails) {
     ASSERT_TRUE(RegWriteDword(HKEY_CURRENT_USER, kPath, "Number", 1));
-    sqlite3* db = nullptr;
-    ASSERT_EQ(SQLITE_OK, sqlite3_open(GetHiveFilePath(RegHive::kCurrentUser).c_str(), &db));
-    const char* refuse =
-        "SELECT 'CREATE TRIGGER refuse_insert_' || name || ' BEFORE INSERT ON ' || name ||"
-        " ' BEGIN SELECT RAISE(ABORT, ''refused''); END;' ||"
-        " 'CREATE TRIGGER refuse_update_' || name || ' BEFORE UPDATE ON ' || name ||"
-        " ' BEGIN SELECT RAISE(ABORT, ''refused''); END;'"
-        " FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'";
-    std::string statements;
-    char* error = nullptr;
-    ASSERT_EQ(SQLITE_OK, sqlite3_exec(
-                             db, refuse,
-                             [](void* out, int, char** columns, char**) {
-                                 *static_cast<std::string*>(out) += columns[0];
-                                 return 0;
-                             },
-                             &statements, &error));
-    ASSERT_FALSE(statements.empty());
-    ASSERT_EQ(SQLITE_OK, sqlite3_exec(db, statements.c_str(), nullptr, nullptr, &error));
-    sqlite3_close(db);
+    const test_support::RegistryRefusalC refusal(RegHive::kCurrentUser);
+    ASSERT_TRUE(refusal.IsActive());
 
+    test_support::ScratchDirC scratch;
+    const std::string log = scratch.File("fetchmere.log");
+    ASSERT_TRUE(OpenLog(log));
     EXPECT_FALSE(RegWriteDword(HKEY_CURRENT_USER, kPath, "Number", 2));
     EXPECT_FALSE(RegWriteString(HKEY_CURRENT_USER, kPath, "Text", "x"));
+    CloseLog();
     EXPECT_EQ(1u, RegReadDword(HKEY_CURRENT_USER, kPath, "Number"));
+    const std::string text = test_support::ReadFile(log);
+    EXPECT_NE(text.find("Registry value Number of Software\\Fetchmere\\Helpers not written: the "
+                        "value cannot be set"),
+              std::string::npos)
+        << text;
 }
 
 }  // namespace

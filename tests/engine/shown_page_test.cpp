@@ -37,7 +37,7 @@ TEST_F(ShownPageTest, FramedPageGivesItsLinksThenOneNodePerFrame) {
     std::string text;
     ASSERT_TRUE(parser->ParseDocument(browser.Get(), &tree, &text));
     ASSERT_NE(tree, nullptr);
-    EXPECT_EQ(tree->GetKind(), static_cast<int32_t>(LinkKind::kAnchor));
+    EXPECT_EQ(tree->GetKind(), LinkKind::kAnchor);
     EXPECT_EQ(std::string(tree->GetUrl().GetText()), PageAddress("framed_top.htm"));
     EXPECT_EQ(Children(*tree),
               std::vector<NodeC>({{LinkKind::kAnchor, PageAddress("top.htm")},
@@ -81,7 +81,8 @@ TEST_F(ShownPageTest, OnlyTheSelectedAnchorIsMarked) {
 }
 
 TEST_F(ShownPageTest, NoPageGivesFalseAndClearsTheOutputs) {
-    std::unique_ptr<LinkNodeC> tree = std::make_unique<LinkNodeC>(0, "http://old/", false);
+    std::unique_ptr<LinkNodeC> tree =
+        std::make_unique<LinkNodeC>(LinkKind::kAnchor, "http://old/", false);
     std::string text = "old";
     EXPECT_FALSE(parser->ParseDocument(browser.Get(), &tree, &text));
     EXPECT_EQ(tree, nullptr);

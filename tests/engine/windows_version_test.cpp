@@ -10,14 +10,17 @@ using platform::OsVersionC;
 TEST(WindowsVersionClass, ClassifiesEachFamilyAndVersion) {
     struct Case {
         OsVersionC version;
-        uint32_t expected;
+        WindowsVersionClass expected;
     } cases[] = {
-        {{OsFamily::kWin9x, 4, 10}, 1},  // Windows 98
-        {{OsFamily::kNt, 4, 0}, 2},     {{OsFamily::kNt, 7, 0}, 2},
-        {{OsFamily::kNt, 5, 0}, 3},                                  // Windows 2000
-        {{OsFamily::kNt, 5, 1}, 4},                                  // Windows XP
-        {{OsFamily::kNt, 5, 2}, 4},     {{OsFamily::kNt, 6, 0}, 5},  // Vista
-        {{OsFamily::kNt, 6, 1}, 5},     {{OsFamily::kOther, 6, 0}, 0},
+        {{OsFamily::kWin9x, 4, 10}, WindowsVersionClass::k95Family},  // Windows 98
+        {{OsFamily::kNt, 4, 0}, WindowsVersionClass::kNtOther},
+        {{OsFamily::kNt, 7, 0}, WindowsVersionClass::kNtOther},
+        {{OsFamily::kNt, 5, 0}, WindowsVersionClass::kNt50},  // Windows 2000
+        {{OsFamily::kNt, 5, 1}, WindowsVersionClass::kNt51},  // Windows XP
+        {{OsFamily::kNt, 5, 2}, WindowsVersionClass::kNt51},
+        {{OsFamily::kNt, 6, 0}, WindowsVersionClass::kNt6},  // Vista
+        {{OsFamily::kNt, 6, 1}, WindowsVersionClass::kNt6},
+        {{OsFamily::kOther, 6, 0}, WindowsVersionClass::kUnknown},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.expected, ClassifyWindowsVersion(c.version))
@@ -38,14 +41,14 @@ TEST(WindowsVersionClass, KeepsTheFirstClassButNotClassZero) {
     g_queries = 0;
     g_version = {OsFamily::kOther, 0, 0};
     WindowsVersionCacheC cache(QueryVersion);
-    EXPECT_EQ(0u, cache.GetClass());
-    EXPECT_EQ(0u, cache.GetClass());
+    EXPECT_EQ(WindowsVersionClass::kUnknown, cache.GetClass());
+    EXPECT_EQ(WindowsVersionClass::kUnknown, cache.GetClass());
     EXPECT_EQ(2, g_queries);
 
     g_version = {OsFamily::kNt, 5, 1};
-    EXPECT_EQ(4u, cache.GetClass());
+    EXPECT_EQ(WindowsVersionClass::kNt51, cache.GetClass());
     g_version = {OsFamily::kNt, 6, 0};
-    EXPECT_EQ(4u, cache.GetClass());
+    EXPECT_EQ(WindowsVersionClass::kNt51, cache.GetClass());
     EXPECT_EQ(3, g_queries);
 }
 

@@ -51,7 +51,7 @@ TEST(DownloadRecordTest, LinkTreeGroupsFilesUnderTheirReferringPages) {
     const std::unique_ptr<LinkNodeC> tree = record->BuildLinkTree();
     EXPECT_EQ(Describe(tree.get()),
               "[http://h/page[http://h/a.jpg http://h/c.jpg] http://h/b.jpg[http://h/d.jpg]]");
-    EXPECT_EQ(tree->GetFirstChild()->GetKind(), 0);
+    EXPECT_EQ(tree->GetFirstChild()->GetKind(), LinkKind::kAnchor);
     EXPECT_EQ(empty->BuildLinkTree()->GetFirstChild(), nullptr);
 }
 

@@ -382,6 +382,22 @@ TEST_F(GalleryStoreTest, MapWalksInKeyOrderWithoutRegardToCase) {
     EXPECT_EQ(map.Before(&stranger), nullptr);
 }
 
+TEST_F(GalleryStoreTest, ItemsNotStoredAreLoggedWithTheirReason) {
+    const std::string log = place.scratch.File("store.log");
+    ASSERT_TRUE(OpenLog(log));
+    auto orphan = place.MakeItem("http://h/orphan.jpg");  // no current gallery, no referer
+    EXPECT_EQ(Store()->StoreItem(*orphan), nullptr);
+    ASSERT_NE(StoreFrom("http://h/pets.html", "http://h/cat.jpg"), nullptr);
+    EXPECT_EQ(StoreFrom("http://h/pets.html", "http://h/cat.jpg"), nullptr);
+    CloseLog();
+    const std::string text = ReadFile(log);
+    EXPECT_NE(text.find("Not storing http://h/orphan.jpg: no gallery takes it"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("Not storing http://h/cat.jpg in pets: the gallery holds it already"),
+              std::string::npos)
+        << text;
+}
+
 TEST_F(GalleryStoreTest, AFolderDifferingOnlyInCaseIsSkippedAndLogged) {
     place.Store(place.Create("Cats").get(), "http://h/upper.jpg");
     place.Store(place.Create("cats").get(), "http://h/lower.jpg");

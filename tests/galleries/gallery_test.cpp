@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "engine/util/log_file.h"
 #include "galleries/gallery_names.h"
@@ -194,6 +195,44 @@ TEST(GalleryTest, StoringLogsEveryNameTried) {
     }
     EXPECT_EQ(count, 6u);  // 1 + 2 + 3 names tried
     EXPECT_NE(text.find("Storing " + place.FolderOf("Logged") + "/x(3).jpg"), std::string::npos);
+}
+
+// Every road on which a store or a description write fails leaves one line saying why.
+TEST(GalleryTest, FailedStoresAndWritesLogWhy) {
+    GalleryPlaceC place;
+    const std::string log = place.scratch.File("fetchmere.log");
+    const std::string plainFile = place.scratch.File("plain");
+    std::ofstream(plainFile) << "not a folder";
+    ASSERT_TRUE(OpenLog(log));
+    auto gone = place.Create("Gone");
+    ASSERT_NE(place.Store(gone.get(), "http://h/a.jpg"), nullptr);
+    fs::remove_all(place.FolderOf("Gone"));
+    EXPECT_EQ(place.Store(gone.get(), "http://h/b.jpg"), nullptr);
+    auto full = place.Create("Full");
+    std::ofstream(place.FolderOf("Full") + "/x.jpg") << "x";
+    for (int n = 2; n < 100; ++n) {
+        std::ofstream(place.FolderOf("Full") + "/x(" + std::to_string(n) + ").jpg") << "x";
+    }
+    EXPECT_EQ(place.Store(full.get(), "http://h/x.jpg"), nullptr);
+    // A file stands where the kept folder of the address would go.
+    auto blocked = place.Create("Blocked");
+    std::ofstream(place.FolderOf("Blocked") + "/sub") << "x";
+    auto item = place.MakeItem("http://h/sub/y.jpg");
+    EXPECT_EQ(blocked->StoreFile(*item, true), nullptr);
+    EXPECT_FALSE(blocked->Save(plainFile + "/list.xml", GdfType::kFileList));
+    EXPECT_FALSE(gone->Save({}, GdfType::kGallery));
+    CloseLog();
+    const std::string text = ReadFile(log);
+    for (const std::string& line : std::vector<std::string>{
+             "Not storing http://h/b.jpg in Gone: the gallery was deleted meanwhile",
+             "Not storing http://h/x.jpg in Full: no numbered file name is free",
+             "Not storing http://h/sub/y.jpg in Blocked: the data cannot be saved",
+             "Description file of " + plainFile +
+                 "/list.xml not written: the file cannot be written",
+             "Description file of Gone not written: the gallery is deleted",
+         }) {
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\nlog:\n" << text;
+    }
 }
 
 TEST(GalleryTest, AGalleryFoundDeletedStoresNothing) {

@@ -4,8 +4,11 @@
 
 #include <string>
 
+#include "engine/util/log_file.h"
 #include "engine/util/registry_values.h"
 #include "tests/galleries/index_test_support.h"
+#include "tests/support/registry_refusal.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -83,6 +86,24 @@ TEST_F(RegTimestampTest, StalenessByValue) {
         }
         EXPECT_EQ(stamp.IsStale(), c.stale) << (c.value ? c.value : "(none)");
     }
+}
+
+TEST_F(RegTimestampTest, AValueThatCannotBeDeletedIsLogged) {
+    const RegTimestampC stamp(kIndexSubkey, kLocation, Clock());
+    ASSERT_TRUE(stamp.WriteTimes(1, 1));
+    const test_support::RegistryRefusalC refusal(platform::RegHive::kCurrentUser);
+    ASSERT_TRUE(refusal.IsActive());
+    const test_support::ScratchDirC scratch;
+    const std::string log = scratch.File("fetchmere.log");
+    ASSERT_TRUE(OpenLog(log));
+    stamp.DeleteValue();
+    CloseLog();
+    EXPECT_EQ(RawValue(kLocation), "1:0:1:0");
+    const std::string text = test_support::ReadFile(log);
+    EXPECT_NE(text.find("Registry value " + EncodeIndexValueName(kLocation) + " of " +
+                        kIndexSubkey + " not deleted (error "),
+              std::string::npos)
+        << text;
 }
 
 TEST_F(RegTimestampTest, LocationsInOtherLetterCaseHaveTheirOwnValues) {

@@ -70,8 +70,8 @@ TEST_F(SlideNavigatorTest, StartsEmpty) {
     auto fresh = CreateSlideNavigator();
     EXPECT_EQ(fresh->GetGallery(), nullptr);
     EXPECT_EQ(fresh->GetFile(), nullptr);
-    EXPECT_EQ(fresh->GetScope(), 0);
-    EXPECT_EQ(fresh->GetState(), 1);
+    EXPECT_EQ(fresh->GetScope(), NavigatorScope::kStop);
+    EXPECT_EQ(fresh->GetState(), NavigatorState::kNormal);
     EXPECT_EQ(fresh->GetTemporaryGallery(), nullptr);
     int32_t index = -1;
     int32_t count = -1;
@@ -110,7 +110,7 @@ TEST_F(SlideNavigatorTest, ScopeZeroStopsAtTheEndOfTheGallery) {
 TEST_F(SlideNavigatorTest, ScopeOneWrapsInsideTheGallery) {
     GalleryC* a = Make("a", {"1.jpg", "2.jpg", "3.jpg"});
     Make("b", {"1.jpg"});
-    nav->SetScope(1);
+    nav->SetScope(NavigatorScope::kWrapGallery);
     nav->SetFile(File(a, "3.jpg"));
     EXPECT_TRUE(nav->Next(true));
     EXPECT_EQ(Where(), "a/3.jpg");
@@ -129,7 +129,7 @@ TEST_F(SlideNavigatorTest, ScopeTwoGoesOnWithTheNextGallery) {
     GalleryC* a = Make("a", {"1.jpg", "2.jpg"});
     Make("b-empty", {});
     GalleryC* c = Make("c", {"1.jpg", "2.jpg"});
-    nav->SetScope(2);
+    nav->SetScope(NavigatorScope::kNextGallery);
     nav->SetFile(File(a, "2.jpg"));
     EXPECT_TRUE(nav->Next(false));
     EXPECT_EQ(Where(), "c/1.jpg");
@@ -151,7 +151,7 @@ TEST_F(SlideNavigatorTest, AGalleryWhoseForcedReloadFailsIsSteppedOver) {
     GalleryFileC* ofB = File(b, "1.jpg");
     std::ofstream(place.FolderOf("b") + "/b.xml") << "<gallery";
     store->RefreshAll(true);
-    nav->SetScope(2);
+    nav->SetScope(NavigatorScope::kNextGallery);
     nav->SetFile(File(a, "1.jpg"));
     EXPECT_TRUE(nav->Next(false));
     EXPECT_EQ(Where(), "c/1.jpg");
@@ -169,7 +169,7 @@ TEST_F(SlideNavigatorTest, AGalleryWhoseForcedReloadFailsIsSteppedOver) {
 TEST_F(SlideNavigatorTest, ScopeThreeWrapsAroundTheStore) {
     GalleryC* a = Make("a", {"1.jpg", "2.jpg"});
     GalleryC* b = Make("b", {"1.jpg", "2.jpg"});
-    nav->SetScope(3);
+    nav->SetScope(NavigatorScope::kWrapStore);
     nav->SetFile(File(b, "2.jpg"));
     EXPECT_TRUE(nav->Next(false));
     EXPECT_EQ(Where(), "a/1.jpg");
@@ -184,7 +184,7 @@ TEST_F(SlideNavigatorTest, ScopeThreeWrapsAroundTheStore) {
 
 TEST_F(SlideNavigatorTest, ScopeThreeWithOneGalleryReturnsToItsFirstFile) {
     GalleryC* a = Make("a", {"1.jpg", "2.jpg"});
-    nav->SetScope(3);
+    nav->SetScope(NavigatorScope::kWrapStore);
     nav->SetFile(File(a, "2.jpg"));
     EXPECT_TRUE(nav->Next(false));
     EXPECT_EQ(Where(), "a/1.jpg");
@@ -328,7 +328,7 @@ TEST_F(SlideNavigatorTest, DeleteGalleryGivesTheResultOnDisk) {
 TEST_F(SlideNavigatorTest, FollowingADownloadTakesTheStoredFiles) {
     GalleryC* a = Make("a", {"1.jpg"});
     GalleryC* b = Make("b", {"1.jpg"});
-    nav->SetState(SlideNavigatorC::kStateFollowing);
+    nav->SetState(NavigatorState::kFollowing);
     nav->SetGallery(b);
     EXPECT_FALSE(nav->Next(true));
     ASSERT_NE(Download(b, "2.jpg"), nullptr);
@@ -365,18 +365,18 @@ TEST_F(SlideNavigatorTest, FollowingADownloadTakesTheStoredFiles) {
 TEST_F(SlideNavigatorTest, ScopeTwoAtTheEndOfTheStoreFollowsTheDownload) {
     GalleryC* a = Make("a", {"1.jpg"});
     GalleryC* b = Make("b", {"1.jpg"});
-    nav->SetScope(2);
+    nav->SetScope(NavigatorScope::kNextGallery);
     nav->SetFile(File(b, "1.jpg"));
     ASSERT_NE(Download(a, "2.jpg"), nullptr);
     // State 1: stop.
     EXPECT_FALSE(nav->NextGallery(false));
-    EXPECT_EQ(nav->GetState(), 1);
+    EXPECT_EQ(nav->GetState(), NavigatorState::kNormal);
     // Any other state: switch to following; in scope 2 any stored file qualifies.
-    nav->SetState(3);
+    nav->SetState(static_cast<NavigatorState>(3));
     EXPECT_TRUE(nav->NextGallery(true));
-    EXPECT_EQ(nav->GetState(), 3);
+    EXPECT_EQ(nav->GetState(), static_cast<NavigatorState>(3));
     EXPECT_TRUE(nav->NextGallery(false));
-    EXPECT_EQ(nav->GetState(), 2);
+    EXPECT_EQ(nav->GetState(), NavigatorState::kFollowing);
     EXPECT_EQ(Where(), "a/2.jpg");
 }
 
@@ -431,7 +431,7 @@ protected:
 TEST_F(TemporaryGalleryTest, StepsInsideTheTemporaryGallery) {
     GalleryC* a = Make("a", {"1.jpg"});
     nav->SetFile(File(a, "1.jpg"));
-    nav->SetScope(3);
+    nav->SetScope(NavigatorScope::kWrapStore);
     auto owned = MakeTemporary({"x.jpg", "y.jpg", "z.jpg"});
     GalleryC* temporary = owned.get();
     nav->SetTemporaryGallery(std::move(owned));

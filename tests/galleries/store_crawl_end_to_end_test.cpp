@@ -142,8 +142,8 @@ TEST_F(StoreCrawlEndToEndTest, ACrawlFillsTheGalleryAndASecondStoresNothingNew) 
     EXPECT_EQ(concrete->GetListener().GetStoredFileCount(), 3);
     auto navigator = CreateSlideNavigator();
     ASSERT_TRUE(navigator->SetStore(store.get()));
-    navigator->SetScope(2);
-    navigator->SetState(SlideNavigatorC::kStateFollowing);
+    navigator->SetScope(NavigatorScope::kNextGallery);
+    navigator->SetState(NavigatorState::kFollowing);
     int taken = 0;
     while (navigator->Next(false)) {
         ++taken;

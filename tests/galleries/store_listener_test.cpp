@@ -171,7 +171,7 @@ TEST_F(StoreListenerTest, TheJournalsAreFoldedWhenTheCrawlEndsOrIsStopped) {
 }
 
 TEST_F(StoreListenerTest, StartWithARealCrawler) {
-    auto root = std::make_unique<LinkNodeC>(0, "http://h/page.html", false);
+    auto root = std::make_unique<LinkNodeC>(LinkKind::kAnchor, "http://h/page.html", false);
     EXPECT_TRUE(Target()->StartFromLinkTree(crawler.get(), root.get()));
     EXPECT_TRUE(Listener().IsAttached());
     Target()->Detach(crawler.get());

@@ -184,7 +184,8 @@ TEST_F(IEHookTest, TheFirstNavigationShowsTheBandOncePerUser) {
     EXPECT_EQ(toolbar->shownBands, Lines{kIEHookClassIdText});
     EXPECT_EQ(FirstRun(), "No");
 
-    platform::RegDeleteTree(platform::HKEY_CURRENT_USER, BandContextC::kSettingsKey);
+    ASSERT_EQ(platform::RegDeleteTree(platform::HKEY_CURRENT_USER, BandContextC::kSettingsKey),
+              platform::ERROR_SUCCESS);
     NavigateComplete(band.Get());
     EXPECT_EQ(toolbar->shownBands.size(), 1u);
 

@@ -1,8 +1,10 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 
+#include "platform/base/version_info.h"
 #include "platform/shell/process.h"
 #include "tests/host/registry_dump.h"
 #include "tests/support/scoped_env.h"
@@ -176,6 +178,22 @@ TEST(HostLibraryTest, ExportsTheInterfaceAndNothingOfItsInsides) {
     }
     EXPECT_NE(dlsym(library, "_ZN8platform12GetTickCountEv"), nullptr);  // from the platform
     dlclose(library);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HostLibraryTest, CarriesTheProductsVersionAndItsOwnNames) {
+    platform::VersionInfoC info;
+    ASSERT_TRUE(platform::GetFileVersionInfo(FM_HOSTREL, &info));
+    const std::array<uint16_t, 4> product = {FM_VERSION_MAJOR, FM_VERSION_MINOR, 0, 0};
+    EXPECT_EQ(info.fileVersion, product);
+    EXPECT_EQ(info.productVersion, product);
+    EXPECT_EQ(info.texts["OriginalFilename"], "libhostrel.so");
+    EXPECT_EQ(info.texts["InternalName"], "hostrel");
+    EXPECT_EQ(info.texts["FileDescription"], "Fetchmere toolbar host");
+    EXPECT_EQ(info.texts["ProductName"], "Fetchmere");
 }
 
 }  // namespace

@@ -13,17 +13,24 @@ namespace host_test {
 
 class TestContainerC : public ControlContainerI {
 public:
-    void AddControl(ControlI*) override {}
+    // Controls added are owned, as the toolbar owns them, and deleted when removed.
+    void AddControl(ControlI* control) override { controls.emplace_back(control); }
     void InsertBefore(ControlI*, ControlI*) override {}
     void InsertAfter(ControlI*, ControlI*) override {}
-    void RemoveAll() override { ++removeAllCalls; }
-    void RemoveControl(ControlI*) override {}
+    void RemoveAll() override {
+        ++removeAllCalls;
+        controls.clear();
+    }
+    void RemoveControl(ControlI* control) override {
+        std::erase_if(controls, [control](const auto& held) { return held.get() == control; });
+    }
     void FindByCommandId(const char*, ControlPointerSetC*) override {}
     void FindByText(platform::CStringC, ControlPointerSetC*) override {}
     void FindByBitmapId(int, ControlPointerSetC*) override {}
     void GetAll(ControlPointerSetC*) override {}
 
     int removeAllCalls = 0;
+    std::vector<std::unique_ptr<ControlI>> controls;
 };
 
 class TestToolBarC : public ToolBarI {

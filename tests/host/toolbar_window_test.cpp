@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -23,20 +24,28 @@
 #include "platform/base/module.h"
 #include "platform/registry/scoped_key.h"
 #include "platform/ui/bitmap.h"
+#include "platform/ui/caret.h"
 #include "platform/ui/check_list_box.h"
 #include "platform/ui/combo_box.h"
+#include "platform/ui/custom_draw.h"
 #include "platform/ui/device_context.h"
 #include "platform/ui/dialog_items.h"
 #include "platform/ui/dialog_messages.h"
 #include "platform/ui/edit.h"
+#include "platform/ui/focus.h"
+#include "platform/ui/font.h"
 #include "platform/ui/image_list.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/rebar.h"
 #include "platform/ui/scripted_ui_agent.h"
+#include "platform/ui/system_colors.h"
+#include "platform/ui/system_metrics.h"
+#include "platform/ui/text_metrics.h"
 #include "platform/ui/toolbar.h"
 #include "platform/ui/ui_agent.h"
 #include "platform/ui/user_input.h"
 #include "platform/ui/virtual_keys.h"
+#include "platform/ui/window_geometry.h"
 #include "platform/ui/window_print.h"
 #include "platform/xml/xml_node.h"
 #include "tests/host/plugin_folder.h"
@@ -168,6 +177,63 @@ constexpr char kPrintedLayout[] =
     "<bogus command=\"Test.Hello\"/>"
     "<button command=\"Test.Plain\" caption=\"Hidden\" disabled=\"1\"/>"
     "<button command=\"Test.Plain\" caption=\"Stretch\" auto-size=\"yes\"/>";
+
+TEST_F(ToolBarWindowTest, ButtonsOfAnotherHeightThanTheBandsAreMadeOnceMore) {
+    const struct {
+        const char* layout;
+        int height;
+        int inserts;
+    } cases[] = {
+        {"<separator/>", 21, 2},  // no images yet: the buttons are 21 high
+        {"<button command=\"Test.Hello\" caption=\"Image\" image=\"210\"/>", 22, 1},
+    };
+    for (const auto& c : cases) {
+        ToolBarWindowC* toolbar = Build(c.layout);
+        ASSERT_NE(toolbar, nullptr) << c.layout;
+        const platform::WindowHandle window = toolbar->GetWnd();
+        EXPECT_EQ(
+            platform::SizeFromParam(platform::SendMessage(window, platform::TB_GETBUTTONSIZE, 0, 0))
+                .cy,
+            c.height);
+        int inserts = 0;
+        int deletes = 0;
+        auto previous = std::make_shared<platform::WindowProc>();
+        *previous = platform::SetWindowProc(
+            window, [&inserts, &deletes, previous](platform::WindowHandle at, uint32_t message,
+                                                   uintptr_t wParam, intptr_t lParam) {
+                inserts += message == platform::TB_INSERTBUTTON ? 1 : 0;
+                deletes += message == platform::TB_DELETEBUTTON ? 1 : 0;
+                return (*previous)(at, message, wParam, lParam);
+            });
+        const std::string before = Buttons(toolbar);
+        auto* added = new ButtonControlC(context_->GetCommand("Test.Plain"), "Added");
+        toolbar->AddControl(added);
+        EXPECT_EQ(inserts, c.inserts) << c.layout;
+        EXPECT_EQ(deletes, c.inserts - 1) << c.layout;
+        EXPECT_EQ(Buttons(toolbar), before + std::to_string(added->GetId()) + " ") << c.layout;
+        platform::SetWindowProc(window, *previous);
+    }
+}
+
+TEST_F(ToolBarWindowTest, ASettingsChangeLaysTheControlsOutAgain) {
+    ToolBarWindowC* toolbar =
+        Build("<button command=\"Test.Hello\" caption=\"Wide\"/><separator/>");
+    ASSERT_NE(toolbar, nullptr);
+    ControlPointerSetC found;
+    toolbar->FindByText("Wide", &found);
+    ASSERT_EQ(found.GetSize(), 1);
+    const auto width = [&] {
+        platform::RectC rect;
+        platform::SendMessage(toolbar->GetWnd(), platform::TB_GETITEMRECT, 0,
+                              reinterpret_cast<intptr_t>(&rect));
+        return rect.Width();
+    };
+    const int before = width();
+    found[0]->SetWidth(before + 40);
+    EXPECT_EQ(width(), before) << "a new width alone lays out nothing";
+    platform::SendMessage(toolbar->GetWnd(), platform::WM_SETTINGCHANGE, 0, 0);
+    EXPECT_EQ(width(), before + 40);
+}
 
 TEST_F(ToolBarWindowTest, PrintsTheToolbarBuiltFromALayout) {
     ToolBarWindowC* toolbar = Build(kPrintedLayout);
@@ -724,7 +790,20 @@ TEST_F(ToolBarWindowTest, AnEditFieldUpdatesAndAppliesItsCommandsText) {
     context_->GetCommand("Test.Hello")->DoExecute();
     EXPECT_EQ(platform::GetWindowText(shown), "executed 1 in state 1");
     EXPECT_NE(platform::GetWindowStyle(shown) & platform::ES_READONLY, 0u);
+
+    // A click gives it the focus and with it a caret; the mouse pointer over it takes the
+    // caret away. Over the read-only field, the caret of the edit that has the focus stays.
+    platform::SetFocus(shown);
+    EXPECT_EQ(platform::GetCaretWindow(), shown);
+    platform::SendMessage(shown, platform::WM_SETCURSOR, reinterpret_cast<uintptr_t>(shown), 0);
+    EXPECT_EQ(platform::GetCaretWindow(), nullptr);
+    platform::SetFocus(edit->GetWnd());
+    EXPECT_EQ(platform::GetCaretWindow(), edit->GetWnd());
+    EXPECT_TRUE(platform::IsCaretShown());
+    platform::SendMessage(shown, platform::WM_SETCURSOR, reinterpret_cast<uintptr_t>(shown), 0);
+    EXPECT_EQ(platform::GetCaretWindow(), edit->GetWnd());
     toolbar->RemoveControl(edit);
+    EXPECT_EQ(platform::GetCaretWindow(), nullptr) << "the caret goes with its window";
 }
 
 }  // namespace
@@ -807,6 +886,126 @@ TEST_F(ToolBarWindowTest, AFixedListFollowsItsCommandAndAppliesTheChosenItem) {
     EXPECT_EQ(command.applied, std::vector<std::string>{"Dogs"});
     EXPECT_EQ(command.cancels, 1) << "a choice is no cancel";
     EXPECT_EQ(Selection(combo), 2) << "the command's selection is shown";
+    toolbar->RemoveControl(control);
+}
+
+TEST_F(ToolBarWindowTest, TheOpenListIsAsWideAsItsWidestItemAndAsHighAsItsItems) {
+    const std::string wide = "A name far wider than the box itself, and then some more";
+    const struct {
+        int items;
+        bool capped;
+    } cases[] = {{3, false}, {40, true}};
+    for (const auto& c : cases) {
+        ToolBarWindowC* toolbar = Build("<separator/>");
+        ASSERT_NE(toolbar, nullptr);
+        ListCommandC command;
+        for (int item = 3; item < c.items; ++item) {
+            AddCmdItem(&command, item + 1 == c.items ? wide.c_str() : "More", -1);
+        }
+        auto* control = new ComboBoxControlC(&command);
+        control->SetFlags(static_cast<int>(kControlFixedList));
+        control->SetWidth(100);
+        toolbar->AddControl(control);
+        const platform::WindowHandle combo = control->GetWnd();
+        ASSERT_NE(combo, nullptr);
+        EXPECT_EQ(
+            platform::SendMessage(combo, platform::CB_GETITEMHEIGHT, static_cast<uintptr_t>(-1), 0),
+            16);
+        platform::PressKey(combo, platform::VK_DOWN);
+        platform::PumpPendingMessages();
+        ASSERT_NE(platform::SendMessage(combo, platform::CB_GETDROPPEDSTATE, 0, 0), 0);
+        EXPECT_EQ(platform::SendMessage(combo, platform::CB_GETITEMHEIGHT, 0, 0), 13);
+
+        platform::LogFontC font;
+        ASSERT_TRUE(
+            platform::GetFontInfo(reinterpret_cast<platform::FontHandle>(
+                                      platform::SendMessage(combo, platform::WM_GETFONT, 0, 0)),
+                                  &font));
+        const int widest = platform::TextWidth(font, c.capped ? wide : "Birds");
+        const int frame = platform::GetSystemMetrics(platform::SM_CXVSCROLL) +
+                          2 * platform::GetSystemMetrics(platform::SM_CXEDGE);
+        EXPECT_EQ(platform::SendMessage(combo, platform::CB_GETDROPPEDWIDTH, 0, 0),
+                  std::max(widest + frame, platform::GetWindowRect(combo).Width()));
+        platform::RectC list;
+        platform::SendMessage(combo, platform::CB_GETDROPPEDCONTROLRECT, 0,
+                              reinterpret_cast<intptr_t>(&list));
+        const int lines = c.items * platform::MeasureFont(font).height + 4;
+        EXPECT_EQ(list.Height(), c.capped ? 256 : lines) << c.items;
+        EXPECT_EQ(lines > 256, c.capped) << "each case is on its side of the cap";
+        platform::PressKey(combo, platform::VK_ESCAPE);
+        platform::PumpPendingMessages();
+        toolbar->RemoveControl(control);
+    }
+}
+
+TEST_F(ToolBarWindowTest, TheComboBoxDrawsItsItemsTheSelectedOneHighlighted) {
+    ToolBarWindowC* toolbar = Build("<separator/>");
+    ASSERT_NE(toolbar, nullptr);
+    ListCommandC command;
+    auto* control = new ComboBoxControlC(&command);
+    control->SetFlags(static_cast<int>(kControlFixedList));
+    control->SetWidth(100);
+    toolbar->AddControl(control);
+    const platform::WindowHandle combo = control->GetWnd();
+    ASSERT_NE(combo, nullptr);
+    platform::PressKey(combo, platform::VK_DOWN);
+    platform::PumpPendingMessages();
+    ASSERT_NE(platform::SendMessage(combo, platform::CB_GETDROPPEDSTATE, 0, 0), 0);
+
+    // The field and the open list drawn into a context as the screen would show them.
+    const platform::RectC window = platform::GetWindowRect(combo);
+    platform::RectC list;
+    platform::SendMessage(combo, platform::CB_GETDROPPEDCONTROLRECT, 0,
+                          reinterpret_cast<intptr_t>(&list));
+    const platform::BitmapHandle bitmap = platform::CreateBitmap(
+        std::max(window.Width(), list.Width()), window.Height() + list.Height());
+    const platform::DcHandle dc = platform::CreateCompatibleDC(nullptr);
+    platform::SelectBitmap(dc, bitmap);
+    platform::SendMessage(combo, platform::WM_PRINTCLIENT, reinterpret_cast<uintptr_t>(dc), 0);
+    const platform::ColorRef highlight = platform::GetSysColor(platform::COLOR_HIGHLIGHT);
+    const platform::ColorRef background = platform::GetSysColor(platform::COLOR_WINDOW);
+    // The focused field shows the selection highlighted; in the list, the selected item is.
+    EXPECT_EQ(platform::GetPixel(dc, 5, 5), highlight);
+    const int item =
+        static_cast<int>(platform::SendMessage(combo, platform::CB_GETITEMHEIGHT, 0, 0));
+    ASSERT_EQ(item, 13);
+    for (int index = 0; index < 3; ++index) {
+        EXPECT_EQ(platform::GetPixel(dc, 5, window.Height() + index * item + item / 2),
+                  index == 1 ? highlight : background)
+            << index;
+    }
+    platform::DeleteDC(dc);
+    platform::DeleteBitmap(bitmap);
+    platform::PressKey(combo, platform::VK_ESCAPE);
+    platform::PumpPendingMessages();
+    toolbar->RemoveControl(control);
+}
+
+TEST_F(ToolBarWindowTest, AnEditFieldThatMovesKeepsItsTextAndSelection) {
+    ToolBarWindowC* toolbar = Build("<separator/>");
+    ASSERT_NE(toolbar, nullptr);
+    RecordingCommandC command;
+    command.SetText("Cats and dogs");
+    auto* control = new ComboBoxControlC(&command);
+    control->SetWidth(100);
+    toolbar->AddControl(control);
+    platform::PumpPendingMessages();
+    const platform::WindowHandle combo = control->GetWnd();
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(platform::GetWindowText(combo), "Cats and dogs");
+    platform::SendMessage(combo, platform::CB_SETEDITSEL, 0, 5 | (8 << 16));
+    const platform::RectC before = platform::GetWindowRect(combo);
+    control->SetWidth(140);
+    platform::SendMessage(toolbar->GetWnd(), platform::WM_SETTINGCHANGE, 0, 0);
+    EXPECT_NE(platform::GetWindowRect(combo).Width(), before.Width()) << "it moved";
+    uint32_t start = 0;
+    uint32_t end = 0;
+    platform::SendMessage(combo, platform::CB_GETEDITSEL, reinterpret_cast<uintptr_t>(&start),
+                          reinterpret_cast<intptr_t>(&end));
+    EXPECT_EQ(platform::GetWindowText(combo), "Cats and dogs");
+    EXPECT_EQ(start, 5u);
+    EXPECT_EQ(end, 8u);
+    EXPECT_EQ(command.GetText().Str(), "Cats and dogs");
     toolbar->RemoveControl(control);
 }
 

@@ -22,6 +22,7 @@
 #include "platform/ui/window_geometry.h"
 #include "platform/ui/window_print.h"
 #include "tests/manager/fake_item.h"
+#include "tests/support/registry_refusal.h"
 
 namespace {
 
@@ -60,7 +61,8 @@ protected:
     void Open(uint32_t activeTab = 0, bool storeTab = false) {
         SetDownloadManagerRegistryKey(kProductKey);
         if (storeTab) {
-            RegWriteDword(platform::HKEY_CURRENT_USER, kProductKey, "ActiveTab", activeTab);
+            ASSERT_TRUE(
+                RegWriteDword(platform::HKEY_CURRENT_USER, kProductKey, "ActiveTab", activeTab));
         }
         CreateDownloadManager("Fetchmere", DownloadManagerTimingC{1, 1});
         manager = GetDownloadManager();
@@ -219,10 +221,24 @@ TEST_F(DlgDownloadManagerTest, TextsTypedButNeverLeftAreSavedClamped) {
     EXPECT_EQ(Reg("ReceiveTimeout"), "1");
 }
 
+// Options the registry refused are not forgotten: the next save writes them.
+TEST_F(DlgDownloadManagerTest, OptionsThatCouldNotBeSavedAreSavedByTheNextSave) {
+    Open(4, true);
+    TypeInto(DlgDownloadManagerC::kConnectionsTotalEdit, "50");
+    {
+        const test_support::RegistryRefusalC refusal(platform::RegHive::kCurrentUser);
+        ASSERT_TRUE(refusal.IsActive());
+        ChooseTab(DlgDownloadManagerC::kDownloads);
+        EXPECT_EQ(Reg("ConnectionsTotal"), "");
+    }
+    ChooseTab(DlgDownloadManagerC::kFiles);
+    EXPECT_EQ(Reg("ConnectionsTotal"), "50");
+}
+
 TEST_F(DlgDownloadManagerTest, StoredOptionsAreShownAndBadOnesTakeTheirDefaults) {
-    RegWriteString(platform::HKEY_CURRENT_USER, kProductKey, "BufferSize", "250");
-    RegWriteString(platform::HKEY_CURRENT_USER, kProductKey, "ConnectionsTotal", "0");
-    RegWriteString(platform::HKEY_CURRENT_USER, kProductKey, "ReceiveTimeout", "30");
+    ASSERT_TRUE(RegWriteString(platform::HKEY_CURRENT_USER, kProductKey, "BufferSize", "250"));
+    ASSERT_TRUE(RegWriteString(platform::HKEY_CURRENT_USER, kProductKey, "ConnectionsTotal", "0"));
+    ASSERT_TRUE(RegWriteString(platform::HKEY_CURRENT_USER, kProductKey, "ReceiveTimeout", "30"));
     Open(4, true);
     EXPECT_EQ(Text(DlgDownloadManagerC::kBufferSizeEdit), "250");
     EXPECT_EQ(Text(DlgDownloadManagerC::kConnectionsTotalEdit), "8");

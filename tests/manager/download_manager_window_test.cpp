@@ -199,7 +199,7 @@ TEST_F(DownloadManagerWindowTest, TwoDownloadsShowInTheGridsAndStatisticsWhileTh
 }
 
 TEST_F(DownloadManagerWindowTest, PauseChangeTheConnectionsWhilePausedResumeAndStopAll) {
-    RegWriteString(platform::HKEY_CURRENT_USER, kProductKey, "ConnectionsTotal", "1");
+    ASSERT_TRUE(RegWriteString(platform::HKEY_CURRENT_USER, kProductKey, "ConnectionsTotal", "1"));
     auto server = http_crawl_fixture::StartServer("127.0.0.1");
     ASSERT_TRUE(server);
     ServeSite(server.get(), 8, 40);
@@ -284,7 +284,7 @@ TEST_F(DownloadManagerWindowTest, PauseChangeTheConnectionsWhilePausedResumeAndS
 }
 
 TEST_F(DownloadManagerWindowTest, StoppingAFileEndsItsTransferOnTheJobsThread) {
-    RegWriteString(platform::HKEY_CURRENT_USER, kProductKey, "ConnectionsTotal", "1");
+    ASSERT_TRUE(RegWriteString(platform::HKEY_CURRENT_USER, kProductKey, "ConnectionsTotal", "1"));
     auto server = http_crawl_fixture::StartServer("127.0.0.1");
     ASSERT_TRUE(server);
     ServeSite(server.get(), 3, 60);
@@ -304,8 +304,8 @@ TEST_F(DownloadManagerWindowTest, StoppingAFileEndsItsTransferOnTheJobsThread) {
 }
 
 TEST_F(DownloadManagerWindowTest, AStoredAlwaysOnTopAndTabAreAppliedWhenTheWindowOpens) {
-    RegWriteDword(platform::HKEY_CURRENT_USER, kProductKey, "AlwaysOnTop", 1);
-    RegWriteDword(platform::HKEY_CURRENT_USER, kProductKey, "ActiveTab", 3);
+    ASSERT_TRUE(RegWriteDword(platform::HKEY_CURRENT_USER, kProductKey, "AlwaysOnTop", 1));
+    ASSERT_TRUE(RegWriteDword(platform::HKEY_CURRENT_USER, kProductKey, "ActiveTab", 3));
     OpenWindow();
     ASSERT_TRUE(WaitUntil([&] { return GetDownloadManagerWindow() == window; }));
     EXPECT_EQ(

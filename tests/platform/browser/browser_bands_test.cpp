@@ -4,16 +4,21 @@
 
 #include <cstring>
 #include <filesystem>
+#include <memory>
 
+#include "platform/base/event.h"
 #include "platform/base/messages.h"
+#include "platform/base/wait.h"
 #include "platform/browser/browser_bars.h"
 #include "platform/browser/browser_services.h"
+#include "platform/browser/browser_window_list.h"
 #include "platform/browser/new_browser.h"
 #include "platform/browser/web_browser.h"
 #include "platform/com/class_factory.h"
 #include "platform/com/in_process_server.h"
 #include "platform/registry/registry.h"
 #include "platform/registry/scoped_key.h"
+#include "platform/ui/focus.h"
 #include "platform/ui/rebar.h"
 #include "platform/ui/window.h"
 #include "tests/platform/browser/browser_test_support.h"
@@ -223,6 +228,63 @@ TEST_F(BrowserBandsTest, TheSiteGivesTheRebarTheBrowserAndKeepsTrackOfTheFocus) 
     browser->Quit();
 }
 
+TEST_F(BrowserBandsTest, TheWindowsLoopOffersKeysToTheFocusedBandAndTabMovesTheFocus) {
+    RegisterToolbar(kTestBand, FM_TEST_BAND);
+    // A window on a thread of its own, running its own message loop, as the browser program's.
+    std::unique_ptr<browser_test::ThreadRunnerC> runner;
+    const std::unique_ptr<EventC> ready = EventC::Create(EventC::ResetMode::kManual, false);
+    BrowserWindowListC::SetOpenedHandler([&](WebBrowserC& browser) {
+        BrowserBandsC::Load(browser);
+        runner = std::make_unique<browser_test::ThreadRunnerC>();
+        ready->Set();
+    });
+    const WindowHandle frame = BrowserWindowListC::Open(browser_test::FixtureAddress("plain.htm"));
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(WaitForObject(*ready, 30000));
+    BrowserWindowListC::SetOpenedHandler({});
+    WindowHandle view = nullptr;
+    WindowHandle band = nullptr;
+    runner->Run([&] {
+        const ComPtrC<WebBrowserC> browser = BrowserWindowListC::GetBrowser(frame);
+        view = browser->GetViewWindow();
+        band = FindWindowEx(browser->GetRebarWindow(), nullptr, "Static", "Test band");
+    });
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(band, nullptr);
+    const size_t before = Log().size();
+    // Keys posted to the window's thread, then a mark that runs once the loop has taken them.
+    const auto keys = [&](WindowHandle to, std::initializer_list<uintptr_t> pressed) {
+        for (const uintptr_t key : pressed) {
+            PostMessage(to, WM_KEYDOWN, key, 1);
+        }
+        const std::unique_ptr<EventC> done = EventC::Create(EventC::ResetMode::kManual, false);
+        runner->Post([&done] { done->Set(); });
+        EXPECT_TRUE(WaitForObject(*done, 30000));
+    };
+    WindowHandle focus = nullptr;
+    const auto focused = [&] {
+        runner->Run([&] { focus = GetFocus(); });
+        return focus;
+    };
+
+    // In the page, F5 is the browser's; Tab activates the band, which takes the focus.
+    keys(view, {0x74, 0x09});
+    EXPECT_EQ(focused(), band);
+    // With the focus in the band, the band is offered every key first; what it leaves is the
+    // browser's, and Tab that it leaves takes the focus back to the page.
+    keys(band, {0x08, 0x41, 0x09});
+    EXPECT_EQ(focused(), view);
+    // Back in the page, keys are no band's.
+    keys(view, {0x08});
+    const std::vector<std::string> log = Log();
+    EXPECT_EQ(std::vector<std::string>(log.begin() + static_cast<ptrdiff_t>(before), log.end()),
+              (std::vector<std::string>{
+                  "UIActivateIO on by key 9", "TranslateAcceleratorIO 256 key 8 taken",
+                  "TranslateAcceleratorIO 256 key 65", "TranslateAcceleratorIO 258 key 97",
+                  "TranslateAcceleratorIO 256 key 9", "UIActivateIO off"}));
+    ASSERT_EQ(BrowserWindowListC::Quit(frame), S_OK);
+}
+
 TEST_F(BrowserBandsTest, ShowBrowserBarTakesClassIdsOnly) {
     ComPtrC<WebBrowserC> browser = OpenWindow();
     EXPECT_EQ(browser->ShowBrowserBar("Download", true), E_INVALIDARG);
@@ -249,7 +311,9 @@ TEST_F(BrowserBandsTest, ClassesThatCannotBeMadeGetNoBand) {
     };
     for (const CaseC& test : cases) {
         SCOPED_TRACE(test.what);
-        RegDeleteTree(HKEY_CLASSES_ROOT, std::string("CLSID\\") + kOtherClass);
+        const LSTATUS cleared =
+            RegDeleteTree(HKEY_CLASSES_ROOT, std::string("CLSID\\") + kOtherClass);
+        ASSERT_TRUE(cleared == ERROR_SUCCESS || cleared == ERROR_FILE_NOT_FOUND) << cleared;
         SetString(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Internet Explorer\\Toolbar",
                   kOtherClass, "Other");
         if (!test.library.empty()) {

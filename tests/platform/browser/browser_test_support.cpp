@@ -1,9 +1,12 @@
 #include "tests/platform/browser/browser_test_support.h"
 
 #include <chrono>
+#include <memory>
 #include <thread>
 
+#include "platform/base/message.h"
 #include "platform/base/messages.h"
+#include "platform/ui/window.h"
 
 namespace browser_test {
 
@@ -80,6 +83,46 @@ std::string FixturePath(const std::string& name) {
 
 std::string FixtureAddress(const std::string& name) {
     return "file://" + FixturePath(name);
+}
+
+namespace {
+
+constexpr uint32_t kRunSent = platform::WM_APP + 0x100;
+constexpr uint32_t kRunPosted = platform::WM_APP + 0x101;
+
+intptr_t RunnerProc(platform::WindowHandle window, uint32_t message, uintptr_t wParam,
+                    intptr_t lParam) {
+    if (message == kRunSent) {
+        (*reinterpret_cast<const std::function<void()>*>(lParam))();
+        return 0;
+    }
+    if (message == kRunPosted) {
+        const std::unique_ptr<std::function<void()>> function(
+            reinterpret_cast<std::function<void()>*>(lParam));
+        (*function)();
+        return 0;
+    }
+    return platform::DefWindowProc(window, message, wParam, lParam);
+}
+
+}  // namespace
+
+ThreadRunnerC::ThreadRunnerC() {
+    static const bool registered = platform::RegisterWindowClass("FmTestThreadRunner", &RunnerProc);
+    platform::WindowParamsC params;
+    params.className = "FmTestThreadRunner";
+    window_ = registered ? platform::CreateWindow(params) : nullptr;
+}
+
+void ThreadRunnerC::Run(const std::function<void()>& function) const {
+    platform::SendMessage(window_, kRunSent, 0, reinterpret_cast<intptr_t>(&function));
+}
+
+void ThreadRunnerC::Post(std::function<void()> function) const {
+    auto* posted = new std::function<void()>(std::move(function));
+    if (!platform::PostMessage(window_, kRunPosted, 0, reinterpret_cast<intptr_t>(posted))) {
+        delete posted;
+    }
 }
 
 }  // namespace browser_test

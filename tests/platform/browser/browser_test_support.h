@@ -57,6 +57,23 @@ void PumpPending();
 // Whether the browser's ready state is complete.
 bool IsComplete(platform::WebBrowserI* browser);
 
+// Runs functions on the thread that made it (through a hidden window of that thread), for
+// tests that act on a browser window running on a thread of its own.
+class ThreadRunnerC {
+public:
+    // On the thread to run on.
+    ThreadRunnerC();
+
+    // Any thread: runs the function there and returns once it has run (messages sent to the
+    // calling thread meanwhile are handled).
+    void Run(const std::function<void()>& function) const;
+    // Any thread: the function runs there after the messages posted to that thread before it.
+    void Post(std::function<void()> function) const;
+
+private:
+    platform::WindowHandle window_ = nullptr;
+};
+
 // The path of a page of tests/fixtures/browser, and its "file:" address.
 std::string FixturePath(const std::string& name);
 std::string FixtureAddress(const std::string& name);

@@ -1,17 +1,20 @@
 // A band library for the tests of band hosting: its one class makes a band whose window is a
 // "Static" child of the site's window. What the band is told goes, one line each, to the file
-// that FM_TEST_BAND_LOG names.
+// that FM_TEST_BAND_LOG names. As an input object it takes the focus when activated and takes
+// Backspace while it has the focus.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "platform/browser/browser_services.h"
 #include "platform/browser/desk_band.h"
+#include "platform/browser/input_object.h"
 #include "platform/browser/web_browser_interface.h"
 #include "platform/com/class_factory.h"
 #include "platform/com/com_object.h"
 #include "platform/com/object_with_site.h"
 #include "platform/com/service_provider.h"
+#include "platform/ui/focus.h"
 #include "platform/ui/window.h"
 
 namespace {
@@ -31,8 +34,8 @@ void Log(const std::string& line) {
     }
 }
 
-class TestBandC final
-    : public platform::ComObjectC<platform::ObjectWithSiteI, platform::DeskBandI> {
+class TestBandC final : public platform::ComObjectC<platform::ObjectWithSiteI, platform::DeskBandI,
+                                                    platform::InputObjectI> {
 public:
     platform::HRESULT SetSite(platform::UnknownI* site) override {
         if (site == nullptr) {
@@ -104,6 +107,28 @@ public:
         info->title = "";
         info->modeFlags = platform::DBIMF_USECHEVRON;
         return platform::S_OK;
+    }
+
+    platform::HRESULT UIActivateIO(bool activate, const platform::MessageC* message) override {
+        Log(std::string("UIActivateIO ") + (activate ? "on" : "off") +
+            (message != nullptr ? " by key " + std::to_string(message->wParam) : ""));
+        if (activate) {
+            platform::SetFocus(window_);
+            if (const auto site = site_.As<platform::InputObjectSiteI>()) {
+                site->OnFocusChangeIS(static_cast<platform::DeskBandI*>(this), true);
+            }
+        }
+        return platform::S_OK;
+    }
+    platform::HRESULT HasFocusIO() override {
+        return window_ != nullptr && platform::GetFocus() == window_ ? platform::S_OK
+                                                                     : platform::S_FALSE;
+    }
+    platform::HRESULT TranslateAcceleratorIO(const platform::MessageC* message) override {
+        const bool taken = message->message == platform::WM_KEYDOWN && message->wParam == 0x08;
+        Log("TranslateAcceleratorIO " + std::to_string(message->message) + " key " +
+            std::to_string(message->wParam) + (taken ? " taken" : ""));
+        return taken ? platform::S_OK : platform::S_FALSE;
     }
 
 private:

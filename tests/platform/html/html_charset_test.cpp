@@ -98,6 +98,11 @@ TEST(HtmlCharsetTest, DecodesAsBrowsersDo) {
         {"UTF-16LE: mark dropped, a cut-off character is U+FFFD", std::string("\xFF\xFEx\0y", 5),
          "UTF-16LE", "x\xEF\xBF\xBD"},
         {"a character set the system does not know", "\x80", "x-no-such-set", "\xE2\x82\xAC"},
+        {"UTF-8: U+0000 becomes U+FFFD", std::string("\0\0<p>\0", 6), "UTF-8",
+         "\xEF\xBF\xBD\xEF\xBF\xBD<p>\xEF\xBF\xBD"},
+        {"windows-1252: U+0000 becomes U+FFFD", std::string("\0\xE9", 2), "windows-1252",
+         "\xEF\xBF\xBD\xC3\xA9"},
+        {"UTF-16LE: U+0000 becomes U+FFFD", std::string("\0\0x\0", 4), "UTF-16LE", "\xEF\xBF\xBDx"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(DecodeHtmlBytes(c.bytes, c.charset), c.text) << c.what;

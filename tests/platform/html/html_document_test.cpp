@@ -274,6 +274,27 @@ TEST(HtmlDocumentTest, BrokenAndEmptyPagesParseQuietly) {
     }
 }
 
+// NUL characters never end a page: what follows them is parsed.
+TEST(HtmlDocumentTest, PagesWithNulCharactersParseToTheirEnd) {
+    using namespace std::string_literals;
+    const struct {
+        const char* what;
+        std::string page;
+    } cases[] = {
+        {"NUL bytes first", "\0\0<p>one <a href=a.htm>a</a></p>"s},
+        {"NUL bytes around a \"<\"", "\0\0<\0\0\0<p>one <a href=a.htm>a</a>"s},
+        {"a NUL byte inside the text", "<p>one\0 <a href=a.htm>a</a>"s},
+        {"a byte-order mark, then NUL", "\xEF\xBB\xBF\0<p>one <a href=a.htm>a</a>"s},
+    };
+    for (const auto& c : cases) {
+        auto doc = HtmlDocumentC::Parse(c.page, "http://h/");
+        ASSERT_TRUE(doc) << c.what;
+        EXPECT_EQ(HrefsOf(doc->GetLinks()), std::vector<std::string>{"http://h/a.htm"}) << c.what;
+        ASSERT_TRUE(doc->GetBody()) << c.what;
+        EXPECT_NE(doc->GetBody()->GetInnerText().find("one"), std::string::npos) << c.what;
+    }
+}
+
 TEST(HtmlDocumentTest, ScriptsNeverRunAndNothingIsFetched) {
     auto doc = HtmlDocumentC::Parse(
         "<!DOCTYPE html SYSTEM \"http://127.0.0.1:9/never.dtd\">"

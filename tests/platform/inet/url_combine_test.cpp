@@ -108,6 +108,47 @@ TEST(CombineUrl, GivesHttpAddressesWithoutPathTheRootPath) {
     ExpectCombined("http://h", cases, std::size(cases));
 }
 
+// A reference of no path gives the base's path in its normal form.
+TEST(CombineUrl, AReferenceWithoutPathGivesTheBaseWithoutDotSegments) {
+    const struct {
+        const char* base;
+        const char* reference;
+        const char* expected;
+    } cases[] = {
+        {"http://h/a/./b/../c.htm#top", "", "http://h/a/c.htm"},
+        {"http://h/a/..", "", "http://h/"},
+        {"http://h/./", "", "http://h/"},
+        {"http://h/../../x?q", "", "http://h/x?q"},
+        {"http://h/a/../b?q#f", "?r", "http://h/b?r"},
+        {"http://h/a/./b?q", "#s", "http://h/a/b?q#s"},
+        {"file:///home/u/./v/../w.htm", "", "file:///home/u/w.htm"},
+    };
+    for (const auto& c : cases) {
+        std::string result;
+        ASSERT_TRUE(platform::CombineUrl(c.base, c.reference, &result)) << c.base;
+        EXPECT_EQ(result, c.expected) << c.base << " + \"" << c.reference << "\"";
+    }
+}
+
+// A path that starts with "//" in an address without an authority is written after "/.", so
+// that the address is read back with the same path and no authority.
+TEST(CombineUrl, PutsDotBeforeAPathOfTwoSlashesWithoutAuthority) {
+    const struct {
+        const char* base;
+        const char* reference;
+        const char* expected;
+    } cases[] = {
+        {"https:.///t", "", "https:/.//t"},     {"https:/.//t", "", "https:/.//t"},
+        {"x:/a", "..//b", "x:/.//b"},           {"x:/a", "x:/./..//b?q", "x:/.//b?q"},
+        {"http://h/a", "..//b", "http://h//b"},
+    };
+    for (const auto& c : cases) {
+        std::string result;
+        ASSERT_TRUE(platform::CombineUrl(c.base, c.reference, &result)) << c.base;
+        EXPECT_EQ(result, c.expected) << c.base << " + \"" << c.reference << "\"";
+    }
+}
+
 TEST(CombineUrl, FailsWithoutABaseScheme) {
     std::string result = "unchanged";
     EXPECT_FALSE(platform::CombineUrl("", "/x", &result));

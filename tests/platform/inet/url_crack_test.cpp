@@ -95,6 +95,38 @@ TEST(CrackUrl, RefusesEmptyTextsAndBadPorts) {
     }
 }
 
+// A network host is a name or an IPv6 address in brackets; other schemes keep any host.
+TEST(CrackUrl, RefusesNetworkHostsThatAreNoNameAndNoBracketedAddress) {
+    const struct {
+        const char* url;
+        UrlEscapes escapes;
+        bool cracks;
+        const char* host;
+    } cases[] = {
+        {"http://a:b:/x", kKeep, false, ""},
+        {"https://[::s:/p", kKeep, false, ""},
+        {"https://[::1/p", kKeep, false, ""},
+        {"http://[::s]/p", kKeep, false, ""},
+        {"http://[]/p", kKeep, false, ""},
+        {"http://[::1]x/p", kKeep, false, ""},
+        {"http://a]/p", kKeep, false, ""},
+        {"ftp://u:p@a:b:21/f", kKeep, false, ""},
+        {"http://a%3Ab/p", kDecode, false, ""},
+        {"http://a%3Ab/p", kKeep, true, "a%3Ab"},
+        {"http://[::ffff:127.0.0.1]:8080/p", kKeep, true, "[::ffff:127.0.0.1]"},
+        {"https://[FE80::1]/p", kKeep, true, "[FE80::1]"},
+        {"http://a:/x", kKeep, true, "a"},
+        {"http:///x", kKeep, true, ""},
+        {"file://a:b/x", kKeep, true, "a:b"},
+    };
+    for (const auto& c : cases) {
+        UrlPartsC parts;
+        parts.host = "untouched";
+        EXPECT_EQ(CrackUrl(c.url, c.escapes, {}, &parts), c.cracks) << c.url;
+        EXPECT_EQ(parts.host, c.cracks ? c.host : "untouched") << c.url;
+    }
+}
+
 TEST(CrackUrl, RefusesPartsLongerThanTheirLimits) {
     UrlPartLimitsC limits;
     limits.host = 260;

@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "platform/base/messages.h"
 #include "platform/ui/control_support.h"
 #include "platform/ui/list_box.h"
+#include "platform/ui/owner_draw.h"
+#include "platform/ui/window_geometry.h"
 #include "platform/ui/window_print.h"
 #include "tests/platform/ui/lists_test_parent.h"
 
@@ -50,6 +56,55 @@ TEST(ComboBox, FindsExactlyOrByPrefixIgnoringCase) {
     EXPECT_EQ(combo.SelectString(0, "Moon"), CB_ERR);
     EXPECT_EQ(combo.GetCurSel(), 2);
     EXPECT_TRUE(parent.TakeNotifications().empty());
+}
+
+TEST(ComboBox, AnOwnerDrawnListAsksItsParentToDrawTheFieldAndTheDroppedEntries) {
+    ListsTestParentC parent;
+    std::vector<std::string> drawn;
+    auto previous = std::make_shared<WindowProc>();
+    *previous = SetWindowProc(
+        parent.Window(),
+        [&drawn, previous](WindowHandle window, uint32_t message, uintptr_t wParam,
+                           intptr_t lParam) -> intptr_t {
+            if (message == WM_DRAWITEM) {
+                const auto* item = reinterpret_cast<const DrawItemStructC*>(lParam);
+                drawn.push_back(
+                    std::to_string(item->controlId) + " item " + std::to_string(item->itemId) +
+                    " state " + std::to_string(item->itemState) + " at " +
+                    std::to_string(item->item.left) + "," + std::to_string(item->item.top) + " " +
+                    std::to_string(item->item.Width()) + "x" + std::to_string(item->item.Height()) +
+                    " data " + std::to_string(item->itemData));
+                return 1;
+            }
+            return (*previous)(window, message, wParam, lParam);
+        });
+    ComboBoxC plain = MakeGalleryCombo(parent, CBS_DROPDOWNLIST);
+    plain.ShowDropDown(true);
+    SendMessage(plain.GetWindow(), WM_PAINT, 0, 0);
+    EXPECT_TRUE(drawn.empty()) << "a combo box that is not owner-drawn draws itself";
+
+    ComboBoxC owned(parent.AddChild(
+        "ComboBox", CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS, 7, {10, 20, 110, 120}));
+    for (const char* name : {"One", "Two", "Three"}) {
+        owned.SetItemData(owned.AddString(name), 40);
+    }
+    owned.SetCurSel(1);
+    SendMessage(owned.GetWindow(), WM_PAINT, 0, 0);
+    const std::string field = "7 item 1 state 4096 at 3,3 " +
+                              std::to_string(100 - kComboButtonWidth - 3) + "x" +
+                              std::to_string(owned.GetItemHeight(-1)) + " data 40";
+    EXPECT_EQ(drawn, std::vector<std::string>{field});
+    drawn.clear();
+    owned.ShowDropDown(true);
+    SendMessage(owned.GetWindow(), WM_PAINT, 0, 0);
+    const int top = GetWindowRect(owned.GetWindow()).Height();
+    const int high = owned.GetItemHeight(0);
+    const auto entry = [&](int index, int state) {
+        return "7 item " + std::to_string(index) + " state " + std::to_string(state) + " at 1," +
+               std::to_string(top + index * high) + " 98x" + std::to_string(high) + " data 40";
+    };
+    EXPECT_EQ(drawn,
+              (std::vector<std::string>{field, entry(0, 0), entry(1, ODS_SELECTED), entry(2, 0)}));
 }
 
 TEST(ComboBox, ADropDownListIsChosenFromByClickAndKey) {

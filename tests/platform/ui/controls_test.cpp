@@ -7,10 +7,13 @@
 
 #include "platform/base/messages.h"
 #include "platform/ui/button.h"
+#include "platform/ui/caret.h"
 #include "platform/ui/dialog_messages.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/focus.h"
+#include "platform/ui/font.h"
 #include "platform/ui/static_control.h"
+#include "platform/ui/text_metrics.h"
 #include "platform/ui/user_input.h"
 #include "platform/ui/virtual_keys.h"
 #include "platform/ui/window.h"
@@ -228,6 +231,112 @@ TEST_F(ControlsTest, EditTellsItsParentOfChangesAndFocus) {
                     reinterpret_cast<intptr_t>(&out));
         return out;
     }());
+}
+
+// The lines of a wrapping edit: the text of each, from EM_LINEINDEX.
+std::vector<std::string> EditLines(WindowHandle edit) {
+    const std::string text = GetWindowText(edit);  // ASCII in these cases
+    const auto count = SendMessage(edit, EM_GETLINECOUNT, 0, 0);
+    std::vector<std::string> lines;
+    for (intptr_t line = 0; line < count; ++line) {
+        const intptr_t start = SendMessage(edit, EM_LINEINDEX, line, 0);
+        const intptr_t next = line + 1 < count ? SendMessage(edit, EM_LINEINDEX, line + 1, 0)
+                                               : static_cast<intptr_t>(text.size());
+        lines.push_back(text.substr(start, next - start));
+    }
+    EXPECT_EQ(-1, SendMessage(edit, EM_LINEINDEX, count, 0));
+    return lines;
+}
+
+int32_t BreakAnywhere(const char32_t*, int32_t current, int32_t, int32_t) {
+    return current;
+}
+
+TEST_F(ControlsTest, MultiLineEditWrapsWhereTheWordBreakProcedureSays) {
+    LogFontC font;
+    ASSERT_TRUE(GetFontInfo(GetDefaultGuiFont(), &font));
+    const int32_t width = 100;  // the client width of the controls made here
+    const std::string words = "one two three four five six seven eight nine ten";
+
+    // By default after the blank that ends the last word that fits; every line but the last
+    // fits, and would not with the next word.
+    const WindowHandle wrapping = Make("Edit", 1, ES_MULTILINE | ES_READONLY, words);
+    const std::vector<std::string> lines = EditLines(wrapping);
+    ASSERT_GT(lines.size(), 2u);
+    for (size_t i = 0; i + 1 < lines.size(); ++i) {
+        EXPECT_EQ(' ', lines[i].back()) << lines[i];
+        EXPECT_LE(TextWidth(font, lines[i].substr(0, lines[i].size() - 1)), width) << lines[i];
+        const std::string next = lines[i + 1].substr(0, lines[i + 1].find(' '));
+        EXPECT_GT(TextWidth(font, lines[i] + next), width) << lines[i];
+    }
+    EXPECT_EQ(words, [&] {
+        std::string joined;
+        for (const std::string& line : lines) {
+            joined += line;
+        }
+        return joined;
+    }());
+
+    // With a procedure that breaks anywhere, each line is as long as fits.
+    SendMessage(wrapping, EM_SETWORDBREAKPROC, 0, reinterpret_cast<intptr_t>(&BreakAnywhere));
+    EXPECT_EQ(reinterpret_cast<intptr_t>(&BreakAnywhere),
+              SendMessage(wrapping, EM_GETWORDBREAKPROC, 0, 0));
+    const std::vector<std::string> anywhere = EditLines(wrapping);
+    for (size_t i = 0; i + 1 < anywhere.size(); ++i) {
+        EXPECT_LE(TextWidth(font, anywhere[i]), width) << anywhere[i];
+        EXPECT_GT(TextWidth(font, anywhere[i] + anywhere[i + 1][0]), width) << anywhere[i];
+    }
+    EXPECT_LT(anywhere.size(), lines.size() + 1);
+    EXPECT_NE(anywhere, lines);
+
+    // A word longer than a line breaks where it does not fit; hard breaks stay; an edit that
+    // scrolls sideways and a one-line edit never wrap; the print shows where lines start.
+    const std::string longWord(40, 'w');
+    const WindowHandle word = Make("Edit", 2, ES_MULTILINE, longWord + "\r\nx");
+    const std::vector<std::string> wordLines = EditLines(word);
+    ASSERT_GE(wordLines.size(), 3u);
+    EXPECT_LE(TextWidth(font, wordLines[0]), width);
+    EXPECT_GT(TextWidth(font, wordLines[0] + "w"), width);
+    EXPECT_EQ("\r\n",
+              wordLines[wordLines.size() - 2].substr(wordLines[wordLines.size() - 2].size() - 2));
+    EXPECT_EQ("x", wordLines.back());
+    std::string starts = "lines at";
+    size_t start = 0;
+    for (const std::string& line : wordLines) {
+        starts += " " + std::to_string(start);
+        start += line.size();
+    }
+    std::string print;
+    const std::string indent;
+    SendMessage(word, WM_FM_DESCRIBE, reinterpret_cast<uintptr_t>(&indent),
+                reinterpret_cast<intptr_t>(&print));
+    EXPECT_EQ("selection 0-0\n" + starts + "\n", print);
+    EXPECT_EQ(1, SendMessage(Make("Edit", 3, ES_MULTILINE | ES_AUTOHSCROLL, words), EM_GETLINECOUNT,
+                             0, 0));
+    EXPECT_EQ(1, SendMessage(Make("Edit", 4, 0, words), EM_GETLINECOUNT, 0, 0));
+}
+
+TEST_F(ControlsTest, TheFocusedEditOwnsTheThreadsCaret) {
+    const WindowHandle first = Make("Edit", 1, 0);
+    const WindowHandle second = Make("Edit", 2, 0);
+    EXPECT_EQ(GetCaretWindow(), nullptr);
+    SetFocus(first);
+    EXPECT_EQ(GetCaretWindow(), first);
+    EXPECT_TRUE(IsCaretShown());
+    // Hiding counts: as many shows as hides bring it back.
+    EXPECT_TRUE(HideCaret(first));
+    EXPECT_TRUE(HideCaret(nullptr));
+    EXPECT_TRUE(ShowCaret(first));
+    EXPECT_FALSE(IsCaretShown());
+    EXPECT_TRUE(ShowCaret(first));
+    EXPECT_TRUE(IsCaretShown());
+    EXPECT_FALSE(ShowCaret(second)) << "not its caret";
+    SetFocus(second);
+    EXPECT_EQ(GetCaretWindow(), second);
+    EXPECT_TRUE(DestroyCaret());
+    EXPECT_FALSE(DestroyCaret());
+    EXPECT_FALSE(IsCaretShown());
+    EXPECT_FALSE(CreateCaret(nullptr, 1, 10));
 }
 
 TEST_F(ControlsTest, StaticNotifiesOnlyWithItsNotifyStyle) {

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/util/log_file.h"
 #include "engine/util/registry_values.h"
+#include "tests/support/registry_refusal.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/scratch_dir.h"
 
@@ -15,7 +17,7 @@ using platform::HKEY_CLASSES_ROOT;
 using platform::HKEY_CURRENT_USER;
 using platform::HKEY_LOCAL_MACHINE;
 
-constexpr uint32_t kNt6 = 5;
+constexpr WindowsVersionClass kNt6 = WindowsVersionClass::kNt6;
 
 class InstallProductTest : public ::testing::Test {
 protected:
@@ -64,10 +66,31 @@ TEST_F(InstallProductTest, GrantsReadToTheInstalledFilesAndEntersTheBroker) {
     EXPECT_EQ(RegReadDword(HKEY_CURRENT_USER, "Software\\Tervik", "InstallerRunning"), 0u);
 }
 
+TEST_F(InstallProductTest, ABrokerPolicyTheRegistryRefusesIsLogged) {
+    ASSERT_TRUE(
+        RegWriteString(HKEY_CLASSES_ROOT, setup::kHostServerKey, "", "/opt/f/libhostrel.so"));
+    ASSERT_TRUE(RegWriteString(HKEY_LOCAL_MACHINE, setup::kBrokerPolicyKey, "AppPath", "/old"));
+    const test_support::RegistryRefusalC refusal(platform::RegHive::kLocalMachine);
+    ASSERT_TRUE(refusal.IsActive());
+    const std::string log = dir_.File("fetchmere.log");
+    ASSERT_TRUE(OpenLog(log));
+    setup::InstallProduct(nullptr, kNt6);
+    CloseLog();
+    const std::string text = test_support::ReadFile(log);
+    EXPECT_NE(text.find(std::string("Registry value AppPath of ") + setup::kBrokerPolicyKey +
+                        " not written: the value cannot be set"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("Setup: the broker was not entered in the elevation policy"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(Policy("AppPath"), "/old");
+}
+
 TEST_F(InstallProductTest, StopsAfterThePackageWithoutAMachineRegistration) {
     struct Case {
         const char* name;
-        uint32_t versionClass;
+        WindowsVersionClass versionClass;
         platform::HKEY root;
         std::string key;
         const char* path;
@@ -79,8 +102,8 @@ TEST_F(InstallProductTest, StopsAfterThePackageWithoutAMachineRegistration) {
         {"per-user registration", kNt6, HKEY_CURRENT_USER,
          std::string("Software\\Classes\\") + setup::kHostServerKey, "/home/u/evil.so",
          "package 0 700\n"},
-        {"95 family", 1, HKEY_CLASSES_ROOT, setup::kHostServerKey, "/opt/f/libhostrel.so",
-         "package 0 700\n"},
+        {"95 family", WindowsVersionClass::k95Family, HKEY_CLASSES_ROOT, setup::kHostServerKey,
+         "/opt/f/libhostrel.so", "package 0 700\n"},
         // No folder: the host library alone gets the grant, and no broker is entered.
         {"no folder", kNt6, HKEY_CLASSES_ROOT, setup::kHostServerKey, "libhostrel.so",
          "package 0 700\nostrevan libhostrel.so\n"},

@@ -3,8 +3,8 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
-#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -18,23 +18,42 @@ namespace {
 using namespace std::chrono_literals;
 using platform::HKEY_LOCAL_MACHINE;
 
+TEST(PostInstallPageTest, TheMakersPageUnlessTheEnvironmentNamesAnother) {
+    EXPECT_STREQ(setup::kPostInstallPage, "https://www.fetchmere.example/downloadinst.htm");
+    const struct {
+        std::optional<std::string> variable;
+        std::string page;
+    } cases[] = {
+        {std::nullopt, setup::kPostInstallPage},
+        {"", setup::kPostInstallPage},
+        {"http://127.0.0.1:8080/downloadinst.htm", "http://127.0.0.1:8080/downloadinst.htm"},
+    };
+    for (const auto& c : cases) {
+        test_support::ScopedEnvC page(setup::kPostInstallPageVariable, c.variable);
+        EXPECT_EQ(setup::GetPostInstallPage(), c.page) << c.variable.value_or("(unset)");
+    }
+}
+
 TEST(RunOuterSetupTest, ShowsTheToolbarAndOpensThePageOnlyWhenInstalled) {
     const std::string bar = std::string("browser --show-browser-bar ") + setup::kBandClassId + "\n";
-    const std::string page = std::string("browser ") + setup::kPostInstallPage + "\n";
+    const std::string loopbackPage = "http://127.0.0.1:9/downloadinst.htm";
     struct Case {
         const char* name;
         bool installed;
         bool browser;
+        std::optional<std::string> pageVariable;
         bool opened;
         std::string log;
     };
     const Case cases[] = {
         // The user refused the administrator prompt, say: no Uninstall key.
-        {"not installed", false, true, false, "inner\n"},
-        {"installed", true, true, true, "inner\n" + bar + page},
-        {"no registered browser", true, false, false, "inner\n"},
+        {"not installed", false, true, loopbackPage, false, "inner\n"},
+        {"installed", true, true, loopbackPage, true,
+         "inner\n" + bar + "browser " + loopbackPage + "\n"},
+        {"no registered browser", true, false, loopbackPage, false, "inner\n"},
     };
     for (const Case& c : cases) {
+        test_support::ScopedEnvC page(setup::kPostInstallPageVariable, c.pageVariable);
         test_support::ScratchDirC dir;
         test_support::ScopedEnvC machine("FETCHMERE_MACHINE_DIR", dir.File("machine"));
         const std::string log = dir.File("log");
@@ -51,14 +70,9 @@ TEST(RunOuterSetupTest, ShowsTheToolbarAndOpensThePageOnlyWhenInstalled) {
         }
         EXPECT_EQ(setup::IsProductInstalled(), c.installed) << c.name;
 
-        EXPECT_EQ(setup::RunOuterSetup(nullptr, 0ms), c.opened) << c.name;
+        // The pause after the page's browser started ends when that browser ends.
+        EXPECT_EQ(setup::RunOuterSetup(nullptr, 1h), c.opened) << c.name;
 
-        // The page's browser runs on by itself.
-        const auto deadline = std::chrono::steady_clock::now() + 20s;
-        while (test_support::ReadFile(log) != c.log &&
-               std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(10ms);
-        }
         EXPECT_EQ(test_support::ReadFile(log), c.log) << c.name;
     }
 }

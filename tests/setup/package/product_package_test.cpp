@@ -14,8 +14,10 @@
 
 #include "engine/util/registry_values.h"
 #include "platform/shell/process.h"
+#include "setup/outer/outer_setup.h"
 #include "setup/package/product_keys.h"
 #include "tests/host/registry_dump.h"
+#include "tests/support/http_test_server.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/scratch_dir.h"
 
@@ -26,6 +28,13 @@ using platform::HKEY_CURRENT_USER;
 using platform::HKEY_LOCAL_MACHINE;
 
 constexpr char kHostServerKey[] = "CLSID\\{777D0B4C-75C9-4874-ABFF-80B4BE8DC532}\\InprocServer32";
+// The bars the browser shows in its windows, by class id.
+constexpr char kShownBarsKey[] = "Software\\Microsoft\\Internet Explorer\\Toolbar\\WebBrowser";
+// Buttons of the plug-in's commands, which the toolbar shows only when the host found the
+// plug-in beside it.
+constexpr const char* kPluginCommandTexts[] = {"\"Previous File\" (tip)", "\"Create Links\" (tip)",
+                                               "\"Save Description File\" (tip)",
+                                               "\"Open Download Manager\" (tip)"};
 
 std::set<std::string> FilesIn(const std::string& folder) {
     std::set<std::string> names;
@@ -57,10 +66,52 @@ bool OthersMayRead(const std::string& path) {
     return readable;
 }
 
+// The installed browser program's window print of a page, with its errors.
+struct BrowserRunC {
+    int code = -1;
+    std::string print;
+    std::string errors;
+};
+
+BrowserRunC PrintPageInBrowser(const test_support::ScratchDirC& dir, const std::string& browser,
+                               const std::string& address) {
+    const std::string print = dir.File("print.txt");
+    const std::string errors = dir.File("errors.txt");
+    BrowserRunC run;
+    EXPECT_TRUE(platform::RunProgram(
+        "/bin/sh",
+        {"-c", setup::ShellQuote(browser) + " --print-window --quit-after-load " +
+                   setup::ShellQuote(address) + " > " + setup::ShellQuote(print) + " 2> " +
+                   setup::ShellQuote(errors)},
+        &run.code));
+    run.print = test_support::ReadFile(print);
+    run.errors = test_support::ReadFile(errors);
+    return run;
+}
+
+bool HasRequestFor(const test_support::HttpTestServerC& server, const std::string& path) {
+    const std::vector<test_support::HttpTestRequestC> requests = server.GetRequests();
+    return std::any_of(
+        requests.begin(), requests.end(),
+        [&](const test_support::HttpTestRequestC& request) { return request.path == path; });
+}
+
 TEST(ProductPackageTest, InstallsFromTheOuterSetupAndUninstallsThroughItsUninstallKey) {
     test_support::ScratchDirC dir;
     const std::string folder = dir.File("product's folder");
     test_support::ScopedEnvC installDir("FETCHMERE_INSTALL_DIR", folder);
+    // The pages the browser program opens, on this machine only; the post-install page closes
+    // its window once it has loaded.
+    test_support::HttpTestServerC server;
+    ASSERT_TRUE(server.Start());
+    server.SetResponse("/downloadinst.htm",
+                       test_support::HttpTestResponseC::Ok(
+                           "<html><body onload=\"window.close()\">Installed</body></html>"));
+    server.SetResponse("/page.htm", test_support::HttpTestResponseC::Ok(
+                                        "<html><head><title>Loopback</title></head>"
+                                        "<body><a href=\"a.jpg\">a</a></body></html>"));
+    test_support::ScopedEnvC postInstallPage(setup::kPostInstallPageVariable,
+                                             server.GetUrl("/downloadinst.htm"));
 
     int code = -1;
     ASSERT_TRUE(platform::RunProgram(FM_PELLURIN, {}, &code));
@@ -70,14 +121,35 @@ TEST(ProductPackageTest, InstallsFromTheOuterSetupAndUninstallsThroughItsUninsta
     std::set<std::string> expected = FilesIn(FM_PACKAGE_STAGE);
     expected.insert("installed-files");
     EXPECT_EQ(FilesIn(folder), expected);
-    for (const char* name : {"libhostrel.so", "libfmplatform.so", "ferrule", "regsvr",
-                             "fetchmere-keys", "uninstall", "Pictures.xml"}) {
+    for (const char* name : {"libhostrel.so", "download.so", "libfmplatform.so", "browser",
+                             "ferrule", "regsvr", "fetchmere-keys", "uninstall", "Pictures.xml"}) {
         EXPECT_TRUE(expected.count(name)) << name;
     }
     EXPECT_TRUE(std::any_of(expected.begin(), expected.end(),
                             [](const std::string& name) { return name.ends_with(".xml"); }));
-    EXPECT_TRUE(OthersMayRead(folder + "/libhostrel.so"));
-    EXPECT_TRUE(OthersMayRead(folder + "/ferrule"));
+    for (const char* name : {"libhostrel.so", "download.so", "ferrule"}) {
+        EXPECT_TRUE(OthersMayRead(folder + "/" + name)) << name;
+    }
+
+    // The setup's browser showed the toolbar and opened the post-install page.
+    EXPECT_EQ(RegReadString(HKEY_LOCAL_MACHINE, setup::kBrowserPathKey, ""), folder + "/browser");
+    EXPECT_TRUE(server.WaitForRequests(1, 60000));
+    EXPECT_TRUE(HasRequestFor(server, "/downloadinst.htm"));
+    EXPECT_EQ(RegReadDword(HKEY_CURRENT_USER, kShownBarsKey, setup::kBandClassId), 1u);
+
+    // The installed browser program shows a page with the toolbar and the plug-in's commands.
+    const BrowserRunC run =
+        PrintPageInBrowser(dir, folder + "/browser", server.GetUrl("/page.htm"));
+    EXPECT_EQ(run.code, 0) << run.errors;
+    EXPECT_EQ(run.errors, "");
+    EXPECT_TRUE(HasRequestFor(server, "/page.htm"));
+    const size_t rebar = run.print.find("ReBarWindow32");
+    ASSERT_NE(rebar, std::string::npos) << run.print;
+    const size_t toolbar = run.print.find("ToolbarWindow32", rebar);
+    ASSERT_NE(toolbar, std::string::npos) << run.print;
+    for (const char* command : kPluginCommandTexts) {
+        EXPECT_NE(run.print.find(command, toolbar), std::string::npos) << command << run.print;
+    }
 
     EXPECT_EQ(RegReadString(HKEY_CLASSES_ROOT, kHostServerKey, ""), folder + "/libhostrel.so");
     EXPECT_EQ(RegReadString(HKEY_LOCAL_MACHINE, setup::kUninstallKey, "InstallLocation"), folder);
@@ -94,9 +166,15 @@ TEST(ProductPackageTest, InstallsFromTheOuterSetupAndUninstallsThroughItsUninsta
     EXPECT_FALSE(std::filesystem::exists(folder));
     EXPECT_THAT(ValuesOf(HKEY_CLASSES_ROOT, "HKCR"), ::testing::IsEmpty());
     EXPECT_THAT(ValuesOf(HKEY_LOCAL_MACHINE, "HKLM"), ::testing::IsEmpty());
-    // The setup's own flag is kept.
+    // The user's own keys are kept: the setup's flag, the product's settings and the bars the
+    // browser remembers as shown.
+    for (const std::string& value : ValuesOf(HKEY_CURRENT_USER, "HKCU")) {
+        EXPECT_TRUE(value.starts_with("HKCU\\Software\\Tervik") ||
+                    value.starts_with("HKCU\\Software\\Microsoft\\Internet Explorer\\"))
+            << value;
+    }
     EXPECT_THAT(ValuesOf(HKEY_CURRENT_USER, "HKCU"),
-                ::testing::ElementsAre("HKCU\\Software\\Tervik: InstallerRunning = 0"));
+                ::testing::Contains("HKCU\\Software\\Tervik: InstallerRunning = 0"));
 }
 
 TEST(ProductPackageTest, RefusesAFolderThatHoldsOtherFiles) {
@@ -104,6 +182,9 @@ TEST(ProductPackageTest, RefusesAFolderThatHoldsOtherFiles) {
     const std::string folder = dir.File("taken");
     dir.Write("taken/mine", "keep");
     test_support::ScopedEnvC installDir("FETCHMERE_INSTALL_DIR", folder);
+    // Should the install go wrong and succeed, its page stays on this machine.
+    test_support::ScopedEnvC postInstallPage(setup::kPostInstallPageVariable,
+                                             "http://127.0.0.1:9/downloadinst.htm");
 
     int code = -1;
     ASSERT_TRUE(platform::RunProgram(FM_PELLURIN, {}, &code));

@@ -1,0 +1,78 @@
+#include "controller/plugin/description_file_dlg.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "galleries/gallery.h"
+#include "platform/ui/dialog_items.h"
+#include "platform/ui/dialog_messages.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/window.h"
+
+namespace {
+
+constexpr char kCaption[] = "Save Description File";
+constexpr char kFileListType[] = "File List (*.xml)";
+constexpr size_t kMaxTypeText = 255;
+
+}  // namespace
+
+DescriptionFileDlgC::DescriptionFileDlgC(GalleryC* gallery, platform::WindowHandle parent)
+    // No default extension: this platform's dialog would write the extended name into the name
+    // field before the name is confirmed, and the chosen path is the name as typed.
+    : platform::FileDialogC(
+          false, {}, gallery->GetDescription().name + ".xml", platform::OFN_HIDEREADONLY,
+          std::string(kFileListType) + "|*.xml|Download Description (*.xml)|*.xml|", parent) {}
+
+bool DescriptionFileDlgC::OnInitDialog() {
+    const bool focus = platform::FileDialogC::OnInitDialog();
+    platform::SetWindowText(GetDialogWindow(), "Save Gallery Description File");
+    return focus;
+}
+
+void DescriptionFileDlgC::OnTypeChange() {
+    const std::string type =
+        platform::GetDlgItemText(GetDialogWindow(), platform::kFileDialogTypeCombo);
+    fileListType_ = type.substr(0, kMaxTypeText) == kFileListType;
+}
+
+bool DescriptionFileDlgC::OnFileNameOK() {
+    // The path that the name asks for: a full path typed stays as typed, any other name is
+    // taken in the folder shown.
+    path_ = GetPathName();
+    return false;
+}
+
+void SaveGalleryDescription(GalleryC* gallery, platform::WindowHandle owner) {
+    for (;;) {
+        DescriptionFileDlgC dialog(gallery, owner);
+        if (dialog.DoModal() != platform::IDOK) {
+            return;
+        }
+        const std::string& path = dialog.GetPath();
+        std::error_code error;
+        if (std::filesystem::exists(std::filesystem::symlink_status(path, error)) &&
+            platform::MessageBox(owner, "Do you want to replace the existing file?", kCaption,
+                                 platform::MB_YESNO) != platform::IDYES) {
+            continue;
+        }
+        bool saved = false;
+        if (dialog.IsFileListType()) {
+            saved = gallery->SaveFileList(path);
+        } else {
+            const DownloadRecordC* first = gallery->GetDownload(0);
+            if (first == nullptr || first->GetStartPage() == nullptr) {
+                platform::MessageBox(
+                    owner,
+                    "Error saving download description file (the gallery has no start page).",
+                    kCaption, platform::MB_OK);
+                continue;
+            }
+            saved = gallery->SaveDownloadDescription(path);
+        }
+        if (saved) {
+            return;
+        }
+        platform::MessageBox(owner, "Error saving description file.", kCaption, platform::MB_OK);
+    }
+}
