@@ -2,17 +2,10 @@
 
 #include <string>
 
+#include "platform/base/utf8.h"
 #include "platform/ui/text_metrics.h"
 
 namespace platform {
-
-namespace {
-
-bool IsContinuationByte(char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
-
-}  // namespace
 
 int32_t DefaultWordBreak(const char32_t* text, int32_t current, int32_t count, int32_t code) {
     if (current < 0 || current > count) {
@@ -54,7 +47,7 @@ std::vector<uint32_t> WrapEditLines(std::string_view text, const LogFontC& font,
     std::vector<int32_t> advances;
     for (size_t at = 0; at < text.size();) {
         size_t end = at + 1;
-        while (end < text.size() && IsContinuationByte(text[end])) {
+        while (end < text.size() && IsUtf8TrailByte(text[end])) {
             ++end;
         }
         size_t decoded = 0;
