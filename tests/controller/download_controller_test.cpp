@@ -9,12 +9,14 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <set>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "controller/dlg_download_settings.h"
+#include "controller/dlg_edit_gallery.h"
 #include "controller/dlg_go_to_gallery.h"
 #include "controller/download_options.h"
 #include "controller/option_registry.h"
@@ -40,6 +42,7 @@
 #include "platform/registry/registry.h"
 #include "platform/registry/scoped_key.h"
 #include "platform/ui/combo_box.h"
+#include "platform/ui/dialog_items.h"
 #include "platform/ui/dialog_messages.h"
 #include "platform/ui/focus.h"
 #include "platform/ui/rebar.h"
@@ -330,6 +333,46 @@ protected:
         platform::WindowHandle frame = nullptr;
         browser_->GetWindow(&frame);
         return FindChildWindow(frame, "Internet Explorer_Server", nullptr, 2);
+    }
+
+    // A page of `folder` that links the pictures `names`; `stalled` pictures keep their bodies
+    // waiting.
+    std::string ServePictures(const std::string& folder, const std::vector<std::string>& names,
+                              const std::set<std::string>& stalled = {}) {
+        std::string links;
+        for (const std::string& name : names) {
+            HttpTestResponseC picture =
+                HttpTestResponseC::Ok(http_crawl_fixture::Jpeg(120, 90), "image/jpeg");
+            if (stalled.contains(name)) {
+                picture.fault = HttpTestResponseC::Fault::kStalledBody;
+            }
+            server_->SetResponse("/" + folder + "/" + name, picture);
+            links += "<a id=\"" + name + "\" href=\"" + name + "\">" + name + "</a>";
+        }
+        server_->SetResponse("/" + folder + "/index.html",
+                             HttpTestResponseC::Ok("<html><body>" + links + "</body></html>"));
+        return server_->GetUrl("/" + folder + "/index.html");
+    }
+
+    // The host's "Save To Gallery" page hands the link of the shown page to the plug-in.
+    void SaveLinkToGallery(const std::string& id) {
+        const PageObjectC<platform::HtmlElementC> link =
+            FindDocumentElement(browser_.Get(), id.c_str(), 0);
+        ASSERT_TRUE(link);
+        ASSERT_EQ(platform::RunContextMenuExtension(*browser_, *link,
+                                                    platform::ReadContextMenuExtensions().front()),
+                  platform::S_OK);
+    }
+
+    // The Download Manager window's count of downloaded files, once the window is open.
+    static std::string DownloadedStatistic() {
+        constexpr uint32_t kDownloadedText = 5143;
+        for (const platform::WindowHandle window : platform::GetChildWindows(nullptr)) {
+            if (const platform::WindowHandle text = platform::GetDlgItem(window, kDownloadedText)) {
+                return platform::GetWindowText(text);
+            }
+        }
+        return {};
     }
 
     http_crawl_fixture::CrawlEnvC env_;
@@ -806,6 +849,132 @@ TEST_F(DownloadControllerTest, AFileListIsFetchedAtOnce) {
     const std::string play = PlayText();
     EXPECT_TRUE(play == "Stop Download" || play == "Stop Slideshow") << play;
     EXPECT_EQ(StoredPictures(2), (std::vector<std::string>{"Cats/a.jpg", "Cats/b.jpg"}));
+}
+
+TEST_F(DownloadControllerTest, ResetStatsResetsTheStatisticsAtEveryStartFromThePageNeverForALink) {
+    ASSERT_TRUE(RegWriteDword(platform::HKEY_CURRENT_USER, kProductKey, "OpenDownloadManager", 1));
+    RegisterSaveToGallery();
+    LoadPlugin();
+    const auto expectDownloaded = [this](const std::string& shown) {
+        EXPECT_TRUE(PumpUntil([&] { return DownloadedStatistic() == shown; }))
+            << DownloadedStatistic() << " instead of " << shown;
+    };
+    // Without "ResetStats" the statistics add up: three files from the first page.
+    Load(ServePictures("one", {"a.jpg", "b.jpg", "c.jpg"}));
+    ExpectSettings(true);
+    Bound("Download.Play")->DoExecute();
+    expectDownloaded("3 files downloaded successfully.");
+
+    // With it, a start from the page without the dialog (a recorded download repeated) counts
+    // from nothing: two of its files come, the third keeps the download waiting.
+    ASSERT_TRUE(RegWriteDword(platform::HKEY_CURRENT_USER, kProductKey, "ResetStats", 1));
+    const std::string two = ServePictures("two", {"x.jpg", "y.jpg", "z.jpg"}, {"z.jpg"});
+    Load(WriteDescription(RecordedDownload(two)));
+    FollowStyleSheet();
+    ASSERT_EQ(Location(), two);
+    expectDownloaded("2 files downloaded successfully.");
+
+    // A single link adds to them.
+    SaveLinkToGallery("x.jpg");
+    expectDownloaded("3 files downloaded successfully.");
+
+    // A start through the dialog counts from nothing again.
+    Load(ServePictures("three", {"p.jpg", "q.jpg"}));
+    ExpectSettings(true);
+    Bound("Download.Play")->DoExecute();
+    expectDownloaded("2 files downloaded successfully.");
+    EXPECT_EQ(RegReadDword(platform::HKEY_CURRENT_USER, kProductKey, "ResetStats"), 1u);
+}
+
+TEST_F(DownloadControllerTest, QuitLeavesTheDownloadsRunningWhenTheSlideshowDoesNotFollowThem) {
+    // Another browser window of the process keeps the download manager in use.
+    ComPtrC<platform::WebBrowserC> other = platform::WebBrowserC::Create();
+    ASSERT_TRUE(other);
+    host_test::TestToolBarWindowsC otherWindows;
+    otherWindows.layoutIds = kCommandIds;
+    BandContextC otherContext(&otherWindows, plugins_.Folder());
+    otherContext.SetBrowser(other.Get());
+    platform::WindowHandle otherFrame = nullptr;
+    other->GetWindow(&otherFrame);
+    otherContext.SetFrame(otherFrame);
+    ASSERT_NE(otherContext.CreateToolBand(nullptr, nullptr, nullptr), nullptr);
+
+    LoadPlugin();
+    Load(ServeSite(true));
+    ExpectSettings(true);
+    Bound("Download.Play")->DoExecute();
+    // The page, the robots file and a picture.
+    ASSERT_TRUE(server_->WaitForRequests(3, 10000));
+    // The pictures are held back until after the window has quit: Quit does not wait.
+    context_->Unload();
+    context_.reset();
+    ASSERT_TRUE(StoredPictures(0).empty());
+
+    // The download goes on and writes its gallery.
+    ServeSite();
+    server_->ReleaseStalled();
+    EXPECT_EQ(StoredPictures(2).size(), 2u);
+    // Its description lists both files.
+    EXPECT_TRUE(PumpUntil([&] {
+        for (const auto& entry : fs::recursive_directory_iterator(location_)) {
+            if (entry.path().extension() == ".xml") {
+                std::ifstream in(entry.path());
+                const std::string text((std::istreambuf_iterator<char>(in)),
+                                       std::istreambuf_iterator<char>());
+                return text.find("a.jpg") != std::string::npos &&
+                       text.find("b.jpg") != std::string::npos;
+            }
+        }
+        return false;
+    })) << "the gallery's description file";
+    otherContext.Unload();
+    other->Quit();
+}
+
+TEST_F(DownloadControllerTest, CtrlShiftKeysGoToTheEndsAndPressTheViewsCommands) {
+    MakeGallery("Cats", {"a.jpg"});
+    MakeGallery("Dogs", {"d.jpg"});
+    MakeGallery("Eels", {"e.jpg"});
+    LoadPlugin();
+    Bound("Download.NextGallery")->DoExecute();
+    Settle();
+    ASSERT_EQ(ShownFile(), "a.jpg");
+    using platform::kWithControl;
+    using platform::kWithShift;
+    const auto press = [this](uint32_t key, uint32_t modifiers) {
+        ASSERT_TRUE(platform::PressKey(PageWindow(), key, modifiers));
+        Settle();
+    };
+
+    // The last and the first gallery, past the one between.
+    press(platform::VK_RIGHT, kWithControl | kWithShift);
+    EXPECT_EQ(ShownFile(), "e.jpg");
+    press(platform::VK_LEFT, kWithControl | kWithShift);
+    EXPECT_EQ(ShownFile(), "a.jpg");
+
+    // Fit To Window, stored for the next window; the view stays.
+    EXPECT_EQ(RegReadDword(platform::HKEY_CURRENT_USER, kProductKey, "FitToWindow"), 0u);
+    press('F', kWithControl | kWithShift);
+    EXPECT_EQ(RegReadDword(platform::HKEY_CURRENT_USER, kProductKey, "FitToWindow"), 1u);
+    EXPECT_EQ(ShownFile(), "a.jpg");
+    // Ctrl+F without Shift is no shortcut.
+    press('F', kWithControl);
+    EXPECT_EQ(RegReadDword(platform::HKEY_CURRENT_USER, kProductKey, "FitToWindow"), 1u);
+
+    // Edit Gallery opens its dialog over the shown file's gallery.
+    std::string edited;
+    agent_.ExpectDialog(
+        controller::DlgEditGalleryC::kTemplateId, [&edited](platform::WindowHandle dialog) {
+            edited = platform::GetDlgItemText(dialog, controller::DlgEditGalleryC::kGalleryName);
+            dialog_input::Click(dialog, platform::IDCANCEL);
+        });
+    press('E', kWithControl | kWithShift);
+    EXPECT_EQ(agent_.Pending(), 0u);
+    EXPECT_EQ(edited, "Cats");
+
+    // Search leaves the view for the search page.
+    press('S', kWithControl | kWithShift);
+    EXPECT_TRUE(IsHtmlResource(plugin_.c_str(), "search.htm", Location().c_str())) << Location();
 }
 
 }  // namespace
