@@ -364,15 +364,21 @@ protected:
                   platform::S_OK);
     }
 
-    // The Download Manager window's count of downloaded files, once the window is open.
-    static std::string DownloadedStatistic() {
+    // The Download Manager window's text of downloaded files; none while the window is not open.
+    static platform::WindowHandle DownloadedText() {
         constexpr uint32_t kDownloadedText = 5143;
         for (const platform::WindowHandle window : platform::GetChildWindows(nullptr)) {
             if (const platform::WindowHandle text = platform::GetDlgItem(window, kDownloadedText)) {
-                return platform::GetWindowText(text);
+                return text;
             }
         }
-        return {};
+        return nullptr;
+    }
+
+    // The Download Manager window's count of downloaded files, once the window is open.
+    static std::string DownloadedStatistic() {
+        const platform::WindowHandle text = DownloadedText();
+        return text != nullptr ? platform::GetWindowText(text) : std::string();
     }
 
     http_crawl_fixture::CrawlEnvC env_;
@@ -975,6 +981,115 @@ TEST_F(DownloadControllerTest, CtrlShiftKeysGoToTheEndsAndPressTheViewsCommands)
     // Search leaves the view for the search page.
     press('S', kWithControl | kWithShift);
     EXPECT_TRUE(IsHtmlResource(plugin_.c_str(), "search.htm", Location().c_str())) << Location();
+}
+
+TEST_F(DownloadControllerTest,
+       PlayOpensTheDownloadManagerWhenAskedEvenAfterACancelWhileDownloading) {
+    LoadPlugin();
+    Load(ServeSite(true));
+    CommandI* play = Bound("Download.Play");
+    // Idle: a cancelled dialog starts nothing and opens nothing.
+    ASSERT_TRUE(RegWriteDword(platform::HKEY_CURRENT_USER, kProductKey, "OpenDownloadManager", 1));
+    ExpectSettings(false);
+    play->DoExecute();
+    ASSERT_EQ(agent_.Pending(), 0u);
+    // A download of its own runs in the window, without the Download Manager.
+    ASSERT_TRUE(RegWriteDword(platform::HKEY_CURRENT_USER, kProductKey, "OpenDownloadManager", 0));
+    ExpectSettings(true);
+    play->DoExecute();
+    ASSERT_TRUE(server_->WaitForRequests(2, 10000));
+    browser_test::PumpPending();
+    EXPECT_EQ(DownloadedText(), nullptr);
+
+    // Play offers another download; asked to, it opens the Download Manager whatever the answer.
+    ASSERT_EQ(PlayText(), "Download");
+    ASSERT_TRUE(RegWriteDword(platform::HKEY_CURRENT_USER, kProductKey, "OpenDownloadManager", 1));
+    ExpectSettings(false);
+    play->DoExecute();
+    EXPECT_EQ(agent_.Pending(), 0u);
+    EXPECT_TRUE(PumpUntil([] { return DownloadedText() != nullptr; }));
+}
+
+TEST_F(DownloadControllerTest,
+       ALinkWhileTheWindowDownloadsStartsOnlyWhenTheSlideshowDoesNotFollow) {
+    RegisterSaveToGallery();
+    for (const bool downSlide : {true, false}) {
+        SCOPED_TRACE(downSlide);
+        SetOption("DownSlide", downSlide ? "1" : "0");
+        // With it, a link's download asks for its gallery as it starts: a refused one asks
+        // nothing.
+        SetOption("SelectGallery", downSlide ? "1" : "0");
+        const std::string folder = downSlide ? "on" : "off";
+        const auto requestsOf = [&](const std::string& name) {
+            size_t count = 0;
+            for (const auto& request : server_->GetRequests()) {
+                count += request.path == "/" + folder + "/" + name ? 1 : 0;
+            }
+            return count;
+        };
+        LoadPlugin();
+        // The page's download keeps waiting for its picture.
+        Load(ServePictures(folder, {"s.jpg"}, {"s.jpg"}));
+        ExpectSettings(true);
+        Bound("Download.Play")->DoExecute();
+        ASSERT_TRUE(PumpUntil([&] { return requestsOf("s.jpg") == 1; }));
+
+        // Meanwhile the page's link leads to a picture that the page's download does not know.
+        const std::string linked = "/" + folder + "/m.jpg";
+        server_->SetResponse(
+            linked, HttpTestResponseC::Ok(http_crawl_fixture::Jpeg(120, 90), "image/jpeg"));
+        const PageObjectC<platform::HtmlElementC> link =
+            FindDocumentElement(browser_.Get(), "s.jpg", 0);
+        ASSERT_TRUE(link);
+        link->SetAttribute("href", server_->GetUrl(linked));
+        SaveLinkToGallery("s.jpg");
+        browser_test::PumpPending();
+        if (downSlide) {
+            EXPECT_EQ(PlayText(), "Stop Download");
+            // The window's one download is running: the link is refused. The window counts as
+            // downloading until its last job has ended.
+            server_->ReleaseStalled();
+            EXPECT_TRUE(PumpUntil([&] { return PlayText() != "Stop Download"; })) << PlayText();
+            EXPECT_EQ(requestsOf("m.jpg"), 0u);
+        } else {
+            // A second job fetches the link.
+            EXPECT_EQ(StoredPictures(1), std::vector<std::string>{"off-index/m.jpg"});
+            EXPECT_EQ(requestsOf("m.jpg"), 1u);
+            server_->ReleaseStalled();
+        }
+        context_->Unload();
+        context_.reset();
+        if (downSlide) {
+            // The window's download has ended: its gallery goes before the next round.
+            fs::remove_all(location_);
+            fs::create_directories(location_);
+        }
+    }
+}
+
+TEST_F(DownloadControllerTest, OnlyADescriptionWithALowerCaseExtensionAndARecordIsTakenOver) {
+    SetOption("DownSlide", "1");  // a download of this window shows on the Play button
+    // The maker's page, as any web page, loads here from a page of the test.
+    platform::SetPageLoader("http", [](const std::string&, platform::PageContentC* content) {
+        content->bytes = "<html><body><p>maker</p></body></html>";
+        return true;
+    });
+    LoadPlugin();
+    const std::string upperCase = env_.GetScratch().File("shown/CATS.XML");
+    fs::create_directories(fs::path(upperCase).parent_path());
+    std::ofstream(upperCase) << RecordedDownload("http://127.0.0.1:1/start.html");
+    const std::string withoutRecord = WriteDescription(
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n"
+        "<gallery xmlns=\"http://www.tervik.com/fetchmere/gdf\" name=\"Cats\" "
+        "type=\"download\">\r\n</gallery>\r\n");
+    for (const std::string& description : {"file://" + upperCase, withoutRecord}) {
+        SCOPED_TRACE(description);
+        Load(description);
+        FollowStyleSheet();
+        // The browser goes on to the maker's page, and nothing starts.
+        EXPECT_EQ(Location(), kNoToolbarPageAddress);
+        EXPECT_EQ(PlayText(), "Download");
+    }
 }
 
 }  // namespace

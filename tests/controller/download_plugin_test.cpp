@@ -12,6 +12,7 @@
 #include "engine/browser_helpers.h"
 #include "engine/protected_mode.h"
 #include "engine/registry_values.h"
+#include "engine/url_helpers.h"
 #include "host/band_context.h"
 #include "host/command_api.h"
 #include "platform/browser/browser_document.h"
@@ -474,6 +475,18 @@ TEST_F(DownloadPluginTest, HomeAndHelpOpenTheProductsSiteInTheWindow) {
 }  // namespace
 
 namespace {
+
+TEST_F(DownloadPluginTest, PlayIsOffWhileTheSearchPagesAreShown) {
+    LoadPlugin();
+    CommandI* play = Bound("Download.Play");
+    ASSERT_TRUE(play->IsSensitive());
+    Bound("Download.Search")->DoExecute();
+    EXPECT_TRUE(PumpUntil([&] { return IsComplete(browser_.Get()); }));
+    ASSERT_TRUE(IsHtmlResource(plugin_.c_str(), "search.htm", Location().c_str())) << Location();
+    EXPECT_FALSE(play->IsSensitive());
+    Load(FixtureAddress("plain.htm"));
+    EXPECT_TRUE(play->IsSensitive());
+}
 
 TEST_F(DownloadPluginTest, AGalleryOnDiskEnablesTheGalleryStepsButNoFileCommand) {
     const std::string location = scratch_.File("galleries");
