@@ -85,6 +85,40 @@ private:
     void Note() { threads.insert(platform::GetCurrentThreadId()); }
 };
 
+// Another browser window of the process, with the plug-in in its own toolbar.
+class OtherWindowC {
+public:
+    explicit OtherWindowC(const std::string& pluginFolder)
+        : browser_(platform::WebBrowserC::Create()) {
+        windows_.layoutIds = kCommandIds;
+        context_ = std::make_unique<BandContextC>(&windows_, pluginFolder);
+        context_->SetBrowser(browser_.Get());
+        platform::WindowHandle frame = nullptr;
+        browser_->GetWindow(&frame);
+        context_->SetFrame(frame);
+        loaded_ = context_->CreateToolBand(nullptr, nullptr, nullptr) != nullptr;
+    }
+    ~OtherWindowC() {
+        context_->Unload();
+        browser_->Quit();
+    }
+    OtherWindowC(const OtherWindowC&) = delete;
+    OtherWindowC& operator=(const OtherWindowC&) = delete;
+
+    bool IsLoaded() const { return loaded_; }
+    platform::WebBrowserC* GetBrowser() const { return browser_.Get(); }
+    CommandI* Bound(const std::string& id) const {
+        const auto at = std::find(kCommandIds.begin(), kCommandIds.end(), id);
+        return windows_.bound.at(at - kCommandIds.begin());
+    }
+
+private:
+    ComPtrC<platform::WebBrowserC> browser_;
+    host_test::TestToolBarWindowsC windows_;
+    std::unique_ptr<BandContextC> context_;
+    bool loaded_ = false;
+};
+
 class DownloadControllerTest : public ::testing::Test {
 protected:
     DownloadControllerTest()
@@ -894,16 +928,8 @@ TEST_F(DownloadControllerTest, ResetStatsResetsTheStatisticsAtEveryStartFromTheP
 
 TEST_F(DownloadControllerTest, QuitLeavesTheDownloadsRunningWhenTheSlideshowDoesNotFollowThem) {
     // Another browser window of the process keeps the download manager in use.
-    ComPtrC<platform::WebBrowserC> other = platform::WebBrowserC::Create();
-    ASSERT_TRUE(other);
-    host_test::TestToolBarWindowsC otherWindows;
-    otherWindows.layoutIds = kCommandIds;
-    BandContextC otherContext(&otherWindows, plugins_.Folder());
-    otherContext.SetBrowser(other.Get());
-    platform::WindowHandle otherFrame = nullptr;
-    other->GetWindow(&otherFrame);
-    otherContext.SetFrame(otherFrame);
-    ASSERT_NE(otherContext.CreateToolBand(nullptr, nullptr, nullptr), nullptr);
+    const OtherWindowC other(plugins_.Folder());
+    ASSERT_TRUE(other.IsLoaded());
 
     LoadPlugin();
     Load(ServeSite(true));
@@ -933,8 +959,6 @@ TEST_F(DownloadControllerTest, QuitLeavesTheDownloadsRunningWhenTheSlideshowDoes
         }
         return false;
     })) << "the gallery's description file";
-    otherContext.Unload();
-    other->Quit();
 }
 
 TEST_F(DownloadControllerTest, CtrlShiftKeysGoToTheEndsAndPressTheViewsCommands) {
@@ -1090,6 +1114,37 @@ TEST_F(DownloadControllerTest, OnlyADescriptionWithALowerCaseExtensionAndARecord
         EXPECT_EQ(Location(), kNoToolbarPageAddress);
         EXPECT_EQ(PlayText(), "Download");
     }
+}
+
+TEST_F(DownloadControllerTest, EightDownloadsTurnPlayOffInIdleWindowsButNotInASlideshow) {
+    SetOption("SlideInterval", "1000");
+    MakeGallery("Cats", {"a.jpg", "b.jpg"});
+    const OtherWindowC other(plugins_.Folder());
+    ASSERT_TRUE(other.IsLoaded());
+    CommandI* otherPlay = other.Bound("Download.Play");
+    other.Bound("Download.NextGallery")->DoExecute();
+    otherPlay->DoExecute();
+    ASSERT_EQ(otherPlay->GetText().Str(), "Stop Slideshow");
+
+    LoadPlugin();
+    Load(ServeSite(true));
+    for (int started = 0; started < 8; ++started) {
+        ExpectSettings(true);
+        Bound("Download.Play")->Execute();
+    }
+    ASSERT_EQ(agent_.Pending(), 0u);
+    EXPECT_FALSE(Bound("Download.Play")->IsSensitive()) << "this window, downloading";
+
+    // The other window's commands are brought up to date: its slideshow can still be stopped.
+    other.Bound("Download.ShowInformationPane")->DoExecute();
+    EXPECT_EQ(otherPlay->GetText().Str(), "Stop Slideshow");
+    EXPECT_TRUE(otherPlay->IsSensitive());
+    // Once it has left the view it is idle: nothing more can start there.
+    ASSERT_EQ(other.GetBrowser()->Navigate2(browser_test::FixtureAddress("plain.htm"), 0, {}),
+              platform::S_OK);
+    EXPECT_TRUE(PumpUntil([&] { return IsComplete(other.GetBrowser()); }));
+    EXPECT_EQ(otherPlay->GetText().Str(), "Download");
+    EXPECT_FALSE(otherPlay->IsSensitive());
 }
 
 }  // namespace
