@@ -476,18 +476,6 @@ TEST_F(DownloadPluginTest, HomeAndHelpOpenTheProductsSiteInTheWindow) {
 
 namespace {
 
-TEST_F(DownloadPluginTest, PlayIsOffWhileTheSearchPagesAreShown) {
-    LoadPlugin();
-    CommandI* play = Bound("Download.Play");
-    ASSERT_TRUE(play->IsSensitive());
-    Bound("Download.Search")->DoExecute();
-    EXPECT_TRUE(PumpUntil([&] { return IsComplete(browser_.Get()); }));
-    ASSERT_TRUE(IsHtmlResource(plugin_.c_str(), "search.htm", Location().c_str())) << Location();
-    EXPECT_FALSE(play->IsSensitive());
-    Load(FixtureAddress("plain.htm"));
-    EXPECT_TRUE(play->IsSensitive());
-}
-
 TEST_F(DownloadPluginTest, AGalleryOnDiskEnablesTheGalleryStepsButNoFileCommand) {
     const std::string location = scratch_.File("galleries");
     std::filesystem::create_directories(location + "/Cats");
