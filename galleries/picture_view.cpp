@@ -125,31 +125,32 @@ bool PictureViewC::SetDataFolder(const std::string& folder) {
     return true;
 }
 
-void PictureViewC::ShowPicture(WebBrowserI* browser, GalleryFileC* file) {
+bool PictureViewC::ShowPicture(WebBrowserI* browser, GalleryFileC* file) {
     try {
-        ShowPictureOrStop(browser, file);
+        return ShowPictureOrStop(browser, file);
     } catch (const std::exception&) {
         // What was done stays; the view shows no error.
+        return false;
     }
 }
 
-void PictureViewC::ShowPictureOrStop(WebBrowserI* browser, GalleryFileC* file) {
+bool PictureViewC::ShowPictureOrStop(WebBrowserI* browser, GalleryFileC* file) {
     if (browser == nullptr || file == nullptr || !pageBuilder_) {
-        return;
+        return false;
     }
     const PageObjectC<HtmlDocumentC> view = GetHtmlDocument(browser);
     if (!view) {
-        return;
+        return false;
     }
     const std::vector<platform::ComPtrC<WebBrowserI>> frames = view.GetPage()->GetFrameBrowsers();
     if (frames.size() < 2) {
-        return;
+        return false;
     }
     WebBrowserI* infoFrame = frames[0].Get();
     WebBrowserI* mainFrame = frames[1].Get();
     PageObjectC<HtmlDocumentC> main = GetHtmlDocument(mainFrame);
     if (!main) {
-        return;
+        return false;
     }
 
     uint32_t pictureWidth = 0;
@@ -163,13 +164,13 @@ void PictureViewC::ShowPictureOrStop(WebBrowserI* browser, GalleryFileC* file) {
         infoRowsShown_ = false;
     }
     if (!CopyFile(*file) || !SetBodyHtml(mainFrame, pageBuilder_->BuildPictureHtml(*file))) {
-        return;
+        return false;
     }
     // The wait may have let the frame load another page.
     main = GetHtmlDocument(mainFrame);
     HtmlElementC* picture = main ? FindPicture(*main) : nullptr;
     if (picture == nullptr) {
-        return;
+        return false;
     }
     const std::string name = file->GetFileName();
     view->SetTitle(name);
@@ -192,9 +193,7 @@ void PictureViewC::ShowPictureOrStop(WebBrowserI* browser, GalleryFileC* file) {
     if (HtmlElementC* label = main->GetElementById(kLabelId); label != nullptr) {
         label->SetInnerHtml(platform::EscapeHtml(name));
     }
-    if (infoRowsShown_) {
-        SetBodyHtml(infoFrame, BuildInfoHtml(*file));
-    }
+    return !infoRowsShown_ || SetBodyHtml(infoFrame, BuildInfoHtml(*file));
 }
 
 bool PictureViewC::IsShowingFile(WebBrowserI* frameBrowser, const GalleryFileC* file) {

@@ -35,10 +35,10 @@ public:
     virtual void SetFitToWindow(bool fit) { fitToWindow_ = fit; }
     virtual void SetShowInfo(bool show) { showInfo_ = show; }
 
-    // Shows the file in the view page that the window's browser shows. Does nothing when the
-    // browser shows no view page or the file cannot be copied; stops quietly at the first
-    // failing document call, keeping what was done.
-    virtual void ShowPicture(platform::WebBrowserI* browser, GalleryFileC* file);
+    // Shows the file in the view page that the window's browser shows; true once it is shown.
+    // False when the browser shows no view page or the file cannot be copied, and when a
+    // document call fails: the view then stops quietly, keeping what was done.
+    virtual bool ShowPicture(platform::WebBrowserI* browser, GalleryFileC* file);
     // Whether the picture frame shown by `frameBrowser` shows the file itself.
     virtual bool IsShowingFile(platform::WebBrowserI* frameBrowser, const GalleryFileC* file);
     // Whether the address is the "Play" link of the picture page.
@@ -49,7 +49,7 @@ public:
     virtual void DeletePictureCopies();
 
 private:
-    void ShowPictureOrStop(platform::WebBrowserI* browser, GalleryFileC* file);
+    bool ShowPictureOrStop(platform::WebBrowserI* browser, GalleryFileC* file);
     // Copies the file into the copy folder under its plain file name.
     bool CopyFile(const GalleryFileC& file) const;
 

@@ -37,6 +37,11 @@ DownloadStatusCommandC::DownloadStatusCommandC(StatusTextFn callback, void* cont
     : callback_(callback), context_(context) {
     std::lock_guard lock(StatusMutex());
     if (ThreadRecordC* record = GetThreadSlot(StatusRecords())) {
+        // A second command on the thread takes the record over; the first one's timer goes, so
+        // that no timer outlives its command (and the library that holds its procedure).
+        if (record->handle != 0) {
+            platform::KillTimer(nullptr, record->handle);
+        }
         record->object = this;
         record->handle = platform::SetTimer(nullptr, 0, scrollIntervalMs, OnStatusTimer);
     }

@@ -165,8 +165,9 @@ void DownloadCommandSetC::OnDocumentComplete() {
         UpdateCommands(false);
     }
     if (IsSameUrl(dataFolder_.c_str(), kViewPageName, address.c_str()) && !showingView_) {
-        if (GalleryFileC* file = navigator_->GetFile()) {
-            pictureView_->ShowPicture(browser_.Get(), file);
+        GalleryFileC* file = navigator_->GetFile();
+        if (file != nullptr && !pictureView_->ShowPicture(browser_.Get(), file)) {
+            ShowGalleryView();
         }
     }
     UpdateCommands(true);

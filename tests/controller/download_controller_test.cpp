@@ -9,12 +9,14 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <set>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "controller/dlg_download_settings.h"
+#include "controller/dlg_edit_gallery.h"
 #include "controller/dlg_go_to_gallery.h"
 #include "controller/download_options.h"
 #include "controller/option_registry.h"
@@ -40,6 +42,7 @@
 #include "platform/registry/registry.h"
 #include "platform/registry/scoped_key.h"
 #include "platform/ui/combo_box.h"
+#include "platform/ui/dialog_items.h"
 #include "platform/ui/dialog_messages.h"
 #include "platform/ui/focus.h"
 #include "platform/ui/rebar.h"
@@ -80,6 +83,40 @@ public:
 
 private:
     void Note() { threads.insert(platform::GetCurrentThreadId()); }
+};
+
+// Another browser window of the process, with the plug-in in its own toolbar.
+class OtherWindowC {
+public:
+    explicit OtherWindowC(const std::string& pluginFolder)
+        : browser_(platform::WebBrowserC::Create()) {
+        windows_.layoutIds = kCommandIds;
+        context_ = std::make_unique<BandContextC>(&windows_, pluginFolder);
+        context_->SetBrowser(browser_.Get());
+        platform::WindowHandle frame = nullptr;
+        browser_->GetWindow(&frame);
+        context_->SetFrame(frame);
+        loaded_ = context_->CreateToolBand(nullptr, nullptr, nullptr) != nullptr;
+    }
+    ~OtherWindowC() {
+        context_->Unload();
+        browser_->Quit();
+    }
+    OtherWindowC(const OtherWindowC&) = delete;
+    OtherWindowC& operator=(const OtherWindowC&) = delete;
+
+    bool IsLoaded() const { return loaded_; }
+    platform::WebBrowserC* GetBrowser() const { return browser_.Get(); }
+    CommandI* Bound(const std::string& id) const {
+        const auto at = std::find(kCommandIds.begin(), kCommandIds.end(), id);
+        return windows_.bound.at(at - kCommandIds.begin());
+    }
+
+private:
+    ComPtrC<platform::WebBrowserC> browser_;
+    host_test::TestToolBarWindowsC windows_;
+    std::unique_ptr<BandContextC> context_;
+    bool loaded_ = false;
 };
 
 class DownloadControllerTest : public ::testing::Test {
@@ -330,6 +367,52 @@ protected:
         platform::WindowHandle frame = nullptr;
         browser_->GetWindow(&frame);
         return FindChildWindow(frame, "Internet Explorer_Server", nullptr, 2);
+    }
+
+    // A page of `folder` that links the pictures `names`; `stalled` pictures keep their bodies
+    // waiting.
+    std::string ServePictures(const std::string& folder, const std::vector<std::string>& names,
+                              const std::set<std::string>& stalled = {}) {
+        std::string links;
+        for (const std::string& name : names) {
+            HttpTestResponseC picture =
+                HttpTestResponseC::Ok(http_crawl_fixture::Jpeg(120, 90), "image/jpeg");
+            if (stalled.contains(name)) {
+                picture.fault = HttpTestResponseC::Fault::kStalledBody;
+            }
+            server_->SetResponse("/" + folder + "/" + name, picture);
+            links += "<a id=\"" + name + "\" href=\"" + name + "\">" + name + "</a>";
+        }
+        server_->SetResponse("/" + folder + "/index.html",
+                             HttpTestResponseC::Ok("<html><body>" + links + "</body></html>"));
+        return server_->GetUrl("/" + folder + "/index.html");
+    }
+
+    // The host's "Save To Gallery" page hands the link of the shown page to the plug-in.
+    void SaveLinkToGallery(const std::string& id) {
+        const PageObjectC<platform::HtmlElementC> link =
+            FindDocumentElement(browser_.Get(), id.c_str(), 0);
+        ASSERT_TRUE(link);
+        ASSERT_EQ(platform::RunContextMenuExtension(*browser_, *link,
+                                                    platform::ReadContextMenuExtensions().front()),
+                  platform::S_OK);
+    }
+
+    // The Download Manager window's text of downloaded files; none while the window is not open.
+    static platform::WindowHandle DownloadedText() {
+        constexpr uint32_t kDownloadedText = 5143;
+        for (const platform::WindowHandle window : platform::GetChildWindows(nullptr)) {
+            if (const platform::WindowHandle text = platform::GetDlgItem(window, kDownloadedText)) {
+                return text;
+            }
+        }
+        return nullptr;
+    }
+
+    // The Download Manager window's count of downloaded files, once the window is open.
+    static std::string DownloadedStatistic() {
+        const platform::WindowHandle text = DownloadedText();
+        return text != nullptr ? platform::GetWindowText(text) : std::string();
     }
 
     http_crawl_fixture::CrawlEnvC env_;
@@ -806,6 +889,262 @@ TEST_F(DownloadControllerTest, AFileListIsFetchedAtOnce) {
     const std::string play = PlayText();
     EXPECT_TRUE(play == "Stop Download" || play == "Stop Slideshow") << play;
     EXPECT_EQ(StoredPictures(2), (std::vector<std::string>{"Cats/a.jpg", "Cats/b.jpg"}));
+}
+
+TEST_F(DownloadControllerTest, ResetStatsResetsTheStatisticsAtEveryStartFromThePageNeverForALink) {
+    ASSERT_TRUE(RegWriteDword(platform::HKEY_CURRENT_USER, kProductKey, "OpenDownloadManager", 1));
+    RegisterSaveToGallery();
+    LoadPlugin();
+    const auto expectDownloaded = [this](const std::string& shown) {
+        EXPECT_TRUE(PumpUntil([&] { return DownloadedStatistic() == shown; }))
+            << DownloadedStatistic() << " instead of " << shown;
+    };
+    // Without "ResetStats" the statistics add up: three files from the first page.
+    Load(ServePictures("one", {"a.jpg", "b.jpg", "c.jpg"}));
+    ExpectSettings(true);
+    Bound("Download.Play")->DoExecute();
+    expectDownloaded("3 files downloaded successfully.");
+
+    // With it, a start from the page without the dialog (a recorded download repeated) counts
+    // from nothing: two of its files come, the third keeps the download waiting.
+    ASSERT_TRUE(RegWriteDword(platform::HKEY_CURRENT_USER, kProductKey, "ResetStats", 1));
+    const std::string two = ServePictures("two", {"x.jpg", "y.jpg", "z.jpg"}, {"z.jpg"});
+    Load(WriteDescription(RecordedDownload(two)));
+    FollowStyleSheet();
+    ASSERT_EQ(Location(), two);
+    expectDownloaded("2 files downloaded successfully.");
+
+    // A single link adds to them.
+    SaveLinkToGallery("x.jpg");
+    expectDownloaded("3 files downloaded successfully.");
+
+    // A start through the dialog counts from nothing again.
+    Load(ServePictures("three", {"p.jpg", "q.jpg"}));
+    ExpectSettings(true);
+    Bound("Download.Play")->DoExecute();
+    expectDownloaded("2 files downloaded successfully.");
+    EXPECT_EQ(RegReadDword(platform::HKEY_CURRENT_USER, kProductKey, "ResetStats"), 1u);
+}
+
+TEST_F(DownloadControllerTest, QuitLeavesTheDownloadsRunningWhenTheSlideshowDoesNotFollowThem) {
+    // Another browser window of the process keeps the download manager in use.
+    const OtherWindowC other(plugins_.Folder());
+    ASSERT_TRUE(other.IsLoaded());
+
+    LoadPlugin();
+    Load(ServeSite(true));
+    ExpectSettings(true);
+    Bound("Download.Play")->DoExecute();
+    // The page, the robots file and a picture.
+    ASSERT_TRUE(server_->WaitForRequests(3, 10000));
+    // The pictures are held back until after the window has quit: Quit does not wait.
+    context_->Unload();
+    context_.reset();
+    ASSERT_TRUE(StoredPictures(0).empty());
+
+    // The download goes on and writes its gallery.
+    ServeSite();
+    server_->ReleaseStalled();
+    EXPECT_EQ(StoredPictures(2).size(), 2u);
+    // Its description lists both files.
+    EXPECT_TRUE(PumpUntil([&] {
+        for (const auto& entry : fs::recursive_directory_iterator(location_)) {
+            if (entry.path().extension() == ".xml") {
+                std::ifstream in(entry.path());
+                const std::string text((std::istreambuf_iterator<char>(in)),
+                                       std::istreambuf_iterator<char>());
+                return text.find("a.jpg") != std::string::npos &&
+                       text.find("b.jpg") != std::string::npos;
+            }
+        }
+        return false;
+    })) << "the gallery's description file";
+}
+
+TEST_F(DownloadControllerTest, CtrlShiftKeysGoToTheEndsAndPressTheViewsCommands) {
+    MakeGallery("Cats", {"a.jpg"});
+    MakeGallery("Dogs", {"d.jpg"});
+    MakeGallery("Eels", {"e.jpg"});
+    LoadPlugin();
+    Bound("Download.NextGallery")->DoExecute();
+    Settle();
+    ASSERT_EQ(ShownFile(), "a.jpg");
+    using platform::kWithControl;
+    using platform::kWithShift;
+    const auto press = [this](uint32_t key, uint32_t modifiers) {
+        ASSERT_TRUE(platform::PressKey(PageWindow(), key, modifiers));
+        Settle();
+    };
+
+    // The last and the first gallery, past the one between.
+    press(platform::VK_RIGHT, kWithControl | kWithShift);
+    EXPECT_EQ(ShownFile(), "e.jpg");
+    press(platform::VK_LEFT, kWithControl | kWithShift);
+    EXPECT_EQ(ShownFile(), "a.jpg");
+
+    // Fit To Window, stored for the next window; the view stays.
+    EXPECT_EQ(RegReadDword(platform::HKEY_CURRENT_USER, kProductKey, "FitToWindow"), 0u);
+    press('F', kWithControl | kWithShift);
+    EXPECT_EQ(RegReadDword(platform::HKEY_CURRENT_USER, kProductKey, "FitToWindow"), 1u);
+    EXPECT_EQ(ShownFile(), "a.jpg");
+    // Ctrl+F without Shift is no shortcut.
+    press('F', kWithControl);
+    EXPECT_EQ(RegReadDword(platform::HKEY_CURRENT_USER, kProductKey, "FitToWindow"), 1u);
+
+    // Edit Gallery opens its dialog over the shown file's gallery.
+    std::string edited;
+    agent_.ExpectDialog(
+        controller::DlgEditGalleryC::kTemplateId, [&edited](platform::WindowHandle dialog) {
+            edited = platform::GetDlgItemText(dialog, controller::DlgEditGalleryC::kGalleryName);
+            dialog_input::Click(dialog, platform::IDCANCEL);
+        });
+    press('E', kWithControl | kWithShift);
+    EXPECT_EQ(agent_.Pending(), 0u);
+    EXPECT_EQ(edited, "Cats");
+
+    // Search leaves the view for the search page.
+    press('S', kWithControl | kWithShift);
+    EXPECT_TRUE(IsHtmlResource(plugin_.c_str(), "search.htm", Location().c_str())) << Location();
+}
+
+TEST_F(DownloadControllerTest,
+       PlayOpensTheDownloadManagerWhenAskedEvenAfterACancelWhileDownloading) {
+    LoadPlugin();
+    Load(ServeSite(true));
+    CommandI* play = Bound("Download.Play");
+    // Idle: a cancelled dialog starts nothing and opens nothing.
+    ASSERT_TRUE(RegWriteDword(platform::HKEY_CURRENT_USER, kProductKey, "OpenDownloadManager", 1));
+    ExpectSettings(false);
+    play->DoExecute();
+    ASSERT_EQ(agent_.Pending(), 0u);
+    // A download of its own runs in the window, without the Download Manager.
+    ASSERT_TRUE(RegWriteDword(platform::HKEY_CURRENT_USER, kProductKey, "OpenDownloadManager", 0));
+    ExpectSettings(true);
+    play->DoExecute();
+    ASSERT_TRUE(server_->WaitForRequests(2, 10000));
+    browser_test::PumpPending();
+    EXPECT_EQ(DownloadedText(), nullptr);
+
+    // Play offers another download; asked to, it opens the Download Manager whatever the answer.
+    ASSERT_EQ(PlayText(), "Download");
+    ASSERT_TRUE(RegWriteDword(platform::HKEY_CURRENT_USER, kProductKey, "OpenDownloadManager", 1));
+    ExpectSettings(false);
+    play->DoExecute();
+    EXPECT_EQ(agent_.Pending(), 0u);
+    EXPECT_TRUE(PumpUntil([] { return DownloadedText() != nullptr; }));
+}
+
+TEST_F(DownloadControllerTest,
+       ALinkWhileTheWindowDownloadsStartsOnlyWhenTheSlideshowDoesNotFollow) {
+    RegisterSaveToGallery();
+    for (const bool downSlide : {true, false}) {
+        SCOPED_TRACE(downSlide);
+        SetOption("DownSlide", downSlide ? "1" : "0");
+        // With it, a link's download asks for its gallery as it starts: a refused one asks
+        // nothing.
+        SetOption("SelectGallery", downSlide ? "1" : "0");
+        const std::string folder = downSlide ? "on" : "off";
+        const auto requestsOf = [&](const std::string& name) {
+            size_t count = 0;
+            for (const auto& request : server_->GetRequests()) {
+                count += request.path == "/" + folder + "/" + name ? 1 : 0;
+            }
+            return count;
+        };
+        LoadPlugin();
+        // The page's download keeps waiting for its picture.
+        Load(ServePictures(folder, {"s.jpg"}, {"s.jpg"}));
+        ExpectSettings(true);
+        Bound("Download.Play")->DoExecute();
+        ASSERT_TRUE(PumpUntil([&] { return requestsOf("s.jpg") == 1; }));
+
+        // Meanwhile the page's link leads to a picture that the page's download does not know.
+        const std::string linked = "/" + folder + "/m.jpg";
+        server_->SetResponse(
+            linked, HttpTestResponseC::Ok(http_crawl_fixture::Jpeg(120, 90), "image/jpeg"));
+        const PageObjectC<platform::HtmlElementC> link =
+            FindDocumentElement(browser_.Get(), "s.jpg", 0);
+        ASSERT_TRUE(link);
+        link->SetAttribute("href", server_->GetUrl(linked));
+        SaveLinkToGallery("s.jpg");
+        browser_test::PumpPending();
+        if (downSlide) {
+            EXPECT_EQ(PlayText(), "Stop Download");
+            // The window's one download is running: the link is refused. The window counts as
+            // downloading until its last job has ended.
+            server_->ReleaseStalled();
+            EXPECT_TRUE(PumpUntil([&] { return PlayText() != "Stop Download"; })) << PlayText();
+            EXPECT_EQ(requestsOf("m.jpg"), 0u);
+        } else {
+            // A second job fetches the link.
+            EXPECT_EQ(StoredPictures(1), std::vector<std::string>{"off-index/m.jpg"});
+            EXPECT_EQ(requestsOf("m.jpg"), 1u);
+            server_->ReleaseStalled();
+        }
+        context_->Unload();
+        context_.reset();
+        if (downSlide) {
+            // The window's download has ended: its gallery goes before the next round.
+            fs::remove_all(location_);
+            fs::create_directories(location_);
+        }
+    }
+}
+
+TEST_F(DownloadControllerTest, OnlyADescriptionWithALowerCaseExtensionAndARecordIsTakenOver) {
+    SetOption("DownSlide", "1");  // a download of this window shows on the Play button
+    // The maker's page, as any web page, loads here from a page of the test.
+    platform::SetPageLoader("http", [](const std::string&, platform::PageContentC* content) {
+        content->bytes = "<html><body><p>maker</p></body></html>";
+        return true;
+    });
+    LoadPlugin();
+    const std::string upperCase = env_.GetScratch().File("shown/CATS.XML");
+    fs::create_directories(fs::path(upperCase).parent_path());
+    std::ofstream(upperCase) << RecordedDownload("http://127.0.0.1:1/start.html");
+    const std::string withoutRecord = WriteDescription(
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n"
+        "<gallery xmlns=\"http://www.tervik.com/fetchmere/gdf\" name=\"Cats\" "
+        "type=\"download\">\r\n</gallery>\r\n");
+    for (const std::string& description : {"file://" + upperCase, withoutRecord}) {
+        SCOPED_TRACE(description);
+        Load(description);
+        FollowStyleSheet();
+        // The browser goes on to the maker's page, and nothing starts.
+        EXPECT_EQ(Location(), kNoToolbarPageAddress);
+        EXPECT_EQ(PlayText(), "Download");
+    }
+}
+
+TEST_F(DownloadControllerTest, EightDownloadsTurnPlayOffInIdleWindowsButNotInASlideshow) {
+    SetOption("SlideInterval", "1000");
+    MakeGallery("Cats", {"a.jpg", "b.jpg"});
+    const OtherWindowC other(plugins_.Folder());
+    ASSERT_TRUE(other.IsLoaded());
+    CommandI* otherPlay = other.Bound("Download.Play");
+    other.Bound("Download.NextGallery")->DoExecute();
+    otherPlay->DoExecute();
+    ASSERT_EQ(otherPlay->GetText().Str(), "Stop Slideshow");
+
+    LoadPlugin();
+    Load(ServeSite(true));
+    for (int started = 0; started < 8; ++started) {
+        ExpectSettings(true);
+        Bound("Download.Play")->Execute();
+    }
+    ASSERT_EQ(agent_.Pending(), 0u);
+    EXPECT_FALSE(Bound("Download.Play")->IsSensitive()) << "this window, downloading";
+
+    // The other window's commands are brought up to date: its slideshow can still be stopped.
+    other.Bound("Download.ShowInformationPane")->DoExecute();
+    EXPECT_EQ(otherPlay->GetText().Str(), "Stop Slideshow");
+    EXPECT_TRUE(otherPlay->IsSensitive());
+    // Once it has left the view it is idle: nothing more can start there.
+    ASSERT_EQ(other.GetBrowser()->Navigate2(browser_test::FixtureAddress("plain.htm"), 0, {}),
+              platform::S_OK);
+    EXPECT_TRUE(PumpUntil([&] { return IsComplete(other.GetBrowser()); }));
+    EXPECT_EQ(otherPlay->GetText().Str(), "Download");
+    EXPECT_FALSE(otherPlay->IsSensitive());
 }
 
 }  // namespace

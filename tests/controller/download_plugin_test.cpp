@@ -5,15 +5,18 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "controller/download_options.h"
 #include "controller/option_registry.h"
 #include "engine/pages/browser_helpers.h"
 #include "engine/util/protected_mode.h"
 #include "engine/util/registry_values.h"
+#include "engine/util/local_address.h"
 #include "host/band_context.h"
 #include "host/command_api.h"
 #include "platform/browser/browser_document.h"
+#include "platform/browser/page_loader.h"
 #include "platform/browser/page_window.h"
 #include "platform/browser/web_browser.h"
 #include "platform/html/html_document.h"
@@ -394,6 +397,79 @@ TEST_F(DownloadPluginTest, TheLogIsOpenedInTheGalleryLocationWhenLoggingIsOn) {
     ASSERT_TRUE(RegWriteDword(platform::HKEY_CURRENT_USER, kProductKey, "EnableLogging", 1));
     LoadPlugin();
     EXPECT_TRUE(std::filesystem::exists(location + "/Fetchmere.log"));
+}
+
+TEST_F(DownloadPluginTest, ASecondWindowKeepsTheLogThatTheFirstOpened) {
+    const std::string location = scratch_.File("galleries");
+    std::filesystem::create_directories(location);
+    ASSERT_TRUE(WriteOptionText(kProductKey, "GalleryLocation", location));
+    ASSERT_TRUE(RegWriteDword(platform::HKEY_CURRENT_USER, kProductKey, "EnableLogging", 1));
+    LoadPlugin();
+    const std::string log = location + "/Fetchmere.log";
+    ASSERT_TRUE(std::filesystem::exists(log));
+    const std::string written = "a line of the first window\n";
+    std::ofstream(log, std::ios::app) << written;
+
+    // A second browser window of the process with its own toolbar.
+    ComPtrC<platform::WebBrowserC> second = platform::WebBrowserC::Create();
+    ASSERT_TRUE(second);
+    host_test::TestToolBarWindowsC secondWindows;
+    secondWindows.layoutIds = kCommandIds;
+    BandContextC secondContext(&secondWindows, plugins_.Folder());
+    secondContext.SetBrowser(second.Get());
+    platform::WindowHandle frame = nullptr;
+    second->GetWindow(&frame);
+    secondContext.SetFrame(frame);
+    EXPECT_NE(secondContext.CreateToolBand(nullptr, nullptr, nullptr), nullptr);
+    secondContext.Unload();
+    second->Quit();
+
+    std::ifstream in(log, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, written) << "the log was opened again";
+}
+
+// Loads the pages of a scheme from the test for as long as it lives; nothing leaves the machine.
+class SchemeLoaderC {
+public:
+    explicit SchemeLoaderC(std::string scheme) : scheme_(std::move(scheme)) {
+        platform::SetPageLoader(
+            scheme_, [this](const std::string& address, platform::PageContentC* content) {
+                asked.push_back(address);
+                content->bytes = "<html><body>the product's site</body></html>";
+                return true;
+            });
+    }
+    ~SchemeLoaderC() { platform::SetPageLoader(scheme_, {}); }
+    SchemeLoaderC(const SchemeLoaderC&) = delete;
+    SchemeLoaderC& operator=(const SchemeLoaderC&) = delete;
+
+    std::vector<std::string> asked;
+
+private:
+    std::string scheme_;
+};
+
+TEST_F(DownloadPluginTest, HomeAndHelpOpenTheProductsSiteInTheWindow) {
+    SchemeLoaderC site("https");
+    LoadPlugin();
+    const struct {
+        const char* command;
+        const char* page;
+    } cases[] = {
+        {"Download.Home", "https://www.fetchmere.example/"},
+        {"Download.Help", "https://www.fetchmere.example/help/contents.htm"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        Load(FixtureAddress("plain.htm"));
+        site.asked.clear();
+        ASSERT_TRUE(Bound(c.command)->IsSensitive());
+        Bound(c.command)->DoExecute();
+        EXPECT_TRUE(PumpUntil([&] { return IsComplete(browser_.Get()); }));
+        EXPECT_EQ(Location(), c.page);
+        EXPECT_EQ(site.asked, std::vector<std::string>{c.page});
+    }
 }
 
 }  // namespace

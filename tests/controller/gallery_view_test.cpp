@@ -397,6 +397,32 @@ TEST_F(GalleryViewTest, DeletingWithNothingCurrentNeitherStepsNorLeavesThePage) 
     EXPECT_TRUE(std::filesystem::exists(GalleryFile("Dogs", "d.jpg")));
 }
 
+TEST_F(GalleryViewTest, AViewPageLoadedAgainShowsTheFileOrFallsBackToTheGalleryView) {
+    MakeGallery("Cats", {"a.jpg", "b.jpg"});
+    LoadPlugin();
+    Press("Download.NextGallery");
+    ASSERT_EQ(ShownFile(), "a.jpg");
+    CommandI* message = Bound("Download.MessageWindow");
+    EXPECT_EQ(message->GetText().Str(), "1/2");
+    const std::string view = "file://" + DataFolder() + "/view.htm";
+
+    // The view page loaded again by the browser shows the current file in it.
+    Load(FixtureAddress("plain.htm"));
+    EXPECT_EQ(message->GetText().Str(), "");
+    Load(view);
+    EXPECT_EQ(ShownFile(), "a.jpg");
+
+    // The file went from the disk meanwhile: the picture cannot be drawn, and the gallery view
+    // takes the page over (and shows the position).
+    Load(FixtureAddress("plain.htm"));
+    EXPECT_EQ(message->GetText().Str(), "");
+    std::filesystem::remove(GalleryFile("Cats", "a.jpg"));
+    Load(view);
+    EXPECT_TRUE(ViewShown()) << Location();
+    EXPECT_EQ(message->GetText().Str(), "1/2");
+    EXPECT_EQ(Bound("Download.Play")->GetText(), "Start Slideshow");
+}
+
 TEST_F(GalleryViewTest, TheOpenAddressShowsAGalleryOrAFile) {
     MakeGallery("Cats", {"a.jpg", "b.jpg"});
     MakeGallery("Dogs", {"d.jpg"});

@@ -121,7 +121,7 @@ TEST_F(PictureViewTest, FitsThePictureToTheWindowHeightAndShowsThePane) {
         view = MakeView();
         view->SetFitToWindow(c.fit);
         view->SetShowInfo(c.info);
-        view->ShowPicture(browser.Get(), file);
+        EXPECT_TRUE(view->ShowPicture(browser.Get(), file));
 
         HtmlElementC* picture = Picture();
         ASSERT_NE(picture, nullptr);
@@ -255,15 +255,15 @@ TEST_F(PictureViewTest, NothingChangesWhenTheFileOrTheViewPageIsMissing) {
     ViewGalleryC place("Missing");
     GalleryFileC* shown = place.Add("shown.png", PngHeader(10, 10));
     GalleryFileC* gone = place.Add("gone.png", PngHeader(10, 10));
-    view->ShowPicture(browser.Get(), shown);
+    EXPECT_TRUE(view->ShowPicture(browser.Get(), shown));
     std::filesystem::remove(gone->GetPath());
-    view->ShowPicture(browser.Get(), gone);
+    EXPECT_FALSE(view->ShowPicture(browser.Get(), gone)) << "a file that cannot be copied";
     EXPECT_EQ(Label(), "shown.png");
     EXPECT_EQ(Page()->GetTitle(), "shown.png");
     EXPECT_TRUE(view->IsShowingFile(Frame(1), shown));
 
     ASSERT_TRUE(NavigateAndWait(browser.Get(), dataFolder, "info.htm"));
-    view->ShowPicture(browser.Get(), shown);
+    EXPECT_FALSE(view->ShowPicture(browser.Get(), shown)) << "a page that is no view page";
     EXPECT_EQ(Page()->GetElementsByTagName("img").size(), 0u);
     EXPECT_FALSE(view->IsShowingFile(browser.Get(), shown));
 }

@@ -8,6 +8,7 @@
 #include "manager/download_manager.h"
 #include "platform/base/messages.h"
 #include "platform/base/thread_info.h"
+#include "platform/base/timers.h"
 #include "platform/base/wait.h"
 #include "tests/manager/fake_item.h"
 
@@ -44,6 +45,20 @@ TEST_F(DownloadStatusTest, CountsModeShowsFinishedOverBuffered) {
     EXPECT_EQ(texts.back(), "");
     status.OnItemBuffered(nullptr, &item);
     EXPECT_EQ(texts.back(), "0/1");
+}
+
+TEST_F(DownloadStatusTest, NoTimerOutlivesTwoCommandsOfOneThread) {
+    constexpr uint32_t kIntervalMs = platform::kMinimumTimerIntervalMs;
+    {
+        DownloadStatusCommandC first(Record, &texts, kIntervalMs);
+        DownloadStatusCommandC second(Record, &texts, kIntervalMs);
+    }
+    // A few intervals later no timer of the thread has fired.
+    platform::MsgWaitForObjects({}, 5 * kIntervalMs);
+    platform::MessageC message;
+    while (platform::PeekMessage(&message, true)) {
+        EXPECT_NE(message.message, platform::WM_TIMER) << "a timer was left running";
+    }
 }
 
 TEST_F(DownloadStatusTest, ScrollingModeScrollsThroughOnePeriodAndClearsOnceAtZero) {
