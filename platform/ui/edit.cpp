@@ -7,11 +7,14 @@
 #include <vector>
 
 #include "platform/base/messages.h"
+#include "platform/ui/bitmap.h"
 #include "platform/ui/caret.h"
 #include "platform/ui/clipboard.h"
+#include "platform/ui/device_context.h"
 #include "platform/ui/dialog_messages.h"
 #include "platform/ui/edit_lines.h"
 #include "platform/ui/font.h"
+#include "platform/ui/text_drawing.h"
 #include "platform/ui/text_metrics.h"
 #include "platform/ui/virtual_keys.h"
 #include "platform/ui/window.h"
@@ -30,6 +33,8 @@ struct EditStateC {
     bool modified = false;
     uintptr_t font = 0;
     EditWordBreakProc wordBreak = nullptr;
+    uint16_t leftMargin = 0;
+    uint16_t rightMargin = 0;
 
     uint32_t Start() const { return std::min(anchor, caret); }
     uint32_t End() const { return std::max(anchor, caret); }
@@ -275,10 +280,44 @@ intptr_t LineIndex(WindowHandle window, const EditStateC& state, intptr_t line) 
                : -1;
 }
 
+void SetMargins(EditStateC& state, uintptr_t which, intptr_t margins) {
+    if ((which & EC_LEFTMARGIN) != 0) {
+        state.leftMargin = static_cast<uint16_t>(margins & 0xFFFF);
+    }
+    if ((which & EC_RIGHTMARGIN) != 0) {
+        state.rightMargin = static_cast<uint16_t>((margins >> 16) & 0xFFFF);
+    }
+}
+
+// Paints into a throwaway bitmap of the client area, as a screen would show the edit: the parent
+// chooses the colours, the text stands between the margins.
+void Paint(WindowHandle window, const EditStateC& state) {
+    const RectC client = GetClientRect(window);
+    const BitmapHandle bitmap =
+        CreateBitmap(std::max(client.Width(), 1), std::max(client.Height(), 1));
+    const DcHandle dc = CreateCompatibleDC(nullptr);
+    SelectBitmap(dc, bitmap);
+    const bool inert = IsReadOnly(window) || !IsWindowEnabled(window);
+    SendMessage(GetParent(window), inert ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT,
+                reinterpret_cast<uintptr_t>(dc), reinterpret_cast<intptr_t>(window));
+    SelectFont(dc,
+               state.font != 0 ? reinterpret_cast<FontHandle>(state.font) : GetDefaultGuiFont());
+    RectC text{client.left + state.leftMargin, client.top, client.right - state.rightMargin,
+               client.bottom};
+    DrawText(dc, GetWindowText(window), &text, DT_SINGLELINE | DT_NOPREFIX);
+    DeleteDC(dc);
+    DeleteBitmap(bitmap);
+}
+
 void Describe(WindowHandle window, const EditStateC& state, const std::string& indent,
               std::string* out) {
     *out += indent + "selection " + std::to_string(state.Start()) + "-" +
-            std::to_string(state.End()) + (state.modified ? " modified" : "") + "\n";
+            std::to_string(state.End()) + (state.modified ? " modified" : "");
+    if (state.leftMargin != 0 || state.rightMargin != 0) {
+        *out += " margins " + std::to_string(state.leftMargin) + "," +
+                std::to_string(state.rightMargin);
+    }
+    *out += "\n";
     const std::vector<uint32_t> starts = LineStarts(window, state);
     if (starts.size() > 1) {
         std::string line = indent + "lines at";
@@ -390,6 +429,14 @@ intptr_t EditProc(WindowHandle window, uint32_t message, uintptr_t wParam, intpt
             return 0;
         case EM_GETWORDBREAKPROC:
             return reinterpret_cast<intptr_t>(state->wordBreak);
+        case EM_SETMARGINS:
+            SetMargins(*state, wParam, lParam);
+            return 0;
+        case EM_GETMARGINS:
+            return static_cast<intptr_t>(state->leftMargin | (uint32_t{state->rightMargin} << 16));
+        case WM_PAINT:
+            Paint(window, *state);
+            return 0;
         case WM_FM_DESCRIBE:
             Describe(window, *state, *reinterpret_cast<const std::string*>(wParam),
                      reinterpret_cast<std::string*>(lParam));
