@@ -7,9 +7,13 @@
 #include <vector>
 
 #include "platform/base/messages.h"
+#include "platform/ui/button.h"
 #include "platform/ui/caret.h"
 #include "platform/ui/control_support.h"
+#include "platform/ui/dialog_box.h"
 #include "platform/ui/dialog_items.h"
+#include "platform/ui/dialog_messages.h"
+#include "platform/ui/dialog_template.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/focus.h"
 #include "platform/ui/list_box.h"
@@ -310,6 +314,58 @@ TEST(ComboBox, KeysAndFocusGoThroughTheEditPart) {
     EXPECT_EQ(parent.TakeNotifications(),
               (Notifications{"command 1089 7", "command 1089 10", "command 1089 8",
                              "command 1089 4", "command 2 256"}));
+}
+
+TEST(ComboBox, InADialogTheEditPartStandsForTheComboBox) {
+    DialogTemplateC dialogTemplate;
+    dialogTemplate.style = WS_POPUP | WS_CAPTION;
+    dialogTemplate.rect = {0, 0, 200, 80};
+    dialogTemplate.items = {
+        {"ComboBox", "", 10, CBS_DROPDOWN | WS_VISIBLE | WS_TABSTOP | WS_CHILD, 0, {5, 5, 100, 60}},
+        {"Button",
+         "OK",
+         IDOK,
+         BS_DEFPUSHBUTTON | WS_VISIBLE | WS_TABSTOP | WS_CHILD,
+         0,
+         {110, 5, 150, 19}},
+        {"Button", "Cancel", IDCANCEL, WS_VISIBLE | WS_TABSTOP | WS_CHILD, 0, {110, 25, 150, 39}},
+    };
+    std::vector<uint32_t> commands;
+    const WindowHandle dialog = CreateDialogIndirectParam(
+        dialogTemplate, nullptr,
+        [&commands](WindowHandle, uint32_t message, uintptr_t wParam, intptr_t) {
+            if (message == WM_COMMAND && CommandId(wParam) != 10) {
+                commands.push_back(CommandId(wParam));
+            }
+            return intptr_t{message == WM_COMMAND || message == WM_INITDIALOG};
+        },
+        0);
+    ASSERT_NE(dialog, nullptr);
+    const WindowHandle combo = GetDlgItem(dialog, 10);
+    const WindowHandle edit = GetDlgItem(combo, kComboEditId);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(GetDlgItem(dialog, kComboEditId), nullptr) << "the edit part is no dialog item";
+    SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<intptr_t>("One"));
+    // The first tab stop is the combo box: its edit part takes the focus.
+    EXPECT_EQ(GetFocus(), edit);
+    // While the list is down, Enter closes it; then Enter is the default button's.
+    SendMessage(combo, CB_SHOWDROPDOWN, 1, 0);
+    PressKey(edit, VK_RETURN);
+    PumpPendingMessages(dialog);
+    EXPECT_EQ(SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0), 0);
+    EXPECT_TRUE(commands.empty());
+    PressKey(edit, VK_RETURN);
+    PumpPendingMessages(dialog);
+    EXPECT_EQ(commands, std::vector<uint32_t>{IDOK});
+    // Tab and Shift+Tab leave the edit part for the controls after and before the combo box.
+    PressKey(edit, VK_TAB);
+    PumpPendingMessages(dialog);
+    EXPECT_EQ(GetFocus(), GetDlgItem(dialog, IDOK));
+    SetFocus(edit);
+    PressKey(edit, VK_TAB, kWithShift);
+    PumpPendingMessages(dialog);
+    EXPECT_EQ(GetFocus(), GetDlgItem(dialog, IDCANCEL));
+    DestroyWindow(dialog);
 }
 
 TEST(ComboBox, KeepsTheFieldHeightAndTheDroppedListsSize) {
