@@ -97,6 +97,7 @@ void ComboBoxControlC::MoveTo(int x, int width) {
         platform::SetWindowText(window_, text);
         platform::SendMessage(window_, platform::CB_SETEDITSEL, 0,
                               static_cast<intptr_t>((start & 0xFFFF) | ((end & 0xFFFF) << 16)));
+        ScrollCaret();
     }
 }
 
@@ -252,6 +253,13 @@ void ComboBoxControlC::OnEditEnter() {
     }
     command_->DoApply(text);
     platform::SendMessage(window_, platform::CB_SETEDITSEL, 0, static_cast<intptr_t>(selection));
+    ScrollCaret();
+}
+
+void ComboBoxControlC::ScrollCaret() {
+    if (edit_ != nullptr) {
+        platform::SendMessage(edit_, platform::EM_SCROLLCARET, 0, 0);
+    }
 }
 
 bool ComboBoxControlC::OnKey(uint32_t message, uintptr_t wParam, bool inEdit) {

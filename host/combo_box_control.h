@@ -48,6 +48,7 @@ private:
     void TakeOverEditPlace();
     void PlaceEdit();
     void ReleaseEdit();
+    void ScrollCaret();
     std::string ItemText(int index) const;
 
     platform::WindowProc comboProc_;

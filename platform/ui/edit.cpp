@@ -35,6 +35,7 @@ struct EditStateC {
     EditWordBreakProc wordBreak = nullptr;
     uint16_t leftMargin = 0;
     uint16_t rightMargin = 0;
+    uint32_t scroll = 0;  // the first character shown of a line that scrolls sideways
 
     uint32_t Start() const { return std::min(anchor, caret); }
     uint32_t End() const { return std::max(anchor, caret); }
@@ -85,6 +86,35 @@ void Notify(WindowHandle window, uint32_t code) {
                 reinterpret_cast<intptr_t>(window));
 }
 
+LogFontC FontOf(const EditStateC& state) {
+    LogFontC font;
+    if (!GetFontInfo(reinterpret_cast<FontHandle>(state.font), &font)) {
+        GetFontInfo(GetDefaultGuiFont(), &font);
+    }
+    return font;
+}
+
+// A single line with ES_AUTOHSCROLL scrolls sideways so that the caret stands between the
+// margins.
+void ScrollCaretIntoView(WindowHandle window, EditStateC& state) {
+    const uint32_t style = GetWindowStyle(window);
+    if ((style & ES_MULTILINE) != 0 || (style & ES_AUTOHSCROLL) == 0) {
+        return;
+    }
+    const std::string text = GetWindowText(window);
+    const uint32_t caret = std::min(state.caret, CharCount(text));
+    state.scroll = std::min(state.scroll, caret);
+    const int32_t width = GetClientRect(window).Width() - state.leftMargin - state.rightMargin;
+    const LogFontC font = FontOf(state);
+    const size_t end = ByteOffset(text, caret);
+    for (size_t from = ByteOffset(text, state.scroll);
+         state.scroll < caret &&
+         TextWidth(font, std::string_view(text).substr(from, end - from)) > width;
+         from = ByteOffset(text, state.scroll)) {
+        ++state.scroll;
+    }
+}
+
 // Puts the text in place of the selection, as much of it as the limit lets in when `limited`.
 // The caret ends after the text put in.
 void ReplaceSelection(WindowHandle window, EditStateC& state, std::string text, bool limited) {
@@ -107,6 +137,7 @@ void ReplaceSelection(WindowHandle window, EditStateC& state, std::string text, 
     state.anchor = state.caret = state.Start() + added;
     state.modified = true;
     DefWindowProc(window, WM_SETTEXT, 0, reinterpret_cast<intptr_t>(current.c_str()));
+    ScrollCaretIntoView(window, state);
     Notify(window, EN_UPDATE);
     Notify(window, EN_CHANGE);
 }
@@ -231,6 +262,7 @@ void PressKey(WindowHandle window, EditStateC& state, uint32_t key) {
             return;
     }
     state.anchor = state.caret;
+    ScrollCaretIntoView(window, state);
 }
 
 void SetSelection(WindowHandle window, EditStateC& state, intptr_t start, intptr_t end) {
@@ -246,14 +278,6 @@ void SetSelection(WindowHandle window, EditStateC& state, intptr_t start, intptr
     }
     state.anchor = clamp(start);
     state.caret = clamp(end);
-}
-
-LogFontC FontOf(const EditStateC& state) {
-    LogFontC font;
-    if (!GetFontInfo(reinterpret_cast<FontHandle>(state.font), &font)) {
-        GetFontInfo(GetDefaultGuiFont(), &font);
-    }
-    return font;
 }
 
 int32_t LineHeight(const EditStateC& state) {
@@ -304,7 +328,9 @@ void Paint(WindowHandle window, const EditStateC& state) {
                state.font != 0 ? reinterpret_cast<FontHandle>(state.font) : GetDefaultGuiFont());
     RectC text{client.left + state.leftMargin, client.top, client.right - state.rightMargin,
                client.bottom};
-    DrawText(dc, GetWindowText(window), &text, DT_SINGLELINE | DT_NOPREFIX);
+    const std::string shown = GetWindowText(window);
+    DrawText(dc, std::string_view(shown).substr(ByteOffset(shown, state.scroll)), &text,
+             DT_SINGLELINE | DT_NOPREFIX);
     DeleteDC(dc);
     DeleteBitmap(bitmap);
 }
@@ -313,6 +339,9 @@ void Describe(WindowHandle window, const EditStateC& state, const std::string& i
               std::string* out) {
     *out += indent + "selection " + std::to_string(state.Start()) + "-" +
             std::to_string(state.End()) + (state.modified ? " modified" : "");
+    if (state.scroll != 0) {
+        *out += " scrolled " + std::to_string(state.scroll);
+    }
     if (state.leftMargin != 0 || state.rightMargin != 0) {
         *out += " margins " + std::to_string(state.leftMargin) + "," +
                 std::to_string(state.rightMargin);
@@ -342,7 +371,7 @@ intptr_t EditProc(WindowHandle window, uint32_t message, uintptr_t wParam, intpt
     switch (message) {
         case WM_SETTEXT: {
             const intptr_t result = DefWindowProc(window, message, wParam, lParam);
-            state->anchor = state->caret = 0;
+            state->anchor = state->caret = state->scroll = 0;
             state->modified = false;
             Notify(window, EN_UPDATE);
             Notify(window, EN_CHANGE);
@@ -429,6 +458,9 @@ intptr_t EditProc(WindowHandle window, uint32_t message, uintptr_t wParam, intpt
             return 0;
         case EM_GETWORDBREAKPROC:
             return reinterpret_cast<intptr_t>(state->wordBreak);
+        case EM_SCROLLCARET:
+            ScrollCaretIntoView(window, *state);
+            return 1;
         case EM_SETMARGINS:
             SetMargins(*state, wParam, lParam);
             return 0;

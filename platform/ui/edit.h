@@ -58,6 +58,12 @@ constexpr uint32_t EN_CHANGE = 0x0300;
 constexpr uint32_t EN_UPDATE = 0x0400;
 constexpr uint32_t EN_MAXTEXT = 0x0501;
 
+// A single line with ES_AUTOHSCROLL scrolls sideways as the caret moves by typing and keys, so
+// that the caret stays between the margins (the text print tells "scrolled N", the first
+// character shown); EM_SCROLLCARET scrolls it so after a selection set by message. Setting the
+// text scrolls back to its start.
+constexpr uint32_t EM_SCROLLCARET = 0x00B7;
+
 // Margins: EM_SETMARGINS (wParam: EC_LEFTMARGIN and/or EC_RIGHTMARGIN; lParam: the left margin
 // in the low word, the right in the high word, in pixels) and EM_GETMARGINS (the same form).
 constexpr uint32_t EM_SETMARGINS = 0x00D3;

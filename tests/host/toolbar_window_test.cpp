@@ -1088,6 +1088,17 @@ TEST_F(ToolBarWindowTest, TheComboBoxTakesOverItsEditField) {
     platform::SendMessage(toolbar->GetWnd(), platform::WM_SETTINGCHANGE, 0, 0);
     EXPECT_EQ(platform::GetWindowRect(edit), placed);
     EXPECT_EQ(platform::GetWindowText(edit), "Birdss!");
+
+    // Moving puts the caret of a long text back into view.
+    const std::string longText = "Birds of the northern coasts and their eggs and nests";
+    platform::SetWindowText(combo, longText);
+    const auto length = static_cast<intptr_t>(longText.size());
+    platform::SendMessage(combo, platform::CB_SETEDITSEL, 0, length | (length << 16));
+    EXPECT_EQ(platform::PrintWindowTree(edit).find(" scrolled "), std::string::npos);
+    control->SetWidth(120);
+    platform::SendMessage(toolbar->GetWnd(), platform::WM_SETTINGCHANGE, 0, 0);
+    EXPECT_NE(platform::PrintWindowTree(edit).find(" scrolled "), std::string::npos);
+    EXPECT_EQ(platform::SendMessage(combo, platform::CB_GETEDITSEL, 0, 0), length | (length << 16));
     toolbar->RemoveControl(control);
 }
 

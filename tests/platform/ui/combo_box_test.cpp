@@ -16,8 +16,10 @@
 #include "platform/ui/dialog_template.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/focus.h"
+#include "platform/ui/font.h"
 #include "platform/ui/list_box.h"
 #include "platform/ui/owner_draw.h"
+#include "platform/ui/text_metrics.h"
 #include "platform/ui/user_input.h"
 #include "platform/ui/virtual_keys.h"
 #include "platform/ui/window_geometry.h"
@@ -366,6 +368,44 @@ TEST(ComboBox, InADialogTheEditPartStandsForTheComboBox) {
     PumpPendingMessages(dialog);
     EXPECT_EQ(GetFocus(), GetDlgItem(dialog, IDCANCEL));
     DestroyWindow(dialog);
+}
+
+// The first character that the edit shows, from its text print.
+uint32_t Scrolled(WindowHandle edit) {
+    const std::string print = PrintWindowTree(edit);
+    const size_t at = print.find(" scrolled ");
+    return at == std::string::npos ? 0 : static_cast<uint32_t>(std::stoul(print.substr(at + 10)));
+}
+
+TEST(ComboBox, TheEditPartScrollsSidewaysToKeepTheCaretInView) {
+    ListsTestParentC parent;
+    const WindowHandle window =
+        parent.AddChild("ComboBox", CBS_DROPDOWN | CBS_AUTOHSCROLL, 5, {0, 0, 80, 100});
+    const WindowHandle edit = GetDlgItem(window, kComboEditId);
+    ASSERT_NE(edit, nullptr);
+    LogFontC font;
+    ASSERT_TRUE(GetFontInfo(GetDefaultGuiFont(), &font));
+    const std::string text = "a gallery name far wider than the field";
+    const int32_t width = GetWindowRect(edit).Width();
+    ASSERT_GT(TextWidth(font, text), width);
+    // Typing scrolls: the shown part up to the caret fits, one character more would not.
+    TypeText(window, text);
+    PumpPendingMessages();
+    const uint32_t scrolled = Scrolled(edit);
+    ASSERT_GT(scrolled, 0u);
+    EXPECT_LE(TextWidth(font, text.substr(scrolled)), width);
+    EXPECT_GT(TextWidth(font, text.substr(scrolled - 1)), width);
+    // Home scrolls back; a selection set by message does not scroll until asked to.
+    PressKey(window, VK_HOME);
+    PumpPendingMessages();
+    EXPECT_EQ(Scrolled(edit), 0u);
+    SendMessage(window, CB_SETEDITSEL, 0, 39 | (39 << 16));
+    EXPECT_EQ(Scrolled(edit), 0u);
+    EXPECT_EQ(SendMessage(edit, EM_SCROLLCARET, 0, 0), 1);
+    EXPECT_EQ(Scrolled(edit), scrolled);
+    // A new text is shown from its start.
+    SetWindowText(window, text);
+    EXPECT_EQ(Scrolled(edit), 0u);
 }
 
 TEST(ComboBox, KeepsTheFieldHeightAndTheDroppedListsSize) {
