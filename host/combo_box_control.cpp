@@ -411,6 +411,13 @@ bool ComboBoxControlC::OnDrawItem(const platform::DrawItemStructC& item) {
     return true;
 }
 
+void ComboBoxControlC::OnSensitiveChanged() {
+    WindowControlC::OnSensitiveChanged();
+    if (edit_ != nullptr) {
+        platform::EnableWindow(edit_, IsSensitive());
+    }
+}
+
 void ComboBoxControlC::OnFlagsChanged() {
     if (window_ != nullptr) {
         platform::ShowWindow(window_, (flags_ & kControlHidden) == 0);

@@ -22,6 +22,8 @@ public:
 
     void OnTextChanged() override;
     void OnSelectionChanged() override;
+    // The combo box and its edit field follow the command's sensitivity.
+    void OnSensitiveChanged() override;
     // An item of the list, or the selection field: filled in the highlight colour when selected,
     // else in the window colour, its text on one line, vertically centred.
     bool OnDrawItem(const platform::DrawItemStructC& item) override;

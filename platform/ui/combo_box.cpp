@@ -241,6 +241,10 @@ intptr_t EditPartProc(WindowHandle combo, const WindowProc& editProc, WindowHand
     if (state == nullptr || state->edit != edit) {
         return editProc(edit, message, wParam, lParam);
     }
+    // A disabled combo box takes no input, its edit part neither.
+    if ((message == WM_KEYDOWN || message == WM_CHAR) && !IsWindowEnabled(combo)) {
+        return 0;
+    }
     if (message == WM_KEYDOWN && IsComboKey(*state, wParam)) {
         return KeyDown(combo, *state, static_cast<uint32_t>(wParam));
     }

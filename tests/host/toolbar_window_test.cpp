@@ -1022,6 +1022,11 @@ TEST_F(ToolBarWindowTest, TheComboBoxTakesOverItsEditField) {
     const platform::WindowHandle edit = platform::GetDlgItem(combo, platform::kComboEditId);
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(platform::GetWindowText(edit), "Cats");
+    // The edit field follows the command's sensitivity with the combo box.
+    command.SetSensitive(false);
+    EXPECT_FALSE(platform::IsWindowEnabled(edit));
+    command.SetSensitive(true);
+    EXPECT_TRUE(platform::IsWindowEnabled(edit));
 
     // Typing into the edit field updates the command's text on every change; the focus and the
     // caret are the edit field's, and the control has the focus.

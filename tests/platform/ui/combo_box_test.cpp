@@ -290,6 +290,14 @@ TEST(ComboBox, KeysAndFocusGoThroughTheEditPart) {
     PumpPendingMessages();
     EXPECT_EQ(GetWindowText(window), "A Be");
     EXPECT_EQ(parent.TakeNotifications().size(), 4u) << "no focus change inside the combo box";
+    // A disabled combo box takes no typing, not even into its edit part.
+    EnableWindow(window, false);
+    TypeText(edit, "x");
+    PressKey(edit, VK_F4);
+    PumpPendingMessages();
+    EXPECT_EQ(GetWindowText(window), "A Be");
+    EXPECT_FALSE(combo.GetDroppedState());
+    EnableWindow(window, true);
 
     // F4 in the edit part drops the list; there Enter and Escape are the combo box's, and the
     // arrows choose entries, writing their text into the edit part.
