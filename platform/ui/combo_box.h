@@ -6,11 +6,13 @@
 // edit messages and the characters and editing keys the combo box gets go to it; it takes the
 // focus that comes to the combo box; its focus and change notifications come out as the combo
 // box's (CBN_SETFOCUS, CBN_KILLFOCUS, CBN_EDITUPDATE, CBN_EDITCHANGE; not for a text set by
-// message); F4 and the arrows pressed in it, and Enter and Escape while the list is down, are the
-// combo box's; its colour requests go on to the combo box's parent. A drop-down kind keeps its
-// window as high as its selection field; the height it is made or moved with beyond that is the
-// height of its dropped list. Notifications go to the parent by WM_COMMAND. Texts go in as
-// NUL-terminated UTF-8 (lParam const char*) and come out into a std::string*.
+// message); F4, Up and Down pressed in it, and Enter and Escape while the list is down, are the
+// combo box's (a disabled combo box takes no keys); its colour requests go on to the combo box's
+// parent; a caller may subclass it. Choosing an entry writes the entry's text into it, selected
+// whole. A drop-down kind keeps its window as high as its selection field; the height it is made
+// or moved with beyond that is the height of its dropped list. Notifications go to the parent by
+// WM_COMMAND. Texts go in as NUL-terminated UTF-8 (lParam const char*) and come out into a
+// std::string*.
 #pragma once
 
 #include <cstdint>
