@@ -7,6 +7,9 @@
 #include "platform/base/message.h"
 #include "platform/base/messages.h"
 #include "platform/ui/combo_box.h"
+#include "platform/ui/dialog_items.h"
+#include "platform/ui/edit.h"
+#include "platform/ui/focus.h"
 #include "platform/ui/font.h"
 #include "platform/ui/system_colors.h"
 #include "platform/ui/system_metrics.h"
@@ -23,6 +26,8 @@ constexpr int kListHeight = 259;
 constexpr int kFieldHeight = 16;
 constexpr int kItemHeight = 13;
 constexpr int kMostListHeight = 256;
+// How much lower than a fixed list's the edit field's text sits.
+constexpr int kEditTextOffset = 1;
 
 }  // namespace
 
@@ -53,15 +58,18 @@ bool ComboBoxControlC::CreateInToolBar(ToolBarWindowC* owner, int id) {
                           0);
     platform::SendMessage(window_, platform::CB_SETITEMHEIGHT, static_cast<uintptr_t>(-1),
                           kFieldHeight);
-    comboProc_ = platform::SetWindowProc(window_,
-                                         [this](platform::WindowHandle window, uint32_t message,
-                                                uintptr_t wParam, intptr_t lParam) -> intptr_t {
-                                             if (OnKey(message, wParam)) {
-                                                 return 0;
-                                             }
-                                             const platform::WindowProc proc = comboProc_;
-                                             return proc(window, message, wParam, lParam);
-                                         });
+    comboProc_ = platform::SetWindowProc(
+        window_, [this](platform::WindowHandle, uint32_t message, uintptr_t wParam,
+                        intptr_t lParam) { return OnComboMessage(message, wParam, lParam); });
+    if (!IsFixedList()) {
+        edit_ = platform::GetDlgItem(window_, platform::kComboEditId);
+        editProc_ = platform::SetWindowProc(
+            edit_, [this](platform::WindowHandle, uint32_t message, uintptr_t wParam,
+                          intptr_t lParam) { return OnEditMessage(message, wParam, lParam); });
+        if (!editProc_) {
+            edit_ = nullptr;
+        }
+    }
     OnTextChanged();
     OnSelectionChanged();
     OnSensitiveChanged();
@@ -89,6 +97,7 @@ void ComboBoxControlC::MoveTo(int x, int width) {
         platform::SetWindowText(window_, text);
         platform::SendMessage(window_, platform::CB_SETEDITSEL, 0,
                               static_cast<intptr_t>((start & 0xFFFF) | ((end & 0xFFFF) << 16)));
+        ScrollCaret();
     }
 }
 
@@ -123,15 +132,9 @@ void ComboBoxControlC::OnWindowCommand(uint32_t code) {
         case platform::CBN_CLOSEUP:
             OnCloseUp();
             break;
-        case platform::CBN_SELENDOK: {
-            dropped_ = false;
-            const intptr_t selected = platform::SendMessage(window_, platform::CB_GETCURSEL, 0, 0);
-            if (selected >= 0) {
-                command_->DoApply(ItemText(static_cast<int>(selected)));
-                owner_->NotifyFocus(false);
-            }
+        case platform::CBN_SELENDOK:
+            OnChoice();
             break;
-        }
         case platform::CBN_SELENDCANCEL:
             if (!IsFixedList() && dropped_) {
                 platform::SetWindowText(window_, savedText_);
@@ -213,41 +216,137 @@ void ComboBoxControlC::OnCloseUp() {
     command_->DoCancelDropDown();
 }
 
-void ComboBoxControlC::OnEnter() {
+bool ComboBoxControlC::IsListOpen() const {
+    return platform::SendMessage(window_, platform::CB_GETDROPPEDSTATE, 0, 0) != 0;
+}
+
+void ComboBoxControlC::OnChoice() {
     dropped_ = false;
-    const bool open = platform::SendMessage(window_, platform::CB_GETDROPPEDSTATE, 0, 0) != 0;
     const intptr_t selected = platform::SendMessage(window_, platform::CB_GETCURSEL, 0, 0);
-    std::string text;
-    if (open && (IsFixedList() || selected >= 0)) {
+    if (selected >= 0) {
+        command_->DoApply(ItemText(static_cast<int>(selected)));
+        owner_->NotifyFocus(false);
+    }
+}
+
+void ComboBoxControlC::OnEditEnter() {
+    // The close-up that follows neither restores nor cancels.
+    dropped_ = false;
+    const auto selection =
+        static_cast<uint32_t>(platform::SendMessage(window_, platform::CB_GETEDITSEL, 0, 0));
+    const auto start = static_cast<int16_t>(selection & 0xFFFF);
+    const auto end = static_cast<int16_t>((selection >> 16) & 0xFFFF);
+    const bool open = IsListOpen();
+    if (open) {
         platform::SendMessage(window_, platform::CB_SHOWDROPDOWN, 0, 0);
+    }
+    std::string text;
+    if (open && start <= 0 && start != end) {
+        // The whole field shows the item marked in the list: that item is taken.
+        const intptr_t selected = platform::SendMessage(window_, platform::CB_GETCURSEL, 0, 0);
         if (selected < 0) {
             return;
         }
         text = ItemText(static_cast<int>(selected));
     } else {
-        if (open) {
-            platform::SendMessage(window_, platform::CB_SHOWDROPDOWN, 0, 0);
-        }
         text = platform::GetWindowText(window_);
     }
     command_->DoApply(text);
+    platform::SendMessage(window_, platform::CB_SETEDITSEL, 0, static_cast<intptr_t>(selection));
+    ScrollCaret();
 }
 
-bool ComboBoxControlC::OnKey(uint32_t message, uintptr_t wParam) {
+void ComboBoxControlC::ScrollCaret() {
+    if (edit_ != nullptr) {
+        platform::SendMessage(edit_, platform::EM_SCROLLCARET, 0, 0);
+    }
+}
+
+bool ComboBoxControlC::OnKey(uint32_t message, uintptr_t wParam, bool inEdit) {
     if (command_ == nullptr) {
         return false;
     }
     if (message == platform::WM_KEYDOWN && wParam == platform::VK_RETURN) {
-        OnEnter();
+        if (inEdit) {
+            OnEditEnter();
+        } else {
+            if (IsListOpen()) {
+                dropped_ = false;
+                platform::SendMessage(window_, platform::CB_SHOWDROPDOWN, 0, 0);
+            }
+            OnChoice();
+        }
         return true;
     }
-    if (message == platform::WM_KEYDOWN && wParam == platform::VK_DOWN &&
-        platform::SendMessage(window_, platform::CB_GETDROPPEDSTATE, 0, 0) == 0) {
+    if (message == platform::WM_KEYDOWN && wParam == platform::VK_DOWN && !IsListOpen()) {
         platform::SendMessage(window_, platform::CB_SHOWDROPDOWN, 1, 0);
         return true;
     }
+    // Enter's character and key-up make no new line and no beep.
     return (message == platform::WM_CHAR || message == platform::WM_KEYUP) &&
            (wParam == '\r' || wParam == platform::VK_RETURN);
+}
+
+intptr_t ComboBoxControlC::OnComboMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    if (OnKey(message, wParam, false)) {
+        return 0;
+    }
+    if (message == platform::WM_CTLCOLOREDIT && edit_ != nullptr &&
+        reinterpret_cast<platform::WindowHandle>(lParam) == edit_ && !editPlaced_) {
+        TakeOverEditPlace();
+    }
+    if (message == platform::WM_DESTROY) {
+        ReleaseEdit();
+    }
+    const platform::WindowProc proc = comboProc_;
+    const intptr_t result = proc(window_, message, wParam, lParam);
+    if (message == platform::WM_SIZE) {
+        PlaceEdit();
+    }
+    return result;
+}
+
+intptr_t ComboBoxControlC::OnEditMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    const platform::WindowHandle edit = edit_;
+    const platform::WindowProc proc = editProc_;
+    if (OnKey(message, wParam, true)) {
+        return 0;
+    }
+    const intptr_t result = proc(edit, message, wParam, lParam);
+    if (message == platform::WM_SIZE) {
+        PlaceEdit();
+    }
+    return result;
+}
+
+void ComboBoxControlC::TakeOverEditPlace() {
+    editPlaced_ = true;
+    platform::SendMessage(edit_, platform::EM_SETMARGINS,
+                          platform::EC_LEFTMARGIN | platform::EC_RIGHTMARGIN, 0);
+    editRect_ = platform::GetWindowRect(edit_);
+    // The edit field's text sits as low as the items' text drawn in the field.
+    editRect_.top += kEditTextOffset;
+    editRect_.bottom += kEditTextOffset;
+    PlaceEdit();
+}
+
+void ComboBoxControlC::PlaceEdit() {
+    if (editPlaced_ && edit_ != nullptr && platform::GetWindowRect(edit_) != editRect_) {
+        platform::MoveWindow(edit_, editRect_);
+    }
+}
+
+void ComboBoxControlC::ReleaseEdit() {
+    if (edit_ != nullptr && platform::IsWindow(edit_)) {
+        platform::SetWindowProc(edit_, editProc_);
+    }
+    edit_ = nullptr;
+    editPlaced_ = false;
+}
+
+bool ComboBoxControlC::HasFocus() {
+    const platform::WindowHandle focus = platform::GetFocus();
+    return focus != nullptr && (focus == window_ || (edit_ != nullptr && focus == edit_));
 }
 
 void ComboBoxControlC::OnTextChanged() {
@@ -291,7 +390,7 @@ bool ComboBoxControlC::OnDrawItem(const platform::DrawItemStructC& item) {
     platform::RectC text = item.item;
     if ((item.itemState & platform::ODS_COMBOBOXEDIT) != 0) {
         // The edit field's text sits one pixel lower than a fixed list's.
-        const int offset = IsFixedList() ? 0 : 1;
+        const int offset = IsFixedList() ? 0 : kEditTextOffset;
         text.top += offset;
         text.bottom += offset;
     } else {
@@ -310,6 +409,13 @@ bool ComboBoxControlC::OnDrawItem(const platform::DrawItemStructC& item) {
     platform::SetTextColor(item.dc, previousColor);
     platform::SelectFont(item.dc, previousFont);
     return true;
+}
+
+void ComboBoxControlC::OnSensitiveChanged() {
+    WindowControlC::OnSensitiveChanged();
+    if (edit_ != nullptr) {
+        platform::EnableWindow(edit_, IsSensitive());
+    }
 }
 
 void ComboBoxControlC::OnFlagsChanged() {

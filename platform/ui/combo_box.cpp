@@ -8,6 +8,7 @@
 #include "platform/ui/bitmap.h"
 #include "platform/ui/control_support.h"
 #include "platform/ui/custom_draw.h"
+#include "platform/ui/edit.h"
 #include "platform/ui/focus.h"
 #include "platform/ui/item_list.h"
 #include "platform/ui/list_box.h"
@@ -27,9 +28,9 @@ struct ComboBoxStateC {
     int32_t listHeight = 0;
     int32_t itemHeight = kListItemHeight;
     int32_t fieldHeight = kComboFieldHeight;
-    size_t editStart = 0;  // the edit part's selection, in bytes of its text
-    size_t editEnd = 0;
-    size_t limit = 0;  // characters; 0 for none
+    WindowHandle edit = nullptr;  // the edit part of a simple or drop-down kind
+    bool quietEdit = false;       // the text is set by the combo box itself: no notifications
+    bool focused = false;         // the combo box or its edit part has the focus
     bool resizing = false;
     uintptr_t font = 0;  // none: the system font
 };
@@ -46,17 +47,17 @@ const char* TextParam(intptr_t lParam) {
     return reinterpret_cast<const char*>(lParam);
 }
 
-// The edit part's text is the window's text, kept by the default procedure.
+// Sets the edit part's text (selected whole) without its change notifications; a drop-down
+// list's shown text is the window's own, kept by the default procedure.
 void ShowText(WindowHandle window, ComboBoxStateC& state, const std::string& text) {
-    DefWindowProc(window, WM_SETTEXT, 0, reinterpret_cast<intptr_t>(text.c_str()));
-    state.editStart = 0;
-    state.editEnd = text.size();
-}
-
-std::string ShownText(WindowHandle window) {
-    std::string text;
-    DefWindowProc(window, WM_GETTEXT, 0, reinterpret_cast<intptr_t>(&text));
-    return text;
+    if (state.edit == nullptr) {
+        DefWindowProc(window, WM_SETTEXT, 0, reinterpret_cast<intptr_t>(text.c_str()));
+        return;
+    }
+    state.quietEdit = true;
+    SendMessage(state.edit, WM_SETTEXT, 0, reinterpret_cast<intptr_t>(text.c_str()));
+    SendMessage(state.edit, EM_SETSEL, 0, -1);
+    state.quietEdit = false;
 }
 
 void Select(WindowHandle window, ComboBoxStateC& state, int index) {
@@ -68,8 +69,20 @@ int32_t FieldWindowHeight(const ComboBoxStateC& state) {
     return state.fieldHeight + kComboFieldFrame;
 }
 
+// The edit part fills the selection field inside the frame, left of a drop-down's button.
+void PlaceEdit(WindowHandle window, const ComboBoxStateC& state) {
+    if (state.edit == nullptr) {
+        return;
+    }
+    const int32_t inset = kComboFieldFrame / 2;
+    const int32_t right =
+        GetWindowRect(window).Width() - (Kind(window) == CBS_SIMPLE ? inset : kComboButtonWidth);
+    MoveWindow(state.edit, {inset, inset, std::max(inset, right), inset + state.fieldHeight});
+}
+
 // A drop-down kind keeps its window as high as the selection field; the rest is the list's.
 void KeepFieldHeight(WindowHandle window, ComboBoxStateC& state) {
+    PlaceEdit(window, state);
     if (Kind(window) == CBS_SIMPLE || state.resizing) {
         return;
     }
@@ -107,42 +120,32 @@ std::string EncodeCharacter(uint32_t code) {
     return out;
 }
 
-// A character typed into the edit part: replaces the selection (a backspace deletes it, or the
-// character before the caret); a drop-down list instead selects the next entry that begins with
-// the character.
-void TypeCharacter(WindowHandle window, ComboBoxStateC& state, uint32_t code) {
-    if (!HasEdit(window)) {
-        const int found = state.items.FindPrefix(state.selection, EncodeCharacter(code));
-        if (found >= 0 && found != state.selection) {
-            Select(window, state, found);
-            NotifyParentCommand(window, CBN_SELCHANGE);
-        }
+// A character typed: the edit part takes it; a drop-down list instead selects the next entry
+// that begins with the character.
+void TypeCharacter(WindowHandle window, ComboBoxStateC& state, uintptr_t code, intptr_t lParam) {
+    if (state.edit != nullptr) {
+        SendMessage(state.edit, WM_CHAR, code, lParam);
         return;
     }
-    std::string text = ShownText(window);
-    size_t start = std::min({state.editStart, state.editEnd, text.size()});
-    size_t end = std::min(std::max(state.editStart, state.editEnd), text.size());
-    std::string typed;
-    if (code == VK_BACK) {
-        if (start == end && start > 0) {
-            do {
-                --start;
-            } while (start > 0 && IsUtf8TrailByte(text[start]));
-        }
-    } else if (code >= 0x20 && code != 0x7F) {
-        typed = EncodeCharacter(code);
-    } else {
+    const int found =
+        state.items.FindPrefix(state.selection, EncodeCharacter(static_cast<uint32_t>(code)));
+    if (found >= 0 && found != state.selection) {
+        Select(window, state, found);
+        NotifyParentCommand(window, CBN_SELCHANGE);
+    }
+}
+
+// The edit part's text changed: typed while the list is down, it marks the first entry that
+// begins with it, else no entry.
+void EditChanged(WindowHandle window, ComboBoxStateC& state, uint32_t code) {
+    if (state.quietEdit) {
         return;
     }
-    std::string changed = text.substr(0, start) + typed + text.substr(end);
-    if (changed == text ||
-        (state.limit != 0 && !typed.empty() && CountUtf8Chars(changed) > state.limit)) {
+    if (code == EN_UPDATE) {
+        NotifyParentCommand(window, CBN_EDITUPDATE);
         return;
     }
-    DefWindowProc(window, WM_SETTEXT, 0, reinterpret_cast<intptr_t>(changed.c_str()));
-    state.editStart = state.editEnd = start + typed.size();
-    state.selection = state.dropped ? state.items.FindPrefix(-1, changed) : -1;
-    NotifyParentCommand(window, CBN_EDITUPDATE);
+    state.selection = state.dropped ? state.items.FindPrefix(-1, GetWindowText(state.edit)) : -1;
     NotifyParentCommand(window, CBN_EDITCHANGE);
 }
 
@@ -176,6 +179,93 @@ intptr_t KeyDown(WindowHandle window, ComboBoxStateC& state, uint32_t key) {
             break;
     }
     return 0;
+}
+
+// The keys that the combo box handles itself, wherever they are pressed: the list's keys, and
+// Enter and Escape while the list is down. The edit part takes every other key.
+bool IsComboKey(const ComboBoxStateC& state, uintptr_t key) {
+    return key == VK_F4 || key == VK_UP || key == VK_DOWN ||
+           (state.dropped && (key == VK_RETURN || key == VK_ESCAPE));
+}
+
+// The focus came to the combo box or its edit part, or left both.
+void FocusChanged(WindowHandle window, ComboBoxStateC& state, bool focused) {
+    if (state.focused == focused) {
+        return;
+    }
+    state.focused = focused;
+    if (!focused) {
+        CloseUp(window, state, false);
+    }
+    NotifyParentCommand(window, focused ? CBN_SETFOCUS : CBN_KILLFOCUS);
+}
+
+// What the edit part reports: its focus and its changes become the combo box's notifications.
+void EditNotification(WindowHandle window, ComboBoxStateC& state, uint32_t code) {
+    switch (code) {
+        case EN_SETFOCUS:
+            FocusChanged(window, state, true);
+            break;
+        case EN_KILLFOCUS:
+            // The focus already is where it went.
+            if (GetFocus() != window) {
+                FocusChanged(window, state, false);
+            }
+            break;
+        case EN_UPDATE:
+        case EN_CHANGE:
+            EditChanged(window, state, code);
+            break;
+        default:
+            break;
+    }
+}
+
+// The edit part's procedure: the edit's own, with the combo box's keys passed to the combo box.
+intptr_t EditPartProc(WindowHandle combo, const WindowProc& editProc, WindowHandle edit,
+                      uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    const auto state = GetControlStateAs<ComboBoxStateC>(combo);
+    if (state == nullptr || state->edit != edit) {
+        return editProc(edit, message, wParam, lParam);
+    }
+    // A disabled combo box takes no input, its edit part neither.
+    if ((message == WM_KEYDOWN || message == WM_CHAR) && !IsWindowEnabled(combo)) {
+        return 0;
+    }
+    if (message == WM_KEYDOWN && IsComboKey(*state, wParam)) {
+        return KeyDown(combo, *state, static_cast<uint32_t>(wParam));
+    }
+    if (message == WM_GETDLGCODE) {
+        return editProc(edit, message, wParam, lParam) |
+               (state->dropped && (wParam == VK_RETURN || wParam == VK_ESCAPE) ? kWantsAllKeys : 0);
+    }
+    return editProc(edit, message, wParam, lParam);
+}
+
+// Makes the edit part of a simple or drop-down kind: a child "Edit" holding the text the window
+// was made with.
+bool MakeEdit(WindowHandle window, ComboBoxStateC& state, const WindowParamsC& params) {
+    if (!HasEdit(window)) {
+        return true;
+    }
+    WindowParamsC edit;
+    edit.className = "Edit";
+    edit.text = params.text;
+    edit.style = WS_CHILD | WS_VISIBLE | (params.style & WS_DISABLED) |
+                 ((params.style & CBS_AUTOHSCROLL) != 0 ? ES_AUTOHSCROLL : 0);
+    edit.parent = window;
+    edit.id = kComboEditId;
+    state.edit = CreateWindow(edit);
+    if (state.edit == nullptr) {
+        return false;
+    }
+    auto editProc = std::make_shared<WindowProc>();
+    *editProc = SetWindowProc(state.edit, [window, editProc](WindowHandle edit, uint32_t message,
+                                                             uintptr_t wParam, intptr_t lParam) {
+        return EditPartProc(window, *editProc, edit, message, wParam, lParam);
+    });
+    PlaceEdit(window, state);
+    return true;
 }
 
 // A press of the left button: on the selection field it drops the list down or closes it (a
@@ -235,35 +325,23 @@ intptr_t Inserted(ComboBoxStateC& state, int index) {
     return index;
 }
 
-intptr_t EditMessage(WindowHandle window, ComboBoxStateC& state, uint32_t message, uintptr_t wParam,
+// The edit part's selection and limit, kept by the edit part itself.
+intptr_t EditMessage(const ComboBoxStateC& state, uint32_t message, uintptr_t wParam,
                      intptr_t lParam) {
-    if (!HasEdit(window)) {
+    if (state.edit == nullptr) {
         return CB_ERR;
     }
-    const size_t length = ShownText(window).size();
     switch (message) {
         case CB_GETEDITSEL:
-            if (wParam != 0) {
-                *reinterpret_cast<uint32_t*>(wParam) = static_cast<uint32_t>(state.editStart);
-            }
-            if (lParam != 0) {
-                *reinterpret_cast<uint32_t*>(lParam) = static_cast<uint32_t>(state.editEnd);
-            }
-            return static_cast<intptr_t>((state.editStart & 0xFFFFu) |
-                                         ((state.editEnd & 0xFFFFu) << 16));
+            return SendMessage(state.edit, EM_GETSEL, wParam, lParam);
         case CB_SETEDITSEL: {
             const auto start = static_cast<int16_t>(lParam & 0xFFFF);
             const auto end = static_cast<int16_t>((lParam >> 16) & 0xFFFF);
-            if (start < 0) {
-                state.editStart = state.editEnd = length;
-            } else {
-                state.editStart = std::min(static_cast<size_t>(start), length);
-                state.editEnd = end < 0 ? length : std::min(static_cast<size_t>(end), length);
-            }
+            SendMessage(state.edit, EM_SETSEL, static_cast<uintptr_t>(intptr_t{start}), end);
             return 1;
         }
         default:  // CB_LIMITTEXT
-            state.limit = wParam;
+            SendMessage(state.edit, EM_LIMITTEXT, wParam, 0);
             return 1;
     }
 }
@@ -325,7 +403,7 @@ intptr_t ComboMessage(WindowHandle window, ComboBoxStateC& state, uint32_t messa
         case CB_GETEDITSEL:
         case CB_SETEDITSEL:
         case CB_LIMITTEXT:
-            return EditMessage(window, state, message, wParam, lParam);
+            return EditMessage(state, message, wParam, lParam);
         case CB_ADDSTRING:
             return lParam == 0
                        ? CB_ERR
@@ -412,8 +490,10 @@ intptr_t ComboMessage(WindowHandle window, ComboBoxStateC& state, uint32_t messa
 // has none).
 intptr_t SetText(WindowHandle window, ComboBoxStateC& state, intptr_t lParam) {
     const std::string text = lParam != 0 ? TextParam(lParam) : "";
-    if (HasEdit(window)) {
-        ShowText(window, state, text);
+    if (state.edit != nullptr) {
+        state.quietEdit = true;
+        SendMessage(state.edit, WM_SETTEXT, 0, reinterpret_cast<intptr_t>(text.c_str()));
+        state.quietEdit = false;
         state.selection = -1;
         return 1;
     }
@@ -484,7 +564,9 @@ intptr_t ComboBoxProc(WindowHandle window, uint32_t message, uintptr_t wParam, i
     if (message == WM_CREATE) {
         const auto state = std::make_shared<ComboBoxStateC>();
         SetControlState(window, state);
-        state->editStart = state->editEnd = ShownText(window).size();
+        if (!MakeEdit(window, *state, *reinterpret_cast<const WindowParamsC*>(lParam))) {
+            return -1;
+        }
         KeepFieldHeight(window, *state);
         return 0;
     }
@@ -498,23 +580,45 @@ intptr_t ComboBoxProc(WindowHandle window, uint32_t message, uintptr_t wParam, i
     switch (message) {
         case WM_SETTEXT:
             return SetText(window, *state, lParam);
+        case WM_GETTEXT:
+        case WM_GETTEXTLENGTH:
+            return state->edit != nullptr ? SendMessage(state->edit, message, wParam, lParam)
+                                          : DefWindowProc(window, message, wParam, lParam);
         case WM_SIZE:
             KeepFieldHeight(window, *state);
             return 0;
         case WM_CHAR:
-            TypeCharacter(window, *state, static_cast<uint32_t>(wParam));
+            TypeCharacter(window, *state, wParam, lParam);
             return 0;
         case WM_KEYDOWN:
+            if (state->edit != nullptr && !IsComboKey(*state, wParam)) {
+                return SendMessage(state->edit, message, wParam, lParam);
+            }
             return KeyDown(window, *state, static_cast<uint32_t>(wParam));
+        case WM_COMMAND:
+            if (state->edit != nullptr && reinterpret_cast<WindowHandle>(lParam) == state->edit) {
+                EditNotification(window, *state, CommandCode(wParam));
+            }
+            return 0;
+        case WM_CTLCOLOREDIT:
+        case WM_CTLCOLORSTATIC:
+            // The edit part's colours are the combo box's parent's to choose.
+            return SendMessage(GetParent(window), message, wParam, lParam);
         case WM_LBUTTONDOWN:
             Click(window, *state, lParam);
             return 0;
         case WM_SETFOCUS:
-            NotifyParentCommand(window, CBN_SETFOCUS);
+            // The edit part takes the focus that comes to a combo box that has one.
+            if (state->edit != nullptr) {
+                SetFocus(state->edit);
+            } else {
+                FocusChanged(window, *state, true);
+            }
             return 0;
         case WM_KILLFOCUS:
-            CloseUp(window, *state, false);
-            NotifyParentCommand(window, CBN_KILLFOCUS);
+            if (reinterpret_cast<WindowHandle>(wParam) != state->edit || state->edit == nullptr) {
+                FocusChanged(window, *state, false);
+            }
             return 0;
         case WM_PAINT:
             PaintOffscreen(window, *state);
@@ -524,6 +628,9 @@ intptr_t ComboBoxProc(WindowHandle window, uint32_t message, uintptr_t wParam, i
             return 0;
         case WM_SETFONT:
             state->font = wParam;
+            if (state->edit != nullptr) {
+                SendMessage(state->edit, WM_SETFONT, wParam, lParam);
+            }
             return 0;
         case WM_GETFONT:
             return static_cast<intptr_t>(state->font);

@@ -1,10 +1,18 @@
 // The combo box ("ComboBox"): an edit part and a list of entries with a value each (sorted with
 // CBS_SORT). Simple (CBS_SIMPLE: the list always shown), drop-down (CBS_DROPDOWN: an edit part
 // and a list that drops down) or drop-down list (CBS_DROPDOWNLIST: no edit part; the shown text
-// is the selected entry's). The edit part's text is the window's text. A drop-down kind keeps its
-// window as high as its selection field; the height it is made or moved with beyond that is the
-// height of its dropped list. Notifications go to the parent by WM_COMMAND. Texts go in as
-// NUL-terminated UTF-8 (lParam const char*) and come out into a std::string*.
+// is the selected entry's). The edit part of the first two is a child "Edit" window with the id
+// kComboEditId that holds the text, the selection and the limit: the window's text, the CB_
+// edit messages and the characters and editing keys the combo box gets go to it; it takes the
+// focus that comes to the combo box; its focus and change notifications come out as the combo
+// box's (CBN_SETFOCUS, CBN_KILLFOCUS, CBN_EDITUPDATE, CBN_EDITCHANGE; not for a text set by
+// message); F4, Up and Down pressed in it, and Enter and Escape while the list is down, are the
+// combo box's (a disabled combo box takes no keys); its colour requests go on to the combo box's
+// parent; a caller may subclass it. Choosing an entry writes the entry's text into it, selected
+// whole. A drop-down kind keeps its window as high as its selection field; the height it is made
+// or moved with beyond that is the height of its dropped list. Notifications go to the parent by
+// WM_COMMAND. Texts go in as NUL-terminated UTF-8 (lParam const char*) and come out into a
+// std::string*.
 #pragma once
 
 #include <cstdint>
@@ -88,6 +96,9 @@ constexpr uint32_t CBN_SELENDCANCEL = 10;
 // The key that drops the list down or closes it; a general key code that stands here until the
 // platform's key codes have it.
 constexpr uint32_t VK_F4 = 0x73;
+
+// The id of the edit part (GetDlgItem(combo, kComboEditId)).
+constexpr uint32_t kComboEditId = 1001;
 
 // The selection field's height of the dialog font, and what the window adds to it.
 constexpr int32_t kComboFieldHeight = 15;

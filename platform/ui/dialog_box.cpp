@@ -447,7 +447,12 @@ WindowHandle GetNextDlgTabItem(WindowHandle dialog, WindowHandle control, bool p
     if (previous) {
         std::reverse(controls.begin(), controls.end());
     }
+    // A window inside a control (a combo box's edit part) stands for that control.
     auto start = std::find(controls.begin(), controls.end(), control);
+    for (WindowHandle inner = control; start == controls.end() && inner != nullptr;
+         inner = GetParent(inner)) {
+        start = std::find(controls.begin(), controls.end(), inner);
+    }
     const size_t from = start == controls.end() ? 0 : (start - controls.begin()) + 1;
     for (size_t i = 0; i < controls.size(); ++i) {
         const WindowHandle candidate = controls[(from + i) % controls.size()];

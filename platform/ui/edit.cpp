@@ -8,11 +8,14 @@
 
 #include "platform/base/messages.h"
 #include "platform/base/utf8.h"
+#include "platform/ui/bitmap.h"
 #include "platform/ui/caret.h"
 #include "platform/ui/clipboard.h"
+#include "platform/ui/device_context.h"
 #include "platform/ui/dialog_messages.h"
 #include "platform/ui/edit_lines.h"
 #include "platform/ui/font.h"
+#include "platform/ui/text_drawing.h"
 #include "platform/ui/text_metrics.h"
 #include "platform/ui/virtual_keys.h"
 #include "platform/ui/window.h"
@@ -31,6 +34,9 @@ struct EditStateC {
     bool modified = false;
     uintptr_t font = 0;
     EditWordBreakProc wordBreak = nullptr;
+    uint16_t leftMargin = 0;
+    uint16_t rightMargin = 0;
+    uint32_t scroll = 0;  // the first character shown of a line that scrolls sideways
 
     uint32_t Start() const { return std::min(anchor, caret); }
     uint32_t End() const { return std::max(anchor, caret); }
@@ -64,6 +70,35 @@ void Notify(WindowHandle window, uint32_t code) {
                 reinterpret_cast<intptr_t>(window));
 }
 
+LogFontC FontOf(const EditStateC& state) {
+    LogFontC font;
+    if (!GetFontInfo(reinterpret_cast<FontHandle>(state.font), &font)) {
+        GetFontInfo(GetDefaultGuiFont(), &font);
+    }
+    return font;
+}
+
+// A single line with ES_AUTOHSCROLL scrolls sideways so that the caret stands between the
+// margins.
+void ScrollCaretIntoView(WindowHandle window, EditStateC& state) {
+    const uint32_t style = GetWindowStyle(window);
+    if ((style & ES_MULTILINE) != 0 || (style & ES_AUTOHSCROLL) == 0) {
+        return;
+    }
+    const std::string text = GetWindowText(window);
+    const uint32_t caret = std::min(state.caret, CharCount(text));
+    state.scroll = std::min(state.scroll, caret);
+    const int32_t width = GetClientRect(window).Width() - state.leftMargin - state.rightMargin;
+    const LogFontC font = FontOf(state);
+    const size_t end = ByteOffset(text, caret);
+    for (size_t from = ByteOffset(text, state.scroll);
+         state.scroll < caret &&
+         TextWidth(font, std::string_view(text).substr(from, end - from)) > width;
+         from = ByteOffset(text, state.scroll)) {
+        ++state.scroll;
+    }
+}
+
 // Puts the text in place of the selection, as much of it as the limit lets in when `limited`.
 // The caret ends after the text put in.
 void ReplaceSelection(WindowHandle window, EditStateC& state, std::string text, bool limited) {
@@ -86,6 +121,7 @@ void ReplaceSelection(WindowHandle window, EditStateC& state, std::string text, 
     state.anchor = state.caret = state.Start() + added;
     state.modified = true;
     DefWindowProc(window, WM_SETTEXT, 0, reinterpret_cast<intptr_t>(current.c_str()));
+    ScrollCaretIntoView(window, state);
     Notify(window, EN_UPDATE);
     Notify(window, EN_CHANGE);
 }
@@ -210,6 +246,7 @@ void PressKey(WindowHandle window, EditStateC& state, uint32_t key) {
             return;
     }
     state.anchor = state.caret;
+    ScrollCaretIntoView(window, state);
 }
 
 void SetSelection(WindowHandle window, EditStateC& state, intptr_t start, intptr_t end) {
@@ -225,14 +262,6 @@ void SetSelection(WindowHandle window, EditStateC& state, intptr_t start, intptr
     }
     state.anchor = clamp(start);
     state.caret = clamp(end);
-}
-
-LogFontC FontOf(const EditStateC& state) {
-    LogFontC font;
-    if (!GetFontInfo(reinterpret_cast<FontHandle>(state.font), &font)) {
-        GetFontInfo(GetDefaultGuiFont(), &font);
-    }
-    return font;
 }
 
 int32_t LineHeight(const EditStateC& state) {
@@ -259,10 +288,49 @@ intptr_t LineIndex(WindowHandle window, const EditStateC& state, intptr_t line) 
                : -1;
 }
 
+void SetMargins(EditStateC& state, uintptr_t which, intptr_t margins) {
+    if ((which & EC_LEFTMARGIN) != 0) {
+        state.leftMargin = static_cast<uint16_t>(margins & 0xFFFF);
+    }
+    if ((which & EC_RIGHTMARGIN) != 0) {
+        state.rightMargin = static_cast<uint16_t>((margins >> 16) & 0xFFFF);
+    }
+}
+
+// Paints into a throwaway bitmap of the client area, as a screen would show the edit: the parent
+// chooses the colours, the text stands between the margins.
+void Paint(WindowHandle window, const EditStateC& state) {
+    const RectC client = GetClientRect(window);
+    const BitmapHandle bitmap =
+        CreateBitmap(std::max(client.Width(), 1), std::max(client.Height(), 1));
+    const DcHandle dc = CreateCompatibleDC(nullptr);
+    SelectBitmap(dc, bitmap);
+    const bool inert = IsReadOnly(window) || !IsWindowEnabled(window);
+    SendMessage(GetParent(window), inert ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT,
+                reinterpret_cast<uintptr_t>(dc), reinterpret_cast<intptr_t>(window));
+    SelectFont(dc,
+               state.font != 0 ? reinterpret_cast<FontHandle>(state.font) : GetDefaultGuiFont());
+    RectC text{client.left + state.leftMargin, client.top, client.right - state.rightMargin,
+               client.bottom};
+    const std::string shown = GetWindowText(window);
+    DrawText(dc, std::string_view(shown).substr(ByteOffset(shown, state.scroll)), &text,
+             DT_SINGLELINE | DT_NOPREFIX);
+    DeleteDC(dc);
+    DeleteBitmap(bitmap);
+}
+
 void Describe(WindowHandle window, const EditStateC& state, const std::string& indent,
               std::string* out) {
     *out += indent + "selection " + std::to_string(state.Start()) + "-" +
-            std::to_string(state.End()) + (state.modified ? " modified" : "") + "\n";
+            std::to_string(state.End()) + (state.modified ? " modified" : "");
+    if (state.scroll != 0) {
+        *out += " scrolled " + std::to_string(state.scroll);
+    }
+    if (state.leftMargin != 0 || state.rightMargin != 0) {
+        *out += " margins " + std::to_string(state.leftMargin) + "," +
+                std::to_string(state.rightMargin);
+    }
+    *out += "\n";
     const std::vector<uint32_t> starts = LineStarts(window, state);
     if (starts.size() > 1) {
         std::string line = indent + "lines at";
@@ -287,7 +355,7 @@ intptr_t EditProc(WindowHandle window, uint32_t message, uintptr_t wParam, intpt
     switch (message) {
         case WM_SETTEXT: {
             const intptr_t result = DefWindowProc(window, message, wParam, lParam);
-            state->anchor = state->caret = 0;
+            state->anchor = state->caret = state->scroll = 0;
             state->modified = false;
             Notify(window, EN_UPDATE);
             Notify(window, EN_CHANGE);
@@ -374,6 +442,17 @@ intptr_t EditProc(WindowHandle window, uint32_t message, uintptr_t wParam, intpt
             return 0;
         case EM_GETWORDBREAKPROC:
             return reinterpret_cast<intptr_t>(state->wordBreak);
+        case EM_SCROLLCARET:
+            ScrollCaretIntoView(window, *state);
+            return 1;
+        case EM_SETMARGINS:
+            SetMargins(*state, wParam, lParam);
+            return 0;
+        case EM_GETMARGINS:
+            return static_cast<intptr_t>(state->leftMargin | (uint32_t{state->rightMargin} << 16));
+        case WM_PAINT:
+            Paint(window, *state);
+            return 0;
         case WM_FM_DESCRIBE:
             Describe(window, *state, *reinterpret_cast<const std::string*>(wParam),
                      reinterpret_cast<std::string*>(lParam));

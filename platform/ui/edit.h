@@ -9,7 +9,9 @@
 // multi-line edit without ES_AUTOHSCROLL wraps its lines at its client width in its font
 // (WM_SETFONT; none: the default GUI font): a line that does not fit breaks where the word-break
 // procedure says, by default after the last blank before the character that does not fit, and at
-// that character when there is none.
+// that character when there is none. Painting (WM_PAINT) asks the parent for the colours
+// (WM_CTLCOLOREDIT; WM_CTLCOLORSTATIC when read-only or disabled) and draws the text inside the
+// margins.
 #pragma once
 
 #include <cstdint>
@@ -55,6 +57,19 @@ constexpr uint32_t EN_KILLFOCUS = 0x0200;
 constexpr uint32_t EN_CHANGE = 0x0300;
 constexpr uint32_t EN_UPDATE = 0x0400;
 constexpr uint32_t EN_MAXTEXT = 0x0501;
+
+// A single line with ES_AUTOHSCROLL scrolls sideways as the caret moves by typing and keys, so
+// that the caret stays between the margins (the text print tells "scrolled N", the first
+// character shown); EM_SCROLLCARET scrolls it so after a selection set by message. Setting the
+// text scrolls back to its start.
+constexpr uint32_t EM_SCROLLCARET = 0x00B7;
+
+// Margins: EM_SETMARGINS (wParam: EC_LEFTMARGIN and/or EC_RIGHTMARGIN; lParam: the left margin
+// in the low word, the right in the high word, in pixels) and EM_GETMARGINS (the same form).
+constexpr uint32_t EM_SETMARGINS = 0x00D3;
+constexpr uint32_t EM_GETMARGINS = 0x00D4;
+constexpr uintptr_t EC_LEFTMARGIN = 0x0001;
+constexpr uintptr_t EC_RIGHTMARGIN = 0x0002;
 
 // Wrapping: EM_GETLINECOUNT gives the number of lines; EM_LINEINDEX (wParam: a line, -1: the
 // caret's) gives the position of the line's first character, -1 past the last line;

@@ -1009,6 +1009,104 @@ TEST_F(ToolBarWindowTest, AnEditFieldThatMovesKeepsItsTextAndSelection) {
     toolbar->RemoveControl(control);
 }
 
+TEST_F(ToolBarWindowTest, TheComboBoxTakesOverItsEditField) {
+    ToolBarWindowC* toolbar = Build("<separator/>");
+    ASSERT_NE(toolbar, nullptr);
+    ListCommandC command;
+    auto* control = new ComboBoxControlC(&command);
+    control->SetWidth(100);
+    toolbar->AddControl(control);
+    platform::PumpPendingMessages();
+    const platform::WindowHandle combo = control->GetWnd();
+    ASSERT_NE(combo, nullptr);
+    const platform::WindowHandle edit = platform::GetDlgItem(combo, platform::kComboEditId);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(platform::GetWindowText(edit), "Cats");
+    // The edit field follows the command's sensitivity with the combo box.
+    command.SetSensitive(false);
+    EXPECT_FALSE(platform::IsWindowEnabled(edit));
+    command.SetSensitive(true);
+    EXPECT_TRUE(platform::IsWindowEnabled(edit));
+
+    // Typing into the edit field updates the command's text on every change; the focus and the
+    // caret are the edit field's, and the control has the focus.
+    platform::SendMessage(edit, platform::EM_SETSEL, 0, -1);
+    platform::TypeText(edit, "Ow");
+    platform::PumpPendingMessages();
+    EXPECT_EQ(command.GetText().Str(), "Ow");
+    EXPECT_EQ(platform::GetCaretWindow(), edit);
+    EXPECT_TRUE(control->HasFocus());
+    EXPECT_TRUE(toolbar->HasFocus());
+    // Enter applies the typed text and is not passed on: no new line, the focus stays, and the
+    // selection is put back.
+    platform::SendMessage(edit, platform::EM_SETSEL, 1, 2);
+    platform::PressKey(edit, platform::VK_RETURN);
+    platform::TypeText(edit, "\r");
+    platform::PumpPendingMessages();
+    EXPECT_EQ(command.applied, std::vector<std::string>{"Ow"});
+    EXPECT_EQ(platform::GetWindowText(edit), "Ow");
+    EXPECT_EQ(platform::SendMessage(edit, platform::EM_GETSEL, 0, 0), 1 | (2 << 16));
+    EXPECT_EQ(platform::GetFocus(), edit);
+
+    // Down in the edit field opens the list with the command's items; an item marked there
+    // fills the field, and Enter takes that item.
+    platform::PressKey(edit, platform::VK_DOWN);
+    platform::PumpPendingMessages();
+    EXPECT_EQ(command.dropDowns, 1);
+    ASSERT_NE(platform::SendMessage(combo, platform::CB_GETDROPPEDSTATE, 0, 0), 0);
+    EXPECT_EQ(platform::SendMessage(combo, platform::CB_GETCOUNT, 0, 0), 3);
+    platform::PressKey(edit, platform::VK_UP);
+    platform::PumpPendingMessages();
+    EXPECT_EQ(platform::GetWindowText(edit), "Birds");
+    platform::PressKey(edit, platform::VK_RETURN);
+    platform::PumpPendingMessages();
+    EXPECT_EQ(platform::SendMessage(combo, platform::CB_GETDROPPEDSTATE, 0, 0), 0);
+    EXPECT_EQ(command.applied, (std::vector<std::string>{"Ow", "Birds"}));
+    EXPECT_EQ(command.cancels, 0) << "Enter is no cancel";
+
+    // With text typed in the open list, Enter takes the text; Escape puts back the text the
+    // field had when the list opened and cancels.
+    platform::PressKey(edit, platform::VK_DOWN);
+    platform::PressKey(edit, platform::VK_END);
+    platform::TypeText(edit, "s!");
+    platform::PressKey(edit, platform::VK_RETURN);
+    platform::PumpPendingMessages();
+    EXPECT_EQ(command.applied.back(), "Birdss!");
+    platform::PressKey(edit, platform::VK_DOWN);
+    platform::TypeText(edit, "x");
+    platform::PressKey(edit, platform::VK_ESCAPE);
+    platform::PumpPendingMessages();
+    EXPECT_EQ(platform::GetWindowText(edit), "Birdss!");
+    EXPECT_EQ(command.cancels, 1);
+    EXPECT_EQ(command.applied.size(), 3u);
+
+    // The first colour request takes the field's place: no margins, one pixel lower, kept
+    // there when the combo box moves.
+    platform::SendMessage(edit, platform::EM_SETMARGINS,
+                          platform::EC_LEFTMARGIN | platform::EC_RIGHTMARGIN, 4 | (4 << 16));
+    const platform::RectC first = platform::GetWindowRect(edit);
+    platform::SendMessage(edit, platform::WM_PAINT, 0, 0);
+    EXPECT_EQ(platform::SendMessage(edit, platform::EM_GETMARGINS, 0, 0), 0);
+    const platform::RectC placed{first.left, first.top + 1, first.right, first.bottom + 1};
+    EXPECT_EQ(platform::GetWindowRect(edit), placed);
+    control->SetWidth(140);
+    platform::SendMessage(toolbar->GetWnd(), platform::WM_SETTINGCHANGE, 0, 0);
+    EXPECT_EQ(platform::GetWindowRect(edit), placed);
+    EXPECT_EQ(platform::GetWindowText(edit), "Birdss!");
+
+    // Moving puts the caret of a long text back into view.
+    const std::string longText = "Birds of the northern coasts and their eggs and nests";
+    platform::SetWindowText(combo, longText);
+    const auto length = static_cast<intptr_t>(longText.size());
+    platform::SendMessage(combo, platform::CB_SETEDITSEL, 0, length | (length << 16));
+    EXPECT_EQ(platform::PrintWindowTree(edit).find(" scrolled "), std::string::npos);
+    control->SetWidth(120);
+    platform::SendMessage(toolbar->GetWnd(), platform::WM_SETTINGCHANGE, 0, 0);
+    EXPECT_NE(platform::PrintWindowTree(edit).find(" scrolled "), std::string::npos);
+    EXPECT_EQ(platform::SendMessage(combo, platform::CB_GETEDITSEL, 0, 0), length | (length << 16));
+    toolbar->RemoveControl(control);
+}
+
 }  // namespace
 
 namespace {
