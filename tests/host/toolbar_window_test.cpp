@@ -182,6 +182,14 @@ TEST_F(ToolBarWindowTest, PrintsTheToolbarBuiltFromALayout) {
               "  2 id=6 image=-2 style=0x50 state=0x04 [69,0 51x21] \"Say hello\"\n"
               "  3 id=7 image=-2 style=0x40 state=0x00 [120,0 52x21] \"Plain text\"\n"
               "  4 id=9 image=-2 style=0x50 state=0x00 [172,0 428x21] \"Stretch\"\n"
+              // Every control bound to a command, shown or not, menu entries with their menu.
+              "  command 1 ToolBand.Nop\n"
+              "  command 2 Test.Hello in menu 1\n"
+              "  command 4 Test.Plain in menu 1\n"
+              "  command 6 Test.Hello\n"
+              "  command 7 Test.Plain\n"
+              "  command 8 Test.Plain\n"
+              "  command 9 Test.Plain\n"
               "  Static id=65535 \"Plain text\" [124,4 46x16] style=0x50000000\n");
 
     // Custom draw: the label's button is left to its window; the logo is painted after the

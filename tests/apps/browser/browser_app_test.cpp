@@ -6,9 +6,14 @@
 #include <sys/wait.h>
 
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "apps/demo-site/demo_site.h"
 #include "platform/registry/registry.h"
 #include "platform/registry/scoped_key.h"
 #include "platform/shell/process.h"
@@ -111,6 +116,10 @@ TEST_F(BrowserAppTest, BadCommandLinesExitWithTwo) {
         {Fixture("plain.htm"), Fixture("second.htm")},
         {""},
         {"--show-browser-bar"},
+        {"--press", Fixture("plain.htm")},
+        {"--answer", "Download Settings", Fixture("plain.htm")},
+        {"--preset"},
+        {"--preset", "Pictures", "--answer", "Download Settings=Cancel", Fixture("plain.htm")},
     };
     for (const std::vector<std::string>& arguments : cases) {
         SCOPED_TRACE(arguments.empty() ? "(none)" : arguments.front());
@@ -123,7 +132,8 @@ TEST_F(BrowserAppTest, BadCommandLinesExitWithTwo) {
     const RunC help = Browser({"--help"});
     EXPECT_EQ(help.code, 0);
     for (const char* option :
-         {"--print-window", "--quit-after-load", "--show-browser-bar", "--help"}) {
+         {"--open", "--print-window", "--quit-after-load", "--show-browser-bar", "--help",
+          "--preset", "--press", "--answer", "--print-toolbar", "--print-manager"}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     }
 }
@@ -253,6 +263,95 @@ TEST_F(BrowserAppTest, ShowBrowserBarShowsTheToolbarForLaterWindowsAndEnds) {
     ASSERT_EQ(platform::RegQueryValue(bars.Get(), classId, &type, &shown), platform::ERROR_SUCCESS);
     EXPECT_EQ(shown, (std::vector<uint8_t>{1, 0, 0, 0}));
     EXPECT_EQ(Browser({"--show-browser-bar", "not a class id"}).code, 1);
+}
+
+// The product as a user's folder holds it, registered: the host library with the plug-in library
+// and an option preset beside it; pages served on loopback.
+class BrowserMainJobTest : public BrowserAppTest {
+protected:
+    void SetUp() override {
+        const std::string folder = scratch_.File("product");
+        std::filesystem::create_directory(folder);
+        std::filesystem::copy_file(FM_HOSTREL, folder + "/libhostrel.so");
+        std::filesystem::copy_file(FM_DOWNLOAD_PLUGIN, folder + "/download.so");
+        // The pictures linked from the start page, and nothing else.
+        std::ofstream(folder + "/Near.xml")
+            << "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
+               "<options xmlns=\"http://www.tervik.com/fetchmere/options\">\n"
+               "<FileTypeListOn>bmp</FileTypeListOn>\n"
+               "<MaxLinkDist>1</MaxLinkDist>\n"
+               "<MinPictureSize>0</MinPictureSize>\n"
+               "</options>\n";
+        ASSERT_EQ(Regsvr(folder + "/libhostrel.so"), 0);
+        server_.SetKeepAlive(true);
+        for (auto& [path, file] : MakeDemoSite()) {
+            site_[path] = file.body;
+            server_.SetResponse(path,
+                                test_support::HttpTestResponseC::Ok(file.body, file.contentType));
+        }
+        ASSERT_TRUE(server_.Start());
+    }
+
+    // The value of the output's line that starts with `name` and ": ".
+    static std::string Field(const std::string& out, const std::string& name) {
+        std::istringstream lines(out);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind(name + ": ", 0) == 0) {
+                return line.substr(name.size() + 2);
+            }
+        }
+        return {};
+    }
+
+    test_support::HttpTestServerC server_;
+    std::map<std::string, std::string> site_;
+};
+
+TEST_F(BrowserMainJobTest, TheToolbarPrintTellsTheCommandOfEveryButtonAndMenuEntry) {
+    const RunC run = Browser({"--quit-after-load", "--print-toolbar", server_.GetUrl("/")});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_NE(FindLine(run.out, "ToolbarWindow32"), std::string::npos) << run.out;
+    const std::regex button("\n +command [0-9]+ Download\\.NextGallery\n");
+    const std::regex entry("\n +command [0-9]+ Download\\.About in menu [0-9]+\n");
+    EXPECT_TRUE(std::regex_search(run.out, button)) << run.out;
+    EXPECT_TRUE(std::regex_search(run.out, entry)) << run.out;
+}
+
+TEST_F(BrowserMainJobTest, ACommandPressedByItsIdRunsAsAClickOnItsButton) {
+    // The Download Manager's button opens its window, printed at the end.
+    const RunC run = Browser({"--quit-after-load", "--print-manager", server_.GetUrl("/")});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_NE(run.out.find("\"Download Manager\""), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("SysTabControl32"), std::string::npos) << run.out;
+
+    // A menu entry is chosen from its menu; the dialog it opens is answered by its caption.
+    const struct {
+        std::vector<std::string> arguments;
+        int code;
+        const char* error;
+    } cases[] = {
+        {{"--press", "ToolBand.ToolbarLayout", "--answer", "Customize=Cancel"}, 0, ""},
+        {{"--press", "ToolBand.ToolbarLayout", "--answer", "Customize=Bogus"},
+         1,
+         "browser: the dialog \"Customize\" has no button \"Bogus\" to press\n"},
+        {{"--press", "Download.NextFile"},
+         1,
+         "browser: Download.NextFile cannot be pressed: its button is disabled\n"},
+        {{"--press", "Download.Nothing"},
+         1,
+         "browser: no toolbar shows the command Download.Nothing\n"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.arguments[1]);
+        std::vector<std::string> arguments = test.arguments;
+        arguments.insert(arguments.begin(), "--quit-after-load");
+        arguments.push_back(server_.GetUrl("/"));
+        const RunC pressed = Browser(arguments);
+        EXPECT_EQ(pressed.code, test.code);
+        EXPECT_EQ(pressed.err, test.error);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,130 @@
+#include "apps/browser/main_job.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+#include "apps/browser/command_press.h"
+#include "apps/browser/dialog_answers.h"
+#include "apps/browser/download_watch.h"
+#include "apps/browser/progress_printer.h"
+#include "apps/browser/window_thread_call.h"
+#include "platform/base/thread_info.h"
+#include "platform/ui/window.h"
+#include "platform/ui/window_print.h"
+
+namespace {
+
+constexpr char kOpenManagerCommand[] = "Download.OpenStatusDialog";
+constexpr char kManagerCaption[] = "Download Manager";
+
+// Reports what the agent could not do; true when it did all.
+bool ReportProblems(DialogAnswersC& agent) {
+    bool none = true;
+    for (const std::string& problem : agent.TakeProblems()) {
+        std::fprintf(stderr, "browser: %s\n", problem.c_str());
+        none = false;
+    }
+    return none;
+}
+
+bool Press(platform::WindowHandle frame, platform::WindowHandle call, const std::string& command,
+           DialogAnswersC& agent) {
+    CommandPlaceC place;
+    if (!FindCommand(frame, command, &place)) {
+        std::fprintf(stderr, "browser: no toolbar shows the command %s\n", command.c_str());
+        return false;
+    }
+    bool pressed = false;
+    std::string error;
+    if (!WindowThreadCallC::Run(call, [&] { pressed = PressCommand(place, agent, &error); })) {
+        error = "its window is gone";
+    }
+    if (!pressed) {
+        std::fprintf(stderr, "browser: %s cannot be pressed: %s\n", command.c_str(), error.c_str());
+    }
+    return ReportProblems(agent) && pressed;
+}
+
+// Follows the downloads until none runs, printing their progress. False when one was stopped
+// or nothing could be stored while files failed.
+bool FollowDownload(DownloadWatchC& watch, const DriveTimingC& timing) {
+    const uint32_t start = platform::GetTickCount();
+    ProgressPrinterC printer(stdout, isatty(STDOUT_FILENO) != 0, start);
+    DownloadSnapshotC snapshot;
+    while (watch.Read(&snapshot) && snapshot.jobsRunning > 0) {
+        printer.Show(snapshot, platform::GetTickCount());
+        std::this_thread::sleep_for(std::chrono::milliseconds(timing.pollMs));
+    }
+    printer.Finish(snapshot, platform::GetTickCount());
+    std::printf("gallery: %s\ndescription file: %s\n", snapshot.galleryFolder.c_str(),
+                snapshot.descriptionFile.c_str());
+    std::fflush(stdout);
+    if (snapshot.jobsStopped > 0) {
+        std::fprintf(stderr, "browser: the download was stopped\n");
+        return false;
+    }
+    if (snapshot.filesDone == 0 && snapshot.filesFailed > 0) {
+        std::fprintf(stderr, "browser: the download stored nothing; %d files failed\n",
+                     snapshot.filesFailed);
+        return false;
+    }
+    return true;
+}
+
+bool PrintManager(platform::WindowHandle frame, platform::WindowHandle call, DialogAnswersC& agent,
+                  const DriveTimingC& timing) {
+    if (!Press(frame, call, kOpenManagerCommand, agent)) {
+        return false;
+    }
+    // The manager makes its window on a thread of its own.
+    platform::WindowHandle manager = nullptr;
+    for (uint32_t waited = 0; (manager = platform::FindWindowEx(nullptr, nullptr, nullptr,
+                                                                kManagerCaption)) == nullptr &&
+                              waited < timing.windowWaitMs;
+         waited += timing.pollMs) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(timing.pollMs));
+    }
+    if (manager == nullptr) {
+        std::fprintf(stderr, "browser: the Download Manager did not open\n");
+        return false;
+    }
+    std::fputs(platform::PrintWindowTree(manager).c_str(), stdout);
+    return true;
+}
+
+}  // namespace
+
+int DriveWindow(platform::WindowHandle frame, platform::WindowHandle call,
+                const BrowserOptionsC& options, DialogAnswersC& agent, DriveTimingC timing) {
+    DownloadWatchC watch;
+    DownloadSnapshotC before;
+    watch.Read(&before);
+    bool done = true;
+    for (const std::string& command : options.presses) {
+        if (!Press(frame, call, command, agent)) {
+            done = false;
+            break;
+        }
+    }
+    DownloadSnapshotC after;
+    if (done && watch.Read(&after) && after.jobsStarted > before.jobsStarted) {
+        done = FollowDownload(watch, timing);
+    } else if (done && std::find(options.presses.begin(), options.presses.end(), kPlayCommand) !=
+                           options.presses.end()) {
+        std::fprintf(stderr, "browser: no download started\n");
+        done = false;
+    }
+    if (options.printToolbar) {
+        std::fputs(PrintToolbars(frame).c_str(), stdout);
+    }
+    if (options.printManager) {
+        done = PrintManager(frame, call, agent, timing) && done;
+    }
+    std::fflush(stdout);
+    return done ? 0 : 1;
+}
