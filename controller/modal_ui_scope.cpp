@@ -3,9 +3,10 @@
 namespace controller {
 
 platform::ModuleStateC& PluginModuleState() {
-    static auto* state = new platform::ModuleStateC(
+    // Goes with the library that holds it: the plug-in library may be unloaded and loaded again.
+    static platform::ModuleStateC state(
         platform::GetModuleHandleFromAddress(reinterpret_cast<const void*>(&PluginModuleState)));
-    return *state;
+    return state;
 }
 
 ModalUiScope::ModalUiScope(platform::WindowHandle parent, platform::ModuleHandle instance,

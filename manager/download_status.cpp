@@ -11,13 +11,15 @@ namespace {
 // The timer procedure finds the object of its thread through the thread's record; the mutex
 // keeps a tick from using an object that is being destroyed.
 std::mutex& StatusMutex() {
-    static std::mutex* mutex = new std::mutex;
-    return *mutex;
+    static std::mutex mutex;
+    return mutex;
 }
 
+// The mutex and the records go with the library that holds them: the plug-in library may be
+// unloaded and loaded again.
 ThreadRecordListC& StatusRecords() {
-    static ThreadRecordListC* list = new ThreadRecordListC;
-    return *list;
+    static ThreadRecordListC list;
+    return list;
 }
 
 void OnStatusTimer(platform::WindowHandle, uint32_t, uintptr_t, uint32_t) {

@@ -16,7 +16,10 @@
 #include "engine/text_link_highlighter.h"
 #include "engine/url_helpers.h"
 #include "galleries/gallery_store.h"
+#include "galleries/picture_view.h"
+#include "galleries/slide_navigator.h"
 #include "manager/download_manager.h"
+#include "manager/download_status.h"
 #include "manager/job_manager.h"
 #include "platform/base/module.h"
 #include "platform/browser/html_dialog.h"
@@ -45,6 +48,11 @@ DownloadCommandSetC::DownloadCommandSetC()
 }
 
 DownloadCommandSetC::~DownloadCommandSetC() {
+    statusCommand_.reset();
+    // The view and the navigator point into the store's galleries: they go first.
+    pictureView_.reset();
+    navigator_.reset();
+    galleryStore_.reset();
     settings_->Release();
     if (registryRoot_ != platform::HKEY_CURRENT_USER) {
         platform::RegCloseKey(registryRoot_);
@@ -53,6 +61,7 @@ DownloadCommandSetC::~DownloadCommandSetC() {
 
 bool DownloadCommandSetC::Initialize(platform::WindowHandle frame, platform::WebBrowserI* browser,
                                      ToolBarI* toolbar) {
+    using C = DownloadCommandSetC;
     frame_ = frame;
     toolbar_ = toolbar;
     if (browser == nullptr) {
@@ -78,6 +87,10 @@ bool DownloadCommandSetC::Initialize(platform::WindowHandle frame, platform::Web
     presets_->StartWatching(moduleFolder_);
 
     galleryStore_ = CreateGalleryStore(kBrokerPolicyId);
+    navigator_ = CreateSlideNavigator();
+    navigator_->SetStore(galleryStore_.get());
+    pictureView_ = CreatePictureView(kBrokerPolicyId);
+    pictureView_->SetDataFolder(dataFolder_);
 
     zonePolicy_ = CreateZonePolicy();
     zonePolicy_->Init();
@@ -90,10 +103,20 @@ bool DownloadCommandSetC::Initialize(platform::WindowHandle frame, platform::Web
     jobManager_ = CreateJobManager(kBrokerPolicyId);
     jobManager_->AddObserver(this);
 
-    CreateCommands(ReadProductDword("FitToWindow") != 0, ReadProductDword("ShowInfo") != 0);
+    const bool fitToWindow = ReadProductDword("FitToWindow") != 0;
+    const bool showInfo = ReadProductDword("ShowInfo") != 0;
+    pictureView_->SetFitToWindow(fitToWindow);
+    pictureView_->SetShowInfo(showInfo);
+
+    CreateCommands(fitToWindow, showInfo);
 
     options_.ApplyOptions(nullptr);
     UpdateCommands(true);
+
+    statusCommand_ = std::make_unique<DownloadStatusCommandC>(&C::SetStatusText, this);
+    jobManager_->AddObserver(statusCommand_.get());
+    statusCommand_->Reset(!settings_->slideWhileDownloading);
+
     AttachJobManager(jobManager_);
     if (ReadProductDword("EnableLogging") != 0) {
         OpenLog(logPath_);  // once per process: a log that is open already stays as it is
@@ -112,29 +135,37 @@ T* DownloadCommandSetC::Add(T* command, int index) {
 
 void DownloadCommandSetC::CreateCommands(bool fitToWindow, bool showInfo) {
     using C = DownloadCommandSetC;
-    // The operations of the toolbar actions that this controller does not carry yet are left
-    // empty: those commands are bound and updated, and do nothing when pressed.
+    // Commands whose operation is none are bound and updated, and do nothing when pressed.
     Add(new DownloadCommandC(this, "Download.ToolBandCreated", true, nullptr));
     Add(new DownloadCommandC(this, "Download.Options", true, &C::OpenOptionsPage));
-    Add(new DownloadCommandC(this, "Download.Home", true, nullptr));
+    Add(new DownloadCommandC(this, "Download.Home", true, &C::GoHomePage));
     Add(new DownloadCommandC(this, "Download.About", true, &C::ShowAbout));
-    Add(new DownloadCommandC(this, "Download.Help", true, nullptr));
+    Add(new DownloadCommandC(this, "Download.Help", true, &C::ShowHelp));
     Add(new DownloadCommandC(this, "Download.CreateLinks", true, &C::CreateLinks));
     Add(new DownloadCommandC(this, "Download.Search", true, nullptr), kSearch);
-    Add(new DownloadCommandC(this, "Download.PreviousGallery", true, nullptr), kPreviousGallery);
-    Add(new DownloadCommandC(this, "Download.NextGallery", true, nullptr), kNextGallery);
-    Add(new DownloadCommandC(this, "Download.DeleteGallery", false, nullptr), kDeleteGallery);
-    Add(new DownloadCommandC(this, "Download.OpenGallery", false, nullptr), kOpenGallery);
-    Add(new DownloadCommandC(this, "Download.PreviousFile", false, nullptr), kPreviousFile);
-    Add(new DownloadCommandC(this, "Download.NextFile", false, nullptr), kNextFile);
-    Add(new DownloadCommandC(this, "Download.DeleteFile", false, nullptr), kDeleteFile);
-    Add(new DownloadCommandC(this, "Download.SelectGallery", false, nullptr), kSelectGallery);
-    Add(new StateCommandC(this, "Download.Play", true, nullptr, &C::UpdatePlayState), kPlay);
+    Add(new DownloadCommandC(this, "Download.PreviousGallery", true, &C::GoPreviousGallery),
+        kPreviousGallery);
+    Add(new DownloadCommandC(this, "Download.NextGallery", true, &C::GoNextGallery), kNextGallery);
+    Add(new DownloadCommandC(this, "Download.DeleteGallery", false, &C::DeleteCurrentGallery),
+        kDeleteGallery);
+    Add(new DownloadCommandC(this, "Download.OpenGallery", false, &C::OpenGalleryFolder),
+        kOpenGallery);
+    Add(new DownloadCommandC(this, "Download.PreviousFile", false, &C::GoPreviousFile),
+        kPreviousFile);
+    Add(new DownloadCommandC(this, "Download.NextFile", false, &C::GoNextFile), kNextFile);
+    Add(new DownloadCommandC(this, "Download.DeleteFile", false, &C::DeleteCurrentFile),
+        kDeleteFile);
+    Add(new DownloadCommandC(this, "Download.SelectGallery", false, nullptr,
+                             &C::SelectGalleryByText),
+        kSelectGallery);
+    Add(new StateCommandC(this, "Download.Play", true, &C::PlayWithDialog, &C::UpdatePlayState),
+        kPlay);
     Add(new DownloadCommandC(this, "Download.MessageWindow", true, nullptr), kMessageWindow);
     Add(new ToggleCommandC(this, "Download.FitPictureToWindow", &C::SetFitToWindow),
         kFitPictureToWindow)
         ->SetChecked(fitToWindow);
-    Add(new DownloadCommandC(this, "Download.EditGallery", false, nullptr), kEditGallery);
+    Add(new DownloadCommandC(this, "Download.EditGallery", false, &C::EditCurrentGallery),
+        kEditGallery);
     Add(new StateCommandC(this, "Download.ChangeSecurityLevel", false, &C::CycleSecurityLevel,
                           &C::UpdateSecurityState),
         kChangeSecurityLevel);
@@ -160,6 +191,12 @@ void DownloadCommandSetC::Quit() {
     }
     if (jobManager_ != nullptr) {
         // Waits for the job threads that are telling observers right now.
+        if (statusCommand_) {
+            jobManager_->RemoveObserver(statusCommand_.get());
+            if (jobManager_->AnyJobActive()) {
+                statusCommand_->ShowStopping();
+            }
+        }
         jobManager_->RemoveObserver(this);
         if (!jobManager_->AnyJobActive()) {
             DetachJobManager(jobManager_);
@@ -170,6 +207,14 @@ void DownloadCommandSetC::Quit() {
         ReleaseDownloadManager();
         usesDownloadManager_ = false;
     }
+    if (pictureView_) {
+        pictureView_->DeletePictureCopies();
+    }
+}
+
+void DownloadCommandSetC::SetStatusText(const char* text, void* context) {
+    auto* controller = static_cast<DownloadCommandSetC*>(context);
+    SetCmdText(controller->commands_[kMessageWindow], text);
 }
 
 uint32_t DownloadCommandSetC::ReadProductDword(const char* name) const {
@@ -187,6 +232,9 @@ std::string DownloadCommandSetC::GetLocationUrl() {
 DownloadCommandSetC::PlayState DownloadCommandSetC::GetPlayState() const {
     if (downloading_ && settings_->slideWhileDownloading) {
         return kPlayStopDownload;
+    }
+    if (slideshowRunning_) {
+        return kPlayStopSlideshow;
     }
     if (galleryPageShown_) {
         return kPlayStartSlideshow;
@@ -224,12 +272,20 @@ void DownloadCommandSetC::CycleSecurityLevel() {
 
 void DownloadCommandSetC::SetFitToWindow(bool on) {
     RegWriteDword(registryRoot_, kProductKey, "FitToWindow", on ? 1 : 0);
-    UpdateCommands(false);
+    pictureView_->SetFitToWindow(on);
+    if (galleryPageShown_) {
+        ShowGalleryView();
+    }
+    UpdateCommands(true);
 }
 
 void DownloadCommandSetC::SetShowInfo(bool on) {
     RegWriteDword(registryRoot_, kProductKey, "ShowInfo", on ? 1 : 0);
-    UpdateCommands(false);
+    pictureView_->SetShowInfo(on);
+    if (galleryPageShown_) {
+        ShowGalleryView();
+    }
+    UpdateCommands(true);
 }
 
 void DownloadCommandSetC::UpdatePlayState(StateCommandC* play) {
@@ -285,20 +341,22 @@ void DownloadCommandSetC::UpdateCommands(bool restoreFocus) {
     const bool searchShown = IsSearchPageShown();
     const bool page = galleryPageShown_;
     const bool folder = galleryFolderShown_;
-    // Without a gallery view the navigator has no current file or gallery to act on.
-    const bool navigatorHasFile = false;
-    SetSensitive(kPreviousFile, page && navigatorHasFile);
-    SetSensitive(kNextFile, page && navigatorHasFile);
-    SetSensitive(kDeleteFile, page && navigatorHasFile);
-    SetSensitive(kPreviousGallery, !page && !folder && storeHasGalleries_);
-    SetSensitive(kNextGallery, !page && !folder && storeHasGalleries_);
-    SetSensitive(kOpenGallery, page && navigatorHasFile);
-    SetSensitive(kDeleteGallery, (page || folder) && navigatorHasFile);
+    // The navigator is asked in its dry form: nothing moves.
+    SlideNavigatorC& navigator = *navigator_;
+    const bool hasFile = navigator.DeleteFile(false, true);
+    const bool galleries = !page && !folder && storeHasGalleries_;
+    SetSensitive(kPreviousFile, page && navigator.Previous(true));
+    SetSensitive(kNextFile, page && navigator.Next(true));
+    SetSensitive(kDeleteFile, page && hasFile);
+    SetSensitive(kPreviousGallery, galleries || navigator.PreviousGallery(true));
+    SetSensitive(kNextGallery, galleries || navigator.NextGallery(true));
+    SetSensitive(kOpenGallery, page && hasFile);
+    SetSensitive(kDeleteGallery, (page || folder) && navigator.DeleteGallery(false, true));
     SetSensitive(kChangeSecurityLevel, true);
     SetSensitive(kSelectGallery, true);
-    SetSensitive(kEditGallery, page && navigatorHasFile);
+    SetSensitive(kEditGallery, page && hasFile);
     SetSensitive(kSearch, true);
-    SetSensitive(kSaveDescriptionFile, page && navigatorHasFile);
+    SetSensitive(kSaveDescriptionFile, page && hasFile);
     SetSensitive(kShowInformationPane, true);
     SetSensitive(kFitPictureToWindow, true);
     SetSensitive(kOpenStatusDialog, true);
@@ -342,7 +400,11 @@ void DownloadCommandSetC::SetGalleryLocation(const std::string& location) {
 
 void DownloadCommandSetC::SetKeyboardHook(bool) {}
 
-void DownloadCommandSetC::ResetStatus(bool) {}
+void DownloadCommandSetC::ResetStatus(bool countDownloads) {
+    if (statusCommand_) {
+        statusCommand_->Reset(countDownloads);
+    }
+}
 
 void DownloadCommandSetC::OnPresetsMayHaveChanged() {
     if (presets_) {

@@ -20,8 +20,12 @@
 #include "platform/registry/registry.h"
 
 class DownloadEventsC;
+class DownloadStatusCommandC;
+class GalleryC;
 class GalleryStoreI;
 class JobManagerI;
+class PictureViewC;
+class SlideNavigatorC;
 class StateCommandC;
 class ToggleCommandC;
 
@@ -79,6 +83,9 @@ public:
     platform::WindowHandle GetFrameWindow() const { return frame_; }
     DownloadSettingsC* GetSettings() const { return settings_; }
     const std::string& GetModulePath() const { return modulePath_; }
+    GalleryStoreI* GetGalleryStore() const { return galleryStore_.get(); }
+    SlideNavigatorC* GetNavigator() const { return navigator_.get(); }
+    PictureViewC* GetPictureView() const { return pictureView_.get(); }
 
     // What a press of Play does: the window downloads without the slideshow (nothing to stop),
     // a download to stop, a slideshow to stop, a slideshow to start, a download to start.
@@ -90,6 +97,47 @@ public:
         kPlayDownloadPage = 4
     };
     PlayState GetPlayState() const;
+
+    // --- The gallery view: toolbar actions, view pages, opening files and addresses ---
+    // Play: with `showDialog` a download starts with the Download Settings dialog.
+    void Play(bool showDialog);
+    void PlayWithDialog() { Play(true); }
+    void GoPreviousFile();
+    void GoNextFile();
+    void GoPreviousGallery();
+    void GoNextGallery();
+    void GoFirstGallery();
+    void GoLastGallery();
+    // The gallery combo box's choice, "Gallery: " and the gallery's name.
+    void SelectGalleryByText(const char* text);
+    void DeleteCurrentFile();
+    void DeleteCurrentGallery();
+    void EditCurrentGallery();
+    void NavigateToGalleryFolder();
+    void OpenGalleryFolder();
+    void GoHomePage();
+    void ShowHelp();
+    // Shows the navigator's current file in the view page, loading the page first when the
+    // browser shows none.
+    void ShowGalleryView();
+    // True (cancel the navigation) for the view's "Play" link: a current file that is no
+    // picture is opened with the desktop.
+    bool OpenFileFromPlayLink(const std::string& address);
+    // True (cancel the navigation) when the module's "open" address named a gallery or a file
+    // that is now shown.
+    bool OpenFromAddress(const std::string& address);
+
+    // --- Operations of the slideshow, the downloads and the gallery list that the view uses ---
+    void StartSlideshow();
+    void StopSlideshow();
+    void UpdateMessageText();
+    void PlaceBandOnOwnRow();
+    bool StartPageDownload(bool showDialog, GalleryC* openedDescription);
+    bool StopDownloads(bool wait);
+    void RescanGalleries();
+    void RefreshGalleryList(bool refill);
+    // Fills the gallery combo box for what the browser shows now.
+    void RefillGalleryList();
 
 private:
     // The commands that the controller keeps plain pointers to.
@@ -124,6 +172,17 @@ private:
     bool IsSearchPageShown();
     std::string GetLocationUrl();
     uint32_t ReadProductDword(const char* name) const;
+    // The gallery view's helpers.
+    void StopSlideshowFirst();
+    // The folder of the gallery of the navigator's current file; empty without one.
+    std::string GetCurrentGalleryFolder() const;
+    // The Confirm Delete dialog; true for OK. `dontAsk` (none: the box is hidden) tells
+    // whether the box was ticked.
+    bool ConfirmDelete(const std::string& name, bool* dontAsk);
+    // After a deletion: shows the navigator's file, else the next gallery's, else the home page.
+    void ShowAfterDeletion(bool fileToShow);
+    bool RunEditGalleryDialog(GalleryC* gallery, const std::string& fileName);
+    static void SetStatusText(const char* text, void* context);
 
     platform::WindowHandle frame_ = nullptr;
     platform::ComPtrC<platform::WebBrowserI> browser_;
@@ -133,11 +192,16 @@ private:
     std::string dataFolder_;
     DownloadEventsC* events_ = nullptr;
     std::unique_ptr<GalleryStoreI> galleryStore_;  // this window's galleries
+    std::unique_ptr<SlideNavigatorC> navigator_;   // the cursor over the store's galleries
+    std::unique_ptr<PictureViewC> pictureView_;    // draws the current file into the view page
     std::unique_ptr<ZonePolicyC> zonePolicy_;
     JobManagerI* jobManager_ = nullptr;
     bool usesDownloadManager_ = false;
     std::atomic<bool> downloading_{false};  // a download started here runs
     bool galleryPageShown_ = false;
+    std::unique_ptr<DownloadStatusCommandC> statusCommand_;  // the message window's downloads
+    bool slideshowRunning_ = false;
+    bool showingView_ = false;  // ShowGalleryView runs
     bool galleryFolderShown_ = false;
     bool storeHasGalleries_ = false;
     bool pageNotWeb_ = false;

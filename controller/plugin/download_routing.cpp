@@ -7,6 +7,10 @@
 #include "controller/plugin/download_events.h"
 #include "engine/browser_helpers.h"
 #include "engine/url_helpers.h"
+#include "galleries/gallery_file.h"
+#include "galleries/picture_view.h"
+#include "galleries/slide_navigator.h"
+#include "galleries/view_pages.h"
 #include "manager/download_manager.h"
 #include "manager/job_manager.h"
 #include "manager/start_job_params.h"
@@ -70,16 +74,24 @@ void DownloadCommandSetC::OnScriptCall(const std::string& text, const std::strin
 }
 
 bool DownloadCommandSetC::IsGalleryFolderUrl(const std::string& address) const {
-    if (galleryFolder_.empty()) {
+    const std::string folder = GetCurrentGalleryFolder();
+    if (folder.empty()) {
         return false;
     }
     const std::string path = UrlToPath(address.c_str());
-    return !path.empty() && strcasecmp(path.c_str(), galleryFolder_.c_str()) == 0;
+    return !path.empty() && strcasecmp(path.c_str(), folder.c_str()) == 0;
 }
 
 bool DownloadCommandSetC::OnBeforeNavigate(const std::string& address) {
     const bool wasPage = galleryPageShown_;
     const bool wasFolder = galleryFolderShown_;
+    PlaceBandOnOwnRow();
+    if (wasPage && OpenFileFromPlayLink(address)) {
+        return true;
+    }
+    if (OpenFromAddress(address)) {
+        return true;
+    }
     const char* module = modulePath_.c_str();
     if (IsSameUrl(module, "found.htm/OnReady", address.c_str())) {
         return true;
@@ -109,10 +121,17 @@ bool DownloadCommandSetC::OnBeforeNavigate(const std::string& address) {
             options_.OnOptionsNavigate(browser_.Get(), frame_, address)) {
             return true;
         }
+        if (slideshowRunning_) {
+            Play(false);
+        }
         return false;
     }
+    RefillGalleryList();
     if (galleryPageShown_) {
         return false;
+    }
+    if (slideshowRunning_) {
+        Play(false);
     }
     if (wasPage || wasFolder) {
         SetCmdText(commands_[kMessageWindow], "");
@@ -136,6 +155,11 @@ void DownloadCommandSetC::OnDocumentComplete() {
     }
     if (IsSameUrl(modulePath_.c_str(), "found.htm", address.c_str())) {
         UpdateCommands(false);
+    }
+    if (IsSameUrl(dataFolder_.c_str(), kViewPageName, address.c_str()) && !showingView_) {
+        if (GalleryFileC* file = navigator_->GetFile()) {
+            pictureView_->ShowPicture(browser_.Get(), file);
+        }
     }
     UpdateCommands(true);
 }

@@ -1,0 +1,301 @@
+// The controller's toolbar actions over the gallery view: Play, stepping through files and
+// galleries, deleting and editing, opening the gallery's folder, Home and Help.
+#include "controller/dlg_confirm_delete.h"
+#include "controller/dlg_edit_gallery.h"
+#include "controller/modal_ui_scope.h"
+#include "controller/plugin/download_command_set.h"
+#include "engine/registry_values.h"
+#include "galleries/gallery.h"
+#include "galleries/gallery_file.h"
+#include "galleries/gallery_store.h"
+#include "galleries/picture_view.h"
+#include "galleries/slide_navigator.h"
+#include "manager/download_manager.h"
+#include "platform/browser/home_page.h"
+#include "platform/shell/shell_open.h"
+#include "platform/ui/dialog_messages.h"
+#include "platform/ui/message_box.h"
+
+namespace {
+
+constexpr char kHomePage[] = "https://www.tervik.com/fetchmere/";
+constexpr char kHelpPage[] = "https://www.tervik.com/fetchmere/help/contents.htm";
+constexpr char kGalleryPrefix[] = "Gallery: ";
+constexpr size_t kGalleryPrefixLength = sizeof(kGalleryPrefix) - 1;
+
+}  // namespace
+
+void DownloadCommandSetC::Play(bool showDialog) {
+    const bool openManager = ReadProductDword("OpenDownloadManager") != 0;
+    switch (GetPlayState()) {
+        case kPlayIdle:
+            StartPageDownload(showDialog, nullptr);
+            if (openManager) {
+                ShowDownloadManager();
+            }
+            break;
+        case kPlayStopDownload:
+            StopSlideshow();
+            StopDownloads(false);
+            break;
+        case kPlayStopSlideshow:
+            StopSlideshow();
+            break;
+        case kPlayStartSlideshow:
+            StartSlideshow();
+            break;
+        case kPlayDownloadPage:
+            if (StartPageDownload(showDialog, nullptr)) {
+                if (settings_->slideWhileDownloading) {
+                    StartSlideshow();
+                }
+                if (openManager) {
+                    ShowDownloadManager();
+                }
+            }
+            break;
+    }
+}
+
+void DownloadCommandSetC::StopSlideshowFirst() {
+    if (slideshowRunning_) {
+        Play(false);
+    }
+}
+
+void DownloadCommandSetC::GoPreviousFile() {
+    StopSlideshowFirst();
+    if (navigator_->Previous(false)) {
+        ShowGalleryView();
+    }
+    UpdateCommands(true);
+}
+
+void DownloadCommandSetC::GoNextFile() {
+    StopSlideshowFirst();
+    if (navigator_->Next(false)) {
+        ShowGalleryView();
+    }
+    UpdateCommands(true);
+}
+
+void DownloadCommandSetC::GoPreviousGallery() {
+    StopSlideshowFirst();
+    pictureView_->DeletePictureCopies();
+    RefreshGalleryList(false);
+    if (galleryFolderShown_) {
+        navigator_->PreviousGallery(false);
+        NavigateToGalleryFolder();
+    } else if (!galleryPageShown_ && navigator_->GetFile() != nullptr) {
+        ShowGalleryView();  // the current gallery first, without stepping
+    } else if (navigator_->PreviousGallery(false)) {
+        ShowGalleryView();
+    }
+    UpdateCommands(true);
+}
+
+void DownloadCommandSetC::GoNextGallery() {
+    StopSlideshowFirst();
+    pictureView_->DeletePictureCopies();
+    RefreshGalleryList(false);
+    if (galleryFolderShown_) {
+        navigator_->NextGallery(false);
+        NavigateToGalleryFolder();
+    } else if (!galleryPageShown_ && navigator_->GetFile() != nullptr) {
+        ShowGalleryView();
+    } else if (navigator_->NextGallery(false)) {
+        ShowGalleryView();
+    }
+    noPromptGallery_.clear();
+    UpdateCommands(true);
+}
+
+void DownloadCommandSetC::GoFirstGallery() {
+    StopSlideshowFirst();
+    navigator_->SetGallery(nullptr);
+    if (navigator_->NextGallery(false)) {
+        ShowGalleryView();
+    }
+    noPromptGallery_.clear();
+    UpdateCommands(true);
+}
+
+void DownloadCommandSetC::GoLastGallery() {
+    StopSlideshowFirst();
+    navigator_->SetGallery(nullptr);
+    if (navigator_->PreviousGallery(false)) {
+        ShowGalleryView();
+    }
+    UpdateCommands(true);
+}
+
+void DownloadCommandSetC::SelectGalleryByText(const char* text) {
+    pictureView_->DeletePictureCopies();
+    const std::string item = text != nullptr ? text : "";
+    GalleryC* gallery = item.size() > kGalleryPrefixLength
+                            ? galleryStore_->FindGallery(item.substr(kGalleryPrefixLength))
+                            : nullptr;
+    if (gallery != nullptr && !gallery->IsDeleted()) {
+        navigator_->SetGallery(gallery);
+        navigator_->Next(false);
+        ShowGalleryView();
+    }
+    UpdateCommands(false);
+}
+
+bool DownloadCommandSetC::ConfirmDelete(const std::string& name, bool* dontAsk) {
+    const controller::ModalUiScope scope(frame_, nullptr,
+                                         controller::PluginModuleState().GetResourceHandle());
+    controller::DlgConfirmDeleteC dialog(frame_);
+    dialog.message = "Are you sure you want to delete " + name + "?";
+    dialog.hideDontAskBox = dontAsk == nullptr;
+    if (dialog.DoModal() != platform::IDOK) {
+        return false;
+    }
+    if (dontAsk != nullptr) {
+        *dontAsk = dialog.dontAskAgain;
+    }
+    return true;
+}
+
+void DownloadCommandSetC::ShowAfterDeletion(bool fileToShow) {
+    if (fileToShow) {
+        ShowGalleryView();
+    } else if (navigator_->NextGallery(false)) {
+        ShowGalleryView();
+    } else if (browser_) {
+        platform::GoHome(browser_.Get());
+    }
+}
+
+void DownloadCommandSetC::DeleteCurrentFile() {
+    StopSlideshowFirst();
+    GalleryFileC* file = navigator_->GetFile();
+    // With nothing current there is nothing to delete: neither step on nor leave the view.
+    if (file == nullptr) {
+        UpdateCommands(true);
+        return;
+    }
+    GalleryC* gallery = navigator_->GetGallery();
+    if (settings_->confirmDelete && gallery != nullptr && !file->GetFileName().empty()) {
+        const std::string name = gallery->GetName();
+        if (noPromptGallery_.empty() || noPromptGallery_ != name) {
+            bool dontAsk = false;
+            if (!ConfirmDelete(file->GetFileName(), &dontAsk)) {
+                return;
+            }
+            if (dontAsk) {
+                noPromptGallery_ = name;
+            }
+        }
+    }
+    navigator_->DeleteFile(settings_->recycle, false);
+    const bool fileToShow = navigator_->GetFile() != nullptr;
+    ShowAfterDeletion(fileToShow);
+    if (!fileToShow) {
+        noPromptGallery_.clear();
+    }
+    UpdateCommands(true);
+}
+
+void DownloadCommandSetC::DeleteCurrentGallery() {
+    StopSlideshowFirst();
+    GalleryC* gallery = navigator_->GetGallery();
+    // With no gallery current there is nothing to delete: neither step on nor leave the view.
+    if (gallery == nullptr) {
+        UpdateCommands(true);
+        return;
+    }
+    if (settings_->confirmDelete && !ConfirmDelete(gallery->GetName(), nullptr)) {
+        return;
+    }
+    navigator_->DeleteGallery(settings_->recycle, false);
+    ShowAfterDeletion(navigator_->GetFile() != nullptr);
+    noPromptGallery_.clear();
+    UpdateCommands(true);
+}
+
+bool DownloadCommandSetC::RunEditGalleryDialog(GalleryC* gallery, const std::string& fileName) {
+    const controller::ModalUiScope scope(frame_, nullptr,
+                                         controller::PluginModuleState().GetResourceHandle());
+    const GalleryDescriptionC old = gallery->GetDescription();
+    controller::DlgEditGalleryC dialog(frame_);
+    dialog.galleryName = old.name;
+    dialog.category = old.category;
+    dialog.keywords = old.keywords.Join();
+    dialog.comments = old.comments;
+    dialog.fileName = fileName;
+    for (;;) {
+        if (dialog.DoModal() != platform::IDOK) {
+            return false;
+        }
+        GalleryDescriptionC description = old;
+        description.name = dialog.galleryName;
+        description.category = dialog.category;
+        description.keywords.Parse(dialog.keywords);
+        description.comments = dialog.comments;
+        if (gallery->SetDescription(description, true)) {
+            break;
+        }
+        platform::MessageBox(frame_,
+                             "The specified directory already exists. Please choose a different "
+                             "name.",
+                             "Edit Gallery", platform::MB_OK);
+    }
+    if (dialog.renameAllFiles) {
+        gallery->RenumberFiles(dialog.fileName);
+    } else {
+        gallery->RenameFile(navigator_->GetFile(), dialog.fileName);
+    }
+    return true;
+}
+
+void DownloadCommandSetC::EditCurrentGallery() {
+    GalleryFileC* file = navigator_->GetFile();
+    GalleryC* gallery = file != nullptr ? file->GetGallery() : nullptr;
+    if (gallery == nullptr) {
+        UpdateCommands(true);
+        return;
+    }
+    if (!RunEditGalleryDialog(gallery, file->GetFileName())) {
+        return;
+    }
+    RescanGalleries();
+    ShowGalleryView();
+    RefillGalleryList();
+}
+
+std::string DownloadCommandSetC::GetCurrentGalleryFolder() const {
+    const GalleryFileC* file = navigator_ ? navigator_->GetFile() : nullptr;
+    if (file == nullptr || file->GetGallery() == nullptr) {
+        return {};
+    }
+    return file->GetGallery()->GetFolderPath();
+}
+
+void DownloadCommandSetC::NavigateToGalleryFolder() {
+    const std::string folder = GetCurrentGalleryFolder();
+    if (!folder.empty() && browser_) {
+        browser_->Navigate2(folder, 0, {});
+    }
+}
+
+void DownloadCommandSetC::OpenGalleryFolder() {
+    const std::string folder = GetCurrentGalleryFolder();
+    if (!folder.empty()) {
+        platform::ShellOpen(folder);
+    }
+    UpdateCommands(true);
+}
+
+void DownloadCommandSetC::GoHomePage() {
+    if (browser_) {
+        browser_->Navigate2(kHomePage, 0, {});
+    }
+}
+
+void DownloadCommandSetC::ShowHelp() {
+    if (browser_) {
+        browser_->Navigate2(kHelpPage, 0, {});
+    }
+}

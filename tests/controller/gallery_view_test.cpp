@@ -1,0 +1,471 @@
+// The plug-in's gallery view in a browser window: the toolbar actions over galleries on disk,
+// the view pages, the deletions with their Confirm Delete dialog, the navigation routing of view
+// pages and gallery folders, and opening files and galleries from the view's Play link and the
+// module's "open" address.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "controller/dlg_confirm_delete.h"
+#include "controller/dlg_edit_gallery.h"
+#include "controller/download_options.h"
+#include "controller/open_argument.h"
+#include "controller/option_registry.h"
+#include "engine/browser_helpers.h"
+#include "engine/protected_mode.h"
+#include "engine/registry_values.h"
+#include "engine/url_helpers.h"
+#include "host/band_context.h"
+#include "host/command_api.h"
+#include "platform/browser/browser_document.h"
+#include "platform/browser/home_page.h"
+#include "platform/browser/web_browser.h"
+#include "platform/html/html_document.h"
+#include "platform/registry/registry.h"
+#include "platform/ui/dialog_items.h"
+#include "platform/ui/dialog_messages.h"
+#include "platform/ui/scripted_ui_agent.h"
+#include "tests/controller/dialog_input.h"
+#include "tests/host/plugin_folder.h"
+#include "tests/host/test_toolbar.h"
+#include "tests/platform/browser/browser_test_support.h"
+
+namespace {
+
+using browser_test::FixtureAddress;
+using browser_test::IsComplete;
+using browser_test::PumpUntil;
+using controller::DlgConfirmDeleteC;
+using controller::DlgEditGalleryC;
+using platform::ComPtrC;
+
+// The commands that the tests press or read, as the toolbar's layout binds them.
+const std::vector<std::string> kCommandIds = {"Download.PreviousGallery",   "Download.NextGallery",
+                                              "Download.DeleteGallery",     "Download.OpenGallery",
+                                              "Download.PreviousFile",      "Download.NextFile",
+                                              "Download.DeleteFile",        "Download.Play",
+                                              "Download.MessageWindow",     "Download.EditGallery",
+                                              "Download.FitPictureToWindow"};
+
+class GalleryViewTest : public ::testing::Test {
+protected:
+    GalleryViewTest()
+        : user_("FETCHMERE_USER_DIR", scratch_.File("user")),
+          machine_("FETCHMERE_MACHINE_DIR", scratch_.File("machine")),
+          path_("PATH", scratch_.File("bin") + ":" + std::getenv("PATH")),
+          location_(scratch_.File("galleries")) {
+        plugin_ = plugins_.Add(FM_DOWNLOAD_PLUGIN, "download.so");
+        windows_.layoutIds = kCommandIds;
+    }
+
+    void SetUp() override {
+        platform::SetUiAgent(&agent_);
+        std::filesystem::create_directories(location_);
+        ASSERT_TRUE(WriteOptionText(kProductKey, "GalleryLocation", location_));
+        ASSERT_TRUE(WriteOptionText(kProductKey, "ConfirmDelete", "0"));
+        browser_ = platform::WebBrowserC::Create();
+        ASSERT_TRUE(browser_);
+        Load(FixtureAddress("plain.htm"));
+    }
+
+    void TearDown() override {
+        if (context_) {
+            context_->Unload();
+        }
+        browser_->Quit();
+        platform::SetUiAgent(nullptr);
+        EXPECT_EQ(agent_.Pending(), 0u) << "a dialog that was expected did not open";
+        EXPECT_TRUE(problems_.empty()) << problems_;
+    }
+
+    // A gallery folder with its files and its description file.
+    void MakeGallery(const std::string& name, const std::vector<std::string>& files) {
+        const std::string folder = location_ + "/" + name;
+        std::filesystem::create_directories(folder);
+        std::string entries;
+        for (const std::string& file : files) {
+            std::ofstream(folder + "/" + file) << "bytes of " << file;
+            entries += "<file name=\"" + file + "\">\r\n<address>http://h/" + file +
+                       "</address>\r\n</file>\r\n";
+        }
+        std::ofstream(folder + "/" + name + ".xml")
+            << "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n"
+               "<gallery xmlns=\"http://www.tervik.com/fetchmere/gdf\" name=\""
+            << name << "\" type=\"gallery\">\r\n<download startpage=\"http://h/\">\r\n"
+            << entries << "</download>\r\n</gallery>\r\n";
+    }
+
+    std::string GalleryFile(const std::string& gallery, const std::string& file) const {
+        return location_ + "/" + gallery + "/" + file;
+    }
+
+    // Loads the plug-in the way the band does.
+    void LoadPlugin() {
+        context_ = std::make_unique<BandContextC>(&windows_, plugins_.Folder());
+        context_->SetBrowser(browser_.Get());
+        platform::WindowHandle frame = nullptr;
+        browser_->GetWindow(&frame);
+        context_->SetFrame(frame);
+        ASSERT_NE(context_->CreateToolBand(nullptr, nullptr, nullptr), nullptr);
+        // The library's list of gallery listeners lives as long as the process, for the job
+        // threads that may still tell it something while the process ends: the library stays
+        // loaded for the rest of the program, so that the list stays reachable.
+        ASSERT_NE(dlopen(plugin_.c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr);
+    }
+
+    void Load(const std::string& address) {
+        EXPECT_EQ(browser_->Navigate2(address, 0, {}), platform::S_OK);
+        Settle();
+    }
+
+    void Settle() {
+        EXPECT_TRUE(PumpUntil([&] { return IsComplete(browser_.Get()); }));
+        browser_test::PumpPending();
+    }
+
+    CommandI* Bound(const std::string& id) const {
+        const auto at = std::find(kCommandIds.begin(), kCommandIds.end(), id);
+        return windows_.bound.at(at - kCommandIds.begin());
+    }
+
+    // A press on the toolbar's button.
+    void Press(const std::string& id) {
+        ASSERT_TRUE(Bound(id)->IsSensitive()) << id;
+        Bound(id)->DoExecute();
+        Settle();
+    }
+
+    // What a keyboard shortcut does: the command's operation, whatever its button shows.
+    void Run(const std::string& id) {
+        Bound(id)->Execute();
+        Settle();
+    }
+
+    std::string Location() const {
+        std::string address;
+        browser_->GetLocationURL(&address);
+        return address;
+    }
+
+    bool ViewShown() const {
+        return IsSameUrl(DataFolder().c_str(), "view.htm", Location().c_str());
+    }
+
+    // The view's page is titled with the file it shows.
+    std::string ShownFile() const {
+        ComPtrC<platform::BrowserDocumentC> document;
+        browser_->GetDocument(&document);
+        return document ? document->GetHtmlDocument()->GetTitle() : std::string();
+    }
+
+    static std::string DataFolder() { return GetWriteableDataFolder() + "/Tervik/Fetchmere"; }
+
+    // Puts an opener program on the search path that writes down the paths it is given.
+    std::string InstallOpener() {
+        const std::string opened = scratch_.File("opened");
+        const std::string opener =
+            scratch_.Write("bin/xdg-open", "#!/bin/sh\necho \"$1\" >> '" + opened + "'\n");
+        std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+        return opened;
+    }
+
+    // The paths the opener was given, once it has run `count` times.
+    std::vector<std::string> Opened(const std::string& log, size_t count) {
+        std::vector<std::string> lines;
+        PumpUntil([&] {
+            lines.clear();
+            std::ifstream in(log);
+            for (std::string line; std::getline(in, line);) {
+                lines.push_back(line);
+            }
+            return lines.size() >= count;
+        });
+        return lines;
+    }
+
+    // The Confirm Delete dialog, answered.
+    void ExpectConfirm(const std::string& message, bool showsBox, bool tick, bool ok) {
+        agent_.ExpectDialog(DlgConfirmDeleteC::kTemplateId, [=](platform::WindowHandle dialog) {
+            EXPECT_EQ(platform::GetDlgItemText(dialog, DlgConfirmDeleteC::kMessage), message);
+            EXPECT_EQ(platform::IsWindowVisible(
+                          dialog_input::Item(dialog, DlgConfirmDeleteC::kDontAskBox)),
+                      showsBox);
+            if (tick) {
+                dialog_input::Click(dialog, DlgConfirmDeleteC::kDontAskBox);
+            }
+            dialog_input::Click(dialog, ok ? platform::IDOK : platform::IDCANCEL);
+        });
+    }
+
+    test_support::ScratchDirC scratch_;
+    test_support::ScopedEnvC user_;
+    test_support::ScopedEnvC machine_;
+    test_support::ScopedEnvC path_;
+    const std::string location_;
+    host_test::PluginFolderC plugins_;
+    host_test::TestToolBarWindowsC windows_;
+    std::string plugin_;
+    ComPtrC<platform::WebBrowserC> browser_;
+    std::unique_ptr<BandContextC> context_;
+    std::string problems_;
+    platform::ScriptedUiAgentC agent_{[this](const std::string& problem) { problems_ += problem; }};
+};
+
+TEST_F(GalleryViewTest, TheToolbarStepsThroughFilesAndGalleries) {
+    MakeGallery("Cats", {"a.jpg", "b.jpg"});
+    MakeGallery("Dogs", {"d.jpg"});
+    LoadPlugin();
+
+    Press("Download.NextGallery");
+    ASSERT_TRUE(ViewShown()) << Location();
+    EXPECT_EQ(ShownFile(), "a.jpg");
+    EXPECT_EQ(Bound("Download.Play")->GetText(), "Start Slideshow");
+    EXPECT_EQ(Bound("Download.MessageWindow")->GetText(), "1/2");
+    const struct {
+        const char* press;
+        const char* shown;
+        bool previousFile, nextFile, previousGallery, nextGallery;
+    } steps[] = {
+        {nullptr, "a.jpg", false, true, false, true},
+        {"Download.NextFile", "b.jpg", true, false, false, true},
+        {"Download.NextGallery", "d.jpg", false, false, true, false},
+        {"Download.PreviousGallery", "a.jpg", false, true, false, true},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.press != nullptr ? step.press : "start");
+        if (step.press != nullptr) {
+            Press(step.press);
+        }
+        EXPECT_TRUE(ViewShown());
+        EXPECT_EQ(ShownFile(), step.shown);
+        EXPECT_EQ(Bound("Download.PreviousFile")->IsSensitive(), step.previousFile);
+        EXPECT_EQ(Bound("Download.NextFile")->IsSensitive(), step.nextFile);
+        EXPECT_EQ(Bound("Download.PreviousGallery")->IsSensitive(), step.previousGallery);
+        EXPECT_EQ(Bound("Download.NextGallery")->IsSensitive(), step.nextGallery);
+        for (const char* id : {"Download.DeleteFile", "Download.DeleteGallery",
+                               "Download.OpenGallery", "Download.EditGallery"}) {
+            EXPECT_TRUE(Bound(id)->IsSensitive()) << id;
+        }
+    }
+
+    // Leaving the view for a web page: the gallery steps come back, the file commands go.
+    Load(FixtureAddress("plain.htm"));
+    EXPECT_EQ(Bound("Download.Play")->GetText(), "Download");
+    EXPECT_TRUE(Bound("Download.NextGallery")->IsSensitive());
+    EXPECT_FALSE(Bound("Download.NextFile")->IsSensitive());
+    EXPECT_FALSE(Bound("Download.DeleteFile")->IsSensitive());
+    // Back into the view: the gallery that was current is shown again before any step.
+    Press("Download.NextGallery");
+    EXPECT_EQ(ShownFile(), "a.jpg");
+}
+
+TEST_F(GalleryViewTest, AViewToggleShowsTheFileAgainWithTheNewSetting) {
+    MakeGallery("Cats", {"a.jpg"});
+    LoadPlugin();
+    Press("Download.NextGallery");
+    Press("Download.FitPictureToWindow");
+    EXPECT_EQ(RegReadDword(platform::HKEY_CURRENT_USER, kProductKey, "FitToWindow"), 1u);
+    EXPECT_TRUE(ViewShown());
+    EXPECT_EQ(ShownFile(), "a.jpg");
+}
+
+TEST_F(GalleryViewTest, DeletingAFileAsksUntilTheBoxIsTickedInThatGallery) {
+    ASSERT_TRUE(WriteOptionText(kProductKey, "ConfirmDelete", "1"));
+    MakeGallery("Cats", {"a.jpg", "b.jpg", "c.jpg"});
+    MakeGallery("Dogs", {"d.jpg", "e.jpg"});
+    LoadPlugin();
+    Press("Download.NextGallery");
+
+    ExpectConfirm("Are you sure you want to delete a.jpg?", true, false, false);
+    Press("Download.DeleteFile");
+    EXPECT_TRUE(std::filesystem::exists(GalleryFile("Cats", "a.jpg"))) << "cancelled";
+    EXPECT_EQ(ShownFile(), "a.jpg");
+
+    ExpectConfirm("Are you sure you want to delete a.jpg?", true, true, true);
+    Press("Download.DeleteFile");
+    EXPECT_FALSE(std::filesystem::exists(GalleryFile("Cats", "a.jpg")));
+    EXPECT_EQ(ShownFile(), "b.jpg");
+
+    Press("Download.DeleteFile");  // the box was ticked in this gallery: no question
+    EXPECT_FALSE(std::filesystem::exists(GalleryFile("Cats", "b.jpg")));
+    EXPECT_EQ(ShownFile(), "c.jpg");
+
+    Press("Download.NextGallery");
+    ExpectConfirm("Are you sure you want to delete d.jpg?", true, false, true);
+    Press("Download.DeleteFile");
+    EXPECT_FALSE(std::filesystem::exists(GalleryFile("Dogs", "d.jpg")));
+    EXPECT_EQ(ShownFile(), "e.jpg");
+}
+
+TEST_F(GalleryViewTest, DeletingAGalleryAsksWithoutTheBoxAndShowsTheNextGallery) {
+    ASSERT_TRUE(WriteOptionText(kProductKey, "ConfirmDelete", "1"));
+    MakeGallery("Cats", {"a.jpg"});
+    MakeGallery("Dogs", {"d.jpg"});
+    LoadPlugin();
+    Press("Download.NextGallery");
+
+    ExpectConfirm("Are you sure you want to delete Cats?", false, false, false);
+    Press("Download.DeleteGallery");
+    EXPECT_TRUE(std::filesystem::exists(location_ + "/Cats"));
+
+    ExpectConfirm("Are you sure you want to delete Cats?", false, false, true);
+    Press("Download.DeleteGallery");
+    EXPECT_FALSE(std::filesystem::exists(location_ + "/Cats"));
+    EXPECT_TRUE(ViewShown());
+    EXPECT_EQ(ShownFile(), "d.jpg");
+}
+
+TEST_F(GalleryViewTest, DeletingTheLastFileOfTheLastGallerySendsTheBrowserHome) {
+    const std::string home = FixtureAddress("second.htm");
+    ASSERT_TRUE(RegWriteString(platform::HKEY_CURRENT_USER, platform::kBrowserMainKey,
+                               platform::kStartPageValue, home.c_str()));
+    MakeGallery("Cats", {"a.jpg"});
+    LoadPlugin();
+    Press("Download.NextGallery");
+    Press("Download.DeleteFile");
+    EXPECT_FALSE(std::filesystem::exists(GalleryFile("Cats", "a.jpg")));
+    EXPECT_EQ(Location(), home);
+}
+
+TEST_F(GalleryViewTest, DeletingWithNothingCurrentNeitherStepsNorLeavesThePage) {
+    ASSERT_TRUE(WriteOptionText(kProductKey, "ConfirmDelete", "1"));
+    MakeGallery("Cats", {"a.jpg"});
+    MakeGallery("Dogs", {"d.jpg"});
+    LoadPlugin();
+    const std::string before = Location();
+    // The keyboard reaches the actions while their buttons are disabled.
+    for (const char* id : {"Download.DeleteFile", "Download.DeleteGallery"}) {
+        ASSERT_FALSE(Bound(id)->IsSensitive()) << id;
+        Run(id);
+        EXPECT_EQ(Location(), before) << id;
+    }
+    EXPECT_TRUE(std::filesystem::exists(GalleryFile("Cats", "a.jpg")));
+    EXPECT_TRUE(std::filesystem::exists(GalleryFile("Dogs", "d.jpg")));
+}
+
+TEST_F(GalleryViewTest, TheOpenAddressShowsAGalleryOrAFile) {
+    MakeGallery("Cats", {"a.jpg", "b.jpg"});
+    MakeGallery("Dogs", {"d.jpg"});
+    LoadPlugin();
+    const std::string open = "res://" + plugin_ + "/open?";
+    const struct {
+        std::string address;
+        const char* shown;
+    } cases[] = {
+        {open + "Dogs", "d.jpg"},
+        {open + "/" + GalleryFile("Cats", "b.jpg"), "b.jpg"},
+        {open + "My%20Dogs", nullptr},  // no such gallery: not acted on
+        {open, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address);
+        Load(FixtureAddress("plain.htm"));
+        Load(c.address);
+        if (c.shown != nullptr) {
+            EXPECT_TRUE(ViewShown()) << Location();
+            EXPECT_EQ(ShownFile(), c.shown);
+            EXPECT_TRUE(Bound("Download.DeleteFile")->IsSensitive());
+        } else {
+            EXPECT_FALSE(ViewShown()) << Location();
+        }
+    }
+}
+
+TEST_F(GalleryViewTest, ThePlayLinkAndOpenGalleryHandFilesToTheDesktop) {
+    const std::string opened = InstallOpener();
+    MakeGallery("Music", {"a.jpg", "song.mp3"});
+    LoadPlugin();
+    Press("Download.NextGallery");
+    ComPtrC<platform::BrowserDocumentC> top;
+    browser_->GetDocument(&top);
+    ASSERT_TRUE(top);
+
+    const auto clickPlayLink = [&] {
+        const auto frames = top->GetFrameBrowsers();
+        ASSERT_EQ(frames.size(), 2u);
+        ComPtrC<platform::BrowserDocumentC> main;
+        ASSERT_TRUE(platform::Succeeded(frames[1]->GetDocument(&main)));
+        const auto links = main->GetHtmlDocument()->GetLinks();
+        if (!links.empty()) {
+            main->Click(*links[0]);
+            Settle();
+        }
+    };
+    clickPlayLink();  // a picture has no Play link
+    Press("Download.NextFile");
+    ASSERT_EQ(ShownFile(), "song.mp3");
+    clickPlayLink();
+    EXPECT_TRUE(ViewShown()) << "the Play link's navigation is cancelled: " << Location();
+    EXPECT_EQ(ShownFile(), "song.mp3");
+    EXPECT_EQ(Opened(opened, 1), std::vector<std::string>{GalleryFile("Music", "song.mp3")});
+    Press("Download.OpenGallery");
+    EXPECT_EQ(Opened(opened, 2),
+              (std::vector<std::string>{GalleryFile("Music", "song.mp3"), location_ + "/Music"}));
+}
+
+TEST_F(GalleryViewTest, TheGalleryFolderShownInTheBrowserStepsFromFolderToFolder) {
+    MakeGallery("Cats", {"a.jpg"});
+    MakeGallery("Dogs", {"d.jpg"});
+    LoadPlugin();
+    Press("Download.NextGallery");
+    Load("file://" + location_ + "/Cats");
+    EXPECT_EQ(Bound("Download.Play")->GetText(), "Download");
+    EXPECT_TRUE(Bound("Download.DeleteGallery")->IsSensitive()) << "the folder's gallery";
+    EXPECT_FALSE(Bound("Download.DeleteFile")->IsSensitive()) << "no file shown";
+
+    Press("Download.NextGallery");
+    EXPECT_EQ(UrlToPath(Location().c_str()), location_ + "/Dogs");
+    EXPECT_TRUE(Bound("Download.DeleteGallery")->IsSensitive());
+}
+
+TEST_F(GalleryViewTest, EditingAGalleryToATakenNameAsksForAnotherOne) {
+    MakeGallery("Cats", {"a.jpg", "b.jpg"});
+    MakeGallery("Dogs", {"d.jpg"});
+    LoadPlugin();
+    Press("Download.NextGallery");
+
+    agent_.ExpectDialog(DlgEditGalleryC::kTemplateId, [](platform::WindowHandle dialog) {
+        EXPECT_EQ(platform::GetDlgItemText(dialog, DlgEditGalleryC::kGalleryName), "Cats");
+        EXPECT_EQ(platform::GetDlgItemText(dialog, DlgEditGalleryC::kFileName), "a.jpg");
+        dialog_input::Retype(dialog, DlgEditGalleryC::kGalleryName, "Dogs");
+        dialog_input::Click(dialog, platform::IDOK);
+    });
+    agent_.ExpectMessageBox("Edit Gallery", platform::IDOK);
+    agent_.ExpectDialog(DlgEditGalleryC::kTemplateId, [](platform::WindowHandle dialog) {
+        EXPECT_EQ(platform::GetDlgItemText(dialog, DlgEditGalleryC::kGalleryName), "Dogs")
+            << "the entries are kept";
+        dialog_input::Retype(dialog, DlgEditGalleryC::kGalleryName, "Kittens");
+        dialog_input::Retype(dialog, DlgEditGalleryC::kFileName, "first.jpg");
+        dialog_input::Click(dialog, platform::IDOK);
+    });
+    Press("Download.EditGallery");
+    EXPECT_FALSE(std::filesystem::exists(location_ + "/Cats"));
+    EXPECT_TRUE(std::filesystem::exists(location_ + "/Kittens/first.jpg"));
+    EXPECT_TRUE(std::filesystem::exists(location_ + "/Kittens/b.jpg"));
+    EXPECT_TRUE(ViewShown());
+    EXPECT_EQ(ShownFile(), "first.jpg");
+}
+
+TEST(OpenArgument, IsTheDecodedQueryOfTheAddress) {
+    const struct {
+        const char* address;
+        const char* argument;
+    } cases[] = {
+        {"res:///opt/f/download.so/open?Cats", "Cats"},
+        {"res:///opt/f/download.so/open?My%20Cats", "My Cats"},
+        {"res:///opt/f/download.so/open?//home/u/Cats/a%23b.jpg", "//home/u/Cats/a#b.jpg"},
+        {"res:///opt/f/download.so/open?", ""},
+        {"res:///opt/f/download.so/open", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(GetOpenArgument(c.address), c.argument) << c.address;
+    }
+}
+
+}  // namespace
