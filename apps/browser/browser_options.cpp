@@ -64,6 +64,8 @@ bool ParseBrowserOptions(const std::vector<std::string>& arguments, BrowserOptio
             options->open = true;
         } else if (argument == "--print-toolbar") {
             options->printToolbar = true;
+        } else if (argument == "--print-page") {
+            options->printPage = true;
         } else if (argument == "--print-manager") {
             options->printManager = true;
         } else if (argument == "--show-browser-bar") {
@@ -144,6 +146,9 @@ const char* GetBrowserUsage() {
            "                     has loaded\n"
            "  --print-toolbar    print the toolbar with its buttons and their commands as text,\n"
            "                     once the commands are pressed and the download has ended\n"
+           "  --print-page       print the page shown at the end (after the commands, e.g. the\n"
+           "                     gallery view after Download.NextFile), its frames included:\n"
+           "                     address, title and text\n"
            "  --print-manager    open the Download Manager and print it as text, at the end\n"
            "  --show-browser-bar CLASSID\n"
            "                     show the toolbar of that class (remembered for later\n"

@@ -20,6 +20,7 @@ struct BrowserOptionsC {
     bool printWindow = false;    // --print-window
     bool quitAfterLoad = false;  // --quit-after-load
     bool printToolbar = false;   // --print-toolbar
+    bool printPage = false;      // --print-page
     bool printManager = false;   // --print-manager
     bool help = false;           // --help, -h
     // --show-browser-bar CLASSID: the toolbar of that class is shown (and remembered as shown);

@@ -27,6 +27,8 @@ struct WindowStateC {
     std::atomic<bool> pageShown{false};
     // The window that runs the program's work on the window's thread.
     std::atomic<platform::WindowHandle> call{nullptr};
+    // The window's browser, used on its thread only.
+    std::atomic<platform::WebBrowserI*> browser{nullptr};
 };
 
 // Watches the window's first navigation to its end, and the window's end.
@@ -86,6 +88,7 @@ void PrepareWindow(platform::WebBrowserC& browser, const std::shared_ptr<WindowS
     platform::WindowHandle frame = nullptr;
     browser.GetWindow(&frame);
     state->call = WindowThreadCallC::Create(frame);
+    state->browser = &browser;
     for (const platform::BrowserBandsC::LoadResultC& loaded :
          platform::BrowserBandsC::Load(browser)) {
         if (platform::Failed(loaded.result)) {
@@ -148,7 +151,7 @@ int RunBrowser(const BrowserOptionsC& options) {
     } else if (state->call.load() == nullptr) {
         std::fprintf(stderr, "browser: the window's thread cannot be reached\n");
     } else {
-        code = DriveWindow(frame, state->call, options, *agent);
+        code = DriveWindow(frame, state->call, state->browser, options, *agent);
     }
     if (!options.open || options.quitAfterLoad) {
         platform::BrowserWindowListC::Quit(frame);

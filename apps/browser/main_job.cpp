@@ -11,6 +11,7 @@
 #include "apps/browser/command_press.h"
 #include "apps/browser/dialog_answers.h"
 #include "apps/browser/download_watch.h"
+#include "apps/browser/page_print.h"
 #include "apps/browser/progress_printer.h"
 #include "apps/browser/window_thread_call.h"
 #include "platform/base/thread_info.h"
@@ -97,10 +98,31 @@ bool PrintManager(platform::WindowHandle frame, platform::WindowHandle call, Dia
     return true;
 }
 
+// Prints the page once it and its frames have loaded.
+bool PrintShownPage(platform::WindowHandle call, platform::WebBrowserI* browser,
+                    const DriveTimingC& timing) {
+    bool complete = false;
+    for (uint32_t waited = 0;
+         WindowThreadCallC::Run(call, [&] { complete = IsPageComplete(*browser); }) && !complete &&
+         waited < timing.windowWaitMs;
+         waited += timing.pollMs) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(timing.pollMs));
+    }
+    if (!complete) {
+        std::fprintf(stderr, "browser: the page did not finish loading\n");
+        return false;
+    }
+    std::string print;
+    WindowThreadCallC::Run(call, [&] { print = PrintPage(*browser); });
+    std::fputs(print.c_str(), stdout);
+    return true;
+}
+
 }  // namespace
 
 int DriveWindow(platform::WindowHandle frame, platform::WindowHandle call,
-                const BrowserOptionsC& options, DialogAnswersC& agent, DriveTimingC timing) {
+                platform::WebBrowserI* browser, const BrowserOptionsC& options,
+                DialogAnswersC& agent, DriveTimingC timing) {
     DownloadWatchC watch;
     DownloadSnapshotC before;
     watch.Read(&before);
@@ -121,6 +143,9 @@ int DriveWindow(platform::WindowHandle frame, platform::WindowHandle call,
     }
     if (options.printToolbar) {
         std::fputs(PrintToolbars(frame).c_str(), stdout);
+    }
+    if (options.printPage) {
+        done = PrintShownPage(call, browser, timing) && done;
     }
     if (options.printManager) {
         done = PrintManager(frame, call, agent, timing) && done;

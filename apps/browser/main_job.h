@@ -10,14 +10,19 @@
 #include "platform/base/window_handle.h"
 
 class DialogAnswersC;
+namespace platform {
+class WebBrowserI;
+}
 
 struct DriveTimingC {
     uint32_t pollMs = 200;          // between two looks at the download's progress
     uint32_t windowWaitMs = 10000;  // for the Download Manager window to appear
 };
 
-// `call` runs work on the window's thread (WindowThreadCallC). Gives the exit code: 0 done,
+// `call` runs work on the window's thread (WindowThreadCallC), where `browser` is used. Gives
+// the exit code: 0 done,
 // 1 a command could not be pressed, a dialog could not be answered as asked, Play started no
 // download or the download failed.
 int DriveWindow(platform::WindowHandle frame, platform::WindowHandle call,
-                const BrowserOptionsC& options, DialogAnswersC& agent, DriveTimingC timing = {});
+                platform::WebBrowserI* browser, const BrowserOptionsC& options,
+                DialogAnswersC& agent, DriveTimingC timing = {});

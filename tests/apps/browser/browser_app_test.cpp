@@ -131,9 +131,9 @@ TEST_F(BrowserAppTest, BadCommandLinesExitWithTwo) {
     }
     const RunC help = Browser({"--help"});
     EXPECT_EQ(help.code, 0);
-    for (const char* option :
-         {"--open", "--print-window", "--quit-after-load", "--show-browser-bar", "--help",
-          "--preset", "--press", "--answer", "--print-toolbar", "--print-manager"}) {
+    for (const char* option : {"--open", "--print-window", "--quit-after-load",
+                               "--show-browser-bar", "--help", "--preset", "--press", "--answer",
+                               "--print-toolbar", "--print-page", "--print-manager"}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     }
 }
@@ -175,6 +175,29 @@ TEST_F(BrowserAppTest, TheWindowPrintShowsTheFrameWithItsRebarAboveThePage) {
     // A path of a file opens as its file: address.
     const RunC file = Browser({"--quit-after-load", Fixture("plain.htm")});
     EXPECT_EQ(file.code, 0) << file.err;
+}
+
+TEST_F(BrowserAppTest, ThePagePrintShowsTheTextOfThePageAndOfItsFrames) {
+    test_support::HttpTestServerC server;
+    ASSERT_TRUE(server.Start());
+    server.SetResponse("/",
+                       test_support::HttpTestResponseC::Ok(
+                           "<html><head><title>Two panes</title></head><frameset rows=\"50%,*\">"
+                           "<frame name=\"top\" src=\"/top.htm\">"
+                           "<frame name=\"bottom\" src=\"/bottom.htm\"></frameset></html>"));
+    server.SetResponse("/top.htm", test_support::HttpTestResponseC::Ok(
+                                       "<html><head><title>Top</title></head><body><p>First line"
+                                       "</p><p>Second line</p></body></html>"));
+    server.SetResponse("/bottom.htm", test_support::HttpTestResponseC::Ok(
+                                          "<html><body><b>Bottom</b> pane</body></html>"));
+    const RunC run = Browser({"--quit-after-load", "--print-page", server.GetUrl("/")});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out, "page " + server.GetUrl("/") + " \"Two panes\"\n" + "  page " +
+                           server.GetUrl("/top.htm") + " \"Top\"\n" +
+                           "    First line\n"
+                           "    Second line\n"
+                           "  page " +
+                           server.GetUrl("/bottom.htm") + " \"\"\n" + "    Bottom pane\n");
 }
 
 TEST_F(BrowserAppTest, ARegisteredBandShowsItsWindowInTheRebar) {
