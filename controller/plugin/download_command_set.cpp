@@ -6,6 +6,7 @@
 #include "controller/download_options.h"
 #include "controller/plugin/download_command.h"
 #include "controller/plugin/download_events.h"
+#include "controller/plugin/job_notice_window.h"
 #include "controller/plugin/state_command.h"
 #include "controller/plugin/toggle_command.h"
 #include "engine/broker.h"
@@ -15,6 +16,7 @@
 #include "engine/registry_values.h"
 #include "engine/text_link_highlighter.h"
 #include "engine/url_helpers.h"
+#include "galleries/gallery.h"
 #include "galleries/gallery_store.h"
 #include "galleries/picture_view.h"
 #include "galleries/slide_navigator.h"
@@ -189,6 +191,11 @@ void DownloadCommandSetC::Quit() {
         events_->Quit();
         events_ = nullptr;
     }
+    StopSlideshow();
+    if (settings_->slideWhileDownloading) {
+        StopDownloads(true);  // this window's download goes with it
+    }
+    SetKeyboardHook(false);
     if (jobManager_ != nullptr) {
         // Waits for the job threads that are telling observers right now.
         if (statusCommand_) {
@@ -203,6 +210,7 @@ void DownloadCommandSetC::Quit() {
         }
         jobManager_ = nullptr;
     }
+    jobNotices_.reset();  // nothing is told any more
     if (usesDownloadManager_) {
         ReleaseDownloadManager();
         usesDownloadManager_ = false;
@@ -397,8 +405,6 @@ void DownloadCommandSetC::SetGalleryLocation(const std::string& location) {
     }
     logPath_ = location + "/Fetchmere.log";
 }
-
-void DownloadCommandSetC::SetKeyboardHook(bool) {}
 
 void DownloadCommandSetC::ResetStatus(bool countDownloads) {
     if (statusCommand_) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "controller/download_settings.h"
 #include "controller/option_preset_set.h"
@@ -17,15 +18,19 @@
 #include "controller/zone_policy.h"
 #include "host/command_api.h"
 #include "manager/job_observer.h"
+#include "platform/base/waitable.h"
 #include "platform/registry/registry.h"
 
 class DownloadEventsC;
+class DownloadJobI;
 class DownloadStatusCommandC;
 class GalleryC;
 class GalleryStoreI;
 class JobManagerI;
+class JobNoticeWindowC;
 class PictureViewC;
 class SlideNavigatorC;
+struct StartJobParamsC;
 class StateCommandC;
 class ToggleCommandC;
 
@@ -128,16 +133,47 @@ public:
     bool OpenFromAddress(const std::string& address);
 
     // --- Operations of the slideshow, the downloads and the gallery list that the view uses ---
-    void StartSlideshow();
-    void StopSlideshow();
-    void UpdateMessageText();
-    void PlaceBandOnOwnRow();
-    bool StartPageDownload(bool showDialog, GalleryC* openedDescription);
-    bool StopDownloads(bool wait);
     void RescanGalleries();
     void RefreshGalleryList(bool refill);
     // Fills the gallery combo box for what the browser shows now.
     void RefillGalleryList();
+
+    // --- Starting and stopping downloads ---
+    // Starts a download of the shown page, after the Download Settings dialog when
+    // `showDialog`; `openedDescription` is the description document shown in the browser whose
+    // recorded download is repeated (none for the page itself). False when none started.
+    bool StartPageDownload(bool showDialog, GalleryC* openedDescription);
+    // Stops this window's downloads and returns once they have ended or the thread is asked to
+    // quit (the request stays for the thread's own loop); with `wait` the job manager first
+    // waits for them itself. Always true.
+    bool StopDownloads(bool wait);
+    // On the thread that started the job.
+    void OnJobAdded(DownloadJobC* job) override;
+
+    // --- Slideshow, message text, band placement ---
+    // The slideshow steps through the files on this thread's timer at the settings' interval.
+    void StartSlideshow();
+    void StopSlideshow();
+    void SlideshowTick();
+    // The picture position in the message window (left to the status text while downloading).
+    void UpdateMessageText();
+    // Once per controller and once per user: moves the toolbar's band to a row of its own.
+    void PlaceBandOnOwnRow();
+    // A key going down (Ctrl and Shift held or not), from the thread's keyboard hook: the
+    // gallery view's shortcuts while a view page is shown and has the focus.
+    void OnGalleryKey(uint32_t key, bool ctrl, bool shift);
+
+    // --- Description documents shown in the browser ---
+    // The completed page is a description file (extension "xml"): it is kept as the shown
+    // description; true when it is one.
+    bool OnXmlDocumentComplete(const std::string& address);
+    // The navigation to the maker's page that a shown description leads to; true when handled,
+    // with `cancel` the answer to the navigation.
+    bool OnDescriptionPage(const std::string& address, bool* cancel);
+    // The page after a shown description has completed; true when it was acted on.
+    bool OnDescriptionFollowUp(const std::string& address);
+    // Go To Gallery: the gallery that a person picks is shown.
+    void GoToGalleryDialog();
 
 private:
     // The commands that the controller keeps plain pointers to.
@@ -184,6 +220,19 @@ private:
     bool RunEditGalleryDialog(GalleryC* gallery, const std::string& fileName);
     static void SetStatusText(const char* text, void* context);
 
+    // --- Starting and stopping downloads ---
+    // Sets the user-agent text of the HTTP requests from the browser, once per process.
+    void SetUserAgentOnce();
+    // The store of a new job: this window's with `DownSlide`, else the gallery location for a
+    // store of the job's own. False when `DownSlide` refuses a second download in this window.
+    bool ChooseJobStore(StartJobParamsC* params);
+    // A job of this window has started: the commands, the slideshow's gallery, the message.
+    void OnDownloadStarted(DownloadJobI* job, bool startSlideshow);
+    // On the browser thread: the job has told its end.
+    void OnJobEnded(DownloadJobC* job);
+    // The end events of the jobs that have not finished.
+    std::vector<platform::WaitableI*> GetRunningJobEnds();
+
     platform::WindowHandle frame_ = nullptr;
     platform::ComPtrC<platform::WebBrowserI> browser_;
     ToolBarI* toolbar_ = nullptr;
@@ -213,4 +262,20 @@ private:
     OptionsControllerC options_;
     std::unique_ptr<OptionPresetSetC> presets_;  // the preset files of the module folder
     platform::HKEY registryRoot_;
+
+    // --- Starting and stopping downloads ---
+    // The jobs started here that have not told their end (browser thread only).
+    std::vector<DownloadJobC*> runningJobs_;
+    // Brings the jobs' ends from their threads to this window's thread.
+    std::unique_ptr<JobNoticeWindowC> jobNotices_;
+
+    // --- Slideshow, message text, band placement ---
+    bool firstNavigation_ = true;  // the band placement is still to be tried
+
+    // --- Description documents shown in the browser ---
+    // Takes the entry before the current one out of the browser's travel log.
+    void RemovePreviousTravelEntry();
+    std::unique_ptr<GalleryC> shownDescription_;
+    bool descriptionFromWeb_ = false;  // the shown description came from a web address
+    std::string descriptionTarget_;    // the page that the shown description sent the browser to
 };

@@ -93,6 +93,9 @@ bool DownloadCommandSetC::OnBeforeNavigate(const std::string& address) {
         return true;
     }
     const char* module = modulePath_.c_str();
+    if (bool cancel = false; OnDescriptionPage(address, &cancel)) {
+        return cancel;
+    }
     if (IsSameUrl(module, "found.htm/OnReady", address.c_str())) {
         return true;
     }
@@ -147,6 +150,9 @@ void DownloadCommandSetC::OnDocumentComplete() {
         return;
     }
     pageNotWeb_ = address.compare(0, 4, "http") != 0;
+    if (OnXmlDocumentComplete(address) || OnDescriptionFollowUp(address)) {
+        return;
+    }
     if (!pageNotWeb_) {
         if (wasNotWeb) {
             UpdateCommands(true);
@@ -162,47 +168,4 @@ void DownloadCommandSetC::OnDocumentComplete() {
         }
     }
     UpdateCommands(true);
-}
-
-bool DownloadCommandSetC::StartLinkDownload(const std::string& address,
-                                            const std::optional<std::string>& secondAddress) {
-    if (jobManager_ == nullptr || GetJobsInProgress() > GetDefaultConnectionsTotal()) {
-        return false;
-    }
-    std::string page;
-    if (platform::Failed(browser_->GetLocationURL(&page))) {
-        return false;
-    }
-    // A link is fetched by itself: one level, from any server, whatever its size.
-    CrawlOptionsC options = settings_->crawlOptions;
-    options.maxDepth = 1;
-    options.sameServerOnly = false;
-    options.minFileSize = 0;
-    options.maxFileSize = 0;
-    options.minPictureWidth = 0;
-    options.minPictureHeight = 0;
-    options.requiredPatterns = {};
-    options.ignoredPatterns = {};
-
-    StartJobParamsC params;
-    params.parentWindow = frame_;
-    params.flags = settings_->selectGallery ? kStartAskForGallery : 0;
-    params.address = address;
-    params.secondAddress = secondAddress.value_or(std::string());
-    params.pageAddress = page;
-    params.options = &options;
-    params.rootFolder = settings_->galleryFolder;
-    if (jobManager_->StartJob(&params) == nullptr) {
-        return false;
-    }
-    downloading_ = true;
-    UpdateCommands(true);
-    return true;
-}
-
-void DownloadCommandSetC::OnJobRemoved(DownloadJobC*) {
-    if (jobManager_ != nullptr && !jobManager_->AnyJobActive()) {
-        downloading_ = false;
-        UpdateCommands(false);
-    }
 }
