@@ -5,6 +5,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -297,13 +298,12 @@ protected:
         std::filesystem::create_directory(folder);
         std::filesystem::copy_file(FM_HOSTREL, folder + "/libhostrel.so");
         std::filesystem::copy_file(FM_DOWNLOAD_PLUGIN, folder + "/download.so");
-        // The pictures linked from the start page, and nothing else.
-        std::ofstream(folder + "/Near.xml")
+        // Every address but those of one album.
+        std::ofstream(folder + "/No Leaves.xml")
             << "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
                "<options xmlns=\"http://www.tervik.com/fetchmere/options\">\n"
                "<FileTypeListOn>bmp</FileTypeListOn>\n"
-               "<MaxLinkDist>1</MaxLinkDist>\n"
-               "<MinPictureSize>0</MinPictureSize>\n"
+               "<UrlMustNotContain>leaves</UrlMustNotContain>\n"
                "</options>\n";
         ASSERT_EQ(Regsvr(folder + "/libhostrel.so"), 0);
         server_.SetKeepAlive(true);
@@ -313,6 +313,12 @@ protected:
                                 test_support::HttpTestResponseC::Ok(file.body, file.contentType));
         }
         ASSERT_TRUE(server_.Start());
+    }
+
+    // Whether the toolbar has a Play button to press (the main job needs one).
+    bool HasPlay() const {
+        const RunC run = Browser({"--quit-after-load", "--print-toolbar", server_.GetUrl("/")});
+        return run.out.find(" Download.Play\n") != std::string::npos;
     }
 
     // The value of the output's line that starts with `name` and ": ".
@@ -375,6 +381,95 @@ TEST_F(BrowserMainJobTest, ACommandPressedByItsIdRunsAsAClickOnItsButton) {
         EXPECT_EQ(pressed.code, test.code);
         EXPECT_EQ(pressed.err, test.error);
     }
+}
+
+// The stored files of a gallery folder that are pictures of the site.
+std::vector<std::string> StoredPictures(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().extension() == ".bmp") {
+            names.push_back(entry.path().filename().string());
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(BrowserMainJobTest, TheMainJobDownloadsTheSiteIntoAGalleryAndTellsWhereItIs) {
+    if (!HasPlay()) {
+        GTEST_SKIP() << "the toolbar has no Play button";
+    }
+    const RunC run = Browser({server_.GetUrl("/")});
+    ASSERT_EQ(run.code, 0) << run.err << run.out;
+    EXPECT_EQ(run.err, "");
+    // Piped: plain lines, the last of them the final figures.
+    EXPECT_EQ(run.out.find('\r'), std::string::npos) << run.out;
+    const std::regex last("(^|\n)12 files, 0 links waiting, [0-9.]+ MB[^\n]*\ngallery: ");
+    EXPECT_TRUE(std::regex_search(run.out, last)) << run.out;
+    const std::string folder = Field(run.out, "gallery");
+    const std::string description = Field(run.out, "description file");
+    ASSERT_TRUE(std::filesystem::is_directory(folder)) << run.out;
+    ASSERT_TRUE(std::filesystem::is_regular_file(description)) << run.out;
+    EXPECT_EQ(std::filesystem::path(description).parent_path(), std::filesystem::path(folder));
+    const std::vector<std::string> stored = StoredPictures(folder);
+    ASSERT_EQ(stored.size(), 12u) << run.out;
+    const std::string text = test_support::ReadFile(description);
+    for (const std::string& name : stored) {
+        EXPECT_NE(text.find(name), std::string::npos) << name;
+        // Stored whole, byte for byte.
+        EXPECT_EQ(test_support::ReadFile(folder + "/" + name), site_.at("/pictures/" + name));
+    }
+}
+
+TEST_F(BrowserMainJobTest, APresetNamedOnTheCommandLineIsChosenInTheSettingsDialog) {
+    if (!HasPlay()) {
+        GTEST_SKIP() << "the toolbar has no Play button";
+    }
+    const RunC run = Browser({"--preset", "No Leaves", server_.GetUrl("/")});
+    ASSERT_EQ(run.code, 0) << run.err << run.out;
+    EXPECT_EQ(
+        StoredPictures(Field(run.out, "gallery")),
+        (std::vector<std::string>{"shells-1.bmp", "shells-2.bmp", "shells-3.bmp", "shells-4.bmp",
+                                  "stones-1.bmp", "stones-2.bmp", "stones-3.bmp", "stones-4.bmp"}))
+        << run.out;
+}
+
+TEST_F(BrowserMainJobTest, ADownloadThatDoesNotStartEndsWithOne) {
+    if (!HasPlay()) {
+        GTEST_SKIP() << "the toolbar has no Play button";
+    }
+    const struct {
+        std::vector<std::string> arguments;
+        const char* error;
+    } cases[] = {
+        {{"--answer", "Download Settings=Cancel"}, "browser: no download started\n"},
+        {{"--preset", "Far"}, "browser: the dialog \"Download Settings\" offers no \"Far\"\n"},
+    };
+    for (const auto& test : cases) {
+        std::vector<std::string> arguments = test.arguments;
+        arguments.push_back(server_.GetUrl("/"));
+        const RunC run = Browser(arguments);
+        EXPECT_EQ(run.code, 1);
+        EXPECT_EQ(run.err, test.error);
+        EXPECT_EQ(Field(run.out, "gallery"), "");
+    }
+}
+
+TEST_F(BrowserMainJobTest, TheGalleryViewStepsThroughTheNewGalleryAndPrintsIt) {
+    if (!HasPlay()) {
+        GTEST_SKIP() << "the toolbar has no Play button";
+    }
+    ASSERT_EQ(Browser({server_.GetUrl("/")}).code, 0);
+    // The first gallery's first file, then the next file; the view page shows it.
+    const RunC run =
+        Browser({"--quit-after-load", "--press", "Download.NextGallery", "--press",
+                 "Download.NextFile", "--print-page", "--print-toolbar", server_.GetUrl("/")});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const std::regex view("\npage file://[^\n]*/view\\.htm \"leaves-2\\.bmp\"\n");
+    EXPECT_TRUE(std::regex_search(run.out, view)) << run.out;
+    // The message window tells the file's place in the gallery.
+    EXPECT_TRUE(std::regex_search(run.out, std::regex("\n +Edit id=[0-9]+ \"2/12\" "))) << run.out;
 }
 
 }  // namespace
