@@ -156,7 +156,9 @@ const char* GetBrowserUsage() {
            "  -h, --help         print this text\n"
            "\n"
            "exit codes: 0 done (the page loaded, the download ended), 1 the page did not\n"
-           "load, a command could not be pressed or the download failed, 2 a bad command line\n";
+           "load, a command could not be pressed, a dialog could not be answered as asked, or\n"
+           "Play started no download, or the download was stopped or stored no file, 2 a bad\n"
+           "command line\n";
 }
 
 bool MakeBrowserAddress(const std::string& given, std::string* address) {

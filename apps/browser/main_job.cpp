@@ -52,7 +52,7 @@ bool Press(platform::WindowHandle frame, platform::WindowHandle call, const std:
 }
 
 // Follows the downloads until none runs, printing their progress. False when one was stopped
-// or nothing could be stored while files failed.
+// or no file was stored.
 bool FollowDownload(DownloadWatchC& watch, const DriveTimingC& timing) {
     const uint32_t start = platform::GetTickCount();
     ProgressPrinterC printer(stdout, isatty(STDOUT_FILENO) != 0, start);
@@ -69,9 +69,8 @@ bool FollowDownload(DownloadWatchC& watch, const DriveTimingC& timing) {
         std::fprintf(stderr, "browser: the download was stopped\n");
         return false;
     }
-    if (snapshot.filesDone == 0 && snapshot.filesFailed > 0) {
-        std::fprintf(stderr, "browser: the download stored nothing; %d files failed\n",
-                     snapshot.filesFailed);
+    if (snapshot.filesDone == 0) {
+        std::fprintf(stderr, "browser: the download stored no file\n");
         return false;
     }
     return true;

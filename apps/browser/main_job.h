@@ -22,7 +22,7 @@ struct DriveTimingC {
 // `call` runs work on the window's thread (WindowThreadCallC), where `browser` is used. Gives
 // the exit code: 0 done,
 // 1 a command could not be pressed, a dialog could not be answered as asked, Play started no
-// download or the download failed.
+// download, or the download was stopped or stored no file.
 int DriveWindow(platform::WindowHandle frame, platform::WindowHandle call,
                 platform::WebBrowserI* browser, const BrowserOptionsC& options,
                 DialogAnswersC& agent, DriveTimingC timing = {});

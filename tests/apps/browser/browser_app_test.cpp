@@ -472,4 +472,17 @@ TEST_F(BrowserMainJobTest, TheGalleryViewStepsThroughTheNewGalleryAndPrintsIt) {
     EXPECT_TRUE(std::regex_search(run.out, std::regex("\n +Edit id=[0-9]+ \"2/12\" "))) << run.out;
 }
 
+TEST_F(BrowserMainJobTest, ADownloadThatStoresNoFileEndsWithOne) {
+    if (!HasPlay()) {
+        GTEST_SKIP() << "the toolbar has no Play button";
+    }
+    server_.SetResponse("/broken.htm",
+                        test_support::HttpTestResponseC::Ok(
+                            "<html><body><a href=\"/pictures/gone.bmp\">Gone</a></body></html>"));
+    const RunC run = Browser({server_.GetUrl("/broken.htm")});
+    EXPECT_EQ(run.code, 1) << run.out;
+    EXPECT_EQ(run.err, "browser: the download stored no file\n");
+    EXPECT_NE(Field(run.out, "gallery"), "") << run.out;
+}
+
 }  // namespace
