@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "apps/browser/key_names.h"
 #include "platform/base/percent_encoding.h"
 
 namespace {
@@ -78,7 +79,19 @@ bool ParseBrowserOptions(const std::vector<std::string>& arguments, BrowserOptio
                 *error = "--press needs a command id";
                 return false;
             }
-            options->presses.push_back(value);
+            options->steps.push_back({BrowserStepC::Kind::kPress, value});
+        } else if (argument == "--key") {
+            uint32_t key = 0;
+            uint32_t modifiers = 0;
+            if (!TakeValue(arguments, &i, &value)) {
+                *error = "--key needs a key, e.g. Right or Ctrl+Left";
+                return false;
+            }
+            if (!ParseKeyName(value, &key, &modifiers)) {
+                *error = "unknown key \"" + value + "\"";
+                return false;
+            }
+            options->steps.push_back({BrowserStepC::Kind::kKey, value});
         } else if (argument == "--preset") {
             if (!TakeValue(arguments, &i, &preset)) {
                 *error = "--preset needs a preset's name";
@@ -111,8 +124,8 @@ bool ParseBrowserOptions(const std::vector<std::string>& arguments, BrowserOptio
         return false;
     }
     options->address = addresses.front();
-    if (!options->open && options->presses.empty()) {
-        options->presses.push_back(kPlayCommand);
+    if (!options->open && options->steps.empty()) {
+        options->steps.push_back({BrowserStepC::Kind::kPress, kPlayCommand});
     }
     return CompleteAnswers(preset, options, error);
 }
@@ -138,6 +151,10 @@ const char* GetBrowserUsage() {
            "                     on its button or menu entry would; repeatable, in order; in\n"
            "                     place of Play; a download that a command starts is followed\n"
            "                     as the main job follows it\n"
+           "  --key KEYS         press keys on the page as a person would, e.g. Right,\n"
+           "                     Ctrl+Left or Ctrl+Shift+E (Enter, Escape, Space, Tab,\n"
+           "                     Backspace, Delete, Home, End, the arrows, a letter or a digit,\n"
+           "                     after Ctrl+ and Shift+); repeatable, in order with --press\n"
            "  --answer CAPTION=BUTTON\n"
            "                     answer the dialog or message box CAPTION by pressing BUTTON\n"
            "                     (OK, Cancel, Yes, No or a button's text); repeatable. Other\n"

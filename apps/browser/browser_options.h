@@ -12,6 +12,15 @@ struct DialogAnswerC {
     std::string choice;
 };
 
+// A person's action on the window, in the order given on the command line.
+struct BrowserStepC {
+    enum class Kind { kPress, kKey };
+    Kind kind = Kind::kPress;
+    std::string value;  // the command id, or the key's name (key_names.h)
+
+    bool operator==(const BrowserStepC&) const = default;
+};
+
 struct BrowserOptionsC {
     std::string address;
     // Only open the page (--open, --quit-after-load): no Play unless pressed. Without either,
@@ -26,7 +35,7 @@ struct BrowserOptionsC {
     // --show-browser-bar CLASSID: the toolbar of that class is shown (and remembered as shown);
     // without an address an empty page is opened and the window closes once it has loaded.
     std::string showBrowserBar;
-    std::vector<std::string> presses;    // --press ID, in order
+    std::vector<BrowserStepC> steps;     // --press ID and --key KEYS, in order
     std::vector<DialogAnswerC> answers;  // --answer CAPTION=BUTTON, and --preset
 };
 

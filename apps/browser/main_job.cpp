@@ -11,10 +11,12 @@
 #include "apps/browser/command_press.h"
 #include "apps/browser/dialog_answers.h"
 #include "apps/browser/download_watch.h"
+#include "apps/browser/key_names.h"
 #include "apps/browser/page_print.h"
 #include "apps/browser/progress_printer.h"
 #include "apps/browser/window_thread_call.h"
 #include "platform/base/thread_info.h"
+#include "platform/ui/user_input.h"
 #include "platform/ui/window.h"
 #include "platform/ui/window_print.h"
 
@@ -49,6 +51,23 @@ bool Press(platform::WindowHandle frame, platform::WindowHandle call, const std:
         std::fprintf(stderr, "browser: %s cannot be pressed: %s\n", command.c_str(), error.c_str());
     }
     return ReportProblems(agent) && pressed;
+}
+
+// Keys pressed on the page window, where the page has the focus.
+bool PressKeys(platform::WindowHandle frame, platform::WindowHandle call, const std::string& name) {
+    uint32_t key = 0;
+    uint32_t modifiers = 0;
+    const platform::WindowHandle page =
+        platform::FindWindowEx(frame, nullptr, "Internet Explorer_Server", nullptr);
+    if (page == nullptr || !ParseKeyName(name, &key, &modifiers)) {
+        std::fprintf(stderr, "browser: %s cannot be pressed: no page has the focus\n",
+                     name.c_str());
+        return false;
+    }
+    return WindowThreadCallC::Run(call, [&] {
+        platform::PressKey(page, key, modifiers);
+        platform::PumpPendingMessages();
+    });
 }
 
 // Follows the downloads until none runs, printing their progress. False when one was stopped
@@ -126,8 +145,11 @@ int DriveWindow(platform::WindowHandle frame, platform::WindowHandle call,
     DownloadSnapshotC before;
     watch.Read(&before);
     bool done = true;
-    for (const std::string& command : options.presses) {
-        if (!Press(frame, call, command, agent)) {
+    for (const BrowserStepC& step : options.steps) {
+        const bool stepped = step.kind == BrowserStepC::Kind::kPress
+                                 ? Press(frame, call, step.value, agent)
+                                 : PressKeys(frame, call, step.value) && ReportProblems(agent);
+        if (!stepped) {
             done = false;
             break;
         }
@@ -135,8 +157,9 @@ int DriveWindow(platform::WindowHandle frame, platform::WindowHandle call,
     DownloadSnapshotC after;
     if (done && watch.Read(&after) && after.jobsStarted > before.jobsStarted) {
         done = FollowDownload(watch, timing);
-    } else if (done && std::find(options.presses.begin(), options.presses.end(), kPlayCommand) !=
-                           options.presses.end()) {
+    } else if (done && std::find(options.steps.begin(), options.steps.end(),
+                                 BrowserStepC{BrowserStepC::Kind::kPress, kPlayCommand}) !=
+                           options.steps.end()) {
         std::fprintf(stderr, "browser: no download started\n");
         done = false;
     }

@@ -460,16 +460,23 @@ TEST_F(BrowserMainJobTest, TheGalleryViewStepsThroughTheNewGalleryAndPrintsIt) {
         GTEST_SKIP() << "the toolbar has no Play button";
     }
     ASSERT_EQ(Browser({server_.GetUrl("/")}).code, 0);
-    // The first gallery's first file, then the next file; the view page shows it.
+    // The first gallery's first file from the toolbar, then the keyboard: two files on, one
+    // back; the view page shows the second file.
     const RunC run =
-        Browser({"--quit-after-load", "--press", "Download.NextGallery", "--press",
-                 "Download.NextFile", "--print-page", "--print-toolbar", server_.GetUrl("/")});
+        Browser({"--quit-after-load", "--press", "Download.NextGallery", "--key", "Right", "--key",
+                 "Right", "--key", "Left", "--print-page", "--print-toolbar", server_.GetUrl("/")});
     ASSERT_EQ(run.code, 0) << run.err;
     EXPECT_EQ(run.err, "");
     const std::regex view("\npage file://[^\n]*/view\\.htm \"leaves-2\\.bmp\"\n");
     EXPECT_TRUE(std::regex_search(run.out, view)) << run.out;
     // The message window tells the file's place in the gallery.
     EXPECT_TRUE(std::regex_search(run.out, std::regex("\n +Edit id=[0-9]+ \"2/12\" "))) << run.out;
+
+    // Ctrl+Right: the next gallery, of which there is none; the file stays.
+    const RunC next = Browser({"--quit-after-load", "--press", "Download.NextGallery", "--key",
+                               "Ctrl+Right", "--print-page", server_.GetUrl("/")});
+    ASSERT_EQ(next.code, 0) << next.err;
+    EXPECT_NE(next.out.find("/view.htm \"leaves-1.bmp\"\n"), std::string::npos) << next.out;
 }
 
 TEST_F(BrowserMainJobTest, ADownloadThatStoresNoFileEndsWithOne) {

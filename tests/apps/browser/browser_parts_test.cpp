@@ -7,8 +7,11 @@
 
 #include "apps/browser/browser_options.h"
 #include "apps/browser/dialog_answers.h"
+#include "apps/browser/key_names.h"
 #include "apps/browser/progress_printer.h"
 #include "platform/ui/dialog_messages.h"
+#include "platform/ui/user_input.h"
+#include "platform/ui/virtual_keys.h"
 
 namespace {
 
@@ -17,7 +20,8 @@ TEST(BrowserOptionsTest, AnAddressAloneIsTheMainJobAndTheOpeningOptionsKeepThePa
     std::string error;
     ASSERT_TRUE(ParseBrowserOptions({"http://127.0.0.1/"}, &options, &error)) << error;
     EXPECT_FALSE(options.open);
-    EXPECT_EQ(options.presses, std::vector<std::string>{"Download.Play"});
+    EXPECT_EQ(options.steps,
+              (std::vector<BrowserStepC>{{BrowserStepC::Kind::kPress, "Download.Play"}}));
     ASSERT_EQ(options.answers.size(), 1u);
     EXPECT_EQ(options.answers[0].caption, "Download Settings");
     EXPECT_EQ(options.answers[0].button, "OK");
@@ -27,7 +31,7 @@ TEST(BrowserOptionsTest, AnAddressAloneIsTheMainJobAndTheOpeningOptionsKeepThePa
         SCOPED_TRACE(only);
         ASSERT_TRUE(ParseBrowserOptions({only, "page.htm"}, &options, &error)) << error;
         EXPECT_TRUE(options.open);
-        EXPECT_TRUE(options.presses.empty());
+        EXPECT_TRUE(options.steps.empty());
         EXPECT_TRUE(options.answers.empty());
     }
 }
@@ -36,12 +40,15 @@ TEST(BrowserOptionsTest, PressesAndAnswersKeepTheirOrderAndThePresetGoesToTheSet
     BrowserOptionsC options;
     std::string error;
     ASSERT_TRUE(ParseBrowserOptions(
-        {"--press", "Download.About", "--answer", "About=OK", "--press", "Download.Play",
-         "--answer", "a=b=Yes", "--preset", "Pictures", "x.htm"},
+        {"--press", "Download.About", "--answer", "About=OK", "--key", "ctrl+shift+e", "--press",
+         "Download.Play", "--answer", "a=b=Yes", "--preset", "Pictures", "x.htm"},
         &options, &error))
         << error;
     EXPECT_FALSE(options.open);
-    EXPECT_EQ(options.presses, (std::vector<std::string>{"Download.About", "Download.Play"}));
+    EXPECT_EQ(options.steps,
+              (std::vector<BrowserStepC>{{BrowserStepC::Kind::kPress, "Download.About"},
+                                         {BrowserStepC::Kind::kKey, "ctrl+shift+e"},
+                                         {BrowserStepC::Kind::kPress, "Download.Play"}}));
     ASSERT_EQ(options.answers.size(), 3u);
     EXPECT_EQ(options.answers[0].caption, "About");
     // A caption may hold "=": the button is what follows the last one.
@@ -75,6 +82,8 @@ TEST(BrowserOptionsTest, BadCommandLinesAreRefusedWithTheirReason) {
         {{"--preset", "P", "--answer", "Download Settings=Cancel", "a"},
          "--preset with the Download Settings dialog cancelled"},
         {{"--play", "a"}, "unknown option \"--play\""},
+        {{"--key"}, "--key needs a key, e.g. Right or Ctrl+Left"},
+        {{"--key", "Alt+F4", "a"}, "unknown key \"Alt+F4\""},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.reason);
@@ -87,9 +96,10 @@ TEST(BrowserOptionsTest, BadCommandLinesAreRefusedWithTheirReason) {
 
 TEST(BrowserOptionsTest, TheUsageNamesEveryOption) {
     const std::string usage = GetBrowserUsage();
-    for (const char* option : {"--open", "--quit-after-load", "--preset NAME", "--press ID",
-                               "--answer CAPTION=BUTTON", "--print-window", "--print-toolbar",
-                               "--print-manager", "--show-browser-bar CLASSID", "--help"}) {
+    for (const char* option :
+         {"--open", "--quit-after-load", "--preset NAME", "--press ID", "--answer CAPTION=BUTTON",
+          "--key KEYS", "--print-window", "--print-toolbar", "--print-manager",
+          "--show-browser-bar CLASSID", "--help"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
 }
@@ -151,6 +161,34 @@ TEST(ProgressPrinterTest, ATerminalLineIsRedrawnInPlaceAndEndsWithANewLine) {
     const std::string blanks(first.size() - second.size(), ' ');
     EXPECT_EQ(Written(out), "\r" + first + "\r" + second + blanks + "\r" + second + "\n");
     std::fclose(out);
+}
+
+TEST(KeyNamesTest, NamesWithModifiersGiveTheKeyAndTheModifiers) {
+    const struct {
+        const char* name;
+        uint32_t key;
+        uint32_t modifiers;
+    } cases[] = {
+        {"Right", platform::VK_RIGHT, 0},
+        {"ctrl+left", platform::VK_LEFT, platform::kWithControl},
+        {"Shift+Delete", platform::VK_DELETE, platform::kWithShift},
+        {"Ctrl+Shift+e", 'E', platform::kWithControl | platform::kWithShift},
+        {"Shift+Ctrl+Enter", platform::VK_RETURN, platform::kWithControl | platform::kWithShift},
+        {"7", '7', 0},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        uint32_t key = 0;
+        uint32_t modifiers = 0;
+        ASSERT_TRUE(ParseKeyName(test.name, &key, &modifiers));
+        EXPECT_EQ(key, test.key);
+        EXPECT_EQ(modifiers, test.modifiers);
+    }
+    for (const char* bad : {"", "Ctrl+", "Ctrl+Ctrl+A", "Alt+A", "F13", "ab", "+"}) {
+        uint32_t key = 0;
+        uint32_t modifiers = 0;
+        EXPECT_FALSE(ParseKeyName(bad, &key, &modifiers)) << bad;
+    }
 }
 
 TEST(DialogAnswersTest, AMessageBoxButtonIsFoundByNameAmongTheButtonsItHas) {
