@@ -92,6 +92,19 @@ bool ParseBrowserOptions(const std::vector<std::string>& arguments, BrowserOptio
                 return false;
             }
             options->steps.push_back({BrowserStepC::Kind::kKey, value});
+        } else if (argument == "--fill") {
+            const size_t equals = i + 1 < arguments.size() ? arguments[i + 1].find('=') : 0;
+            if (!TakeValue(arguments, &i, &value) || equals == std::string::npos || equals == 0) {
+                *error = "--fill needs NAME=VALUE";
+                return false;
+            }
+            options->steps.push_back({BrowserStepC::Kind::kFill, value});
+        } else if (argument == "--click") {
+            if (!TakeValue(arguments, &i, &value)) {
+                *error = "--click needs a name";
+                return false;
+            }
+            options->steps.push_back({BrowserStepC::Kind::kClick, value});
         } else if (argument == "--preset") {
             if (!TakeValue(arguments, &i, &preset)) {
                 *error = "--preset needs a preset's name";
@@ -155,6 +168,12 @@ const char* GetBrowserUsage() {
            "                     Ctrl+Left or Ctrl+Shift+E (Enter, Escape, Space, Tab,\n"
            "                     Backspace, Delete, Home, End, the arrows, a letter or a digit,\n"
            "                     after Ctrl+ and Shift+); repeatable, in order with --press\n"
+           "  --fill NAME=VALUE  type VALUE into the page's form field NAME (its name or id),\n"
+           "                     once the page has loaded; in order with --press\n"
+           "  --click NAME       click the page's element NAME (its name or id, or a link's\n"
+           "                     text), e.g. a form's submit button; in order with --press.\n"
+           "                     A search of the galleries: --press Download.Search\n"
+           "                     --fill KeywordsValue=WORDS --click SearchButton --print-page\n"
            "  --answer CAPTION=BUTTON\n"
            "                     answer the dialog or message box CAPTION by pressing BUTTON\n"
            "                     (OK, Cancel, Yes, No or a button's text); repeatable. Other\n"

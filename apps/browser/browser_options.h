@@ -14,9 +14,11 @@ struct DialogAnswerC {
 
 // A person's action on the window, in the order given on the command line.
 struct BrowserStepC {
-    enum class Kind { kPress, kKey };
+    enum class Kind { kPress, kKey, kFill, kClick };
     Kind kind = Kind::kPress;
-    std::string value;  // the command id, or the key's name (key_names.h)
+    // The command id, the key's name (key_names.h), "NAME=VALUE" of a form field or the name
+    // of what is clicked (page_actions.h).
+    std::string value;
 
     bool operator==(const BrowserStepC&) const = default;
 };
@@ -35,7 +37,7 @@ struct BrowserOptionsC {
     // --show-browser-bar CLASSID: the toolbar of that class is shown (and remembered as shown);
     // without an address an empty page is opened and the window closes once it has loaded.
     std::string showBrowserBar;
-    std::vector<BrowserStepC> steps;     // --press ID and --key KEYS, in order
+    std::vector<BrowserStepC> steps;     // --press, --key, --fill, --click, in order
     std::vector<DialogAnswerC> answers;  // --answer CAPTION=BUTTON, and --preset
 };
 

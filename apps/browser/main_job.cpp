@@ -12,6 +12,7 @@
 #include "apps/browser/dialog_answers.h"
 #include "apps/browser/download_watch.h"
 #include "apps/browser/key_names.h"
+#include "apps/browser/page_actions.h"
 #include "apps/browser/page_print.h"
 #include "apps/browser/progress_printer.h"
 #include "apps/browser/window_thread_call.h"
@@ -116,9 +117,9 @@ bool PrintManager(platform::WindowHandle frame, platform::WindowHandle call, Dia
     return true;
 }
 
-// Prints the page once it and its frames have loaded.
-bool PrintShownPage(platform::WindowHandle call, platform::WebBrowserI* browser,
-                    const DriveTimingC& timing) {
+// Waits until the page and its frames have loaded.
+bool WaitForPage(platform::WindowHandle call, platform::WebBrowserI* browser,
+                 const DriveTimingC& timing) {
     bool complete = false;
     for (uint32_t waited = 0;
          WindowThreadCallC::Run(call, [&] { complete = IsPageComplete(*browser); }) && !complete &&
@@ -128,6 +129,38 @@ bool PrintShownPage(platform::WindowHandle call, platform::WebBrowserI* browser,
     }
     if (!complete) {
         std::fprintf(stderr, "browser: the page did not finish loading\n");
+    }
+    return complete;
+}
+
+// A field filled or an element clicked once the page has loaded.
+bool ActOnPage(platform::WindowHandle call, platform::WebBrowserI* browser,
+               const BrowserStepC& step, const DriveTimingC& timing) {
+    if (!WaitForPage(call, browser, timing)) {
+        return false;
+    }
+    bool acted = false;
+    std::string error = "its window is gone";
+    WindowThreadCallC::Run(call, [&] {
+        if (step.kind == BrowserStepC::Kind::kFill) {
+            const size_t equals = step.value.find('=');
+            acted = FillPageField(*browser, step.value.substr(0, equals),
+                                  step.value.substr(equals + 1), &error);
+        } else {
+            acted = ClickPageElement(*browser, step.value, &error);
+        }
+        platform::PumpPendingMessages();
+    });
+    if (!acted) {
+        std::fprintf(stderr, "browser: %s\n", error.c_str());
+    }
+    return acted;
+}
+
+// Prints the page once it and its frames have loaded.
+bool PrintShownPage(platform::WindowHandle call, platform::WebBrowserI* browser,
+                    const DriveTimingC& timing) {
+    if (!WaitForPage(call, browser, timing)) {
         return false;
     }
     std::string print;
@@ -146,9 +179,20 @@ int DriveWindow(platform::WindowHandle frame, platform::WindowHandle call,
     watch.Read(&before);
     bool done = true;
     for (const BrowserStepC& step : options.steps) {
-        const bool stepped = step.kind == BrowserStepC::Kind::kPress
-                                 ? Press(frame, call, step.value, agent)
-                                 : PressKeys(frame, call, step.value) && ReportProblems(agent);
+        bool stepped = false;
+        switch (step.kind) {
+            case BrowserStepC::Kind::kPress:
+                stepped = Press(frame, call, step.value, agent);
+                break;
+            case BrowserStepC::Kind::kKey:
+                stepped = PressKeys(frame, call, step.value);
+                break;
+            case BrowserStepC::Kind::kFill:
+            case BrowserStepC::Kind::kClick:
+                stepped = ActOnPage(call, browser, step, timing);
+                break;
+        }
+        stepped = ReportProblems(agent) && stepped;
         if (!stepped) {
             done = false;
             break;

@@ -201,6 +201,34 @@ TEST_F(BrowserAppTest, ThePagePrintShowsTheTextOfThePageAndOfItsFrames) {
                            server.GetUrl("/bottom.htm") + " \"\"\n" + "    Bottom pane\n");
 }
 
+TEST_F(BrowserAppTest, AFieldIsFilledAndAButtonOrALinkClickedAsAPersonWould) {
+    test_support::HttpTestServerC server;
+    ASSERT_TRUE(server.Start());
+    server.SetResponse("/", test_support::HttpTestResponseC::Ok(
+                                "<html><body><form action=\"/result.htm\">"
+                                "<input type=\"text\" name=\"q\">"
+                                "<input type=\"submit\" id=\"go\" value=\"Go\"></form>"
+                                "<a href=\"/next.htm\">Next page</a></body></html>"));
+    server.SetResponse("/result.htm?q=shells+and+stones",
+                       test_support::HttpTestResponseC::Ok("<html><body>Found</body></html>"));
+    server.SetResponse("/next.htm",
+                       test_support::HttpTestResponseC::Ok("<html><body>Next</body></html>"));
+    const RunC search = Browser({"--quit-after-load", "--fill", "q=shells and stones", "--click",
+                                 "go", "--print-page", server.GetUrl("/")});
+    ASSERT_EQ(search.code, 0) << search.err;
+    EXPECT_EQ(search.out,
+              "page " + server.GetUrl("/result.htm?q=shells+and+stones") + " \"\"\n  Found\n");
+    const RunC link =
+        Browser({"--quit-after-load", "--click", "Next page", "--print-page", server.GetUrl("/")});
+    ASSERT_EQ(link.code, 0) << link.err;
+    EXPECT_EQ(link.out, "page " + server.GetUrl("/next.htm") + " \"\"\n  Next\n");
+
+    const RunC missing =
+        Browser({"--quit-after-load", "--fill", "nothing=x", "--print-page", server.GetUrl("/")});
+    EXPECT_EQ(missing.code, 1);
+    EXPECT_EQ(missing.err, "browser: the page has no field \"nothing\"\n");
+}
+
 TEST_F(BrowserAppTest, ARegisteredBandShowsItsWindowInTheRebar) {
     SetString(platform::HKEY_CLASSES_ROOT, std::string("CLSID\\") + kTestBand + "\\InprocServer32",
               "", FM_TEST_BAND);

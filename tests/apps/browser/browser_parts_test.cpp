@@ -83,6 +83,9 @@ TEST(BrowserOptionsTest, BadCommandLinesAreRefusedWithTheirReason) {
          "--preset with the Download Settings dialog cancelled"},
         {{"--play", "a"}, "unknown option \"--play\""},
         {{"--key"}, "--key needs a key, e.g. Right or Ctrl+Left"},
+        {{"--fill", "NoValue", "a"}, "--fill needs NAME=VALUE"},
+        {{"--fill", "=x", "a"}, "--fill needs NAME=VALUE"},
+        {{"--click"}, "--click needs a name"},
         {{"--key", "Alt+F4", "a"}, "unknown key \"Alt+F4\""},
     };
     for (const auto& test : cases) {
@@ -98,8 +101,8 @@ TEST(BrowserOptionsTest, TheUsageNamesEveryOption) {
     const std::string usage = GetBrowserUsage();
     for (const char* option :
          {"--open", "--quit-after-load", "--preset NAME", "--press ID", "--answer CAPTION=BUTTON",
-          "--key KEYS", "--print-window", "--print-toolbar", "--print-manager",
-          "--show-browser-bar CLASSID", "--help"}) {
+          "--key KEYS", "--fill NAME=VALUE", "--click NAME", "--print-window", "--print-toolbar",
+          "--print-page", "--print-manager", "--show-browser-bar CLASSID", "--help"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
 }
