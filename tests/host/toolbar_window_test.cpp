@@ -238,6 +238,26 @@ TEST_F(ToolBarWindowTest, AClickOnAPlugInButtonReachesExecute) {
     EXPECT_EQ(hello->GetText().Str(), "executed 1 in state 1");
 }
 
+TEST_F(ToolBarWindowTest, AClickBesideTheArrowOfAMenuWithACommandReachesExecute) {
+    ToolBarWindowC* toolbar =
+        Build("<menu command=\"Test.Hello\" caption=\"Hello menu\" show-caption=\"yes\">"
+              "<button command=\"Test.Plain\" caption=\"Plain\"/></menu>");
+    ASSERT_NE(toolbar, nullptr);
+    ControlPointerSetC all;
+    toolbar->GetAll(&all);
+    ASSERT_EQ(all.GetSize(), 1);
+    auto* menu = static_cast<ControlC*>(all[0]->GetControlImpl());
+    platform::RectC rect;
+    ASSERT_NE(platform::SendMessage(toolbar->GetWnd(), platform::TB_GETRECT,
+                                    static_cast<uintptr_t>(menu->GetId()),
+                                    reinterpret_cast<intptr_t>(&rect)),
+              0);
+    // The button's own part runs the menu's command; only the arrow drops the menu down.
+    platform::ClickWindow(toolbar->GetWnd(), rect.left + 2, (rect.top + rect.bottom) / 2);
+    platform::PumpPendingMessages();
+    EXPECT_EQ(context_->GetCommand("Test.Hello")->GetText().Str(), "executed 1 in state 1");
+}
+
 TEST_F(ToolBarWindowTest, AMenuItemChosenFromTheDropDownReachesExecute) {
     ToolBarWindowC* toolbar = Build(kPrintedLayout);
     ASSERT_NE(toolbar, nullptr);
