@@ -174,9 +174,9 @@ bool PrintShownPage(platform::WindowHandle call, platform::WebBrowserI* browser,
 int DriveWindow(platform::WindowHandle frame, platform::WindowHandle call,
                 platform::WebBrowserI* browser, const BrowserOptionsC& options,
                 DialogAnswersC& agent, DriveTimingC timing) {
+    // Every download of this process is followed, also one that the page started as it
+    // loaded (a description file of a recorded download).
     DownloadWatchC watch;
-    DownloadSnapshotC before;
-    watch.Read(&before);
     bool done = true;
     for (const BrowserStepC& step : options.steps) {
         bool stepped = false;
@@ -198,8 +198,9 @@ int DriveWindow(platform::WindowHandle frame, platform::WindowHandle call,
             break;
         }
     }
+    // What the steps or the page started shows once the page shown has loaded.
     DownloadSnapshotC after;
-    if (done && watch.Read(&after) && after.jobsStarted > before.jobsStarted) {
+    if (done && WaitForPage(call, browser, timing) && watch.Read(&after) && after.jobsStarted > 0) {
         done = FollowDownload(watch, timing);
     } else if (done && std::find(options.steps.begin(), options.steps.end(),
                                  BrowserStepC{BrowserStepC::Kind::kPress, kPlayCommand}) !=
