@@ -3,14 +3,19 @@
 // goes to its start page and starts again once it has loaded, a file list is fetched at once,
 // and a gallery's own description opens the gallery in the view. Also the Go To Gallery dialog
 // that the keyboard opens.
+#include <utility>
+
 #include "controller/dlg_go_to_gallery.h"
 #include "controller/modal_ui_scope.h"
 #include "controller/plugin/download_command_set.h"
+#include "engine/url_helpers.h"
 #include "galleries/description_document.h"
 #include "galleries/download_record.h"
 #include "galleries/gallery.h"
 #include "galleries/gallery_store.h"
 #include "galleries/slide_navigator.h"
+#include "galleries/view_pages.h"
+#include "platform/base/module.h"
 #include "platform/browser/travel_log.h"
 #include "platform/ui/dialog_messages.h"
 
@@ -32,6 +37,7 @@ bool DownloadCommandSetC::OnXmlDocumentComplete(const std::string& address) {
     shownDescription_ = browser_ ? OpenGdfDocument(browser_.Get()) : nullptr;
     // What the web hands in starts nothing before the user has seen the settings.
     descriptionFromWeb_ = IsWebAddress(address);
+    descriptionLed_ = false;
     descriptionTarget_.clear();
     return shownDescription_ != nullptr;
 }
@@ -40,6 +46,7 @@ bool DownloadCommandSetC::OnDescriptionPage(const std::string& address, bool* ca
     if (!shownDescription_ || !IsNoToolbarPage(address)) {
         return false;
     }
+    descriptionLed_ = true;
     const std::string type = shownDescription_->GetTypeText();
     if (type == "download") {
         *cancel = false;  // the browser's own step gives way to the start page
@@ -67,7 +74,9 @@ bool DownloadCommandSetC::OnDescriptionPage(const std::string& address, bool* ca
         }
         return true;
     }
-    browser_->Navigate2(dataFolder_ + "/view.htm", 0, {});
+    // The view page shows the gallery once it has loaded (the follow-up).
+    WriteViewPages(platform::GetModuleHandleFromAddress(&kBlankPage), dataFolder_);
+    browser_->Navigate2(dataFolder_ + "/" + kViewPageName, 0, {});
     return true;
 }
 
@@ -75,24 +84,31 @@ bool DownloadCommandSetC::OnDescriptionFollowUp(const std::string& address) {
     if (!shownDescription_) {
         return false;
     }
-    const std::string type = shownDescription_->GetTypeText();
+    std::unique_ptr<GalleryC> shown = std::move(shownDescription_);
+    const std::string target = std::move(descriptionTarget_);
+    descriptionTarget_.clear();
+    // Only the page that the description led the browser to is acted on: a browser that went
+    // elsewhere on its own shows that page as any other.
+    const bool led = std::exchange(descriptionLed_, false);
+    const std::string type = shown->GetTypeText();
+    if (!led || (!target.empty() && address != target) ||
+        (type != "download" && type != "filelist" &&
+         !IsSameUrl(dataFolder_.c_str(), kViewPageName, address.c_str()))) {
+        return false;
+    }
     if (type == "download") {
-        // Only the page that the description sent the browser to starts its download.
-        if (!descriptionTarget_.empty() && address == descriptionTarget_ &&
-            StartPageDownload(descriptionFromWeb_, shownDescription_.get()) &&
+        if (!target.empty() && StartPageDownload(descriptionFromWeb_, shown.get()) &&
             settings_->slideWhileDownloading) {
             StartSlideshow();
         }
     } else if (type != "filelist") {
         SlideNavigatorC* navigator = GetNavigator();
-        if (navigator != nullptr && !navigator->GoToGallery(shownDescription_->GetFolderPath())) {
-            navigator->SetTemporaryGallery(std::move(shownDescription_));
+        if (navigator != nullptr && !navigator->GoToGallery(shown->GetFolderPath())) {
+            navigator->SetTemporaryGallery(std::move(shown));
         }
         UpdateCommands(true);
         ShowGalleryView();
     }
-    shownDescription_.reset();
-    descriptionTarget_.clear();
     RemovePreviousTravelEntry();
     return true;
 }

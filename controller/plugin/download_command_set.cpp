@@ -399,7 +399,6 @@ void DownloadCommandSetC::RefreshGalleries() {
 }
 
 void DownloadCommandSetC::SetGalleryLocation(const std::string& location) {
-    galleryFolder_ = location;
     if (galleryStore_) {
         galleryStore_->SetRootFolder(location);
     }

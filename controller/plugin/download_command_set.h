@@ -233,6 +233,10 @@ private:
     // The end events of the jobs that have not finished.
     std::vector<platform::WaitableI*> GetRunningJobEnds();
 
+    // --- Description documents shown in the browser ---
+    // Takes the entry before the current one out of the browser's travel log.
+    void RemovePreviousTravelEntry();
+
     platform::WindowHandle frame_ = nullptr;
     platform::ComPtrC<platform::WebBrowserI> browser_;
     ToolBarI* toolbar_ = nullptr;
@@ -248,15 +252,15 @@ private:
     bool usesDownloadManager_ = false;
     std::atomic<bool> downloading_{false};  // a download started here runs
     bool galleryPageShown_ = false;
-    std::unique_ptr<DownloadStatusCommandC> statusCommand_;  // the message window's downloads
-    bool slideshowRunning_ = false;
-    bool showingView_ = false;  // ShowGalleryView runs
     bool galleryFolderShown_ = false;
     bool storeHasGalleries_ = false;
     bool pageNotWeb_ = false;
     std::string noPromptGallery_;
-    std::string galleryFolder_;
     std::string logPath_;
+    // The gallery view.
+    std::unique_ptr<DownloadStatusCommandC> statusCommand_;  // the message window's downloads
+    bool slideshowRunning_ = false;
+    bool showingView_ = false;  // ShowGalleryView runs
     std::array<CommandC*, kCommandCount> commands_{};
     DownloadSettingsC* settings_;
     OptionsControllerC options_;
@@ -273,9 +277,8 @@ private:
     bool firstNavigation_ = true;  // the band placement is still to be tried
 
     // --- Description documents shown in the browser ---
-    // Takes the entry before the current one out of the browser's travel log.
-    void RemovePreviousTravelEntry();
     std::unique_ptr<GalleryC> shownDescription_;
     bool descriptionFromWeb_ = false;  // the shown description came from a web address
-    std::string descriptionTarget_;    // the page that the shown description sent the browser to
+    bool descriptionLed_ = false;      // it led the browser on, to the maker's page
+    std::string descriptionTarget_;    // the start page that it sent the browser to instead
 };

@@ -211,7 +211,9 @@ void DownloadCommandSetC::OnJobAdded(DownloadJobC* job) {
 
 void DownloadCommandSetC::OnJobRemoved(DownloadJobC* job) {
     // On the job's thread, before the job counts as finished: the window's thread acts on it.
-    jobNotices_->Post(job);
+    if (jobNotices_) {
+        jobNotices_->Post(job);
+    }
 }
 
 void DownloadCommandSetC::OnJobEnded(DownloadJobC* job) {

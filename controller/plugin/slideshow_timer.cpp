@@ -86,8 +86,9 @@ void DownloadCommandSetC::StopSlideshow() {
         navigator->SetScope(kScopeStop);
         navigator->SetState(SlideNavigatorC::kStateNormal);
     }
+    // Another controller's show on this thread goes on.
     ThreadRecordC* record = GetThreadSlot(g_slideshowTimers);
-    if (record != nullptr && record->handle != 0) {
+    if (record != nullptr && record->handle != 0 && record->object == this) {
         platform::KillTimer(nullptr, record->handle);
         record->object = nullptr;
         record->handle = 0;

@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -27,6 +28,7 @@
 #include "platform/browser/web_browser.h"
 #include "platform/html/html_document.h"
 #include "platform/registry/registry.h"
+#include "platform/shell/shell_open.h"
 #include "platform/ui/dialog_items.h"
 #include "platform/ui/dialog_messages.h"
 #include "platform/ui/scripted_ui_agent.h"
@@ -45,12 +47,13 @@ using controller::DlgEditGalleryC;
 using platform::ComPtrC;
 
 // The commands that the tests press or read, as the toolbar's layout binds them.
-const std::vector<std::string> kCommandIds = {"Download.PreviousGallery",   "Download.NextGallery",
-                                              "Download.DeleteGallery",     "Download.OpenGallery",
-                                              "Download.PreviousFile",      "Download.NextFile",
-                                              "Download.DeleteFile",        "Download.Play",
-                                              "Download.MessageWindow",     "Download.EditGallery",
-                                              "Download.FitPictureToWindow"};
+const std::vector<std::string> kCommandIds = {
+    "Download.PreviousGallery",    "Download.NextGallery",
+    "Download.DeleteGallery",      "Download.OpenGallery",
+    "Download.PreviousFile",       "Download.NextFile",
+    "Download.DeleteFile",         "Download.Play",
+    "Download.MessageWindow",      "Download.EditGallery",
+    "Download.FitPictureToWindow", "Download.SelectGallery"};
 
 class GalleryViewTest : public ::testing::Test {
 protected:
@@ -274,6 +277,52 @@ TEST_F(GalleryViewTest, AViewToggleShowsTheFileAgainWithTheNewSetting) {
     EXPECT_EQ(ShownFile(), "a.jpg");
 }
 
+TEST_F(GalleryViewTest, TheSlideshowStopsWhenTheViewIsLeftForAWebPage) {
+    MakeGallery("Cats", {"a.jpg", "b.jpg"});
+    LoadPlugin();
+    Press("Download.NextGallery");
+    Press("Download.Play");
+    EXPECT_EQ(Bound("Download.Play")->GetText(), "Stop Slideshow");
+    Press("Download.NextFile");  // a step of its own stops the show
+    EXPECT_EQ(Bound("Download.Play")->GetText(), "Start Slideshow");
+    EXPECT_EQ(ShownFile(), "b.jpg");
+
+    Press("Download.Play");
+    Load("file://" + DataFolder() + "/view.htm");  // from one view page to another: it goes on
+    EXPECT_EQ(Bound("Download.Play")->GetText(), "Stop Slideshow");
+    Load(FixtureAddress("plain.htm"));
+    EXPECT_EQ(Bound("Download.Play")->GetText(), "Download");
+}
+
+TEST_F(GalleryViewTest, TheGalleryComboBoxChoosesTheGalleryToShow) {
+    MakeGallery("Cats", {"a.jpg"});
+    MakeGallery("Dogs", {"d.jpg", "e.jpg"});
+    LoadPlugin();
+    Bound("Download.SelectGallery")->DoApply("Gallery: Dogs");
+    Settle();
+    EXPECT_TRUE(ViewShown());
+    EXPECT_EQ(ShownFile(), "d.jpg");
+    Bound("Download.SelectGallery")->DoApply("Gallery: Birds");
+    Settle();
+    EXPECT_EQ(ShownFile(), "d.jpg") << "no such gallery";
+}
+
+TEST_F(GalleryViewTest, TheCopiesOfShownFilesGoWhenTheWindowQuitsDuringTheSlideshow) {
+    MakeGallery("Cats", {"a.jpg", "b.jpg"});
+    LoadPlugin();
+    Press("Download.NextGallery");
+    Press("Download.NextFile");
+    Press("Download.Play");  // the slideshow runs while the window quits
+    context_->Unload();
+    context_.reset();
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(DataFolder())) {
+        left.push_back(entry.path().filename().string());
+    }
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"info.htm", "main.htm", "run.png", "view.htm"}));
+}
+
 TEST_F(GalleryViewTest, DeletingAFileAsksUntilTheBoxIsTickedInThatGallery) {
     ASSERT_TRUE(WriteOptionText(kProductKey, "ConfirmDelete", "1"));
     MakeGallery("Cats", {"a.jpg", "b.jpg", "c.jpg"});
@@ -466,6 +515,42 @@ TEST(OpenArgument, IsTheDecodedQueryOfTheAddress) {
     for (const auto& c : cases) {
         EXPECT_EQ(GetOpenArgument(c.address), c.argument) << c.address;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ShellOpen, NeedsAnExistingPathAndAnOpenerOnTheSearchPath) {
+    test_support::ScratchDirC scratch;
+    const std::string file = scratch.Write("a.txt", "text");
+    {
+        const test_support::ScopedEnvC path("PATH", scratch.File("nowhere"));
+        EXPECT_FALSE(platform::ShellOpen(file)) << "no opener";
+    }
+    const std::string log = scratch.File("opened");
+    const std::string opener =
+        scratch.Write("bin/xdg-open", "#!/bin/sh\necho \"$1\" >> '" + log + "'\n");
+    std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+    const test_support::ScopedEnvC path("PATH", ":" + scratch.File("bin"));
+    EXPECT_FALSE(platform::ShellOpen(scratch.File("missing.txt")));
+    EXPECT_FALSE(platform::ShellOpen(""));
+    ASSERT_TRUE(platform::ShellOpen(file));
+    EXPECT_TRUE(PumpUntil([&] {
+        return std::filesystem::exists(log) && test_support::ReadFile(log) == file + "\n";
+    }));
+}
+
+TEST(HomePage, IsTheStoredStartPageOrABlankPage) {
+    test_support::ScratchDirC scratch;
+    const test_support::ScopedEnvC user("FETCHMERE_USER_DIR", scratch.File("user"));
+    EXPECT_EQ(platform::GetHomePage(), "about:blank");
+    ASSERT_TRUE(RegWriteString(platform::HKEY_CURRENT_USER, platform::kBrowserMainKey,
+                               platform::kStartPageValue, ""));
+    EXPECT_EQ(platform::GetHomePage(), "about:blank");
+    ASSERT_TRUE(RegWriteString(platform::HKEY_CURRENT_USER, platform::kBrowserMainKey,
+                               platform::kStartPageValue, "http://home.example/"));
+    EXPECT_EQ(platform::GetHomePage(), "http://home.example/");
 }
 
 }  // namespace

@@ -1,0 +1,809 @@
+// The plug-in's downloads in a browser window: a page downloaded from a loopback site through
+// the Download Settings dialog, the limit of running downloads, stopping this window's
+// download, description files shown in the browser that start their recorded download again,
+// the keyboard shortcuts of the gallery view and the slideshow timer.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "controller/dlg_download_settings.h"
+#include "controller/dlg_go_to_gallery.h"
+#include "controller/download_options.h"
+#include "controller/option_registry.h"
+#include "engine/browser_helpers.h"
+#include "engine/find_child_window.h"
+#include "engine/protected_mode.h"
+#include "engine/registry_values.h"
+#include "engine/url_helpers.h"
+#include "galleries/gallery.h"
+#include "galleries/style_sheet_address.h"
+#include "host/band_context.h"
+#include "host/command_api.h"
+#include "host/command_observer.h"
+#include "platform/base/messages.h"
+#include "platform/base/thread_info.h"
+#include "platform/browser/browser_document.h"
+#include "platform/browser/context_menu_extension.h"
+#include "platform/browser/http_page_loader.h"
+#include "platform/browser/page_loader.h"
+#include "platform/browser/travel_log.h"
+#include "platform/browser/web_browser.h"
+#include "platform/html/html_document.h"
+#include "platform/registry/registry.h"
+#include "platform/registry/scoped_key.h"
+#include "platform/ui/combo_box.h"
+#include "platform/ui/dialog_messages.h"
+#include "platform/ui/focus.h"
+#include "platform/ui/rebar.h"
+#include "platform/ui/scripted_ui_agent.h"
+#include "platform/ui/user_input.h"
+#include "platform/ui/virtual_keys.h"
+#include "platform/ui/window.h"
+#include "tests/controller/dialog_input.h"
+#include "tests/engine/http_crawl_fixture.h"
+#include "tests/host/plugin_folder.h"
+#include "tests/host/test_toolbar.h"
+#include "tests/platform/browser/browser_test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using browser_test::IsComplete;
+using browser_test::PumpUntil;
+using controller::DlgDownloadSettingsC;
+using platform::ComPtrC;
+using test_support::HttpTestResponseC;
+
+const std::vector<std::string> kCommandIds = {
+    "Download.Play",         "Download.MessageWindow", "Download.NextGallery",
+    "Download.PreviousFile", "Download.NextFile",      "Download.ShowInformationPane"};
+
+// Notes the threads on which a command tells its controls of a change.
+class ThreadRecorderC final : public CommandObserverI {
+public:
+    void OnSensitiveChanged() override { Note(); }
+    void OnBitmapChanged() override { Note(); }
+    void OnToolTipChanged() override { Note(); }
+    void OnTextChanged() override { Note(); }
+    void OnSelectionChanged() override { Note(); }
+    void OnStateChanged() override { Note(); }
+
+    std::set<uint32_t> threads;
+
+private:
+    void Note() { threads.insert(platform::GetCurrentThreadId()); }
+};
+
+class DownloadControllerTest : public ::testing::Test {
+protected:
+    DownloadControllerTest()
+        : user_("FETCHMERE_USER_DIR", env_.GetScratch().File("user")),
+          machine_("FETCHMERE_MACHINE_DIR", env_.GetScratch().File("machine")),
+          location_(env_.GetScratch().File("galleries")) {
+        plugin_ = plugins_.Add(FM_DOWNLOAD_PLUGIN, "download.so");
+        windows_.layoutIds = kCommandIds;
+    }
+
+    void SetUp() override {
+        platform::InstallHttpPageLoader();
+        platform::SetUiAgent(&agent_);
+        server_ = http_crawl_fixture::StartServer("127.0.0.1");
+        ASSERT_TRUE(server_);
+        fs::create_directories(location_);
+        for (const auto& [name, value] :
+             std::vector<std::pair<const char*, const char*>>{{"GalleryLocation", ""},
+                                                              {"MinPictureSize", "0"},
+                                                              {"MinPictureWidth", "0"},
+                                                              {"MinPictureHeight", "0"},
+                                                              {"SelectGallery", "0"},
+                                                              {"ConfirmDelete", "0"},
+                                                              {"DownSlide", "0"},
+                                                              {"SlideInterval", "1000"}}) {
+            ASSERT_TRUE(WriteOptionText(kProductKey, name, *value ? value : location_));
+        }
+        browser_ = platform::WebBrowserC::Create();
+        ASSERT_TRUE(browser_);
+    }
+
+    void TearDown() override {
+        server_->ReleaseStalled();
+        if (helper_ != nullptr) {
+            platform::DestroyWindow(helper_);
+        }
+        if (context_) {
+            context_->Unload();
+        }
+        browser_->Quit();
+        platform::SetUiAgent(nullptr);
+        for (const char* scheme : {"http", "https"}) {
+            platform::SetPageLoader(scheme, {});
+        }
+        EXPECT_EQ(agent_.Pending(), 0u) << "a dialog that was expected did not open";
+        EXPECT_TRUE(problems_.empty()) << problems_;
+    }
+
+    // A page that links two pictures; `stalled` keeps the pictures' bodies waiting.
+    std::string ServeSite(bool stalled = false) {
+        std::string links;
+        for (const char* name : {"a.jpg", "b.jpg"}) {
+            HttpTestResponseC picture =
+                HttpTestResponseC::Ok(http_crawl_fixture::Jpeg(120, 90), "image/jpeg");
+            if (stalled) {
+                picture.fault = HttpTestResponseC::Fault::kStalledBody;
+            }
+            server_->SetResponse(std::string("/site/") + name, picture);
+            links += std::string("<a id=\"") + name + "\" href=\"" + name + "\">" + name + "</a>";
+        }
+        server_->SetResponse("/site/index.html",
+                             HttpTestResponseC::Ok("<html><body>" + links + "</body></html>"));
+        return server_->GetUrl("/site/index.html");
+    }
+
+    void SetOption(const char* name, const char* value) {
+        ASSERT_TRUE(WriteOptionText(kProductKey, name, value));
+    }
+
+    void LoadPlugin() {
+        context_ = std::make_unique<BandContextC>(&windows_, plugins_.Folder());
+        context_->SetBrowser(browser_.Get());
+        platform::WindowHandle frame = nullptr;
+        browser_->GetWindow(&frame);
+        context_->SetFrame(frame);
+        ASSERT_NE(context_->CreateToolBand(nullptr, nullptr, nullptr), nullptr);
+        // Job threads may still tell the library's gallery listeners something while the
+        // program ends: the library stays loaded.
+        ASSERT_NE(dlopen(plugin_.c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr);
+    }
+
+    void Load(const std::string& address) {
+        ASSERT_EQ(browser_->Navigate2(address, 0, {}), platform::S_OK);
+        Settle();
+    }
+
+    void Settle() {
+        EXPECT_TRUE(PumpUntil([&] { return IsComplete(browser_.Get()); }));
+        browser_test::PumpPending();
+    }
+
+    CommandI* Bound(const std::string& id) const {
+        const auto at = std::find(kCommandIds.begin(), kCommandIds.end(), id);
+        return windows_.bound.at(at - kCommandIds.begin());
+    }
+
+    std::string PlayText() const { return Bound("Download.Play")->GetText().Str(); }
+
+    std::string Location() const {
+        std::string address;
+        browser_->GetLocationURL(&address);
+        return address;
+    }
+
+    // The Download Settings dialog, answered with Download or Cancel.
+    void ExpectSettings(bool download) {
+        agent_.ExpectDialog(
+            DlgDownloadSettingsC::kTemplateId, [download](platform::WindowHandle dialog) {
+                dialog_input::Click(dialog, download ? platform::IDOK : platform::IDCANCEL);
+            });
+    }
+
+    // The files of the gallery location, by their names, once `count` of them are there.
+    std::vector<std::string> StoredPictures(size_t count) {
+        std::vector<std::string> names;
+        PumpUntil([&] {
+            names.clear();
+            for (const auto& entry : fs::recursive_directory_iterator(location_)) {
+                if (entry.path().extension() == ".jpg") {
+                    names.push_back(entry.path().parent_path().filename().string() + "/" +
+                                    entry.path().filename().string());
+                }
+            }
+            return names.size() >= count;
+        });
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    // A description of a recorded download of `startPage` into the gallery "Cats", as a gallery
+    // saves it but without its style sheet, which lies on the maker's site.
+    std::string RecordedDownload(const std::string& startPage) {
+        const std::string source = env_.GetScratch().File("source");
+        fs::create_directories(source);
+        GalleryC gallery(nullptr);
+        EXPECT_TRUE(gallery.CreateFolder(source, "Cats"));
+        CrawlOptionsC options;
+        options.maxDepth = 2;
+        options.enabledTypes.SetFromString("jpg");
+        gallery.AddDownload(startPage.c_str(), &options);
+        const std::string path = source + "/cats-download.xml";
+        EXPECT_TRUE(gallery.SaveDownloadDescription(path));
+        std::ifstream in(path);
+        std::string text;
+        for (std::string line; std::getline(in, line);) {
+            if (line.find("xml-stylesheet") == std::string::npos) {
+                text += line + "\n";
+            }
+        }
+        return text;
+    }
+
+    std::string WriteDescription(const std::string& text) {
+        const std::string path = env_.GetScratch().File("shown/cats.xml");
+        fs::create_directories(fs::path(path).parent_path());
+        std::ofstream(path) << text;
+        return "file://" + path;
+    }
+
+    // What the description's style sheet does in a browser: it leads to the maker's page.
+    void FollowStyleSheet() {
+        ASSERT_EQ(browser_->Navigate2(kNoToolbarPageAddress, 0, {}), platform::S_OK);
+        Settle();
+    }
+
+    std::vector<std::string> TravelAddresses() const {
+        platform::TravelLogC* log = nullptr;
+        std::vector<std::string> addresses;
+        if (platform::Succeeded(browser_->GetTravelLog(&log)) && log != nullptr) {
+            for (const platform::TravelEntryC& entry : log->GetEntries()) {
+                addresses.push_back(entry.address);
+            }
+        }
+        return addresses;
+    }
+
+    // A gallery folder with its files and its description file.
+    void MakeGallery(const std::string& name, const std::vector<std::string>& files) {
+        const std::string folder = location_ + "/" + name;
+        fs::create_directories(folder);
+        std::string entries;
+        for (const std::string& file : files) {
+            std::ofstream(folder + "/" + file) << "bytes of " << file;
+            entries += "<file name=\"" + file + "\">\r\n<address>http://h/" + file +
+                       "</address>\r\n</file>\r\n";
+        }
+        std::ofstream(folder + "/" + name + ".xml")
+            << "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n"
+               "<gallery xmlns=\"http://www.tervik.com/fetchmere/gdf\" name=\""
+            << name << "\" type=\"gallery\">\r\n<download startpage=\"http://h/\">\r\n"
+            << entries << "</download>\r\n</gallery>\r\n";
+    }
+
+    // The view's page is titled with the file it shows.
+    std::string ShownFile() const {
+        ComPtrC<platform::BrowserDocumentC> document;
+        browser_->GetDocument(&document);
+        return document ? document->GetHtmlDocument()->GetTitle() : std::string();
+    }
+
+    // The browser's context-menu entry "Save To Gallery", the host's page, as registered.
+    void RegisterSaveToGallery() {
+        platform::ScopedKeyC key;
+        ASSERT_EQ(platform::RegCreateKey(platform::HKEY_CURRENT_USER,
+                                         std::string(platform::kMenuExtKey) + "\\Save To Gallery",
+                                         key.Out()),
+                  platform::ERROR_SUCCESS);
+        const std::string address = std::string("res://") + FM_HOSTREL + "/DownloadToGallery.htm";
+        ASSERT_EQ(platform::RegSetValue(key.Get(), "", platform::REG_SZ,
+                                        std::span(reinterpret_cast<const uint8_t*>(address.c_str()),
+                                                  address.size() + 1)),
+                  platform::ERROR_SUCCESS);
+        const uint8_t contexts = 0x22;
+        ASSERT_EQ(platform::RegSetValue(key.Get(), "Contexts", platform::REG_BINARY,
+                                        std::span(&contexts, 1)),
+                  platform::ERROR_SUCCESS);
+    }
+
+    // Runs `action` when this thread next handles its messages (as a wait that pumps does).
+    void PostAction(std::function<void()> action) {
+        if (helper_ == nullptr) {
+            platform::WindowParamsC params;
+            params.className = "Static";
+            helper_ = platform::CreateWindow(params);
+            platform::SetWindowProc(helper_,
+                                    [this](platform::WindowHandle window, uint32_t message,
+                                           uintptr_t wParam, intptr_t lParam) -> intptr_t {
+                                        if (message != platform::WM_APP) {
+                                            return platform::DefWindowProc(window, message, wParam,
+                                                                           lParam);
+                                        }
+                                        std::vector<std::function<void()>> actions;
+                                        actions.swap(actions_);
+                                        for (const auto& run : actions) {
+                                            run();
+                                        }
+                                        return 0;
+                                    });
+        }
+        actions_.push_back(std::move(action));
+        ASSERT_TRUE(platform::PostMessage(helper_, platform::WM_APP, 0, 0));
+    }
+
+    // The page window of the browser, which has the keyboard while a page is shown.
+    platform::WindowHandle PageWindow() const {
+        platform::WindowHandle frame = nullptr;
+        browser_->GetWindow(&frame);
+        return FindChildWindow(frame, "Internet Explorer_Server", nullptr, 2);
+    }
+
+    http_crawl_fixture::CrawlEnvC env_;
+    test_support::ScopedEnvC user_;
+    test_support::ScopedEnvC machine_;
+    const std::string location_;
+    std::unique_ptr<test_support::HttpTestServerC> server_;
+    host_test::PluginFolderC plugins_;
+    host_test::TestToolBarWindowsC windows_;
+    std::string plugin_;
+    ComPtrC<platform::WebBrowserC> browser_;
+    std::unique_ptr<BandContextC> context_;
+    std::string problems_;
+    platform::WindowHandle helper_ = nullptr;
+    std::vector<std::function<void()>> actions_;
+    platform::ScriptedUiAgentC agent_{[this](const std::string& problem) { problems_ += problem; }};
+};
+
+TEST_F(DownloadControllerTest, PlayDownloadsThePageIntoAGalleryAndHearsItsEndOnTheWindowsThread) {
+    SetOption("DownSlide", "1");
+    ASSERT_TRUE(RegWriteDword(platform::HKEY_CURRENT_USER, kProductKey, "ResetStats", 1));
+    LoadPlugin();
+    Load(ServeSite());
+    ThreadRecorderC recorder;
+    Bound("Download.Play")->AttachObserver(&recorder);
+
+    ExpectSettings(true);
+    Bound("Download.Play")->DoExecute();
+    EXPECT_EQ(PlayText(), "Stop Download");
+    // The window's download runs with the slideshow: when it ends, the slideshow goes on.
+    EXPECT_TRUE(PumpUntil([&] { return PlayText() == "Stop Slideshow"; })) << PlayText();
+    Bound("Download.Play")->DetachObserver(&recorder);
+
+    EXPECT_EQ(StoredPictures(2).size(), 2u);
+    EXPECT_EQ(recorder.threads, std::set<uint32_t>{platform::GetCurrentThreadId()})
+        << "the job's end reached the toolbar from another thread";
+    // The dialog's boxes were left as they were shown and are written back.
+    EXPECT_EQ(RegReadDword(platform::HKEY_CURRENT_USER, kProductKey, "ResetStats"), 1u);
+    EXPECT_EQ(RegReadDword(platform::HKEY_CURRENT_USER, kProductKey, "OpenDownloadManager"), 0u);
+}
+
+TEST_F(DownloadControllerTest, ACancelledDialogStartsNothing) {
+    LoadPlugin();
+    Load(ServeSite());
+    ExpectSettings(false);
+    Bound("Download.Play")->DoExecute();
+    browser_test::PumpPending();
+    EXPECT_EQ(PlayText(), "Download");
+    EXPECT_TRUE(server_->GetRequests().size() == 1u) << "only the page itself was fetched";
+}
+
+TEST_F(DownloadControllerTest, ANinthDownloadStartsButNoTenth) {
+    LoadPlugin();
+    Load(ServeSite(true));
+    CommandI* play = Bound("Download.Play");
+    for (int started = 0; started < 9; ++started) {
+        SCOPED_TRACE(started);
+        // The button is off from eight on; a keyboard or script start is held back only by the
+        // limit itself.
+        EXPECT_EQ(play->IsSensitive(), started < 8);
+        ExpectSettings(true);
+        play->Execute();
+        EXPECT_EQ(agent_.Pending(), 0u);
+    }
+    // Nine run: the tenth is refused before anything is shown.
+    play->Execute();
+    EXPECT_EQ(agent_.Pending(), 0u);
+    EXPECT_TRUE(problems_.empty()) << problems_;
+    EXPECT_FALSE(play->IsSensitive());
+}
+
+TEST_F(DownloadControllerTest, StoppingEndsWhenAQuitIsAskedAndKeepsTheQuitForTheThreadsLoop) {
+    SetOption("DownSlide", "1");
+    LoadPlugin();
+    Load(ServeSite(true));
+    ExpectSettings(true);
+    Bound("Download.Play")->DoExecute();
+    ASSERT_EQ(PlayText(), "Stop Download");
+    ASSERT_TRUE(server_->WaitForRequests(2, 10000));
+
+    // While the download is being stopped, something the window handles asks the thread to
+    // quit.
+    PostAction([] { platform::PostQuitMessage(3); });
+    Bound("Download.Play")->DoExecute();
+    EXPECT_EQ(PlayText(), "Download") << "the window no longer counts the download as its own";
+
+    // The quit request is still there for the thread's own loop.
+    bool quit = false;
+    platform::MessageC message;
+    while (!quit && platform::PeekMessage(&message, true)) {
+        if (message.message == platform::WM_QUIT) {
+            quit = true;
+            EXPECT_EQ(message.wParam, 3u);
+        } else {
+            platform::DispatchMessage(message);
+        }
+    }
+    EXPECT_TRUE(quit);
+}
+
+TEST_F(DownloadControllerTest, PlayStopsTheWindowsDownloadAndReturnsOnceItHasEnded) {
+    SetOption("DownSlide", "1");
+    LoadPlugin();
+    Load(ServeSite(true));
+    ExpectSettings(true);
+    Bound("Download.Play")->DoExecute();
+    ASSERT_EQ(PlayText(), "Stop Download");
+    ASSERT_TRUE(server_->WaitForRequests(2, 10000));
+
+    // The stalled pictures come while the stop waits: the crawl's end wakes it.
+    PostAction([this] { server_->ReleaseStalled(); });
+    Bound("Download.Play")->DoExecute();
+    EXPECT_EQ(PlayText(), "Download");
+    // Nothing runs any more: a new download may start.
+    EXPECT_TRUE(Bound("Download.Play")->IsSensitive());
+}
+
+TEST_F(DownloadControllerTest, QuitStopsTheWindowsDownloadWhenTheSlideshowFollowsIt) {
+    SetOption("DownSlide", "1");
+    LoadPlugin();
+    Load(ServeSite(true));
+    ExpectSettings(true);
+    Bound("Download.Play")->DoExecute();
+    ASSERT_TRUE(server_->WaitForRequests(2, 10000));
+    bool released = false;
+    PostAction([&] {
+        released = true;
+        server_->ReleaseStalled();
+    });
+    context_->Unload();
+    context_.reset();
+    // The window waited for its download, handling its messages meanwhile.
+    EXPECT_TRUE(released);
+}
+
+TEST_F(DownloadControllerTest, ALocalDescriptionStartsItsRecordedDownloadAtTheStartPage) {
+    LoadPlugin();
+    const std::string start = ServeSite();
+    const std::string description = WriteDescription(RecordedDownload(start));
+    Load(description);
+    FollowStyleSheet();
+    EXPECT_EQ(Location(), start);
+    // No dialog: the file is the user's own. The recorded options and gallery are used.
+    EXPECT_EQ(StoredPictures(2), (std::vector<std::string>{"Cats/a.jpg", "Cats/b.jpg"}));
+    // Back does not return to the description, which would start it again.
+    const std::vector<std::string> travel = TravelAddresses();
+    EXPECT_EQ(std::count(travel.begin(), travel.end(), description), 0) << travel.size();
+}
+
+TEST_F(DownloadControllerTest, ADescriptionFromTheWebStartsOnlyAfterTheSettingsDialog) {
+    SetOption("DownSlide", "1");  // a download of this window shows on the Play button
+    for (const bool download : {false, true}) {
+        SCOPED_TRACE(download);
+        LoadPlugin();
+        const std::string start = ServeSite();
+        server_->SetResponse("/shared/cats.xml",
+                             HttpTestResponseC::Ok(RecordedDownload(start), "text/xml"));
+        Load(server_->GetUrl("/shared/cats.xml"));
+        ExpectSettings(download);
+        FollowStyleSheet();
+        EXPECT_EQ(Location(), start);
+        EXPECT_EQ(agent_.Pending(), 0u) << "the dialog came first";
+        if (download) {
+            EXPECT_EQ(StoredPictures(2), (std::vector<std::string>{"Cats/a.jpg", "Cats/b.jpg"}));
+        } else {
+            EXPECT_EQ(PlayText(), "Download");
+        }
+        context_->Unload();
+        context_.reset();
+    }
+}
+
+TEST_F(DownloadControllerTest, OnlyTheRecordedStartPageStartsTheDownload) {
+    SetOption("DownSlide", "1");  // a download of this window shows on the Play button
+    LoadPlugin();
+    ServeSite();
+    server_->SetResponse("/site/start.html", HttpTestResponseC::Ok("<html><body></body></html>"));
+    Load(WriteDescription(RecordedDownload(server_->GetUrl("/site/start.html"))));
+    // The description sends the browser to its start page, but the user goes elsewhere first.
+    const std::string elsewhere = server_->GetUrl("/site/index.html");
+    ASSERT_EQ(browser_->Navigate2(kNoToolbarPageAddress, 0, {}), platform::S_OK);
+    PostAction([&] { browser_->Navigate2(elsewhere, 0, {}); });
+    Settle();
+    EXPECT_EQ(Location(), elsewhere);
+    browser_test::PumpPending();
+    EXPECT_EQ(PlayText(), "Download") << "nothing started";
+    for (const auto& request : server_->GetRequests()) {
+        EXPECT_EQ(request.path.find(".jpg"), std::string::npos) << request.path;
+    }
+}
+
+TEST_F(DownloadControllerTest, AStartPageThatIsNoWebPageIsNotVisited) {
+    SetOption("DownSlide", "1");
+    // The maker's page, as any web page, loads here from a page of the test.
+    platform::SetPageLoader("http", [](const std::string&, platform::PageContentC* content) {
+        content->bytes = "<html><body><p>maker</p></body></html>";
+        return true;
+    });
+    LoadPlugin();
+    const std::string local = "file://" + env_.GetScratch().Write("local.htm", "<html></html>");
+    Load(WriteDescription(RecordedDownload(local)));
+    FollowStyleSheet();
+    EXPECT_EQ(Location(), kNoToolbarPageAddress);
+    EXPECT_EQ(PlayText(), "Download");
+}
+
+TEST_F(DownloadControllerTest, KeysInTheViewPageReachTheGalleryActions) {
+    MakeGallery("Cats", {"a.jpg", "b.jpg", "c.jpg"});
+    MakeGallery("Dogs", {"d.jpg", "e.jpg"});
+    LoadPlugin();
+    Bound("Download.NextGallery")->DoExecute();
+    Settle();
+    ASSERT_EQ(ShownFile(), "a.jpg");
+
+    using platform::kWithControl;
+    using platform::kWithShift;
+    const struct {
+        uint32_t key;
+        uint32_t modifiers;
+        const char* shown;
+        const char* play;
+    } presses[] = {
+        {platform::VK_RIGHT, 0, "b.jpg", "Start Slideshow"},
+        {platform::VK_LEFT, 0, "a.jpg", "Start Slideshow"},
+        {platform::VK_RIGHT, kWithControl, "d.jpg", "Start Slideshow"},
+        {platform::VK_LEFT, kWithControl, "a.jpg", "Start Slideshow"},
+        {platform::VK_RIGHT, kWithControl | kWithShift, "d.jpg", "Start Slideshow"},
+        {platform::VK_LEFT, kWithControl | kWithShift, "a.jpg", "Start Slideshow"},
+        {platform::VK_RIGHT, kWithShift, "a.jpg", "Start Slideshow"},  // no shortcut
+        {platform::VK_RETURN, 0, "a.jpg", "Stop Slideshow"},
+        {platform::VK_RETURN, 0, "a.jpg", "Start Slideshow"},
+        {platform::VK_DELETE, 0, "b.jpg", "Start Slideshow"},
+    };
+    for (const auto& press : presses) {
+        SCOPED_TRACE(std::to_string(press.key) + "+" + std::to_string(press.modifiers));
+        ASSERT_TRUE(platform::PressKey(PageWindow(), press.key, press.modifiers));
+        Settle();
+        EXPECT_EQ(ShownFile(), press.shown);
+        EXPECT_EQ(PlayText(), press.play);
+    }
+    EXPECT_FALSE(fs::exists(location_ + "/Cats/a.jpg")) << "Delete deleted the shown file";
+
+    // Ctrl+Shift+I is the information pane's toggle.
+    EXPECT_EQ(Bound("Download.ShowInformationPane")->GetState(), 0);
+    platform::PressKey(PageWindow(), 'I', kWithControl | kWithShift);
+    Settle();
+    EXPECT_EQ(Bound("Download.ShowInformationPane")->GetState(), 1);
+}
+
+TEST_F(DownloadControllerTest, KeysElsewhereOrWithAltAreNotTheViewsShortcuts) {
+    MakeGallery("Cats", {"a.jpg", "b.jpg"});
+    LoadPlugin();
+    Bound("Download.NextGallery")->DoExecute();
+    Settle();
+    ASSERT_EQ(ShownFile(), "a.jpg");
+
+    // The toolbar's own window has the keyboard.
+    platform::PressKey(windows_.LastToolBar()->GetWnd(), platform::VK_RIGHT);
+    Settle();
+    EXPECT_EQ(ShownFile(), "a.jpg");
+    // Alt+Right is the browser's Forward.
+    platform::SetFocus(PageWindow());
+    platform::PostMessage(PageWindow(), platform::WM_SYSKEYDOWN, platform::VK_RIGHT, 1 << 29);
+    Settle();
+    EXPECT_EQ(ShownFile(), "a.jpg");
+    // Without the Keyboard option there is no hook.
+    context_->Unload();
+    context_.reset();
+    SetOption("Keyboard", "0");
+    LoadPlugin();
+    Bound("Download.NextGallery")->DoExecute();
+    Settle();
+    platform::PressKey(PageWindow(), platform::VK_RIGHT);
+    Settle();
+    EXPECT_EQ(ShownFile(), "a.jpg");
+}
+
+TEST_F(DownloadControllerTest, TheSlideshowStepsOnItsTimerAndStartsAgainFromTheLastFile) {
+    SetOption("SlideInterval", "0.01");
+    MakeGallery("Cats", {"a.jpg", "b.jpg", "c.jpg"});
+    LoadPlugin();
+    Bound("Download.NextGallery")->DoExecute();
+    Settle();
+    for (int press = 0; press < 2; ++press) {
+        Bound("Download.NextFile")->DoExecute();
+        Settle();
+    }
+    ASSERT_EQ(ShownFile(), "c.jpg");
+    EXPECT_EQ(Bound("Download.MessageWindow")->GetText().Str(), "3/3");
+
+    Bound("Download.Play")->DoExecute();
+    EXPECT_EQ(PlayText(), "Stop Slideshow");
+    // From the last file the show starts again at the first; without SlideRestart it stops
+    // after the last.
+    std::vector<std::string> shown;
+    EXPECT_TRUE(PumpUntil([&] {
+        const std::string file = ShownFile();
+        if (!file.empty() && (shown.empty() || shown.back() != file)) {
+            shown.push_back(file);
+        }
+        return PlayText() == "Start Slideshow";
+    }));
+    EXPECT_EQ(shown, (std::vector<std::string>{"c.jpg", "a.jpg", "b.jpg", "c.jpg"}));
+    EXPECT_EQ(Bound("Download.MessageWindow")->GetText().Str(), "3/3");
+}
+
+// Shows a command's text in an edit window, as the toolbar's message window does.
+class TextMirrorC final : public CommandObserverI {
+public:
+    TextMirrorC(CommandI* command, platform::WindowHandle edit) : command_(command), edit_(edit) {}
+    void OnSensitiveChanged() override {}
+    void OnBitmapChanged() override {}
+    void OnToolTipChanged() override {}
+    void OnTextChanged() override { platform::SetWindowText(edit_, command_->GetText().Str()); }
+    void OnSelectionChanged() override {}
+    void OnStateChanged() override {}
+
+private:
+    CommandI* command_;
+    platform::WindowHandle edit_;
+};
+
+TEST_F(DownloadControllerTest, TheFirstNavigationMovesTheToolbarsBandToARowOfItsOwnOnce) {
+    // The browser's rebar holds another band, then the toolbar's, whose message window is an
+    // edit that shows the MessageWindow command's text.
+    const platform::WindowHandle rebar = browser_->GetRebarWindow();
+    ASSERT_NE(rebar, nullptr);
+    std::vector<platform::WindowHandle> edits;
+    for (const char* text : {"address", ""}) {
+        platform::WindowParamsC holder;
+        holder.className = "Static";
+        holder.style = platform::WS_CHILD;
+        holder.parent = rebar;
+        const platform::WindowHandle child = platform::CreateWindow(holder);
+        platform::WindowParamsC edit;
+        edit.className = "Edit";
+        edit.text = text;
+        edit.style = platform::WS_CHILD;
+        edit.parent = child;
+        edits.push_back(platform::CreateWindow(edit));
+        platform::RebarBandInfoC band;
+        band.mask = platform::RBBIM_CHILD | platform::RBBIM_STYLE;
+        band.child = child;
+        ASSERT_NE(platform::SendMessage(rebar, platform::RB_INSERTBAND, static_cast<uintptr_t>(-1),
+                                        reinterpret_cast<intptr_t>(&band)),
+                  0);
+    }
+    LoadPlugin();
+    TextMirrorC mirror(Bound("Download.MessageWindow"), edits.back());
+    Bound("Download.MessageWindow")->AttachObserver(&mirror);
+    const auto styles = [&] {
+        std::vector<bool> breaks;
+        for (int index = 0; index < 2; ++index) {
+            platform::RebarBandInfoC band;
+            band.mask = platform::RBBIM_STYLE;
+            platform::SendMessage(rebar, platform::RB_GETBANDINFO, index,
+                                  reinterpret_cast<intptr_t>(&band));
+            breaks.push_back((band.style & platform::RBBS_BREAK) != 0);
+        }
+        return breaks;
+    };
+
+    Load(ServeSite());
+    EXPECT_EQ(styles(), (std::vector<bool>{false, true}));
+    EXPECT_EQ(RegReadDword(platform::HKEY_CURRENT_USER, kProductKey, "ToolbarMoved"), 1u);
+    EXPECT_EQ(platform::GetWindowText(edits.back()), "") << "the sentinel is gone";
+
+    // Never again for this user, also not in a new window's toolbar.
+    platform::RebarBandInfoC plain;
+    plain.mask = platform::RBBIM_STYLE;
+    platform::SendMessage(rebar, platform::RB_SETBANDINFO, 1, reinterpret_cast<intptr_t>(&plain));
+    Bound("Download.MessageWindow")->DetachObserver(&mirror);
+    context_->Unload();
+    context_.reset();
+    LoadPlugin();
+    Bound("Download.MessageWindow")->AttachObserver(&mirror);
+    Load(ServeSite());
+    EXPECT_EQ(styles(), (std::vector<bool>{false, false}));
+    Bound("Download.MessageWindow")->DetachObserver(&mirror);
+}
+
+TEST_F(DownloadControllerTest, CtrlEnterShowsTheGalleryChosenInGoToGallery) {
+    MakeGallery("Cats", {"a.jpg"});
+    MakeGallery("Dogs", {"d.jpg", "e.jpg"});
+    LoadPlugin();
+    Bound("Download.NextGallery")->DoExecute();
+    Settle();
+    ASSERT_EQ(ShownFile(), "a.jpg");
+    agent_.ExpectDialog(
+        controller::DlgGoToGalleryC::kTemplateId, [](platform::WindowHandle dialog) {
+            platform::ComboBoxC list(
+                dialog_input::Item(dialog, controller::DlgGoToGalleryC::kGalleryCombo));
+            list.SetCurSel(list.FindStringExact(-1, "Dogs"));
+            dialog_input::Click(dialog, platform::IDOK);
+        });
+    platform::PressKey(PageWindow(), platform::VK_RETURN, platform::kWithControl);
+    Settle();
+    EXPECT_EQ(ShownFile(), "d.jpg");
+    EXPECT_EQ(PlayText(), "Start Slideshow") << "Ctrl+Enter is not Play";
+}
+
+TEST_F(DownloadControllerTest, ALinkSavedToTheGalleryIsFetchedByItselfIntoTheWindowsSlideshow) {
+    SetOption("DownSlide", "1");
+    // The settings' limits would refuse the picture: a single link is fetched whatever they say.
+    SetOption("MinPictureWidth", "1000");
+    SetOption("MaxLinkDist", "0");
+    RegisterSaveToGallery();
+    LoadPlugin();
+    Load(ServeSite());
+    const PageObjectC<platform::HtmlElementC> link =
+        FindDocumentElement(browser_.Get(), "a.jpg", 0);
+    ASSERT_TRUE(link);
+    ASSERT_EQ(platform::RunContextMenuExtension(*browser_, *link,
+                                                platform::ReadContextMenuExtensions().front()),
+              platform::S_OK);
+    EXPECT_EQ(PlayText(), "Stop Download");
+    // The window's slideshow follows the download and goes on when it has ended.
+    EXPECT_TRUE(PumpUntil([&] { return PlayText() == "Stop Slideshow"; })) << PlayText();
+    const std::vector<std::string> stored = StoredPictures(1);
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_TRUE(stored.front().ends_with("/a.jpg")) << stored.front();
+}
+
+TEST_F(DownloadControllerTest, AGallerysOwnDescriptionOpensTheGalleryInTheView) {
+    MakeGallery("Cats", {"a.jpg", "b.jpg"});
+    LoadPlugin();
+    const std::string description = "file://" + location_ + "/Cats/Cats.xml";
+    Load(description);
+    FollowStyleSheet();
+    EXPECT_EQ(ShownFile(), "a.jpg");
+    EXPECT_EQ(PlayText(), "Start Slideshow");
+    EXPECT_TRUE(Bound("Download.NextFile")->IsSensitive());
+    const std::vector<std::string> travel = TravelAddresses();
+    EXPECT_EQ(std::count(travel.begin(), travel.end(), description), 0) << travel.size();
+}
+
+TEST_F(DownloadControllerTest, ADescriptionThatLedNowhereLeavesTheNextPageAlone) {
+    MakeGallery("Cats", {"a.jpg"});
+    SetOption("DownSlide", "1");
+    LoadPlugin();
+    for (const std::string& description :
+         {"file://" + location_ + "/Cats/Cats.xml",
+          WriteDescription(RecordedDownload(server_->GetUrl("/site/index.html")))}) {
+        SCOPED_TRACE(description);
+        Load(description);
+        // The style sheet could not lead the browser on; the user goes to a page.
+        const std::string page = ServeSite();
+        Load(page);
+        EXPECT_EQ(Location(), page);
+        EXPECT_EQ(PlayText(), "Download") << "nothing started, no view shown";
+    }
+}
+
+TEST_F(DownloadControllerTest, AFileListIsFetchedAtOnce) {
+    SetOption("DownSlide", "1");
+    LoadPlugin();
+    ServeSite();
+    std::string files;
+    for (const char* name : {"a.jpg", "b.jpg"}) {
+        files += std::string("<file name=\"") + name +
+                 "\">\r\n<type>image/jpeg</type>\r\n<address>" +
+                 server_->GetUrl(std::string("/site/") + name) + "</address>\r\n</file>\r\n";
+    }
+    const std::string description = WriteDescription(
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n"
+        "<gallery xmlns=\"http://www.tervik.com/fetchmere/gdf\" name=\"Cats\" "
+        "type=\"filelist\">\r\n"
+        "<download>\r\n" +
+        files + "</download>\r\n</gallery>\r\n");
+    Load(description);
+    FollowStyleSheet();
+    EXPECT_EQ(Location(), description) << "the maker's page is not visited";
+    EXPECT_EQ(PlayText(), "Stop Download");
+    EXPECT_EQ(StoredPictures(2), (std::vector<std::string>{"Cats/a.jpg", "Cats/b.jpg"}));
+}
+
+}  // namespace
