@@ -151,7 +151,7 @@ int RunBrowser(const BrowserOptionsC& options) {
     } else if (state->call.load() == nullptr) {
         std::fprintf(stderr, "browser: the window's thread cannot be reached\n");
     } else {
-        code = DriveWindow(frame, state->call, state->browser, options, *agent);
+        code = DriveWindow({frame, state->call, state->browser}, options, *agent);
     }
     if (!options.open || options.quitAfterLoad) {
         platform::BrowserWindowListC::Quit(frame);
