@@ -10,6 +10,7 @@
 #include "apps/browser/key_names.h"
 #include "apps/browser/progress_printer.h"
 #include "platform/ui/dialog_messages.h"
+#include "platform/ui/scripted_ui_agent.h"
 #include "platform/ui/user_input.h"
 #include "platform/ui/virtual_keys.h"
 
@@ -201,6 +202,31 @@ TEST(DialogAnswersTest, AMessageBoxButtonIsFoundByNameAmongTheButtonsItHas) {
     EXPECT_EQ(FindMessageBoxButton(platform::MB_YESNO, "Cancel"), 0);
     EXPECT_EQ(FindMessageBoxButton(platform::MB_ABORTRETRYIGNORE, "IGNORE"), platform::IDIGNORE);
     EXPECT_EQ(FindMessageBoxButton(platform::MB_RETRYCANCEL, "Maybe"), 0);
+}
+
+TEST(DialogAnswersTest, MessageBoxesAreAnsweredByCaptionAndTheRestGoesToTheAgentBefore) {
+    std::vector<std::string> unexpected;
+    platform::ScriptedUiAgentC before(
+        [&](const std::string& problem) { unexpected.push_back(problem); });
+    before.ExpectMessageBox("Other", platform::IDYES);
+    DialogAnswersC answers({{"Edit Gallery", "ok", {}}, {"Delete", "Maybe", {}}}, before);
+
+    EXPECT_EQ(answers.OnMessageBox(nullptr, "exists", "Edit Gallery", platform::MB_OK),
+              platform::IDOK);
+    EXPECT_TRUE(answers.TakeProblems().empty());
+    // Not on the command line: the agent before answers.
+    EXPECT_EQ(answers.OnMessageBox(nullptr, "?", "Other", platform::MB_YESNO), platform::IDYES);
+    // A button the box does not have is a problem; the agent before answers instead.
+    EXPECT_EQ(answers.OnMessageBox(nullptr, "?", "Delete", platform::MB_YESNO), platform::IDNO);
+    EXPECT_EQ(answers.TakeProblems(),
+              std::vector<std::string>{"the message box \"Delete\" has no button \"Maybe\""});
+    EXPECT_EQ(unexpected.size(), 1u);  // the agent before did not expect that box
+
+    // A menu entry chosen for the next pop-up menu only.
+    answers.ChooseNextMenuEntry(42);
+    before.ExpectPopupMenu(0);
+    EXPECT_EQ(answers.OnPopupMenu(nullptr, nullptr), 42u);
+    EXPECT_EQ(answers.OnPopupMenu(nullptr, nullptr), 0u);
 }
 
 }  // namespace
