@@ -21,7 +21,6 @@ public:
     ControlC* FindById(int id) override;
     // Shows the popup below `screenRect`; the chosen item's id goes to the toolbar window.
     void DropDown(const platform::RectC& screenRect) override;
-    void Click() override {}
     platform::MenuHandle GetPopup() const { return popup_; }
 
     void OnSensitiveChanged() override;

@@ -165,6 +165,12 @@ intptr_t ToolBarWindowC::OnToolBarMessage(uint32_t message, uintptr_t wParam, in
             }
             Click(static_cast<int>(platform::CommandId(wParam)));
             return 0;
+        case platform::WM_FM_DESCRIBE: {
+            const intptr_t result = toolbarProc_(window_, message, wParam, lParam);
+            DescribeCommands(*reinterpret_cast<const std::string*>(wParam),
+                             reinterpret_cast<std::string*>(lParam));
+            return result;
+        }
         case platform::WM_NCDESTROY: {
             const platform::WindowProc proc = toolbarProc_;
             const platform::WindowHandle window = window_;
@@ -304,6 +310,28 @@ ControlC* ToolBarWindowC::FindControl(int id) {
         }
     }
     return nullptr;
+}
+
+void ToolBarWindowC::DescribeCommands(const std::string& indent, std::string* out) {
+    const auto describe = [&](ControlI* control, int menuId) {
+        auto* own = static_cast<ControlC*>(control->GetControlImpl());
+        const auto* command = static_cast<CommandC*>(control->GetCommand());
+        if (command == nullptr || command->GetId() == nullptr || *command->GetId() == '\0') {
+            return;
+        }
+        *out += indent + "command " + std::to_string(own->GetId()) + " " + command->GetId();
+        *out += menuId != 0 ? " in menu " + std::to_string(menuId) + "\n" : "\n";
+    };
+    for (const auto& control : controls_) {
+        describe(control.get(), 0);
+        if (ControlContainerI* items = control->GetContainer()) {
+            ControlPointerSetC all;
+            items->GetAll(&all);
+            for (int i = 0; i < all.GetSize(); ++i) {
+                describe(all[i], control->GetId());
+            }
+        }
+    }
 }
 
 void ToolBarWindowC::Click(int id) {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "host/toolbar.h"
@@ -78,6 +79,9 @@ private:
     void Layout(int width);
     ptrdiff_t IndexOf(ControlI* control) const;
     void SetBandStyle(uint32_t style, bool setIdealWidth, int idealWidth);
+    // For the window's text print: a line "command ID COMMAND" for every control bound to a
+    // command, with " in menu ID" for an entry of a menu control.
+    void DescribeCommands(const std::string& indent, std::string* out);
     void Click(int id);
     void DropDown(int id);
     intptr_t OnToolBarMessage(uint32_t message, uintptr_t wParam, intptr_t lParam);

@@ -102,6 +102,14 @@ void DownloadModelC::AddJobRecord(DownloadJobC* job, const std::string& galleryN
     jobs_.push_back(std::move(record));
 }
 
+void DownloadModelC::SetJobGalleryFiles(DownloadJobC* job, const std::string& folder,
+                                        const std::string& descriptionFile) {
+    if (JobRecordC* record = FindJobRecord(job)) {
+        record->galleryFolder = folder;
+        record->descriptionFile = descriptionFile;
+    }
+}
+
 JobRecordC* DownloadModelC::FindJobRecord(DownloadJobC* job) {
     for (auto& record : jobs_) {
         if (record->job == job) {
@@ -345,6 +353,9 @@ void DownloadModelC::FinishFileRecord(DownloadJobC* job, DownloadItemI* item) {
     };
     switch (reason) {
         case SkipReason::kOk:
+            storedBytes_ += item->GetMeter() != nullptr
+                                ? item->GetMeter()->GetTotal()
+                                : static_cast<int64_t>(record->sizeKb * 1024.0f);
             record->storedPath = item->GetDataFile();
             record->keep = true;
             record->state = FileRecordState::kAdded;
@@ -494,6 +505,7 @@ void DownloadModelC::AddToCounters(uint32_t bits, int32_t delta) {
 }
 
 void DownloadModelC::ResetCounters() {
+    storedBytes_ = 0;
     for (int i = 0; i < kStatCount; ++i) {
         if ((1u << i) != kStatInBuffer) {
             counters_[i] = 0;

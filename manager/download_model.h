@@ -66,6 +66,8 @@ struct JobRecordC {
     DownloadJobC* job = nullptr;  // none once the job is finished or its manager detached
     const void* owner = nullptr;  // the model observer that added it
     std::string galleryName;
+    std::string galleryFolder;    // the target gallery's folder, as it was when the job started
+    std::string descriptionFile;  // and its description file
     int32_t fileCount = 0;
     JobRecordState state = JobRecordState::kRunning;
     uint32_t endTick = 0;
@@ -133,6 +135,9 @@ public:
 
     // Job records.
     void AddJobRecord(DownloadJobC* job, const std::string& galleryName, const void* owner);
+    // Where the record's job stores its files.
+    void SetJobGalleryFiles(DownloadJobC* job, const std::string& folder,
+                            const std::string& descriptionFile);
     void FinishJobRecord(DownloadJobC* job);
     // Every record that `owner` added finishes and forgets its job.
     void FinishOwnerRecords(const void* owner);
@@ -151,6 +156,10 @@ public:
     // The jobs whose records still refer to them, running, paused or stopping.
     std::vector<DownloadJobC*> GetLiveJobs() const;
     size_t GetJobRecordCount() const { return jobs_.size(); }
+    // The record at that index, in the order they were added; none beyond the last.
+    const JobRecordC* GetJobRecord(size_t index) const {
+        return index < jobs_.size() ? jobs_[index].get() : nullptr;
+    }
 
     // File records.
     void UpdateFileRecord(DownloadJobC* job, DownloadItemI* item, bool create);
@@ -179,6 +188,8 @@ public:
     void ResetCounters();
     bool AnyCounterSet() const;
     int32_t GetCounter(uint32_t bit) const;
+    // The bytes of the files stored since the counters were last reset.
+    int64_t GetStoredBytes() const { return storedBytes_; }
 
 private:
     JobRecordC* FindJobRecord(DownloadJobC* job);
@@ -194,6 +205,7 @@ private:
     std::map<int32_t, std::unique_ptr<PendingRecordC>> pending_;
     int32_t sequence_ = 0;
     int32_t counters_[kStatCount] = {};
+    int64_t storedBytes_ = 0;
     std::map<int32_t, int32_t>
         retryMap_;  // item id of a Retry job -> id of the record it continues
 };

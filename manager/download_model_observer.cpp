@@ -1,6 +1,7 @@
 #include "manager/download_model_observer.h"
 
 #include "engine/crawl/download_item.h"
+#include "galleries/gallery.h"
 #include "manager/download_job.h"
 #include "manager/download_manager.h"
 #include "manager/job_manager.h"
@@ -59,8 +60,13 @@ DownloadModelObserverC::~DownloadModelObserverC() {
 void DownloadModelObserverC::OnJobAdded(DownloadJobC* job) {
     // The name is read before the global mutex: the job's gallery belongs to its store.
     const std::string galleryName = job->GetGalleryName();
+    const GalleryC* gallery = job->GetGallery();
+    const std::string folder = gallery != nullptr ? gallery->GetFolderPath() : std::string();
+    const std::string description =
+        gallery != nullptr ? gallery->GetDescriptionFilePath() : std::string();
     manager_->ChangeModel([&](DownloadModelC& model) {
         model.AddJobRecord(job, galleryName, this);
+        model.SetJobGalleryFiles(job, folder, description);
         manager_->CountJob(+1);
     });
 }

@@ -4,19 +4,52 @@
 #include <string>
 #include <vector>
 
+// A dialog or message box answered by its caption: the entry chosen first in the dialog's
+// combo box that lists it (none when empty), then the button pressed, by its text.
+struct DialogAnswerC {
+    std::string caption;
+    std::string button;
+    std::string choice;
+};
+
+// A person's action on the window, in the order given on the command line.
+struct BrowserStepC {
+    enum class Kind { kPress, kKey, kFill, kClick };
+    Kind kind = Kind::kPress;
+    // The command id, the key's name (key_names.h), "NAME=VALUE" of a form field or the name
+    // of what is clicked (page_actions.h).
+    std::string value;
+
+    bool operator==(const BrowserStepC&) const = default;
+};
+
 struct BrowserOptionsC {
     std::string address;
+    // Only open the page (--open, --quit-after-load): no Play unless pressed. Without either,
+    // an address runs the main job.
+    bool open = false;
     bool printWindow = false;    // --print-window
     bool quitAfterLoad = false;  // --quit-after-load
+    bool printToolbar = false;   // --print-toolbar
+    bool printPage = false;      // --print-page
+    bool printManager = false;   // --print-manager
     bool help = false;           // --help, -h
     // --show-browser-bar CLASSID: the toolbar of that class is shown (and remembered as shown);
     // without an address an empty page is opened and the window closes once it has loaded.
     std::string showBrowserBar;
+    std::vector<BrowserStepC> steps;     // --press, --key, --fill, --click, in order
+    std::vector<DialogAnswerC> answers;  // --answer CAPTION=BUTTON, and --preset
 };
+
+// The command the main job presses.
+inline constexpr char kPlayCommand[] = "Download.Play";
+// The caption of the dialog that Play shows.
+inline constexpr char kDownloadSettingsCaption[] = "Download Settings";
 
 // Reads the arguments after the program's name. False with the reason in `error` for a bad
 // command line: an unknown option, an option without its value, no address (unless a toolbar
-// is to be shown), more than one.
+// is to be shown), more than one. For the main job, Play is the one command pressed and the
+// Download Settings dialog is answered with OK (after choosing the preset named by --preset).
 bool ParseBrowserOptions(const std::vector<std::string>& arguments, BrowserOptionsC* options,
                          std::string* error);
 

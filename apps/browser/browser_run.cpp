@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <memory>
 
+#include "apps/browser/dialog_answers.h"
+#include "apps/browser/main_job.h"
+#include "apps/browser/window_thread_call.h"
 #include "platform/base/event.h"
 #include "platform/base/wait.h"
 #include "platform/browser/browser_bands.h"
@@ -22,6 +25,10 @@ struct WindowStateC {
     std::unique_ptr<platform::EventC> quit =
         platform::EventC::Create(platform::EventC::ResetMode::kManual, false);
     std::atomic<bool> pageShown{false};
+    // The window that runs the program's work on the window's thread.
+    std::atomic<platform::WindowHandle> call{nullptr};
+    // The window's browser, used on its thread only.
+    std::atomic<platform::WebBrowserI*> browser{nullptr};
 };
 
 // Watches the window's first navigation to its end, and the window's end.
@@ -78,6 +85,10 @@ private:
 // On the window's thread, before it navigates: the bands, then the watch.
 void PrepareWindow(platform::WebBrowserC& browser, const std::shared_ptr<WindowStateC>& state,
                    const BrowserOptionsC& options) {
+    platform::WindowHandle frame = nullptr;
+    browser.GetWindow(&frame);
+    state->call = WindowThreadCallC::Create(frame);
+    state->browser = &browser;
     for (const platform::BrowserBandsC::LoadResultC& loaded :
          platform::BrowserBandsC::Load(browser)) {
         if (platform::Failed(loaded.result)) {
@@ -106,6 +117,10 @@ int RunBrowser(const BrowserOptionsC& options) {
     if (!state->loaded || !state->quit) {
         return 1;
     }
+    // Lives until the process ends: window threads may still ask it while they close.
+    static DialogAnswersC* const agent =
+        new DialogAnswersC(options.answers, platform::GetUiAgent());
+    platform::SetUiAgent(agent);
     platform::BrowserWindowListC::SetOpenedHandler(
         [state, options](platform::WebBrowserC& browser) {
             PrepareWindow(browser, state, options);
@@ -130,12 +145,17 @@ int RunBrowser(const BrowserOptionsC& options) {
         return 1;
     }
     platform::WaitForObject(*state->loaded, platform::kInfinite);
+    int code = 1;
     if (!state->pageShown) {
         std::fprintf(stderr, "browser: %s could not be loaded\n", address.c_str());
+    } else if (state->call.load() == nullptr) {
+        std::fprintf(stderr, "browser: the window's thread cannot be reached\n");
+    } else {
+        code = DriveWindow({frame, state->call, state->browser}, options, *agent);
     }
-    if (options.quitAfterLoad) {
+    if (!options.open || options.quitAfterLoad) {
         platform::BrowserWindowListC::Quit(frame);
     }
     platform::WaitForObject(*state->quit, platform::kInfinite);
-    return state->pageShown ? 0 : 1;
+    return code;
 }

@@ -4,7 +4,8 @@
 #include "apps/browser/browser_options.h"
 
 // Opens the address in a browser window with the registered toolbars, on a thread of its own,
-// and waits until the page has loaded (printing the window's tree when asked) and, unless the
-// window is to be closed then, until the window quits. Gives the exit code: 0 when the page
-// loaded, 1 when it did not or no window could be opened.
+// answering dialogs as the options ask, and waits until the page has loaded (printing the
+// window's tree when asked); then drives the window (main_job.h) and, unless only the page was
+// to be opened, closes it; else waits until the window quits. Gives the exit code: 0 done, 1 when
+// the page did not load, no window could be opened or the driving failed.
 int RunBrowser(const BrowserOptionsC& options);

@@ -1,5 +1,7 @@
 // browser [options] ADDRESS: opens a browser window on the address with the registered
-// toolbars. Exit code 0 when the page loaded, 1 when it did not, 2 for a bad command line.
+// toolbars and runs the main job on it, or the steps the options ask for (GetBrowserUsage).
+// Exit code 0 when done, 1 when the page did not load or a step or the download failed, 2 for a
+// bad command line.
 #include <cstdio>
 #include <cstdlib>
 #include <string>

@@ -248,6 +248,14 @@ TEST_F(ToolBarWindowTest, PrintsTheToolbarBuiltFromALayout) {
               "  2 id=6 image=-2 style=0x50 state=0x04 [69,0 51x21] \"Say hello\"\n"
               "  3 id=7 image=-2 style=0x40 state=0x00 [120,0 52x21] \"Plain text\"\n"
               "  4 id=9 image=-2 style=0x50 state=0x00 [172,0 428x21] \"Stretch\"\n"
+              // Every control bound to a command, shown or not, menu entries with their menu.
+              "  command 1 ToolBand.Nop\n"
+              "  command 2 Test.Hello in menu 1\n"
+              "  command 4 Test.Plain in menu 1\n"
+              "  command 6 Test.Hello\n"
+              "  command 7 Test.Plain\n"
+              "  command 8 Test.Plain\n"
+              "  command 9 Test.Plain\n"
               "  Static id=65535 \"Plain text\" [124,4 46x16] style=0x50000000\n");
 
     // Custom draw: the label's button is left to its window; the logo is painted after the
@@ -294,6 +302,26 @@ TEST_F(ToolBarWindowTest, AClickOnAPlugInButtonReachesExecute) {
                           (rect.top + rect.bottom) / 2);
     platform::PumpPendingMessages();
     EXPECT_EQ(hello->GetText().Str(), "executed 1 in state 1");
+}
+
+TEST_F(ToolBarWindowTest, AClickBesideTheArrowOfAMenuWithACommandReachesExecute) {
+    ToolBarWindowC* toolbar =
+        Build("<menu command=\"Test.Hello\" caption=\"Hello menu\" show-caption=\"yes\">"
+              "<button command=\"Test.Plain\" caption=\"Plain\"/></menu>");
+    ASSERT_NE(toolbar, nullptr);
+    ControlPointerSetC all;
+    toolbar->GetAll(&all);
+    ASSERT_EQ(all.GetSize(), 1);
+    auto* menu = static_cast<ControlC*>(all[0]->GetControlImpl());
+    platform::RectC rect;
+    ASSERT_NE(platform::SendMessage(toolbar->GetWnd(), platform::TB_GETRECT,
+                                    static_cast<uintptr_t>(menu->GetId()),
+                                    reinterpret_cast<intptr_t>(&rect)),
+              0);
+    // The button's own part runs the menu's command; only the arrow drops the menu down.
+    platform::ClickWindow(toolbar->GetWnd(), rect.left + 2, (rect.top + rect.bottom) / 2);
+    platform::PumpPendingMessages();
+    EXPECT_EQ(context_->GetCommand("Test.Hello")->GetText().Str(), "executed 1 in state 1");
 }
 
 TEST_F(ToolBarWindowTest, AMenuItemChosenFromTheDropDownReachesExecute) {

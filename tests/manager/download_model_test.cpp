@@ -89,6 +89,33 @@ TEST_F(DownloadModelTest, AFileRecordIsMadeOnlyWhenAskedAndFinishesByItsReason) 
     EXPECT_FALSE(model.GetRetryData(7, &retry));  // nothing to retry for an added file
 }
 
+TEST_F(DownloadModelTest, StoredBytesCountTheAddedFilesOnlyAndResetWithTheCounters) {
+    model.AddJobRecord(&job, "site", nullptr);
+    TestItemC added(1, "http://site/a.jpg");
+    TestItemC failed(2, "http://site/b.jpg", SkipReason::kDownloadError);
+    for (TestItemC* item : {&added, &failed}) {
+        model.UpdateFileRecord(&job, item, true);
+        model.GetFileRecords()[item->GetId()]->sizeKb = 2.5f;
+        model.FinishFileRecord(&job, item);
+    }
+    EXPECT_EQ(model.GetStoredBytes(), 2560);
+    model.ResetCounters();
+    EXPECT_EQ(model.GetStoredBytes(), 0);
+}
+
+TEST_F(DownloadModelTest, AJobRecordKeepsWhereItsGalleryIsAfterTheJobFinished) {
+    DownloadJobC other(&jobManager);
+    model.AddJobRecord(&job, "one", nullptr);
+    model.AddJobRecord(&other, "two", nullptr);
+    model.SetJobGalleryFiles(&other, "/galleries/two", "/galleries/two/two.xml");
+    model.FinishJobRecord(&other);
+    ASSERT_NE(model.GetJobRecord(1), nullptr);
+    EXPECT_EQ(model.GetJobRecord(1)->galleryFolder, "/galleries/two");
+    EXPECT_EQ(model.GetJobRecord(1)->descriptionFile, "/galleries/two/two.xml");
+    EXPECT_EQ(model.GetJobRecord(0)->galleryFolder, "");
+    EXPECT_EQ(model.GetJobRecord(2), nullptr);
+}
+
 TEST_F(DownloadModelTest, FinishedStatesAndWhatIsPurgedAfterFiveSeconds) {
     struct CaseC {
         SkipReason reason;

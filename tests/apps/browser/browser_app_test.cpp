@@ -5,10 +5,16 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "apps/demo-site/demo_site.h"
 #include "platform/registry/registry.h"
 #include "platform/registry/scoped_key.h"
 #include "platform/shell/process.h"
@@ -111,6 +117,10 @@ TEST_F(BrowserAppTest, BadCommandLinesExitWithTwo) {
         {Fixture("plain.htm"), Fixture("second.htm")},
         {""},
         {"--show-browser-bar"},
+        {"--press", Fixture("plain.htm")},
+        {"--answer", "Download Settings", Fixture("plain.htm")},
+        {"--preset"},
+        {"--preset", "Pictures", "--answer", "Download Settings=Cancel", Fixture("plain.htm")},
     };
     for (const std::vector<std::string>& arguments : cases) {
         SCOPED_TRACE(arguments.empty() ? "(none)" : arguments.front());
@@ -122,8 +132,9 @@ TEST_F(BrowserAppTest, BadCommandLinesExitWithTwo) {
     }
     const RunC help = Browser({"--help"});
     EXPECT_EQ(help.code, 0);
-    for (const char* option :
-         {"--print-window", "--quit-after-load", "--show-browser-bar", "--help"}) {
+    for (const char* option : {"--open", "--print-window", "--quit-after-load",
+                               "--show-browser-bar", "--help", "--preset", "--press", "--answer",
+                               "--print-toolbar", "--print-page", "--print-manager"}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     }
 }
@@ -165,6 +176,57 @@ TEST_F(BrowserAppTest, TheWindowPrintShowsTheFrameWithItsRebarAboveThePage) {
     // A path of a file opens as its file: address.
     const RunC file = Browser({"--quit-after-load", Fixture("plain.htm")});
     EXPECT_EQ(file.code, 0) << file.err;
+}
+
+TEST_F(BrowserAppTest, ThePagePrintShowsTheTextOfThePageAndOfItsFrames) {
+    test_support::HttpTestServerC server;
+    ASSERT_TRUE(server.Start());
+    server.SetResponse("/",
+                       test_support::HttpTestResponseC::Ok(
+                           "<html><head><title>Two panes</title></head><frameset rows=\"50%,*\">"
+                           "<frame name=\"top\" src=\"/top.htm\">"
+                           "<frame name=\"bottom\" src=\"/bottom.htm\"></frameset></html>"));
+    server.SetResponse("/top.htm", test_support::HttpTestResponseC::Ok(
+                                       "<html><head><title>Top</title></head><body><p>First line"
+                                       "</p><p>Second line</p></body></html>"));
+    server.SetResponse("/bottom.htm", test_support::HttpTestResponseC::Ok(
+                                          "<html><body><b>Bottom</b> pane</body></html>"));
+    const RunC run = Browser({"--quit-after-load", "--print-page", server.GetUrl("/")});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out, "page " + server.GetUrl("/") + " \"Two panes\"\n" + "  page " +
+                           server.GetUrl("/top.htm") + " \"Top\"\n" +
+                           "    First line\n"
+                           "    Second line\n"
+                           "  page " +
+                           server.GetUrl("/bottom.htm") + " \"\"\n" + "    Bottom pane\n");
+}
+
+TEST_F(BrowserAppTest, AFieldIsFilledAndAButtonOrALinkClickedAsAPersonWould) {
+    test_support::HttpTestServerC server;
+    ASSERT_TRUE(server.Start());
+    server.SetResponse("/", test_support::HttpTestResponseC::Ok(
+                                "<html><body><form action=\"/result.htm\">"
+                                "<input type=\"text\" name=\"q\">"
+                                "<input type=\"submit\" id=\"go\" value=\"Go\"></form>"
+                                "<a href=\"/next.htm\">Next page</a></body></html>"));
+    server.SetResponse("/result.htm?q=shells+and+stones",
+                       test_support::HttpTestResponseC::Ok("<html><body>Found</body></html>"));
+    server.SetResponse("/next.htm",
+                       test_support::HttpTestResponseC::Ok("<html><body>Next</body></html>"));
+    const RunC search = Browser({"--quit-after-load", "--fill", "q=shells and stones", "--click",
+                                 "go", "--print-page", server.GetUrl("/")});
+    ASSERT_EQ(search.code, 0) << search.err;
+    EXPECT_EQ(search.out,
+              "page " + server.GetUrl("/result.htm?q=shells+and+stones") + " \"\"\n  Found\n");
+    const RunC link =
+        Browser({"--quit-after-load", "--click", "Next page", "--print-page", server.GetUrl("/")});
+    ASSERT_EQ(link.code, 0) << link.err;
+    EXPECT_EQ(link.out, "page " + server.GetUrl("/next.htm") + " \"\"\n  Next\n");
+
+    const RunC missing =
+        Browser({"--quit-after-load", "--fill", "nothing=x", "--print-page", server.GetUrl("/")});
+    EXPECT_EQ(missing.code, 1);
+    EXPECT_EQ(missing.err, "browser: the page has no field \"nothing\"\n");
 }
 
 TEST_F(BrowserAppTest, ARegisteredBandShowsItsWindowInTheRebar) {
@@ -253,6 +315,209 @@ TEST_F(BrowserAppTest, ShowBrowserBarShowsTheToolbarForLaterWindowsAndEnds) {
     ASSERT_EQ(platform::RegQueryValue(bars.Get(), classId, &type, &shown), platform::ERROR_SUCCESS);
     EXPECT_EQ(shown, (std::vector<uint8_t>{1, 0, 0, 0}));
     EXPECT_EQ(Browser({"--show-browser-bar", "not a class id"}).code, 1);
+}
+
+// The product as a user's folder holds it, registered: the host library with the plug-in library
+// and an option preset beside it; pages served on loopback.
+class BrowserMainJobTest : public BrowserAppTest {
+protected:
+    void SetUp() override {
+        const std::string folder = scratch_.File("product");
+        std::filesystem::create_directory(folder);
+        std::filesystem::copy_file(FM_HOSTREL, folder + "/libhostrel.so");
+        std::filesystem::copy_file(FM_DOWNLOAD_PLUGIN, folder + "/download.so");
+        // Every address but those of one album.
+        std::ofstream(folder + "/No Leaves.xml")
+            << "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
+               "<options xmlns=\"http://www.tervik.com/fetchmere/options\">\n"
+               "<FileTypeListOn>bmp</FileTypeListOn>\n"
+               "<UrlMustNotContain>leaves</UrlMustNotContain>\n"
+               "</options>\n";
+        ASSERT_EQ(Regsvr(folder + "/libhostrel.so"), 0);
+        server_.SetKeepAlive(true);
+        for (auto& [path, file] : MakeDemoSite()) {
+            site_[path] = file.body;
+            server_.SetResponse(path,
+                                test_support::HttpTestResponseC::Ok(file.body, file.contentType));
+        }
+        ASSERT_TRUE(server_.Start());
+    }
+
+    // Whether the toolbar has a Play button to press (the main job needs one).
+    bool HasPlay() const {
+        const RunC run = Browser({"--quit-after-load", "--print-toolbar", server_.GetUrl("/")});
+        return run.out.find(" Download.Play\n") != std::string::npos;
+    }
+
+    // The value of the output's line that starts with `name` and ": ".
+    static std::string Field(const std::string& out, const std::string& name) {
+        std::istringstream lines(out);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind(name + ": ", 0) == 0) {
+                return line.substr(name.size() + 2);
+            }
+        }
+        return {};
+    }
+
+    test_support::HttpTestServerC server_;
+    std::map<std::string, std::string> site_;
+};
+
+TEST_F(BrowserMainJobTest, TheToolbarPrintTellsTheCommandOfEveryButtonAndMenuEntry) {
+    const RunC run = Browser({"--quit-after-load", "--print-toolbar", server_.GetUrl("/")});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_NE(FindLine(run.out, "ToolbarWindow32"), std::string::npos) << run.out;
+    const std::regex button("\n +command [0-9]+ Download\\.NextGallery\n");
+    const std::regex entry("\n +command [0-9]+ Download\\.About in menu [0-9]+\n");
+    EXPECT_TRUE(std::regex_search(run.out, button)) << run.out;
+    EXPECT_TRUE(std::regex_search(run.out, entry)) << run.out;
+}
+
+TEST_F(BrowserMainJobTest, ACommandPressedByItsIdRunsAsAClickOnItsButton) {
+    // The Download Manager's button opens its window, printed at the end.
+    const RunC run = Browser({"--quit-after-load", "--print-manager", server_.GetUrl("/")});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_NE(run.out.find("\"Download Manager\""), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("SysTabControl32"), std::string::npos) << run.out;
+
+    // A menu entry is chosen from its menu; the dialog it opens is answered by its caption.
+    const struct {
+        std::vector<std::string> arguments;
+        int code;
+        const char* error;
+    } cases[] = {
+        {{"--press", "ToolBand.ToolbarLayout", "--answer", "Customize=Cancel"}, 0, ""},
+        {{"--press", "ToolBand.ToolbarLayout", "--answer", "Customize=Bogus"},
+         1,
+         "browser: the dialog \"Customize\" has no button \"Bogus\" to press\n"},
+        {{"--press", "Download.NextFile"},
+         1,
+         "browser: Download.NextFile cannot be pressed: its button is disabled\n"},
+        {{"--press", "Download.Nothing"},
+         1,
+         "browser: no toolbar shows the command Download.Nothing\n"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.arguments[1]);
+        std::vector<std::string> arguments = test.arguments;
+        arguments.insert(arguments.begin(), "--quit-after-load");
+        arguments.push_back(server_.GetUrl("/"));
+        const RunC pressed = Browser(arguments);
+        EXPECT_EQ(pressed.code, test.code);
+        EXPECT_EQ(pressed.err, test.error);
+    }
+}
+
+// The stored files of a gallery folder that are pictures of the site.
+std::vector<std::string> StoredPictures(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().extension() == ".bmp") {
+            names.push_back(entry.path().filename().string());
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(BrowserMainJobTest, TheMainJobDownloadsTheSiteIntoAGalleryAndTellsWhereItIs) {
+    if (!HasPlay()) {
+        GTEST_SKIP() << "the toolbar has no Play button";
+    }
+    const RunC run = Browser({server_.GetUrl("/")});
+    ASSERT_EQ(run.code, 0) << run.err << run.out;
+    EXPECT_EQ(run.err, "");
+    // Piped: plain lines, the last of them the final figures.
+    EXPECT_EQ(run.out.find('\r'), std::string::npos) << run.out;
+    const std::regex last("(^|\n)12 files, 0 links waiting, [0-9.]+ MB[^\n]*\ngallery: ");
+    EXPECT_TRUE(std::regex_search(run.out, last)) << run.out;
+    const std::string folder = Field(run.out, "gallery");
+    const std::string description = Field(run.out, "description file");
+    ASSERT_TRUE(std::filesystem::is_directory(folder)) << run.out;
+    ASSERT_TRUE(std::filesystem::is_regular_file(description)) << run.out;
+    EXPECT_EQ(std::filesystem::path(description).parent_path(), std::filesystem::path(folder));
+    const std::vector<std::string> stored = StoredPictures(folder);
+    ASSERT_EQ(stored.size(), 12u) << run.out;
+    const std::string text = test_support::ReadFile(description);
+    for (const std::string& name : stored) {
+        EXPECT_NE(text.find(name), std::string::npos) << name;
+        // Stored whole, byte for byte.
+        EXPECT_EQ(test_support::ReadFile(folder + "/" + name), site_.at("/pictures/" + name));
+    }
+}
+
+TEST_F(BrowserMainJobTest, APresetNamedOnTheCommandLineIsChosenInTheSettingsDialog) {
+    if (!HasPlay()) {
+        GTEST_SKIP() << "the toolbar has no Play button";
+    }
+    const RunC run = Browser({"--preset", "No Leaves", server_.GetUrl("/")});
+    ASSERT_EQ(run.code, 0) << run.err << run.out;
+    EXPECT_EQ(
+        StoredPictures(Field(run.out, "gallery")),
+        (std::vector<std::string>{"shells-1.bmp", "shells-2.bmp", "shells-3.bmp", "shells-4.bmp",
+                                  "stones-1.bmp", "stones-2.bmp", "stones-3.bmp", "stones-4.bmp"}))
+        << run.out;
+}
+
+TEST_F(BrowserMainJobTest, ADownloadThatDoesNotStartEndsWithOne) {
+    if (!HasPlay()) {
+        GTEST_SKIP() << "the toolbar has no Play button";
+    }
+    const struct {
+        std::vector<std::string> arguments;
+        const char* error;
+    } cases[] = {
+        {{"--answer", "Download Settings=Cancel"}, "browser: no download started\n"},
+        {{"--preset", "Far"}, "browser: the dialog \"Download Settings\" offers no \"Far\"\n"},
+    };
+    for (const auto& test : cases) {
+        std::vector<std::string> arguments = test.arguments;
+        arguments.push_back(server_.GetUrl("/"));
+        const RunC run = Browser(arguments);
+        EXPECT_EQ(run.code, 1);
+        EXPECT_EQ(run.err, test.error);
+        EXPECT_EQ(Field(run.out, "gallery"), "");
+    }
+}
+
+TEST_F(BrowserMainJobTest, TheGalleryViewStepsThroughTheNewGalleryAndPrintsIt) {
+    if (!HasPlay()) {
+        GTEST_SKIP() << "the toolbar has no Play button";
+    }
+    ASSERT_EQ(Browser({server_.GetUrl("/")}).code, 0);
+    // The first gallery's first file from the toolbar, then the keyboard: two files on, one
+    // back; the view page shows the second file.
+    const RunC run =
+        Browser({"--quit-after-load", "--press", "Download.NextGallery", "--key", "Right", "--key",
+                 "Right", "--key", "Left", "--print-page", "--print-toolbar", server_.GetUrl("/")});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const std::regex view("\npage file://[^\n]*/view\\.htm \"leaves-2\\.bmp\"\n");
+    EXPECT_TRUE(std::regex_search(run.out, view)) << run.out;
+    // The message window tells the file's place in the gallery.
+    EXPECT_TRUE(std::regex_search(run.out, std::regex("\n +Edit id=[0-9]+ \"2/12\" "))) << run.out;
+
+    // Ctrl+Right: the next gallery, of which there is none; the file stays.
+    const RunC next = Browser({"--quit-after-load", "--press", "Download.NextGallery", "--key",
+                               "Ctrl+Right", "--print-page", server_.GetUrl("/")});
+    ASSERT_EQ(next.code, 0) << next.err;
+    EXPECT_NE(next.out.find("/view.htm \"leaves-1.bmp\"\n"), std::string::npos) << next.out;
+}
+
+TEST_F(BrowserMainJobTest, ADownloadThatStoresNoFileEndsWithOne) {
+    if (!HasPlay()) {
+        GTEST_SKIP() << "the toolbar has no Play button";
+    }
+    server_.SetResponse("/broken.htm",
+                        test_support::HttpTestResponseC::Ok(
+                            "<html><body><a href=\"/pictures/gone.bmp\">Gone</a></body></html>"));
+    const RunC run = Browser({server_.GetUrl("/broken.htm")});
+    EXPECT_EQ(run.code, 1) << run.out;
+    EXPECT_EQ(run.err, "browser: the download stored no file\n");
+    EXPECT_NE(Field(run.out, "gallery"), "") << run.out;
 }
 
 }  // namespace

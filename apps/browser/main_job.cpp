@@ -1,0 +1,88 @@
+#include "apps/browser/main_job.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+#include "apps/browser/command_press.h"
+#include "apps/browser/dialog_answers.h"
+#include "apps/browser/download_follow.h"
+#include "apps/browser/download_watch.h"
+#include "apps/browser/page_print.h"
+#include "apps/browser/window_thread_call.h"
+#include "platform/ui/window.h"
+#include "platform/ui/window_print.h"
+
+namespace {
+
+constexpr char kOpenManagerCommand[] = "Download.OpenStatusDialog";
+constexpr char kManagerCaption[] = "Download Manager";
+
+bool PrintManager(const WindowReachC& window, DialogAnswersC& agent, const StepTimingC& timing) {
+    if (!TakeStep(window, {BrowserStepC::Kind::kPress, kOpenManagerCommand}, agent, timing)) {
+        return false;
+    }
+    // The manager makes its window on a thread of its own.
+    platform::WindowHandle manager = nullptr;
+    for (uint32_t waited = 0; (manager = platform::FindWindowEx(nullptr, nullptr, nullptr,
+                                                                kManagerCaption)) == nullptr &&
+                              waited < timing.windowWaitMs;
+         waited += timing.pollMs) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(timing.pollMs));
+    }
+    if (manager == nullptr) {
+        std::fprintf(stderr, "browser: the Download Manager did not open\n");
+        return false;
+    }
+    std::fputs(platform::PrintWindowTree(manager).c_str(), stdout);
+    return true;
+}
+
+bool PrintShownPage(const WindowReachC& window, const StepTimingC& timing) {
+    if (!WaitForPage(window, timing)) {
+        return false;
+    }
+    std::string print;
+    WindowThreadCallC::Run(window.call, [&] { print = PrintPage(*window.browser); });
+    std::fputs(print.c_str(), stdout);
+    return true;
+}
+
+}  // namespace
+
+int DriveWindow(const WindowReachC& window, const BrowserOptionsC& options, DialogAnswersC& agent,
+                StepTimingC timing) {
+    bool done = true;
+    for (const BrowserStepC& step : options.steps) {
+        if (!TakeStep(window, step, agent, timing)) {
+            done = false;
+            break;
+        }
+    }
+    // Every download of this run is followed, also one that the page started as it loaded;
+    // what the steps started shows once the page shown has loaded.
+    DownloadWatchC watch;
+    DownloadSnapshotC started;
+    const bool playPressed =
+        std::find(options.steps.begin(), options.steps.end(),
+                  BrowserStepC{BrowserStepC::Kind::kPress, kPlayCommand}) != options.steps.end();
+    if (done && WaitForPage(window, timing) && watch.Read(&started) && started.jobsStarted > 0) {
+        done = FollowDownloads(watch, timing.pollMs);
+    } else if (done && playPressed) {
+        std::fprintf(stderr, "browser: no download started\n");
+        done = false;
+    }
+    if (options.printToolbar) {
+        std::fputs(PrintToolbars(window.frame).c_str(), stdout);
+    }
+    if (options.printPage) {
+        done = PrintShownPage(window, timing) && done;
+    }
+    if (options.printManager) {
+        done = PrintManager(window, agent, timing) && done;
+    }
+    std::fflush(stdout);
+    return done ? 0 : 1;
+}

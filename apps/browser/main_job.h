@@ -1,0 +1,15 @@
+// What the browser program does with a window whose page has loaded: takes the steps asked for
+// (Play for the main job), follows a download they or the page started to its end (progress,
+// then the gallery's folder and description file), and prints the toolbar, the page and the
+// Download Manager when asked.
+#pragma once
+
+#include "apps/browser/browser_options.h"
+#include "apps/browser/window_steps.h"
+
+class DialogAnswersC;
+
+// Gives the exit code: 0 done, 1 a step could not be taken, a dialog could not be answered as
+// asked, Play started no download, or the download was stopped or stored no file.
+int DriveWindow(const WindowReachC& window, const BrowserOptionsC& options, DialogAnswersC& agent,
+                StepTimingC timing = {});

@@ -1,0 +1,35 @@
+// The steps a person takes on the browser window, from the program's thread: pressing a toolbar
+// command, pressing keys on the page, filling a page's field, clicking a page's element. Each is
+// carried out on the window's thread (WindowThreadCallC) with the messages it leads to; what goes
+// wrong is written to the standard error.
+#pragma once
+
+#include <cstdint>
+
+#include "apps/browser/browser_options.h"
+#include "platform/base/window_handle.h"
+
+class DialogAnswersC;
+namespace platform {
+class WebBrowserI;
+}
+
+// The window of the browser program and how the program reaches its thread.
+struct WindowReachC {
+    platform::WindowHandle frame = nullptr;
+    platform::WindowHandle call = nullptr;     // WindowThreadCallC's window
+    platform::WebBrowserI* browser = nullptr;  // used on the window's thread only
+};
+
+struct StepTimingC {
+    uint32_t pollMs = 200;          // between two looks at a page or a window
+    uint32_t windowWaitMs = 10000;  // for a page to load or a window to appear
+};
+
+// False when the step could not be taken, or a dialog it opened could not be answered as the
+// command line asked.
+bool TakeStep(const WindowReachC& window, const BrowserStepC& step, DialogAnswersC& agent,
+              const StepTimingC& timing);
+
+// Waits until the page and its frames have loaded; false when the time ran out.
+bool WaitForPage(const WindowReachC& window, const StepTimingC& timing);

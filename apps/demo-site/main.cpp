@@ -1,0 +1,49 @@
+// fetchmere-demo-site [--port PORT]: serves the demo site on 127.0.0.1 (a free port unless one
+// is given), prints its address and serves until it is stopped (SIGINT or SIGTERM).
+#include <signal.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "apps/demo-site/demo_site.h"
+#include "apps/demo-site/site_server.h"
+
+int main(int argc, char** argv) {
+    constexpr int kExitUsage = 2;
+    long port = 0;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        char* end = nullptr;
+        if (argument == "--port" && i + 1 < argc &&
+            (port = std::strtol(argv[i + 1], &end, 10), *end == '\0' && end != argv[i + 1]) &&
+            port >= 0 && port <= 65535) {
+            ++i;
+        } else {
+            const bool help = argument == "--help" || argument == "-h";
+            std::fprintf(help ? stdout : stderr,
+                         "usage: fetchmere-demo-site [--port PORT]\n"
+                         "Serves the demo site on 127.0.0.1 (on a free port unless PORT is\n"
+                         "given), prints its address and serves until it is stopped.\n");
+            return help ? 0 : kExitUsage;
+        }
+    }
+    sigset_t stops;
+    sigemptyset(&stops);
+    sigaddset(&stops, SIGINT);
+    sigaddset(&stops, SIGTERM);
+    sigprocmask(SIG_BLOCK, &stops, nullptr);
+    const int stopFd = signalfd(-1, &stops, SFD_CLOEXEC);
+    SiteServerC server(MakeDemoSite());
+    std::string error;
+    if (stopFd < 0 || !server.Listen("127.0.0.1", static_cast<uint16_t>(port), &error)) {
+        std::fprintf(stderr, "fetchmere-demo-site: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("http://127.0.0.1:%u/\n", server.GetPort());
+    std::fflush(stdout);
+    server.Serve(stopFd);
+    return 0;
+}

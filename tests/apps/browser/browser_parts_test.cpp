@@ -1,0 +1,232 @@
+// The browser program's command line, its progress line and its message-box answers.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "apps/browser/browser_options.h"
+#include "apps/browser/dialog_answers.h"
+#include "apps/browser/key_names.h"
+#include "apps/browser/progress_printer.h"
+#include "platform/ui/dialog_messages.h"
+#include "platform/ui/scripted_ui_agent.h"
+#include "platform/ui/user_input.h"
+#include "platform/ui/virtual_keys.h"
+
+namespace {
+
+TEST(BrowserOptionsTest, AnAddressAloneIsTheMainJobAndTheOpeningOptionsKeepThePageOnly) {
+    BrowserOptionsC options;
+    std::string error;
+    ASSERT_TRUE(ParseBrowserOptions({"http://127.0.0.1/"}, &options, &error)) << error;
+    EXPECT_FALSE(options.open);
+    EXPECT_EQ(options.steps,
+              (std::vector<BrowserStepC>{{BrowserStepC::Kind::kPress, "Download.Play"}}));
+    ASSERT_EQ(options.answers.size(), 1u);
+    EXPECT_EQ(options.answers[0].caption, "Download Settings");
+    EXPECT_EQ(options.answers[0].button, "OK");
+    EXPECT_EQ(options.answers[0].choice, "");
+
+    for (const char* only : {"--open", "--quit-after-load"}) {
+        SCOPED_TRACE(only);
+        ASSERT_TRUE(ParseBrowserOptions({only, "page.htm"}, &options, &error)) << error;
+        EXPECT_TRUE(options.open);
+        EXPECT_TRUE(options.steps.empty());
+        EXPECT_TRUE(options.answers.empty());
+    }
+}
+
+TEST(BrowserOptionsTest, PressesAndAnswersKeepTheirOrderAndThePresetGoesToTheSettingsAnswer) {
+    BrowserOptionsC options;
+    std::string error;
+    ASSERT_TRUE(ParseBrowserOptions(
+        {"--press", "Download.About", "--answer", "About=OK", "--key", "ctrl+shift+e", "--press",
+         "Download.Play", "--answer", "a=b=Yes", "--preset", "Pictures", "x.htm"},
+        &options, &error))
+        << error;
+    EXPECT_FALSE(options.open);
+    EXPECT_EQ(options.steps,
+              (std::vector<BrowserStepC>{{BrowserStepC::Kind::kPress, "Download.About"},
+                                         {BrowserStepC::Kind::kKey, "ctrl+shift+e"},
+                                         {BrowserStepC::Kind::kPress, "Download.Play"}}));
+    ASSERT_EQ(options.answers.size(), 3u);
+    EXPECT_EQ(options.answers[0].caption, "About");
+    // A caption may hold "=": the button is what follows the last one.
+    EXPECT_EQ(options.answers[1].caption, "a=b");
+    EXPECT_EQ(options.answers[1].button, "Yes");
+    EXPECT_EQ(options.answers[2].caption, "Download Settings");
+    EXPECT_EQ(options.answers[2].choice, "Pictures");
+
+    // The user's own answer to the settings dialog takes the preset.
+    ASSERT_TRUE(ParseBrowserOptions(
+        {"--answer", "Download Settings=Download", "--preset", "P", "x.htm"}, &options, &error));
+    ASSERT_EQ(options.answers.size(), 1u);
+    EXPECT_EQ(options.answers[0].button, "Download");
+    EXPECT_EQ(options.answers[0].choice, "P");
+}
+
+TEST(BrowserOptionsTest, BadCommandLinesAreRefusedWithTheirReason) {
+    const struct {
+        std::vector<std::string> arguments;
+        const char* reason;
+    } cases[] = {
+        {{}, "no address given"},
+        {{"a", "b"}, "more than one address given"},
+        {{"--press"}, "--press needs a command id"},
+        {{"--press", "", "a"}, "--press needs a command id"},
+        {{"--preset"}, "--preset needs a preset's name"},
+        {{"--answer", "NoButton", "a"}, "--answer needs CAPTION=BUTTON"},
+        {{"--answer", "=OK", "a"}, "--answer needs CAPTION=BUTTON"},
+        {{"--answer", "Caption=", "a"}, "--answer needs CAPTION=BUTTON"},
+        {{"--answer"}, "--answer needs CAPTION=BUTTON"},
+        {{"--preset", "P", "--answer", "Download Settings=Cancel", "a"},
+         "--preset with the Download Settings dialog cancelled"},
+        {{"--play", "a"}, "unknown option \"--play\""},
+        {{"--key"}, "--key needs a key, e.g. Right or Ctrl+Left"},
+        {{"--fill", "NoValue", "a"}, "--fill needs NAME=VALUE"},
+        {{"--fill", "=x", "a"}, "--fill needs NAME=VALUE"},
+        {{"--click"}, "--click needs a name"},
+        {{"--key", "Alt+F4", "a"}, "unknown key \"Alt+F4\""},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.reason);
+        BrowserOptionsC options;
+        std::string error;
+        EXPECT_FALSE(ParseBrowserOptions(test.arguments, &options, &error));
+        EXPECT_EQ(error, test.reason);
+    }
+}
+
+TEST(BrowserOptionsTest, TheUsageNamesEveryOption) {
+    const std::string usage = GetBrowserUsage();
+    for (const char* option :
+         {"--open", "--quit-after-load", "--preset NAME", "--press ID", "--answer CAPTION=BUTTON",
+          "--key KEYS", "--fill NAME=VALUE", "--click NAME", "--print-window", "--print-toolbar",
+          "--print-page", "--print-manager", "--show-browser-bar CLASSID", "--help"}) {
+        EXPECT_NE(usage.find(option), std::string::npos) << option;
+    }
+}
+
+DownloadSnapshotC Snapshot(int files, int waiting, int64_t bytes, int failed = 0) {
+    DownloadSnapshotC snapshot;
+    snapshot.filesDone = files;
+    snapshot.linksWaiting = waiting;
+    snapshot.bytes = bytes;
+    snapshot.filesFailed = failed;
+    return snapshot;
+}
+
+TEST(ProgressPrinterTest, TheLineShowsFilesLinksBytesAndRates) {
+    EXPECT_EQ(FormatProgress(Snapshot(0, 0, 0), 0), "0 files, 0 links waiting, 0 bytes");
+    EXPECT_EQ(FormatProgress(Snapshot(1, 1, 1023), 0), "1 file, 1 link waiting, 1023 bytes");
+    EXPECT_EQ(FormatProgress(Snapshot(12, 30, 3 * 1024 * 1024 / 2), 2000),
+              "12 files, 30 links waiting, 1.5 MB, 6.0 files/s, 768.0 KB/s");
+    EXPECT_EQ(FormatProgress(Snapshot(2, 0, 2048, 3), 0),
+              "2 files, 0 links waiting, 2.0 KB, 3 failed");
+}
+
+std::string Written(std::FILE* file) {
+    std::fflush(file);
+    std::rewind(file);
+    std::string text;
+    for (int c; (c = std::fgetc(file)) != EOF;) {
+        text.push_back(static_cast<char>(c));
+    }
+    return text;
+}
+
+TEST(ProgressPrinterTest, PipedOutputGetsPlainLinesOnlyWhenTheFiguresChangedAtMostOneASecond) {
+    std::FILE* out = std::tmpfile();
+    ASSERT_NE(out, nullptr);
+    ProgressPrinterC printer(out, false, 1000);
+    printer.Show(Snapshot(0, 5, 0), 1000);
+    printer.Show(Snapshot(1, 4, 1024), 1500);  // within the second: not written
+    printer.Show(Snapshot(1, 4, 1024), 2500);  // written: changed since the last line
+    printer.Show(Snapshot(1, 4, 1024), 4000);  // the same figures: not written again
+    printer.Finish(Snapshot(2, 0, 2048), 5000);
+    EXPECT_EQ(Written(out),
+              "0 files, 5 links waiting, 0 bytes\n"
+              "1 file, 4 links waiting, 1.0 KB, 0.7 files/s, 683 bytes/s\n"
+              "2 files, 0 links waiting, 2.0 KB, 0.5 files/s, 512 bytes/s\n");
+    std::fclose(out);
+}
+
+TEST(ProgressPrinterTest, ATerminalLineIsRedrawnInPlaceAndEndsWithANewLine) {
+    std::FILE* out = std::tmpfile();
+    ASSERT_NE(out, nullptr);
+    ProgressPrinterC printer(out, true, 0);
+    printer.Show(Snapshot(10, 100, 10240), 1000);
+    printer.Show(Snapshot(11, 0, 11264), 2000);
+    printer.Finish(Snapshot(11, 0, 11264), 2000);
+    const std::string first = "10 files, 100 links waiting, 10.0 KB, 10.0 files/s, 10.0 KB/s";
+    const std::string second = "11 files, 0 links waiting, 11.0 KB, 5.5 files/s, 5.5 KB/s";
+    // The shorter line blanks out what is left of the longer one.
+    const std::string blanks(first.size() - second.size(), ' ');
+    EXPECT_EQ(Written(out), "\r" + first + "\r" + second + blanks + "\r" + second + "\n");
+    std::fclose(out);
+}
+
+TEST(KeyNamesTest, NamesWithModifiersGiveTheKeyAndTheModifiers) {
+    const struct {
+        const char* name;
+        uint32_t key;
+        uint32_t modifiers;
+    } cases[] = {
+        {"Right", platform::VK_RIGHT, 0},
+        {"ctrl+left", platform::VK_LEFT, platform::kWithControl},
+        {"Shift+Delete", platform::VK_DELETE, platform::kWithShift},
+        {"Ctrl+Shift+e", 'E', platform::kWithControl | platform::kWithShift},
+        {"Shift+Ctrl+Enter", platform::VK_RETURN, platform::kWithControl | platform::kWithShift},
+        {"7", '7', 0},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        uint32_t key = 0;
+        uint32_t modifiers = 0;
+        ASSERT_TRUE(ParseKeyName(test.name, &key, &modifiers));
+        EXPECT_EQ(key, test.key);
+        EXPECT_EQ(modifiers, test.modifiers);
+    }
+    for (const char* bad : {"", "Ctrl+", "Ctrl+Ctrl+A", "Alt+A", "F13", "ab", "+"}) {
+        uint32_t key = 0;
+        uint32_t modifiers = 0;
+        EXPECT_FALSE(ParseKeyName(bad, &key, &modifiers)) << bad;
+    }
+}
+
+TEST(DialogAnswersTest, AMessageBoxButtonIsFoundByNameAmongTheButtonsItHas) {
+    EXPECT_EQ(FindMessageBoxButton(platform::MB_OK, "ok"), platform::IDOK);
+    EXPECT_EQ(FindMessageBoxButton(platform::MB_OK, "Cancel"), 0);
+    EXPECT_EQ(FindMessageBoxButton(platform::MB_YESNOCANCEL, "No"), platform::IDNO);
+    EXPECT_EQ(FindMessageBoxButton(platform::MB_YESNO, "Cancel"), 0);
+    EXPECT_EQ(FindMessageBoxButton(platform::MB_ABORTRETRYIGNORE, "IGNORE"), platform::IDIGNORE);
+    EXPECT_EQ(FindMessageBoxButton(platform::MB_RETRYCANCEL, "Maybe"), 0);
+}
+
+TEST(DialogAnswersTest, MessageBoxesAreAnsweredByCaptionAndTheRestGoesToTheAgentBefore) {
+    std::vector<std::string> unexpected;
+    platform::ScriptedUiAgentC before(
+        [&](const std::string& problem) { unexpected.push_back(problem); });
+    before.ExpectMessageBox("Other", platform::IDYES);
+    DialogAnswersC answers({{"Edit Gallery", "ok", {}}, {"Delete", "Maybe", {}}}, before);
+
+    EXPECT_EQ(answers.OnMessageBox(nullptr, "exists", "Edit Gallery", platform::MB_OK),
+              platform::IDOK);
+    EXPECT_TRUE(answers.TakeProblems().empty());
+    // Not on the command line: the agent before answers.
+    EXPECT_EQ(answers.OnMessageBox(nullptr, "?", "Other", platform::MB_YESNO), platform::IDYES);
+    // A button the box does not have is a problem; the agent before answers instead.
+    EXPECT_EQ(answers.OnMessageBox(nullptr, "?", "Delete", platform::MB_YESNO), platform::IDNO);
+    EXPECT_EQ(answers.TakeProblems(),
+              std::vector<std::string>{"the message box \"Delete\" has no button \"Maybe\""});
+    EXPECT_EQ(unexpected.size(), 1u);  // the agent before did not expect that box
+
+    // A menu entry chosen for the next pop-up menu only.
+    answers.ChooseNextMenuEntry(42);
+    before.ExpectPopupMenu(0);
+    EXPECT_EQ(answers.OnPopupMenu(nullptr, nullptr), 42u);
+    EXPECT_EQ(answers.OnPopupMenu(nullptr, nullptr), 0u);
+}
+
+}  // namespace
