@@ -343,12 +343,6 @@ protected:
         ASSERT_TRUE(server_.Start());
     }
 
-    // Whether the toolbar has a Play button to press (the main job needs one).
-    bool HasPlay() const {
-        const RunC run = Browser({"--quit-after-load", "--print-toolbar", server_.GetUrl("/")});
-        return run.out.find(" Download.Play\n") != std::string::npos;
-    }
-
     // The value of the output's line that starts with `name` and ": ".
     static std::string Field(const std::string& out, const std::string& name) {
         std::istringstream lines(out);
@@ -424,9 +418,6 @@ std::vector<std::string> StoredPictures(const std::string& folder) {
 }
 
 TEST_F(BrowserMainJobTest, TheMainJobDownloadsTheSiteIntoAGalleryAndTellsWhereItIs) {
-    if (!HasPlay()) {
-        GTEST_SKIP() << "the toolbar has no Play button";
-    }
     const RunC run = Browser({server_.GetUrl("/")});
     ASSERT_EQ(run.code, 0) << run.err << run.out;
     EXPECT_EQ(run.err, "");
@@ -450,9 +441,6 @@ TEST_F(BrowserMainJobTest, TheMainJobDownloadsTheSiteIntoAGalleryAndTellsWhereIt
 }
 
 TEST_F(BrowserMainJobTest, APresetNamedOnTheCommandLineIsChosenInTheSettingsDialog) {
-    if (!HasPlay()) {
-        GTEST_SKIP() << "the toolbar has no Play button";
-    }
     const RunC run = Browser({"--preset", "No Leaves", server_.GetUrl("/")});
     ASSERT_EQ(run.code, 0) << run.err << run.out;
     EXPECT_EQ(
@@ -463,9 +451,6 @@ TEST_F(BrowserMainJobTest, APresetNamedOnTheCommandLineIsChosenInTheSettingsDial
 }
 
 TEST_F(BrowserMainJobTest, ADownloadThatDoesNotStartEndsWithOne) {
-    if (!HasPlay()) {
-        GTEST_SKIP() << "the toolbar has no Play button";
-    }
     const struct {
         std::vector<std::string> arguments;
         const char* error;
@@ -484,9 +469,6 @@ TEST_F(BrowserMainJobTest, ADownloadThatDoesNotStartEndsWithOne) {
 }
 
 TEST_F(BrowserMainJobTest, TheGalleryViewStepsThroughTheNewGalleryAndPrintsIt) {
-    if (!HasPlay()) {
-        GTEST_SKIP() << "the toolbar has no Play button";
-    }
     ASSERT_EQ(Browser({server_.GetUrl("/")}).code, 0);
     // The first gallery's first file from the toolbar, then the keyboard: two files on, one
     // back; the view page shows the second file.
@@ -508,9 +490,6 @@ TEST_F(BrowserMainJobTest, TheGalleryViewStepsThroughTheNewGalleryAndPrintsIt) {
 }
 
 TEST_F(BrowserMainJobTest, ADownloadThatStoresNoFileEndsWithOne) {
-    if (!HasPlay()) {
-        GTEST_SKIP() << "the toolbar has no Play button";
-    }
     server_.SetResponse("/broken.htm",
                         test_support::HttpTestResponseC::Ok(
                             "<html><body><a href=\"/pictures/gone.bmp\">Gone</a></body></html>"));
