@@ -50,6 +50,7 @@
 #include "platform/ui/user_input.h"
 #include "platform/ui/virtual_keys.h"
 #include "platform/ui/window.h"
+#include "tests/controller/plugin_browser.h"
 #include "tests/controller/dialog_input.h"
 #include "tests/engine/http_crawl_fixture.h"
 #include "tests/host/plugin_folder.h"
@@ -59,7 +60,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using browser_test::IsComplete;
 using browser_test::PumpUntil;
 using controller::DlgDownloadSettingsC;
 using platform::ComPtrC;
@@ -92,11 +92,7 @@ public:
         : browser_(platform::WebBrowserC::Create()) {
         windows_.layoutIds = kCommandIds;
         context_ = std::make_unique<BandContextC>(&windows_, pluginFolder);
-        context_->SetBrowser(browser_.Get());
-        platform::WindowHandle frame = nullptr;
-        browser_->GetWindow(&frame);
-        context_->SetFrame(frame);
-        loaded_ = context_->CreateToolBand(nullptr, nullptr, nullptr) != nullptr;
+        loaded_ = plugin_test::BuildToolBand(context_.get(), browser_.Get()) != nullptr;
     }
     ~OtherWindowC() {
         context_->Unload();
@@ -108,8 +104,7 @@ public:
     bool IsLoaded() const { return loaded_; }
     platform::WebBrowserC* GetBrowser() const { return browser_.Get(); }
     CommandI* Bound(const std::string& id) const {
-        const auto at = std::find(kCommandIds.begin(), kCommandIds.end(), id);
-        return windows_.bound.at(at - kCommandIds.begin());
+        return plugin_test::BoundCommand(windows_, id);
     }
 
 private:
@@ -190,38 +185,23 @@ protected:
 
     void LoadPlugin() {
         context_ = std::make_unique<BandContextC>(&windows_, plugins_.Folder());
-        context_->SetBrowser(browser_.Get());
-        platform::WindowHandle frame = nullptr;
-        browser_->GetWindow(&frame);
-        context_->SetFrame(frame);
-        ASSERT_NE(context_->CreateToolBand(nullptr, nullptr, nullptr), nullptr);
+        ASSERT_NE(plugin_test::BuildToolBand(context_.get(), browser_.Get()), nullptr);
         // Job threads may still tell the library's gallery listeners something while the
         // program ends: the library stays loaded.
         ASSERT_NE(dlopen(plugin_.c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr);
     }
 
     void Load(const std::string& address) {
-        ASSERT_EQ(browser_->Navigate2(address, 0, {}), platform::S_OK);
-        Settle();
+        ASSERT_TRUE(plugin_test::Navigate(browser_.Get(), address)) << address;
     }
 
-    void Settle() {
-        EXPECT_TRUE(PumpUntil([&] { return IsComplete(browser_.Get()); }));
-        browser_test::PumpPending();
-    }
+    void Settle() { EXPECT_TRUE(plugin_test::Settle(browser_.Get())); }
 
-    CommandI* Bound(const std::string& id) const {
-        const auto at = std::find(kCommandIds.begin(), kCommandIds.end(), id);
-        return windows_.bound.at(at - kCommandIds.begin());
-    }
+    CommandI* Bound(const std::string& id) const { return plugin_test::BoundCommand(windows_, id); }
 
     std::string PlayText() const { return Bound("Download.Play")->GetText().Str(); }
 
-    std::string Location() const {
-        std::string address;
-        browser_->GetLocationURL(&address);
-        return address;
-    }
+    std::string Location() const { return plugin_test::LocationOf(browser_.Get()); }
 
     // The Download Settings dialog, answered with Download or Cancel.
     void ExpectSettings(bool download) {
@@ -1140,9 +1120,7 @@ TEST_F(DownloadControllerTest, EightDownloadsTurnPlayOffInIdleWindowsButNotInASl
     EXPECT_EQ(otherPlay->GetText().Str(), "Stop Slideshow");
     EXPECT_TRUE(otherPlay->IsSensitive());
     // Once it has left the view it is idle: nothing more can start there.
-    ASSERT_EQ(other.GetBrowser()->Navigate2(browser_test::FixtureAddress("plain.htm"), 0, {}),
-              platform::S_OK);
-    EXPECT_TRUE(PumpUntil([&] { return IsComplete(other.GetBrowser()); }));
+    ASSERT_TRUE(plugin_test::Navigate(other.GetBrowser(), browser_test::FixtureAddress("plain.htm")));
     EXPECT_EQ(otherPlay->GetText().Str(), "Download");
     EXPECT_FALSE(otherPlay->IsSensitive());
 }

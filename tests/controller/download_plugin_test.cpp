@@ -28,6 +28,7 @@
 #include "platform/ui/scripted_ui_agent.h"
 #include "platform/ui/user_input.h"
 #include "platform/ui/window.h"
+#include "tests/controller/plugin_browser.h"
 #include "tests/host/plugin_folder.h"
 #include "tests/host/test_toolbar.h"
 #include "tests/platform/browser/browser_test_support.h"
@@ -88,17 +89,12 @@ protected:
     // Loads the plug-in the way the band does.
     void LoadPlugin() {
         context_ = std::make_unique<BandContextC>(&windows_, plugins_.Folder());
-        context_->SetBrowser(browser_.Get());
-        platform::WindowHandle frame = nullptr;
-        browser_->GetWindow(&frame);
-        context_->SetFrame(frame);
-        ASSERT_NE(context_->CreateToolBand(nullptr, nullptr, nullptr), nullptr);
+        ASSERT_NE(plugin_test::BuildToolBand(context_.get(), browser_.Get()), nullptr);
         ASSERT_EQ(context_->GetPluginPaths(), std::vector<std::string>{plugin_});
     }
 
     ComPtrC<platform::BrowserDocumentC> Load(const std::string& address) {
-        EXPECT_EQ(browser_->Navigate2(address, 0, {}), platform::S_OK);
-        EXPECT_TRUE(PumpUntil([&] { return IsComplete(browser_.Get()); }));
+        EXPECT_TRUE(plugin_test::Navigate(browser_.Get(), address)) << address;
         return Document(browser_.Get());
     }
 

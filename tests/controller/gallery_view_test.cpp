@@ -32,6 +32,7 @@
 #include "platform/ui/dialog_items.h"
 #include "platform/ui/dialog_messages.h"
 #include "platform/ui/scripted_ui_agent.h"
+#include "tests/controller/plugin_browser.h"
 #include "tests/controller/dialog_input.h"
 #include "tests/host/plugin_folder.h"
 #include "tests/host/test_toolbar.h"
@@ -40,7 +41,6 @@
 namespace {
 
 using browser_test::FixtureAddress;
-using browser_test::IsComplete;
 using browser_test::PumpUntil;
 using controller::DlgConfirmDeleteC;
 using controller::DlgEditGalleryC;
@@ -110,11 +110,7 @@ protected:
     // Loads the plug-in the way the band does.
     void LoadPlugin() {
         context_ = std::make_unique<BandContextC>(&windows_, plugins_.Folder());
-        context_->SetBrowser(browser_.Get());
-        platform::WindowHandle frame = nullptr;
-        browser_->GetWindow(&frame);
-        context_->SetFrame(frame);
-        ASSERT_NE(context_->CreateToolBand(nullptr, nullptr, nullptr), nullptr);
+        ASSERT_NE(plugin_test::BuildToolBand(context_.get(), browser_.Get()), nullptr);
         // The library's list of gallery listeners lives as long as the process, for the job
         // threads that may still tell it something while the process ends: the library stays
         // loaded for the rest of the program, so that the list stays reachable.
@@ -122,19 +118,12 @@ protected:
     }
 
     void Load(const std::string& address) {
-        EXPECT_EQ(browser_->Navigate2(address, 0, {}), platform::S_OK);
-        Settle();
+        EXPECT_TRUE(plugin_test::Navigate(browser_.Get(), address)) << address;
     }
 
-    void Settle() {
-        EXPECT_TRUE(PumpUntil([&] { return IsComplete(browser_.Get()); }));
-        browser_test::PumpPending();
-    }
+    void Settle() { EXPECT_TRUE(plugin_test::Settle(browser_.Get())); }
 
-    CommandI* Bound(const std::string& id) const {
-        const auto at = std::find(kCommandIds.begin(), kCommandIds.end(), id);
-        return windows_.bound.at(at - kCommandIds.begin());
-    }
+    CommandI* Bound(const std::string& id) const { return plugin_test::BoundCommand(windows_, id); }
 
     // A press on the toolbar's button.
     void Press(const std::string& id) {

@@ -31,6 +31,7 @@
 #include "platform/ui/virtual_keys.h"
 #include "platform/ui/window.h"
 #include "platform/ui/window_print.h"
+#include "tests/controller/plugin_browser.h"
 #include "tests/controller/dialog_input.h"
 #include "tests/controller/recording_ui_agent.h"
 #include "tests/galleries/index_test_support.h"
@@ -77,12 +78,8 @@ public:
     // Loads the plug-ins the way the band does, into the real toolbar.
     void LoadPlugin() {
         context_ = std::make_unique<ShippedLayoutContextC>(GetToolBarWindows(), pluginFolder_);
-        context_->SetBrowser(Browser());
-        platform::WindowHandle frame = nullptr;
-        Browser()->GetWindow(&frame);
-        context_->SetFrame(frame);
         const platform::WindowHandle window =
-            context_->CreateToolBand(reflection_, nullptr, nullptr);
+            plugin_test::BuildToolBand(context_.get(), Browser(), reflection_);
         ASSERT_NE(window, nullptr);
         platform::MoveWindow(window, {0, 0, 1600, 26});
         platform::PumpPendingMessages();
@@ -103,15 +100,9 @@ public:
     platform::WindowHandle Reflection() const { return reflection_; }
 
     void Load(const std::string& address) {
-        ASSERT_EQ(Browser()->Navigate2(address, 0, {}), platform::S_OK);
-        ASSERT_TRUE(PumpUntil([&] { return IsComplete(Browser()); }));
-        browser_test::PumpPending();
+        ASSERT_TRUE(plugin_test::Navigate(Browser(), address)) << address;
     }
-    std::string Location() const {
-        std::string address;
-        Browser()->GetLocationURL(&address);
-        return address;
-    }
+    std::string Location() const { return plugin_test::LocationOf(Browser()); }
     ComPtrC<platform::BrowserDocumentC> Page() const {
         ComPtrC<platform::BrowserDocumentC> page;
         Browser()->GetDocument(&page);
