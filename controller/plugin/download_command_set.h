@@ -141,6 +141,9 @@ public:
     void GoNextFile();
     void GoPreviousGallery();
     void GoNextGallery();
+    // Stops the slideshow and shows the next (previous) gallery, or the current one first when
+    // no view page is shown; in a gallery folder, the folder of the next (previous) gallery.
+    void StepGallery(bool forward);
     void GoFirstGallery();
     void GoLastGallery();
     // The gallery combo box's choice, "Gallery: " and the gallery's name.

@@ -82,34 +82,31 @@ void DownloadCommandSetC::GoNextFile() {
 }
 
 void DownloadCommandSetC::GoPreviousGallery() {
-    StopSlideshowFirst();
-    pictureView_->DeletePictureCopies();
-    RefreshGalleryList(false);
-    if (galleryFolderShown_) {
-        navigator_->PreviousGallery(false);
-        NavigateToGalleryFolder();
-    } else if (!galleryPageShown_ && navigator_->GetFile() != nullptr) {
-        ShowGalleryView();  // the current gallery first, without stepping
-    } else if (navigator_->PreviousGallery(false)) {
-        ShowGalleryView();
-    }
+    StepGallery(false);
     UpdateCommands(true);
 }
 
 void DownloadCommandSetC::GoNextGallery() {
+    StepGallery(true);
+    noPromptGallery_.clear();
+    UpdateCommands(true);
+}
+
+void DownloadCommandSetC::StepGallery(bool forward) {
     StopSlideshowFirst();
     pictureView_->DeletePictureCopies();
     RefreshGalleryList(false);
+    const auto step = [&] {
+        return forward ? navigator_->NextGallery(false) : navigator_->PreviousGallery(false);
+    };
     if (galleryFolderShown_) {
-        navigator_->NextGallery(false);
+        step();
         NavigateToGalleryFolder();
     } else if (!galleryPageShown_ && navigator_->GetFile() != nullptr) {
-        ShowGalleryView();
-    } else if (navigator_->NextGallery(false)) {
+        ShowGalleryView();  // the current gallery first, without stepping
+    } else if (step()) {
         ShowGalleryView();
     }
-    noPromptGallery_.clear();
-    UpdateCommands(true);
 }
 
 void DownloadCommandSetC::GoFirstGallery() {
