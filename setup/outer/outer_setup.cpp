@@ -23,7 +23,7 @@ void ShowToolbarInBrowser() {
 }
 
 std::unique_ptr<platform::ProcessC> OpenPostInstallPage() {
-    return StartRegisteredBrowser({GetPostInstallPage()});
+    return StartRegisteredBrowser({kShowPageOption, GetPostInstallPage()});
 }
 
 }  // namespace

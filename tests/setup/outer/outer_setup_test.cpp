@@ -49,7 +49,7 @@ TEST(RunOuterSetupTest, ShowsTheToolbarAndOpensThePageOnlyWhenInstalled) {
         // The user refused the administrator prompt, say: no Uninstall key.
         {"not installed", false, true, loopbackPage, false, "inner\n"},
         {"installed", true, true, loopbackPage, true,
-         "inner\n" + bar + "browser " + loopbackPage + "\n"},
+         "inner\n" + bar + "browser --quit-after-load " + loopbackPage + "\n"},
         {"no registered browser", true, false, loopbackPage, false, "inner\n"},
     };
     for (const Case& c : cases) {

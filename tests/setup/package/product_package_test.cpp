@@ -100,13 +100,15 @@ TEST(ProductPackageTest, InstallsFromTheOuterSetupAndUninstallsThroughItsUninsta
     test_support::ScratchDirC dir;
     const std::string folder = dir.File("product's folder");
     test_support::ScopedEnvC installDir("FETCHMERE_INSTALL_DIR", folder);
-    // The pages the browser program opens, on this machine only; the post-install page closes
-    // its window once it has loaded.
+    // The pages the browser program opens, on this machine only. The post-install page is only
+    // shown, never downloaded: its picture is not fetched.
     test_support::HttpTestServerC server;
     ASSERT_TRUE(server.Start());
-    server.SetResponse("/downloadinst.htm",
-                       test_support::HttpTestResponseC::Ok(
-                           "<html><body onload=\"window.close()\">Installed</body></html>"));
+    server.SetResponse(
+        "/downloadinst.htm",
+        test_support::HttpTestResponseC::Ok(
+            "<html><body>Installed <a href=\"thanks.jpg\">thanks</a></body></html>"));
+    server.SetResponse("/thanks.jpg", test_support::HttpTestResponseC::Ok("picture", "image/jpeg"));
     server.SetResponse("/page.htm", test_support::HttpTestResponseC::Ok(
                                         "<html><head><title>Loopback</title></head>"
                                         "<body><a href=\"a.jpg\">a</a></body></html>"));
@@ -135,6 +137,7 @@ TEST(ProductPackageTest, InstallsFromTheOuterSetupAndUninstallsThroughItsUninsta
     EXPECT_EQ(RegReadString(HKEY_LOCAL_MACHINE, setup::kBrowserPathKey, ""), folder + "/browser");
     EXPECT_TRUE(server.WaitForRequests(1, 60000));
     EXPECT_TRUE(HasRequestFor(server, "/downloadinst.htm"));
+    EXPECT_FALSE(HasRequestFor(server, "/thanks.jpg"));
     EXPECT_EQ(RegReadDword(HKEY_CURRENT_USER, kShownBarsKey, setup::kBandClassId), 1u);
 
     // The installed browser program shows a page with the toolbar and the plug-in's commands.
