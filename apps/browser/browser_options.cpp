@@ -63,6 +63,10 @@ bool ParseBrowserOptions(const std::vector<std::string>& arguments, BrowserOptio
         } else if (argument == "--quit-after-load") {
             options->quitAfterLoad = true;
             options->open = true;
+        } else if (argument == "--wait-for-download") {
+            options->waitForDownload = true;
+            options->quitAfterLoad = true;
+            options->open = true;
         } else if (argument == "--print-toolbar") {
             options->printToolbar = true;
         } else if (argument == "--print-page") {
@@ -148,16 +152,21 @@ const char* GetBrowserUsage() {
            "       browser --open [options] ADDRESS\n"
            "       browser --show-browser-bar CLASSID [options] [ADDRESS]\n"
            "Opens ADDRESS (an http:, file: or res: address, or the path of a file) in a browser\n"
-           "window with the registered toolbars. Without --open or --quit-after-load it runs\n"
-           "the main job: it presses Play (Download.Play), accepts the Download Settings dialog,\n"
-           "prints the download's progress (files stored, links waiting, bytes, rate; redrawn\n"
-           "in place on a terminal, one line per second otherwise) and, when the download has\n"
-           "ended, the gallery's folder and its description file, and ends.\n"
+           "window with the registered toolbars. Without --open, --quit-after-load or\n"
+           "--wait-for-download it runs the main job: it presses Play (Download.Play), accepts\n"
+           "the Download Settings dialog, prints the download's progress (files stored, links\n"
+           "waiting, bytes, rate; redrawn in place on a terminal, one line per second\n"
+           "otherwise) and, when the download has ended, the gallery's folder and its\n"
+           "description file, and ends.\n"
            "\n"
            "options:\n"
            "  --open             only open the page; the program ends when the window closes\n"
            "  --quit-after-load  only open the page, and close the window once it has loaded\n"
            "                     and the commands asked for are pressed\n"
+           "  --wait-for-download\n"
+           "                     only open the page, wait until a download that the page\n"
+           "                     starts runs (e.g. a description file's recorded download)\n"
+           "                     and follow it as the main job does, then close the window\n"
            "  --preset NAME      choose the option preset NAME in the Download Settings dialog\n"
            "                     before accepting it\n"
            "  --press ID         press the toolbar command ID (e.g. Download.About) as a click\n"
@@ -193,8 +202,8 @@ const char* GetBrowserUsage() {
            "\n"
            "exit codes: 0 done (the page loaded, the download ended), 1 the page did not\n"
            "load, a command could not be pressed, a dialog could not be answered as asked, or\n"
-           "Play started no download, or the download was stopped or stored no file, 2 a bad\n"
-           "command line\n";
+           "Play (or the page, with --wait-for-download) started no download, or the download\n"
+           "was stopped or stored no file, 2 a bad command line\n";
 }
 
 bool MakeBrowserAddress(const std::string& given, std::string* address) {

@@ -30,6 +30,9 @@ struct BrowserOptionsC {
     bool open = false;
     bool printWindow = false;    // --print-window
     bool quitAfterLoad = false;  // --quit-after-load
+    // --wait-for-download: only open the page, wait for a download that the page starts and
+    // follow it as the main job does, then close the window.
+    bool waitForDownload = false;
     bool printToolbar = false;   // --print-toolbar
     bool printPage = false;      // --print-page
     bool printManager = false;   // --print-manager

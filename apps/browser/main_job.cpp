@@ -40,6 +40,19 @@ bool PrintManager(const WindowReachC& window, DialogAnswersC& agent, const StepT
     return true;
 }
 
+// Waits until a download of the process has started; false when none started in time.
+bool WaitForDownload(DownloadWatchC& watch, const StepTimingC& timing) {
+    DownloadSnapshotC snapshot;
+    for (uint32_t waited = 0; !watch.Read(&snapshot) || snapshot.jobsStarted == 0;
+         waited += timing.pollMs) {
+        if (waited >= timing.windowWaitMs) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(timing.pollMs));
+    }
+    return true;
+}
+
 bool PrintShownPage(const WindowReachC& window, const StepTimingC& timing) {
     if (!WaitForPage(window, timing)) {
         return false;
@@ -62,15 +75,19 @@ int DriveWindow(const WindowReachC& window, const BrowserOptionsC& options, Dial
         }
     }
     // Every download of this run is followed, also one that the page started as it loaded;
-    // what the steps started shows once the page shown has loaded.
+    // what the steps started shows once the page shown has loaded. A download that the page
+    // is to start may come only after the pages that it leads the browser through.
     DownloadWatchC watch;
     DownloadSnapshotC started;
     const bool playPressed =
         std::find(options.steps.begin(), options.steps.end(),
                   BrowserStepC{BrowserStepC::Kind::kPress, kPlayCommand}) != options.steps.end();
-    if (done && WaitForPage(window, timing) && watch.Read(&started) && started.jobsStarted > 0) {
+    const bool downloadExpected = playPressed || options.waitForDownload;
+    if (done && WaitForPage(window, timing) &&
+        (options.waitForDownload ? WaitForDownload(watch, timing)
+                                 : watch.Read(&started) && started.jobsStarted > 0)) {
         done = FollowDownloads(watch, timing.pollMs);
-    } else if (done && playPressed) {
+    } else if (done && downloadExpected) {
         std::fprintf(stderr, "browser: no download started\n");
         done = false;
     }

@@ -10,6 +10,7 @@
 class DialogAnswersC;
 
 // Gives the exit code: 0 done, 1 a step could not be taken, a dialog could not be answered as
-// asked, Play started no download, or the download was stopped or stored no file.
+// asked, Play (or the page, with --wait-for-download) started no download, or the download was
+// stopped or stored no file.
 int DriveWindow(const WindowReachC& window, const BrowserOptionsC& options, DialogAnswersC& agent,
                 StepTimingC timing = {});

@@ -5,14 +5,29 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "platform/inet/http_errors.h"
+#include "platform/inet/http_hosts.h"
 
 namespace platform {
 
 uint32_t ResolveHttpEndpoint(const HttpEndpointC& endpoint,
                              std::vector<HttpSocketAddressC>* addresses) {
+    const std::optional<HttpHostsC> hosts = HttpHostsC::ReadSetting();
+    if (hosts) {
+        HttpSocketAddressC listed;
+        switch (hosts->Find(endpoint, &listed)) {
+            case HttpHostsC::Route::kListed:
+                addresses->assign(1, listed);
+                return kHttpOk;
+            case HttpHostsC::Route::kRefused:
+                return kHttpNameNotResolved;
+            case HttpHostsC::Route::kResolver:
+                break;
+        }
+    }
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
@@ -30,7 +45,10 @@ uint32_t ResolveHttpEndpoint(const HttpEndpointC& endpoint,
         HttpSocketAddressC address;
         std::memcpy(&address.address, entry->ai_addr, entry->ai_addrlen);
         address.length = entry->ai_addrlen;
-        addresses->push_back(address);
+        // Under the hosts setting, what the resolver gives for "localhost" stays on this machine.
+        if (!hosts || HttpHostsC::IsLoopback(address)) {
+            addresses->push_back(address);
+        }
     }
     freeaddrinfo(list);
     return addresses->empty() ? kHttpNameNotResolved : kHttpOk;

@@ -15,8 +15,8 @@ struct HttpSocketAddressC {
     socklen_t length = 0;
 };
 
-// The addresses of the endpoint, in the resolver's order. kHttpOk or kHttpNameNotResolved.
-// Blocks while the resolver works.
+// The addresses of the endpoint, in the resolver's order, as the hosts setting allows
+// (http_hosts.h). kHttpOk or kHttpNameNotResolved. Blocks while the resolver works.
 uint32_t ResolveHttpEndpoint(const HttpEndpointC& endpoint,
                              std::vector<HttpSocketAddressC>* addresses);
 

@@ -4,9 +4,12 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 #include <utility>
 #include <vector>
+
+#include "platform/inet/http_hosts.h"
 
 extern char** environ;
 
@@ -67,6 +70,12 @@ bool SealEnvironment() {
         }
         setenv(name, folder.c_str(), 1);
     }
+    // An empty hosts file: names resolve to nothing, only loopback addresses are reached.
+    const std::string hosts = pattern + "/hosts";
+    if (!std::ofstream(hosts)) {
+        return false;
+    }
+    setenv(platform::kHttpHostsVariable, hosts.c_str(), 1);
     return true;
 }
 

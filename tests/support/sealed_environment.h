@@ -1,9 +1,11 @@
 // The environment every test program runs in. Before any test runs, the program's environment
 // is replaced by one of its own: a fresh folder (made under the build tree, removed when the
-// program ends) holds the home folder, the XDG folders, the temporary folder and the
-// machine-wide registry folder, and of what the caller set only the search path and the
-// settings of the test framework and the sanitizers are kept. So no test reads or writes a
-// real user's files or settings, and no two test programs share a registry file. Child
+// program ends) holds the home folder, the XDG folders, the temporary folder, the
+// machine-wide registry folder and an empty hosts file (FETCHMERE_HOSTS), and of what the
+// caller set only the search path and the settings of the test framework and the sanitizers
+// are kept. So no test reads or writes a real user's files or settings, no two test programs
+// share a registry file, and no test reaches past this machine's loopback addresses: a test
+// that needs a web site by its name lists it in a hosts file of its own (hosts_file.h). Child
 // processes that a test starts inherit this environment.
 #pragma once
 

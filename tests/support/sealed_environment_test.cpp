@@ -22,6 +22,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The hosts setting, which the test environment points at an empty file of its own.
+constexpr char kHostsVariable[] = "FETCHMERE_HOSTS";
+
 // The variables the test environment sets, each to a folder of its own.
 const std::set<std::string> kOwnFolders = {
     "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "TMPDIR", "FETCHMERE_MACHINE_DIR",
@@ -39,11 +42,19 @@ TEST(SealedEnvironmentTest, HoldsOnlyFoldersOfItsOwnAndTheKeptSettings) {
             seen.insert(name);
             EXPECT_EQ(value.rfind(root + "/", 0), 0u) << text;
             EXPECT_TRUE(fs::is_directory(value)) << text;
+        } else if (name == kHostsVariable) {
+            // An empty hosts file of its own: no name leads off this machine.
+            seen.insert(name);
+            EXPECT_EQ(value.rfind(root + "/", 0), 0u) << text;
+            EXPECT_TRUE(fs::is_regular_file(value)) << text;
+            EXPECT_EQ(test_support::ReadFile(value), "") << text;
         } else {
             EXPECT_TRUE(test_support::IsKeptFromCaller(name)) << text;
         }
     }
-    EXPECT_EQ(seen, kOwnFolders);
+    std::set<std::string> expected = kOwnFolders;
+    expected.insert(kHostsVariable);
+    EXPECT_EQ(seen, expected);
 }
 
 // The test above, run by a program whose caller set every variable the system reads (and one
@@ -62,6 +73,7 @@ TEST(SealedEnvironmentTest, VariablesOfTheCallerNeverReachATest) {
         "FETCHMERE_PROTECTED_MODE=1",
         "FETCHMERE_OS_VERSION=9x",
         "http_proxy=caller:8080",
+        "FETCHMERE_HOSTS=/home/caller/hosts",
         "CALLERS_OWN=set by the caller",
     };
     for (const char* kept : {"PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {

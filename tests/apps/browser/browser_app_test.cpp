@@ -19,6 +19,7 @@
 #include "platform/registry/scoped_key.h"
 #include "platform/shell/process.h"
 #include "tests/support/http_test_server.h"
+#include "tests/support/maker_site.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/scratch_dir.h"
 
@@ -497,6 +498,50 @@ TEST_F(BrowserMainJobTest, ADownloadThatStoresNoFileEndsWithOne) {
     EXPECT_EQ(run.code, 1) << run.out;
     EXPECT_EQ(run.err, "browser: the download stored no file\n");
     EXPECT_NE(Field(run.out, "gallery"), "") << run.out;
+}
+
+// ---- Description files opened in the browser ----
+// The maker's site on loopback in place of the web (tests/support/maker_site.h): the style sheet
+// of a description file leads the browser to the maker's page, which the toolbar takes over.
+
+// A recorded download of `startPage` into the gallery "Shells", as a description file holds it.
+std::string RecordedDownload(const std::string& startPage) {
+    return "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n"
+           "<?xml-stylesheet href=\"http://www.tervik.com/missingtoolbar.xsl\" "
+           "type=\"text/xsl\"?>\r\n"
+           "<gallery xmlns=\"http://www.tervik.com/fetchmere/gdf\" name=\"Shells\" "
+           "type=\"download\">\r\n"
+           "<download startpage=\"" +
+           startPage +
+           "\">\r\n<options>\r\n<sameserver>yes</sameserver>\r\n<depth>5</depth>\r\n"
+           "<filetypes>bmp</filetypes>\r\n<required>shells</required>\r\n</options>\r\n"
+           "</download>\r\n</gallery>\r\n";
+}
+
+TEST_F(BrowserMainJobTest, ADescriptionFileOpenedInTheBrowserStartsItsRecordedDownloadAgain) {
+    test_support::MakerSiteC maker;
+    ASSERT_TRUE(maker.Start());
+    const std::string description =
+        scratch_.Write("shared/shells.xml", RecordedDownload(server_.GetUrl("/shells.htm")));
+
+    // The download goes into the description's gallery, not one the user chooses first.
+    SetString(platform::HKEY_CURRENT_USER,
+              "Software\\Tervik\\Fetchmere for Microsoft Internet Explorer", "SelectGallery", "0");
+
+    const RunC run = Browser({"--wait-for-download", description});
+    ASSERT_EQ(run.code, 0) << run.err << run.out;
+    EXPECT_EQ(run.err, "");
+    // The recorded gallery and options: only the addresses that name the album.
+    const std::string folder = Field(run.out, "gallery");
+    EXPECT_EQ(std::filesystem::path(folder).filename(), "Shells") << run.out;
+    EXPECT_EQ(StoredPictures(folder), (std::vector<std::string>{"shells-1.bmp", "shells-2.bmp",
+                                                                "shells-3.bmp", "shells-4.bmp"}))
+        << run.out;
+    // The browser asked the maker's site for the style sheet by the site's name.
+    const std::vector<test_support::HttpTestRequestC> requests = maker.GetServer().GetRequests();
+    ASSERT_FALSE(requests.empty());
+    EXPECT_EQ(requests[0].path, "/missingtoolbar.xsl");
+    EXPECT_EQ(requests[0].FindHeader("Host"), "www.tervik.com");
 }
 
 }  // namespace

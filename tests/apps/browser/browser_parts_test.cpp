@@ -28,10 +28,12 @@ TEST(BrowserOptionsTest, AnAddressAloneIsTheMainJobAndTheOpeningOptionsKeepThePa
     EXPECT_EQ(options.answers[0].button, "OK");
     EXPECT_EQ(options.answers[0].choice, "");
 
-    for (const char* only : {"--open", "--quit-after-load"}) {
+    for (const char* only : {"--open", "--quit-after-load", "--wait-for-download"}) {
         SCOPED_TRACE(only);
         ASSERT_TRUE(ParseBrowserOptions({only, "page.htm"}, &options, &error)) << error;
         EXPECT_TRUE(options.open);
+        EXPECT_EQ(options.quitAfterLoad, std::string(only) != "--open");
+        EXPECT_EQ(options.waitForDownload, std::string(only) == "--wait-for-download");
         EXPECT_TRUE(options.steps.empty());
         EXPECT_TRUE(options.answers.empty());
     }
@@ -101,9 +103,10 @@ TEST(BrowserOptionsTest, BadCommandLinesAreRefusedWithTheirReason) {
 TEST(BrowserOptionsTest, TheUsageNamesEveryOption) {
     const std::string usage = GetBrowserUsage();
     for (const char* option :
-         {"--open", "--quit-after-load", "--preset NAME", "--press ID", "--answer CAPTION=BUTTON",
-          "--key KEYS", "--fill NAME=VALUE", "--click NAME", "--print-window", "--print-toolbar",
-          "--print-page", "--print-manager", "--show-browser-bar CLASSID", "--help"}) {
+         {"--open", "--quit-after-load", "--wait-for-download", "--preset NAME", "--press ID",
+          "--answer CAPTION=BUTTON", "--key KEYS", "--fill NAME=VALUE", "--click NAME",
+          "--print-window", "--print-toolbar", "--print-page", "--print-manager",
+          "--show-browser-bar CLASSID", "--help"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
 }
