@@ -42,12 +42,13 @@ platform::ModuleHandle OwnModule() {
 }
 
 // The global mutex for the length of a handler, taken while the thread's messages are handled.
-class PumpingLockC {
+class FM_SCOPED_CAPABILITY PumpingLockC {
 public:
-    explicit PumpingLockC(DownloadManagerC* manager) : manager_(manager) {
+    explicit PumpingLockC(DownloadManagerC* manager) FM_ACQUIRE(manager->GetMutex())
+        : manager_(manager) {
         manager_->LockPumping();
     }
-    ~PumpingLockC() { manager_->Unlock(); }
+    ~PumpingLockC() FM_RELEASE() { manager_->Unlock(); }
     PumpingLockC(const PumpingLockC&) = delete;
     PumpingLockC& operator=(const PumpingLockC&) = delete;
 
@@ -213,6 +214,7 @@ void DlgDownloadManagerC::EnableButton(int index, bool enable) {
 }
 
 void DlgDownloadManagerC::Poll(bool pauseShown) {
+    manager_->AssertHeld();
     DownloadModelC& model = manager_->GetModel();
     const uint32_t now = platform::GetTickCount();
     if (now - lastPurgeCheck_ >= kPurgeCheckMs) {

@@ -8,12 +8,12 @@
 #include <memory>
 #include <string>
 
+#include "manager/download_manager.h"
 #include "manager/downloads_grid.h"
 #include "manager/files_grid.h"
 #include "manager/pending_grid.h"
 #include "platform/ui/dialog.h"
 
-class DownloadManagerC;
 class UserRootKeyC;
 
 class DlgDownloadManagerC final : public platform::DialogC {
@@ -38,13 +38,13 @@ public:
     void RestoreTab();
     // Makes the window topmost or not, and stores the choice.
     void SetAlwaysOnTop(bool on, bool store);
-    // One pass of the window thread with the global mutex held; `pauseShown` when this pass made
-    // a reached pause shown.
+    // One pass of the window thread with the global mutex held (the manager's poll runs it, or a
+    // handler of this window); `pauseShown` when this pass made a reached pause shown.
     void Poll(bool pauseShown);
     void SelectTab(int tab);
     int GetSelectedTab() const { return tab_; }
-    void UpdateButtons();
-    void RefreshStatistics();
+    void UpdateButtons() FM_REQUIRES(manager_->GetMutex());
+    void RefreshStatistics() FM_REQUIRES(manager_->GetMutex());
     // Writes the four option texts, clamped, when they changed, and applies them.
     void SaveOptions();
 
@@ -69,19 +69,19 @@ private:
     // The edit's number (0 for none) clamped into its up-down's range, shown and taken.
     void ClampEdit(uint32_t editId);
     void Layout(int32_t width, int32_t height);
-    void RefreshGrids();
+    void RefreshGrids() FM_REQUIRES(manager_->GetMutex());
     void OnButton(uint32_t id);
-    void OnDownloadsButton(int index);
-    void OnFilesButton(int index);
-    void OnPendingButton(int index);
-    void StopAll();
-    void ClearDownloads(bool all);
-    void ClearFiles(bool all);
-    void GoToFile(int32_t id);
-    void RetryFile(int32_t id);
+    void OnDownloadsButton(int index) FM_REQUIRES(manager_->GetMutex());
+    void OnFilesButton(int index) FM_REQUIRES(manager_->GetMutex());
+    void OnPendingButton(int index) FM_REQUIRES(manager_->GetMutex());
+    void StopAll() FM_REQUIRES(manager_->GetMutex());
+    void ClearDownloads(bool all) FM_REQUIRES(manager_->GetMutex());
+    void ClearFiles(bool all) FM_REQUIRES(manager_->GetMutex());
+    void GoToFile(int32_t id) FM_REQUIRES(manager_->GetMutex());
+    void RetryFile(int32_t id) FM_REQUIRES(manager_->GetMutex());
     // Asks the jobs to act on the selected items on their own threads.
-    void DeletePending();
-    void StopFiles();
+    void DeletePending() FM_REQUIRES(manager_->GetMutex());
+    void StopFiles() FM_REQUIRES(manager_->GetMutex());
     void SetButton(int index, const char* text);
     void EnableButton(int index, bool enable);
 

@@ -55,7 +55,7 @@ bool DownloadJobC::Start(const StartJobParamsC& params) {
     if (params.galleryStore != nullptr) {
         store_ = params.galleryStore;
     } else {
-        ownedStore_ = CreateGalleryStore(manager_->GetBrokerPolicyId().c_str());
+        ownedStore_ = CreateGalleryStore(GetManager()->GetBrokerPolicyId().c_str());
         if (!ownedStore_ || !ownedStore_->SetRootFolder(params.rootFolder)) {
             LogLine("Job start      : no gallery location %s", params.rootFolder.c_str());
             return false;
@@ -173,8 +173,11 @@ void DownloadJobC::Launch() {
 void DownloadJobC::Run() {
     std::unique_ptr<HtmlParserI> parser = CreateHtmlParser();
     if (parser && parser->Init()) {
-        crawler_ =
-            CreateCrawler(manager_ != nullptr ? manager_->GetBrokerPolicyId().c_str() : nullptr);
+        JobManagerC* manager = GetManager();
+        std::unique_ptr<CrawlerC> crawler =
+            CreateCrawler(manager != nullptr ? manager->GetBrokerPolicyId().c_str() : nullptr);
+        TimedMutexLockC lock(jobMutex_);
+        crawler_ = std::move(crawler);
     }
     if (crawler_ && crawler_->Init(parser.get())) {
         {
@@ -199,7 +202,7 @@ void DownloadJobC::Run() {
         LogLine("Job start      : the crawl could not be made");
     }
     // Finished only once everything is told: a job that is no longer active tells nothing more.
-    std::lock_guard lock(jobMutex_);
+    TimedMutexLockC lock(jobMutex_);
     crawler_.reset();
     tree_.reset();
     parser.reset();
@@ -241,7 +244,7 @@ std::string DownloadJobC::GetRootFolder() {
 }
 
 void DownloadJobC::ApplyConnectionSettings() {
-    std::lock_guard lock(jobMutex_);
+    TimedMutexLockC lock(jobMutex_);
     if (!crawler_ || state_.load() != JobState::kRunning) {
         return;
     }
@@ -251,17 +254,22 @@ void DownloadJobC::ApplyConnectionSettings() {
 }
 
 void DownloadJobC::Disconnect() {
-    while (!jobMutex_.try_lock_for(std::chrono::milliseconds(10))) {
+    while (!jobMutex_.TryLockFor(std::chrono::milliseconds(10))) {
         while (platform::DispatchNextMessage() == platform::PumpResult::kDispatched) {
         }
     }
     manager_ = nullptr;
-    jobMutex_.unlock();
+    jobMutex_.Unlock();
+}
+
+JobManagerC* DownloadJobC::GetManager() {
+    TimedMutexLockC lock(jobMutex_);
+    return manager_;
 }
 
 void DownloadJobC::Tell(void (JobObserverI::*event)(DownloadJobC*, DownloadItemI*),
                         DownloadItemC* item) {
-    std::lock_guard lock(jobMutex_);
+    TimedMutexLockC lock(jobMutex_);
     if (manager_ != nullptr) {
         manager_->Broadcast([&](JobObserverI* observer) { (observer->*event)(this, item); });
     }
@@ -363,7 +371,7 @@ void DownloadJobC::OnItemProgress(DownloadItemC* item) {
 void DownloadJobC::HandOverConnections() {
     int32_t active = 0;
     {
-        std::lock_guard lock(jobMutex_);
+        TimedMutexLockC lock(jobMutex_);
         if (manager_ == nullptr || !crawler_) {
             return;
         }
@@ -379,13 +387,7 @@ void DownloadJobC::HandOverConnections() {
         }
         active = items->GetCount();
     }
-    // The manager stays while this job runs: it waits for its jobs before it goes.
-    JobManagerC* manager = nullptr;
-    {
-        std::lock_guard lock(jobMutex_);
-        manager = manager_;
-    }
-    if (manager != nullptr) {
+    if (JobManagerC* manager = GetManager()) {
         manager->Broadcast(
             [&](JobObserverI* observer) { observer->ReleaseConnections(this, active); });
     }

@@ -7,7 +7,6 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -17,6 +16,7 @@
 #include "engine/crawl/crawl_options.h"
 #include "manager/job_observer.h"
 #include "manager/start_job_params.h"
+#include "manager/timed_mutex.h"
 #include "platform/base/event.h"
 #include "platform/base/mutex.h"
 #include "platform/base/thread.h"
@@ -79,7 +79,7 @@ public:
     // The gallery location of the job's store.
     std::string GetRootFolder();
     // Reads the connection settings again and hands them to the running crawl.
-    void ApplyConnectionSettings();
+    void ApplyConnectionSettings() FM_EXCLUDES(jobMutex_);
     // Any thread: asks the job to act on its item of that id. The job acts on the crawl's own
     // thread at its next transfer start or progress event, or while it lends its connections to
     // a pause; a link taken out of the queue is never fetched (had its transfer started, the
@@ -89,7 +89,7 @@ public:
     void ActOnRequests();
     // Waits for the job mutex, handling the calling thread's messages, and cuts the link to the
     // manager: nothing more is told.
-    void Disconnect();
+    void Disconnect() FM_EXCLUDES(jobMutex_);
 
     // DownloadJobI
     GalleryC* GetGallery() override { return target_; }
@@ -114,16 +114,20 @@ private:
     // The gallery a start downloads into when no description named it: chosen in the Download
     // To Gallery dialog, named by the request, else made from `address`.
     GalleryC* ChooseGallery(const StartJobParamsC& params, const std::string& address);
-    void Run();
+    void Run() FM_EXCLUDES(jobMutex_);
     void RunStop();
     // Tells every observer, under the job mutex, while the job is connected.
-    void Tell(void (JobObserverI::*event)(DownloadJobC*, DownloadItemI*), DownloadItemC* item);
-    void HandOverConnections();
+    void Tell(void (JobObserverI::*event)(DownloadJobC*, DownloadItemI*), DownloadItemC* item)
+        FM_EXCLUDES(jobMutex_);
+    void HandOverConnections() FM_EXCLUDES(jobMutex_);
+    // The job's manager now, read under the job mutex; none once disconnected. The manager
+    // stays while the job runs: it waits for its jobs before it goes.
+    JobManagerC* GetManager() FM_EXCLUDES(jobMutex_);
     // The crawl's items that a request may name, from buffered or downloading until they end.
     void TrackItem(DownloadItemC* item, bool live);
 
-    std::recursive_timed_mutex jobMutex_;
-    JobManagerC* manager_;  // guarded by jobMutex_; none once disconnected
+    TimedMutexC jobMutex_;
+    JobManagerC* manager_ FM_GUARDED_BY(jobMutex_);  // none once disconnected
     platform::WindowHandle dialogParent_ = nullptr;
     platform::MutexC optionsMutex_;
     CrawlOptionsC options_ FM_GUARDED_BY(optionsMutex_);
@@ -131,7 +135,9 @@ private:
     std::unique_ptr<GalleryStoreI> ownedStore_;  // when the request gave none
     GalleryC* target_ = nullptr;
     std::unique_ptr<LinkNodeC> tree_;
-    std::unique_ptr<CrawlerC> crawler_;  // the job thread's while it runs
+    // The job thread's while it runs. Made and dropped under the job mutex, which other threads
+    // hold to reach it; the job thread reads it without.
+    std::unique_ptr<CrawlerC> crawler_;
     std::atomic<JobState> state_{JobState::kCreated};
     std::unique_ptr<platform::EventC> ended_;
     std::unique_ptr<platform::EventC> stopped_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/crawl/crawler.h"
+#include "engine/util/mutex.h"
 #include "engine/util/registry_values.h"
 #include "galleries/reg_timestamp.h"
 #include "manager/connection_settings.h"
@@ -21,12 +22,12 @@ namespace {
 struct ProcessValuesC {
     // The manager and its users. Recursive: making and deleting the manager handles messages,
     // whose handlers may ask for the manager.
-    std::recursive_mutex managerMutex;
-    DownloadManagerC* manager = nullptr;
-    int users = 0;
-    std::mutex valuesMutex;
-    std::string modulePath;
-    std::string registryKey;
+    MutexC managerMutex;
+    DownloadManagerC* manager FM_GUARDED_BY(managerMutex) = nullptr;
+    int users FM_GUARDED_BY(managerMutex) = 0;
+    platform::MutexC valuesMutex;
+    std::string modulePath FM_GUARDED_BY(valuesMutex);
+    std::string registryKey FM_GUARDED_BY(valuesMutex);
 };
 
 // An object of the library, not of the heap: the plug-in library that holds it is unloaded when
@@ -75,7 +76,7 @@ DownloadManagerC::~DownloadManagerC() {
             pauseState_ = PauseState::kPausedShown;
             [[fallthrough]];
         case PauseState::kPausedShown: {
-            std::lock_guard lock(globalMutex_);
+            TimedMutexLockC lock(globalMutex_);
             Resume();
             break;
         }
@@ -89,7 +90,7 @@ DownloadManagerC::~DownloadManagerC() {
     // The observers go without the global mutex: their job managers wait for their jobs.
     std::map<JobManagerI*, std::unique_ptr<DownloadModelObserverC>> left;
     {
-        std::lock_guard lock(globalMutex_);
+        TimedMutexLockC lock(globalMutex_);
         left.swap(observers_);
         for (const auto& entry : left) {
             model_.FinishOwnerRecords(entry.second.get());
@@ -105,7 +106,7 @@ DownloadManagerC::~DownloadManagerC() {
 
 void DownloadManagerC::ChangeModel(const std::function<void(DownloadModelC&)>& change,
                                    bool markChanged) {
-    std::lock_guard lock(globalMutex_);
+    TimedMutexLockC lock(globalMutex_);
     change(model_);
     if (markChanged) {
         changed_ = true;
@@ -113,13 +114,13 @@ void DownloadManagerC::ChangeModel(const std::function<void(DownloadModelC&)>& c
 }
 
 void DownloadManagerC::LockPumping() {
-    while (!globalMutex_.try_lock_for(std::chrono::milliseconds(timing_.pollMs))) {
+    while (!globalMutex_.TryLockFor(std::chrono::milliseconds(timing_.pollMs))) {
         DispatchWaiting();
     }
 }
 
 void DownloadManagerC::Attach(JobManagerI* jobManager) {
-    std::lock_guard lock(globalMutex_);
+    TimedMutexLockC lock(globalMutex_);
     if (jobManager != nullptr && observers_.count(jobManager) == 0) {
         observers_[jobManager] = std::make_unique<DownloadModelObserverC>(this, jobManager);
     }
@@ -128,7 +129,7 @@ void DownloadManagerC::Attach(JobManagerI* jobManager) {
 void DownloadManagerC::Detach(JobManagerI* jobManager) {
     std::unique_ptr<DownloadModelObserverC> observer;
     {
-        std::lock_guard lock(globalMutex_);
+        TimedMutexLockC lock(globalMutex_);
         if (pauseState_.load() == PauseState::kPausedShown) {
             Resume();
         }
@@ -172,7 +173,7 @@ void DownloadManagerC::ApplyCount(int32_t count) {
 void DownloadManagerC::ApplyConnectionSettings() {
     std::vector<DownloadJobC*> running;
     {
-        std::lock_guard lock(globalMutex_);
+        TimedMutexLockC lock(globalMutex_);
         running = model_.GetRunningJobs();
     }
     // Each job takes its own mutex: never inside the global mutex.
@@ -209,14 +210,14 @@ void DownloadManagerC::RunPause() {
             if (taken > 0) {
                 semaphore_->Release(taken);
             }
-            std::lock_guard lock(globalMutex_);
+            TimedMutexLockC lock(globalMutex_);
             pauseState_ = PauseState::kRunning;
             model_.SetRecordsRunning();
             changed_ = true;
             return;
         }
         ++taken;
-        std::lock_guard lock(globalMutex_);
+        TimedMutexLockC lock(globalMutex_);
         model_.SetRecordsPausing();  // records that appeared meanwhile
     }
     pauseState_ = PauseState::kPausedReached;
@@ -273,7 +274,7 @@ void DownloadManagerC::LendConnections(DownloadJobC* job, int32_t count) {
         }
         // Stopped while paused: the stopped transfers give their own units back, so the resume
         // keeps back what this job cannot take any more.
-        std::lock_guard lock(globalMutex_);
+        TimedMutexLockC lock(globalMutex_);
         if (pauseState_.load() != PauseState::kRunning) {
             owedUnits_ += count - back;
             return;
@@ -316,9 +317,9 @@ void DownloadManagerC::RunWindowThread() {
         if (platform::MsgWaitForObjects(objects, timing_.pollMs) == 0) {
             break;
         }
-        if (globalMutex_.try_lock_for(std::chrono::milliseconds(timing_.pollMs))) {
+        if (globalMutex_.TryLockFor(std::chrono::milliseconds(timing_.pollMs))) {
             Poll();
-            globalMutex_.unlock();
+            globalMutex_.Unlock();
         }
     }
     window_ = nullptr;
@@ -339,14 +340,12 @@ void DownloadManagerC::Poll() {
 }
 
 void DownloadManagerC::StopAllJobs() {
-    std::lock_guard lock(globalMutex_);
     for (const auto& entry : observers_) {
         entry.first->StopAll(false);
     }
 }
 
 void DownloadManagerC::RequestItemAction(int32_t itemId, ItemActionC action) {
-    std::lock_guard lock(globalMutex_);
     for (DownloadJobC* job : model_.GetLiveJobs()) {
         job->RequestItemAction(itemId, action);
     }
@@ -361,7 +360,7 @@ void DownloadManagerC::ResetStatistics() {
 
 void CreateDownloadManager(const char* name, DownloadManagerTimingC timing) {
     ProcessValuesC& process = Process();
-    std::lock_guard lock(process.managerMutex);
+    MutexLockC lock(process.managerMutex);
     if (process.users++ == 0) {
         process.manager = new DownloadManagerC(name != nullptr ? name : "", timing);
     }
@@ -369,7 +368,7 @@ void CreateDownloadManager(const char* name, DownloadManagerTimingC timing) {
 
 void ReleaseDownloadManager() {
     ProcessValuesC& process = Process();
-    std::lock_guard lock(process.managerMutex);
+    MutexLockC lock(process.managerMutex);
     if (process.users == 0 || --process.users > 0) {
         return;
     }
@@ -379,13 +378,13 @@ void ReleaseDownloadManager() {
 
 DownloadManagerC* GetDownloadManager() {
     ProcessValuesC& process = Process();
-    std::lock_guard lock(process.managerMutex);
+    MutexLockC lock(process.managerMutex);
     return process.manager;
 }
 
 void SetDownloadManagerModulePath(const std::string& path) {
     ProcessValuesC& process = Process();
-    std::lock_guard lock(process.valuesMutex);
+    platform::MutexLockC lock(process.valuesMutex);
     if (process.modulePath.empty()) {
         process.modulePath = path;
     }
@@ -393,7 +392,7 @@ void SetDownloadManagerModulePath(const std::string& path) {
 
 void SetDownloadManagerRegistryKey(const std::string& keyPath) {
     ProcessValuesC& process = Process();
-    std::lock_guard lock(process.valuesMutex);
+    platform::MutexLockC lock(process.valuesMutex);
     if (process.registryKey.empty()) {
         process.registryKey = keyPath;
     }
@@ -401,13 +400,13 @@ void SetDownloadManagerRegistryKey(const std::string& keyPath) {
 
 std::string GetDownloadManagerModulePath() {
     ProcessValuesC& process = Process();
-    std::lock_guard lock(process.valuesMutex);
+    platform::MutexLockC lock(process.valuesMutex);
     return process.modulePath;
 }
 
 std::string GetDownloadManagerRegistryKey() {
     ProcessValuesC& process = Process();
-    std::lock_guard lock(process.valuesMutex);
+    platform::MutexLockC lock(process.valuesMutex);
     return process.registryKey;
 }
 

@@ -10,11 +10,11 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "manager/download_job.h"
 #include "manager/download_model.h"
+#include "manager/timed_mutex.h"
 #include "platform/base/event.h"
 #include "platform/base/mutex.h"
 #include "platform/base/semaphore.h"
@@ -51,44 +51,49 @@ public:
 
     // Changes the model under the global mutex (waited for without handling messages) and marks
     // it changed unless told otherwise.
-    void ChangeModel(const std::function<void(DownloadModelC&)>& change, bool markChanged = true);
+    void ChangeModel(const std::function<void(DownloadModelC&)>& change, bool markChanged = true)
+        FM_EXCLUDES(globalMutex_);
     // The global mutex, taken in steps of the poll interval while the calling thread's messages
     // are handled between them.
-    void LockPumping();
-    void Unlock() { globalMutex_.unlock(); }
-    DownloadModelC& GetModel() { return model_; }  // under the global mutex
+    void LockPumping() FM_ACQUIRE(globalMutex_);
+    void Unlock() FM_RELEASE(globalMutex_) { globalMutex_.Unlock(); }
+    TimedMutexC& GetMutex() FM_RETURN_CAPABILITY(globalMutex_) { return globalMutex_; }
+    // Tells the analysis that the calling thread holds the global mutex where it cannot see so
+    // (a callback that the manager runs under it).
+    void AssertHeld() const FM_ASSERT_CAPABILITY(globalMutex_) {}
+    DownloadModelC& GetModel() FM_REQUIRES(globalMutex_) { return model_; }
     bool TakeChanged() { return changed_.exchange(false); }
     void MarkChanged() { changed_ = true; }
 
     void CountJob(int32_t delta) { jobsInProgress_ += delta; }
     int32_t GetJobsInProgress() const { return jobsInProgress_.load(); }
 
-    void Attach(JobManagerI* jobManager);
-    void Detach(JobManagerI* jobManager);
+    void Attach(JobManagerI* jobManager) FM_EXCLUDES(globalMutex_);
+    void Detach(JobManagerI* jobManager) FM_EXCLUDES(globalMutex_);
     JobManagerI* GetRetryJobManager() const { return retryJobManager_; }
     // Under the global mutex: every attached job manager stops its jobs without waiting.
-    void StopAllJobs();
+    void StopAllJobs() FM_REQUIRES(globalMutex_);
     // Under the global mutex: the job that has the item acts on it on its own thread.
-    void RequestItemAction(int32_t itemId, ItemActionC action);
+    void RequestItemAction(int32_t itemId, ItemActionC action) FM_REQUIRES(globalMutex_);
 
     // Units in circulation: above the number now, the difference is released; below it, units
     // are taken one at a time. While a pause is on, the change waits for the resume.
-    void SetConnectionCount(int32_t count);
+    void SetConnectionCount(int32_t count) FM_EXCLUDES(countMutex_);
     int32_t GetConnectionsInCirculation() const { return inCirculation_.load(); }
     // Every running job takes the connection settings again, then "ConnectionsTotal" of the
     // product key (when above 0) becomes the number in circulation.
-    void ApplyConnectionSettings();
+    void ApplyConnectionSettings() FM_EXCLUDES(globalMutex_);
     platform::SemaphoreC* GetSemaphore() { return semaphore_.get(); }
 
     // Under the global mutex. Pause starts collecting every unit in circulation; Resume (only
     // from a shown pause) gives them back.
     bool IsPauseAllowed() const { return pauseState_.load() != PauseState::kPausing; }
-    bool Pause();
-    bool Resume();
+    bool Pause() FM_REQUIRES(globalMutex_);
+    bool Resume() FM_REQUIRES(globalMutex_);
     PauseState GetPauseState() const { return pauseState_.load(); }
     // A job's active transfers lend their units to a collecting pause and wait, on the job's
     // thread, until the pause ends or the job is stopped.
-    void LendConnections(DownloadJobC* job, int32_t count);
+    void LendConnections(DownloadJobC* job, int32_t count) FM_EXCLUDES(globalMutex_);
 
     // The window thread: started once, it makes the Download Manager window and its loop
     // handles messages and polls the model; a later call shows the window again.
@@ -97,22 +102,23 @@ public:
     platform::WindowHandle GetWindow() const { return window_.load(); }
     // One poll of the window thread, under the global mutex: a reached pause is shown and the
     // window brought up to date.
-    void Poll();
+    void Poll() FM_REQUIRES(globalMutex_);
 
     // Zeroes every counter but links in buffer.
-    void ResetStatistics();
+    void ResetStatistics() FM_EXCLUDES(globalMutex_);
 
 private:
-    void RunPause();
+    void RunPause() FM_EXCLUDES(globalMutex_);
     void RunWindowThread();
-    void ApplyCount(int32_t count);
+    void ApplyCount(int32_t count) FM_REQUIRES(countMutex_);
     // Ends a pause that is still collecting, giving back what the pause thread took.
-    void CancelPause();
+    void CancelPause() FM_EXCLUDES(globalMutex_);
 
     DownloadManagerTimingC timing_;
-    std::recursive_timed_mutex globalMutex_;
-    DownloadModelC model_;
-    std::map<JobManagerI*, std::unique_ptr<DownloadModelObserverC>> observers_;  // global mutex
+    TimedMutexC globalMutex_;
+    DownloadModelC model_ FM_GUARDED_BY(globalMutex_);
+    std::map<JobManagerI*, std::unique_ptr<DownloadModelObserverC>> observers_
+        FM_GUARDED_BY(globalMutex_);
     std::atomic<bool> changed_{false};
     std::atomic<int32_t> jobsInProgress_{0};
     std::unique_ptr<platform::SemaphoreC> semaphore_;
@@ -121,7 +127,7 @@ private:
     platform::MutexC countMutex_;  // connection-count changes
     // A count saved during a pause, applied at resume.
     int32_t pendingCount_ FM_GUARDED_BY(countMutex_) = 0;
-    int32_t owedUnits_ = 0;  // lent by jobs stopped during a pause (global mutex)
+    int32_t owedUnits_ FM_GUARDED_BY(globalMutex_) = 0;  // lent by jobs stopped during a pause
     std::unique_ptr<platform::ThreadC> pauseThread_;
     std::unique_ptr<platform::EventC> pauseCancel_;
     JobManagerI* retryJobManager_ = nullptr;

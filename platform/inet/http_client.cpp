@@ -1,7 +1,6 @@
 #include "platform/inet/http_client.h"
 
 #include <charconv>
-#include <mutex>
 
 #include "platform/base/thread_info.h"
 #include "platform/inet/http_endpoint.h"
@@ -45,7 +44,7 @@ void HttpClientSessionC::Close() {
 std::unique_ptr<HttpClientConnectionC> HttpClientSessionC::Connect(std::string_view host,
                                                                    uint16_t port) {
     std::optional<HttpEndpointC> endpoint = ParseHttpEndpoint(host, port);
-    std::lock_guard lock(core_->GetMutex());
+    MutexLockC lock(core_->GetMutex());
     if (!endpoint || core_->IsClosed()) {
         return nullptr;
     }
@@ -64,7 +63,7 @@ HttpClientConnectionC::~HttpClientConnectionC() {
 }
 
 void HttpClientConnectionC::Close() {
-    std::unique_lock lock(core_->session->GetMutex());
+    MutexLockC lock(core_->session->GetMutex());
     if (core_->closed) {
         return;
     }
@@ -79,7 +78,7 @@ std::unique_ptr<HttpClientRequestC> HttpClientConnectionC::OpenRequest(HttpMetho
                                                                        uint32_t flags,
                                                                        uintptr_t context) {
     std::string target;
-    std::lock_guard lock(core_->session->GetMutex());
+    MutexLockC lock(core_->session->GetMutex());
     if (core_->closed || core_->session->IsClosed() || !MakeRequestTarget(object, &target)) {
         return nullptr;
     }
@@ -97,7 +96,8 @@ HttpClientRequestC::~HttpClientRequestC() {
 }
 
 void HttpClientRequestC::Close() {
-    std::unique_lock lock(session_->GetMutex());
+    MutexLockC lock(session_->GetMutex());
+    core_->AssertSessionHeld();  // the request is one of this session's
     core_->Cancel();
     session_->CancelRequests(
         lock, [this](const HttpRequestCoreC& request) { return &request == core_.get(); });
@@ -105,7 +105,8 @@ void HttpClientRequestC::Close() {
 
 template <typename Operation>
 uint32_t HttpClientRequestC::RunOnCore(Operation operation) {
-    std::lock_guard lock(session_->GetMutex());
+    MutexLockC lock(session_->GetMutex());
+    core_->AssertSessionHeld();  // the request is one of this session's
     const uint32_t result = operation(*core_, GetTickCount());
     if (core_->IsUsable()) {
         session_->Activate(core_);
@@ -114,43 +115,57 @@ uint32_t HttpClientRequestC::RunOnCore(Operation operation) {
 }
 
 uint32_t HttpClientRequestC::AddHeaders(std::string_view line, HttpHeaderMode mode) {
-    std::lock_guard lock(session_->GetMutex());
+    MutexLockC lock(session_->GetMutex());
+    core_->AssertSessionHeld();  // the request is one of this session's
     return core_->AddHeader(line, mode);
 }
 
 uint32_t HttpClientRequestC::SendRequest(uint32_t bodyLength) {
-    return RunOnCore(
-        [&](HttpRequestCoreC& core, uint32_t now) { return core.Send(bodyLength, now); });
+    return RunOnCore([&](HttpRequestCoreC& core, uint32_t now) {
+        core.AssertSessionHeld();
+        return core.Send(bodyLength, now);
+    });
 }
 
 uint32_t HttpClientRequestC::WriteBody(const void* data, size_t size, uint32_t* written) {
-    return RunOnCore(
-        [&](HttpRequestCoreC& core, uint32_t) { return core.Write(data, size, written); });
+    return RunOnCore([&](HttpRequestCoreC& core, uint32_t) {
+        core.AssertSessionHeld();
+        return core.Write(data, size, written);
+    });
 }
 
 uint32_t HttpClientRequestC::EndRequest() {
-    return RunOnCore([](HttpRequestCoreC& core, uint32_t now) { return core.End(now); });
+    return RunOnCore([](HttpRequestCoreC& core, uint32_t now) {
+        core.AssertSessionHeld();
+        return core.End(now);
+    });
 }
 
 uint32_t HttpClientRequestC::QueryDataAvailable(uint32_t* count) {
-    return RunOnCore(
-        [&](HttpRequestCoreC& core, uint32_t now) { return core.QueryAvailable(now, count); });
+    return RunOnCore([&](HttpRequestCoreC& core, uint32_t now) {
+        core.AssertSessionHeld();
+        return core.QueryAvailable(now, count);
+    });
 }
 
 uint32_t HttpClientRequestC::ReadData(void* buffer, size_t size, uint32_t* read) {
-    return RunOnCore(
-        [&](HttpRequestCoreC& core, uint32_t now) { return core.Read(buffer, size, now, read); });
+    return RunOnCore([&](HttpRequestCoreC& core, uint32_t now) {
+        core.AssertSessionHeld();
+        return core.Read(buffer, size, now, read);
+    });
 }
 
 void HttpClientRequestC::SetReceiveTimeout(uint32_t timeoutMs) {
     RunOnCore([&](HttpRequestCoreC& core, uint32_t) {
+        core.AssertSessionHeld();
         core.SetReceiveTimeout(timeoutMs);
         return kHttpOk;
     });
 }
 
 uint32_t HttpClientRequestC::QueryInfo(HttpQuery what, std::string* text) {
-    std::lock_guard lock(session_->GetMutex());
+    MutexLockC lock(session_->GetMutex());
+    core_->AssertSessionHeld();  // the request is one of this session's
     return core_->Query(what, text);
 }
 

@@ -153,6 +153,8 @@ private:
                                 std::shared_ptr<HttpSessionCoreC> session);
 
     // Runs `operation` under the session's lock and hands the request to the session's loop.
+    // The analysis does not follow the lock into `operation`, which says so with
+    // HttpRequestCoreC::AssertSessionHeld.
     template <typename Operation>
     uint32_t RunOnCore(Operation operation);
 

@@ -40,45 +40,55 @@ public:
     // `object` is a request target that HttpClientConnectionC checked and cut at its fragment.
     HttpRequestCoreC(std::shared_ptr<HttpConnectionCoreC> connection, HttpMethod method,
                      std::string object, uint32_t flags, uintptr_t context);
-    ~HttpRequestCoreC();
+    // The last owner lets it go: no other thread can reach it.
+    ~HttpRequestCoreC() FM_NO_THREAD_SAFETY_ANALYSIS;
     HttpRequestCoreC(const HttpRequestCoreC&) = delete;
     HttpRequestCoreC& operator=(const HttpRequestCoreC&) = delete;
 
     // The operations; see HttpClientRequestC.
-    uint32_t AddHeader(std::string_view line, HttpHeaderMode mode);
-    uint32_t Send(uint32_t bodyLength, uint32_t now);
-    uint32_t Write(const void* data, size_t size, uint32_t* written);
-    uint32_t End(uint32_t now);
-    uint32_t QueryAvailable(uint32_t now, uint32_t* count);
-    uint32_t Read(void* buffer, size_t size, uint32_t now, uint32_t* read);
-    uint32_t Query(HttpQuery what, std::string* text) const;
-    void SetReceiveTimeout(uint32_t timeoutMs) { timeoutMs_ = timeoutMs; }
+    uint32_t AddHeader(std::string_view line, HttpHeaderMode mode) FM_REQUIRES(GetMutex());
+    uint32_t Send(uint32_t bodyLength, uint32_t now) FM_REQUIRES(GetMutex());
+    uint32_t Write(const void* data, size_t size, uint32_t* written) FM_REQUIRES(GetMutex());
+    uint32_t End(uint32_t now) FM_REQUIRES(GetMutex());
+    uint32_t QueryAvailable(uint32_t now, uint32_t* count) FM_REQUIRES(GetMutex());
+    uint32_t Read(void* buffer, size_t size, uint32_t now, uint32_t* read) FM_REQUIRES(GetMutex());
+    uint32_t Query(HttpQuery what, std::string* text) const FM_REQUIRES(GetMutex());
+    void SetReceiveTimeout(uint32_t timeoutMs) FM_REQUIRES(GetMutex()) { timeoutMs_ = timeoutMs; }
 
     // Stops all work for good: the handle, its connection or its session was closed.
-    void Cancel();
-    bool IsUsable() const;
+    void Cancel() FM_REQUIRES(GetMutex());
+    bool IsUsable() const FM_REQUIRES(GetMutex());
     bool BelongsTo(const HttpConnectionCoreC& connection) const {
         return connection_.get() == &connection;
     }
     uintptr_t GetContext() const { return context_; }
+    // The lock of the request's session, which guards the request's state.
+    MutexC& GetMutex() const FM_RETURN_CAPABILITY(connection_->session->GetMutex()) {
+        return connection_->session->GetMutex();
+    }
+    // Tells the analysis that the calling thread holds the session's lock where it cannot see
+    // that this is the request's session (the session's loop). Checks nothing at run time.
+    void AssertSessionHeld() const FM_ASSERT_CAPABILITY(connection_->session->GetMutex()) {}
 
     // The network steps of the session's loop.
-    bool NeedsResolve() const { return phase_ == Phase::kResolve; }
+    bool NeedsResolve() const FM_REQUIRES(GetMutex()) { return phase_ == Phase::kResolve; }
     // Before resolving: takes an idle kept-alive socket of the request's route, when the pool
     // has one, and sends on it. False when there was none.
-    bool TakeIdleStream(uint32_t now, HttpStatusEvents* events);
-    HttpEndpointC BeginResolve();  // gives the endpoint to connect to: the proxy or the server
+    bool TakeIdleStream(uint32_t now, HttpStatusEvents* events) FM_REQUIRES(GetMutex());
+    HttpEndpointC BeginResolve()
+        FM_REQUIRES(GetMutex());  // gives the endpoint to connect to: the proxy or the server
     void OnResolved(uint32_t result, const std::vector<HttpSocketAddressC>& addresses, uint32_t now,
-                    HttpStatusEvents* events);
-    int GetPollFd() const { return stream_ ? stream_->GetFd() : -1; }
-    short GetPollEvents() const;
+                    HttpStatusEvents* events) FM_REQUIRES(GetMutex());
+    int GetPollFd() const FM_REQUIRES(GetMutex()) { return stream_ ? stream_->GetFd() : -1; }
+    short GetPollEvents() const FM_REQUIRES(GetMutex());
     // Received bytes wait inside the stream (TLS), where polling the socket cannot see them.
-    bool HasBufferedInput() const;
-    void OnSocketReady(int fd, short revents, uint32_t now, HttpStatusEvents* events);
-    std::optional<uint32_t> GetMsUntilDeadline(uint32_t now) const;
-    void CheckDeadline(uint32_t now, HttpStatusEvents* events);
+    bool HasBufferedInput() const FM_REQUIRES(GetMutex());
+    void OnSocketReady(int fd, short revents, uint32_t now, HttpStatusEvents* events)
+        FM_REQUIRES(GetMutex());
+    std::optional<uint32_t> GetMsUntilDeadline(uint32_t now) const FM_REQUIRES(GetMutex());
+    void CheckDeadline(uint32_t now, HttpStatusEvents* events) FM_REQUIRES(GetMutex());
     // True when the loop has nothing to do for the request any more.
-    bool IsDoneWithNetwork() const;
+    bool IsDoneWithNetwork() const FM_REQUIRES(GetMutex());
 
 private:
     enum class Phase {
@@ -97,76 +107,83 @@ private:
     };
     enum class Operation { kNone, kSend, kEnd, kData };
 
-    std::string GetUrl() const;
-    uint16_t GetDefaultPort() const;  // of the request's scheme
-    std::string MakeHead() const;
-    void ConnectNext(uint32_t now, HttpStatusEvents* events);
-    void OnConnected(uint32_t now, HttpStatusEvents* events);
-    void StartTls(uint32_t now, HttpStatusEvents* events);
-    void Handshake(uint32_t now, HttpStatusEvents* events);
-    void Tunnel(uint32_t now, HttpStatusEvents* events);
-    void StartSending(uint32_t now, HttpStatusEvents* events);
-    void TakeHeads(uint32_t now, HttpStatusEvents* events);
-    void WriteOut(uint32_t now, HttpStatusEvents* events);
-    void ReadIn(uint32_t now, HttpStatusEvents* events);
-    void OnHead(size_t headLength, uint32_t now, HttpStatusEvents* events);
-    bool FollowRedirect(HttpStatusEvents* events);
-    void AcceptBody(std::string_view bytes, HttpStatusEvents* events);
-    void FinishBody(HttpStatusEvents* events);
-    void Fail(uint32_t error, HttpStatusEvents* events);
+    std::string GetUrl() const FM_REQUIRES(GetMutex());
+    uint16_t GetDefaultPort() const FM_REQUIRES(GetMutex());  // of the request's scheme
+    std::string MakeHead() const FM_REQUIRES(GetMutex());
+    void ConnectNext(uint32_t now, HttpStatusEvents* events) FM_REQUIRES(GetMutex());
+    void OnConnected(uint32_t now, HttpStatusEvents* events) FM_REQUIRES(GetMutex());
+    void StartTls(uint32_t now, HttpStatusEvents* events) FM_REQUIRES(GetMutex());
+    void Handshake(uint32_t now, HttpStatusEvents* events) FM_REQUIRES(GetMutex());
+    void Tunnel(uint32_t now, HttpStatusEvents* events) FM_REQUIRES(GetMutex());
+    void StartSending(uint32_t now, HttpStatusEvents* events) FM_REQUIRES(GetMutex());
+    void TakeHeads(uint32_t now, HttpStatusEvents* events) FM_REQUIRES(GetMutex());
+    void WriteOut(uint32_t now, HttpStatusEvents* events) FM_REQUIRES(GetMutex());
+    void ReadIn(uint32_t now, HttpStatusEvents* events) FM_REQUIRES(GetMutex());
+    void OnHead(size_t headLength, uint32_t now, HttpStatusEvents* events) FM_REQUIRES(GetMutex());
+    bool FollowRedirect(HttpStatusEvents* events) FM_REQUIRES(GetMutex());
+    void AcceptBody(std::string_view bytes, HttpStatusEvents* events) FM_REQUIRES(GetMutex());
+    void FinishBody(HttpStatusEvents* events) FM_REQUIRES(GetMutex());
+    void Fail(uint32_t error, HttpStatusEvents* events) FM_REQUIRES(GetMutex());
     // A reused socket that failed before any byte of the response: true when the request goes
     // again on a new socket instead of failing.
-    bool RetryOnNewSocket(uint32_t error);
+    bool RetryOnNewSocket(uint32_t error) FM_REQUIRES(GetMutex());
     // The socket can serve another request: the response ended at its known length and the
     // server keeps the connection.
-    bool CanKeepStream() const;
-    std::string GetRoute() const;
-    void Complete(uint32_t error, HttpStatusEvents* events);
-    void CloseSocket();
-    void StartCacheFile();
-    void DropCacheFile();
+    bool CanKeepStream() const FM_REQUIRES(GetMutex());
+    std::string GetRoute() const FM_REQUIRES(GetMutex());
+    void Complete(uint32_t error, HttpStatusEvents* events) FM_REQUIRES(GetMutex());
+    void CloseSocket() FM_REQUIRES(GetMutex());
+    void StartCacheFile() FM_REQUIRES(GetMutex());
+    void DropCacheFile() FM_REQUIRES(GetMutex());
 
     const std::shared_ptr<HttpConnectionCoreC> connection_;
     const uint32_t flags_;
     const uintptr_t context_;
-    HttpMethod method_;
-    HttpEndpointC endpoint_;  // the server; changes when a redirect is followed
-    bool secure_;             // https; changes when a redirect is followed
-    std::string object_;
-    HttpHeaderListC headers_;
-    uint32_t timeoutMs_ = kHttpDefaultReceiveTimeoutMs;
-    bool closed_ = false;
+    HttpMethod method_ FM_GUARDED_BY(GetMutex());
+    HttpEndpointC endpoint_
+        FM_GUARDED_BY(GetMutex());           // the server; changes when a redirect is followed
+    bool secure_ FM_GUARDED_BY(GetMutex());  // https; changes when a redirect is followed
+    std::string object_ FM_GUARDED_BY(GetMutex());
+    HttpHeaderListC headers_ FM_GUARDED_BY(GetMutex());
+    uint32_t timeoutMs_ FM_GUARDED_BY(GetMutex()) = kHttpDefaultReceiveTimeoutMs;
+    bool closed_ FM_GUARDED_BY(GetMutex()) = false;
 
-    Phase phase_ = Phase::kOpen;
-    Operation pending_ = Operation::kNone;
-    uint32_t waitSince_ = 0;  // when the pending operation began or bytes last moved
-    uint32_t error_ = 0;
-    int redirects_ = 0;
+    Phase phase_ FM_GUARDED_BY(GetMutex()) = Phase::kOpen;
+    Operation pending_ FM_GUARDED_BY(GetMutex()) = Operation::kNone;
+    uint32_t waitSince_ FM_GUARDED_BY(GetMutex()) =
+        0;  // when the pending operation began or bytes last moved
+    uint32_t error_ FM_GUARDED_BY(GetMutex()) = 0;
+    int redirects_ FM_GUARDED_BY(GetMutex()) = 0;
 
-    std::vector<HttpSocketAddressC> addresses_;
-    size_t nextAddress_ = 0;
-    std::unique_ptr<HttpStreamC> stream_;
-    bool reused_ = false;         // the socket came from the pool of idle sockets
-    bool retried_ = false;        // the request went again on a new socket after a reused one
-    bool heardResponse_ = false;  // a byte of the response has arrived on the socket
-    bool overrun_ = false;        // the server sent more than the response
-    int interimHeads_ = 0;        // 1xx responses skipped
+    std::vector<HttpSocketAddressC> addresses_ FM_GUARDED_BY(GetMutex());
+    size_t nextAddress_ FM_GUARDED_BY(GetMutex()) = 0;
+    std::unique_ptr<HttpStreamC> stream_ FM_GUARDED_BY(GetMutex());
+    bool reused_ FM_GUARDED_BY(GetMutex()) =
+        false;  // the socket came from the pool of idle sockets
+    bool retried_ FM_GUARDED_BY(GetMutex()) =
+        false;  // the request went again on a new socket after a reused one
+    bool heardResponse_ FM_GUARDED_BY(GetMutex()) =
+        false;  // a byte of the response has arrived on the socket
+    bool overrun_ FM_GUARDED_BY(GetMutex()) = false;  // the server sent more than the response
+    int interimHeads_ FM_GUARDED_BY(GetMutex()) = 0;  // 1xx responses skipped
 
-    uint32_t announced_ = 0;  // the body length that Send announced
-    bool ended_ = false;      // End was called
-    std::string body_;        // the body written so far (kept to send again after a redirect)
-    std::string out_;         // head and body on their way out
-    size_t headLength_ = 0;
-    size_t sent_ = 0;
+    uint32_t announced_ FM_GUARDED_BY(GetMutex()) = 0;  // the body length that Send announced
+    bool ended_ FM_GUARDED_BY(GetMutex()) = false;      // End was called
+    std::string body_
+        FM_GUARDED_BY(GetMutex());  // the body written so far (kept to send again after a redirect)
+    std::string out_ FM_GUARDED_BY(GetMutex());  // head and body on their way out
+    size_t headLength_ FM_GUARDED_BY(GetMutex()) = 0;
+    size_t sent_ FM_GUARDED_BY(GetMutex()) = 0;
 
-    std::string headIn_;  // the response head while it arrives
-    std::optional<HttpResponseHeadC> head_;
-    std::optional<uint64_t> bodyLeft_;  // body bytes still to come, when the length is known
-    std::string bodyIn_;                // body bytes not yet read by the caller
+    std::string headIn_ FM_GUARDED_BY(GetMutex());  // the response head while it arrives
+    std::optional<HttpResponseHeadC> head_ FM_GUARDED_BY(GetMutex());
+    std::optional<uint64_t> bodyLeft_
+        FM_GUARDED_BY(GetMutex());  // body bytes still to come, when the length is known
+    std::string bodyIn_ FM_GUARDED_BY(GetMutex());  // body bytes not yet read by the caller
 
-    std::string cacheFile_;  // the cache entry's body while it arrives
-    int cacheFd_ = -1;
-    uint64_t cacheBytes_ = 0;  // written to the cache file
+    std::string cacheFile_ FM_GUARDED_BY(GetMutex());  // the cache entry's body while it arrives
+    int cacheFd_ FM_GUARDED_BY(GetMutex()) = -1;
+    uint64_t cacheBytes_ FM_GUARDED_BY(GetMutex()) = 0;  // written to the cache file
 };
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/base/mutex_unlock.h"
 #include "platform/base/thread_info.h"
 #include "platform/inet/http_idle_pool.h"
 #include "platform/inet/http_request_core.h"
@@ -73,12 +74,13 @@ void HttpSessionCoreC::Activate(const std::shared_ptr<HttpRequestCoreC>& request
     Wake();
 }
 
-void HttpSessionCoreC::CancelRequests(std::unique_lock<std::mutex>& lock,
+void HttpSessionCoreC::CancelRequests(MutexLockC& lock,
                                       const std::function<bool(const HttpRequestCoreC&)>& matches) {
     std::erase_if(active_, [&](const auto& request) {
         if (!matches(*request)) {
             return false;
         }
+        request->AssertSessionHeld();
         request->Cancel();
         return true;
     });
@@ -87,52 +89,55 @@ void HttpSessionCoreC::CancelRequests(std::unique_lock<std::mutex>& lock,
 }
 
 void HttpSessionCoreC::WaitForCallbacks(
-    std::unique_lock<std::mutex>& lock,
-    const std::function<bool(const HttpRequestCoreC&)>& matches) {
+    MutexLockC& lock, const std::function<bool(const HttpRequestCoreC&)>& matches) {
     if (std::this_thread::get_id() == loopThread_) {
         return;
     }
-    callbackEnded_.wait(lock, [&] { return inCallback_ == nullptr || !matches(*inCallback_); });
+    while (inCallback_ != nullptr && matches(*inCallback_)) {
+        lock.Wait(callbackEnded_);
+    }
 }
 
 void HttpSessionCoreC::Close() {
-    std::unique_lock lock(mutex_);
+    MutexLockC lock(mutex_);
     if (closed_) {
         return;
     }
     closed_ = true;
     CancelRequests(lock, [](const HttpRequestCoreC&) { return true; });
     const bool onLoopThread = std::this_thread::get_id() == loopThread_;
-    lock.unlock();
+    lock.Unlock();
     if (!onLoopThread) {
         thread_->Join();
     }
 }
 
 void HttpSessionCoreC::Run() {
-    std::unique_lock lock(mutex_);
+    MutexLockC lock(mutex_);
     loopThread_ = std::this_thread::get_id();
     std::vector<PendingStatusC> statuses;
     while (!closed_) {
-        ResolveWaiting(lock, &statuses);
-        Deliver(lock, &statuses);
+        ResolveWaiting(&statuses);
+        Deliver(&statuses);
         if (closed_) {
             break;
         }
-        PollOnce(lock, &statuses);
-        Deliver(lock, &statuses);
+        PollOnce(&statuses);
+        Deliver(&statuses);
     }
 }
 
-void HttpSessionCoreC::ResolveWaiting(std::unique_lock<std::mutex>& lock,
-                                      std::vector<PendingStatusC>* out) {
+void HttpSessionCoreC::ResolveWaiting(std::vector<PendingStatusC>* out) {
     while (!closed_) {
-        auto waiting = std::find_if(active_.begin(), active_.end(),
-                                    [](const auto& request) { return request->NeedsResolve(); });
+        auto waiting = std::find_if(active_.begin(), active_.end(), [](const auto& request) {
+            request->AssertSessionHeld();
+            return request->NeedsResolve();
+        });
         if (waiting == active_.end()) {
             return;
         }
         const std::shared_ptr<HttpRequestCoreC> request = *waiting;
+        request->AssertSessionHeld();
         HttpStatusEvents events;
         if (request->TakeIdleStream(GetTickCount(), &events)) {
             Collect(request, &events, out);
@@ -140,17 +145,19 @@ void HttpSessionCoreC::ResolveWaiting(std::unique_lock<std::mutex>& lock,
         }
         const HttpEndpointC endpoint = request->BeginResolve();
         std::vector<HttpSocketAddressC> addresses;
-        lock.unlock();
-        const uint32_t result = ResolveHttpEndpoint(endpoint, &addresses);
-        lock.lock();
+        uint32_t result = 0;
+        {
+            MutexUnlockC unlocked(mutex_);
+            result = ResolveHttpEndpoint(endpoint, &addresses);
+        }
         request->OnResolved(result, addresses, GetTickCount(), &events);
         Collect(request, &events, out);
     }
 }
 
-void HttpSessionCoreC::PollOnce(std::unique_lock<std::mutex>& lock,
-                                std::vector<PendingStatusC>* out) {
+void HttpSessionCoreC::PollOnce(std::vector<PendingStatusC>* out) {
     std::erase_if(active_, [](const auto& request) {
+        request->AssertSessionHeld();
         return !request->IsUsable() || request->IsDoneWithNetwork();
     });
     std::vector<pollfd> fds{{wakeFd_, POLLIN, 0}};
@@ -160,6 +167,7 @@ void HttpSessionCoreC::PollOnce(std::unique_lock<std::mutex>& lock,
     const std::optional<uint32_t> nextExpiry = HttpIdlePoolC::Get().CloseExpired(now);
     int timeoutMs = nextExpiry ? static_cast<int>(std::min<uint32_t>(*nextExpiry, INT32_MAX)) : -1;
     for (const auto& request : active_) {
+        request->AssertSessionHeld();
         if (const short events = request->GetPollEvents(); events != 0) {
             fds.push_back({request->GetPollFd(), events, 0});
             polled.push_back(request);
@@ -172,9 +180,11 @@ void HttpSessionCoreC::PollOnce(std::unique_lock<std::mutex>& lock,
             timeoutMs = timeoutMs < 0 ? ms : std::min(timeoutMs, ms);
         }
     }
-    lock.unlock();
-    const int ready = poll(fds.data(), fds.size(), timeoutMs);
-    lock.lock();
+    int ready = 0;
+    {
+        MutexUnlockC unlocked(mutex_);
+        ready = poll(fds.data(), fds.size(), timeoutMs);
+    }
     if (ready > 0 && (fds[0].revents & POLLIN) != 0) {
         uint64_t count = 0;
         [[maybe_unused]] const ssize_t got = read(wakeFd_, &count, sizeof count);
@@ -185,6 +195,7 @@ void HttpSessionCoreC::PollOnce(std::unique_lock<std::mutex>& lock,
     HttpStatusEvents events;
     const uint32_t after = GetTickCount();
     for (size_t i = 0; i < polled.size(); ++i) {
+        polled[i]->AssertSessionHeld();
         if (polled[i]->HasBufferedInput()) {
             fds[i + 1].revents |= POLLIN;
         }
@@ -194,22 +205,24 @@ void HttpSessionCoreC::PollOnce(std::unique_lock<std::mutex>& lock,
         }
     }
     for (const auto& request : active_) {
+        request->AssertSessionHeld();
         request->CheckDeadline(after, &events);
         Collect(request, &events, out);
     }
 }
 
-void HttpSessionCoreC::Deliver(std::unique_lock<std::mutex>& lock,
-                               std::vector<PendingStatusC>* statuses) {
+void HttpSessionCoreC::Deliver(std::vector<PendingStatusC>* statuses) {
     for (const PendingStatusC& pending : *statuses) {
+        pending.request->AssertSessionHeld();
         // A handle closed meanwhile hears nothing more.
         if (!callback_ || !pending.request->IsUsable()) {
             continue;
         }
         inCallback_ = pending.request.get();
-        lock.unlock();
-        callback_(pending.request->GetContext(), pending.event.status, pending.event.result);
-        lock.lock();
+        {
+            MutexUnlockC unlocked(mutex_);
+            callback_(pending.request->GetContext(), pending.event.status, pending.event.result);
+        }
         inCallback_ = nullptr;
         callbackEnded_.notify_all();
     }

@@ -11,12 +11,12 @@
 #include <condition_variable>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/base/mutex.h"
 #include "platform/base/thread.h"
 #include "platform/inet/http_endpoint.h"
 #include "platform/inet/http_types.h"
@@ -35,23 +35,24 @@ public:
     HttpSessionCoreC(const HttpSessionCoreC&) = delete;
     HttpSessionCoreC& operator=(const HttpSessionCoreC&) = delete;
 
-    std::mutex& GetMutex() { return mutex_; }
+    MutexC& GetMutex() FM_RETURN_CAPABILITY(mutex_) { return mutex_; }
     const std::string& GetAgent() const { return agent_; }
     const std::optional<HttpEndpointC>& GetProxy() const { return proxy_; }
-    bool IsClosed() const { return closed_; }  // with the lock held
+    bool IsClosed() const FM_REQUIRES(mutex_) { return closed_; }
 
-    // Hands a request that has network work to the loop (with the lock held).
-    void Activate(const std::shared_ptr<HttpRequestCoreC>& request);
+    // Hands a request that has network work to the loop.
+    void Activate(const std::shared_ptr<HttpRequestCoreC>& request) FM_REQUIRES(mutex_);
 
-    // Cancels the requests in flight that `matches` and then waits (with the lock held in
-    // `lock`) until no status callback for a request that matches runs; it does not wait on the
-    // session's own thread, where that callback is the caller.
-    void CancelRequests(std::unique_lock<std::mutex>& lock,
-                        const std::function<bool(const HttpRequestCoreC&)>& matches);
+    // Cancels the requests in flight that `matches` and then waits (letting the lock held in
+    // `lock` go while it waits) until no status callback for a request that matches runs; it
+    // does not wait on the session's own thread, where that callback is the caller.
+    void CancelRequests(MutexLockC& lock,
+                        const std::function<bool(const HttpRequestCoreC&)>& matches)
+        FM_REQUIRES(mutex_);
 
     // Ends the session: cancels every request, stops the thread and waits for it, unless called
     // on that thread (from the callback), when the thread ends once the callback returns.
-    void Close();
+    void Close() FM_EXCLUDES(mutex_);
 
 private:
     struct PendingStatusC;
@@ -59,32 +60,36 @@ private:
     HttpSessionCoreC(std::string agent, std::optional<HttpEndpointC> proxy,
                      HttpStatusCallback callback, int wakeFd);
     void Wake();
-    void WaitForCallbacks(std::unique_lock<std::mutex>& lock,
-                          const std::function<bool(const HttpRequestCoreC&)>& matches);
-    void Run();
-    void ResolveWaiting(std::unique_lock<std::mutex>& lock, std::vector<PendingStatusC>* out);
-    void PollOnce(std::unique_lock<std::mutex>& lock, std::vector<PendingStatusC>* out);
-    void Deliver(std::unique_lock<std::mutex>& lock, std::vector<PendingStatusC>* statuses);
+    void WaitForCallbacks(MutexLockC& lock,
+                          const std::function<bool(const HttpRequestCoreC&)>& matches)
+        FM_REQUIRES(mutex_);
+    void Run() FM_EXCLUDES(mutex_);
+    // The three steps of the loop. Each lets the lock go while it waits (for the resolver, the
+    // poll, the callback) and holds it again when it returns.
+    void ResolveWaiting(std::vector<PendingStatusC>* out) FM_REQUIRES(mutex_);
+    void PollOnce(std::vector<PendingStatusC>* out) FM_REQUIRES(mutex_);
+    void Deliver(std::vector<PendingStatusC>* statuses) FM_REQUIRES(mutex_);
 
     const std::string agent_;
     const std::optional<HttpEndpointC> proxy_;
     const HttpStatusCallback callback_;
     const int wakeFd_;  // an eventfd that ends the loop's poll
 
-    std::mutex mutex_;
+    MutexC mutex_;
     std::condition_variable callbackEnded_;
-    std::vector<std::shared_ptr<HttpRequestCoreC>> active_;
-    const HttpRequestCoreC* inCallback_ = nullptr;  // the request whose callback runs now
-    bool closed_ = false;
-    std::thread::id loopThread_;
-    std::unique_ptr<ThreadC> thread_;
+    std::vector<std::shared_ptr<HttpRequestCoreC>> active_ FM_GUARDED_BY(mutex_);
+    // The request whose callback runs now.
+    const HttpRequestCoreC* inCallback_ FM_GUARDED_BY(mutex_) = nullptr;
+    bool closed_ FM_GUARDED_BY(mutex_) = false;
+    std::thread::id loopThread_ FM_GUARDED_BY(mutex_);
+    std::unique_ptr<ThreadC> thread_;  // set once, by Start
 };
 
 // The shared state of a connection handle.
 struct HttpConnectionCoreC {
     std::shared_ptr<HttpSessionCoreC> session;
     HttpEndpointC endpoint;
-    bool closed = false;  // guarded by the session's lock
+    bool closed FM_GUARDED_BY(session->GetMutex()) = false;
 };
 
 }  // namespace platform

@@ -2,10 +2,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <thread>
 #include <vector>
 
 #include "platform/base/event.h"
+#include "platform/base/mutex.h"
+#include "platform/base/mutex_unlock.h"
 #include "platform/base/recursive_mutex.h"
 #include "platform/base/semaphore.h"
 #include "platform/base/thread.h"
@@ -206,6 +209,37 @@ TEST(RecursiveMutex, WaiterGetsItWhenTheOwnerLetsGo) {
     mutex->Unlock();
     waiter.join();
     EXPECT_TRUE(acquired.load());
+}
+
+TEST(MutexUnlock, LetsTheHeldMutexGoForItsScopeAndTakesItBack) {
+    MutexC mutex;
+    std::condition_variable changed;
+    int value = 0;
+    MutexLockC lock(mutex);
+    {
+        MutexUnlockC unlocked(mutex);
+        // Another thread gets the mutex meanwhile: the join would never end otherwise.
+        std::thread other([&] {
+            MutexLockC otherLock(mutex);
+            value = 1;
+        });
+        other.join();
+    }
+    EXPECT_EQ(value, 1);
+    // Held again: the other thread gets it only while the outer lock waits on the condition.
+    std::atomic<bool> taken{false};
+    std::thread waiter([&] {
+        MutexLockC otherLock(mutex);
+        taken = true;
+        value = 2;
+        changed.notify_all();
+    });
+    EXPECT_FALSE(taken.load());
+    while (value != 2) {
+        lock.Wait(changed);
+    }
+    waiter.join();
+    EXPECT_TRUE(taken.load());
 }
 
 TEST(Thread, IsSignalledOnceItHasEnded) {
