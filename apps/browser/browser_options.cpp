@@ -105,6 +105,13 @@ bool ParseBrowserOptions(const std::vector<std::string>& arguments, BrowserOptio
                 return false;
             }
             options->steps.push_back({BrowserStepC::Kind::kClick, value});
+        } else if (argument == "--context-menu") {
+            std::string element;
+            if (!TakeValue(arguments, &i, &value) || !TakeValue(arguments, &i, &element)) {
+                *error = "--context-menu needs an entry's text and an element's name";
+                return false;
+            }
+            options->steps.push_back({BrowserStepC::Kind::kContextMenu, value, element});
         } else if (argument == "--preset") {
             if (!TakeValue(arguments, &i, &preset)) {
                 *error = "--preset needs a preset's name";
@@ -174,6 +181,12 @@ const char* GetBrowserUsage() {
            "                     text), e.g. a form's submit button; in order with --press.\n"
            "                     A search of the galleries: --press Download.Search\n"
            "                     --fill KeywordsValue=WORDS --click SearchButton --print-page\n"
+           "  --context-menu ENTRY NAME\n"
+           "                     open the context menu of the page's element NAME (as for\n"
+           "                     --click, or a picture's name or id) as a right click would, and\n"
+           "                     choose its entry ENTRY, a context-menu extension of the\n"
+           "                     registry (e.g. \"Save To Gallery\", which downloads the link or\n"
+           "                     picture); in order with --press\n"
            "  --answer CAPTION=BUTTON\n"
            "                     answer the dialog or message box CAPTION by pressing BUTTON\n"
            "                     (OK, Cancel, Yes, No or a button's text); repeatable. Other\n"
