@@ -15,10 +15,10 @@
 namespace {
 
 using browser_process::BrowserMainJobTest;
-
-constexpr char kProductKey[] = "Software\\Tervik\\Fetchmere for Microsoft Internet Explorer";
 using browser_process::RunC;
 using browser_process::StoredPictures;
+
+constexpr char kProductKey[] = "Software\\Tervik\\Fetchmere for Microsoft Internet Explorer";
 
 class BrowserGalleriesTest : public BrowserMainJobTest {
 protected:
@@ -65,27 +65,53 @@ TEST_F(BrowserGalleriesTest, TheSearchPageFindsTheNewGalleryByAKeyword) {
 }
 
 TEST_F(BrowserGalleriesTest, APictureLinkChosenFromTheContextMenuIsStoredIntoAGallery) {
-    server_.SetResponse("/pick.htm", test_support::HttpTestResponseC::Ok(
-                                         "<html><body><p>Stones: <a id=\"big\" "
-                                         "href=\"/pictures/stones-2.bmp\">the second one</a></p>"
-                                         "</body></html>"));
-    // The user chose on the options page to be asked for no gallery: the picture goes into the
+    // The user chose on the options page to be asked for no gallery: the pictures go into the
     // gallery named after the page.
     SetString(platform::HKEY_CURRENT_USER, kProductKey, "SelectGallery", "0");
-    const RunC run =
-        Browser({"--context-menu", "Save To Gallery", "big", server_.GetUrl("/pick.htm")});
-    ASSERT_EQ(run.code, 0) << run.err << run.out;
-    EXPECT_EQ(run.err, "");
-    const std::string folder = Field(run.out, "gallery");
-    const std::string description = Field(run.out, "description file");
-    ASSERT_TRUE(std::filesystem::is_directory(folder)) << run.out;
-    EXPECT_EQ(StoredPictures(folder), std::vector<std::string>{"stones-2.bmp"}) << run.out;
-    EXPECT_EQ(test_support::ReadFile(folder + "/stones-2.bmp"), site_.at("/pictures/stones-2.bmp"));
-    const std::string text = test_support::ReadFile(description);
-    EXPECT_NE(text.find("<file name=\"stones-2.bmp\">"), std::string::npos) << text;
-    EXPECT_NE(text.find("<address>" + server_.GetUrl("/pictures/stones-2.bmp") + "</address>"),
-              std::string::npos)
-        << text;
+    const struct {
+        const char* page;
+        const char* body;
+        const char* element;
+        std::vector<std::string> stored;
+    } cases[] = {
+        // A link to a picture, by its id and by its text.
+        {"/link.htm",
+         "<p>Stones: <a id=\"big\" href=\"/pictures/stones-2.bmp\">the second one</a></p>",
+         "big",
+         {"stones-2.bmp"}},
+        {"/text.htm",
+         "<p>Shells: <a href=\"/pictures/shells-3.bmp\">the third one</a></p>",
+         "the third one",
+         {"shells-3.bmp"}},
+        // A small picture inside a link to a large one: both.
+        {"/thumbnail.htm",
+         "<a href=\"/pictures/leaves-4.bmp\"><img id=\"small\" src=\"/pictures/leaves-1.bmp\" "
+         "width=\"60\" height=\"80\"></a>",
+         "small",
+         {"leaves-1.bmp", "leaves-4.bmp"}},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.page);
+        server_.SetResponse(
+            test.page, test_support::HttpTestResponseC::Ok(std::string("<html><body>") + test.body +
+                                                           "</body></html>"));
+        const RunC run =
+            Browser({"--context-menu", "Save To Gallery", test.element, server_.GetUrl(test.page)});
+        ASSERT_EQ(run.code, 0) << run.err << run.out;
+        EXPECT_EQ(run.err, "");
+        const std::string folder = Field(run.out, "gallery");
+        ASSERT_TRUE(std::filesystem::is_directory(folder)) << run.out;
+        EXPECT_EQ(StoredPictures(folder), test.stored) << run.out;
+        const std::string description = test_support::ReadFile(Field(run.out, "description file"));
+        for (const std::string& name : test.stored) {
+            EXPECT_EQ(test_support::ReadFile(folder + "/" + name), site_.at("/pictures/" + name));
+            const size_t file = description.find("<file name=\"" + name + "\">");
+            EXPECT_NE(file, std::string::npos) << description;
+            EXPECT_EQ(description.find("<address>" + server_.GetUrl("/pictures/" + name), file),
+                      description.find("<address>", file))
+                << description;
+        }
+    }
 }
 
 TEST_F(BrowserGalleriesTest, AContextMenuEntryThatCannotBeChosenEndsWithOne) {
@@ -108,6 +134,11 @@ TEST_F(BrowserGalleriesTest, AContextMenuEntryThatCannotBeChosenEndsWithOne) {
          "none)\n"},
         {"Save To Gallery", "nothing",
          "browser: the page has nothing named \"nothing\" to open a context menu on\n"},
+        // With the options as they ship, the download asks for a gallery, and a user who has
+        // none is to type its name: the dialog cannot be answered from the command line.
+        {"Save To Gallery", "big",
+         "browser: the dialog \"Download To Gallery\" waits for input: its default button is "
+         "off\n"},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.entry + std::string(" on ") + test.element);
