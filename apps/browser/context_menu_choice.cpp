@@ -23,6 +23,7 @@ std::string ListEntries(const std::vector<platform::ContextMenuExtensionC>& offe
 bool ChooseContextMenuEntry(platform::WebBrowserI& browser, const std::string& name,
                             const std::string& entry, std::string* error) {
     PageElementC found;
+    // The entry's page runs for the browser object of the page or frame that holds the element.
     auto* shown = FindPageElement(browser, name, &found)
                       ? dynamic_cast<platform::WebBrowserC*>(found.browser)
                       : nullptr;
