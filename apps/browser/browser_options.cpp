@@ -109,6 +109,13 @@ bool ParseBrowserOptions(const std::vector<std::string>& arguments, BrowserOptio
                 return false;
             }
             options->steps.push_back({BrowserStepC::Kind::kClick, value});
+        } else if (argument == "--context-menu") {
+            std::string element;
+            if (!TakeValue(arguments, &i, &value) || !TakeValue(arguments, &i, &element)) {
+                *error = "--context-menu needs an entry's text and an element's name";
+                return false;
+            }
+            options->steps.push_back({BrowserStepC::Kind::kContextMenu, value, element});
         } else if (argument == "--preset") {
             if (!TakeValue(arguments, &i, &preset)) {
                 *error = "--preset needs a preset's name";
@@ -183,10 +190,17 @@ const char* GetBrowserUsage() {
            "                     text), e.g. a form's submit button; in order with --press.\n"
            "                     A search of the galleries: --press Download.Search\n"
            "                     --fill KeywordsValue=WORDS --click SearchButton --print-page\n"
+           "  --context-menu ENTRY NAME\n"
+           "                     right-click the page's element NAME (as for --click, a\n"
+           "                     picture too) and choose the entry ENTRY that the registry\n"
+           "                     adds to its context menu, e.g. \"Save To Gallery\": the link\n"
+           "                     or picture is downloaded into a gallery, followed as the main\n"
+           "                     job follows its download; in order with --press\n"
            "  --answer CAPTION=BUTTON\n"
            "                     answer the dialog or message box CAPTION by pressing BUTTON\n"
            "                     (OK, Cancel, Yes, No or a button's text); repeatable. Other\n"
-           "                     dialogs take their default button\n"
+           "                     dialogs take their default button; one whose default\n"
+           "                     button is off (it waits for input) is cancelled\n"
            "  --print-window     print the window's tree of windows as text once the page\n"
            "                     has loaded\n"
            "  --print-toolbar    print the toolbar with its buttons and their commands as text,\n"

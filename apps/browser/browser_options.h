@@ -14,11 +14,13 @@ struct DialogAnswerC {
 
 // A person's action on the window, in the order given on the command line.
 struct BrowserStepC {
-    enum class Kind { kPress, kKey, kFill, kClick };
+    enum class Kind { kPress, kKey, kFill, kClick, kContextMenu };
     Kind kind = Kind::kPress;
-    // The command id, the key's name (key_names.h), "NAME=VALUE" of a form field or the name
-    // of what is clicked (page_actions.h).
+    // The command id, the key's name (key_names.h), "NAME=VALUE" of a form field, the name
+    // of what is clicked (page_actions.h) or the text of the context-menu entry chosen.
     std::string value;
+    // For a context-menu entry: the name of the element whose menu is opened (page_actions.h).
+    std::string element = {};
 
     bool operator==(const BrowserStepC&) const = default;
 };
@@ -40,7 +42,7 @@ struct BrowserOptionsC {
     // --show-browser-bar CLASSID: the toolbar of that class is shown (and remembered as shown);
     // without an address an empty page is opened and the window closes once it has loaded.
     std::string showBrowserBar;
-    std::vector<BrowserStepC> steps;     // --press, --key, --fill, --click, in order
+    std::vector<BrowserStepC> steps;     // --press, --key, --fill, --click, --context-menu
     std::vector<DialogAnswerC> answers;  // --answer CAPTION=BUTTON, and --preset
 };
 

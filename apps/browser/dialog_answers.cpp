@@ -103,6 +103,17 @@ void DialogAnswersC::OnModalDialog(platform::WindowHandle dialog) {
     const std::string caption = platform::GetWindowText(dialog);
     const DialogAnswerC* answer = Find(caption);
     if (answer == nullptr) {
+        // A default button that is off waits for a person's input, which never comes here.
+        const intptr_t found = platform::SendMessage(dialog, platform::DM_GETDEFID, 0, 0);
+        const platform::WindowHandle button =
+            ((static_cast<uintptr_t>(found) >> 16) & 0xFFFFu) == platform::DC_HASDEFID
+                ? platform::GetDlgItem(dialog, static_cast<uint32_t>(found & 0xFFFF))
+                : nullptr;
+        if (button != nullptr && !platform::IsWindowEnabled(button)) {
+            Report("the dialog \"" + caption + "\" waits for input: its default button is off");
+            platform::EndDialog(dialog, platform::IDCANCEL);
+            return;
+        }
         fallback_.OnModalDialog(dialog);
         return;
     }

@@ -9,11 +9,6 @@
 
 namespace {
 
-struct FoundC {
-    platform::ComPtrC<platform::BrowserDocumentC> document;
-    platform::HtmlElementC* element = nullptr;
-};
-
 bool Answers(platform::HtmlElementC& element, const std::string& name) {
     if (element.GetName() == name || element.GetId() == name) {
         return true;
@@ -26,16 +21,18 @@ bool Answers(platform::HtmlElementC& element, const std::string& name) {
     return !text.empty() && text == name;
 }
 
-// The first element that answers to the name, in the page, then in its frames.
-bool Find(platform::WebBrowserI& browser, const std::string& name, FoundC* found) {
+}  // namespace
+
+bool FindPageElement(platform::WebBrowserI& browser, const std::string& name, PageElementC* found) {
     platform::ComPtrC<platform::BrowserDocumentC> document;
     if (platform::Failed(browser.GetDocument(&document)) || !document) {
         return false;
     }
     if (platform::HtmlDocumentC* html = document->GetHtmlDocument()) {
-        for (const char* tag : {"input", "select", "textarea", "button", "a"}) {
+        for (const char* tag : {"input", "select", "textarea", "button", "a", "img"}) {
             for (platform::HtmlElementC* element : html->GetElementsByTagName(tag)) {
                 if (Answers(*element, name)) {
+                    found->browser = &browser;
                     found->document = document;
                     found->element = element;
                     return true;
@@ -44,19 +41,17 @@ bool Find(platform::WebBrowserI& browser, const std::string& name, FoundC* found
         }
     }
     for (const auto& frame : document->GetFrameBrowsers()) {
-        if (Find(*frame, name, found)) {
+        if (FindPageElement(*frame, name, found)) {
             return true;
         }
     }
     return false;
 }
 
-}  // namespace
-
 bool FillPageField(platform::WebBrowserI& browser, const std::string& name,
                    const std::string& value, std::string* error) {
-    FoundC found;
-    if (!Find(browser, name, &found)) {
+    PageElementC found;
+    if (!FindPageElement(browser, name, &found)) {
         *error = "the page has no field \"" + name + "\"";
         return false;
     }
@@ -68,8 +63,8 @@ bool FillPageField(platform::WebBrowserI& browser, const std::string& name,
 }
 
 bool ClickPageElement(platform::WebBrowserI& browser, const std::string& name, std::string* error) {
-    FoundC found;
-    if (!Find(browser, name, &found)) {
+    PageElementC found;
+    if (!FindPageElement(browser, name, &found)) {
         *error = "the page has nothing named \"" + name + "\" to click";
         return false;
     }

@@ -5,9 +5,24 @@
 
 #include <string>
 
+#include "platform/browser/browser_document.h"
+
 namespace platform {
+class HtmlElementC;
 class WebBrowserI;
-}
+}  // namespace platform
+
+// An element of the page shown or of one of its frames, with the browser and the document of
+// the page that holds it.
+struct PageElementC {
+    platform::WebBrowserI* browser = nullptr;
+    platform::ComPtrC<platform::BrowserDocumentC> document;
+    platform::HtmlElementC* element = nullptr;
+};
+
+// On the browser's thread: the first form field, button, link or picture that answers to `name`
+// (its name or id, a link also its text), in the page, then in its frames; false when none does.
+bool FindPageElement(platform::WebBrowserI& browser, const std::string& name, PageElementC* found);
 
 // On the browser's thread. False with the reason when no element of the page answers to `name`
 // or the element takes no value.

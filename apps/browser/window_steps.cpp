@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "apps/browser/command_press.h"
+#include "apps/browser/context_menu_choice.h"
 #include "apps/browser/dialog_answers.h"
 #include "apps/browser/key_names.h"
 #include "apps/browser/page_actions.h"
@@ -58,7 +59,8 @@ bool PressKeys(const WindowReachC& window, const std::string& name) {
     });
 }
 
-// A field filled or an element clicked once the page has loaded.
+// A field filled, an element clicked or an entry of its context menu chosen once the page has
+// loaded.
 bool ActOnPage(const WindowReachC& window, const BrowserStepC& step, const StepTimingC& timing) {
     if (!WaitForPage(window, timing)) {
         return false;
@@ -70,6 +72,8 @@ bool ActOnPage(const WindowReachC& window, const BrowserStepC& step, const StepT
             const size_t equals = step.value.find('=');
             acted = FillPageField(*window.browser, step.value.substr(0, equals),
                                   step.value.substr(equals + 1), &error);
+        } else if (step.kind == BrowserStepC::Kind::kContextMenu) {
+            acted = ChooseContextMenuEntry(*window.browser, step.element, step.value, &error);
         } else {
             acted = ClickPageElement(*window.browser, step.value, &error);
         }
@@ -95,6 +99,7 @@ bool TakeStep(const WindowReachC& window, const BrowserStepC& step, DialogAnswer
             break;
         case BrowserStepC::Kind::kFill:
         case BrowserStepC::Kind::kClick:
+        case BrowserStepC::Kind::kContextMenu:
             taken = ActOnPage(window, step, timing);
             break;
     }

@@ -1,7 +1,8 @@
 // The steps a person takes on the browser window, from the program's thread: pressing a toolbar
-// command, pressing keys on the page, filling a page's field, clicking a page's element. Each is
-// carried out on the window's thread (WindowThreadCallC) with the messages it leads to; what goes
-// wrong is written to the standard error.
+// command, pressing keys on the page, filling a page's field, clicking a page's element, choosing
+// an entry of an element's context menu. Each is carried out on the window's thread
+// (WindowThreadCallC) with the messages it leads to; what goes wrong is written to the standard
+// error.
 #pragma once
 
 #include <cstdint>

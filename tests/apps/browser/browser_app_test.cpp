@@ -1,29 +1,19 @@
 // Runs the browser program as a real process on pages of its own, with toolbars registered
 // into the test's registry.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
-#include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <map>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "apps/demo-site/demo_site.h"
 #include "platform/registry/registry.h"
 #include "platform/registry/scoped_key.h"
-#include "platform/shell/process.h"
+#include "tests/apps/browser/browser_process_fixture.h"
 #include "tests/support/http_test_server.h"
 #include "tests/support/maker_site.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/scratch_dir.h"
-
-extern char** environ;
 
 namespace {
 
@@ -31,84 +21,11 @@ constexpr int kExitUsage = 2;
 constexpr char kTestBand[] = "{6F1D3E2A-9B47-4C85-A1D2-3E4F5A6B7C8D}";
 constexpr char kHostBand[] = "{777D0B4C-75C9-4874-ABFF-80B4BE8DC532}";
 
-struct RunC {
-    int code = -1;
-    std::string out;
-    std::string err;
-};
-
-class BrowserAppTest : public ::testing::Test {
-protected:
-    BrowserAppTest()
-        : user_("FETCHMERE_USER_DIR", scratch_.File("user")),
-          machine_("FETCHMERE_MACHINE_DIR", scratch_.File("machine")),
-          log_("FM_TEST_BAND_LOG", scratch_.File("band.log")) {}
-
-    // The browser program with its output and errors caught in files.
-    RunC Browser(const std::vector<std::string>& arguments) const {
-        const std::string out = scratch_.File("out.txt");
-        const std::string err = scratch_.File("err.txt");
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
-        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
-        std::vector<std::string> all = {FM_BROWSER};
-        all.insert(all.end(), arguments.begin(), arguments.end());
-        std::vector<char*> argv;
-        for (std::string& argument : all) {
-            argv.push_back(argument.data());
-        }
-        argv.push_back(nullptr);
-        pid_t pid = 0;
-        RunC run;
-        const int spawned = posix_spawn(&pid, FM_BROWSER, &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        EXPECT_EQ(spawned, 0);
-        int status = 0;
-        if (spawned == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
-            run.code = WEXITSTATUS(status);
-        }
-        run.out = test_support::ReadFile(out);
-        run.err = test_support::ReadFile(err);
-        return run;
-    }
-
-    static void SetString(platform::HKEY root, const std::string& path, const std::string& name,
-                          const std::string& text) {
-        platform::ScopedKeyC key;
-        ASSERT_EQ(platform::RegCreateKey(root, path, key.Out()), platform::ERROR_SUCCESS);
-        std::vector<uint8_t> data(text.begin(), text.end());
-        data.push_back(0);
-        ASSERT_EQ(platform::RegSetValue(key.Get(), name, platform::REG_SZ, data),
-                  platform::ERROR_SUCCESS);
-    }
-
-    static int Regsvr(const std::string& library) {
-        int code = -1;
-        EXPECT_TRUE(platform::RunProgram(FM_REGSVR, {library}, &code));
-        return code;
-    }
-
-    static std::string Fixture(const std::string& name) {
-        return std::string(FM_FIXTURES_DIR) + "/browser/" + name;
-    }
-
-    test_support::ScratchDirC scratch_;
-    test_support::ScopedEnvC user_;
-    test_support::ScopedEnvC machine_;
-    test_support::ScopedEnvC log_;
-};
-
-// Where the first line at or after `from` that starts with `start` begins; npos when none.
-size_t FindLine(const std::string& print, const std::string& start, size_t from = 0) {
-    if (from == 0 && print.rfind(start, 0) == 0) {
-        return 0;
-    }
-    const size_t at = print.find("\n" + start, from);
-    return at == std::string::npos ? at : at + 1;
-}
+using browser_process::BrowserAppTest;
+using browser_process::BrowserMainJobTest;
+using browser_process::FindLine;
+using browser_process::RunC;
+using browser_process::StoredPictures;
 
 TEST_F(BrowserAppTest, BadCommandLinesExitWithTwo) {
     const std::vector<std::vector<std::string>> cases = {
@@ -318,47 +235,6 @@ TEST_F(BrowserAppTest, ShowBrowserBarShowsTheToolbarForLaterWindowsAndEnds) {
     EXPECT_EQ(Browser({"--show-browser-bar", "not a class id"}).code, 1);
 }
 
-// The product as a user's folder holds it, registered: the host library with the plug-in library
-// and an option preset beside it; pages served on loopback.
-class BrowserMainJobTest : public BrowserAppTest {
-protected:
-    void SetUp() override {
-        const std::string folder = scratch_.File("product");
-        std::filesystem::create_directory(folder);
-        std::filesystem::copy_file(FM_HOSTREL, folder + "/libhostrel.so");
-        std::filesystem::copy_file(FM_DOWNLOAD_PLUGIN, folder + "/download.so");
-        // Every address but those of one album.
-        std::ofstream(folder + "/No Leaves.xml")
-            << "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
-               "<options xmlns=\"http://www.tervik.com/fetchmere/options\">\n"
-               "<FileTypeListOn>bmp</FileTypeListOn>\n"
-               "<UrlMustNotContain>leaves</UrlMustNotContain>\n"
-               "</options>\n";
-        ASSERT_EQ(Regsvr(folder + "/libhostrel.so"), 0);
-        server_.SetKeepAlive(true);
-        for (auto& [path, file] : MakeDemoSite()) {
-            site_[path] = file.body;
-            server_.SetResponse(path,
-                                test_support::HttpTestResponseC::Ok(file.body, file.contentType));
-        }
-        ASSERT_TRUE(server_.Start());
-    }
-
-    // The value of the output's line that starts with `name` and ": ".
-    static std::string Field(const std::string& out, const std::string& name) {
-        std::istringstream lines(out);
-        for (std::string line; std::getline(lines, line);) {
-            if (line.rfind(name + ": ", 0) == 0) {
-                return line.substr(name.size() + 2);
-            }
-        }
-        return {};
-    }
-
-    test_support::HttpTestServerC server_;
-    std::map<std::string, std::string> site_;
-};
-
 TEST_F(BrowserMainJobTest, TheToolbarPrintTellsTheCommandOfEveryButtonAndMenuEntry) {
     const RunC run = Browser({"--quit-after-load", "--print-toolbar", server_.GetUrl("/")});
     ASSERT_EQ(run.code, 0) << run.err;
@@ -404,18 +280,6 @@ TEST_F(BrowserMainJobTest, ACommandPressedByItsIdRunsAsAClickOnItsButton) {
         EXPECT_EQ(pressed.code, test.code);
         EXPECT_EQ(pressed.err, test.error);
     }
-}
-
-// The stored files of a gallery folder that are pictures of the site.
-std::vector<std::string> StoredPictures(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        if (entry.path().extension() == ".bmp") {
-            names.push_back(entry.path().filename().string());
-        }
-    }
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 TEST_F(BrowserMainJobTest, TheMainJobDownloadsTheSiteIntoAGalleryAndTellsWhereItIs) {
