@@ -81,7 +81,7 @@ void GallerySearchC::Initialize(const std::string& subkey, const std::string& de
 }
 
 void GallerySearchC::AddRoot(const std::string& folder) {
-    const MutexLockC hold(mutex_);
+    const platform::ReentrantLockC hold(mutex_);
     {
         const platform::MutexLockC mapHold(mapMutex_);
         if (entries_.contains(folder)) {
@@ -95,11 +95,11 @@ void GallerySearchC::AddRoot(const std::string& folder) {
 }
 
 void GallerySearchC::Sync() {
-    const MutexLockC hold(mutex_);
+    const platform::ReentrantLockC hold(mutex_);
 }
 
 std::string GallerySearchC::Search(const GalleryDescriptionC& query) {
-    const MutexLockC hold(mutex_);
+    const platform::ReentrantLockC hold(mutex_);
     const std::string xpath = MakeGallerySearchXPath(query);
     XmlNodeListC found;
     for (IndexEntryC* entry : GetEntries()) {

@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/util/mutex.h"
 #include "engine/util/task_set.h"
 #include "galleries/gallery_description.h"
 #include "galleries/gallery_index.h"
 #include "galleries/gallery_listeners.h"
 #include "platform/base/mutex.h"
+#include "platform/base/reentrant_mutex.h"
 
 // What the controllers use of the service.
 class GallerySearchI {
@@ -81,7 +81,7 @@ private:
 
     const FileTimeClockC clock_;
     // Serialises AddRoot, Sync and Search: the task set and the entries' documents.
-    MutexC mutex_;
+    platform::ReentrantMutexC mutex_;
     TaskSetC tasks_ FM_GUARDED_BY(mutex_);
     // Guards the map (and the texts below) for the listener operations, which run on any
     // thread without mutex_. Entries are added, never removed, while the service lives.

@@ -203,7 +203,7 @@ const char* GalleryStoreC::GetBrokerPolicyName() const {
 }
 
 bool GalleryStoreC::SetRootFolder(const std::string& path) {
-    MutexLockC lock(mutex_);
+    platform::ReentrantLockC lock(mutex_);
     if (!rootFolder_.empty() && rootFolder_ == path) {
         return true;
     }
@@ -223,7 +223,7 @@ bool GalleryStoreC::SetRootFolder(const std::string& path) {
 }
 
 std::string GalleryStoreC::GetRootFolder() const {
-    MutexLockC lock(mutex_);
+    platform::ReentrantLockC lock(mutex_);
     return rootFolder_;
 }
 
@@ -255,12 +255,12 @@ GalleryC* GalleryStoreC::OpenEntry(const std::string& entryName) {
 }
 
 GalleryC* GalleryStoreC::GetGalleryForUrl(const std::string& address, bool createNew) {
-    MutexLockC lock(mutex_);
+    platform::ReentrantLockC lock(mutex_);
     return GetGallery(&address, nullptr, createNew);
 }
 
 GalleryC* GalleryStoreC::GetGalleryByName(const std::string& name, bool createNew) {
-    MutexLockC lock(mutex_);
+    platform::ReentrantLockC lock(mutex_);
     return GetGallery(nullptr, &name, createNew);
 }
 
@@ -304,7 +304,7 @@ GalleryC* GalleryStoreC::GetGallery(const std::string* address, const std::strin
 }
 
 bool GalleryStoreC::IsItemStored(const DownloadItemI& item) {
-    MutexLockC lock(mutex_);
+    platform::ReentrantLockC lock(mutex_);
     GalleryC* gallery = currentGallery_;
     if (gallery == nullptr) {
         const char* referer = item.GetReferer();
@@ -315,7 +315,7 @@ bool GalleryStoreC::IsItemStored(const DownloadItemI& item) {
 }
 
 GalleryFileC* GalleryStoreC::StoreItem(DownloadItemI& item) {
-    MutexLockC lock(mutex_);
+    platform::ReentrantLockC lock(mutex_);
     GalleryC* gallery = currentGallery_;
     if (gallery == nullptr && item.GetReferer() != nullptr) {
         const std::string referer = item.GetReferer();
@@ -335,7 +335,7 @@ GalleryFileC* GalleryStoreC::StoreItem(DownloadItemI& item) {
 }
 
 void GalleryStoreC::SetJournalLimits(const JournalLimitsC& limits) {
-    MutexLockC lock(mutex_);
+    platform::ReentrantLockC lock(mutex_);
     journalLimits_ = limits;
     for (GalleryC* gallery : galleries_.GetAll()) {
         gallery->SetJournalLimits(limits);
@@ -343,14 +343,14 @@ void GalleryStoreC::SetJournalLimits(const JournalLimitsC& limits) {
 }
 
 void GalleryStoreC::FoldJournals() {
-    MutexLockC lock(mutex_);
+    platform::ReentrantLockC lock(mutex_);
     for (GalleryC* gallery : SnapshotLive()) {
         gallery->FoldJournal();
     }
 }
 
 GalleryFileC* GalleryStoreC::GetFirstFile(GalleryC* gallery) {
-    MutexLockC lock(mutex_);
+    platform::ReentrantLockC lock(mutex_);
     if (gallery == nullptr || gallery->IsEmptyOrDeleted()) {
         return nullptr;
     }
@@ -358,7 +358,7 @@ GalleryFileC* GalleryStoreC::GetFirstFile(GalleryC* gallery) {
 }
 
 GalleryFileC* GalleryStoreC::GetLastFile(GalleryC* gallery) {
-    MutexLockC lock(mutex_);
+    platform::ReentrantLockC lock(mutex_);
     if (gallery == nullptr || gallery->IsEmptyOrDeleted()) {
         return nullptr;
     }
@@ -366,7 +366,7 @@ GalleryFileC* GalleryStoreC::GetLastFile(GalleryC* gallery) {
 }
 
 GalleryFileC* GalleryStoreC::GetNextFile(GalleryFileC* file) {
-    MutexLockC lock(mutex_);
+    platform::ReentrantLockC lock(mutex_);
     GalleryC* gallery = file != nullptr ? file->GetGallery() : nullptr;
     if (gallery == nullptr || gallery->IsEmptyOrDeleted()) {
         return nullptr;
@@ -375,7 +375,7 @@ GalleryFileC* GalleryStoreC::GetNextFile(GalleryFileC* file) {
 }
 
 GalleryFileC* GalleryStoreC::GetPreviousFile(GalleryFileC* file) {
-    MutexLockC lock(mutex_);
+    platform::ReentrantLockC lock(mutex_);
     GalleryC* gallery = file != nullptr ? file->GetGallery() : nullptr;
     if (gallery == nullptr || gallery->IsEmptyOrDeleted()) {
         return nullptr;
@@ -384,7 +384,7 @@ GalleryFileC* GalleryStoreC::GetPreviousFile(GalleryFileC* file) {
 }
 
 GalleryFileC* GalleryStoreC::GetFirstFileOfNextGallery(GalleryC* gallery, GalleryFileC* file) {
-    MutexLockC lock(mutex_);
+    platform::ReentrantLockC lock(mutex_);
     const GalleryC* start = file != nullptr ? file->GetGallery() : gallery;
     // A start that is not in the map walks nothing (After gives none).
     for (GalleryC* g = galleries_.After(start); g != nullptr; g = galleries_.After(g)) {
@@ -398,7 +398,7 @@ GalleryFileC* GalleryStoreC::GetFirstFileOfNextGallery(GalleryC* gallery, Galler
 }
 
 GalleryFileC* GalleryStoreC::GetFirstFileOfPreviousGallery(GalleryC* gallery, GalleryFileC* file) {
-    MutexLockC lock(mutex_);
+    platform::ReentrantLockC lock(mutex_);
     const GalleryC* start = file != nullptr ? file->GetGallery() : gallery;
     for (GalleryC* g = galleries_.Before(start); g != nullptr; g = galleries_.Before(g)) {
         // A gallery that cannot be loaded gives no file and is stepped over.
@@ -411,7 +411,7 @@ GalleryFileC* GalleryStoreC::GetFirstFileOfPreviousGallery(GalleryC* gallery, Ga
 }
 
 bool GalleryStoreC::DeleteFile(bool recycle, GalleryFileC* file) {
-    MutexLockC lock(mutex_);
+    platform::ReentrantLockC lock(mutex_);
     if (file == nullptr || file->IsDeleted()) {
         return false;
     }
@@ -429,7 +429,7 @@ bool GalleryStoreC::DeleteFile(bool recycle, GalleryFileC* file) {
 }
 
 bool GalleryStoreC::DeleteGallery(bool recycle, GalleryC* gallery) {
-    MutexLockC lock(mutex_);
+    platform::ReentrantLockC lock(mutex_);
     if (gallery == nullptr || gallery->IsDeleted()) {
         return false;
     }
@@ -461,7 +461,7 @@ void GalleryStoreC::RetireGallery(GalleryC* gallery, bool onDisk, bool recycle) 
 }
 
 void GalleryStoreC::RefreshGallery(GalleryC* gallery) {
-    MutexLockC lock(mutex_);
+    platform::ReentrantLockC lock(mutex_);
     if (gallery == nullptr || gallery->IsDeleted()) {
         return;
     }
@@ -472,7 +472,7 @@ void GalleryStoreC::RefreshGallery(GalleryC* gallery) {
 }
 
 void GalleryStoreC::RefreshAll(bool force) {
-    MutexLockC lock(mutex_);
+    platform::ReentrantLockC lock(mutex_);
     std::vector<std::string> entries;
     if (!ListFolder(rootFolder_, &entries)) {
         return;
@@ -523,14 +523,14 @@ std::vector<GalleryC*> GalleryStoreC::SnapshotLive() const {
 }
 
 bool GalleryStoreC::HasGalleries() {
-    MutexLockC lock(mutex_);
+    platform::ReentrantLockC lock(mutex_);
     return GetFirstFileOfNextGallery(nullptr, nullptr) != nullptr;
 }
 
 bool GalleryStoreC::ForEach(GalleryCallback callback, void* context) {
     std::vector<GalleryC*> galleries;
     {
-        MutexLockC lock(mutex_);
+        platform::ReentrantLockC lock(mutex_);
         galleries = SnapshotLive();
     }
     if (callback == nullptr) {
@@ -545,12 +545,12 @@ bool GalleryStoreC::ForEach(GalleryCallback callback, void* context) {
 }
 
 GalleryC* GalleryStoreC::FindGallery(const std::string& name) {
-    MutexLockC lock(mutex_);
+    platform::ReentrantLockC lock(mutex_);
     return galleries_.Find(name);
 }
 
 bool GalleryStoreC::RenameGallery(GalleryC* gallery, const std::string& newName) {
-    MutexLockC lock(mutex_);
+    platform::ReentrantLockC lock(mutex_);
     if (gallery == nullptr) {
         return false;
     }

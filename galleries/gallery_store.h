@@ -22,10 +22,10 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/util/mutex.h"
 #include "galleries/gallery.h"
 #include "galleries/gallery_owner.h"
 #include "galleries/store_listener.h"
+#include "platform/base/reentrant_mutex.h"
 
 class DownloadItemI;
 
@@ -203,7 +203,7 @@ public:
         FM_REQUIRES(mutex_);
 
     // The store's mutex, for the listener (recursive: a holder may take it again).
-    MutexC& GetMutex() FM_RETURN_CAPABILITY(mutex_) { return mutex_; }
+    platform::ReentrantMutexC& GetMutex() FM_RETURN_CAPABILITY(mutex_) { return mutex_; }
     GalleryC* GetCurrentGallery() const { return currentGallery_; }
     bool GetMaintainDirs() const { return maintainDirs_; }
     StoreListenerC& GetListener() { return listener_; }
@@ -221,7 +221,7 @@ private:
     // The galleries that are not deleted, in key order; the caller holds the mutex.
     std::vector<GalleryC*> SnapshotLive() const FM_REQUIRES(mutex_);
 
-    mutable MutexC mutex_;
+    mutable platform::ReentrantMutexC mutex_;
     GalleryMapC galleries_ FM_GUARDED_BY(mutex_);
     std::string rootFolder_ FM_GUARDED_BY(mutex_);
     StoreListenerC listener_;

@@ -62,7 +62,7 @@ void SlideNavigatorC::GetPosition(int32_t* index, int32_t* count) {
         n = temporaryGallery_->GetFileCount();
     } else if (file_ != nullptr && gallery_ != nullptr && store_ != nullptr) {
         // The store's galleries are shared with a download job's thread.
-        MutexLockC lock(store_->GetMutex());
+        platform::ReentrantLockC lock(store_->GetMutex());
         i = gallery_->GetFileIndex(file_);
         n = gallery_->GetFileCount();
     }

@@ -20,7 +20,7 @@ StoreListenerC::StoreListenerC(GalleryStoreC* store)
     : store_(store), storeMutex_(store->GetMutex()) {}
 
 StoreListenerC::~StoreListenerC() {
-    MutexLockC lock(storeMutex_);
+    platform::ReentrantLockC lock(storeMutex_);
     if (crawler_ != nullptr) {
         crawler_->RemoveObserver(this);
         crawler_ = nullptr;
@@ -33,7 +33,7 @@ bool StoreListenerC::StartFromLinkTree(CrawlerI* crawler, const LinkNodeC* root)
         return false;
     }
     {
-        MutexLockC lock(storeMutex_);
+        platform::ReentrantLockC lock(storeMutex_);
         storedFiles_.clear();
         if (crawler_ != nullptr && crawler_ != crawler) {
             return false;
@@ -56,7 +56,7 @@ void StoreListenerC::Detach(CrawlerI* crawler) {
     }
     bool mine = false;
     {
-        MutexLockC lock(storeMutex_);
+        platform::ReentrantLockC lock(storeMutex_);
         if (crawler_ == crawler) {
             crawler_ = nullptr;
             mine = true;
@@ -86,7 +86,7 @@ void StoreListenerC::Detach(CrawlerI* crawler) {
 }
 
 GalleryFileC* StoreListenerC::PopStoredFile(bool peek) {
-    MutexLockC lock(storeMutex_);
+    platform::ReentrantLockC lock(storeMutex_);
     while (!storedFiles_.empty() && storedFiles_.front()->IsDeleted()) {
         storedFiles_.pop_front();
     }
@@ -101,17 +101,17 @@ GalleryFileC* StoreListenerC::PopStoredFile(bool peek) {
 }
 
 void StoreListenerC::ClearStoredFiles() {
-    MutexLockC lock(storeMutex_);
+    platform::ReentrantLockC lock(storeMutex_);
     storedFiles_.clear();
 }
 
 bool StoreListenerC::IsAttached() {
-    MutexLockC lock(storeMutex_);
+    platform::ReentrantLockC lock(storeMutex_);
     return crawler_ != nullptr;
 }
 
 int StoreListenerC::GetStoredFileCount() {
-    MutexLockC lock(storeMutex_);
+    platform::ReentrantLockC lock(storeMutex_);
     return static_cast<int>(storedFiles_.size());
 }
 
@@ -136,7 +136,7 @@ void StoreListenerC::OnItemDone(DownloadItemC* item) {
 }
 
 GalleryFileC* StoreListenerC::StoreAndQueue(DownloadItemI& item) {
-    MutexLockC lock(storeMutex_);
+    platform::ReentrantLockC lock(storeMutex_);
     GalleryFileC* file = store_->StoreItem(item);
     if (file != nullptr) {
         storedFiles_.push_back(file);

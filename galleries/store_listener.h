@@ -11,8 +11,8 @@
 #include <deque>
 
 #include "engine/crawl/crawl_observer.h"
-#include "engine/util/mutex.h"
 #include "platform/base/mutex.h"
+#include "platform/base/reentrant_mutex.h"
 
 class CrawlerI;
 class DownloadItemC;
@@ -84,7 +84,8 @@ public:
 
 private:
     GalleryStoreC* store_;
-    MutexC& storeMutex_;  // the store's (recursive: the store takes it again inside)
+    platform::ReentrantMutexC&
+        storeMutex_;  // the store's (recursive: the store takes it again inside)
     CrawlerI* crawler_ FM_GUARDED_BY(storeMutex_) = nullptr;
     std::deque<GalleryFileC*> storedFiles_ FM_GUARDED_BY(storeMutex_);  // not owned
     // The crawler that a Detach call is stopping and detaching, outside the store's mutex; a

@@ -176,7 +176,7 @@ void DownloadJobC::Run() {
         JobManagerC* manager = GetManager();
         std::unique_ptr<CrawlerC> crawler =
             CreateCrawler(manager != nullptr ? manager->GetBrokerPolicyId().c_str() : nullptr);
-        TimedMutexLockC lock(jobMutex_);
+        platform::ReentrantLockC lock(jobMutex_);
         crawler_ = std::move(crawler);
     }
     if (crawler_ && crawler_->Init(parser.get())) {
@@ -202,7 +202,7 @@ void DownloadJobC::Run() {
         LogLine("Job start      : the crawl could not be made");
     }
     // Finished only once everything is told: a job that is no longer active tells nothing more.
-    TimedMutexLockC lock(jobMutex_);
+    platform::ReentrantLockC lock(jobMutex_);
     crawler_.reset();
     tree_.reset();
     parser.reset();
@@ -244,7 +244,7 @@ std::string DownloadJobC::GetRootFolder() {
 }
 
 void DownloadJobC::ApplyConnectionSettings() {
-    TimedMutexLockC lock(jobMutex_);
+    platform::ReentrantLockC lock(jobMutex_);
     if (!crawler_ || state_.load() != JobState::kRunning) {
         return;
     }
@@ -263,13 +263,13 @@ void DownloadJobC::Disconnect() {
 }
 
 JobManagerC* DownloadJobC::GetManager() {
-    TimedMutexLockC lock(jobMutex_);
+    platform::ReentrantLockC lock(jobMutex_);
     return manager_;
 }
 
 void DownloadJobC::Tell(void (JobObserverI::*event)(DownloadJobC*, DownloadItemI*),
                         DownloadItemC* item) {
-    TimedMutexLockC lock(jobMutex_);
+    platform::ReentrantLockC lock(jobMutex_);
     if (manager_ != nullptr) {
         manager_->Broadcast([&](JobObserverI* observer) { (observer->*event)(this, item); });
     }
@@ -371,7 +371,7 @@ void DownloadJobC::OnItemProgress(DownloadItemC* item) {
 void DownloadJobC::HandOverConnections() {
     int32_t active = 0;
     {
-        TimedMutexLockC lock(jobMutex_);
+        platform::ReentrantLockC lock(jobMutex_);
         if (manager_ == nullptr || !crawler_) {
             return;
         }

@@ -16,9 +16,9 @@
 #include "engine/crawl/crawl_options.h"
 #include "manager/job_observer.h"
 #include "manager/start_job_params.h"
-#include "manager/timed_mutex.h"
 #include "platform/base/event.h"
 #include "platform/base/mutex.h"
+#include "platform/base/reentrant_mutex.h"
 #include "platform/base/thread.h"
 
 class CrawlerC;
@@ -126,7 +126,7 @@ private:
     // The crawl's items that a request may name, from buffered or downloading until they end.
     void TrackItem(DownloadItemC* item, bool live);
 
-    TimedMutexC jobMutex_;
+    platform::TimedReentrantMutexC jobMutex_;
     JobManagerC* manager_ FM_GUARDED_BY(jobMutex_);  // none once disconnected
     platform::WindowHandle dialogParent_ = nullptr;
     platform::MutexC optionsMutex_;

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/crawl/crawler.h"
-#include "engine/util/mutex.h"
 #include "engine/util/registry_values.h"
 #include "galleries/reg_timestamp.h"
 #include "manager/connection_settings.h"
@@ -12,6 +11,7 @@
 #include "manager/download_model_observer.h"
 #include "manager/job_manager.h"
 #include "platform/base/messages.h"
+#include "platform/base/reentrant_mutex.h"
 #include "platform/base/wait.h"
 #include "platform/ui/window_activation.h"
 #include "platform/ui/window_geometry.h"
@@ -22,7 +22,7 @@ namespace {
 struct ProcessValuesC {
     // The manager and its users. Recursive: making and deleting the manager handles messages,
     // whose handlers may ask for the manager.
-    MutexC managerMutex;
+    platform::ReentrantMutexC managerMutex;
     DownloadManagerC* manager FM_GUARDED_BY(managerMutex) = nullptr;
     int users FM_GUARDED_BY(managerMutex) = 0;
     platform::MutexC valuesMutex;
@@ -76,7 +76,7 @@ DownloadManagerC::~DownloadManagerC() {
             pauseState_ = PauseState::kPausedShown;
             [[fallthrough]];
         case PauseState::kPausedShown: {
-            TimedMutexLockC lock(globalMutex_);
+            platform::ReentrantLockC lock(globalMutex_);
             Resume();
             break;
         }
@@ -90,7 +90,7 @@ DownloadManagerC::~DownloadManagerC() {
     // The observers go without the global mutex: their job managers wait for their jobs.
     std::map<JobManagerI*, std::unique_ptr<DownloadModelObserverC>> left;
     {
-        TimedMutexLockC lock(globalMutex_);
+        platform::ReentrantLockC lock(globalMutex_);
         left.swap(observers_);
         for (const auto& entry : left) {
             model_.FinishOwnerRecords(entry.second.get());
@@ -106,7 +106,7 @@ DownloadManagerC::~DownloadManagerC() {
 
 void DownloadManagerC::ChangeModel(const std::function<void(DownloadModelC&)>& change,
                                    bool markChanged) {
-    TimedMutexLockC lock(globalMutex_);
+    platform::ReentrantLockC lock(globalMutex_);
     change(model_);
     if (markChanged) {
         changed_ = true;
@@ -120,7 +120,7 @@ void DownloadManagerC::LockPumping() {
 }
 
 void DownloadManagerC::Attach(JobManagerI* jobManager) {
-    TimedMutexLockC lock(globalMutex_);
+    platform::ReentrantLockC lock(globalMutex_);
     if (jobManager != nullptr && observers_.count(jobManager) == 0) {
         observers_[jobManager] = std::make_unique<DownloadModelObserverC>(this, jobManager);
     }
@@ -129,7 +129,7 @@ void DownloadManagerC::Attach(JobManagerI* jobManager) {
 void DownloadManagerC::Detach(JobManagerI* jobManager) {
     std::unique_ptr<DownloadModelObserverC> observer;
     {
-        TimedMutexLockC lock(globalMutex_);
+        platform::ReentrantLockC lock(globalMutex_);
         if (pauseState_.load() == PauseState::kPausedShown) {
             Resume();
         }
@@ -173,7 +173,7 @@ void DownloadManagerC::ApplyCount(int32_t count) {
 void DownloadManagerC::ApplyConnectionSettings() {
     std::vector<DownloadJobC*> running;
     {
-        TimedMutexLockC lock(globalMutex_);
+        platform::ReentrantLockC lock(globalMutex_);
         running = model_.GetRunningJobs();
     }
     // Each job takes its own mutex: never inside the global mutex.
@@ -210,14 +210,14 @@ void DownloadManagerC::RunPause() {
             if (taken > 0) {
                 semaphore_->Release(taken);
             }
-            TimedMutexLockC lock(globalMutex_);
+            platform::ReentrantLockC lock(globalMutex_);
             pauseState_ = PauseState::kRunning;
             model_.SetRecordsRunning();
             changed_ = true;
             return;
         }
         ++taken;
-        TimedMutexLockC lock(globalMutex_);
+        platform::ReentrantLockC lock(globalMutex_);
         model_.SetRecordsPausing();  // records that appeared meanwhile
     }
     pauseState_ = PauseState::kPausedReached;
@@ -274,7 +274,7 @@ void DownloadManagerC::LendConnections(DownloadJobC* job, int32_t count) {
         }
         // Stopped while paused: the stopped transfers give their own units back, so the resume
         // keeps back what this job cannot take any more.
-        TimedMutexLockC lock(globalMutex_);
+        platform::ReentrantLockC lock(globalMutex_);
         if (pauseState_.load() != PauseState::kRunning) {
             owedUnits_ += count - back;
             return;
@@ -360,7 +360,7 @@ void DownloadManagerC::ResetStatistics() {
 
 void CreateDownloadManager(const char* name, DownloadManagerTimingC timing) {
     ProcessValuesC& process = Process();
-    MutexLockC lock(process.managerMutex);
+    platform::ReentrantLockC lock(process.managerMutex);
     if (process.users++ == 0) {
         process.manager = new DownloadManagerC(name != nullptr ? name : "", timing);
     }
@@ -368,7 +368,7 @@ void CreateDownloadManager(const char* name, DownloadManagerTimingC timing) {
 
 void ReleaseDownloadManager() {
     ProcessValuesC& process = Process();
-    MutexLockC lock(process.managerMutex);
+    platform::ReentrantLockC lock(process.managerMutex);
     if (process.users == 0 || --process.users > 0) {
         return;
     }
@@ -378,7 +378,7 @@ void ReleaseDownloadManager() {
 
 DownloadManagerC* GetDownloadManager() {
     ProcessValuesC& process = Process();
-    MutexLockC lock(process.managerMutex);
+    platform::ReentrantLockC lock(process.managerMutex);
     return process.manager;
 }
 

@@ -14,9 +14,9 @@
 
 #include "manager/download_job.h"
 #include "manager/download_model.h"
-#include "manager/timed_mutex.h"
 #include "platform/base/event.h"
 #include "platform/base/mutex.h"
+#include "platform/base/reentrant_mutex.h"
 #include "platform/base/semaphore.h"
 #include "platform/base/thread.h"
 #include "platform/base/window_handle.h"
@@ -57,7 +57,9 @@ public:
     // are handled between them.
     void LockPumping() FM_ACQUIRE(globalMutex_);
     void Unlock() FM_RELEASE(globalMutex_) { globalMutex_.Unlock(); }
-    TimedMutexC& GetMutex() FM_RETURN_CAPABILITY(globalMutex_) { return globalMutex_; }
+    platform::TimedReentrantMutexC& GetMutex() FM_RETURN_CAPABILITY(globalMutex_) {
+        return globalMutex_;
+    }
     // Tells the analysis that the calling thread holds the global mutex where it cannot see so
     // (a callback that the manager runs under it).
     void AssertHeld() const FM_ASSERT_CAPABILITY(globalMutex_) {}
@@ -115,7 +117,7 @@ private:
     void CancelPause() FM_EXCLUDES(globalMutex_);
 
     DownloadManagerTimingC timing_;
-    TimedMutexC globalMutex_;
+    platform::TimedReentrantMutexC globalMutex_;
     DownloadModelC model_ FM_GUARDED_BY(globalMutex_);
     std::map<JobManagerI*, std::unique_ptr<DownloadModelObserverC>> observers_
         FM_GUARDED_BY(globalMutex_);

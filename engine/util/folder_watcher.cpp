@@ -4,9 +4,9 @@
 #include <map>
 #include <vector>
 
-#include "engine/util/mutex.h"
 #include "engine/util/thread_records.h"
 #include "platform/base/event.h"
+#include "platform/base/reentrant_mutex.h"
 #include "platform/base/thread.h"
 #include "platform/base/timers.h"
 #include "platform/base/wait.h"
@@ -54,7 +54,7 @@ private:
     void StopReportTimer();
 
     const uint32_t reportIntervalMs_;
-    MutexC mutex_;
+    platform::ReentrantMutexC mutex_;
     EntryListC entries_ FM_GUARDED_BY(mutex_);
     // Watches that Remove took out of the list. Only the watcher thread closes their
     // notifications, between two waits, so it never waits on a closed one.
@@ -104,7 +104,7 @@ uint32_t FolderWatcherC::Add(const std::string& folder, FolderListenerI* listene
     entry->folder = folder;
     entry->listener = listener;
     entry->notification = platform::FolderChangeNotificationC::Create(folder);
-    MutexLockC hold(mutex_);
+    platform::ReentrantLockC hold(mutex_);
     entry->id = ++lastId_;
     entries_.push_back(std::move(entry));
     wake_->Set();  // the thread waits for the new notification from its next round on
@@ -114,7 +114,7 @@ uint32_t FolderWatcherC::Add(const std::string& folder, FolderListenerI* listene
 void FolderWatcherC::Remove(uint32_t id) {
     bool empty = false;
     {
-        MutexLockC hold(mutex_);
+        platform::ReentrantLockC hold(mutex_);
         const auto found = FindEntry(id);
         if (found != entries_.end()) {
             removed_.push_back(std::move(*found));
@@ -131,7 +131,7 @@ void FolderWatcherC::Remove(uint32_t id) {
 void FolderWatcherC::ReportChanges() {
     std::vector<uint32_t> changed;
     {
-        MutexLockC hold(mutex_);
+        platform::ReentrantLockC hold(mutex_);
         for (const auto& entry : entries_) {
             if (entry->changed) {
                 entry->changed = false;
@@ -144,7 +144,7 @@ void FolderWatcherC::ReportChanges() {
         FolderListenerI* listener = nullptr;
         std::string folder;
         {
-            MutexLockC hold(mutex_);
+            platform::ReentrantLockC hold(mutex_);
             const auto found = FindEntry(id);
             if (found == entries_.end()) {
                 continue;
@@ -162,7 +162,7 @@ void FolderWatcherC::RunThread() {
     for (;;) {
         std::vector<platform::WaitableI*> objects{stop_.get(), wake_.get()};
         {
-            MutexLockC hold(mutex_);
+            platform::ReentrantLockC hold(mutex_);
             removed_.clear();
             for (const auto& entry : entries_) {
                 if (entry->notification) {
@@ -174,7 +174,7 @@ void FolderWatcherC::RunThread() {
         if (signalled == 0 || signalled == platform::kWaitFailed) {
             return;
         }
-        MutexLockC hold(mutex_);
+        platform::ReentrantLockC hold(mutex_);
         for (const auto& entry : entries_) {
             if (entry->notification && platform::WaitForObject(*entry->notification, 0)) {
                 entry->changed = true;

@@ -250,7 +250,7 @@ TEST_F(GalleryStoreTest, SetRootFolderHoldsTheMutex) {
     std::atomic<bool> done{false};
     std::thread other;
     {
-        MutexLockC hold(Store()->GetMutex());
+        platform::ReentrantLockC hold(Store()->GetMutex());
         other = std::thread([&] {
             store->SetRootFolder(place.scratch.File("elsewhere"));
             done = true;
@@ -659,7 +659,7 @@ TEST_F(GalleryStoreTest, ForEachSnapshotIsTakenUnderTheMutex) {
     std::atomic<bool> walked{false};
     std::thread other;
     {
-        MutexLockC hold(Store()->GetMutex());
+        platform::ReentrantLockC hold(Store()->GetMutex());
         other = std::thread([&] {
             store->ForEach([](GalleryC*, void*) { return true; }, nullptr);
             walked = true;

@@ -216,7 +216,7 @@ TEST_F(StoreListenerTest, StopIsCalledOutsideTheStoreMutex) {
             // Another thread (the crawl) must be able to take the mutex now.
             std::atomic<bool> took{false};
             std::thread crawlThread([&] {
-                MutexLockC lock(store->GetMutex());
+                platform::ReentrantLockC lock(store->GetMutex());
                 took = true;
             });
             crawlThread.join();
