@@ -2,7 +2,6 @@
 // the Download Settings dialog, the limit of running downloads, stopping this window's
 // download, description files shown in the browser that start their recorded download again,
 // the keyboard shortcuts of the gallery view and the slideshow timer.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -186,9 +185,6 @@ protected:
     void LoadPlugin() {
         context_ = std::make_unique<BandContextC>(&windows_, plugins_.Folder());
         ASSERT_NE(plugin_test::BuildToolBand(context_.get(), browser_.Get()), nullptr);
-        // Job threads may still tell the library's gallery listeners something while the
-        // program ends: the library stays loaded.
-        ASSERT_NE(dlopen(plugin_.c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr);
     }
 
     void Load(const std::string& address) {

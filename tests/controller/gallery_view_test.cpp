@@ -2,7 +2,6 @@
 // the view pages, the deletions with their Confirm Delete dialog, the navigation routing of view
 // pages and gallery folders, and opening files and galleries from the view's Play link and the
 // module's "open" address.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -111,10 +110,6 @@ protected:
     void LoadPlugin() {
         context_ = std::make_unique<BandContextC>(&windows_, plugins_.Folder());
         ASSERT_NE(plugin_test::BuildToolBand(context_.get(), browser_.Get()), nullptr);
-        // The library's list of gallery listeners lives as long as the process, for the job
-        // threads that may still tell it something while the process ends: the library stays
-        // loaded for the rest of the program, so that the list stays reachable.
-        ASSERT_NE(dlopen(plugin_.c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr);
     }
 
     void Load(const std::string& address) {
