@@ -116,11 +116,8 @@ public:
     void ShowSearchResult();
 
     platform::WindowHandle GetFrameWindow() const { return frame_; }
-    DownloadSettingsC* GetSettings() const { return settings_; }
     const std::string& GetModulePath() const { return modulePath_; }
-    GalleryStoreI* GetGalleryStore() const { return galleryStore_.get(); }
     SlideNavigatorC* GetNavigator() const { return navigator_.get(); }
-    PictureViewC* GetPictureView() const { return pictureView_.get(); }
 
     // What a press of Play does: the window downloads without the slideshow (nothing to stop),
     // a download to stop, a slideshow to stop, a slideshow to start, a download to start.
