@@ -1,5 +1,8 @@
 #include "platform/registry/hive_store.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -48,29 +51,48 @@ std::string FoldName(const std::string& name) {
     return folded;
 }
 
+// Makes the folder and those above it that are missing, with the mode 0755 whatever the umask
+// allows beyond it: a hive's folder is never writable by others.
+void MakeFolders(const std::string& folder) {
+    if (folder.empty() || access(folder.c_str(), F_OK) == 0) {
+        return;
+    }
+    MakeFolders(std::filesystem::path(folder).parent_path().string());
+    mkdir(folder.c_str(), 0755);
+}
+
 }  // namespace
 
-LSTATUS HiveStoreC::Open(const std::string& path, int busy_timeout_ms,
+LSTATUS HiveStoreC::Open(const std::string& path, HiveSharing sharing, int busy_timeout_ms,
                          std::shared_ptr<HiveStoreC>* store) {
-    std::error_code ignored;  // a folder that cannot be made shows in the open below
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    MakeFolders(folder);  // a folder that cannot be made shows in the open below
+    // A hive that exists but that this user may not change (its file or its folder, where the
+    // journal goes) is opened for reading only; every change to it is refused.
+    const bool read_only = access(path.c_str(), F_OK) == 0 &&
+                           (access(path.c_str(), W_OK) != 0 || access(folder.c_str(), W_OK) != 0);
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                        nullptr) != SQLITE_OK) {
+    const int flags =
+        (read_only ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) |
+        SQLITE_OPEN_FULLMUTEX;
+    if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
         sqlite3_close(db);
         return ERROR_REGISTRY_IO_FAILED;
     }
-    std::shared_ptr<HiveStoreC> opened(new HiveStoreC(path, db));
+    std::shared_ptr<HiveStoreC> opened(new HiveStoreC(path, db, read_only));
     sqlite3_busy_timeout(db, busy_timeout_ms);
+    if (read_only) {
+        *store = std::move(opened);
+        return ERROR_SUCCESS;
+    }
     // Connections that meet on a new file may be refused at once while another one switches
-    // it to WAL; the busy handler does not cover that, so the set-up is tried again.
+    // its journal; the busy handler does not cover that, so the set-up is tried again.
     const auto give_up =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(busy_timeout_ms);
-    int code = opened->Prepare();
+    int code = opened->Prepare(sharing);
     while ((code & 0xFF) == SQLITE_BUSY && std::chrono::steady_clock::now() < give_up) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        code = opened->Prepare();
+        code = opened->Prepare(sharing);
     }
     if (code != SQLITE_OK) {
         return ERROR_REGISTRY_IO_FAILED;
@@ -79,7 +101,8 @@ LSTATUS HiveStoreC::Open(const std::string& path, int busy_timeout_ms,
     return ERROR_SUCCESS;
 }
 
-HiveStoreC::HiveStoreC(std::string path, sqlite3* db) : path_(std::move(path)), db_(db) {}
+HiveStoreC::HiveStoreC(std::string path, sqlite3* db, bool read_only)
+    : path_(std::move(path)), db_(db), read_only_(read_only) {}
 
 HiveStoreC::~HiveStoreC() {
     sqlite3_close(db_);
@@ -88,6 +111,9 @@ HiveStoreC::~HiveStoreC() {
 // Runs body inside one transaction under the store's lock; commits when it succeeds.
 template <typename Body>
 LSTATUS HiveStoreC::Transact(bool write, Body body) {
+    if (write && read_only_) {
+        return ERROR_ACCESS_DENIED;
+    }
     std::lock_guard<std::mutex> lock(mutex_);
     SqliteTransactionC transaction(db_, write);
     if (!transaction.IsOpen()) {
@@ -100,9 +126,12 @@ LSTATUS HiveStoreC::Transact(bool write, Body body) {
     return transaction.Commit() ? ERROR_SUCCESS : ERROR_REGISTRY_IO_FAILED;
 }
 
-int HiveStoreC::Prepare() {
+int HiveStoreC::Prepare(HiveSharing sharing) {
     std::lock_guard<std::mutex> lock(mutex_);
-    int code = sqlite3_exec(db_, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+    int code = sqlite3_exec(db_,
+                            sharing == HiveSharing::kOneUser ? "PRAGMA journal_mode = WAL"
+                                                             : "PRAGMA journal_mode = DELETE",
+                            nullptr, nullptr, nullptr);
     if (code == SQLITE_OK) {
         code = sqlite3_exec(db_, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
     }

@@ -20,14 +20,24 @@
 
 namespace platform {
 
+// Who uses a hive. A hive of one user is kept in WAL mode; one that every user reads (the machine
+// hives, which only their installer may change) keeps its journal beside it only while a change
+// is written, so that users who may only read the file can open it.
+enum class HiveSharing {
+    kOneUser,
+    kAllUsers,
+};
+
 class HiveStoreC {
 public:
     // The id of the hive's root key.
     static constexpr int64_t kRootKey = 1;
 
-    // Opens (creating when missing) the database file and its folder. busy_timeout_ms bounds
-    // each wait for another connection's lock.
-    static LSTATUS Open(const std::string& path, int busy_timeout_ms,
+    // Opens (creating when missing) the database file and its folder (mode 0755). A file that
+    // exists and that this user may not change, or whose folder this user may not write, is
+    // opened for reading only: every change then fails with ERROR_ACCESS_DENIED.
+    // busy_timeout_ms bounds each wait for another connection's lock.
+    static LSTATUS Open(const std::string& path, HiveSharing sharing, int busy_timeout_ms,
                         std::shared_ptr<HiveStoreC>* store);
 
     ~HiveStoreC();
@@ -56,12 +66,13 @@ public:
                       std::vector<uint8_t>* data);
 
 private:
-    HiveStoreC(std::string path, sqlite3* db);
+    HiveStoreC(std::string path, sqlite3* db, bool read_only);
 
     template <typename Body>
     LSTATUS Transact(bool write, Body body);
-    // Switches the file to WAL and makes the tables when missing; an SQLite result code.
-    int Prepare();
+    // Switches the file to the journal of its sharing and makes the tables when missing; an
+    // SQLite result code.
+    int Prepare(HiveSharing sharing);
     // The following run inside an open transaction.
     LSTATUS CheckKey(int64_t key);
     LSTATUS FindChild(int64_t parent, const std::string& name, int64_t* child);
@@ -71,6 +82,7 @@ private:
 
     std::string path_;
     sqlite3* db_;
+    const bool read_only_;
     std::mutex mutex_;
 };
 

@@ -59,7 +59,9 @@ LSTATUS GetCurrentStore(RegHive hive, std::shared_ptr<HiveStoreC>* store) {
     }
     std::shared_ptr<HiveStoreC>& slot = current.stores[static_cast<int>(hive)];
     if (slot == nullptr || slot->GetPath() != path) {
-        const LSTATUS result = HiveStoreC::Open(path, kBusyTimeoutMs, &slot);
+        const HiveSharing sharing =
+            hive == RegHive::kCurrentUser ? HiveSharing::kOneUser : HiveSharing::kAllUsers;
+        const LSTATUS result = HiveStoreC::Open(path, sharing, kBusyTimeoutMs, &slot);
         if (result != ERROR_SUCCESS) {
             return result;
         }

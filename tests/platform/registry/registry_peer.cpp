@@ -1,5 +1,6 @@
-// A second process for the registry's tests. It runs one command on HKEY_CURRENT_USER and
-// exits with 0 when that worked:
+// A second process for the registry's tests. It runs one command on HKEY_CURRENT_USER (on
+// HKEY_LOCAL_MACHINE when the first argument is "--machine") and exits with 0 when that worked,
+// 3 when the registry denied access, 1 when it failed otherwise:
 //   set PATH NAME TEXT          create PATH and set the REG_SZ value NAME to TEXT
 //   expect PATH NAME TEXT       the REG_SZ value NAME of PATH holds TEXT
 //   delete PATH                 delete PATH with its tree
@@ -16,21 +17,35 @@ namespace {
 
 using namespace platform;
 
+HKEY root = HKEY_CURRENT_USER;
+
+int ExitCodeOf(LSTATUS result) {
+    switch (result) {
+        case ERROR_SUCCESS:
+            return 0;
+        case ERROR_ACCESS_DENIED:
+            return 3;
+        default:
+            return 1;
+    }
+}
+
 int Set(const std::string& path, const std::string& name, const std::string& text) {
     HKEY key = nullptr;
-    if (RegCreateKey(HKEY_CURRENT_USER, path, &key) != ERROR_SUCCESS) {
-        return 1;
+    const LSTATUS created = RegCreateKey(root, path, &key);
+    if (created != ERROR_SUCCESS) {
+        return ExitCodeOf(created);
     }
     std::vector<uint8_t> data(text.begin(), text.end());
     data.push_back(0);
     const LSTATUS result = RegSetValue(key, name, REG_SZ, data);
     RegCloseKey(key);
-    return result == ERROR_SUCCESS ? 0 : 1;
+    return ExitCodeOf(result);
 }
 
 int Expect(const std::string& path, const std::string& name, const std::string& text) {
     HKEY key = nullptr;
-    if (RegOpenKey(HKEY_CURRENT_USER, path, &key) != ERROR_SUCCESS) {
+    if (RegOpenKey(root, path, &key) != ERROR_SUCCESS) {
         return 1;
     }
     std::vector<uint8_t> data;
@@ -44,7 +59,7 @@ int Expect(const std::string& path, const std::string& name, const std::string& 
 
 int Fill(const std::string& path, const std::string& prefix, int count) {
     HKEY key = nullptr;
-    if (RegCreateKey(HKEY_CURRENT_USER, path, &key) != ERROR_SUCCESS) {
+    if (RegCreateKey(root, path, &key) != ERROR_SUCCESS) {
         return 1;
     }
     int failures = 0;
@@ -70,7 +85,11 @@ int Fill(const std::string& path, const std::string& prefix, int count) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::vector<std::string> args(argv + 1, argv + argc);
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && args[0] == "--machine") {
+        root = HKEY_LOCAL_MACHINE;
+        args.erase(args.begin());
+    }
     if (args.size() == 4 && args[0] == "set") {
         return Set(args[1], args[2], args[3]);
     }
@@ -78,7 +97,7 @@ int main(int argc, char** argv) {
         return Expect(args[1], args[2], args[3]);
     }
     if (args.size() == 2 && args[0] == "delete") {
-        return RegDeleteTree(HKEY_CURRENT_USER, args[1]) == ERROR_SUCCESS ? 0 : 1;
+        return ExitCodeOf(RegDeleteTree(root, args[1]));
     }
     if (args.size() == 4 && args[0] == "fill") {
         return Fill(args[1], args[2], std::atoi(args[3].c_str()));

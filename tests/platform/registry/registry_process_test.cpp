@@ -1,4 +1,5 @@
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstring>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "tests/platform/registry/registry_fixture.h"
+#include "tests/support/other_user.h"
 
 extern char** environ;
 
@@ -141,6 +143,48 @@ TEST_F(RegistryProcessTest, ConcurrentThreadsWithTheirOwnHandlesLoseNoWrite) {
     ScopedKeyC key;
     ASSERT_EQ(RegOpenKey(HKEY_CURRENT_USER, "Software\\Threads", key.Out()), ERROR_SUCCESS);
     ExpectFilled(key.Get(), prefixes, kCount);
+}
+
+// A machine hive that root (the installer) wrote: another user reads it and changes nothing.
+TEST_F(RegistryProcessTest, AnotherUserReadsTheMachineHivesAndMayNotChangeThem) {
+    if (!test_support::CanRunAsOtherUser()) {
+        GTEST_SKIP() << "runs a second, unprivileged user, which only root can do";
+    }
+    // Made with a umask that takes nothing away: the modes are the hive's own.
+    const mode_t umask_before = umask(0);
+    ScopedKeyC key;
+    const LSTATUS created = RegCreateKey(HKEY_LOCAL_MACHINE, "Software\\Product", key.Out());
+    umask(umask_before);
+    ASSERT_EQ(created, ERROR_SUCCESS);
+    SetText(key.Get(), "Path", "/opt/product/library.so");
+    if (!test_support::LetOtherUserReach(REGISTRY_PEER_PATH) ||
+        !test_support::LetOtherUserReach(MachineDir())) {
+        GTEST_SKIP() << "the other user cannot reach the test's folders";
+    }
+
+    struct stat folder {};
+    struct stat file {};
+    ASSERT_EQ(stat(MachineDir().c_str(), &folder), 0);
+    ASSERT_EQ(stat((MachineDir() + "/hklm.sqlite").c_str(), &file), 0);
+    EXPECT_EQ(folder.st_mode & 07777, 0755u);
+    EXPECT_EQ(file.st_mode & 07777, 0644u);
+
+    const auto run = [](const std::vector<std::string>& args) {
+        std::vector<std::string> all{"--machine"};
+        all.insert(all.end(), args.begin(), args.end());
+        return test_support::RunAsOtherUser(REGISTRY_PEER_PATH, all);
+    };
+    EXPECT_EQ(run({"expect", "SOFTWARE\\product", "path", "/opt/product/library.so"}), 0);
+    EXPECT_EQ(run({"set", "Software\\Product", "Path", "/home/other/library.so"}), 3);
+    EXPECT_EQ(run({"set", "Software\\Other", "Path", "/home/other/library.so"}), 3);
+    EXPECT_EQ(run({"delete", "Software\\Product"}), 3);
+
+    EXPECT_EQ(QueryText(key.Get(), "Path"), "/opt/product/library.so");
+    ScopedKeyC other;
+    EXPECT_EQ(RegOpenKey(HKEY_LOCAL_MACHINE, "Software\\Other", other.Out()), ERROR_FILE_NOT_FOUND);
+    // The installer still changes it, and the other user sees the change.
+    SetText(key.Get(), "Path", "/opt/product/new.so");
+    EXPECT_EQ(run({"expect", "Software\\Product", "Path", "/opt/product/new.so"}), 0);
 }
 
 }  // namespace
