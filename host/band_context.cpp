@@ -4,6 +4,7 @@
 #include "host/host_module.h"
 #include "host/ie_hook_ids.h"
 #include "host/uninstall_command.h"
+#include "platform/base/percent_encoding.h"
 #include "platform/browser/protected_mode.h"
 
 namespace {
@@ -34,7 +35,8 @@ BandContextC::~BandContextC() {
 }
 
 std::string BandContextC::GetLayoutUrl() {
-    return "res://" + GetHostModulePath() + "/" + kLayoutResource;
+    // The module's path escaped: a folder name may hold "#", "?" or "%".
+    return "res://" + platform::PercentEncodePath(GetHostModulePath()) + "/" + kLayoutResource;
 }
 
 void BandContextC::GetSettingsKey(platform::HKEY* root, std::string* key, std::string* valueName) {

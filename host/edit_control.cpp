@@ -70,6 +70,10 @@ void EditControlC::MoveTo(int x, int width) {
     if (window_ != nullptr) {
         platform::MoveWindow(window_,
                              {x + 2, verticalOffset_, x + width - 2, verticalOffset_ + height_});
+        // The text one pixel below the top, clear of the frame and the right end.
+        platform::RectC format{0, 1, width - 11, height_ - 1};
+        platform::SendMessage(window_, platform::EM_SETRECT, 0,
+                              reinterpret_cast<intptr_t>(&format));
     }
 }
 

@@ -5,11 +5,13 @@
 #include "host/host_lock.h"
 #include "host/toolbar.h"
 #include "host/toolbar_windows.h"
+#include "platform/base/key_state.h"
 #include "platform/base/messages.h"
 #include "platform/base/thread_info.h"
 #include "platform/browser/browser_services.h"
 #include "platform/com/service_provider.h"
 #include "platform/ui/key_translation.h"
+#include "platform/ui/virtual_keys.h"
 #include "platform/ui/window.h"
 
 namespace {
@@ -217,6 +219,9 @@ platform::HRESULT IEHookC::TranslateAcceleratorIO(const platform::MessageC* mess
         for (uint32_t editingKey : kEditingKeys) {
             editing = editing || key == editingKey;
         }
+        // Copy, paste and cut.
+        const bool control = (platform::GetKeyState(platform::VK_CONTROL) & 0x8000) != 0;
+        editing = editing || (control && (key == 'C' || key == 'V' || key == 'X'));
         if (!editing) {
             return platform::S_FALSE;
         }

@@ -47,6 +47,11 @@ int ElementDisplayFlags(const platform::XmlNodeC& element) {
            (element.GetAttribute("image").empty() ? 0 : kDisplayImage);
 }
 
+// The kinds that a menu takes as its items.
+bool IsMenuItemKind(const std::string& name) {
+    return name == "separator" || name == "button" || name == "menu";
+}
+
 ControlC* MakeControl(const std::string& name, CommandI* command, const std::string& caption) {
     if (name == "label") {
         return new LabelControlC(command, caption);
@@ -75,6 +80,9 @@ bool BuildControls(ToolBarWindowC* toolbar, ToolBandContextC* context,
     for (size_t index = 0; index < children.size(); ++index) {
         const platform::XmlNodeC& element = children[index];
         const std::string name = element.GetName();
+        if (parent != nullptr && !IsMenuItemKind(name)) {
+            continue;  // a menu takes no other control, and would leave it to the caller
+        }
         ControlC* control = nullptr;
         if (name == "separator") {
             control = new SeparatorControlC;
@@ -90,9 +98,11 @@ bool BuildControls(ToolBarWindowC* toolbar, ToolBandContextC* context,
             }
             const int displayFlags = ElementDisplayFlags(element);
             unsigned flags = ElementFlags(element);
-            if (parent == nullptr && index == 0 && name == "menu" && flags == kControlNoCommandId &&
-                displayFlags == kDisplayImage) {
-                flags |= kControlLogoMenu;
+            if (parent == nullptr && index == 0 && name == "menu" &&
+                (flags & ~kControlHidden) == kControlNoCommandId && displayFlags == kDisplayImage) {
+                // The logo menu holds Customize and Uninstall: it is never hidden, or nothing
+                // would bring it back.
+                flags = kControlNoCommandId | kControlLogoMenu;
             }
             control->SetDisplayFlags(displayFlags);
             control->SetFlags(static_cast<int>(flags));

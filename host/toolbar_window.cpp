@@ -12,6 +12,7 @@
 #include "platform/browser/input_object.h"
 #include "platform/browser/web_browser_interface.h"
 #include "platform/ui/bitmap.h"
+#include "platform/ui/brush.h"
 #include "platform/ui/disabled_image.h"
 #include "platform/ui/font.h"
 #include "platform/ui/rebar.h"
@@ -142,6 +143,16 @@ intptr_t ToolBarWindowC::OnToolBarMessage(uint32_t message, uintptr_t wParam, in
         case platform::WM_SETTINGCHANGE:
             Layout(-1);
             break;
+        case platform::WM_CTLCOLORSTATIC:
+            // A label's text stands on the toolbar's own background.
+            for (const auto& control : controls_) {
+                if (control->GetType() == kControlLabel &&
+                    control->GetWnd() == reinterpret_cast<platform::WindowHandle>(lParam)) {
+                    return reinterpret_cast<intptr_t>(
+                        platform::GetStockBrush(platform::NULL_BRUSH));
+                }
+            }
+            return toolbarProc_(window_, message, wParam, lParam);
         case platform::WM_DRAWITEM: {
             const auto* draw = reinterpret_cast<const platform::DrawItemStructC*>(lParam);
             for (const auto& control : controls_) {
@@ -301,6 +312,19 @@ int ToolBarWindowC::LogoWidth(ControlC* control) {
     platform::DestroyWindow(probe);
     platform::ImageListDestroy(images);
     return rect.Width() - 8;
+}
+
+int ToolBarWindowC::TakeNextId() {
+    constexpr int kLastId = 0xFFFE;
+    if (nextId_ <= kLastId) {
+        return nextId_++;
+    }
+    for (int id = 1; id <= kLastId; ++id) {
+        if (FindControl(id) == nullptr) {
+            return id;
+        }
+    }
+    return 0;
 }
 
 ControlC* ToolBarWindowC::FindControl(int id) {
@@ -651,6 +675,11 @@ void ToolBarWindowC::RemoveAll() {
     }
     controls_.clear();
     nextId_ = 1;
+    logoBitmapId_ = 0;
+    if (logoImages_ != nullptr) {
+        platform::ImageListDestroy(logoImages_);
+        logoImages_ = nullptr;
+    }
     const platform::SizeC padding =
         platform::SizeFromParam(platform::SendMessage(window_, platform::TB_GETPADDING, 0, 0));
     platform::SendMessage(window_, platform::TB_SETPADDING, 0,

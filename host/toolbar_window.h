@@ -59,7 +59,10 @@ public:
     void ShowControl(int index, bool show);
     // Lays out once after a burst of changes.
     void PostRelayout();
-    int TakeNextId() { return nextId_++; }
+    // A control id that no control holds: command messages carry 16 bits of it, and 0xFFFF is
+    // the labels', so once the ids up to 0xFFFE were given out, the lowest free one is taken
+    // again. 0 when every one is held.
+    int TakeNextId();
     // The control (or menu item) with the id; null for none.
     ControlC* FindControl(int id);
     // Tells the band's site that the focus entered or left the toolbar.

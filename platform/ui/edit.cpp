@@ -36,7 +36,8 @@ struct EditStateC {
     EditWordBreakProc wordBreak = nullptr;
     uint16_t leftMargin = 0;
     uint16_t rightMargin = 0;
-    uint32_t scroll = 0;  // the first character shown of a line that scrolls sideways
+    std::optional<RectC> format;  // the formatting rectangle; none: the client within the margins
+    uint32_t scroll = 0;          // the first character shown of a line that scrolls sideways
 
     uint32_t Start() const { return std::min(anchor, caret); }
     uint32_t End() const { return std::max(anchor, caret); }
@@ -78,6 +79,15 @@ LogFontC FontOf(const EditStateC& state) {
     return font;
 }
 
+RectC FormatRect(WindowHandle window, const EditStateC& state) {
+    if (state.format) {
+        return *state.format;
+    }
+    const RectC client = GetClientRect(window);
+    return {client.left + state.leftMargin, client.top, client.right - state.rightMargin,
+            client.bottom};
+}
+
 // A single line with ES_AUTOHSCROLL scrolls sideways so that the caret stands between the
 // margins.
 void ScrollCaretIntoView(WindowHandle window, EditStateC& state) {
@@ -88,7 +98,7 @@ void ScrollCaretIntoView(WindowHandle window, EditStateC& state) {
     const std::string text = GetWindowText(window);
     const uint32_t caret = std::min(state.caret, CharCount(text));
     state.scroll = std::min(state.scroll, caret);
-    const int32_t width = GetClientRect(window).Width() - state.leftMargin - state.rightMargin;
+    const int32_t width = FormatRect(window, state).Width();
     const LogFontC font = FontOf(state);
     const size_t end = ByteOffset(text, caret);
     for (size_t from = ByteOffset(text, state.scroll);
@@ -298,7 +308,7 @@ void SetMargins(EditStateC& state, uintptr_t which, intptr_t margins) {
 }
 
 // Paints into a throwaway bitmap of the client area, as a screen would show the edit: the parent
-// chooses the colours, the text stands between the margins.
+// chooses the colours, the text stands in the formatting rectangle.
 void Paint(WindowHandle window, const EditStateC& state) {
     const RectC client = GetClientRect(window);
     const BitmapHandle bitmap =
@@ -310,8 +320,7 @@ void Paint(WindowHandle window, const EditStateC& state) {
                 reinterpret_cast<uintptr_t>(dc), reinterpret_cast<intptr_t>(window));
     SelectFont(dc,
                state.font != 0 ? reinterpret_cast<FontHandle>(state.font) : GetDefaultGuiFont());
-    RectC text{client.left + state.leftMargin, client.top, client.right - state.rightMargin,
-               client.bottom};
+    RectC text = FormatRect(window, state);
     const std::string shown = GetWindowText(window);
     DrawText(dc, std::string_view(shown).substr(ByteOffset(shown, state.scroll)), &text,
              DT_SINGLELINE | DT_NOPREFIX);
@@ -447,6 +456,16 @@ intptr_t EditProc(WindowHandle window, uint32_t message, uintptr_t wParam, intpt
             return 1;
         case EM_SETMARGINS:
             SetMargins(*state, wParam, lParam);
+            return 0;
+        case EM_SETRECT:
+            state->format = lParam != 0
+                                ? std::optional<RectC>(*reinterpret_cast<const RectC*>(lParam))
+                                : std::nullopt;
+            return 0;
+        case EM_GETRECT:
+            if (lParam != 0) {
+                *reinterpret_cast<RectC*>(lParam) = FormatRect(window, *state);
+            }
             return 0;
         case EM_GETMARGINS:
             return static_cast<intptr_t>(state->leftMargin | (uint32_t{state->rightMargin} << 16));

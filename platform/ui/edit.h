@@ -67,6 +67,11 @@ constexpr uint32_t EM_SCROLLCARET = 0x00B7;
 // Margins: EM_SETMARGINS (wParam: EC_LEFTMARGIN and/or EC_RIGHTMARGIN; lParam: the left margin
 // in the low word, the right in the high word, in pixels) and EM_GETMARGINS (the same form).
 constexpr uint32_t EM_SETMARGINS = 0x00D3;
+// The formatting rectangle, where the text is drawn and scrolled: EM_SETRECT (lParam: a RectC*
+// in client coordinates; null: back to the client area within the margins) and EM_GETRECT
+// (lParam: a RectC* that receives it).
+constexpr uint32_t EM_GETRECT = 0x00B2;
+constexpr uint32_t EM_SETRECT = 0x00B3;
 constexpr uint32_t EM_GETMARGINS = 0x00D4;
 constexpr uintptr_t EC_LEFTMARGIN = 0x0001;
 constexpr uintptr_t EC_RIGHTMARGIN = 0x0002;

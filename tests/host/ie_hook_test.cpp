@@ -5,11 +5,13 @@
 #include "host/ie_hook.h"
 #include "host/ie_hook_ids.h"
 #include "host/server_exports.h"
+#include "platform/base/key_state.h"
 #include "platform/browser/browser_services.h"
 #include "platform/browser/web_browser.h"
 #include "platform/com/class_factory.h"
 #include "platform/com/service_provider.h"
 #include "platform/registry/scoped_key.h"
+#include "platform/ui/virtual_keys.h"
 #include "platform/ui/window.h"
 #include "tests/host/plugin_folder.h"
 #include "tests/host/test_toolbar.h"
@@ -298,6 +300,30 @@ TEST_F(IEHookTest, EditingKeysGoToTheToolbarOthersToTheBrowser) {
         message.wParam = c.key;
         EXPECT_EQ(band->TranslateAcceleratorIO(&message), c.expected) << c.key;
     }
+
+    // Copy, paste and cut go to the edit fields while Ctrl is held down.
+    platform::UpdateKeyState(platform::WM_KEYDOWN, platform::VK_CONTROL);
+    const struct {
+        uint32_t message;
+        uintptr_t key;
+        platform::HRESULT expected;
+    } withControl[] = {
+        {platform::WM_KEYDOWN, 'C', platform::S_OK},
+        {platform::WM_KEYDOWN, 'V', platform::S_OK},
+        {platform::WM_KEYUP, 'X', platform::S_OK},
+        {platform::WM_KEYDOWN, 'A', platform::S_FALSE},
+    };
+    for (const auto& c : withControl) {
+        platform::MessageC message;
+        message.message = c.message;
+        message.wParam = c.key;
+        EXPECT_EQ(band->TranslateAcceleratorIO(&message), c.expected) << "Ctrl " << c.key;
+    }
+    platform::UpdateKeyState(platform::WM_KEYUP, platform::VK_CONTROL);
+    platform::MessageC plainV;
+    plainV.message = platform::WM_KEYDOWN;
+    plainV.wParam = 'V';
+    EXPECT_EQ(band->TranslateAcceleratorIO(&plainV), platform::S_FALSE);
 }
 
 TEST_F(IEHookTest, TheBandAnswersItsInterfacesAsOneObject) {

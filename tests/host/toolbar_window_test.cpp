@@ -24,6 +24,7 @@
 #include "platform/base/module.h"
 #include "platform/registry/scoped_key.h"
 #include "platform/ui/bitmap.h"
+#include "platform/ui/brush.h"
 #include "platform/ui/caret.h"
 #include "platform/ui/check_list_box.h"
 #include "platform/ui/combo_box.h"
@@ -141,6 +142,19 @@ protected:
         platform::MoveWindow(window, {0, 0, 600, 26});
         platform::PumpPendingMessages();
         return static_cast<ToolBarWindowC*>(context_->GetToolBar());
+    }
+
+    // The toolbar's answer to a custom-draw notice of the stage for the button `id`.
+    intptr_t CustomDraw(ToolBarWindowC* toolbar, uint32_t stage, uintptr_t id,
+                        platform::DcHandle dc) {
+        platform::NmCustomDrawC notice;
+        notice.hdr.windowFrom = toolbar->GetWnd();
+        notice.hdr.code = platform::NM_CUSTOMDRAW;
+        notice.drawStage = stage;
+        notice.itemSpec = id;
+        notice.dc = dc;
+        return platform::SendMessage(reflection_, platform::WM_NOTIFY, 0,
+                                     reinterpret_cast<intptr_t>(&notice));
     }
 
     // The toolbar's buttons: id, style and width of each, one line each.
@@ -261,14 +275,7 @@ TEST_F(ToolBarWindowTest, PrintsTheToolbarBuiltFromALayout) {
     // Custom draw: the label's button is left to its window; the logo is painted after the
     // logo menu's button, 3 pixels in.
     auto draw = [&](uint32_t stage, uintptr_t id, platform::DcHandle dc) {
-        platform::NmCustomDrawC notice;
-        notice.hdr.windowFrom = toolbar->GetWnd();
-        notice.hdr.code = platform::NM_CUSTOMDRAW;
-        notice.drawStage = stage;
-        notice.itemSpec = id;
-        notice.dc = dc;
-        return platform::SendMessage(reflection_, platform::WM_NOTIFY, 0,
-                                     reinterpret_cast<intptr_t>(&notice));
+        return CustomDraw(toolbar, stage, id, dc);
     };
     EXPECT_EQ(draw(platform::CDDS_PREPAINT, 0, nullptr), platform::CDRF_NOTIFYITEMDRAW);
     EXPECT_EQ(draw(platform::CDDS_ITEMPREPAINT, 7, nullptr), platform::CDRF_SKIPDEFAULT);
@@ -305,9 +312,9 @@ TEST_F(ToolBarWindowTest, AClickOnAPlugInButtonReachesExecute) {
 }
 
 TEST_F(ToolBarWindowTest, AClickBesideTheArrowOfAMenuWithACommandReachesExecute) {
-    ToolBarWindowC* toolbar =
-        Build("<menu command=\"Test.Hello\" caption=\"Hello menu\" show-caption=\"yes\">"
-              "<button command=\"Test.Plain\" caption=\"Plain\"/></menu>");
+    ToolBarWindowC* toolbar = Build(
+        "<menu command=\"Test.Hello\" caption=\"Hello menu\" show-caption=\"yes\">"
+        "<button command=\"Test.Plain\" caption=\"Plain\"/></menu>");
     ASSERT_NE(toolbar, nullptr);
     ControlPointerSetC all;
     toolbar->GetAll(&all);
@@ -458,6 +465,96 @@ TEST_F(ToolBarWindowTest, AMenuRemovesTheSeparatorLinesItAdded) {
               "\"Second\" id=4 grayed\n\"First\" id=2 grayed\n");
     items->RemoveControl(second);
     EXPECT_EQ(platform::PrintMenu(menu->GetPopup()), "\"First\" id=2 grayed\n");
+}
+
+TEST_F(ToolBarWindowTest, IdsStayWithinWhatACommandMessageCarries) {
+    ToolBarWindowC* toolbar = Build("<button command=\"Test.Plain\" caption=\"First\"/>");
+    ASSERT_NE(toolbar, nullptr);
+    CommandI* hello = context_->GetCommand("Test.Hello");
+    const std::string plain = context_->GetCommand("Test.Plain")->GetText().Str();
+    for (int round = 0; round < 0x10000; ++round) {
+        auto* passing = new ButtonControlC(hello, "passing");
+        toolbar->AddControl(passing);
+        toolbar->RemoveControl(passing);
+    }
+    // The ids were used up: the lowest that no control holds is taken again, never one whose
+    // low 16 bits are another control's.
+    auto* late = new ButtonControlC(hello, "late");
+    toolbar->AddControl(late);
+    EXPECT_EQ(late->GetId(), 2);
+    platform::SendMessage(reflection_, platform::WM_COMMAND,
+                          platform::MakeCommandWParam(static_cast<uint16_t>(late->GetId()), 0),
+                          reinterpret_cast<intptr_t>(toolbar->GetWnd()));
+    EXPECT_EQ(hello->GetText().Str(), "executed 1 in state 1");
+    EXPECT_EQ(context_->GetCommand("Test.Plain")->GetText().Str(), plain);
+}
+
+TEST_F(ToolBarWindowTest, AMenuOfTheLayoutMakesNoControlsItWouldRefuse) {
+    ToolBarWindowC* toolbar = Build(
+        "<menu caption=\"Play\"><edit command=\"Test.Plain\" width=\"50\"/>"
+        "<read-only command=\"Test.Plain\"/><combo-box command=\"Test.Plain\"/>"
+        "<label command=\"Test.Plain\" caption=\"label\"/>"
+        "<button command=\"Test.Hello\" caption=\"Hello\"/></menu>");
+    ASSERT_NE(toolbar, nullptr);
+    ControlPointerSetC all;
+    toolbar->GetAll(&all);
+    ASSERT_EQ(all.GetSize(), 1);
+    auto* menu = static_cast<MenuControlC*>(all[0]->GetControlImpl());
+    ControlPointerSetC items;
+    menu->GetContainer()->GetAll(&items);
+    ASSERT_EQ(items.GetSize(), 1);
+    EXPECT_EQ(static_cast<ControlC*>(items[0]->GetControlImpl())->GetType(), kControlButton);
+    EXPECT_EQ(platform::GetMenuItemCount(menu->GetPopup()), 1);
+}
+
+TEST_F(ToolBarWindowTest, TheLogoMenuStaysShownWhenItsElementIsDisabled) {
+    ToolBarWindowC* toolbar = Build(
+        "<menu image=\"231\" disabled=\"1\"><button command=\"ToolBand.ToolbarLayout\""
+        " caption=\"Customize...\"/></menu>"
+        "<button command=\"Test.Plain\" caption=\"Two\" disabled=\"1\"/>");
+    ASSERT_NE(toolbar, nullptr);
+    EXPECT_EQ(Buttons(toolbar), "1 ");
+    ControlPointerSetC all;
+    toolbar->GetAll(&all);
+    ASSERT_EQ(all.GetSize(), 2);
+    EXPECT_NE(static_cast<ControlC*>(all[0]->GetControlImpl())->GetFlags() & kControlLogoMenu, 0u);
+}
+
+TEST_F(ToolBarWindowTest, ALabelStandsOnTheToolbarsBackgroundAndAnEditKeepsItsTextInside) {
+    ToolBarWindowC* toolbar = Build(
+        "<label command=\"Test.Plain\" caption=\"Plain text\"/>"
+        "<edit command=\"Test.Hello\" width=\"100\"/>");
+    ASSERT_NE(toolbar, nullptr);
+    ControlPointerSetC all;
+    toolbar->GetAll(&all);
+    ASSERT_EQ(all.GetSize(), 2);
+    const platform::WindowHandle label = all[0]->GetWnd();
+    const platform::WindowHandle edit = all[1]->GetWnd();
+    ASSERT_NE(label, nullptr);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(platform::SendMessage(toolbar->GetWnd(), platform::WM_CTLCOLORSTATIC, 0,
+                                    reinterpret_cast<intptr_t>(label)),
+              reinterpret_cast<intptr_t>(platform::GetStockBrush(platform::NULL_BRUSH)));
+
+    const platform::RectC window = platform::GetWindowRect(edit);
+    platform::RectC format;
+    platform::SendMessage(edit, platform::EM_GETRECT, 0, reinterpret_cast<intptr_t>(&format));
+    EXPECT_EQ(format, (platform::RectC{0, 1, window.Width() + 4 - 11, window.Height() - 1}));
+}
+
+TEST_F(ToolBarWindowTest, RemovingAllControlsForgetsTheLogo) {
+    ToolBarWindowC* toolbar = Build(kPrintedLayout);
+    ASSERT_NE(toolbar, nullptr);
+    ASSERT_EQ(CustomDraw(toolbar, platform::CDDS_ITEMPREPAINT, 1, nullptr),
+              platform::CDRF_NOTIFYPOSTPAINT);
+    toolbar->RemoveAll();
+    // A first menu without an image has no logo to paint.
+    auto* menu = new MenuControlC(nullptr, "Menu");
+    menu->SetFlags(static_cast<int>(kControlLogoMenu));
+    toolbar->AddControl(menu);
+    EXPECT_EQ(CustomDraw(toolbar, platform::CDDS_ITEMPREPAINT,
+                         static_cast<uintptr_t>(menu->GetId()), nullptr),
+              platform::CDRF_DODEFAULT);
 }
 
 TEST_F(ToolBarWindowTest, AMenuRefusesWindowKindsAndLeavesThemWithTheCaller) {

@@ -17,6 +17,7 @@
 #include "platform/ui/user_input.h"
 #include "platform/ui/virtual_keys.h"
 #include "platform/ui/window.h"
+#include "platform/ui/window_geometry.h"
 #include "platform/ui/window_print.h"
 
 namespace platform {
@@ -211,6 +212,30 @@ TEST_F(ControlsTest, EditKeysAndSelectionWorkInCharacters) {
     TypeText(edit, "y");
     PumpPendingMessages();
     EXPECT_EQ("x", GetWindowText(edit)) << "a person may not";
+}
+
+TEST_F(ControlsTest, EditKeepsItsTextInItsFormattingRectangle) {
+    const WindowHandle edit = Make("Edit", 6, ES_AUTOHSCROLL);
+    SendMessage(edit, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 3 | (5 << 16));
+    RectC format;
+    SendMessage(edit, EM_GETRECT, 0, reinterpret_cast<intptr_t>(&format));
+    const RectC client = GetClientRect(edit);
+    EXPECT_EQ(format, (RectC{client.left + 3, client.top, client.right - 5, client.bottom}));
+
+    // A narrow rectangle scrolls the line sooner than the client area would.
+    const RectC narrow{0, 1, 20, client.bottom - 1};
+    SendMessage(edit, EM_SETRECT, 0, reinterpret_cast<intptr_t>(&narrow));
+    SendMessage(edit, EM_GETRECT, 0, reinterpret_cast<intptr_t>(&format));
+    EXPECT_EQ(format, narrow);
+    // Eight characters fit into the client area but not into 20 pixels.
+    SetWindowText(edit, "abcdefgh");
+    SendMessage(edit, EM_SETSEL, 8, 8);
+    SendMessage(edit, EM_SCROLLCARET, 0, 0);
+    EXPECT_NE(PrintWindowTree(edit).find(" scrolled "), std::string::npos) << PrintWindowTree(edit);
+
+    SendMessage(edit, EM_SETRECT, 0, 0);
+    SendMessage(edit, EM_GETRECT, 0, reinterpret_cast<intptr_t>(&format));
+    EXPECT_EQ(format, (RectC{client.left + 3, client.top, client.right - 5, client.bottom}));
 }
 
 TEST_F(ControlsTest, EditTellsItsParentOfChangesAndFocus) {
