@@ -24,16 +24,19 @@ private:
     acl_t acl_;
 };
 
-acl_entry_t FindOtherEntry(acl_t acl) {
-    acl_entry_t entry;
-    for (int which = ACL_FIRST_ENTRY; acl_get_entry(acl, which, &entry) == 1;
-         which = ACL_NEXT_ENTRY) {
-        acl_tag_t tag;
-        if (acl_get_tag_type(entry, &tag) == 0 && tag == ACL_OTHER) {
-            return entry;
-        }
+// Adds read to the entry; true when it had it already, false when it could not be added.
+bool AddRead(acl_entry_t entry, bool* changed) {
+    acl_permset_t permissions;
+    if (acl_get_permset(entry, &permissions) != 0) {
+        return false;
     }
-    return nullptr;
+    const int has = acl_get_perm(permissions, ACL_READ);
+    if (has == 1) {
+        return true;
+    }
+    *changed = true;
+    return has == 0 && acl_add_perm(permissions, ACL_READ) == 0 &&
+           acl_set_permset(entry, permissions) == 0;
 }
 
 }  // namespace
@@ -43,19 +46,20 @@ bool GrantReadToEveryone(const std::string& path) {
     if (acl.Get() == nullptr) {
         return false;
     }
-    acl_entry_t other = FindOtherEntry(acl.Get());
-    acl_permset_t permissions;
-    if (other == nullptr || acl_get_permset(other, &permissions) != 0) {
-        return false;
+    // Everyone: the owner, the owning group, every named user and group (through the mask,
+    // which bounds them) and all others.
+    bool changed = false;
+    acl_entry_t entry;
+    for (int which = ACL_FIRST_ENTRY; acl_get_entry(acl.Get(), which, &entry) == 1;
+         which = ACL_NEXT_ENTRY) {
+        if (!AddRead(entry, &changed)) {
+            return false;
+        }
     }
-    if (acl_get_perm(permissions, ACL_READ) == 1) {
+    if (!changed) {
         return true;
     }
-    if (acl_add_perm(permissions, ACL_READ) != 0 || acl_set_permset(other, permissions) != 0 ||
-        acl_valid(acl.Get()) != 0) {
-        return false;
-    }
-    return acl_set_file(path.c_str(), ACL_TYPE_ACCESS, acl.Get()) == 0;
+    return acl_valid(acl.Get()) == 0 && acl_set_file(path.c_str(), ACL_TYPE_ACCESS, acl.Get()) == 0;
 }
 
 std::string PathFromArguments(int argc, const char* const* argv) {

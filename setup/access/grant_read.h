@@ -5,10 +5,11 @@
 
 namespace setup {
 
-// Adds read permission to the list's entry for everyone else (the "other" entry of the file's
-// POSIX access ACL), keeping every other entry and permission as it is; the entry is not subject
-// to the list's mask. A file that already grants it is left unchanged. False when the list cannot
-// be read or written (a missing file, for example); the file is then unchanged.
+// Adds read permission to every entry of the file's POSIX access ACL (the owner, the owning group,
+// named users and groups, the mask and everyone else), so that every user may read the file;
+// every other permission stays as it is. A file that already grants it is left unchanged. False
+// when the list cannot be read or written (a missing file, for example); the file is then
+// unchanged.
 bool GrantReadToEveryone(const std::string& path);
 
 // The path that the command line names: its arguments joined by single blanks, so a path with

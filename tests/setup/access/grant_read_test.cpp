@@ -41,20 +41,22 @@ std::string NewFile(const test_support::ScratchDirC& dir, const std::string& nam
     return path;
 }
 
-TEST(GrantReadToEveryoneTest, AddsReadToTheOtherEntryAndKeepsTheRest) {
+TEST(GrantReadToEveryoneTest, AddsReadForEveryUserAndKeepsTheRest) {
     test_support::ScratchDirC dir;
     const std::string uid = std::to_string(getuid());
+    const std::string gid = std::to_string(getgid());
     struct Case {
         std::string before;
         std::string after;
     };
     const Case cases[] = {
-        {"u::rw-,g::---,o::---", "u::rw-,g::---,o::r--"},
+        {"u::rw-,g::---,o::---", "u::rw-,g::r--,o::r--"},
         {"u::rw-,g::r--,o::-w-", "u::rw-,g::r--,o::rw-"},
-        // A named entry and a mask that allows no reading stay; "other" is outside the mask.
-        {"u::rw-,u:" + uid + ":rw-,g::---,m::-w-,o::---",
-         "u::rw-,u:" + uid + ":rw-,g::---,m::-w-,o::r--"},
-        {"u::rw-,g::---,o::r--", "u::rw-,g::---,o::r--"},
+        // Members of the file's group and users and groups with entries of their own read too:
+        // their entries and the mask that bounds them gain reading, and nothing else changes.
+        {"u::-w-,u:" + uid + ":-w-,g::--x,g:" + gid + ":---,m::-w-,o::---",
+         "u::rw-,u:" + uid + ":rw-,g::r-x,g:" + gid + ":r--,m::rw-,o::r--"},
+        {"u::rw-,g::r--,o::r--", "u::rw-,g::r--,o::r--"},
     };
     for (const Case& c : cases) {
         const std::string path = NewFile(dir, "file");
@@ -90,7 +92,7 @@ TEST(GrantReadToEveryoneTest, ProgramTakesALongPathWithBlanksFromItsArguments) {
     ASSERT_TRUE(
         platform::RunProgram(FM_OSTREVAN, {path.substr(0, space), path.substr(space + 1)}, &code));
     EXPECT_EQ(code, 0);
-    EXPECT_EQ(AclText(path), "u::rw-,g::---,o::r--");
+    EXPECT_EQ(AclText(path), "u::rw-,g::r--,o::r--");
 
     ASSERT_TRUE(platform::RunProgram(FM_OSTREVAN, {dir.File("missing")}, &code));
     EXPECT_EQ(code, 0);
