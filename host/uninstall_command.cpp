@@ -1,15 +1,12 @@
 #include "host/uninstall_command.h"
 
 #include "platform/registry/scoped_key.h"
+#include "platform/shell/command_line.h"
 #include "platform/shell/process.h"
 
 namespace {
 
 constexpr char kUninstallValue[] = "UninstallString";
-
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
-}
 
 }  // namespace
 
@@ -21,26 +18,7 @@ UninstallCommandC::UninstallCommandC(std::string key) : key_(std::move(key)) {
 }
 
 std::vector<std::string> UninstallCommandC::SplitCommandLine(const std::string& line) {
-    std::vector<std::string> words;
-    size_t at = 0;
-    while (at < line.size()) {
-        while (at < line.size() && IsBlank(line[at])) {
-            ++at;
-        }
-        if (at == line.size()) {
-            break;
-        }
-        std::string word;
-        bool quoted = false;
-        for (; at < line.size() && (quoted || !IsBlank(line[at])); ++at) {
-            if (line[at] == '"') {
-                quoted = !quoted;
-            } else {
-                word += line[at];
-            }
-        }
-        words.push_back(std::move(word));
-    }
+    std::vector<std::string> words = platform::SplitCommandLine(line);
     if (words.empty() || words.front().empty() || words.front().front() != '/') {
         return {};
     }

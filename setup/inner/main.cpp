@@ -1,11 +1,10 @@
-// fetchmere-setup: installs the product with the package it carries. Nothing is reported; the
-// exit code is always 0.
+// fetchmere-setup: installs the product with the package it carries. Exit code 0 when the
+// product was installed, 1 when not (the reason is on the standard error).
 #include "engine/util/windows_version.h"
 #include "setup/inner/foreground_window.h"
 #include "setup/inner/install_product.h"
 
 int main() {
     setup::CreateForegroundWindow();
-    setup::InstallProduct(nullptr, GetWindowsVersionClass());
-    return 0;
+    return setup::InstallProduct(nullptr, GetWindowsVersionClass()) ? 0 : 1;
 }

@@ -76,28 +76,33 @@ void WaitHandlingMessages(platform::ProcessC& process) {
 
 }  // namespace
 
-bool RunEmbeddedProgram(const std::string& name, platform::ModuleHandle module, uint32_t id,
-                        const std::vector<std::string>& arguments) {
+std::optional<int> RunEmbeddedProgram(const std::string& name, platform::ModuleHandle module,
+                                      uint32_t id, const std::vector<std::string>& arguments) {
     const auto bytes = platform::FindResource(module, kProgramResourceType, id);
     if (!bytes) {
-        return false;
+        return std::nullopt;
     }
     PrivateFolderC folder;
     if (!folder.Made()) {
-        return false;
+        return std::nullopt;
     }
     const std::string path = folder.WriteProgram(name, *bytes);
     if (path.empty()) {
-        return false;
+        return std::nullopt;
     }
     while (platform::DispatchNextMessage() == platform::PumpResult::kDispatched) {
     }
     std::unique_ptr<platform::ProcessC> process = platform::ProcessC::Start(path, arguments);
     if (!process) {
-        return false;
+        return std::nullopt;
     }
     WaitHandlingMessages(*process);
-    return true;
+    int code = 0;
+    if (process->GetExitCode(&code)) {
+        return code;
+    }
+    const int signal = process->GetTerminatingSignal();
+    return signal != 0 ? std::optional<int>(kSignalExitBase + signal) : std::nullopt;
 }
 
 }  // namespace setup

@@ -12,13 +12,15 @@ namespace setup {
 namespace {
 
 constexpr char kInnerSetupFileName[] = "fetchmere-setup";
+// The browser that shows the bar ends at once; one that does not is left to itself after this.
+constexpr std::chrono::minutes kShowToolbarWait(1);
 
 // The browser remembers the band as shown, so the toolbar appears in the user's windows.
 void ShowToolbarInBrowser() {
     std::unique_ptr<platform::ProcessC> browser =
         StartRegisteredBrowser({kShowBrowserBarOption, kBandClassId});
     if (browser) {
-        browser->Wait();
+        browser->Wait(kShowToolbarWait);
     }
 }
 
@@ -52,18 +54,20 @@ std::unique_ptr<platform::ProcessC> StartRegisteredBrowser(
     return platform::ProcessC::Start(path, arguments);
 }
 
-bool RunOuterSetup(platform::ModuleHandle module, std::chrono::milliseconds pageStartPause) {
-    RunEmbeddedProgram(kInnerSetupFileName, module, kInnerSetupResourceId, {});
-    if (!IsProductInstalled()) {
-        return false;
+OuterSetupOutcome RunOuterSetup(platform::ModuleHandle module,
+                                std::chrono::milliseconds pageStartPause) {
+    const std::optional<int> inner =
+        RunEmbeddedProgram(kInnerSetupFileName, module, kInnerSetupResourceId, {});
+    if (!inner || *inner != 0 || !IsProductInstalled()) {
+        return OuterSetupOutcome::kNotInstalled;
     }
     ShowToolbarInBrowser();
     const std::unique_ptr<platform::ProcessC> browser = OpenPostInstallPage();
     if (!browser) {
-        return false;
+        return OuterSetupOutcome::kInstalled;
     }
     browser->Wait(pageStartPause);
-    return true;
+    return OuterSetupOutcome::kPageOpened;
 }
 
 }  // namespace setup

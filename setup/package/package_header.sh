@@ -3,7 +3,13 @@
 # and writes the product's Uninstall key. The folder is $FETCHMERE_INSTALL_DIR when that is set,
 # else /opt/fetchmere for root and ${XDG_DATA_HOME:-$HOME/.local/share}/fetchmere for others;
 # the keys go to the machine hives ($FETCHMERE_MACHINE_DIR, else /var/lib/fetchmere).
+#
+# The folder must be missing or empty, and neither it nor a folder above it may be writable by
+# another user (a folder with the sticky bit, such as /tmp, may be above it). A second install
+# while a product is installed is refused. When a step fails, everything the package did is
+# undone and it ends with exit code 1 and the reason on the standard error.
 set -eu
+umask 022
 
 fail() {
     echo "fetchmere-package: $*" >&2
@@ -21,14 +27,93 @@ case $folder in
     /*) ;;
     *) fail "the product folder must be an absolute path: $folder" ;;
 esac
-# The folder is the product's alone: the uninstaller removes it.
-if [ -e "$folder" ] && [ -n "$(ls -A "$folder")" ]; then
-    fail "$folder exists and is not empty"
-fi
-mkdir -p "$folder"
+case $folder in
+    *'"'* | *'
+'*) fail "the product folder's path may hold no double quote and no line break: $folder" ;;
+esac
 
-tail -n +###CPACK_HEADER_LENGTH### "$0" | gunzip | (cd "$folder" && tar xvf - > installed-files) ||
+# A folder that only this user (or root) can change; $2 tells whether the sticky bit counts.
+me=$(id -u)
+check_owner() {
+    owner=$(stat -c %u -- "$1") && mode=$(stat -c %a -- "$1") || fail "$1 cannot be examined"
+    if [ "$owner" != 0 ] && [ "$owner" != "$me" ]; then
+        fail "$1 belongs to another user; choose a product folder that only you can change"
+    fi
+    if [ $((0$mode & 022)) -ne 0 ] && { [ "$2" != sticky ] || [ $((0$mode & 01000)) -eq 0 ]; }; then
+        fail "$1 can be changed by other users; choose a product folder that only you can change"
+    fi
+}
+above=$folder
+while [ ! -e "$above" ]; do
+    above=$(dirname -- "$above")
+done
+above=$(cd -- "$above" && pwd -P) || fail "$above cannot be entered"
+if [ -e "$folder" ]; then
+    [ -d "$folder" ] || fail "$folder is not a folder"
+    # The folder is the product's alone: the uninstaller removes it.
+    [ -z "$(ls -A -- "$folder")" ] || fail "$folder exists and is not empty"
+    check_owner "$above" own
+    above=$(dirname -- "$above")
+fi
+while :; do
+    check_owner "$above" sticky
+    [ "$above" != / ] || break
+    above=$(dirname -- "$above")
+done
+
+keys() {
+    "$folder/fetchmere-keys" "$@"
+}
+
+made=
+[ -e "$folder" ] || made=1
+mkdir -p -m 0755 -- "$folder" || fail "$folder could not be made"
+folder=$(cd -- "$folder" && pwd -P) || fail "$folder cannot be entered"
+unpacked=
+registered=
+
+# Puts back what was there before: nothing in the folder, and no keys naming it.
+undo() {
+    # No other install was registered (that was refused before): what is there is this one's.
+    if [ -n "$registered" ]; then
+        "$folder/regsvr" -u "$folder/libhostrel.so" > /dev/null 2>&1 || true
+    fi
+    if [ -n "$unpacked" ]; then
+        keys remove "$folder" || true
+    fi
+    find "$folder" -mindepth 1 -delete 2> /dev/null || true
+    if [ -n "$made" ]; then
+        rmdir -- "$folder" 2> /dev/null || true
+    fi
+}
+trap 'status=$?; if [ $status -ne 0 ]; then undo; fi' EXIT
+trap 'exit 1' HUP INT TERM
+
+tail -n +###CPACK_HEADER_LENGTH### "$0" | gunzip |
+    (cd "$folder" && tar --no-same-owner -x -v -f - > installed-files) ||
     fail "the product could not be unpacked into $folder"
+unpacked=1
+# The uninstaller removes the keys from the machine hives that the install wrote them into.
+machine=${FETCHMERE_MACHINE_DIR:-/var/lib/fetchmere}
+case $machine in
+    /*) ;;
+    *) machine=$(pwd -P)/$machine ;;
+esac
+printf '%s\n' "$machine" > "$folder/machine-hives" ||
+    fail "the machine hives' folder could not be noted in $folder"
+# The product's modes whatever the archive or the umask held: folders and programs 0755, the
+# other files 0644.
+find "$folder" -type d -exec chmod 0755 {} + &&
+    find "$folder" -type f -perm /111 -exec chmod 0755 {} + &&
+    find "$folder" -type f ! -perm /111 -exec chmod 0644 {} + ||
+    fail "the modes of the product's files could not be set"
+
+installed=$(keys installed) || true
+if [ -n "$installed" ] && [ "$installed" != "$folder" ]; then
+    fail "Fetchmere is already installed in $installed;" \
+        "uninstall it first with \"$installed/uninstall\""
+fi
+registered=1
 "$folder/regsvr" "$folder/libhostrel.so" > /dev/null || fail "the host library was not registered"
-"$folder/fetchmere-keys" install "$folder" || fail "the Uninstall key was not written"
+keys install "$folder" || fail "the Uninstall key was not written"
 exit 0

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "engine/util/registry_values.h"
+#include "platform/shell/command_line.h"
 
 namespace setup {
 
@@ -23,28 +24,28 @@ bool DeleteTree(const std::string& path) {
     return gone == platform::ERROR_SUCCESS || gone == platform::ERROR_FILE_NOT_FOUND;
 }
 
-}  // namespace
-
-std::string ShellQuote(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text) {
-        if (c == '\'') {
-            quoted += "'\\''";
-        } else {
-            quoted += c;
-        }
+// Deletes the key when its value `name` is `expected`; true when no such key is left.
+bool DeleteTreeNaming(const std::string& path, const char* name, const std::string& expected) {
+    if (RegReadString(platform::HKEY_LOCAL_MACHINE, path, name) != expected) {
+        return true;
     }
-    return quoted + "'";
+    return DeleteTree(path);
 }
 
+}  // namespace
+
 bool WriteProductKeys(const std::string& folder) {
-    const std::string command = ShellQuote(folder + "/" + kUninstallProgram);
+    const std::optional<std::string> command =
+        platform::QuoteCommandLineWord(folder + "/" + kUninstallProgram);
+    if (!command) {
+        return false;
+    }
     const bool uninstall =
         RegWriteString(platform::HKEY_LOCAL_MACHINE, kUninstallKey, "DisplayName", kProductName) &&
         RegWriteString(platform::HKEY_LOCAL_MACHINE, kUninstallKey, "InstallLocation",
                        folder.c_str()) &&
         RegWriteString(platform::HKEY_LOCAL_MACHINE, kUninstallKey, "UninstallString",
-                       command.c_str());
+                       command->c_str());
     const std::string browser = BrowserIn(folder);
     if (!uninstall || access(browser.c_str(), X_OK) != 0) {
         return uninstall;
@@ -53,12 +54,25 @@ bool WriteProductKeys(const std::string& folder) {
 }
 
 bool RemoveProductKeys(const std::string& folder) {
-    bool removed = DeleteTree(kUninstallKey);
-    removed = DeleteTree(kBrokerPolicyKey) && removed;
-    if (RegReadString(platform::HKEY_LOCAL_MACHINE, kBrowserPathKey, "") == BrowserIn(folder)) {
-        removed = DeleteTree(kBrowserPathKey) && removed;
+    bool removed = DeleteTreeNaming(kUninstallKey, "InstallLocation", folder);
+    removed = DeleteTreeNaming(kBrokerPolicyKey, "AppPath", folder) && removed;
+    return DeleteTreeNaming(kBrowserPathKey, "", BrowserIn(folder)) && removed;
+}
+
+std::string GetInstalledFolder() {
+    const std::string location =
+        RegReadString(platform::HKEY_LOCAL_MACHINE, kUninstallKey, "InstallLocation");
+    if (!location.empty()) {
+        return location;
     }
-    return removed;
+    const std::string host = RegReadString(platform::HKEY_CLASSES_ROOT, kHostServerKey, "");
+    const std::string::size_type slash = host.rfind('/');
+    return slash == std::string::npos ? host : host.substr(0, slash);
+}
+
+bool IsHostRegisteredFrom(const std::string& folder) {
+    return RegReadString(platform::HKEY_CLASSES_ROOT, kHostServerKey, "") ==
+           folder + "/" + kHostFileName;
 }
 
 }  // namespace setup

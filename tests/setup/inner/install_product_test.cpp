@@ -42,7 +42,7 @@ TEST_F(InstallProductTest, GrantsReadToTheInstalledFilesAndEntersTheBroker) {
     test_support::ScopedEnvC userDir("FETCHMERE_USER_DIR", dir_.File("user"));
     ASSERT_TRUE(RegWriteDword(HKEY_CURRENT_USER, "Software\\Tervik", "InstallerRunning", 7));
 
-    setup::InstallProduct(nullptr, kNt6);
+    EXPECT_TRUE(setup::InstallProduct(nullptr, kNt6));
 
     {
         // The user's hive as the package saw it.
@@ -74,7 +74,7 @@ TEST_F(InstallProductTest, ABrokerPolicyTheRegistryRefusesIsLogged) {
     ASSERT_TRUE(refusal.IsActive());
     const std::string log = dir_.File("fetchmere.log");
     ASSERT_TRUE(OpenLog(log));
-    setup::InstallProduct(nullptr, kNt6);
+    EXPECT_TRUE(setup::InstallProduct(nullptr, kNt6));
     CloseLog();
     const std::string text = test_support::ReadFile(log);
     EXPECT_NE(text.find(std::string("Registry value AppPath of ") + setup::kBrokerPolicyKey +
@@ -118,13 +118,29 @@ TEST_F(InstallProductTest, StopsAfterThePackageWithoutAMachineRegistration) {
         }
         std::filesystem::remove(log_);
 
-        setup::InstallProduct(nullptr, c.versionClass);
+        EXPECT_TRUE(setup::InstallProduct(nullptr, c.versionClass)) << c.name;
 
         EXPECT_EQ(Log(), c.log) << c.name;
         EXPECT_EQ(Policy("AppPath"), "") << c.name;
         EXPECT_EQ(RegReadDword(HKEY_CURRENT_USER, "Software\\Tervik", "InstallerRunning"), 0u)
             << c.name;
     }
+}
+
+// A package that failed has put back what it did: nothing else is done, even for a class
+// registration that is there.
+TEST_F(InstallProductTest, DoesNothingMoreAfterAFailedPackage) {
+    test_support::ScopedEnvC machine("FETCHMERE_MACHINE_DIR", dir_.File("machine"));
+    test_support::ScopedEnvC user("FETCHMERE_USER_DIR", dir_.File("user"));
+    ASSERT_TRUE(
+        RegWriteString(HKEY_CLASSES_ROOT, setup::kHostServerKey, "", "/opt/f/libhostrel.so"));
+    test_support::ScopedEnvC packageExit("FM_FAKE_PACKAGE_EXIT", "3");
+
+    EXPECT_FALSE(setup::InstallProduct(nullptr, kNt6));
+
+    EXPECT_EQ(Log(), "package 0 700\n");
+    EXPECT_EQ(Policy("AppPath"), "");
+    EXPECT_EQ(RegReadDword(HKEY_CURRENT_USER, "Software\\Tervik", "InstallerRunning"), 0u);
 }
 
 }  // namespace

@@ -71,7 +71,9 @@ TEST(RunOuterSetupTest, ShowsTheToolbarAndOpensThePageOnlyWhenInstalled) {
         EXPECT_EQ(setup::IsProductInstalled(), c.installed) << c.name;
 
         // The pause after the page's browser started ends when that browser ends.
-        EXPECT_EQ(setup::RunOuterSetup(nullptr, 1h), c.opened) << c.name;
+        EXPECT_EQ(setup::RunOuterSetup(nullptr, 1h) == setup::OuterSetupOutcome::kPageOpened,
+                  c.opened)
+            << c.name;
 
         EXPECT_EQ(test_support::ReadFile(log), c.log) << c.name;
     }

@@ -3,29 +3,18 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "engine/util/registry_values.h"
-#include "platform/shell/process.h"
+#include "platform/shell/command_line.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
 
 using platform::HKEY_LOCAL_MACHINE;
-
-TEST(ShellQuoteTest, TheShellReadsBackTheText) {
-    test_support::ScratchDirC dir;
-    const std::string out = dir.File("out");
-    for (const std::string text :
-         {"", "plain", "a b", "it's", "''", "$HOME `x` \"q\" \\ *", "line\nbreak"}) {
-        int code = -1;
-        ASSERT_TRUE(platform::RunProgram(
-            "/bin/sh", {"-c", "printf %s " + setup::ShellQuote(text) + " > " + out}, &code));
-        EXPECT_EQ(code, 0) << text;
-        EXPECT_EQ(test_support::ReadFile(out), text);
-    }
-}
 
 TEST(ProductKeysTest, TheBrowserOfTheProductIsRegisteredAndRemovedWithIt) {
     test_support::ScratchDirC dir;
@@ -53,6 +42,54 @@ TEST(ProductKeysTest, AnotherBrowserStaysRegistered) {
     ASSERT_TRUE(setup::RemoveProductKeys(folder));
     EXPECT_EQ(RegReadString(HKEY_LOCAL_MACHINE, setup::kBrowserPathKey, ""), "/usr/bin/other");
     EXPECT_EQ(RegReadString(HKEY_LOCAL_MACHINE, setup::kUninstallKey, "InstallLocation"), "");
+}
+
+TEST(ProductKeysTest, TheUninstallStringIsTheCommandLineOfTheFoldersUninstaller) {
+    const std::string folder = "/opt/my 'own' $folder";
+    ASSERT_TRUE(setup::WriteProductKeys(folder));
+    const std::string line =
+        RegReadString(HKEY_LOCAL_MACHINE, setup::kUninstallKey, "UninstallString");
+    EXPECT_EQ(line, "\"" + folder + "/uninstall\"");
+    EXPECT_EQ(platform::SplitCommandLine(line), std::vector<std::string>{folder + "/uninstall"});
+    EXPECT_EQ(setup::GetInstalledFolder(), folder);
+
+    // No command line carries a double quote: nothing is written for such a folder.
+    ASSERT_TRUE(setup::RemoveProductKeys(folder));
+    EXPECT_FALSE(setup::WriteProductKeys("/opt/a\"b"));
+    EXPECT_EQ(RegReadString(HKEY_LOCAL_MACHINE, setup::kUninstallKey, "DisplayName"), "");
+}
+
+TEST(ProductKeysTest, AnUninstallerRemovesOnlyTheKeysThatNameItsFolder) {
+    const std::string mine = "/opt/mine";
+    const std::string theirs = "/opt/theirs";
+    ASSERT_TRUE(setup::WriteProductKeys(theirs));
+    ASSERT_TRUE(
+        RegWriteString(HKEY_LOCAL_MACHINE, setup::kBrokerPolicyKey, "AppPath", theirs.c_str()));
+    ASSERT_TRUE(RegWriteString(HKEY_LOCAL_MACHINE, setup::kBrowserPathKey, "",
+                               (theirs + "/browser").c_str()));
+
+    ASSERT_TRUE(setup::RemoveProductKeys(mine));
+    EXPECT_EQ(RegReadString(HKEY_LOCAL_MACHINE, setup::kUninstallKey, "InstallLocation"), theirs);
+    EXPECT_EQ(RegReadString(HKEY_LOCAL_MACHINE, setup::kBrokerPolicyKey, "AppPath"), theirs);
+    EXPECT_EQ(RegReadString(HKEY_LOCAL_MACHINE, setup::kBrowserPathKey, ""), theirs + "/browser");
+
+    ASSERT_TRUE(setup::RemoveProductKeys(theirs));
+    EXPECT_EQ(RegReadString(HKEY_LOCAL_MACHINE, setup::kUninstallKey, "InstallLocation"), "");
+    EXPECT_EQ(RegReadString(HKEY_LOCAL_MACHINE, setup::kBrokerPolicyKey, "AppPath"), "");
+    EXPECT_EQ(RegReadString(HKEY_LOCAL_MACHINE, setup::kBrowserPathKey, ""), "");
+}
+
+TEST(ProductKeysTest, TheInstalledFolderIsTheUninstallKeysElseTheRegisteredLibrarys) {
+    test_support::ScratchDirC dir;
+    test_support::ScopedEnvC machine("FETCHMERE_MACHINE_DIR", dir.File("machine"));
+    EXPECT_EQ(setup::GetInstalledFolder(), "");
+    ASSERT_TRUE(RegWriteString(platform::HKEY_CLASSES_ROOT, setup::kHostServerKey, "",
+                               "/opt/left/libhostrel.so"));
+    EXPECT_EQ(setup::GetInstalledFolder(), "/opt/left");
+    EXPECT_TRUE(setup::IsHostRegisteredFrom("/opt/left"));
+    EXPECT_FALSE(setup::IsHostRegisteredFrom("/opt/other"));
+    ASSERT_TRUE(setup::WriteProductKeys("/opt/product"));
+    EXPECT_EQ(setup::GetInstalledFolder(), "/opt/product");
 }
 
 }  // namespace

@@ -2,22 +2,31 @@
 // uninstall through the command of the product's Uninstall key.
 #include <acl/libacl.h>
 #include <sys/acl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "engine/util/registry_values.h"
+#include "host/uninstall_command.h"
 #include "platform/shell/process.h"
 #include "setup/outer/outer_setup.h"
 #include "setup/package/product_keys.h"
 #include "tests/host/registry_dump.h"
 #include "tests/support/http_test_server.h"
+#include "tests/support/other_user.h"
+#include "tests/support/registry_refusal.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/scratch_dir.h"
 
@@ -27,7 +36,7 @@ using platform::HKEY_CLASSES_ROOT;
 using platform::HKEY_CURRENT_USER;
 using platform::HKEY_LOCAL_MACHINE;
 
-constexpr char kHostServerKey[] = "CLSID\\{777D0B4C-75C9-4874-ABFF-80B4BE8DC532}\\InprocServer32";
+using setup::kHostServerKey;
 // The bars the browser shows in its windows, by class id.
 constexpr char kShownBarsKey[] = "Software\\Microsoft\\Internet Explorer\\Toolbar\\WebBrowser";
 // Buttons of the plug-in's commands, which the toolbar shows only when the host found the
@@ -35,6 +44,64 @@ constexpr char kShownBarsKey[] = "Software\\Microsoft\\Internet Explorer\\Toolba
 constexpr const char* kPluginCommandTexts[] = {"\"Previous File\" (tip)", "\"Create Links\" (tip)",
                                                "\"Save Description File\" (tip)",
                                                "\"Open Download Manager\" (tip)"};
+
+// `text` as one word of the shell's command language (in single quotes).
+std::string ShellQuote(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) {
+        if (c == '\'') {
+            quoted += "'\\''";
+        } else {
+            quoted += c;
+        }
+    }
+    return quoted + "'";
+}
+
+TEST(ShellQuoteTest, TheShellReadsBackTheText) {
+    test_support::ScratchDirC dir;
+    const std::string out = dir.File("out");
+    for (const std::string text :
+         {"", "plain", "a b", "it's", "''", "$HOME `x` \"q\" \\ *", "line\nbreak"}) {
+        int code = -1;
+        ASSERT_TRUE(platform::RunProgram(
+            "/bin/sh", {"-c", "printf %s " + ShellQuote(text) + " > " + out}, &code));
+        EXPECT_EQ(code, 0) << text;
+        EXPECT_EQ(test_support::ReadFile(out), text);
+    }
+}
+
+// A program's exit code and what it wrote to its standard error.
+struct RunC {
+    int code = -1;
+    std::string errors;
+};
+
+// Runs the outer setup program, with the umask given.
+RunC RunPellurin(const test_support::ScratchDirC& dir, mode_t mask = 022) {
+    const std::string errors = dir.File("pellurin-errors.txt");
+    RunC run;
+    const mode_t before = umask(mask);
+    EXPECT_TRUE(platform::RunProgram(
+        "/bin/sh", {"-c", ShellQuote(FM_PELLURIN) + " 2> " + ShellQuote(errors)}, &run.code));
+    umask(before);
+    run.errors = test_support::ReadFile(errors);
+    return run;
+}
+
+mode_t ModeOf(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+// Waits, with a generous bound, for a program started without waiting to remove the path.
+bool WaitUntilGone(const std::string& path) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    while (std::filesystem::exists(path) && std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return !std::filesystem::exists(path);
+}
 
 std::set<std::string> FilesIn(const std::string& folder) {
     std::set<std::string> names;
@@ -80,13 +147,54 @@ BrowserRunC PrintPageInBrowser(const test_support::ScratchDirC& dir, const std::
     BrowserRunC run;
     EXPECT_TRUE(platform::RunProgram(
         "/bin/sh",
-        {"-c", setup::ShellQuote(browser) + " --print-window --quit-after-load " +
-                   setup::ShellQuote(address) + " > " + setup::ShellQuote(print) + " 2> " +
-                   setup::ShellQuote(errors)},
+        {"-c", ShellQuote(browser) + " --print-window --quit-after-load " + ShellQuote(address) +
+                   " > " + ShellQuote(print) + " 2> " + ShellQuote(errors)},
         &run.code));
     run.print = test_support::ReadFile(print);
     run.errors = test_support::ReadFile(errors);
     return run;
+}
+
+// A second, unprivileged user of a root install: the toolbar shows in that user's browser, and
+// the machine's registration is there to read only.
+void ExpectAnotherUserToUseTheInstall(const test_support::ScratchDirC& dir,
+                                      const std::string& folder, const std::string& page) {
+    const std::string home = dir.File("other user");
+    std::filesystem::create_directories(home);
+    ASSERT_EQ(chown(home.c_str(), test_support::kOtherUserId, test_support::kOtherGroupId), 0);
+    const std::string machine = std::getenv("FETCHMERE_MACHINE_DIR");
+    if (!test_support::LetOtherUserReach(folder + "/browser") ||
+        !test_support::LetOtherUserReach(machine + "/hklm.sqlite") ||
+        !test_support::LetOtherUserReach(home)) {
+        ADD_FAILURE() << "the other user cannot reach the test's folders";
+        return;
+    }
+    const test_support::ScopedEnvC homeEnv("HOME", home);
+    const test_support::ScopedEnvC config("XDG_CONFIG_HOME", home + "/.config");
+    const test_support::ScopedEnvC data("XDG_DATA_HOME", home + "/.local/share");
+    const test_support::ScopedEnvC cache("XDG_CACHE_HOME", home + "/.cache");
+    const test_support::ScopedEnvC temp("TMPDIR", home);
+    const std::vector<std::string> machineValues = ValuesOf(HKEY_LOCAL_MACHINE, "HKLM");
+    const std::vector<std::string> classValues = ValuesOf(HKEY_CLASSES_ROOT, "HKCR");
+
+    const std::string print = dir.File("other-print.txt");
+    const std::string errors = dir.File("other-errors.txt");
+    EXPECT_EQ(
+        test_support::RunAsOtherUser(folder + "/browser",
+                                     {"--print-window", "--quit-after-load", page}, print, errors),
+        0)
+        << test_support::ReadFile(errors);
+    const std::string window = test_support::ReadFile(print);
+    EXPECT_NE(window.find("ToolbarWindow32"), std::string::npos) << window;
+    for (const char* command : kPluginCommandTexts) {
+        EXPECT_NE(window.find(command), std::string::npos) << command << window;
+    }
+
+    // The user's attempts to change the machine's registration are refused.
+    EXPECT_EQ(test_support::RunAsOtherUser(folder + "/fetchmere-keys", {"install", home}), 1);
+    EXPECT_NE(test_support::RunAsOtherUser(folder + "/regsvr", {folder + "/libhostrel.so"}), 0);
+    EXPECT_EQ(ValuesOf(HKEY_LOCAL_MACHINE, "HKLM"), machineValues);
+    EXPECT_EQ(ValuesOf(HKEY_CLASSES_ROOT, "HKCR"), classValues);
 }
 
 bool HasRequestFor(const test_support::HttpTestServerC& server, const std::string& path) {
@@ -98,7 +206,8 @@ bool HasRequestFor(const test_support::HttpTestServerC& server, const std::strin
 
 TEST(ProductPackageTest, InstallsFromTheOuterSetupAndUninstallsThroughItsUninstallKey) {
     test_support::ScratchDirC dir;
-    const std::string folder = dir.File("product's folder");
+    // A name that an address must escape, and a blank that a command line must quote.
+    const std::string folder = dir.File("product's #1 ?%41 folder");
     test_support::ScopedEnvC installDir("FETCHMERE_INSTALL_DIR", folder);
     // The pages the browser program opens, on this machine only. The post-install page is only
     // shown, never downloaded: its picture is not fetched.
@@ -115,13 +224,14 @@ TEST(ProductPackageTest, InstallsFromTheOuterSetupAndUninstallsThroughItsUninsta
     test_support::ScopedEnvC postInstallPage(setup::kPostInstallPageVariable,
                                              server.GetUrl("/downloadinst.htm"));
 
-    int code = -1;
-    ASSERT_TRUE(platform::RunProgram(FM_PELLURIN, {}, &code));
-    EXPECT_EQ(code, 0);
+    // Whatever the umask, the product's modes are its own.
+    const RunC install = RunPellurin(dir, 0);
+    EXPECT_EQ(install.code, 0) << install.errors;
 
     // Every file of the package, and the product's own, in the one folder.
     std::set<std::string> expected = FilesIn(FM_PACKAGE_STAGE);
     expected.insert("installed-files");
+    expected.insert("machine-hives");
     EXPECT_EQ(FilesIn(folder), expected);
     for (const char* name : {"libhostrel.so", "download.so", "libfmplatform.so", "browser",
                              "ferrule", "regsvr", "fetchmere-keys", "uninstall", "Pictures.xml"}) {
@@ -132,6 +242,21 @@ TEST(ProductPackageTest, InstallsFromTheOuterSetupAndUninstallsThroughItsUninsta
     for (const char* name : {"libhostrel.so", "download.so", "ferrule"}) {
         EXPECT_TRUE(OthersMayRead(folder + "/" + name)) << name;
     }
+    EXPECT_EQ(ModeOf(folder), 0755u);
+    for (const std::string& name : expected) {
+        const mode_t mode = ModeOf(folder + "/" + name);
+        EXPECT_TRUE(mode == 0755u || mode == 0644u) << name << " " << std::oct << mode;
+    }
+    for (const char* name : {"browser", "regsvr", "uninstall"}) {
+        EXPECT_EQ(ModeOf(folder + "/" + name), 0755u) << name;
+    }
+    // The uninstaller finds the keys in the hives they were written to, whatever its caller's.
+    EXPECT_EQ(test_support::ReadFile(folder + "/machine-hives"),
+              std::string(std::getenv("FETCHMERE_MACHINE_DIR")) + "\n");
+    for (const char* name : {"Pictures.xml", "installed-files", "machine-hives"}) {
+        EXPECT_EQ(ModeOf(folder + "/" + name), 0644u) << name;
+    }
+    EXPECT_EQ(ModeOf(FM_PRODUCT_PACKAGE), 0755u);
 
     // The setup's browser showed the toolbar and opened the post-install page.
     EXPECT_EQ(RegReadString(HKEY_LOCAL_MACHINE, setup::kBrowserPathKey, ""), folder + "/browser");
@@ -158,13 +283,18 @@ TEST(ProductPackageTest, InstallsFromTheOuterSetupAndUninstallsThroughItsUninsta
     EXPECT_EQ(RegReadString(HKEY_LOCAL_MACHINE, setup::kUninstallKey, "InstallLocation"), folder);
     const std::string uninstall =
         RegReadString(HKEY_LOCAL_MACHINE, setup::kUninstallKey, "UninstallString");
-    EXPECT_EQ(uninstall, setup::ShellQuote(folder + "/uninstall"));
+    EXPECT_EQ(uninstall, "\"" + folder + "/uninstall\"");
     EXPECT_EQ(RegReadString(HKEY_LOCAL_MACHINE, setup::kBrokerPolicyKey, "AppPath"), folder);
     EXPECT_EQ(RegReadString(HKEY_LOCAL_MACHINE, setup::kBrokerPolicyKey, "AppName"), "ferrule");
     EXPECT_EQ(RegReadDword(HKEY_LOCAL_MACHINE, setup::kBrokerPolicyKey, "Policy"), 3u);
 
-    ASSERT_TRUE(platform::RunProgram("/bin/sh", {"-c", uninstall}, &code));
-    EXPECT_EQ(code, 0);
+    if (test_support::CanRunAsOtherUser()) {
+        ExpectAnotherUserToUseTheInstall(dir, folder, server.GetUrl("/page.htm"));
+    }
+
+    // The toolbar's Uninstall command runs the key's command line, without waiting for it.
+    UninstallCommandC(UninstallCommandC::kProductKey).Execute();
+    EXPECT_TRUE(WaitUntilGone(folder));
 
     EXPECT_FALSE(std::filesystem::exists(folder));
     EXPECT_THAT(ValuesOf(HKEY_CLASSES_ROOT, "HKCR"), ::testing::IsEmpty());
@@ -180,21 +310,116 @@ TEST(ProductPackageTest, InstallsFromTheOuterSetupAndUninstallsThroughItsUninsta
                 ::testing::Contains("HKCU\\Software\\Tervik: InstallerRunning = 0"));
 }
 
-TEST(ProductPackageTest, RefusesAFolderThatHoldsOtherFiles) {
+// What an install refuses: it says why, ends with exit code 1 and changes nothing.
+TEST(ProductPackageTest, RefusesAnInstallItMayNotDoAndChangesNothing) {
+    struct CaseC {
+        const char* name;
+        // Makes what the case needs in the scratch folder; the product folder's name in it.
+        std::function<std::string(const test_support::ScratchDirC&)> prepare;
+        std::string reason;
+        bool asRoot = false;
+    };
+    const CaseC cases[] = {
+        {"a folder with other files",
+         [](const test_support::ScratchDirC& dir) {
+             dir.Write("taken/mine", "keep");
+             return std::string("taken");
+         },
+         "taken exists and is not empty"},
+        {"a folder others may write",
+         [](const test_support::ScratchDirC& dir) {
+             std::filesystem::create_directory(dir.File("open"));
+             chmod(dir.File("open").c_str(), 0777);
+             return std::string("open");
+         },
+         "open can be changed by other users"},
+        {"a parent others may write",
+         [](const test_support::ScratchDirC& dir) {
+             std::filesystem::create_directory(dir.File("shared"));
+             chmod(dir.File("shared").c_str(), 0775);
+             return std::string("shared/product");
+         },
+         "shared can be changed by other users"},
+        {"a folder of another user",
+         [](const test_support::ScratchDirC& dir) {
+             std::filesystem::create_directory(dir.File("theirs"));
+             EXPECT_EQ(chown(dir.File("theirs").c_str(), test_support::kOtherUserId,
+                             test_support::kOtherGroupId),
+                       0);
+             return std::string("theirs");
+         },
+         "theirs belongs to another user", true},
+        {"a double quote in the path",
+         [](const test_support::ScratchDirC&) { return std::string("a\"b"); },
+         "may hold no double quote"},
+        {"another install",
+         [](const test_support::ScratchDirC&) {
+             EXPECT_TRUE(setup::WriteProductKeys("/opt/elsewhere"));
+             return std::string("second");
+         },
+         "Fetchmere is already installed in /opt/elsewhere; uninstall it first with "
+         "\"/opt/elsewhere/uninstall\""},
+    };
+    for (const CaseC& c : cases) {
+        if (c.asRoot && !test_support::CanRunAsOtherUser()) {
+            continue;  // only root can give a folder to another user
+        }
+        test_support::ScratchDirC dir;
+        test_support::ScopedEnvC machine("FETCHMERE_MACHINE_DIR", dir.File("machine"));
+        const std::string folder = dir.File(c.prepare(dir));
+        const bool existed = std::filesystem::exists(folder);
+        const std::set<std::string> before = existed ? FilesIn(folder) : std::set<std::string>{};
+        const std::vector<std::string> machineValues = ValuesOf(HKEY_LOCAL_MACHINE, "HKLM");
+        test_support::ScopedEnvC installDir("FETCHMERE_INSTALL_DIR", folder);
+        // Should the install go wrong and succeed, its page stays on this machine.
+        test_support::ScopedEnvC postInstallPage(setup::kPostInstallPageVariable,
+                                                 "http://127.0.0.1:9/downloadinst.htm");
+
+        const RunC run = RunPellurin(dir);
+
+        EXPECT_EQ(run.code, 1) << c.name;
+        EXPECT_NE(run.errors.find(c.reason), std::string::npos) << c.name << ": " << run.errors;
+        EXPECT_NE(run.errors.find("pellurin: the product was not installed"), std::string::npos)
+            << c.name;
+        EXPECT_EQ(std::filesystem::exists(folder), existed) << c.name;
+        if (existed) {
+            EXPECT_EQ(FilesIn(folder), before) << c.name;
+        }
+        EXPECT_THAT(ValuesOf(HKEY_CLASSES_ROOT, "HKCR"), ::testing::IsEmpty()) << c.name;
+        EXPECT_EQ(ValuesOf(HKEY_LOCAL_MACHINE, "HKLM"), machineValues) << c.name;
+    }
+}
+
+// A step that fails halfway (here the machine's classes refuse the registration) undoes the
+// install: no files, no keys, no registration, and the reason.
+TEST(ProductPackageTest, AFailedInstallPutsBackWhatWasThere) {
     test_support::ScratchDirC dir;
-    const std::string folder = dir.File("taken");
-    dir.Write("taken/mine", "keep");
+    test_support::ScopedEnvC machine("FETCHMERE_MACHINE_DIR", dir.File("machine"));
+    test_support::ScopedEnvC user("FETCHMERE_USER_DIR", dir.File("user"));
+    const std::string folder = dir.File("product");
     test_support::ScopedEnvC installDir("FETCHMERE_INSTALL_DIR", folder);
-    // Should the install go wrong and succeed, its page stays on this machine.
     test_support::ScopedEnvC postInstallPage(setup::kPostInstallPageVariable,
                                              "http://127.0.0.1:9/downloadinst.htm");
+    ASSERT_TRUE(RegWriteString(HKEY_CLASSES_ROOT, "Mine", "Kept", "here"));
+    const test_support::RegistryRefusalC refusal(platform::RegHive::kClassesRoot);
+    ASSERT_TRUE(refusal.IsActive());
 
-    int code = -1;
-    ASSERT_TRUE(platform::RunProgram(FM_PELLURIN, {}, &code));
-    EXPECT_EQ(code, 0);
-    EXPECT_EQ(FilesIn(folder), std::set<std::string>{"mine"});
-    EXPECT_EQ(RegReadString(HKEY_CLASSES_ROOT, kHostServerKey, ""), "");
-    EXPECT_EQ(RegReadString(HKEY_LOCAL_MACHINE, setup::kUninstallKey, "UninstallString"), "");
+    const RunC run = RunPellurin(dir);
+
+    EXPECT_EQ(run.code, 1);
+    EXPECT_NE(run.errors.find("fetchmere-package: the host library was not registered"),
+              std::string::npos)
+        << run.errors;
+    EXPECT_NE(run.errors.find("fetchmere-setup: the product package failed (exit code 1)"),
+              std::string::npos)
+        << run.errors;
+    EXPECT_FALSE(std::filesystem::exists(folder));
+    EXPECT_EQ(ValuesOf(HKEY_CLASSES_ROOT, "HKCR"),
+              std::vector<std::string>{"HKCR\\Mine: Kept = \"here\""});
+    EXPECT_THAT(ValuesOf(HKEY_LOCAL_MACHINE, "HKLM"), ::testing::IsEmpty());
+    for (const std::string& value : ValuesOf(HKEY_CURRENT_USER, "HKCU")) {
+        EXPECT_TRUE(value.starts_with("HKCU\\Software\\Tervik")) << value;
+    }
 }
 
 }  // namespace
