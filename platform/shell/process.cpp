@@ -1,5 +1,7 @@
 #include "platform/shell/process.h"
 
+#include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -89,6 +91,74 @@ std::unique_ptr<ProcessC> ProcessC::Start(const std::string& program,
         SetLastShellError(error);
         return nullptr;
     }
+    return Adopt(pid);
+}
+
+std::unique_ptr<ProcessC> ProcessC::StartAsUser(const std::string& program,
+                                                const std::vector<std::string>& arguments,
+                                                const ProcessUserC& user) {
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& argument : arguments) {
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (const std::string& entry : user.environment) {
+        envp.push_back(const_cast<char*>(entry.c_str()));
+    }
+    envp.push_back(nullptr);
+    // The child tells why it could not start through the pipe, which its start closes.
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0) {
+        SetLastShellError(errno);
+        return nullptr;
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+        // Only calls that are safe after a fork: the signals as Start leaves them, no
+        // descriptor but the standard three, the groups before the user.
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        struct sigaction standard {};
+        standard.sa_handler = SIG_DFL;
+        for (int signal = 1; signal < NSIG; ++signal) {
+            if (signal != SIGKILL && signal != SIGSTOP) {
+                sigaction(signal, &standard, nullptr);
+            }
+        }
+        close_range(STDERR_FILENO + 1, ~0U, CLOSE_RANGE_CLOEXEC);
+        if (setgroups(user.groups.size(), user.groups.data()) == 0 && setgid(user.gid) == 0 &&
+            setuid(user.uid) == 0) {
+            execve(program.c_str(), argv.data(), envp.data());
+        }
+        const int cause = errno;
+        (void)!write(report[1], &cause, sizeof cause);
+        _exit(127);
+    }
+    close(report[1]);
+    if (pid < 0) {
+        const int cause = errno;
+        close(report[0]);
+        SetLastShellError(cause);
+        return nullptr;
+    }
+    int cause = 0;
+    ssize_t got = 0;
+    do {
+        got = read(report[0], &cause, sizeof cause);
+    } while (got < 0 && errno == EINTR);
+    close(report[0]);
+    if (got == static_cast<ssize_t>(sizeof cause)) {
+        waitpid(pid, nullptr, 0);
+        SetLastShellError(cause);
+        return nullptr;
+    }
+    return Adopt(pid);
+}
+
+std::unique_ptr<ProcessC> ProcessC::Adopt(pid_t pid) {
     // Called directly: the C library's declaration of pidfd_open lacks C linkage for C++.
     const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
     if (pidfd < 0) {

@@ -16,6 +16,15 @@ namespace platform {
 // for, with a time-out or for good, and its outcome read at any time after it ended. One thread
 // uses an object at a time. Destroying the object does not stop the program; a program that
 // still runs then is collected by the system only when this process ends.
+// Another user for a program to run as: its ids, its supplementary groups and the whole
+// environment the program gets ("NAME=value" each).
+struct ProcessUserC {
+    uid_t uid = 0;
+    gid_t gid = 0;
+    std::vector<gid_t> groups;
+    std::vector<std::string> environment;
+};
+
 class ProcessC : public WaitableI {
 public:
     // Starts the program file `program` (a path; PATH is not searched) with `arguments` following
@@ -24,6 +33,12 @@ public:
     // why.
     static std::unique_ptr<ProcessC> Start(const std::string& program,
                                            const std::vector<std::string>& arguments);
+    // The same as `user` (which only a process with the right to change its ids may ask for),
+    // in that user's environment. Null, with GetLastShellError telling why, when the ids could
+    // not be taken or the program not started.
+    static std::unique_ptr<ProcessC> StartAsUser(const std::string& program,
+                                                 const std::vector<std::string>& arguments,
+                                                 const ProcessUserC& user);
 
     ~ProcessC() override;
     ProcessC(const ProcessC&) = delete;
@@ -49,6 +64,8 @@ public:
 
 private:
     ProcessC(pid_t pid, int pidfd) : pid_(pid), pidfd_(pidfd) {}
+    // The object for a program just started; null (and the program ended) without a handle.
+    static std::unique_ptr<ProcessC> Adopt(pid_t pid);
     // Collects the program's status without blocking when it has ended; true when it has.
     bool Collect();
 

@@ -1,5 +1,9 @@
-// pellurin: installs the product and shows it in the browser. Exit code 0 when the product was
-// installed, 1 when not (the inner setup program and the package tell why on the standard error).
+// pellurin: installs the product and shows it in the browser, run as the user who installs (as
+// the user who asked, when run as root through sudo or pkexec; root alone starts no browser). Exit
+// code 0 when the product was installed, 1 when not (the inner setup program and the package tell
+// why on the standard error).
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 
@@ -8,7 +12,7 @@
 
 int main() {
     setup::CreateForegroundWindow();
-    if (setup::RunOuterSetup(nullptr, std::chrono::seconds(5)) ==
+    if (setup::RunOuterSetup(nullptr, std::chrono::seconds(5), setup::GetBrowserUser(geteuid())) ==
         setup::OuterSetupOutcome::kNotInstalled) {
         std::fprintf(stderr, "pellurin: the product was not installed\n");
         return 1;

@@ -1,5 +1,6 @@
 #include "setup/outer/outer_setup.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "engine/util/registry_values.h"
@@ -16,16 +17,16 @@ constexpr char kInnerSetupFileName[] = "fetchmere-setup";
 constexpr std::chrono::minutes kShowToolbarWait(1);
 
 // The browser remembers the band as shown, so the toolbar appears in the user's windows.
-void ShowToolbarInBrowser() {
+void ShowToolbarInBrowser(const BrowserUserC& user) {
     std::unique_ptr<platform::ProcessC> browser =
-        StartRegisteredBrowser({kShowBrowserBarOption, kBandClassId});
+        StartRegisteredBrowser({kShowBrowserBarOption, kBandClassId}, user);
     if (browser) {
         browser->Wait(kShowToolbarWait);
     }
 }
 
-std::unique_ptr<platform::ProcessC> OpenPostInstallPage() {
-    return StartRegisteredBrowser({kShowPageOption, GetPostInstallPage()});
+std::unique_ptr<platform::ProcessC> OpenPostInstallPage(const BrowserUserC& user) {
+    return StartRegisteredBrowser({kShowPageOption, GetPostInstallPage()}, user);
 }
 
 }  // namespace
@@ -46,23 +47,32 @@ bool IsProductInstalled() {
 }
 
 std::unique_ptr<platform::ProcessC> StartRegisteredBrowser(
-    const std::vector<std::string>& arguments) {
+    const std::vector<std::string>& arguments, const BrowserUserC& user) {
     const std::string path = RegReadString(platform::HKEY_LOCAL_MACHINE, kBrowserPathKey, "");
-    if (path.empty()) {
+    if (path.empty() || user.kind == BrowserUserC::Kind::kNone) {
         return nullptr;
     }
-    return platform::ProcessC::Start(path, arguments);
+    return user.kind == BrowserUserC::Kind::kOtherUser
+               ? platform::ProcessC::StartAsUser(path, arguments, user.user)
+               : platform::ProcessC::Start(path, arguments);
 }
 
 OuterSetupOutcome RunOuterSetup(platform::ModuleHandle module,
-                                std::chrono::milliseconds pageStartPause) {
+                                std::chrono::milliseconds pageStartPause,
+                                const BrowserUserC& browserUser) {
     const std::optional<int> inner =
         RunEmbeddedProgram(kInnerSetupFileName, module, kInnerSetupResourceId, {});
     if (!inner || *inner != 0 || !IsProductInstalled()) {
         return OuterSetupOutcome::kNotInstalled;
     }
-    ShowToolbarInBrowser();
-    const std::unique_ptr<platform::ProcessC> browser = OpenPostInstallPage();
+    if (browserUser.kind == BrowserUserC::Kind::kNone) {
+        std::printf(
+            "pellurin: installed; no browser is started for root. The post-install page: %s\n",
+            GetPostInstallPage().c_str());
+        return OuterSetupOutcome::kInstalled;
+    }
+    ShowToolbarInBrowser(browserUser);
+    const std::unique_ptr<platform::ProcessC> browser = OpenPostInstallPage(browserUser);
     if (!browser) {
         return OuterSetupOutcome::kInstalled;
     }

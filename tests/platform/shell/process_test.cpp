@@ -2,6 +2,7 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/shell/last_error.h"
+#include "tests/support/other_user.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -91,6 +93,42 @@ TEST(Process, ProgramThatCannotRunFailsToStart) {
         int code = -1;
         EXPECT_FALSE(platform::RunProgram(c.program, {}, &code));
     }
+}
+
+TEST(Process, AProgramStartedAsAnotherUserRunsWithItsIdsAndEnvironment) {
+    if (!test_support::CanRunAsOtherUser()) {
+        GTEST_SKIP() << "runs a program as a second, unprivileged user, which only root can do";
+    }
+    const test_support::ScratchDirC dir;
+    const std::string theirs = dir.File("theirs");
+    ASSERT_EQ(mkdir(theirs.c_str(), 0700), 0);
+    ASSERT_EQ(chown(theirs.c_str(), test_support::kOtherUserId, test_support::kOtherGroupId), 0);
+    ASSERT_TRUE(test_support::LetOtherUserReach(theirs));
+    platform::ProcessUserC user;
+    user.uid = test_support::kOtherUserId;
+    user.gid = test_support::kOtherGroupId;
+    user.groups = {test_support::kOtherGroupId};
+    user.environment = {"FM_GREETING=hello"};
+    const std::string file = theirs + "/made";
+    const auto process = ProcessC::StartAsUser(
+        "/bin/sh", {"-c", "printf '%s %s' \"$FM_GREETING\" \"${HOME:-none}\" > \"$0\"", file},
+        user);
+    ASSERT_NE(nullptr, process);
+    process->Wait();
+    int code = -1;
+    ASSERT_TRUE(process->GetExitCode(&code));
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(test_support::ReadFile(file), "hello none");
+    struct stat made {};
+    ASSERT_EQ(stat(file.c_str(), &made), 0);
+    EXPECT_EQ(made.st_uid, test_support::kOtherUserId);
+    EXPECT_EQ(made.st_gid, test_support::kOtherGroupId);
+
+    // The other user may not start what only root may run.
+    const std::string mine = dir.Write("mine", "#!/bin/sh\n");
+    ASSERT_EQ(chmod(mine.c_str(), 0700), 0);
+    EXPECT_EQ(nullptr, ProcessC::StartAsUser(mine, {}, user));
+    EXPECT_EQ(EACCES, platform::GetLastShellError());
 }
 
 TEST(Process, WaitWithTimeOutLeavesARunningProgramAlone) {

@@ -1,14 +1,18 @@
 #include "setup/outer/outer_setup.h"
 
+#include <pwd.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "engine/util/registry_values.h"
+#include "setup/outer/browser_user.h"
 #include "setup/package/product_keys.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/scratch_dir.h"
@@ -76,6 +80,80 @@ TEST(RunOuterSetupTest, ShowsTheToolbarAndOpensThePageOnlyWhenInstalled) {
             << c.name;
 
         EXPECT_EQ(test_support::ReadFile(log), c.log) << c.name;
+    }
+}
+
+TEST(BrowserUserTest, NoBrowserStartsForNoUser) {
+    const std::string loopbackPage = "http://127.0.0.1:9/downloadinst.htm";
+    test_support::ScopedEnvC page(setup::kPostInstallPageVariable, loopbackPage);
+    test_support::ScratchDirC dir;
+    test_support::ScopedEnvC machine("FETCHMERE_MACHINE_DIR", dir.File("machine"));
+    const std::string log = dir.File("log");
+    test_support::ScopedEnvC logEnv("FM_SETUP_LOG", log);
+    const std::string browser =
+        dir.Write("browser", "#!/bin/sh\nprintf 'browser %s\\n' \"$*\" >> \"$FM_SETUP_LOG\"\n");
+    chmod(browser.c_str(), 0700);
+    ASSERT_TRUE(RegWriteString(HKEY_LOCAL_MACHINE, setup::kBrowserPathKey, "", browser.c_str()));
+    ASSERT_TRUE(setup::WriteProductKeys("/opt/fetchmere"));
+
+    setup::BrowserUserC nobody;
+    nobody.kind = setup::BrowserUserC::Kind::kNone;
+    EXPECT_EQ(setup::RunOuterSetup(nullptr, 1h, nobody), setup::OuterSetupOutcome::kInstalled);
+    EXPECT_EQ(test_support::ReadFile(log), "inner\n");
+}
+
+TEST(BrowserUserTest, RootStartsTheBrowserAsTheUserWhoAskedOrNotAtAll) {
+    const passwd* account = getpwuid(65534);
+    if (account == nullptr) {
+        GTEST_SKIP() << "the system knows no user 65534";
+    }
+    const std::string home = account->pw_dir;
+    const std::string name = account->pw_name;
+    const gid_t group = account->pw_gid;
+    using Kind = setup::BrowserUserC::Kind;
+    using Variable = std::optional<std::string>;
+    struct Case {
+        const char* name;
+        uid_t effectiveUid;
+        Variable sudoUid;
+        Variable sudoGid;
+        Variable pkexecUid;
+        Kind kind;
+        gid_t gid = 0;
+    };
+    const Case cases[] = {
+        {"a plain user", 1000, "65534", "65534", std::nullopt, Kind::kThisUser},
+        {"root alone", 0, std::nullopt, std::nullopt, std::nullopt, Kind::kNone},
+        {"root through sudo", 0, "65534", "4", std::nullopt, Kind::kOtherUser, 4},
+        {"sudo without a group", 0, "65534", std::nullopt, std::nullopt, Kind::kOtherUser, group},
+        {"root through pkexec", 0, std::nullopt, std::nullopt, "65534", Kind::kOtherUser, group},
+        {"sudo by root", 0, "0", "0", std::nullopt, Kind::kNone},
+        {"not a number", 0, "65534x", std::nullopt, std::nullopt, Kind::kNone},
+    };
+    test_support::ScopedEnvC rootHome("HOME", "/root");
+    test_support::ScopedEnvC rootConfig("XDG_CONFIG_HOME", "/root/.config");
+    test_support::ScopedEnvC rootHive("FETCHMERE_USER_DIR", "/root/fetchmere");
+    for (const Case& c : cases) {
+        test_support::ScopedEnvC sudoUid("SUDO_UID", c.sudoUid);
+        test_support::ScopedEnvC sudoGid("SUDO_GID", c.sudoGid);
+        test_support::ScopedEnvC pkexecUid("PKEXEC_UID", c.pkexecUid);
+        const setup::BrowserUserC browser = setup::GetBrowserUser(c.effectiveUid);
+        EXPECT_EQ(browser.kind, c.kind) << c.name;
+        if (c.kind != Kind::kOtherUser) {
+            continue;
+        }
+        EXPECT_EQ(browser.user.uid, 65534u) << c.name;
+        EXPECT_EQ(browser.user.gid, c.gid) << c.name;
+        const std::vector<std::string>& environment = browser.user.environment;
+        for (const std::string& entry : {"HOME=" + home, "USER=" + name, "LOGNAME=" + name}) {
+            EXPECT_EQ(std::count(environment.begin(), environment.end(), entry), 1)
+                << c.name << " " << entry;
+        }
+        for (const char* rootsOwn : {"HOME=/root", "XDG_CONFIG_HOME=/root/.config",
+                                     "FETCHMERE_USER_DIR=/root/fetchmere"}) {
+            EXPECT_EQ(std::count(environment.begin(), environment.end(), rootsOwn), 0)
+                << c.name << " " << rootsOwn;
+        }
     }
 }
 

@@ -71,20 +71,25 @@ TEST(ShellQuoteTest, TheShellReadsBackTheText) {
     }
 }
 
-// A program's exit code and what it wrote to its standard error.
+// A program's exit code and what it wrote to its standard output and error.
 struct RunC {
     int code = -1;
+    std::string output;
     std::string errors;
 };
 
 // Runs the outer setup program, with the umask given.
 RunC RunPellurin(const test_support::ScratchDirC& dir, mode_t mask = 022) {
+    const std::string output = dir.File("pellurin-output.txt");
     const std::string errors = dir.File("pellurin-errors.txt");
     RunC run;
     const mode_t before = umask(mask);
     EXPECT_TRUE(platform::RunProgram(
-        "/bin/sh", {"-c", ShellQuote(FM_PELLURIN) + " 2> " + ShellQuote(errors)}, &run.code));
+        "/bin/sh",
+        {"-c", ShellQuote(FM_PELLURIN) + " > " + ShellQuote(output) + " 2> " + ShellQuote(errors)},
+        &run.code));
     umask(before);
+    run.output = test_support::ReadFile(output);
     run.errors = test_support::ReadFile(errors);
     return run;
 }
@@ -258,12 +263,22 @@ TEST(ProductPackageTest, InstallsFromTheOuterSetupAndUninstallsThroughItsUninsta
     }
     EXPECT_EQ(ModeOf(FM_PRODUCT_PACKAGE), 0755u);
 
-    // The setup's browser showed the toolbar and opened the post-install page.
     EXPECT_EQ(RegReadString(HKEY_LOCAL_MACHINE, setup::kBrowserPathKey, ""), folder + "/browser");
-    EXPECT_TRUE(server.WaitForRequests(1, 60000));
-    EXPECT_TRUE(HasRequestFor(server, "/downloadinst.htm"));
-    EXPECT_FALSE(HasRequestFor(server, "/thanks.jpg"));
-    EXPECT_EQ(RegReadDword(HKEY_CURRENT_USER, kShownBarsKey, setup::kBandClassId), 1u);
+    if (geteuid() == 0) {
+        // Run as root for no other user, the setup starts no browser: it gives the page's
+        // address.
+        EXPECT_NE(install.output.find("no browser is started for root. The post-install page: " +
+                                      server.GetUrl("/downloadinst.htm")),
+                  std::string::npos)
+            << install.output;
+        EXPECT_FALSE(HasRequestFor(server, "/downloadinst.htm"));
+    } else {
+        // The setup's browser showed the toolbar and opened the post-install page.
+        EXPECT_TRUE(server.WaitForRequests(1, 60000));
+        EXPECT_TRUE(HasRequestFor(server, "/downloadinst.htm"));
+        EXPECT_FALSE(HasRequestFor(server, "/thanks.jpg"));
+        EXPECT_EQ(RegReadDword(HKEY_CURRENT_USER, kShownBarsKey, setup::kBandClassId), 1u);
+    }
 
     // The installed browser program shows a page with the toolbar and the plug-in's commands.
     const BrowserRunC run =
