@@ -189,6 +189,7 @@ void ExpectAnotherUserToUseTheInstall(const test_support::ScratchDirC& dir,
                                      {"--print-window", "--quit-after-load", page}, print, errors),
         0)
         << test_support::ReadFile(errors);
+    EXPECT_EQ(test_support::ReadFile(errors), "");
     const std::string window = test_support::ReadFile(print);
     EXPECT_NE(window.find("ToolbarWindow32"), std::string::npos) << window;
     for (const char* command : kPluginCommandTexts) {
@@ -403,6 +404,40 @@ TEST(ProductPackageTest, RefusesAnInstallItMayNotDoAndChangesNothing) {
         EXPECT_THAT(ValuesOf(HKEY_CLASSES_ROOT, "HKCR"), ::testing::IsEmpty()) << c.name;
         EXPECT_EQ(ValuesOf(HKEY_LOCAL_MACHINE, "HKLM"), machineValues) << c.name;
     }
+}
+
+// The uninstaller of a folder removes the registration and keys only when they name that folder,
+// from the machine hives its install used, whatever hives its caller names.
+TEST(ProductPackageTest, TheUninstallerLeavesAnotherInstallsKeys) {
+    test_support::ScratchDirC dir;
+    const std::string machine = dir.File("machine");
+    test_support::ScopedEnvC machineEnv("FETCHMERE_MACHINE_DIR", machine);
+    // The product's files as the package leaves them.
+    const std::string folder = dir.File("product");
+    std::filesystem::copy(FM_PACKAGE_STAGE, folder, std::filesystem::copy_options::recursive);
+    std::string listing;
+    for (const std::string& name : FilesIn(folder)) {
+        listing += name + "\n";
+    }
+    dir.Write("product/installed-files", listing);
+    dir.Write("product/machine-hives", machine + "\n");
+    const std::string other = "/opt/other";
+    ASSERT_TRUE(
+        RegWriteString(HKEY_CLASSES_ROOT, kHostServerKey, "", (other + "/libhostrel.so").c_str()));
+    ASSERT_TRUE(setup::WriteProductKeys(other));
+    const std::vector<std::string> classValues = ValuesOf(HKEY_CLASSES_ROOT, "HKCR");
+    const std::vector<std::string> machineValues = ValuesOf(HKEY_LOCAL_MACHINE, "HKLM");
+
+    int code = -1;
+    {
+        test_support::ScopedEnvC elsewhere("FETCHMERE_MACHINE_DIR", dir.File("elsewhere"));
+        ASSERT_TRUE(platform::RunProgram(folder + "/uninstall", {}, &code));
+    }
+    EXPECT_EQ(code, 0);
+    EXPECT_FALSE(std::filesystem::exists(folder));
+    EXPECT_EQ(ValuesOf(HKEY_CLASSES_ROOT, "HKCR"), classValues);
+    EXPECT_EQ(ValuesOf(HKEY_LOCAL_MACHINE, "HKLM"), machineValues);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("elsewhere")));
 }
 
 // A step that fails halfway (here the machine's classes refuse the registration) undoes the
