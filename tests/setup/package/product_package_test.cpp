@@ -440,35 +440,53 @@ TEST(ProductPackageTest, TheUninstallerLeavesAnotherInstallsKeys) {
     EXPECT_FALSE(std::filesystem::exists(dir.File("elsewhere")));
 }
 
-// A step that fails halfway (here the machine's classes refuse the registration) undoes the
-// install: no files, no keys, no registration, and the reason.
+// A step that fails halfway undoes the install: no files, no keys, no registration (not even
+// the part written before the failure), and the reason. The machine's classes refuse the
+// registration at its start; the machine's keys refuse it after the classes and the user's
+// context-menu entry were written.
 TEST(ProductPackageTest, AFailedInstallPutsBackWhatWasThere) {
-    test_support::ScratchDirC dir;
-    test_support::ScopedEnvC machine("FETCHMERE_MACHINE_DIR", dir.File("machine"));
-    test_support::ScopedEnvC user("FETCHMERE_USER_DIR", dir.File("user"));
-    const std::string folder = dir.File("product");
-    test_support::ScopedEnvC installDir("FETCHMERE_INSTALL_DIR", folder);
-    test_support::ScopedEnvC postInstallPage(setup::kPostInstallPageVariable,
-                                             "http://127.0.0.1:9/downloadinst.htm");
-    ASSERT_TRUE(RegWriteString(HKEY_CLASSES_ROOT, "Mine", "Kept", "here"));
-    const test_support::RegistryRefusalC refusal(platform::RegHive::kClassesRoot);
-    ASSERT_TRUE(refusal.IsActive());
+    const struct {
+        const char* name;
+        platform::RegHive refusing;
+        platform::HKEY root;
+        const char* rootName;
+    } cases[] = {
+        {"classes refused", platform::RegHive::kClassesRoot, HKEY_CLASSES_ROOT, "HKCR"},
+        {"machine keys refused", platform::RegHive::kLocalMachine, HKEY_LOCAL_MACHINE, "HKLM"},
+    };
+    for (const auto& c : cases) {
+        test_support::ScratchDirC dir;
+        test_support::ScopedEnvC machine("FETCHMERE_MACHINE_DIR", dir.File("machine"));
+        test_support::ScopedEnvC user("FETCHMERE_USER_DIR", dir.File("user"));
+        const std::string folder = dir.File("product");
+        test_support::ScopedEnvC installDir("FETCHMERE_INSTALL_DIR", folder);
+        test_support::ScopedEnvC postInstallPage(setup::kPostInstallPageVariable,
+                                                 "http://127.0.0.1:9/downloadinst.htm");
+        ASSERT_TRUE(RegWriteString(c.root, "Mine", "Kept", "here")) << c.name;
+        const test_support::RegistryRefusalC refusal(c.refusing);
+        ASSERT_TRUE(refusal.IsActive()) << c.name;
 
-    const RunC run = RunPellurin(dir);
+        const RunC run = RunPellurin(dir);
 
-    EXPECT_EQ(run.code, 1);
-    EXPECT_NE(run.errors.find("fetchmere-package: the host library was not registered"),
-              std::string::npos)
-        << run.errors;
-    EXPECT_NE(run.errors.find("fetchmere-setup: the product package failed (exit code 1)"),
-              std::string::npos)
-        << run.errors;
-    EXPECT_FALSE(std::filesystem::exists(folder));
-    EXPECT_EQ(ValuesOf(HKEY_CLASSES_ROOT, "HKCR"),
-              std::vector<std::string>{"HKCR\\Mine: Kept = \"here\""});
-    EXPECT_THAT(ValuesOf(HKEY_LOCAL_MACHINE, "HKLM"), ::testing::IsEmpty());
-    for (const std::string& value : ValuesOf(HKEY_CURRENT_USER, "HKCU")) {
-        EXPECT_TRUE(value.starts_with("HKCU\\Software\\Tervik")) << value;
+        EXPECT_EQ(run.code, 1) << c.name;
+        EXPECT_NE(run.errors.find("fetchmere-package: the host library was not registered"),
+                  std::string::npos)
+            << c.name << ": " << run.errors;
+        EXPECT_NE(run.errors.find("fetchmere-setup: the product package failed (exit code 1)"),
+                  std::string::npos)
+            << c.name << ": " << run.errors;
+        EXPECT_FALSE(std::filesystem::exists(folder)) << c.name;
+        const std::string kept = std::string(c.rootName) + "\\Mine: Kept = \"here\"";
+        for (const auto& [root, rootName] :
+             {std::pair{HKEY_CLASSES_ROOT, "HKCR"}, std::pair{HKEY_LOCAL_MACHINE, "HKLM"}}) {
+            const std::vector<std::string> values = ValuesOf(root, rootName);
+            EXPECT_EQ(values,
+                      root == c.root ? std::vector<std::string>{kept} : std::vector<std::string>{})
+                << c.name;
+        }
+        for (const std::string& value : ValuesOf(HKEY_CURRENT_USER, "HKCU")) {
+            EXPECT_TRUE(value.starts_with("HKCU\\Software\\Tervik")) << c.name << ": " << value;
+        }
     }
 }
 
