@@ -17,6 +17,7 @@
 #include "manager/start_job_params.h"
 #include "platform/browser/browser_document.h"
 #include "platform/browser/page_request.h"
+#include "platform/browser/page_script_log.h"
 #include "platform/browser/page_window.h"
 
 namespace {
@@ -43,6 +44,13 @@ void ClearProperty(const platform::ComPtrC<platform::BrowserDocumentC>& document
     window->Invoke(id, platform::DISPATCH_PROPERTYPUT, &params, nullptr);
 }
 
+// What a page asked for and did not get goes to the product's log and to the browser's log of
+// what pages are refused.
+void LogRefusal(const std::string& requester, const std::string& what) {
+    LogLine("Refused for %s: %s", requester.empty() ? "no page" : requester.c_str(), what.c_str());
+    platform::LogPageRefusal(requester, what);
+}
+
 }  // namespace
 
 void DownloadCommandSetC::SetPageScriptProperty() {
@@ -67,7 +75,7 @@ void DownloadCommandSetC::OnScriptCall(const std::string& text, const std::strin
         return;
     }
     if (!actionGuard_ || !actionGuard_->MayDownload(caller)) {
-        LogLine("Refused a download call of %s", caller.empty() ? "no page" : caller.c_str());
+        LogRefusal(caller, "the plug-in's download call");
         return;
     }
     StartLinkDownload(call->address, call->secondAddress);
@@ -84,8 +92,7 @@ bool DownloadCommandSetC::RefuseForeignAction(const std::string& address) {
     if (actionGuard_->MayNavigate(*action, top, requester)) {
         return false;
     }
-    LogLine("Refused the action %s asked for by %s while %s is shown", address.c_str(),
-            requester.empty() ? "no page" : requester.c_str(), top.c_str());
+    LogRefusal(requester, "the plug-in's action " + address + " while " + top + " is shown");
     return true;
 }
 

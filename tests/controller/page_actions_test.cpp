@@ -259,10 +259,11 @@ TEST_F(PageActionsTest, TheDownloadCallOfAnotherPageIsRefusedAndLogged) {
     browser_test::PumpPending();
     std::ifstream in(location + "/Fetchmere.log", std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_NE(text.find("Refused a download call of " + server_.GetUrl("/call.htm")),
-              std::string::npos)
-        << text;
-    EXPECT_NE(text.find("Refused the action " + action), std::string::npos) << text;
+    const std::string refusedCall =
+        "Refused for " + server_.GetUrl("/call.htm") + ": the plug-in's download call";
+    EXPECT_NE(text.find(refusedCall), std::string::npos) << text;
+    EXPECT_NE(text.find(": the plug-in's action " + action), std::string::npos) << text;
+    EXPECT_TRUE(Logged(refusedCall)) << "the browser's log has it too";
     EXPECT_TRUE(server_.GetRequests().size() == 1u) << "nothing was downloaded";
 }
 
