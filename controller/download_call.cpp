@@ -7,7 +7,6 @@
 namespace {
 
 constexpr char kDownloadPrefix[] = "download:";
-constexpr char kContextMenuPage[] = "DownloadToGallery.htm";
 constexpr char kDescriptionExtension[] = ".xml";
 
 }  // namespace
@@ -26,17 +25,6 @@ std::optional<DownloadCallC> ParseDownloadCall(const std::string& text) {
         call.secondAddress = text.substr(star + 1);
     }
     return call;
-}
-
-bool IsDownloadCallerTrusted(const std::string& caller, const std::string& hostLibrary,
-                             const std::string& pluginModule) {
-    // Both are pages among a library's resources: a file: address of the same path is not.
-    if (strncasecmp(caller.c_str(), "res:", 4) != 0) {
-        return false;
-    }
-    size_t length = 0;
-    return IsSameUrl(hostLibrary.c_str(), kContextMenuPage, caller.c_str()) ||
-           (IsSameUrlPrefix(pluginModule.c_str(), "", caller.c_str(), &length) && length > 0);
 }
 
 std::optional<std::string> GetGoToTarget(const std::string& address, size_t prefixLength) {

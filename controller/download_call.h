@@ -1,5 +1,6 @@
 // The call through which page script hands the plug-in a link to download: "download:" + the
-// link address, optionally followed by "*" and a second address; and the pages that may make it.
+// link address, optionally followed by "*" and a second address (page_action_guard.h says which
+// pages may make it); and the target of the search results' "GoTo" action.
 #pragma once
 
 #include <optional>
@@ -13,12 +14,6 @@ struct DownloadCallC {
 // The call in `text`: none unless it begins with "download:" (exact case). The rest is split at
 // its first "*".
 std::optional<DownloadCallC> ParseDownloadCall(const std::string& text);
-
-// Whether a page at `caller` may start downloads: the host library's context-menu page
-// ("DownloadToGallery.htm" among the resources of `hostLibrary`) or any page among the
-// resources of the plug-in library `pluginModule`.
-bool IsDownloadCallerTrusted(const std::string& caller, const std::string& hostLibrary,
-                             const std::string& pluginModule);
 
 // The target of a "found.htm/GoTo?..." action behind its prefix: the text after the prefix and
 // the "?" with every "%20" made a blank; none when nothing follows the prefix or the target is

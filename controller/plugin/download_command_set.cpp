@@ -42,6 +42,12 @@ std::string OwnModulePath() {
     return platform::GetModuleFileName(platform::GetModuleHandleFromAddress(&anchor));
 }
 
+// The host library, whose context-menu page hands in links.
+std::string HostLibraryPath() {
+    return platform::GetModuleFileName(
+        platform::GetModuleHandleFromAddress(reinterpret_cast<const void*>(&SetCmdText)));
+}
+
 }  // namespace
 
 DownloadCommandSetC::DownloadCommandSetC()
@@ -90,6 +96,7 @@ bool DownloadCommandSetC::Initialize(platform::WindowHandle frame, platform::Web
     dataFolder_ = GetWriteableDataFolder() + kDataSubfolder;
     std::error_code ignored;
     std::filesystem::create_directories(dataFolder_, ignored);
+    actionGuard_ = std::make_unique<PageActionGuardC>(modulePath_, dataFolder_, HostLibraryPath());
 
     options_.CreateOptionsPageSet(modulePath_, frame_);
     presets_ = std::make_unique<OptionPresetSetC>(frame_);

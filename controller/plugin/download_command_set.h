@@ -15,6 +15,7 @@
 #include "controller/option_preset_set.h"
 #include "controller/options_controller.h"
 #include "controller/options_target.h"
+#include "controller/page_action_guard.h"
 #include "controller/zone_policy.h"
 #include "host/command_api.h"
 #include "manager/job_observer.h"
@@ -48,7 +49,9 @@ public:
     void Quit() override;
 
     // --- Browser events (through the sink) ---
-    // True when the navigation to `address` is to be cancelled.
+    // True when the navigation to `address` is to be cancelled. An action address of the
+    // plug-in that the page asking for it may not use (page_action_guard.h) is cancelled and
+    // logged, and nothing is done for it.
     bool OnBeforeNavigate(const std::string& address);
     void OnDocumentComplete();
     // Page script handed in a call; `caller` is the address of the calling page.
@@ -270,12 +273,17 @@ private:
     // Takes the entry before the current one out of the browser's travel log.
     void RemovePreviousTravelEntry();
 
+    // True (cancel the navigation, logged) when the address is an action that the page that
+    // asked for it may not use.
+    bool RefuseForeignAction(const std::string& address);
+
     platform::WindowHandle frame_ = nullptr;
     platform::ComPtrC<platform::WebBrowserI> browser_;
     ToolBarI* toolbar_ = nullptr;
     std::string modulePath_;
     std::string moduleFolder_;
     std::string dataFolder_;
+    std::unique_ptr<PageActionGuardC> actionGuard_;  // made with the paths it checks against
     DownloadEventsC* events_ = nullptr;
     std::unique_ptr<GalleryStoreI> galleryStore_;  // this window's galleries
     std::unique_ptr<SlideNavigatorC> navigator_;   // the cursor over the store's galleries

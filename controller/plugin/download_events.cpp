@@ -2,7 +2,7 @@
 
 #include "controller/plugin/download_command_set.h"
 #include "platform/base/module.h"
-#include "platform/browser/script_caller.h"
+#include "platform/browser/page_request.h"
 #include "platform/browser/web_browser_events.h"
 #include "platform/com/variant.h"
 
@@ -77,7 +77,7 @@ void DownloadEventsC::Dispatch(platform::DISPID id, platform::DispParamsC& param
         case platform::DISPID_VALUE: {
             std::string text;
             if (params.args.size() == 1 && params.args[0].GetString(&text)) {
-                controller_->OnScriptCall(text, platform::GetScriptCallerAddress());
+                controller_->OnScriptCall(text, platform::GetRequestingPage());
             }
             break;
         }

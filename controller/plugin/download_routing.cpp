@@ -7,6 +7,7 @@
 #include "controller/plugin/download_events.h"
 #include "engine/pages/browser_helpers.h"
 #include "engine/util/local_address.h"
+#include "engine/util/log_file.h"
 #include "galleries/gallery_file.h"
 #include "galleries/picture_view.h"
 #include "galleries/slide_navigator.h"
@@ -14,18 +15,14 @@
 #include "manager/download_manager.h"
 #include "manager/job_manager.h"
 #include "manager/start_job_params.h"
-#include "platform/base/module.h"
 #include "platform/browser/browser_document.h"
+#include "platform/browser/page_request.h"
+#include "platform/browser/page_script_log.h"
 #include "platform/browser/page_window.h"
 
 namespace {
 
 constexpr char kPropertyName[] = "fetchmere";
-
-std::string HostLibraryPath() {
-    return platform::GetModuleFileName(
-        platform::GetModuleHandleFromAddress(reinterpret_cast<const void*>(&SetCmdText)));
-}
 
 // Puts an empty object into the property of the page's window and of its frames' windows.
 void ClearProperty(const platform::ComPtrC<platform::BrowserDocumentC>& document) {
@@ -45,6 +42,13 @@ void ClearProperty(const platform::ComPtrC<platform::BrowserDocumentC>& document
     }
     platform::DispParamsC params{{platform::VariantC::Dispatch({})}};
     window->Invoke(id, platform::DISPATCH_PROPERTYPUT, &params, nullptr);
+}
+
+// What a page asked for and did not get goes to the product's log and to the browser's log of
+// what pages are refused.
+void LogRefusal(const std::string& requester, const std::string& what) {
+    LogLine("Refused for %s: %s", requester.empty() ? "no page" : requester.c_str(), what.c_str());
+    platform::LogPageRefusal(requester, what);
 }
 
 }  // namespace
@@ -67,10 +71,29 @@ void DownloadCommandSetC::RemovePageScriptProperty() {
 
 void DownloadCommandSetC::OnScriptCall(const std::string& text, const std::string& caller) {
     const std::optional<DownloadCallC> call = ParseDownloadCall(text);
-    if (!call || !IsDownloadCallerTrusted(caller, HostLibraryPath(), modulePath_)) {
+    if (!call) {
+        return;
+    }
+    if (!actionGuard_ || !actionGuard_->MayDownload(caller)) {
+        LogRefusal(caller, "the plug-in's download call");
         return;
     }
     StartLinkDownload(call->address, call->secondAddress);
+}
+
+bool DownloadCommandSetC::RefuseForeignAction(const std::string& address) {
+    const std::optional<PageAction> action =
+        actionGuard_ ? actionGuard_->FindAction(address) : std::nullopt;
+    if (!action) {
+        return false;
+    }
+    const std::string requester = platform::GetRequestingPage();
+    const std::string top = GetLocationUrl();
+    if (actionGuard_->MayNavigate(*action, top, requester)) {
+        return false;
+    }
+    LogRefusal(requester, "the plug-in's action " + address + " while " + top + " is shown");
+    return true;
 }
 
 bool DownloadCommandSetC::IsGalleryFolderUrl(const std::string& address) const {
@@ -86,6 +109,9 @@ bool DownloadCommandSetC::OnBeforeNavigate(const std::string& address) {
     const bool wasPage = galleryPageShown_;
     const bool wasFolder = galleryFolderShown_;
     PlaceBandOnOwnRow();
+    if (RefuseForeignAction(address)) {
+        return true;
+    }
     if (wasPage && OpenFileFromPlayLink(address)) {
         return true;
     }
@@ -102,10 +128,8 @@ bool DownloadCommandSetC::OnBeforeNavigate(const std::string& address) {
     }
     size_t prefix = 0;
     if (IsSameUrlPrefix(module, "found.htm/GoTo", address.c_str(), &prefix)) {
-        // Only the module's own results page may send the browser on, and only to a
-        // description file on this machine.
-        const std::string top = GetLocationUrl();
-        if (prefix > 0 && IsSameUrl(module, "found.htm", top.c_str())) {
+        // The results page sends the browser on only to a description file on this machine.
+        if (prefix > 0) {
             if (const std::optional<std::string> target = GetGoToTarget(address, prefix)) {
                 browser_->Navigate2(*target, 0, {});
             }

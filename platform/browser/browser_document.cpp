@@ -5,6 +5,7 @@
 #include "platform/browser/meta_refresh.h"
 #include "platform/browser/page_host.h"
 #include "platform/browser/page_loader.h"
+#include "platform/browser/page_request.h"
 #include "platform/browser/page_script.h"
 #include "platform/browser/page_script_log.h"
 #include "platform/browser/page_window.h"
@@ -194,7 +195,15 @@ void BrowserDocumentC::RunScripts() {
             source = element->GetSrc();
             PageContentC content;
             std::string address;
-            if (!MakePageAddress(source, &address) || !LoadPageContent(address, &content)) {
+            if (!MakePageAddress(source, &address)) {
+                LogPageScriptError(GetAddress(), "the script " + source + " cannot be loaded");
+                continue;
+            }
+            if (!MayPageLoad(GetAddress(), address)) {
+                LogPageRefusal(GetAddress(), "a web page may not load the local script " + address);
+                continue;
+            }
+            if (!LoadPageContent(address, &content)) {
                 LogPageScriptError(GetAddress(), "the script " + source + " cannot be loaded");
                 continue;
             }

@@ -14,7 +14,9 @@ class PageHostI {
 public:
     // Navigates the browser (or the frame `targetFrame`) to an absolute address through
     // Navigate2, once the page's current work is done: the navigation's BeforeNavigate2 fires
-    // then, like any other's. A later request of the same page replaces one not started yet.
+    // then, like any other's, and names the page as the requesting page (page_request.h); a
+    // page from the web is refused local addresses (MayPageLoad). A later request of the same
+    // page replaces one not started yet.
     virtual void NavigateFromPage(const std::string& address, const std::string& targetFrame) = 0;
     // A timer that fires once, after `delayMs`, into the document's OnTimer while the thread
     // handles its messages. Gives its id, 0 when it cannot be made.

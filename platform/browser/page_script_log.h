@@ -1,5 +1,5 @@
-// Where the browser reports the errors of page script: one process-wide log, standard error
-// unless a program or test sets its own.
+// Where the browser reports the errors of page script and what it refuses a page: one process-wide
+// log, standard error unless a program or test sets its own.
 #pragma once
 
 #include <functional>
@@ -15,5 +15,9 @@ void SetPageScriptLog(PageScriptLogF log);
 
 // Writes "Script error in <address>: <message>" to the log.
 void LogPageScriptError(const std::string& address, const std::string& message);
+
+// Writes "Refused for <address>: <message>" to the log: something the page asked for that the
+// browser does not do.
+void LogPageRefusal(const std::string& address, const std::string& message);
 
 }  // namespace platform

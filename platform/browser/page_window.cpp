@@ -1,5 +1,8 @@
 #include "platform/browser/page_window.h"
 
+#include "platform/browser/browser_document.h"
+#include "platform/browser/page_script_log.h"
+
 namespace platform {
 
 PageWindowC::PageWindowC(std::string userAgent) : userAgent_(std::move(userAgent)) {}
@@ -41,6 +44,7 @@ HRESULT PageWindowC::Invoke(DISPID id, uint16_t flags, DispParamsC* params, Vari
         if (count != 1) {
             return DISP_E_BADPARAMCOUNT;
         }
+        found->second.system = true;
         // The old value goes after the new one is in place: its release may call back.
         VariantC old = std::exchange(found->second.value, params->args[0]);
         return S_OK;
@@ -61,6 +65,24 @@ HRESULT PageWindowC::Invoke(DISPID id, uint16_t flags, DispParamsC* params, Vari
                                 result);
     }
     return DISP_E_MEMBERNOTFOUND;
+}
+
+HRESULT PageWindowC::PutFromPage(const std::string& name, const VariantC& value) {
+    DISPID id = DISPID_UNKNOWN;
+    if (const HRESULT made = GetDispID(name, fdexNameEnsure, &id); Failed(made)) {
+        return made;
+    }
+    const auto found = properties_.find(id);
+    if (found == properties_.end()) {
+        return DISP_E_MEMBERNOTFOUND;
+    }
+    if (found->second.system) {
+        LogPageRefusal(document_ != nullptr ? document_->GetAddress() : std::string(),
+                       "page script may not replace the property " + name);
+        return E_ACCESSDENIED;
+    }
+    VariantC old = std::exchange(found->second.value, value);
+    return S_OK;
 }
 
 std::vector<std::string> PageWindowC::GetPropertyNames() const {

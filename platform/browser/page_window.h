@@ -25,7 +25,9 @@ class BrowserDocumentC;
 //   value must be an object, whose default member (DISPID_VALUE) is called as a method with the
 //   same arguments (DISP_E_TYPEMISMATCH otherwise).
 // The page's script sees every property as a global of its own (and as a member of `window`);
-// the script of another page that holds this window sees them as its members.
+// the script of another page that holds this window sees them as its members. A property whose
+// value the system's code put through DispatchExI is the system's: page script can neither
+// replace it (PutFromPage) nor delete it.
 class PageWindowC final : public ComObjectC<DispatchExI> {
 public:
     // Told the name of every property made from now on (page script makes it a global).
@@ -34,6 +36,10 @@ public:
     HRESULT GetIDsOfNames(const std::string& name, DISPID* id) override;
     HRESULT Invoke(DISPID id, uint16_t flags, DispParamsC* params, VariantC* result) override;
     HRESULT GetDispID(const std::string& name, uint32_t flags, DISPID* id) override;
+
+    // What page script puts into a property (made when the name is new): E_ACCESSDENIED (and a
+    // line in the page log) for a property of the system's.
+    HRESULT PutFromPage(const std::string& name, const VariantC& value);
 
     // navigator.userAgent.
     const std::string& GetNavigatorUserAgent() const { return userAgent_; }
@@ -60,6 +66,7 @@ private:
     struct PropertyC {
         std::string name;
         VariantC value;
+        bool system = false;  // the system's code put its value
     };
 
     // The first id given to a property; lower ones are the platform's own.

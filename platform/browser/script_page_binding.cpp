@@ -126,12 +126,7 @@ duk_ret_t GetWindowProperty(duk_context* context) {
 
 duk_ret_t SetWindowProperty(duk_context* context) {
     ScriptPageBindingC& binding = ScriptPageBindingC::From(context);
-    PageWindowC& window = *binding.GetDocument().GetWindow();
-    DISPID id = DISPID_UNKNOWN;
-    DispParamsC params{{binding.ToVariant(0)}};
-    if (Succeeded(window.GetDispID(ArgumentText(context, 1), fdexNameEnsure, &id))) {
-        window.Invoke(id, DISPATCH_PROPERTYPUT, &params, nullptr);
-    }
+    binding.GetDocument().GetWindow()->PutFromPage(ArgumentText(context, 1), binding.ToVariant(0));
     return 0;
 }
 
@@ -341,9 +336,10 @@ void ScriptPageBindingC::DefineWindowProperty(const std::string& name) {
     duk_push_lstring(context_, name.data(), name.size());
     duk_push_c_function(context_, &GetWindowProperty, 1);
     duk_push_c_function(context_, &SetWindowProperty, 2);
+    // Not configurable: the page cannot delete or redefine it.
     duk_def_prop(context_, -4,
-                 DUK_DEFPROP_HAVE_GETTER | DUK_DEFPROP_HAVE_SETTER | DUK_DEFPROP_SET_CONFIGURABLE |
-                     DUK_DEFPROP_SET_ENUMERABLE);
+                 DUK_DEFPROP_HAVE_GETTER | DUK_DEFPROP_HAVE_SETTER |
+                     DUK_DEFPROP_CLEAR_CONFIGURABLE | DUK_DEFPROP_SET_ENUMERABLE);
     duk_pop(context_);
 }
 

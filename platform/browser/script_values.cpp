@@ -6,8 +6,8 @@
 #include <cstdio>
 
 #include "platform/browser/browser_document.h"
+#include "platform/browser/page_request.h"
 #include "platform/browser/page_window.h"
-#include "platform/browser/script_caller.h"
 #include "platform/browser/script_page_binding.h"
 
 namespace platform {
@@ -72,7 +72,7 @@ duk_ret_t InvokeWithArguments(duk_context* context, DispatchI* object, DISPID id
     }
     VariantC result;
     const ComPtrC<DispatchI> keep(object);
-    const ScriptCallerScopeC caller(binding.GetDocument().GetAddress());
+    const RequestingPageScopeC requester(binding.GetDocument().GetAddress());
     const HRESULT called = object->Invoke(id, DISPATCH_METHOD, &params, &result);
     if (Failed(called)) {
         return duk_error(context, DUK_ERR_TYPE_ERROR, "%s", DescribeFailure(called).c_str());
@@ -197,10 +197,8 @@ duk_ret_t SetForeignWindowMember(duk_context* context) {
     PageWindowC* window = GetWindowOf(context, 0);
     bool done = false;
     if (window != nullptr && duk_is_string(context, 1)) {
-        DISPID id = DISPID_UNKNOWN;
-        DispParamsC params{{ScriptPageBindingC::From(context).ToVariant(2)}};
-        done = Succeeded(window->GetDispID(duk_get_string(context, 1), fdexNameEnsure, &id)) &&
-               Succeeded(window->Invoke(id, DISPATCH_PROPERTYPUT, &params, nullptr));
+        done = Succeeded(window->PutFromPage(duk_get_string(context, 1),
+                                             ScriptPageBindingC::From(context).ToVariant(2)));
     }
     duk_push_boolean(context, done);
     return 1;

@@ -12,6 +12,8 @@
 #include "platform/browser/browser_window_messages.h"
 #include "platform/browser/page_dialog_answerer.h"
 #include "platform/browser/page_loader.h"
+#include "platform/browser/page_request.h"
+#include "platform/browser/page_script_log.h"
 #include "platform/browser/res_address.h"
 #include "platform/browser/user_agent.h"
 #include "platform/browser/web_browser_events.h"
@@ -277,6 +279,11 @@ void WebBrowserC::DestroyWindows() {
 
 HRESULT WebBrowserC::Navigate2(const std::string& address, uint32_t flags,
                                const std::string& targetFrame) {
+    return NavigateFor({}, address, flags, targetFrame);
+}
+
+HRESULT WebBrowserC::NavigateFor(const std::string& requester, const std::string& address,
+                                 uint32_t flags, const std::string& targetFrame) {
     if (const HRESULT wrongThread = apartment_.Check(); Failed(wrongThread)) {
         return wrongThread;
     }
@@ -292,7 +299,8 @@ HRESULT WebBrowserC::Navigate2(const std::string& address, uint32_t flags,
             return E_INVALIDARG;
         }
     }
-    return target->StartNavigation(address, flags, targetFrame, std::nullopt, std::nullopt);
+    return target->StartNavigation(address, flags, targetFrame, std::nullopt, std::nullopt,
+                                   requester);
 }
 
 HRESULT WebBrowserC::GoBack() {
@@ -529,10 +537,20 @@ WebBrowserC* WebBrowserC::FindFrame(const std::string& name) {
 HRESULT WebBrowserC::StartNavigation(const std::string& text, uint32_t flags,
                                      const std::string& targetFrame,
                                      std::optional<uint64_t> parentNavigationId,
-                                     std::optional<uint64_t> travelEntryId) {
+                                     std::optional<uint64_t> travelEntryId,
+                                     const std::string& requester) {
     NavigationC navigation;
     if (!MakePageAddress(text, &navigation.address)) {
         return E_INVALIDARG;
+    }
+    // A frame's source is asked for by the page that holds the frame.
+    navigation.requester = parentNavigationId && parent_ != nullptr && parent_->document_
+                               ? parent_->document_->GetAddress()
+                               : requester;
+    if (!MayPageLoad(navigation.requester, navigation.address)) {
+        LogPageRefusal(navigation.requester,
+                       "a web page may not open the local address " + navigation.address);
+        return E_ACCESSDENIED;
     }
     // A navigation that the page asked for and that has not started yet gives way to this one.
     pageNavigation_.reset();
@@ -607,7 +625,10 @@ void WebBrowserC::BeginNavigation() {
     params.args.push_back(VariantC());  // post data
     params.args.push_back(VariantC());  // headers
     params.args.push_back(VariantC::BoolRef(&cancel));
-    FireEvent(DISPID_BEFORENAVIGATE2, params);
+    {
+        const RequestingPageScopeC requester(navigation.requester);
+        FireEvent(DISPID_BEFORENAVIGATE2, params);
+    }
     if (!IsCurrent(navigation.id)) {
         return;
     }
@@ -786,10 +807,11 @@ void WebBrowserC::RunPageNavigation(uint64_t id) {
         return;
     }
     const ComPtrC<WebBrowserC> keep(this);
-    if (Navigate2(request.address, 0, request.targetFrame) == E_INVALIDARG &&
+    const std::string requester = request.document->GetAddress();
+    if (NavigateFor(requester, request.address, 0, request.targetFrame) == E_INVALIDARG &&
         !request.targetFrame.empty()) {
         // A target that names no frame of this window shows the page here.
-        Navigate2(request.address, 0, {});
+        NavigateFor(requester, request.address, 0, {});
     }
 }
 

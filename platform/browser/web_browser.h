@@ -14,7 +14,9 @@
 // and, for a navigation started through Navigate2, DownloadComplete. A navigation that starts
 // while another of the same browser runs ends the older one: nothing more of it fires. A
 // frame whose navigation is replaced this way still counts for its page, which completes when
-// the newer one does.
+// the newer one does. While BeforeNavigate2 fires, the page that asked for the navigation (a
+// frame's source: the page that holds the frame) is the requesting page (page_request.h); a
+// page from the web is refused local addresses, and its frames with such a source stay empty.
 //
 // Page script (page_script.h): once the new document is in place and NavigateComplete2 has
 // fired, the page's script elements run; once the page and its frames have loaded, its load
@@ -124,6 +126,9 @@ private:
         std::string address;
         uint32_t flags = 0;
         std::string targetFrame;
+        // The address of the page that asked for the navigation (a frame's source: the page
+        // that holds the frame); empty when the user or the system's code did.
+        std::string requester;
         // A frame's page loaded for the page that holds it: its end is reported to the parent
         // browser's navigation of this id.
         std::optional<uint64_t> parentNavigationId;
@@ -156,9 +161,15 @@ private:
     WebBrowserC* GetTopLevel();
     WebBrowserC* FindFrame(const std::string& name);
 
+    // Navigate2 on behalf of the page at `requester` (empty: the user or the system's code).
+    HRESULT NavigateFor(const std::string& requester, const std::string& address, uint32_t flags,
+                        const std::string& targetFrame);
+    // E_ACCESSDENIED (and a line in the page log) when the requesting page may not load the
+    // address (MayPageLoad).
     HRESULT StartNavigation(const std::string& text, uint32_t flags, const std::string& targetFrame,
                             std::optional<uint64_t> parentNavigationId,
-                            std::optional<uint64_t> travelEntryId);
+                            std::optional<uint64_t> travelEntryId,
+                            const std::string& requester = {});
     HRESULT Travel(int offset);
     bool PostStep(uint64_t id, StepKind step);
     void RunStep(uint64_t id, StepKind step);

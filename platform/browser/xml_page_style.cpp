@@ -3,6 +3,8 @@
 #include <cctype>
 #include <optional>
 
+#include "platform/browser/page_request.h"
+#include "platform/browser/page_script_log.h"
 #include "platform/inet/url_combine.h"
 #include "platform/xml/xml_transform.h"
 
@@ -66,6 +68,10 @@ bool TransformXmlPage(const XmlDocumentC& document, const std::string& address, 
     std::string sheetAddress;
     if (!CombineUrl(address, *href, &sheetAddress)) {
         sheetAddress = *href;
+    }
+    if (!MayPageLoad(address, sheetAddress)) {
+        LogPageRefusal(address, "a web page may not load the local style sheet " + sheetAddress);
+        return false;
     }
     const XmlDocumentC sheet = XmlDocumentC::Create();
     if (!sheet.Load(sheetAddress)) {

@@ -11,8 +11,9 @@ namespace platform {
 // "text/xsl" or "text/xml", or none) names a style sheet: the transformation's result, as
 // HTML text in UTF-8. The href resolves against `address`; the sheet loads as any XML document
 // does and transforms with the XML service's own security preferences (nothing read beyond
-// the two documents, nothing written). False without such an instruction, or when the sheet
-// cannot be loaded or applied.
+// the two documents, nothing written). A page from the web gets no local sheet
+// (MayPageLoad). False without such an instruction, or when the sheet cannot be loaded or
+// applied.
 bool TransformXmlPage(const XmlDocumentC& document, const std::string& address, std::string* page);
 
 }  // namespace platform

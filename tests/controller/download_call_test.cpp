@@ -35,30 +35,6 @@ TEST(DownloadCallTest, SplitsTheCallAtItsFirstStar) {
     }
 }
 
-TEST(DownloadCallTest, OnlyTheContextMenuPageAndThePluginsOwnPagesMayCall) {
-    const std::string host = "/opt/fm/libhostrel.so";
-    const std::string plugin = "/opt/fm/download.so";
-    struct CaseC {
-        const char* caller;
-        bool trusted;
-    } const cases[] = {
-        {"res:///opt/fm/libhostrel.so/DownloadToGallery.htm", true},
-        {"res:///opt/fm/libhostrel.so/downloadtogallery.htm", true},
-        {"res:///opt/fm/download.so/options.htm", true},
-        {"res:///opt/fm/download.so/about.htm", true},
-        {"res:///opt/fm/libhostrel.so/other.htm", false},
-        {"res:///opt/fm/download.so", false},
-        {"res:///opt/fm/download.so.evil/page.htm", false},
-        {"http://example.com/page.htm", false},
-        {"file:///opt/fm/download.so/options.htm", false},
-        {"", false},
-    };
-    for (const CaseC& c : cases) {
-        SCOPED_TRACE(c.caller);
-        EXPECT_EQ(IsDownloadCallerTrusted(c.caller, host, plugin), c.trusted);
-    }
-}
-
 TEST(DownloadCallTest, GoToTargetsAreLocalDescriptionFilesBehindThePrefix) {
     const std::string prefix = "res:///opt/fm/download.so/found.htm/GoTo";
     struct CaseC {

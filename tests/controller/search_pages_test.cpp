@@ -31,8 +31,8 @@
 #include "platform/ui/virtual_keys.h"
 #include "platform/ui/window.h"
 #include "platform/ui/window_print.h"
-#include "tests/controller/plugin_browser.h"
 #include "tests/controller/dialog_input.h"
+#include "tests/controller/plugin_browser.h"
 #include "tests/controller/recording_ui_agent.h"
 #include "tests/galleries/index_test_support.h"
 #include "tests/host/plugin_folder.h"
@@ -203,9 +203,15 @@ protected:
                               reinterpret_cast<intptr_t>(&drop));
         platform::PumpPendingMessages();
     }
-    // An action of the options page that it swallows: the presets folder is read again.
+    // The options page's Cancel: the presets folder is read again, and the browser goes back.
     void RebuildFromOptionsPage() {
-        Browser()->Navigate2("res://" + plugin_ + "/options.htm/OnNothing", 0, {});
+        const std::string before = Location();
+        Command("Download.Options")->DoExecute();
+        ASSERT_TRUE(PumpUntil([&] { return IsComplete(Browser()); }));
+        browser_test::PumpPending();
+        ASSERT_NE(Element("CancelButton"), nullptr);
+        Page()->Click(*Element("CancelButton"));
+        ASSERT_TRUE(PumpUntil([&] { return Location() == before && IsComplete(Browser()); }));
         browser_test::PumpPending();
     }
     void AddPreset(const std::string& file) {
@@ -254,10 +260,9 @@ TEST_F(PlayMenuTest, PlayIsAButtonWithoutPresetsAndAMenuOfThemWithPresets) {
     DropPlayMenu();
     EXPECT_EQ(Command("Download.Play")->GetText().Str(), "Download");
     agent_.menuChoice = "Pictures";
-    agent_.script.ExpectDialog(DlgDownloadToGalleryC::kTemplateId,
-                               [](platform::WindowHandle dialog) {
-                                   dialog_input::Click(dialog, platform::IDCANCEL);
-                               });
+    agent_.script.ExpectDialog(
+        DlgDownloadToGalleryC::kTemplateId,
+        [](platform::WindowHandle dialog) { dialog_input::Click(dialog, platform::IDCANCEL); });
     DropPlayMenu();
     EXPECT_TRUE(agent_.menuChoice.empty()) << "the entry was chosen";
     ASSERT_TRUE(PumpUntil([&] { return agent_.script.Pending() == 0u; }));
@@ -346,6 +351,25 @@ TEST_F(SearchPagesTest, AKeywordFindsItsGalleryAndTheResultsPageShowsIt) {
     ASSERT_TRUE(PumpUntil([&] { return IsComplete(Browser()); }));
     browser_test::PumpPending();
     EXPECT_NE(ResultText().find("Found 1 gallery with 3 files"), std::string::npos);
+}
+
+TEST_F(SearchPagesTest, AResultLinkOpensTheGallerysDescription) {
+    Search({{"NameValue", "Cats"}});
+    platform::HtmlElementC* link = nullptr;
+    for (platform::HtmlElementC* at : Page()->GetHtmlDocument()->GetLinks()) {
+        if (at->GetAttribute("href").value_or("").find("found.htm/GoTo?") != std::string::npos) {
+            link = at;
+            break;
+        }
+    }
+    ASSERT_NE(link, nullptr) << ResultHtml();
+    Page()->Click(*link);
+    ASSERT_TRUE(PumpUntil([&] {
+        return !IsHtmlResource(plugin_.c_str(), "found.htm", Location().c_str()) &&
+               IsComplete(Browser());
+    }));
+    browser_test::PumpPending();
+    EXPECT_EQ(Location(), "file://" + index_test::DescriptionPath(place_, "Cats"));
 }
 
 TEST_F(SearchPagesTest, EmptyFieldsFindEveryGalleryAndCommasStayInTheKeyword) {

@@ -77,6 +77,46 @@ bool IsComplete(WebBrowserI* browser) {
     return Succeeded(browser->GetReadyState(&state)) && state == READYSTATE_COMPLETE;
 }
 
+const char* DescribeRoute(PageRoute route) {
+    switch (route) {
+        case PageRoute::kScript:
+            return "script";
+        case PageRoute::kFrame:
+            return "inline frame";
+        case PageRoute::kRefresh:
+            return "meta refresh";
+        case PageRoute::kLink:
+            return "link";
+        case PageRoute::kInnerFrame:
+            return "a frame of another page";
+    }
+    return "";
+}
+
+std::string MakeRoutePage(PageRoute route, const std::string& target, const std::string& body,
+                          const std::string& innerPage) {
+    std::string head;
+    std::string content = body;
+    switch (route) {
+        case PageRoute::kScript:
+            content += "<script>window.navigate('" + target + "');</script>";
+            break;
+        case PageRoute::kFrame:
+            content += "<iframe src=\"" + target + "\"></iframe>";
+            break;
+        case PageRoute::kRefresh:
+            head = "<meta http-equiv=\"refresh\" content=\"0;url=" + target + "\">";
+            break;
+        case PageRoute::kLink:
+            content += "<a id=\"go\" name=\"go\" href=\"" + target + "\">go</a>";
+            break;
+        case PageRoute::kInnerFrame:
+            content += "<iframe src=\"" + innerPage + "\"></iframe>";
+            break;
+    }
+    return "<html><head>" + head + "</head><body>" + content + "</body></html>";
+}
+
 std::string FixturePath(const std::string& name) {
     return std::string(FM_FIXTURES_DIR) + "/browser/" + name;
 }

@@ -74,6 +74,19 @@ private:
     platform::WindowHandle window_ = nullptr;
 };
 
+// The ways a page sends the browser to an address: its script, an inline frame's source, a
+// meta refresh, a link that is clicked (the element "go"), and a frame inside the page whose own
+// page goes there by script.
+enum class PageRoute { kScript, kFrame, kRefresh, kLink, kInnerFrame };
+inline constexpr PageRoute kPageRoutes[] = {PageRoute::kScript, PageRoute::kFrame,
+                                            PageRoute::kRefresh, PageRoute::kLink,
+                                            PageRoute::kInnerFrame};
+const char* DescribeRoute(PageRoute route);
+// A page that goes to `target` by the route, with `body` in its body; for kInnerFrame the page
+// frames `innerPage` (which is to go there itself) and goes nowhere.
+std::string MakeRoutePage(PageRoute route, const std::string& target, const std::string& body = {},
+                          const std::string& innerPage = {});
+
 // The path of a page of tests/fixtures/browser, and its "file:" address.
 std::string FixturePath(const std::string& name);
 std::string FixtureAddress(const std::string& name);

@@ -116,6 +116,27 @@ TEST_F(ContextMenuTest, ThePageReadsItsMenuArgumentsAndCallsTheProperty) {
     EXPECT_TRUE(log.empty()) << log.front();
 }
 
+TEST_F(ContextMenuTest, APageThatTriedToReplaceItsPropertyStillHandsTheLinkToTheSystem) {
+    sink->onEvent = [this](DISPID id, DispParamsC&) {
+        if (id == DISPID_NAVIGATECOMPLETE2) {
+            PutProperty("fetchmere", VariantC::Dispatch(ComPtrC<DispatchI>(called.Get())));
+        }
+    };
+    Load(Page("replacing.htm", R"P(<html><body>
+<a id="link" href="http://h/page.htm">a page</a>
+<script>
+fetchmere = null;
+window.fetchmere = function (text) { document.title = text; };
+try { delete window.fetchmere; } catch (e) {}
+</script></body></html>)P"));
+    ASSERT_EQ(RunContextMenuExtension(*browser, *Element("link"), SaveToGallery()), S_OK);
+    ASSERT_EQ(called->calls.size(), 1u);
+    EXPECT_EQ(called->calls[0],
+              std::vector<VariantC>{VariantC::String("download:http://h/page.htm")});
+    EXPECT_TRUE(answerer.alerts.empty());
+    EXPECT_EQ(Shown()->GetHtmlDocument()->GetTitle(), "");
+}
+
 TEST_F(ContextMenuTest, WithoutThePropertyThePageAlerts) {
     ASSERT_EQ(RunContextMenuExtension(*browser, *Element("link"), SaveToGallery()), S_OK);
     EXPECT_EQ(answerer.alerts, std::vector<std::string>{"Please open the Fetchmere."});
