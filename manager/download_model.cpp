@@ -110,6 +110,12 @@ void DownloadModelC::SetJobGalleryFiles(DownloadJobC* job, const std::string& fo
     }
 }
 
+void DownloadModelC::SetJobOptions(DownloadJobC* job, const CrawlOptionsC& options) {
+    if (JobRecordC* record = FindJobRecord(job)) {
+        record->options = options;
+    }
+}
+
 JobRecordC* DownloadModelC::FindJobRecord(DownloadJobC* job) {
     for (auto& record : jobs_) {
         if (record->job == job) {

@@ -68,6 +68,7 @@ struct JobRecordC {
     std::string galleryName;
     std::string galleryFolder;    // the target gallery's folder, as it was when the job started
     std::string descriptionFile;  // and its description file
+    CrawlOptionsC options;        // what the job follows and keeps, as it started
     int32_t fileCount = 0;
     JobRecordState state = JobRecordState::kRunning;
     uint32_t endTick = 0;
@@ -138,6 +139,7 @@ public:
     // Where the record's job stores its files.
     void SetJobGalleryFiles(DownloadJobC* job, const std::string& folder,
                             const std::string& descriptionFile);
+    void SetJobOptions(DownloadJobC* job, const CrawlOptionsC& options);
     void FinishJobRecord(DownloadJobC* job);
     // Every record that `owner` added finishes and forgets its job.
     void FinishOwnerRecords(const void* owner);

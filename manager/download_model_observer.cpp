@@ -64,9 +64,11 @@ void DownloadModelObserverC::OnJobAdded(DownloadJobC* job) {
     const std::string folder = gallery != nullptr ? gallery->GetFolderPath() : std::string();
     const std::string description =
         gallery != nullptr ? gallery->GetDescriptionFilePath() : std::string();
+    const CrawlOptionsC options = job->GetOptions();
     manager_->ChangeModel([&](DownloadModelC& model) {
         model.AddJobRecord(job, galleryName, this);
         model.SetJobGalleryFiles(job, folder, description);
+        model.SetJobOptions(job, options);
         manager_->CountJob(+1);
     });
 }
