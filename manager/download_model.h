@@ -192,6 +192,10 @@ public:
     int32_t GetCounter(uint32_t bit) const;
     // The bytes of the files stored since the counters were last reset.
     int64_t GetStoredBytes() const { return storedBytes_; }
+    // The pages read for their links since the counters were last reset; the links checked
+    // and the files of a type not enabled count them too.
+    void CountPageRead() { ++pagesRead_; }
+    int32_t GetPagesRead() const { return pagesRead_; }
 
 private:
     JobRecordC* FindJobRecord(DownloadJobC* job);
@@ -208,6 +212,7 @@ private:
     int32_t sequence_ = 0;
     int32_t counters_[kStatCount] = {};
     int64_t storedBytes_ = 0;
+    int32_t pagesRead_ = 0;
     std::map<int32_t, int32_t>
         retryMap_;  // item id of a Retry job -> id of the record it continues
 };

@@ -129,8 +129,14 @@ void DownloadModelObserverC::OnItemProgress(DownloadJobC* job, DownloadItemI* it
 
 void DownloadModelObserverC::OnItemFinished(DownloadJobC* job, DownloadItemI* item) {
     const int32_t reason = static_cast<int32_t>(item->GetSkipReason());
+    // A page is fetched for its links and never kept: it finishes as of a type not enabled.
+    const bool pageRead = static_cast<SkipReason>(reason) == SkipReason::kFileTypeDisabled &&
+                          item->GetContentClass() == ContentClass::kPage;
     manager_->ChangeModel([&](DownloadModelC& model) {
         model.AddToCounters(FinishedItemStatBits(reason), 1);
+        if (pageRead) {
+            model.CountPageRead();
+        }
         switch (static_cast<SkipReason>(reason)) {
             case SkipReason::kOk:
             case SkipReason::kFileTooSmall:

@@ -56,7 +56,10 @@ ReasonsC CollectReasons(const DownloadSnapshotC& snapshot) {
     add(outcome.tooLarge,
         "larger than the maximum file size (" + FormatSize(outcome.maxFileSize) + ")",
         "raise the maximum file size in the Download Settings dialog's options");
-    add(outcome.wrongType, "of a type not enabled",
+    add(outcome.pagesRead,
+        outcome.pagesRead == 1 ? "page, read for its links" : "pages, read for their links",
+        nullptr);
+    add(outcome.wrongType - outcome.pagesRead, "of a type not enabled",
         "enable their file types in the Download Settings dialog's options");
     add(outcome.otherServers, "on another server",
         "allow other servers in the Download Settings dialog's options");
@@ -114,8 +117,12 @@ DownloadEndC DescribeDownloadEnd(const DownloadSnapshotC& snapshot, int stopSign
     }
     end.code = 1;
     const ReasonsC reasons = CollectReasons(snapshot);
-    if (outcome.linksChecked == 0 && reasons.parts.empty()) {
-        end.err += "browser: the download stored no file: the page has no links to follow\n";
+    if (outcome.linksChecked <= outcome.pagesRead && reasons.parts.size() <= 1) {
+        end.err += outcome.pagesRead <= 1
+                       ? "browser: the download stored no file: the page has no links to follow\n"
+                       : "browser: the download stored no file: the " +
+                             std::to_string(outcome.pagesRead) +
+                             " pages read have no links to files\n";
         return end;
     }
     end.err +=

@@ -13,7 +13,8 @@ struct DownloadOutcomeC {
     int32_t tooSmall = 0;         // below the least file size
     int32_t tooLarge = 0;         // above the largest file size
     int32_t pictureTooSmall = 0;  // narrower or lower than the least picture size
-    int32_t wrongType = 0;        // of a type not enabled
+    int32_t wrongType = 0;        // of a type not enabled, pages read included
+    int32_t pagesRead = 0;        // pages read for their links
     int32_t requiredMissing = 0;  // matching no required pattern
     int32_t illegalPattern = 0;   // matching an ignored pattern
     int32_t bufferFull = 0;       // dropped: the link buffer was full

@@ -22,6 +22,7 @@ FM_PLUGIN_EXPORT bool GetDownloadProgress(DownloadProgressFn report, void* conte
             outcome.tooLarge = model.GetCounter(kStatTooLarge);
             outcome.pictureTooSmall = model.GetCounter(kStatPictureTooSmall);
             outcome.wrongType = model.GetCounter(kStatWrongType);
+            outcome.pagesRead = model.GetPagesRead();
             outcome.requiredMissing = model.GetCounter(kStatRequiredMissing);
             outcome.illegalPattern = model.GetCounter(kStatIllegalPattern);
             outcome.bufferFull = model.GetCounter(kStatBufferFull);

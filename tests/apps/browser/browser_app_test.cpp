@@ -406,7 +406,8 @@ TEST_F(BrowserMainJobTest, ADownloadThatStoresNoFileSaysWhyAndLeavesNoGallery) {
     EXPECT_EQ(run.code, 1) << run.out;
     EXPECT_TRUE(std::regex_match(
         run.err, std::regex("browser: the download stored no file: [0-9]+ links? followed, 0 "
-                            "kept: 1 failed\nbrowser: to keep them, see the Download Manager "
+                            "kept: 1 failed\nbrowser: to keep them, "
+                            "see the Download Manager "
                             "\\(--print-manager\\) for the files that failed\n")))
         << run.err;
     EXPECT_EQ(Field(run.out, "gallery"), "") << run.out;
@@ -421,12 +422,31 @@ TEST_F(BrowserMainJobTest, ADownloadThatStoresNoFileSaysWhyAndLeavesNoGallery) {
                             site_.at("/pictures/leaves-1.bmp").substr(0, 5000), "image/bmp"));
     const RunC refused = Browser({server_.GetUrl("/tiny.htm")});
     EXPECT_EQ(refused.code, 1) << refused.out;
-    EXPECT_NE(refused.err.find(
-                  " followed, 0 kept: 1 smaller than the minimum picture size (10 KB, 150 x 300)\n"
-                  "browser: to keep them, lower the minimum picture size"),
+    EXPECT_NE(refused.err.find(" followed, 0 kept: 1 smaller than the minimum picture size (10 KB, "
+                               "150 x 300)\n"
+                               "browser: to keep them, lower the minimum picture size"),
               std::string::npos)
         << refused.err;
     EXPECT_FALSE(std::filesystem::exists(root / "tiny"));
+
+    // A page without links.
+    server_.SetResponse("/bare.htm",
+                        test_support::HttpTestResponseC::Ok("<html><body>Nothing</body></html>"));
+    const RunC bare = Browser({server_.GetUrl("/bare.htm")});
+    EXPECT_EQ(bare.code, 1);
+    EXPECT_EQ(bare.err, "browser: the download stored no file: the page has no links to follow\n");
+    EXPECT_FALSE(std::filesystem::exists(root / "bare"));
+}
+
+TEST_F(BrowserMainJobTest, LinksThatAFullLinkBufferDroppedAreToldWithTheSettingThatRaisesIt) {
+    SetString(platform::HKEY_CURRENT_USER,
+              "Software\\Tervik\\Fetchmere for Microsoft Internet Explorer", "BufferSize", "3");
+    const RunC run = Browser({server_.GetUrl("/")});
+    EXPECT_TRUE(std::regex_search(
+        run.err, std::regex("(^|\n)browser: [0-9]+ links? w(as|ere) dropped: the link buffer "
+                            "holds 3 links; raise \"Buffer size\" in the Download Manager's "
+                            "settings \\(the BufferSize setting, up to 16383\\)\n")))
+        << run.err;
 }
 
 TEST_F(BrowserMainJobTest, ASecondRunThatFindsEverythingStoredIsNothingNew) {

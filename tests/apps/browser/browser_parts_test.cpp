@@ -189,8 +189,21 @@ TEST(DownloadSummaryTest, TheEndSaysWhatWasStoredOrWhyNothingWas) {
          "in the gallery\n"
          "browser: to keep them, see the Download Manager (--print-manager) for the files "
          "that failed\n"},
+        {"pages read besides",
+         Ended(0, 0, {.linksChecked = 13, .pictureTooSmall = 9, .wrongType = 4, .pagesRead = 1}), 1,
+         "",
+         "browser: the download stored no file: 13 links followed, 0 kept: 9 smaller than the "
+         "minimum picture size (10 KB, 150 x 300), 1 page, read for its links, 3 of a type not "
+         "enabled\n"
+         "browser: to keep them, lower the minimum picture size in the Download Settings "
+         "dialog's options; enable their file types in the Download Settings dialog's "
+         "options\n"},
         {"no links", Ended(0, 0, {}), 1, "",
          "browser: the download stored no file: the page has no links to follow\n"},
+        {"only the start page", Ended(0, 0, {.linksChecked = 1, .wrongType = 1, .pagesRead = 1}), 1,
+         "", "browser: the download stored no file: the page has no links to follow\n"},
+        {"pages without files", Ended(0, 0, {.linksChecked = 3, .wrongType = 3, .pagesRead = 3}), 1,
+         "", "browser: the download stored no file: the 3 pages read have no links to files\n"},
         {"buffer full", Ended(1000, 0, {.linksChecked = 1000, .bufferFull = 1000}), 0, kGallery,
          "browser: 1000 links were dropped: the link buffer holds 1000 links; raise \"Buffer "
          "size\" in the Download Manager's settings (the BufferSize setting, up to 16383)\n"},

@@ -177,6 +177,9 @@ TEST_F(HttpPageTest, PageThatDoesNotLoadSaysWhy) {
         {server.GetUrl("/cut.htm"), authority + " cut the connection before the page's end"},
         {server.GetUrl("/stalled.htm"), authority + " did not answer in time"},
         {closedUrl, "could not connect to " + closedAuthority + ": connection refused"},
+        // The tests' hosts file lists no name: every one is refused as one that does not
+        // resolve.
+        {"http://no-such-host.invalid/page.htm", "no such host: no-such-host.invalid"},
     };
     for (const auto& entry : cases) {
         SCOPED_TRACE(entry.address);
