@@ -513,6 +513,7 @@ void DownloadModelC::AddToCounters(uint32_t bits, int32_t delta) {
 void DownloadModelC::ResetCounters() {
     storedBytes_ = 0;
     pagesRead_ = 0;
+    alreadyStored_.clear();
     for (int i = 0; i < kStatCount; ++i) {
         if ((1u << i) != kStatInBuffer) {
             counters_[i] = 0;

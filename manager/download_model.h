@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -196,6 +197,10 @@ public:
     // and the files of a type not enabled count them too.
     void CountPageRead() { ++pagesRead_; }
     int32_t GetPagesRead() const { return pagesRead_; }
+    // The files that the galleries held already, each address once (a file linked twice is
+    // skipped twice), since the counters were last reset.
+    void CountAlreadyStored(const std::string& address) { alreadyStored_.insert(address); }
+    int32_t GetAlreadyStoredFiles() const { return static_cast<int32_t>(alreadyStored_.size()); }
 
 private:
     JobRecordC* FindJobRecord(DownloadJobC* job);
@@ -213,6 +218,7 @@ private:
     int32_t counters_[kStatCount] = {};
     int64_t storedBytes_ = 0;
     int32_t pagesRead_ = 0;
+    std::set<std::string> alreadyStored_;
     std::map<int32_t, int32_t>
         retryMap_;  // item id of a Retry job -> id of the record it continues
 };

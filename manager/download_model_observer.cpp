@@ -81,8 +81,15 @@ void DownloadModelObserverC::OnJobRemoved(DownloadJobC* job) {
 }
 
 void DownloadModelObserverC::OnItemSkipped(DownloadJobC*, DownloadItemI* item) {
-    const uint32_t bits = SkippedItemStatBits(static_cast<int32_t>(item->GetSkipReason()));
-    manager_->ChangeModel([&](DownloadModelC& model) { model.AddToCounters(bits, 1); });
+    const SkipReason reason = item->GetSkipReason();
+    const uint32_t bits = SkippedItemStatBits(static_cast<int32_t>(reason));
+    const std::string address = reason == SkipReason::kAlreadyDownloaded ? item->GetUrl() : "";
+    manager_->ChangeModel([&](DownloadModelC& model) {
+        model.AddToCounters(bits, 1);
+        if (!address.empty()) {
+            model.CountAlreadyStored(address);
+        }
+    });
 }
 
 void DownloadModelObserverC::OnItemBuffered(DownloadJobC*, DownloadItemI* item) {

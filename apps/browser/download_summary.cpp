@@ -110,9 +110,8 @@ DownloadEndC DescribeDownloadEnd(const DownloadSnapshotC& snapshot, int stopSign
         return end;
     }
     if (outcome.alreadyStored > 0 && snapshot.filesFailed == 0) {
-        // The counter counts the links skipped, and a file may be linked more than once.
-        end.out += "nothing new: every file found is in the gallery already (" +
-                   Count(outcome.alreadyStored, "link", "links") + " to them skipped)\n";
+        end.out += "nothing new: " + Count(outcome.alreadyStored, "file", "files") +
+                   " already in the gallery\n";
         return end;
     }
     end.code = 1;

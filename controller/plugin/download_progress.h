@@ -18,7 +18,7 @@ struct DownloadOutcomeC {
     int32_t requiredMissing = 0;  // matching no required pattern
     int32_t illegalPattern = 0;   // matching an ignored pattern
     int32_t bufferFull = 0;       // dropped: the link buffer was full
-    int32_t alreadyStored = 0;    // in the gallery already
+    int32_t alreadyStored = 0;    // files in the gallery already, each once
     int32_t minFileSize = 0;      // bytes
     int32_t maxFileSize = 0;      // bytes
     int32_t minPictureWidth = 0;

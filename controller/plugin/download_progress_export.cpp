@@ -26,7 +26,7 @@ FM_PLUGIN_EXPORT bool GetDownloadProgress(DownloadProgressFn report, void* conte
             outcome.requiredMissing = model.GetCounter(kStatRequiredMissing);
             outcome.illegalPattern = model.GetCounter(kStatIllegalPattern);
             outcome.bufferFull = model.GetCounter(kStatBufferFull);
-            outcome.alreadyStored = model.GetCounter(kStatAlreadyDownloaded);
+            outcome.alreadyStored = model.GetAlreadyStoredFiles();
             const JobRecordC* last = nullptr;
             for (size_t i = 0; const JobRecordC* record = model.GetJobRecord(i); ++i) {
                 ++progress.jobsStarted;

@@ -454,9 +454,8 @@ TEST_F(BrowserMainJobTest, ASecondRunThatFindsEverythingStoredIsNothingNew) {
     const RunC again = Browser({server_.GetUrl("/")});
     EXPECT_EQ(again.code, 0) << again.err << again.out;
     EXPECT_EQ(again.err, "");
-    EXPECT_TRUE(std::regex_search(
-        again.out, std::regex("\nnothing new: every file found is in the gallery already \\([0-9]+ "
-                              "links to them skipped\\)\n$")))
+    // Each picture counts once, however many links lead to it.
+    EXPECT_TRUE(again.out.ends_with("\nnothing new: 12 files already in the gallery\n"))
         << again.out;
     // The gallery holds the twelve pictures once.
     EXPECT_EQ(StoredPictures(Field(again.out, "gallery")).size(), 12u);

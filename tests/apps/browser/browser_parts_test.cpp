@@ -167,10 +167,7 @@ TEST(DownloadSummaryTest, TheEndSaysWhatWasStoredOrWhyNothingWas) {
     } cases[] = {
         {"stored", Ended(3, 1, {.linksChecked = 4}), 0, kGallery, ""},
         {"nothing new", Ended(0, 0, {.linksChecked = 0, .alreadyStored = 12}), 0,
-         std::string(kGallery) +
-             "nothing new: every file found is in the gallery already (12 links to them "
-             "skipped)\n",
-         ""},
+         std::string(kGallery) + "nothing new: 12 files already in the gallery\n", ""},
         {"filtered", Ended(0, 0, {.linksChecked = 12, .pictureTooSmall = 9, .wrongType = 3}), 1, "",
          "browser: the download stored no file: 12 links followed, 0 kept: 9 smaller than the "
          "minimum picture size (10 KB, 150 x 300), 3 of a type not enabled\n"
