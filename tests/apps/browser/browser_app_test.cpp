@@ -107,6 +107,26 @@ TEST_F(BrowserAppTest, APageThatDoesNotLoadExitsWithOneAndSaysWhy) {
     }
 }
 
+TEST_F(BrowserAppTest, ASignalWhileNoDownloadRunsEndsTheProgramAtOnce) {
+    // A page whose server never ends it: the program waits for it until the signal.
+    test_support::HttpTestServerC server;
+    test_support::HttpTestResponseC stalled =
+        test_support::HttpTestResponseC::Ok("<html><body>Never ends");
+    stalled.fault = test_support::HttpTestResponseC::Fault::kStalledBody;
+    server.SetResponse("/stalled.htm", stalled);
+    ASSERT_TRUE(server.Start());
+    const pid_t pid = StartBrowser({"--quit-after-load", server.GetUrl("/stalled.htm")});
+    ASSERT_GT(pid, 0);
+    const auto start = std::chrono::steady_clock::now();
+    while (server.GetRequests().empty() &&
+           std::chrono::steady_clock::now() - start < std::chrono::seconds(60)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_EQ(kill(pid, SIGTERM), 0);
+    EXPECT_EQ(FinishBrowser(pid).code, 128 + SIGTERM);
+    server.ReleaseStalled();
+}
+
 TEST_F(BrowserAppTest, TheWindowPrintShowsTheFrameWithItsRebarAboveThePage) {
     test_support::HttpTestServerC server;
     ASSERT_TRUE(server.Start());
