@@ -24,6 +24,8 @@ int FollowDownloads(DownloadWatchC& watch, uint32_t pollMs) {
         printer.Show(snapshot, platform::GetTickCount());
         std::this_thread::sleep_for(std::chrono::milliseconds(pollMs));
     }
+    // The downloads are over: from now on a signal ends the program at once.
+    DeferStopSignals(false);
     printer.Finish(snapshot, platform::GetTickCount());
     const DownloadEndC end = DescribeDownloadEnd(snapshot, GetStopSignal());
     std::fputs(end.out.c_str(), stdout);

@@ -9,5 +9,5 @@ void InstallStopSignals();
 // Whether the first signal is only noted from now on.
 void DeferStopSignals(bool defer);
 
-// The signal noted while signals were deferred; 0 for none.
+// The signal noted while signals were deferred (it stays noted afterwards); 0 for none.
 int GetStopSignal();
