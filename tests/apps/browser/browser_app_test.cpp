@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <regex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -412,6 +413,16 @@ TEST_F(BrowserMainJobTest, ADownloadThatStoresNoFileSaysWhyAndLeavesNoGallery) {
     ASSERT_EQ(first.code, 0) << first.err;
     const std::filesystem::path root =
         std::filesystem::path(Field(first.out, "gallery")).parent_path();
+    const auto galleries = [&] {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(root)) {
+            if (entry.is_directory()) {
+                names.insert(entry.path().filename().string());
+            }
+        }
+        return names;
+    };
+    const std::set<std::string> before = galleries();
 
     // A picture whose server cuts the connection before its end.
     server_.SetResponse("/broken.htm",
@@ -456,6 +467,8 @@ TEST_F(BrowserMainJobTest, ADownloadThatStoresNoFileSaysWhyAndLeavesNoGallery) {
     EXPECT_EQ(bare.code, 1);
     EXPECT_EQ(bare.err, "browser: the download stored no file: the page has no links to follow\n");
     EXPECT_FALSE(std::filesystem::exists(root / "bare"));
+    // No run that stored nothing left a gallery behind.
+    EXPECT_EQ(galleries(), before);
 }
 
 TEST_F(BrowserMainJobTest, LinksThatAFullLinkBufferDroppedAreToldWithTheSettingThatRaisesIt) {
