@@ -6,8 +6,10 @@
 #include <utility>
 
 #include "galleries/gallery_store.h"
+#include "galleries/journal_file.h"
 #include "galleries/xml_namespaces.h"
 #include "platform/shell/file_operations.h"
+#include "platform/xml/latin1_xml_text.h"
 
 namespace {
 
@@ -106,6 +108,32 @@ platform::XmlNodeC MakeDirElement(const platform::XmlDocumentC& document, const 
     return element;
 }
 
+// Adds to the loaded description the files that wait in the journal of its folder: stored,
+// but not written into the description file yet. A file that the description lists already
+// (the journal was being folded meanwhile) is not added again. Read without the gallery lock:
+// a journal's entries are whole once written, and a half-written one is skipped.
+void AddJournalFiles(const platform::XmlNodeC& gallery, const std::string& path) {
+    JournalPositionC position;
+    const std::string text = ReadJournalEntries(path.substr(0, path.rfind('/')), &position);
+    for (const std::string_view entry : SplitJournalEntries(text)) {
+        const platform::XmlDocumentC read = CreateXmlDocument(false, kGallerySelectionNamespaces);
+        const std::string wrapped = std::string("<gallery xmlns=\"") + kGdfNamespace + "\">" +
+                                    platform::DecodeLatin1Text(std::string(entry)) + "</gallery>";
+        if (!read || !read.LoadXml(wrapped)) {
+            continue;
+        }
+        const platform::XmlNodeC download =
+            SelectSingleNode(read, "/child::gdf:gallery/child::gdf:download[position()=1]");
+        const platform::XmlNodeC file = SelectSingleNode(download, "child::gdf:file");
+        const std::string name = GetXmlAttribute(file, "name");
+        if (!file || name.empty() || name.find('"') != std::string::npos ||
+            SelectSingleNode(gallery, "descendant::gdf:file[@name=\"" + name + "\"]")) {
+            continue;
+        }
+        AppendXmlChild(gallery, download, true);
+    }
+}
+
 // The element of the gallery whose description file is at `path`, made in `document`; none
 // for a description that loads without a named gallery, or a file that does not load.
 platform::XmlNodeC IndexGallery(const platform::XmlDocumentC& document, const std::string& path,
@@ -114,8 +142,11 @@ platform::XmlNodeC IndexGallery(const platform::XmlDocumentC& document, const st
         const platform::XmlNodeC gallery =
             SelectSingleNode(document, "/child::gdf:gallery[position()=1]");
         const std::string name = GetXmlAttribute(gallery, "name");
-        return name.empty() ? platform::XmlNodeC()
-                            : MakeGalleryElement(document, name, path, defaultSample);
+        if (name.empty()) {
+            return {};
+        }
+        AddJournalFiles(gallery, path);
+        return MakeGalleryElement(document, name, path, defaultSample);
     }
     // A path that names a folder or nothing at all: the gallery has gone or changed its shape.
     if (platform::GetPathKind(path) != platform::PathKind::kFile) {

@@ -76,6 +76,10 @@ public:
     // The map entry of that key (any letter case), retired galleries included under
     // their "%s.Deleted.%d" keys; none when absent. Locked.
     virtual GalleryC* FindGallery(const std::string& name) = 0;
+    // Deletes the gallery's folder (Recycle Bin when `recycle`) and retires the gallery. True
+    // when the gallery is retired and its folder is no longer on disk; false for a deleted
+    // gallery and for one whose name (230 characters or more) cannot be retired. Locked.
+    virtual bool DeleteGallery(bool recycle, GalleryC* gallery) = 0;
     // Renames the gallery's folder (GalleryC::RenameFolder) and files it under the name
     // it then has. False, with nothing changed, when another gallery of the map holds the new
     // name's key (any letter case) or the rename fails. Locked.
@@ -192,10 +196,7 @@ public:
     // Deletes the file (Recycle Bin when `recycle`); the gallery goes with its last file. True
     // when the file is a tombstone afterwards and no longer on disk; false for a deleted file.
     bool DeleteFile(bool recycle, GalleryFileC* file);
-    // Deletes the gallery's folder (Recycle Bin when `recycle`) and retires the gallery. True
-    // when the gallery is retired and its folder is no longer on disk; false for a deleted
-    // gallery and for one whose name (230 characters or more) cannot be retired.
-    bool DeleteGallery(bool recycle, GalleryC* gallery);
+    bool DeleteGallery(bool recycle, GalleryC* gallery) override;
 
     // The gallery for `address` or `name` (the name wins), found or made as createNew says;
     // the caller holds the mutex.

@@ -78,7 +78,17 @@ GalleryC* DownloadJobC::ChooseGallery(const StartJobParamsC& params, const std::
     if (!params.galleryName.empty()) {
         return store_->GetGalleryByName(params.galleryName, false);
     }
+    const GalleryC* existing = store_->FindGallery(GalleryNameFromAddress(address));
+    targetMadeHere_ = existing == nullptr || existing->IsDeleted();
     return store_->GetGalleryForUrl(address, false);
+}
+
+void DownloadJobC::DropEmptyTarget() {
+    if (targetMadeHere_ && target_ != nullptr && target_->IsEmptyOrDeleted() &&
+        !target_->IsDeleted()) {
+        LogLine("Job end        : no file stored, gallery %s removed", target_->GetName().c_str());
+        store_->DeleteGallery(false, target_);
+    }
 }
 
 bool DownloadJobC::StartFromBrowser(const StartJobParamsC& params) {
@@ -198,6 +208,7 @@ void DownloadJobC::Run() {
         }
         store_->ClearCurrentGallery();
         crawler_->RemoveObserver(this);
+        DropEmptyTarget();
     } else {
         LogLine("Job start      : the crawl could not be made");
     }

@@ -115,6 +115,8 @@ private:
     // To Gallery dialog, named by the request, else made from `address`.
     GalleryC* ChooseGallery(const StartJobParamsC& params, const std::string& address);
     void Run() FM_EXCLUDES(jobMutex_);
+    // After the crawl: removes a target made for this job that holds no file.
+    void DropEmptyTarget();
     void RunStop();
     // Tells every observer, under the job mutex, while the job is connected.
     void Tell(void (JobObserverI::*event)(DownloadJobC*, DownloadItemI*), DownloadItemC* item)
@@ -134,6 +136,9 @@ private:
     GalleryStoreI* store_ = nullptr;
     std::unique_ptr<GalleryStoreI> ownedStore_;  // when the request gave none
     GalleryC* target_ = nullptr;
+    // The target was made for this job from the start page's address: a crawl that stores
+    // nothing in it removes it again.
+    bool targetMadeHere_ = false;
     std::unique_ptr<LinkNodeC> tree_;
     // The job thread's while it runs. Made and dropped under the job mutex, which other threads
     // hold to reach it; the job thread reads it without.

@@ -110,6 +110,12 @@ void DownloadModelC::SetJobGalleryFiles(DownloadJobC* job, const std::string& fo
     }
 }
 
+void DownloadModelC::SetJobOptions(DownloadJobC* job, const CrawlOptionsC& options) {
+    if (JobRecordC* record = FindJobRecord(job)) {
+        record->options = options;
+    }
+}
+
 JobRecordC* DownloadModelC::FindJobRecord(DownloadJobC* job) {
     for (auto& record : jobs_) {
         if (record->job == job) {
@@ -506,6 +512,8 @@ void DownloadModelC::AddToCounters(uint32_t bits, int32_t delta) {
 
 void DownloadModelC::ResetCounters() {
     storedBytes_ = 0;
+    pagesRead_ = 0;
+    alreadyStored_.clear();
     for (int i = 0; i < kStatCount; ++i) {
         if ((1u << i) != kStatInBuffer) {
             counters_[i] = 0;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,7 @@ struct JobRecordC {
     std::string galleryName;
     std::string galleryFolder;    // the target gallery's folder, as it was when the job started
     std::string descriptionFile;  // and its description file
+    CrawlOptionsC options;        // what the job follows and keeps, as it started
     int32_t fileCount = 0;
     JobRecordState state = JobRecordState::kRunning;
     uint32_t endTick = 0;
@@ -138,6 +140,7 @@ public:
     // Where the record's job stores its files.
     void SetJobGalleryFiles(DownloadJobC* job, const std::string& folder,
                             const std::string& descriptionFile);
+    void SetJobOptions(DownloadJobC* job, const CrawlOptionsC& options);
     void FinishJobRecord(DownloadJobC* job);
     // Every record that `owner` added finishes and forgets its job.
     void FinishOwnerRecords(const void* owner);
@@ -190,6 +193,14 @@ public:
     int32_t GetCounter(uint32_t bit) const;
     // The bytes of the files stored since the counters were last reset.
     int64_t GetStoredBytes() const { return storedBytes_; }
+    // The pages read for their links since the counters were last reset; the links checked
+    // and the files of a type not enabled count them too.
+    void CountPageRead() { ++pagesRead_; }
+    int32_t GetPagesRead() const { return pagesRead_; }
+    // The files that the galleries held already, each address once (a file linked twice is
+    // skipped twice), since the counters were last reset.
+    void CountAlreadyStored(const std::string& address) { alreadyStored_.insert(address); }
+    int32_t GetAlreadyStoredFiles() const { return static_cast<int32_t>(alreadyStored_.size()); }
 
 private:
     JobRecordC* FindJobRecord(DownloadJobC* job);
@@ -206,6 +217,8 @@ private:
     int32_t sequence_ = 0;
     int32_t counters_[kStatCount] = {};
     int64_t storedBytes_ = 0;
+    int32_t pagesRead_ = 0;
+    std::set<std::string> alreadyStored_;
     std::map<int32_t, int32_t>
         retryMap_;  // item id of a Retry job -> id of the record it continues
 };

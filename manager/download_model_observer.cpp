@@ -64,9 +64,11 @@ void DownloadModelObserverC::OnJobAdded(DownloadJobC* job) {
     const std::string folder = gallery != nullptr ? gallery->GetFolderPath() : std::string();
     const std::string description =
         gallery != nullptr ? gallery->GetDescriptionFilePath() : std::string();
+    const CrawlOptionsC options = job->GetOptions();
     manager_->ChangeModel([&](DownloadModelC& model) {
         model.AddJobRecord(job, galleryName, this);
         model.SetJobGalleryFiles(job, folder, description);
+        model.SetJobOptions(job, options);
         manager_->CountJob(+1);
     });
 }
@@ -79,8 +81,15 @@ void DownloadModelObserverC::OnJobRemoved(DownloadJobC* job) {
 }
 
 void DownloadModelObserverC::OnItemSkipped(DownloadJobC*, DownloadItemI* item) {
-    const uint32_t bits = SkippedItemStatBits(static_cast<int32_t>(item->GetSkipReason()));
-    manager_->ChangeModel([&](DownloadModelC& model) { model.AddToCounters(bits, 1); });
+    const SkipReason reason = item->GetSkipReason();
+    const uint32_t bits = SkippedItemStatBits(static_cast<int32_t>(reason));
+    const std::string address = reason == SkipReason::kAlreadyDownloaded ? item->GetUrl() : "";
+    manager_->ChangeModel([&](DownloadModelC& model) {
+        model.AddToCounters(bits, 1);
+        if (!address.empty()) {
+            model.CountAlreadyStored(address);
+        }
+    });
 }
 
 void DownloadModelObserverC::OnItemBuffered(DownloadJobC*, DownloadItemI* item) {
@@ -127,8 +136,14 @@ void DownloadModelObserverC::OnItemProgress(DownloadJobC* job, DownloadItemI* it
 
 void DownloadModelObserverC::OnItemFinished(DownloadJobC* job, DownloadItemI* item) {
     const int32_t reason = static_cast<int32_t>(item->GetSkipReason());
+    // A page is fetched for its links and never kept: it finishes as of a type not enabled.
+    const bool pageRead = static_cast<SkipReason>(reason) == SkipReason::kFileTypeDisabled &&
+                          item->GetContentClass() == ContentClass::kPage;
     manager_->ChangeModel([&](DownloadModelC& model) {
         model.AddToCounters(FinishedItemStatBits(reason), 1);
+        if (pageRead) {
+            model.CountPageRead();
+        }
         switch (static_cast<SkipReason>(reason)) {
             case SkipReason::kOk:
             case SkipReason::kFileTooSmall:

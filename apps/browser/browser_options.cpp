@@ -5,6 +5,7 @@
 
 #include "apps/browser/key_names.h"
 #include "platform/base/percent_encoding.h"
+#include "platform/inet/url_scheme.h"
 
 namespace {
 
@@ -143,8 +144,12 @@ bool ParseBrowserOptions(const std::vector<std::string>& arguments, BrowserOptio
         options->open = true;
         return true;
     }
-    if (addresses.size() != 1 || addresses.front().empty()) {
+    if (addresses.size() != 1) {
         *error = addresses.empty() ? "no address given" : "more than one address given";
+        return false;
+    }
+    if (addresses.front().find_first_not_of(" \t\r\n") == std::string::npos) {
+        *error = "the address is empty";
         return false;
     }
     options->address = addresses.front();
@@ -214,22 +219,31 @@ const char* GetBrowserUsage() {
            "                     windows); without ADDRESS on an empty page, then close\n"
            "  -h, --help         print this text\n"
            "\n"
-           "exit codes: 0 done (the page loaded, the download ended), 1 the page did not\n"
-           "load, a command could not be pressed, a dialog could not be answered as asked, or\n"
-           "Play (or the page, with --wait-for-download) started no download, or the download\n"
-           "was stopped or stored no file, 2 a bad command line\n";
+           "Ctrl-C or SIGTERM stops a download as the Stop command does; a second one ends\n"
+           "the program at once.\n"
+           "\n"
+           "exit codes: 0 done (the page loaded, the download ended with files stored or\n"
+           "nothing new), 1 the page did not load, a command could not be pressed, a dialog\n"
+           "could not be answered as asked, or Play (or the page, with --wait-for-download)\n"
+           "started no download, or the download was stopped or stored no file (the reason\n"
+           "is printed), 2 a bad command line, 130 (143) Ctrl-C (SIGTERM) stopped the download\n";
 }
 
-bool MakeBrowserAddress(const std::string& given, std::string* address) {
-    const size_t colon = given.find(':');
-    const size_t slash = given.find('/');
-    if (colon != std::string::npos && colon > 1 && (slash == std::string::npos || colon < slash)) {
+bool MakeBrowserAddress(const std::string& given, std::string* address, std::string* error) {
+    const size_t schemeLength = platform::GetUrlSchemeLength(given);
+    if (schemeLength > 1) {
         *address = given;
         return true;
     }
+    // A text with what looks like a scheme before its first "/", but not a valid one.
+    const size_t colon = given.find(':');
+    const size_t slash = given.find('/');
+    const bool addressLike =
+        colon != std::string::npos && colon > 1 && (slash == std::string::npos || colon < slash);
     std::error_code failed;
     const std::filesystem::path path = std::filesystem::absolute(given, failed);
     if (failed || !std::filesystem::is_regular_file(path, failed)) {
+        *error = addressLike ? "not an address, and no such file" : "no such file";
         return false;
     }
     *address = "file://" + platform::PercentEncodePath(path.lexically_normal().string());

@@ -35,10 +35,10 @@ struct BrowserOptionsC {
     // --wait-for-download: only open the page, wait for a download that the page starts and
     // follow it as the main job does, then close the window.
     bool waitForDownload = false;
-    bool printToolbar = false;   // --print-toolbar
-    bool printPage = false;      // --print-page
-    bool printManager = false;   // --print-manager
-    bool help = false;           // --help, -h
+    bool printToolbar = false;  // --print-toolbar
+    bool printPage = false;     // --print-page
+    bool printManager = false;  // --print-manager
+    bool help = false;          // --help, -h
     // --show-browser-bar CLASSID: the toolbar of that class is shown (and remembered as shown);
     // without an address an empty page is opened and the window closes once it has loaded.
     std::string showBrowserBar;
@@ -62,5 +62,6 @@ bool ParseBrowserOptions(const std::vector<std::string>& arguments, BrowserOptio
 const char* GetBrowserUsage();
 
 // The address to open for what the user gave: an address with a scheme is taken as it is, a
-// path of a file becomes its file: address. False for a path of no file.
-bool MakeBrowserAddress(const std::string& given, std::string* address);
+// path of a file becomes its file: address. False, with why in `error`, for a text that is
+// neither ("not an address, and no such file") and for the path of no file ("no such file").
+bool MakeBrowserAddress(const std::string& given, std::string* address, std::string* error);

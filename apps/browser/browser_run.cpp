@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "apps/browser/dialog_answers.h"
 #include "apps/browser/main_job.h"
@@ -25,6 +26,8 @@ struct WindowStateC {
     std::unique_ptr<platform::EventC> quit =
         platform::EventC::Create(platform::EventC::ResetMode::kManual, false);
     std::atomic<bool> pageShown{false};
+    // Why the page shown is not the one asked for; written before `loaded` is set.
+    std::string loadFailure;
     // The window that runs the program's work on the window's thread.
     std::atomic<platform::WindowHandle> call{nullptr};
     // The window's browser, used on its thread only.
@@ -44,7 +47,9 @@ public:
             ended_ = true;
             platform::ReadyState ready = platform::READYSTATE_UNINITIALIZED;
             browser_->GetReadyState(&ready);
-            state_->pageShown = ready == platform::READYSTATE_COMPLETE;
+            state_->loadFailure = browser_->GetLoadFailure();
+            state_->pageShown =
+                ready == platform::READYSTATE_COMPLETE && state_->loadFailure.empty();
             if (!showBar_.empty() && platform::Failed(browser_->ShowBrowserBar(showBar_, true))) {
                 std::fprintf(stderr, "browser: toolbar %s cannot be shown\n", showBar_.c_str());
                 state_->pageShown = false;
@@ -126,8 +131,9 @@ int RunBrowser(const BrowserOptionsC& options) {
             PrepareWindow(browser, state, options);
         });
     std::string address;
-    if (!MakeBrowserAddress(options.address, &address)) {
-        std::fprintf(stderr, "browser: %s: no such file\n", options.address.c_str());
+    std::string error;
+    if (!MakeBrowserAddress(options.address, &address, &error)) {
+        std::fprintf(stderr, "browser: %s: %s\n", options.address.c_str(), error.c_str());
         return 1;
     }
     platform::InstallHttpPageLoader();
@@ -138,8 +144,10 @@ int RunBrowser(const BrowserOptionsC& options) {
     }
     const platform::HRESULT navigated = platform::BrowserWindowListC::Navigate(frame, address);
     if (platform::Failed(navigated)) {
-        std::fprintf(stderr, "browser: %s cannot be opened (0x%08X)\n", address.c_str(),
-                     static_cast<unsigned>(navigated));
+        std::fprintf(stderr,
+                     "browser: %s cannot be opened: not an http:, https:, file: or res: "
+                     "address\n",
+                     address.c_str());
         platform::BrowserWindowListC::Quit(frame);
         platform::WaitForObject(*state->quit, platform::kInfinite);
         return 1;
@@ -147,13 +155,15 @@ int RunBrowser(const BrowserOptionsC& options) {
     platform::WaitForObject(*state->loaded, platform::kInfinite);
     int code = 1;
     if (!state->pageShown) {
-        std::fprintf(stderr, "browser: %s could not be loaded\n", address.c_str());
+        std::fprintf(stderr, "browser: %s could not be loaded%s%s\n", address.c_str(),
+                     state->loadFailure.empty() ? "" : ": ", state->loadFailure.c_str());
     } else if (state->call.load() == nullptr) {
         std::fprintf(stderr, "browser: the window's thread cannot be reached\n");
     } else {
         code = DriveWindow({frame, state->call, state->browser}, options, *agent);
     }
-    if (!options.open || options.quitAfterLoad) {
+    // A window whose page did not load is closed: there is nothing to look at.
+    if (!options.open || options.quitAfterLoad || !state->pageShown) {
         platform::BrowserWindowListC::Quit(frame);
     }
     platform::WaitForObject(*state->quit, platform::kInfinite);

@@ -7,5 +7,6 @@
 // answering dialogs as the options ask, and waits until the page has loaded (printing the
 // window's tree when asked); then drives the window (main_job.h) and, unless only the page was
 // to be opened, closes it; else waits until the window quits. Gives the exit code: 0 done, 1 when
-// the page did not load, no window could be opened or the driving failed.
+// the page did not load (an error page included; the reason is printed), no window could be
+// opened or the driving failed; else what the driving gives (main_job.h).
 int RunBrowser(const BrowserOptionsC& options);

@@ -6,28 +6,30 @@
 #include <cstdio>
 #include <thread>
 
+#include "apps/browser/download_summary.h"
 #include "apps/browser/download_watch.h"
 #include "apps/browser/progress_printer.h"
+#include "apps/browser/stop_signals.h"
 #include "platform/base/thread_info.h"
 
-bool FollowDownloads(DownloadWatchC& watch, uint32_t pollMs) {
+int FollowDownloads(DownloadWatchC& watch, uint32_t pollMs) {
     ProgressPrinterC printer(stdout, isatty(STDOUT_FILENO) != 0, platform::GetTickCount());
     DownloadSnapshotC snapshot;
+    DeferStopSignals(true);
+    bool stopAsked = false;
     while (watch.Read(&snapshot) && snapshot.jobsRunning > 0) {
+        if (!stopAsked && GetStopSignal() != 0) {
+            stopAsked = watch.Stop();
+        }
         printer.Show(snapshot, platform::GetTickCount());
         std::this_thread::sleep_for(std::chrono::milliseconds(pollMs));
     }
+    // The downloads are over: from now on a signal ends the program at once.
+    DeferStopSignals(false);
     printer.Finish(snapshot, platform::GetTickCount());
-    std::printf("gallery: %s\ndescription file: %s\n", snapshot.galleryFolder.c_str(),
-                snapshot.descriptionFile.c_str());
+    const DownloadEndC end = DescribeDownloadEnd(snapshot, GetStopSignal());
+    std::fputs(end.out.c_str(), stdout);
     std::fflush(stdout);
-    if (snapshot.jobsStopped > 0) {
-        std::fprintf(stderr, "browser: the download was stopped\n");
-        return false;
-    }
-    if (snapshot.filesDone == 0) {
-        std::fprintf(stderr, "browser: the download stored no file\n");
-        return false;
-    }
-    return true;
+    std::fputs(end.err.c_str(), stderr);
+    return end.code;
 }

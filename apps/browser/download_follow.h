@@ -1,11 +1,11 @@
 // Follows the downloads of the process to their end, with their progress on the standard output
-// (progress_printer.h), then prints the gallery's folder and its description file.
+// (progress_printer.h), then says how they ended (download_summary.h).
 #pragma once
 
 #include <cstdint>
 
 class DownloadWatchC;
 
-// False, with the reason on the standard error, when a download was stopped or no file was
-// stored.
-bool FollowDownloads(DownloadWatchC& watch, uint32_t pollMs);
+// The exit code that the end leads to (DescribeDownloadEnd). A stop signal that arrives
+// meanwhile (stop_signals.h) stops the downloads as the Stop command does.
+int FollowDownloads(DownloadWatchC& watch, uint32_t pollMs);

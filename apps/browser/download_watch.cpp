@@ -5,9 +5,13 @@
 
 namespace {
 
-// The report function of the first loaded library that exports one.
-GetDownloadProgressFn FindReportFunction() {
-    GetDownloadProgressFn found = nullptr;
+// The function of that name in the first loaded library that exports one.
+template <typename Function>
+Function FindLibraryFunction(const char* name) {
+    struct SearchC {
+        const char* name;
+        void* found = nullptr;
+    } search{name};
     dl_iterate_phdr(
         [](dl_phdr_info* info, size_t, void* data) {
             if (info->dlpi_name == nullptr || info->dlpi_name[0] == '\0') {
@@ -17,24 +21,20 @@ GetDownloadProgressFn FindReportFunction() {
             if (library == nullptr) {
                 return 0;
             }
-            void* function = dlsym(library, kDownloadProgressFunction);
+            auto* search = static_cast<SearchC*>(data);
+            search->found = dlsym(library, search->name);
             dlclose(library);
-            if (function == nullptr) {
-                return 0;
-            }
-            *static_cast<GetDownloadProgressFn*>(data) =
-                reinterpret_cast<GetDownloadProgressFn>(function);
-            return 1;
+            return search->found != nullptr ? 1 : 0;
         },
-        &found);
-    return found;
+        &search);
+    return reinterpret_cast<Function>(search.found);
 }
 
 }  // namespace
 
 bool DownloadWatchC::Read(DownloadSnapshotC* snapshot) {
     if (read_ == nullptr) {
-        read_ = FindReportFunction();
+        read_ = FindLibraryFunction<GetDownloadProgressFn>(kDownloadProgressFunction);
         if (read_ == nullptr) {
             return false;
         }
@@ -51,6 +51,17 @@ bool DownloadWatchC::Read(DownloadSnapshotC* snapshot) {
             into->bytes = progress->bytes;
             into->galleryFolder = progress->galleryFolder;
             into->descriptionFile = progress->descriptionFile;
+            into->outcome = progress->outcome;
         },
         snapshot);
+}
+
+bool DownloadWatchC::Stop() {
+    if (stop_ == nullptr) {
+        stop_ = FindLibraryFunction<StopDownloadsFn>(kStopDownloadsFunction);
+        if (stop_ == nullptr) {
+            return false;
+        }
+    }
+    return stop_();
 }

@@ -1,5 +1,5 @@
-// Reads the download progress of the process from the loaded plug-in library that reports it
-// (controller/plugin/download_progress.h).
+// Reads the download progress of the process from the loaded plug-in library that reports it,
+// and stops its downloads (controller/plugin/download_progress.h).
 #pragma once
 
 #include <cstdint>
@@ -17,6 +17,7 @@ struct DownloadSnapshotC {
     int64_t bytes = 0;
     std::string galleryFolder;
     std::string descriptionFile;
+    DownloadOutcomeC outcome;
 };
 
 class DownloadWatchC {
@@ -24,7 +25,10 @@ public:
     // False when no loaded library reports progress, or none has a download manager yet (no
     // browser window made one).
     bool Read(DownloadSnapshotC* snapshot);
+    // Stops every running download as the Stop command does; false when nothing could be asked.
+    bool Stop();
 
 private:
     GetDownloadProgressFn read_ = nullptr;  // found on first use
+    StopDownloadsFn stop_ = nullptr;
 };

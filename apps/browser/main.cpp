@@ -1,7 +1,7 @@
 // browser [options] ADDRESS: opens a browser window on the address with the registered
 // toolbars and runs the main job on it, or the steps the options ask for (GetBrowserUsage).
 // Exit code 0 when done, 1 when the page did not load or a step or the download failed, 2 for a
-// bad command line.
+// bad command line, 128 + the signal's number when Ctrl-C or SIGTERM ended it.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -9,6 +9,7 @@
 
 #include "apps/browser/browser_options.h"
 #include "apps/browser/browser_run.h"
+#include "apps/browser/stop_signals.h"
 
 int main(int argc, char** argv) {
     constexpr int kExitUsage = 2;
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
         std::fputs(GetBrowserUsage(), stdout);
         return 0;
     }
+    InstallStopSignals();
     const int code = RunBrowser(options);
     // The window threads end on their own after their window has quit: the process ends
     // without waiting for them, and without running static destructors they may still use.

@@ -11,6 +11,7 @@
 #include "apps/browser/download_follow.h"
 #include "apps/browser/download_watch.h"
 #include "apps/browser/page_print.h"
+#include "apps/browser/stop_signals.h"
 #include "apps/browser/window_thread_call.h"
 #include "platform/ui/window.h"
 #include "platform/ui/window_print.h"
@@ -86,7 +87,11 @@ int DriveWindow(const WindowReachC& window, const BrowserOptionsC& options, Dial
     if (done && WaitForPage(window, timing) &&
         (options.waitForDownload ? WaitForDownload(watch, timing)
                                  : watch.Read(&started) && started.jobsStarted > 0)) {
-        done = FollowDownloads(watch, timing.pollMs);
+        const int code = FollowDownloads(watch, timing.pollMs);
+        if (GetStopSignal() != 0) {
+            return code;  // the user asked the program to end
+        }
+        done = code == 0;
     } else if (done && downloadExpected) {
         std::fprintf(stderr, "browser: no download started\n");
         done = false;

@@ -11,6 +11,6 @@ class DialogAnswersC;
 
 // Gives the exit code: 0 done, 1 a step could not be taken, a dialog could not be answered as
 // asked, Play (or the page, with --wait-for-download) started no download, or the download was
-// stopped or stored no file.
+// stopped or stored no file; 128 + the signal's number when a signal stopped the download.
 int DriveWindow(const WindowReachC& window, const BrowserOptionsC& options, DialogAnswersC& agent,
                 StepTimingC timing = {});

@@ -1,5 +1,7 @@
-// fetchmere-demo-site [--port PORT]: serves the demo site on 127.0.0.1 (a free port unless one
-// is given), prints its address and serves until it is stopped (SIGINT or SIGTERM).
+// fetchmere-demo-site [--port PORT]: serves the demo site on 127.0.0.1, prints its address and
+// serves until it is stopped (SIGINT or SIGTERM). Without PORT it takes its own port, 47880,
+// when that is free, so that the site keeps its addresses from one run to the next (and a
+// gallery filled from it finds its files again), else a free one.
 #include <signal.h>
 #include <sys/signalfd.h>
 #include <unistd.h>
@@ -13,7 +15,8 @@
 
 int main(int argc, char** argv) {
     constexpr int kExitUsage = 2;
-    long port = 0;
+    constexpr uint16_t kOwnPort = 47880;
+    long port = -1;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         char* end = nullptr;
@@ -25,8 +28,9 @@ int main(int argc, char** argv) {
             const bool help = argument == "--help" || argument == "-h";
             std::fprintf(help ? stdout : stderr,
                          "usage: fetchmere-demo-site [--port PORT]\n"
-                         "Serves the demo site on 127.0.0.1 (on a free port unless PORT is\n"
-                         "given), prints its address and serves until it is stopped.\n");
+                         "Serves the demo site on 127.0.0.1 (on port 47880 when it is free,\n"
+                         "else on a free one, unless PORT is given; 0 is any free one),\n"
+                         "prints its address and serves until it is stopped.\n");
             return help ? 0 : kExitUsage;
         }
     }
@@ -38,7 +42,10 @@ int main(int argc, char** argv) {
     const int stopFd = signalfd(-1, &stops, SFD_CLOEXEC);
     SiteServerC server(MakeDemoSite());
     std::string error;
-    if (stopFd < 0 || !server.Listen("127.0.0.1", static_cast<uint16_t>(port), &error)) {
+    const bool listening = port < 0
+                               ? server.ListenPreferring("127.0.0.1", kOwnPort, &error)
+                               : server.Listen("127.0.0.1", static_cast<uint16_t>(port), &error);
+    if (stopFd < 0 || !listening) {
         std::fprintf(stderr, "fetchmere-demo-site: %s\n", error.c_str());
         return 1;
     }

@@ -57,12 +57,21 @@ bool SiteServerC::Listen(const std::string& address, uint16_t port, std::string*
         bind(listenFd_, reinterpret_cast<sockaddr*>(&socketAddress), sizeof socketAddress) != 0 ||
         listen(listenFd_, 64) != 0) {
         *error = std::string("cannot listen: ") + std::strerror(errno);
+        if (listenFd_ >= 0) {
+            close(listenFd_);
+            listenFd_ = -1;
+        }
         return false;
     }
     socklen_t length = sizeof socketAddress;
     getsockname(listenFd_, reinterpret_cast<sockaddr*>(&socketAddress), &length);
     port_ = ntohs(socketAddress.sin_port);
     return true;
+}
+
+bool SiteServerC::ListenPreferring(const std::string& address, uint16_t preferred,
+                                   std::string* error) {
+    return Listen(address, preferred, error) || Listen(address, 0, error);
 }
 
 void SiteServerC::Serve(int stopFd) {

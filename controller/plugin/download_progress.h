@@ -1,9 +1,30 @@
 // What the plug-in library tells a program that drives it about the downloads of the process, as
-// the download model has them. A plain C interface: the program finds the function in the loaded
-// library by its name, kDownloadProgressFunction.
+// the download model has them, and how the program stops them. A plain C interface: the program
+// finds the functions in the loaded library by their names.
 #pragma once
 
 #include <cstdint>
+
+// What became of the links that the crawls checked, by the statistics counters, and the limits
+// of the job started last that those counts refer to (0: no limit).
+struct DownloadOutcomeC {
+    int32_t linksChecked = 0;
+    int32_t otherServers = 0;     // refused: on another server
+    int32_t tooSmall = 0;         // below the least file size
+    int32_t tooLarge = 0;         // above the largest file size
+    int32_t pictureTooSmall = 0;  // narrower or lower than the least picture size
+    int32_t wrongType = 0;        // of a type not enabled, pages read included
+    int32_t pagesRead = 0;        // pages read for their links
+    int32_t requiredMissing = 0;  // matching no required pattern
+    int32_t illegalPattern = 0;   // matching an ignored pattern
+    int32_t bufferFull = 0;       // dropped: the link buffer was full
+    int32_t alreadyStored = 0;    // files in the gallery already, each once
+    int32_t minFileSize = 0;      // bytes
+    int32_t maxFileSize = 0;      // bytes
+    int32_t minPictureWidth = 0;
+    int32_t minPictureHeight = 0;
+    int32_t bufferSize = 0;  // links
+};
 
 struct DownloadProgressC {
     int32_t jobsStarted = 0;  // the Download Manager's job records, running or finished
@@ -17,6 +38,7 @@ struct DownloadProgressC {
     // Valid during the call of the callback.
     const char* galleryFolder = "";
     const char* descriptionFile = "";
+    DownloadOutcomeC outcome;
 };
 
 using DownloadProgressFn = void (*)(const DownloadProgressC* progress, void* context);
@@ -25,3 +47,9 @@ using DownloadProgressFn = void (*)(const DownloadProgressC* progress, void* con
 // window made the download manager.
 using GetDownloadProgressFn = bool (*)(DownloadProgressFn report, void* context);
 inline constexpr char kDownloadProgressFunction[] = "GetDownloadProgress";
+
+// bool StopDownloads(): stops every running download as the Stop command does; each ends on its
+// own thread soon after (GetDownloadProgress tells when). False before the first browser window
+// made the download manager.
+using StopDownloadsFn = bool (*)();
+inline constexpr char kStopDownloadsFunction[] = "StopDownloads";

@@ -15,6 +15,18 @@ FM_PLUGIN_EXPORT bool GetDownloadProgress(DownloadProgressFn report, void* conte
             progress.filesFailed = model.GetCounter(kStatFailed);
             progress.linksWaiting = model.GetCounter(kStatInBuffer);
             progress.bytes = model.GetStoredBytes();
+            DownloadOutcomeC& outcome = progress.outcome;
+            outcome.linksChecked = model.GetCounter(kStatLinksChecked);
+            outcome.otherServers = model.GetCounter(kStatOtherServers);
+            outcome.tooSmall = model.GetCounter(kStatTooSmall);
+            outcome.tooLarge = model.GetCounter(kStatTooLarge);
+            outcome.pictureTooSmall = model.GetCounter(kStatPictureTooSmall);
+            outcome.wrongType = model.GetCounter(kStatWrongType);
+            outcome.pagesRead = model.GetPagesRead();
+            outcome.requiredMissing = model.GetCounter(kStatRequiredMissing);
+            outcome.illegalPattern = model.GetCounter(kStatIllegalPattern);
+            outcome.bufferFull = model.GetCounter(kStatBufferFull);
+            outcome.alreadyStored = model.GetAlreadyStoredFiles();
             const JobRecordC* last = nullptr;
             for (size_t i = 0; const JobRecordC* record = model.GetJobRecord(i); ++i) {
                 ++progress.jobsStarted;
@@ -25,9 +37,28 @@ FM_PLUGIN_EXPORT bool GetDownloadProgress(DownloadProgressFn report, void* conte
             if (last != nullptr) {
                 progress.galleryFolder = last->galleryFolder.c_str();
                 progress.descriptionFile = last->descriptionFile.c_str();
+                outcome.minFileSize = last->options.minFileSize;
+                outcome.maxFileSize = last->options.maxFileSize;
+                outcome.minPictureWidth = last->options.minPictureWidth;
+                outcome.minPictureHeight = last->options.minPictureHeight;
+                outcome.bufferSize = last->options.bufferSize;
             }
             report(&progress, context);
         },
         false);
+    return true;
+}
+
+FM_PLUGIN_EXPORT bool StopDownloads() {
+    DownloadManagerC* manager = GetDownloadManager();
+    if (manager == nullptr) {
+        return false;
+    }
+    // As the Download Manager's Stop All: every job is asked to stop, every record shows it.
+    manager->ChangeModel([&](DownloadModelC& model) {
+        manager->AssertHeld();
+        manager->StopAllJobs();
+        model.StopAllRecords();
+    });
     return true;
 }

@@ -85,8 +85,10 @@ std::unique_ptr<OutputFileC> CreateTempFile(char* buffer, size_t room, const cha
                                             bool binary) {
     int fd = -1;
     bool found = FindFreeName(buffer, room, extension, [&fd](const std::string& name) {
+        // The private folder keeps others out; the mode is the user's umask's, so that a file
+        // moved into a gallery has the mode of the user's other files.
         fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_TRUNC | O_CLOEXEC,
-                    0600);
+                    0666);
         if (fd >= 0) {
             return NameAnswer::kAccepted;
         }

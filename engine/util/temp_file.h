@@ -24,7 +24,8 @@ std::string GetTempFileFolder();
 bool MakeTempFileName(char* buffer, size_t room, const char* extension);
 
 // Creates the first file of the pattern that does not exist yet, exclusively (an existing entry,
-// a symbolic link included, is never opened), readable and writable by the user alone, and
+// a symbolic link included, is never opened), with the mode that the user's umask gives (the
+// folder alone keeps others out, so that the file keeps a usual mode once it is moved out), and
 // writes its path into `buffer`. The file is open for writing, in binary or text mode. None on
 // the failures of MakeTempFileName or when the file cannot be created.
 std::unique_ptr<OutputFileC> CreateTempFile(char* buffer, size_t room, const char* extension,

@@ -8,6 +8,7 @@
 #include "platform/base/event.h"
 #include "platform/base/messages.h"
 #include "platform/base/wait.h"
+#include "platform/browser/page_load_failure.h"
 #include "platform/browser/page_loader.h"
 #include "platform/browser/user_agent.h"
 #include "platform/inet/http_client.h"
@@ -37,8 +38,10 @@ public:
 
 private:
     void OnStatus(uint32_t status, const HttpAsyncResultC& result);
-    // The result of an operation that answered `answer`, once it has completed.
+    // The result of an operation that answered `answer`, once it has completed; a failure is
+    // also kept in `lastError_`.
     uint32_t Await(uint32_t answer);
+    uint32_t AwaitCompletion(uint32_t answer);
     bool ReadBody(HttpClientRequestC& request, std::string* body);
 
     const WaitMode mode_;
@@ -46,12 +49,34 @@ private:
     const std::unique_ptr<EventC> completed_ = EventC::Create(EventC::ResetMode::kAuto, false);
     std::mutex mutex_;
     uint32_t error_ = kHttpOk;
+    uint32_t lastError_ = kHttpOk;  // of the last operation that failed
 };
+
+// "host:port" of an http: or https: address, for messages.
+std::string GetAuthority(const std::string& address) {
+    UrlPartsC parts;
+    if (!CrackUrl(address, UrlEscapes::kKeep, {}, &parts)) {
+        return address;
+    }
+    const bool bracketed = parts.host.find(':') != std::string::npos && parts.host[0] != '[';
+    return (bracketed ? "[" + parts.host + "]" : parts.host) + ":" + std::to_string(parts.port);
+}
+
+// The address that redirects led to, with the fragment of the address asked for (`extra`, its
+// query and fragment) when the redirect named none, as browsers keep it.
+std::string KeepFragment(const std::string& address, const std::string& extra) {
+    const size_t fragment = extra.find('#');
+    if (fragment == std::string::npos || address.find('#') != std::string::npos) {
+        return address;
+    }
+    return address + extra.substr(fragment);
+}
 
 bool HttpPageFetchC::Run(const std::string& address, PageContentC* content, uint64_t* status) {
     UrlPartsC parts;
     if (completed_ == nullptr || !CrackUrl(address, UrlEscapes::kKeep, {}, &parts) ||
         (parts.kind != UrlScheme::kHttp && parts.kind != UrlScheme::kHttps)) {
+        content->failure = "not an http: address";
         return false;
     }
     const std::unique_ptr<HttpClientSessionC> session = HttpClientSessionC::Open(
@@ -73,17 +98,32 @@ bool HttpPageFetchC::Run(const std::string& address, PageContentC* content, uint
                                              0)
                    : nullptr;
     if (request == nullptr) {
+        content->failure = "not an address that can be fetched";
         return false;
     }
+    std::string askedUrl;
+    request->QueryInfo(HttpQuery::kUrl, &askedUrl);
     request->SetReceiveTimeout(timeoutMs_);
     std::string head;
     HttpResponseHeadC response;
-    if (Await(request->SendRequest(0)) != kHttpOk || Await(request->EndRequest()) != kHttpOk ||
-        request->QueryInfoNumber(HttpQuery::kStatusCode, status) != kHttpOk ||
-        request->QueryInfo(HttpQuery::kRawHeaders, &head) != kHttpOk || !response.Parse(head) ||
-        !ReadBody(*request, &content->bytes)) {
+    const bool received =
+        Await(request->SendRequest(0)) == kHttpOk && Await(request->EndRequest()) == kHttpOk &&
+        request->QueryInfoNumber(HttpQuery::kStatusCode, status) == kHttpOk &&
+        request->QueryInfo(HttpQuery::kRawHeaders, &head) == kHttpOk && response.Parse(head);
+    std::string finalUrl;
+    request->QueryInfo(HttpQuery::kUrl, &finalUrl);
+    if (!received || !ReadBody(*request, &content->bytes)) {
+        uint64_t socketError = 0;
+        request->QueryInfoNumber(HttpQuery::kSocketError, &socketError);
+        content->failure =
+            DescribeHttpFailure(lastError_ != kHttpOk ? lastError_ : kHttpInvalidServerResponse,
+                                GetAuthority(finalUrl), static_cast<int>(socketError));
         return false;
     }
+    if (finalUrl != askedUrl) {
+        content->address = KeepFragment(finalUrl, parts.extra);
+    }
+    content->failure = DescribeHttpStatus(static_cast<uint32_t>(*status), head);
     response.FindHeader("Content-Type", &content->contentType);
     return true;
 }
@@ -100,6 +140,14 @@ void HttpPageFetchC::OnStatus(uint32_t status, const HttpAsyncResultC& result) {
 }
 
 uint32_t HttpPageFetchC::Await(uint32_t answer) {
+    const uint32_t result = AwaitCompletion(answer);
+    if (result != kHttpOk) {
+        lastError_ = result;
+    }
+    return result;
+}
+
+uint32_t HttpPageFetchC::AwaitCompletion(uint32_t answer) {
     if (answer != kHttpPending) {
         return answer;
     }

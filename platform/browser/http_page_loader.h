@@ -12,9 +12,11 @@ namespace platform {
 // Registers the loaders of "http" and "https" with the browser (SetPageLoader) and the XML service
 // (SetXmlAddressLoader), replacing earlier ones. `timeoutMs` is the longest the server may stay
 // silent while a fetch waits for it.
-// - The browser shows whatever page the server answers with, error pages included; a fetch that
-//   fails or runs out of time shows an empty page. The browser's thread handles its messages
-//   while it waits; a quit request ends the fetch and is posted again for the thread's loop.
+// - The browser shows whatever page the server answers with, error pages included, at the
+//   address that redirects led to; a fetch that fails or runs out of time shows an empty page.
+//   Either way the content's failure text says what went wrong (page_loader.h). The browser's
+//   thread handles its messages while it waits; a quit request ends the fetch and is posted again
+//   for the thread's loop.
 // - The XML service gets a document only from a status from 200 to 299; its thread waits
 //   without handling messages.
 void InstallHttpPageLoader(uint32_t timeoutMs = kHttpDefaultReceiveTimeoutMs);

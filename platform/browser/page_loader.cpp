@@ -131,18 +131,29 @@ bool LoadPageContent(const std::string& address, PageContentC* content) {
         return true;
     }
     if (scheme == "file") {
-        return LoadFileAddress(address, content);
+        if (!LoadFileAddress(address, content)) {
+            content->failure = "no such file";
+            return false;
+        }
+        return true;
     }
     if (scheme == "res") {
         const std::optional<std::string_view> resource = FindResAddressResource(address);
         if (!resource) {
+            content->failure = "no such resource";
             return false;
         }
         content->bytes.assign(*resource);
         return true;
     }
     const PageLoaderF loader = FindLoader(scheme);
-    return loader && loader(address, content);
+    if (!loader || !loader(address, content)) {
+        if (content->failure.empty()) {
+            content->failure = "the page could not be fetched";
+        }
+        return false;
+    }
+    return true;
 }
 
 bool IsXmlPage(const std::string& address, const std::string& contentType) {

@@ -6,7 +6,8 @@
 // - addresses of the schemes for which a page loader is registered (the HTTP client registers
 //   "http").
 // A page whose content cannot be had (a missing file or resource, a failed download) shows as
-// an empty page at its address.
+// an empty page at its address. A page reached through redirects shows at the address where
+// they ended.
 #pragma once
 
 #include <functional>
@@ -23,9 +24,17 @@ struct PageContentC {
     // names none. An XML type ("text/xml", "application/xml", "...+xml") shows the page as an
     // XML document.
     std::string contentType;
+    // Where the content came from when that is not the address asked for: the address that
+    // redirects led to. Empty otherwise.
+    std::string address;
+    // Why the content is not the page asked for, in words ("HTTP 404 Not Found", "could not
+    // connect to 127.0.0.1:80: connection refused"): set when the loader fails, and for an
+    // error page that a server answered with. Empty for a page that loaded well.
+    std::string failure;
 };
 
-// Reads the content of an address; false when it cannot be had. Runs on the browser's thread
+// Reads the content of an address; false when it cannot be had (`content->failure` then says
+// why, when the loader knows). Runs on the browser's thread
 // during its navigation; it may handle the thread's messages while it waits (the browser then
 // copes with navigations that start meanwhile).
 using PageLoaderF = std::function<bool(const std::string& address, PageContentC* content)>;
@@ -41,7 +50,8 @@ void SetPageLoader(const std::string& scheme, PageLoaderF loader);
 // without loader.
 bool MakePageAddress(const std::string& text, std::string* address);
 
-// Reads the content of an address made by MakePageAddress.
+// Reads the content of an address made by MakePageAddress. False when it cannot be had, with
+// `content->failure` set.
 bool LoadPageContent(const std::string& address, PageContentC* content);
 
 // Whether the page of the address is shown as an XML document: its path ends in ".xml" (any

@@ -640,8 +640,9 @@ void WebBrowserC::BeginNavigation() {
 
 void WebBrowserC::LoadNavigation() {
     const uint64_t id = navigation_->id;
-    const std::string address = navigation_->address;
-    ComPtrC<BrowserDocumentC> document = LoadDocument(address);
+    std::string address = navigation_->address;
+    std::string failure;
+    ComPtrC<BrowserDocumentC> document = LoadDocument(&address, &failure);
     if (!IsCurrent(id)) {
         if (document) {
             document->Close();
@@ -654,6 +655,8 @@ void WebBrowserC::LoadNavigation() {
         return;
     }
     navigation_->documentReplaced = true;
+    navigation_->address = address;
+    loadFailure_ = std::move(failure);
     ReplaceDocument(std::move(document));
     document_->Attach(this);
     readyState_ = READYSTATE_INTERACTIVE;
@@ -736,32 +739,39 @@ void WebBrowserC::EndNavigation() {
     }
 }
 
-ComPtrC<BrowserDocumentC> WebBrowserC::LoadDocument(const std::string& address) {
+ComPtrC<BrowserDocumentC> WebBrowserC::LoadDocument(std::string* address, std::string* failure) {
     const std::string userAgent = GetBrowserUserAgentText();
     PageContentC content;
     bool loaded = false;
-    bool xml = IsXmlPage(address, {});
+    bool xml = IsXmlPage(*address, {});
     if (!xml) {
-        loaded = LoadPageContent(address, &content);
-        xml = loaded && IsXmlPage(address, content.contentType);
+        loaded = LoadPageContent(*address, &content);
+        *failure = content.failure;
+        if (!content.address.empty()) {
+            *address = content.address;
+        }
+        xml = loaded && IsXmlPage(*address, content.contentType);
     }
     if (xml) {
         // The XML service reads the document itself, with its own encoding rules.
         const XmlDocumentC document = XmlDocumentC::Create();
-        if (document.Load(address)) {
+        if (document.Load(*address)) {
             if (ComPtrC<BrowserDocumentC> page =
-                    BrowserDocumentC::CreateXml(address, document, userAgent)) {
+                    BrowserDocumentC::CreateXml(*address, document, userAgent)) {
                 return page;
             }
         }
         loaded = false;
+        if (failure->empty()) {
+            *failure = "the XML document could not be read";
+        }
     }
     std::unique_ptr<HtmlDocumentC> html;
     if (loaded) {
-        html = HtmlDocumentC::Parse(content.bytes, address);
+        html = HtmlDocumentC::Parse(content.bytes, *address);
     }
     if (!html) {
-        html = HtmlDocumentC::Parse(kBlankPageHtml, address);
+        html = HtmlDocumentC::Parse(kBlankPageHtml, *address);
     }
     return html ? BrowserDocumentC::CreateHtml(std::move(html), userAgent)
                 : ComPtrC<BrowserDocumentC>();

@@ -94,6 +94,9 @@ public:
 
     // The name of a frame's browser (its frame element's name); empty for a top-level one.
     const std::string& GetFrameName() const { return frameName_; }
+    // Why the page shown is not the one last asked for, in words ("HTTP 404 Not Found", "no
+    // such host: example.invalid"); empty when it loaded well.
+    const std::string& GetLoadFailure() const { return loadFailure_; }
 
     // For the pages of an HTML dialog and of a context-menu extension (top-level browsers;
     // the pages of their frames see the same): window.dialogArguments, external.menuArguments,
@@ -180,7 +183,9 @@ private:
     void OnFrameFinished(uint64_t parentNavigationId);
     void CompleteNavigation();
     void EndNavigation();
-    ComPtrC<BrowserDocumentC> LoadDocument(const std::string& address);
+    // The document of `*address`, which becomes the address that redirects led to; `failure`
+    // receives why it is not the page asked for (empty when it is).
+    ComPtrC<BrowserDocumentC> LoadDocument(std::string* address, std::string* failure);
     void ReplaceDocument(ComPtrC<BrowserDocumentC> document);
     void RecordTravel(const NavigationC& navigation);
 
@@ -207,6 +212,7 @@ private:
     const ApartmentC apartment_;
     WebBrowserC* parent_;  // the browser whose page holds this frame; none at the top
     std::string frameName_;
+    std::string loadFailure_;  // of the page shown
     const std::shared_ptr<WindowLinkC> link_;
     WindowHandle frameWindow_ = nullptr;  // top-level browsers only
     WindowHandle viewWindow_ = nullptr;

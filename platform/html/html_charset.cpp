@@ -70,6 +70,14 @@ bool IsLatin1Name(const std::string& name) {
            name == "cp1252";
 }
 
+// The labels of Shift_JIS in the encoding standard that browsers follow. They all mean what the
+// system calls windows-31j, which keeps the tilde and the backslash as they are; the system's own
+// Shift_JIS table turns them into an overline and a yen sign, which breaks addresses.
+bool IsShiftJisName(const std::string& name) {
+    return name == "shift_jis" || name == "shift-jis" || name == "sjis" || name == "x-sjis" ||
+           name == "csshiftjis" || name == "ms932" || name == "ms_kanji" || name == "windows-31j";
+}
+
 }  // namespace
 
 std::string DecideHtmlCharset(std::string_view bytes) {
@@ -85,6 +93,9 @@ std::string DecideHtmlCharset(std::string_view bytes) {
     std::string declared = FindDeclaredCharset(bytes);
     if (IsLatin1Name(declared)) {
         return "windows-1252";
+    }
+    if (IsShiftJisName(declared)) {
+        declared = "windows-31j";
     }
     if (!declared.empty() && declared != "utf-8" && declared != "utf8") {
         if (xmlCharEncodingHandlerPtr handler = xmlFindCharEncodingHandler(declared.c_str())) {

@@ -189,6 +189,14 @@ uint32_t HttpRequestCoreC::Query(HttpQuery what, std::string* text) const {
     if (!IsUsable()) {
         return kHttpInvalidHandle;
     }
+    if (what == HttpQuery::kUrl) {
+        *text = GetUrl();
+        return kHttpOk;
+    }
+    if (what == HttpQuery::kSocketError) {
+        *text = std::to_string(socketError_);
+        return kHttpOk;
+    }
     if (!head_) {
         return phase_ == Phase::kFailed ? error_ : kHttpIncorrectHandleState;
     }
@@ -205,6 +213,9 @@ uint32_t HttpRequestCoreC::Query(HttpQuery what, std::string* text) const {
             return head_->FindHeader("Content-Disposition", text) ? kHttpOk : kHttpHeaderNotFound;
         case HttpQuery::kLocation:
             return head_->FindHeader("Location", text) ? kHttpOk : kHttpHeaderNotFound;
+        case HttpQuery::kUrl:
+        case HttpQuery::kSocketError:
+            break;  // answered above
     }
     return kHttpInvalidParameter;
 }
@@ -240,6 +251,7 @@ void HttpRequestCoreC::ConnectNext(uint32_t now, HttpStatusEvents* events) {
         bool connected = false;
         const int fd = StartHttpConnect(addresses_[nextAddress_++], &connected);
         if (fd < 0) {
+            socketError_ = errno;
             continue;
         }
         stream_ = std::make_unique<HttpStreamC>(fd);
@@ -436,7 +448,8 @@ void HttpRequestCoreC::OnSocketReady(int fd, short revents, uint32_t now,
             if ((revents & (POLLOUT | POLLERR | POLLHUP)) == 0) {
                 return;
             }
-            if (GetHttpConnectResult(fd) != 0) {
+            if (const int error = GetHttpConnectResult(fd); error != 0) {
+                socketError_ = error;
                 CloseSocket();
                 ConnectNext(now, events);
                 return;

@@ -153,6 +153,7 @@ private:
     uint32_t waitSince_ FM_GUARDED_BY(GetMutex()) =
         0;  // when the pending operation began or bytes last moved
     uint32_t error_ FM_GUARDED_BY(GetMutex()) = 0;
+    int socketError_ FM_GUARDED_BY(GetMutex()) = 0;  // of the last connect that failed
     int redirects_ FM_GUARDED_BY(GetMutex()) = 0;
 
     std::vector<HttpSocketAddressC> addresses_ FM_GUARDED_BY(GetMutex());

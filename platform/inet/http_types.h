@@ -35,6 +35,9 @@ enum class HttpQuery {
     kContentDisposition,
     kLocation,
     kRawHeaders,  // the status line and every header, lines ended by CR LF
+    // Answered at any time, also before the head has arrived and after a failure:
+    kUrl,          // the address asked for now: after redirects, the last one's (no fragment)
+    kSocketError,  // the system's error number of the last connect that failed; "0" for none
 };
 
 constexpr uint32_t kHttpNoTimeout = 0xFFFFFFFFu;

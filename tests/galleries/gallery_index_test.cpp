@@ -106,6 +106,28 @@ TEST_F(GalleryIndexTest, GalleryEntryHoldsDescriptionPathSampleAndFileTypes) {
     EXPECT_EQ(Field(*entry, "Empty", "contains"), "(none)");
 }
 
+TEST_F(GalleryIndexTest, FilesThatWaitInTheJournalAreIndexedOnce) {
+    // Two files written into the description, two more still in the journal, as after a
+    // download that was killed.
+    auto gallery = place.Create("Waiting");
+    for (const char* file : {"a.jpg", "b.jpg"}) {
+        ASSERT_NE(place.Store(gallery.get(), std::string("http://h/") + file), nullptr);
+    }
+    ASSERT_TRUE(gallery->FoldJournal());
+    for (const char* file : {"c.png", "d.png"}) {
+        ASSERT_NE(place.Store(gallery.get(), std::string("http://h/") + file), nullptr);
+    }
+    auto entry = MakeEntry();
+    Rebuild(entry.get());
+    EXPECT_EQ(Field(*entry, "Waiting", "files"), "4");
+    EXPECT_EQ(Field(*entry, "Waiting", "contains"), "2 jpg, 2 png");
+
+    // Once folded, nothing is counted twice.
+    ASSERT_TRUE(gallery->FoldJournal());
+    Rebuild(entry.get());
+    EXPECT_EQ(Field(*entry, "Waiting", "files"), "4");
+}
+
 TEST_F(GalleryIndexTest, GalleryWhoseFolderWentAfterTheScanKeepsOnlyItsPath) {
     MakeGallery(&place, {.name = "Gone", .files = {"a.jpg"}});
     auto entry = MakeEntry();

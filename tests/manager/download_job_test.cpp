@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <climits>
+#include <filesystem>
 #include <memory>
 #include <thread>
 
@@ -110,6 +111,32 @@ TEST_F(DownloadJobTest, ASingleAddressStartFetchesItsAddressesIntoTheGallery) {
         events.end());
     EXPECT_EQ(job->GetGallery()->GetFileCount(), 2);
     EXPECT_EQ(static_cast<DownloadJobC*>(job)->GetState(), JobState::kFinished);
+}
+
+TEST_F(DownloadJobTest, AGalleryMadeForAJobThatStoredNothingIsRemovedAgain) {
+    server->SetResponse("/pics/a.jpg", HttpTestResponseC::Ok(Jpeg(64, 48), "image/jpeg"));
+    server->SetResponse("/pics/gone.jpg", HttpTestResponseC::Status(404));
+    const auto run = [&](const StartJobParamsC& params) {
+        ASSERT_NE(manager->StartJob(&params), nullptr);
+        ASSERT_TRUE(WaitForJobs(manager));
+    };
+    const std::string made = location + "/pics-page";
+
+    // Named after the start page for this job, and left empty: removed.
+    run(AddressStart("/pics/gone.jpg"));
+    EXPECT_FALSE(std::filesystem::exists(made));
+
+    // A gallery that the request names stays, empty or not.
+    StartJobParamsC named = AddressStart("/pics/gone.jpg");
+    named.galleryName = "Named";
+    run(named);
+    EXPECT_TRUE(std::filesystem::is_directory(location + "/Named"));
+
+    // A gallery that was there before the job stays.
+    run(AddressStart("/pics/a.jpg"));
+    ASSERT_TRUE(std::filesystem::is_directory(made));
+    run(AddressStart("/pics/gone.jpg"));
+    EXPECT_TRUE(std::filesystem::exists(made + "/a.jpg"));
 }
 
 TEST_F(DownloadJobTest, AFailedStartIsToldToNobody) {

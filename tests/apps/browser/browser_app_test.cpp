@@ -2,9 +2,14 @@
 // into the test's registry.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <chrono>
 #include <filesystem>
 #include <regex>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/registry/registry.h"
@@ -64,7 +69,8 @@ TEST_F(BrowserAppTest, AnAddressThatCannotBeOpenedExitsWithOne) {
     } cases[] = {
         {scratch_.File("missing.htm"), ": no such file"},
         {"missing.htm", ": no such file"},
-        {"gopher://127.0.0.1/", " cannot be opened"},
+        {"gopher://127.0.0.1/", " cannot be opened: not an http:, https:, file: or res: address"},
+        {"ht!tp://x", "browser: ht!tp://x: not an address, and no such file\n"},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.address);
@@ -72,6 +78,54 @@ TEST_F(BrowserAppTest, AnAddressThatCannotBeOpenedExitsWithOne) {
         EXPECT_EQ(run.code, 1);
         EXPECT_NE(run.err.find(test.error), std::string::npos) << run.err;
     }
+}
+
+TEST_F(BrowserAppTest, APageThatDoesNotLoadExitsWithOneAndSaysWhy) {
+    test_support::HttpTestServerC server;
+    server.SetResponse("/missing.htm", test_support::HttpTestResponseC::Status(404));
+    ASSERT_TRUE(server.Start());
+    test_support::HttpTestServerC closed;
+    ASSERT_TRUE(closed.Start());
+    const std::string closedUrl = closed.GetUrl("/");
+    closed.Stop();
+    const std::string closedAuthority = closedUrl.substr(7, closedUrl.size() - 8);
+    const struct {
+        std::string address;
+        std::string error;
+    } cases[] = {
+        {server.GetUrl("/missing.htm"), "browser: " + server.GetUrl("/missing.htm") +
+                                            " could not be loaded: HTTP 404 Not Found\n"},
+        {closedUrl, "browser: " + closedUrl + " could not be loaded: could not connect to " +
+                        closedAuthority + ": connection refused\n"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.address);
+        for (const char* mode : {"--quit-after-load", "--open"}) {
+            const RunC run = Browser({mode, test.address});
+            EXPECT_EQ(run.code, 1);
+            EXPECT_EQ(run.err, test.error);
+        }
+    }
+}
+
+TEST_F(BrowserAppTest, ASignalWhileNoDownloadRunsEndsTheProgramAtOnce) {
+    // A page whose server never ends it: the program waits for it until the signal.
+    test_support::HttpTestServerC server;
+    test_support::HttpTestResponseC stalled =
+        test_support::HttpTestResponseC::Ok("<html><body>Never ends");
+    stalled.fault = test_support::HttpTestResponseC::Fault::kStalledBody;
+    server.SetResponse("/stalled.htm", stalled);
+    ASSERT_TRUE(server.Start());
+    const pid_t pid = StartBrowser({"--quit-after-load", server.GetUrl("/stalled.htm")});
+    ASSERT_GT(pid, 0);
+    const auto start = std::chrono::steady_clock::now();
+    while (server.GetRequests().empty() &&
+           std::chrono::steady_clock::now() - start < std::chrono::seconds(60)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_EQ(kill(pid, SIGTERM), 0);
+    EXPECT_EQ(FinishBrowser(pid).code, 128 + SIGTERM);
+    server.ReleaseStalled();
 }
 
 TEST_F(BrowserAppTest, TheWindowPrintShowsTheFrameWithItsRebarAboveThePage) {
@@ -354,14 +408,146 @@ TEST_F(BrowserMainJobTest, TheGalleryViewStepsThroughTheNewGalleryAndPrintsIt) {
     EXPECT_NE(next.out.find("/view.htm \"leaves-1.bmp\"\n"), std::string::npos) << next.out;
 }
 
-TEST_F(BrowserMainJobTest, ADownloadThatStoresNoFileEndsWithOne) {
+TEST_F(BrowserMainJobTest, ADownloadThatStoresNoFileSaysWhyAndLeavesNoGallery) {
+    const RunC first = Browser({server_.GetUrl("/")});
+    ASSERT_EQ(first.code, 0) << first.err;
+    const std::filesystem::path root =
+        std::filesystem::path(Field(first.out, "gallery")).parent_path();
+    const auto galleries = [&] {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(root)) {
+            if (entry.is_directory()) {
+                names.insert(entry.path().filename().string());
+            }
+        }
+        return names;
+    };
+    const std::set<std::string> before = galleries();
+
+    // A picture whose server cuts the connection before its end.
     server_.SetResponse("/broken.htm",
                         test_support::HttpTestResponseC::Ok(
-                            "<html><body><a href=\"/pictures/gone.bmp\">Gone</a></body></html>"));
+                            "<html><body><a href=\"/pictures/cut.bmp\">Cut</a></body></html>"));
+    test_support::HttpTestResponseC cut =
+        test_support::HttpTestResponseC::Ok(site_.at("/pictures/leaves-1.bmp"), "image/bmp");
+    cut.fault = test_support::HttpTestResponseC::Fault::kDropMidBody;
+    cut.pieceBytes = 1000;
+    server_.SetResponse("/pictures/cut.bmp", cut);
     const RunC run = Browser({server_.GetUrl("/broken.htm")});
     EXPECT_EQ(run.code, 1) << run.out;
-    EXPECT_EQ(run.err, "browser: the download stored no file\n");
-    EXPECT_NE(Field(run.out, "gallery"), "") << run.out;
+    EXPECT_TRUE(std::regex_match(
+        run.err, std::regex("browser: the download stored no file: [0-9]+ links? followed, 0 "
+                            "kept: 1 failed\nbrowser: to keep them, "
+                            "see the Download Manager "
+                            "\\(--print-manager\\) for the files that failed\n")))
+        << run.err;
+    EXPECT_EQ(Field(run.out, "gallery"), "") << run.out;
+    EXPECT_FALSE(std::filesystem::exists(root / "broken"));
+
+    // Pictures that the options refuse are counted by why, with what to change.
+    server_.SetResponse("/tiny.htm",
+                        test_support::HttpTestResponseC::Ok(
+                            "<html><body><a href=\"/tiny.bmp\">Tiny</a></body></html>"));
+    server_.SetResponse("/tiny.bmp",
+                        test_support::HttpTestResponseC::Ok(
+                            site_.at("/pictures/leaves-1.bmp").substr(0, 5000), "image/bmp"));
+    const RunC refused = Browser({server_.GetUrl("/tiny.htm")});
+    EXPECT_EQ(refused.code, 1) << refused.out;
+    EXPECT_NE(refused.err.find(" followed, 0 kept: 1 smaller than the minimum picture size (10 KB, "
+                               "150 x 300)\n"
+                               "browser: to keep them, lower the minimum picture size"),
+              std::string::npos)
+        << refused.err;
+    EXPECT_FALSE(std::filesystem::exists(root / "tiny"));
+
+    // A page without links.
+    server_.SetResponse("/bare.htm",
+                        test_support::HttpTestResponseC::Ok("<html><body>Nothing</body></html>"));
+    const RunC bare = Browser({server_.GetUrl("/bare.htm")});
+    EXPECT_EQ(bare.code, 1);
+    EXPECT_EQ(bare.err, "browser: the download stored no file: the page has no links to follow\n");
+    EXPECT_FALSE(std::filesystem::exists(root / "bare"));
+    // No run that stored nothing left a gallery behind.
+    EXPECT_EQ(galleries(), before);
+}
+
+TEST_F(BrowserMainJobTest, LinksThatAFullLinkBufferDroppedAreToldWithTheSettingThatRaisesIt) {
+    SetString(platform::HKEY_CURRENT_USER,
+              "Software\\Tervik\\Fetchmere for Microsoft Internet Explorer", "BufferSize", "3");
+    const RunC run = Browser({server_.GetUrl("/")});
+    EXPECT_TRUE(std::regex_search(
+        run.err, std::regex("(^|\n)browser: [0-9]+ links? w(as|ere) dropped: the link buffer "
+                            "holds 3 links; raise \"Buffer size\" in the Download Manager's "
+                            "settings \\(the BufferSize setting, up to 16383\\)\n")))
+        << run.err;
+}
+
+TEST_F(BrowserMainJobTest, ASecondRunThatFindsEverythingStoredIsNothingNew) {
+    ASSERT_EQ(Browser({server_.GetUrl("/")}).code, 0);
+    const RunC again = Browser({server_.GetUrl("/")});
+    EXPECT_EQ(again.code, 0) << again.err << again.out;
+    EXPECT_EQ(again.err, "");
+    // Each picture counts once, however many links lead to it.
+    EXPECT_TRUE(again.out.ends_with("\nnothing new: 12 files already in the gallery\n"))
+        << again.out;
+    // The gallery holds the twelve pictures once.
+    EXPECT_EQ(StoredPictures(Field(again.out, "gallery")).size(), 12u);
+}
+
+TEST_F(BrowserMainJobTest, AStartPageReachedThroughARedirectIsCrawledFromWhereItLeads) {
+    // A folder's address without its "/": the links of the page are relative to the folder.
+    server_.SetResponse("/album", test_support::HttpTestResponseC::Redirect(301, "/album/"));
+    server_.SetResponse("/album/", test_support::HttpTestResponseC::Ok(
+                                       "<html><body><a href=\"pics/a.bmp\">a</a></body></html>"));
+    server_.SetResponse("/album/pics/a.bmp", test_support::HttpTestResponseC::Ok(
+                                                 site_.at("/pictures/leaves-1.bmp"), "image/bmp"));
+    const RunC run = Browser({server_.GetUrl("/album")});
+    ASSERT_EQ(run.code, 0) << run.err << run.out;
+    const std::string folder = Field(run.out, "gallery");
+    EXPECT_EQ(StoredPictures(folder), std::vector<std::string>{"a.bmp"});
+    // The download is recorded as started from the page's final address.
+    EXPECT_NE(test_support::ReadFile(Field(run.out, "description file"))
+                  .find("startpage=\"" + server_.GetUrl("/album/") + "\""),
+              std::string::npos);
+}
+
+TEST_F(BrowserMainJobTest, ASignalStopsTheDownloadAsTheStopCommandDoesAndLosesNoEntry) {
+    // Pictures that come slowly, so that the signal comes while the download runs.
+    for (const auto& [path, body] : site_) {
+        if (path.rfind("/pictures/", 0) == 0) {
+            test_support::HttpTestResponseC slow =
+                test_support::HttpTestResponseC::Ok(body, "image/bmp");
+            slow.fault = test_support::HttpTestResponseC::Fault::kSlowBody;
+            slow.pieceBytes = body.size() / 4 + 1;
+            slow.pauseMs = 150;
+            server_.SetResponse(path, slow);
+        }
+    }
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        const pid_t pid = StartBrowser({server_.GetUrl("/")});
+        ASSERT_GT(pid, 0);
+        const std::regex stored("(^|\n)[1-9][0-9]* files?, ");
+        const auto start = std::chrono::steady_clock::now();
+        while (!std::regex_search(ReadBrowserOutput(), stored) &&
+               std::chrono::steady_clock::now() - start < std::chrono::seconds(60)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        ASSERT_EQ(kill(pid, signal), 0);
+        const RunC run = FinishBrowser(pid);
+        EXPECT_EQ(run.code, 128 + signal) << run.err << run.out;
+        EXPECT_TRUE(std::regex_search(
+            run.out, std::regex("\n[0-9]+ files?, [^\n]*\ngallery: [^\n]*\ndescription file: "
+                                "[^\n]*\nstopped\n$")))
+            << run.out;
+        // Every picture stored is in the description file: none waits in a journal.
+        const std::string description = test_support::ReadFile(Field(run.out, "description file"));
+        const std::vector<std::string> pictures = StoredPictures(Field(run.out, "gallery"));
+        EXPECT_FALSE(pictures.empty());
+        for (const std::string& name : pictures) {
+            EXPECT_NE(description.find(name), std::string::npos) << name;
+        }
+    }
 }
 
 // ---- Description files opened in the browser ----

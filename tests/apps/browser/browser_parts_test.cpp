@@ -7,12 +7,14 @@
 
 #include "apps/browser/browser_options.h"
 #include "apps/browser/dialog_answers.h"
+#include "apps/browser/download_summary.h"
 #include "apps/browser/key_names.h"
 #include "apps/browser/progress_printer.h"
 #include "platform/ui/dialog_messages.h"
 #include "platform/ui/scripted_ui_agent.h"
 #include "platform/ui/user_input.h"
 #include "platform/ui/virtual_keys.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -75,6 +77,8 @@ TEST(BrowserOptionsTest, BadCommandLinesAreRefusedWithTheirReason) {
     } cases[] = {
         {{}, "no address given"},
         {{"a", "b"}, "more than one address given"},
+        {{""}, "the address is empty"},
+        {{" "}, "the address is empty"},
         {{"--press"}, "--press needs a command id"},
         {{"--press", "", "a"}, "--press needs a command id"},
         {{"--preset"}, "--preset needs a preset's name"},
@@ -109,6 +113,117 @@ TEST(BrowserOptionsTest, TheUsageNamesEveryOption) {
           "--show-browser-bar CLASSID", "--help"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
+}
+
+TEST(BrowserOptionsTest, AnAddressIsTakenAsItIsAndAPathBecomesItsFileAddress) {
+    test_support::ScratchDirC scratch;
+    const std::string page = scratch.Write("a b.htm", "<p>x</p>");
+    const struct {
+        std::string given;
+        std::string address;  // empty: refused
+        std::string error;
+    } cases[] = {
+        {"http://127.0.0.1/x", "http://127.0.0.1/x", ""},
+        {"gopher://127.0.0.1/", "gopher://127.0.0.1/", ""},
+        {page, "file://" + scratch.Path().string() + "/a%20b.htm", ""},
+        {scratch.File("missing.htm"), "", "no such file"},
+        {"ht!tp://x", "", "not an address, and no such file"},
+        {"1http://x", "", "not an address, and no such file"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.given);
+        std::string address;
+        std::string error;
+        EXPECT_EQ(MakeBrowserAddress(test.given, &address, &error), !test.address.empty());
+        EXPECT_EQ(address, test.address);
+        EXPECT_EQ(error, test.error);
+    }
+}
+
+// The figures of a download that has ended.
+DownloadSnapshotC Ended(int files, int failed, DownloadOutcomeC outcome) {
+    DownloadSnapshotC snapshot;
+    snapshot.jobsStarted = 1;
+    snapshot.filesDone = files;
+    snapshot.filesFailed = failed;
+    snapshot.galleryFolder = "/g/site";
+    snapshot.descriptionFile = "/g/site/site.xml";
+    outcome.minFileSize = 10240;
+    outcome.minPictureWidth = 150;
+    outcome.minPictureHeight = 300;
+    outcome.bufferSize = 1000;
+    snapshot.outcome = outcome;
+    return snapshot;
+}
+
+TEST(DownloadSummaryTest, TheEndSaysWhatWasStoredOrWhyNothingWas) {
+    const char* kGallery = "gallery: /g/site\ndescription file: /g/site/site.xml\n";
+    const struct {
+        const char* what;
+        DownloadSnapshotC snapshot;
+        int code;
+        std::string out;
+        std::string err;
+    } cases[] = {
+        {"stored", Ended(3, 1, {.linksChecked = 4}), 0, kGallery, ""},
+        {"nothing new", Ended(0, 0, {.linksChecked = 0, .alreadyStored = 12}), 0,
+         std::string(kGallery) + "nothing new: 12 files already in the gallery\n", ""},
+        {"filtered", Ended(0, 0, {.linksChecked = 12, .pictureTooSmall = 9, .wrongType = 3}), 1, "",
+         "browser: the download stored no file: 12 links followed, 0 kept: 9 smaller than the "
+         "minimum picture size (10 KB, 150 x 300), 3 of a type not enabled\n"
+         "browser: to keep them, lower the minimum picture size in the Download Settings "
+         "dialog's options; enable their file types in the Download Settings dialog's "
+         "options\n"},
+        {"too small by bytes and pixels together",
+         Ended(0, 0, {.linksChecked = 5, .tooSmall = 2, .pictureTooSmall = 3}), 1, "",
+         "browser: the download stored no file: 5 links followed, 0 kept: 5 smaller than the "
+         "minimum picture size (10 KB, 150 x 300)\n"
+         "browser: to keep them, lower the minimum picture size in the Download Settings "
+         "dialog's options\n"},
+        {"failed and old", Ended(0, 2, {.linksChecked = 2, .alreadyStored = 1}), 1,
+         std::string(kGallery),
+         "browser: the download stored no file: 2 links followed, 0 kept: 2 failed, 1 already "
+         "in the gallery\n"
+         "browser: to keep them, see the Download Manager (--print-manager) for the files "
+         "that failed\n"},
+        {"pages read besides",
+         Ended(0, 0, {.linksChecked = 13, .pictureTooSmall = 9, .wrongType = 4, .pagesRead = 1}), 1,
+         "",
+         "browser: the download stored no file: 13 links followed, 0 kept: 9 smaller than the "
+         "minimum picture size (10 KB, 150 x 300), 1 page, read for its links, 3 of a type not "
+         "enabled\n"
+         "browser: to keep them, lower the minimum picture size in the Download Settings "
+         "dialog's options; enable their file types in the Download Settings dialog's "
+         "options\n"},
+        {"no links", Ended(0, 0, {}), 1, "",
+         "browser: the download stored no file: the page has no links to follow\n"},
+        {"only the start page", Ended(0, 0, {.linksChecked = 1, .wrongType = 1, .pagesRead = 1}), 1,
+         "", "browser: the download stored no file: the page has no links to follow\n"},
+        {"pages without files", Ended(0, 0, {.linksChecked = 3, .wrongType = 3, .pagesRead = 3}), 1,
+         "", "browser: the download stored no file: the 3 pages read have no links to files\n"},
+        {"buffer full", Ended(1000, 0, {.linksChecked = 1000, .bufferFull = 1000}), 0, kGallery,
+         "browser: 1000 links were dropped: the link buffer holds 1000 links; raise \"Buffer "
+         "size\" in the Download Manager's settings (the BufferSize setting, up to 16383)\n"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.what);
+        const DownloadEndC end = DescribeDownloadEnd(test.snapshot, 0);
+        EXPECT_EQ(end.code, test.code);
+        EXPECT_EQ(end.out, test.out);
+        EXPECT_EQ(end.err, test.err);
+    }
+}
+
+TEST(DownloadSummaryTest, ADownloadStoppedBySignalOrByTheUserSaysSo) {
+    DownloadSnapshotC stopped = Ended(7, 0, {.linksChecked = 7});
+    stopped.jobsStopped = 1;
+    const DownloadEndC bySignal = DescribeDownloadEnd(stopped, 2);
+    EXPECT_EQ(bySignal.code, 130);
+    EXPECT_EQ(bySignal.out, "gallery: /g/site\ndescription file: /g/site/site.xml\nstopped\n");
+    EXPECT_EQ(DescribeDownloadEnd(stopped, 15).code, 143);
+    const DownloadEndC byUser = DescribeDownloadEnd(stopped, 0);
+    EXPECT_EQ(byUser.code, 1);
+    EXPECT_EQ(byUser.err, "browser: the download was stopped\n");
 }
 
 DownloadSnapshotC Snapshot(int files, int waiting, int64_t bytes, int failed = 0) {

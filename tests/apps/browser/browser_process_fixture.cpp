@@ -23,6 +23,10 @@ BrowserAppTest::BrowserAppTest()
       log_("FM_TEST_BAND_LOG", scratch_.File("band.log")) {}
 
 RunC BrowserAppTest::Browser(const std::vector<std::string>& arguments) const {
+    return FinishBrowser(StartBrowser(arguments));
+}
+
+pid_t BrowserAppTest::StartBrowser(const std::vector<std::string>& arguments) const {
     const std::string out = scratch_.File("out.txt");
     const std::string err = scratch_.File("err.txt");
     posix_spawn_file_actions_t actions;
@@ -37,16 +41,24 @@ RunC BrowserAppTest::Browser(const std::vector<std::string>& arguments) const {
     }
     argv.push_back(nullptr);
     pid_t pid = 0;
-    RunC run;
     const int spawned = posix_spawn(&pid, FM_BROWSER, &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     EXPECT_EQ(spawned, 0);
+    return spawned == 0 ? pid : -1;
+}
+
+std::string BrowserAppTest::ReadBrowserOutput() const {
+    return test_support::ReadFile(scratch_.File("out.txt"));
+}
+
+RunC BrowserAppTest::FinishBrowser(pid_t pid) const {
+    RunC run;
     int status = 0;
-    if (spawned == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
+    if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
         run.code = WEXITSTATUS(status);
     }
-    run.out = test_support::ReadFile(out);
-    run.err = test_support::ReadFile(err);
+    run.out = ReadBrowserOutput();
+    run.err = test_support::ReadFile(scratch_.File("err.txt"));
     return run;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/types.h>
 
 #include <map>
 #include <string>
@@ -29,6 +30,11 @@ protected:
 
     // The browser program with its output and errors caught in files.
     RunC Browser(const std::vector<std::string>& arguments) const;
+    // The same in two steps: the process started (its id, -1 when it could not be), what it
+    // wrote to its output so far, and its end waited for.
+    pid_t StartBrowser(const std::vector<std::string>& arguments) const;
+    std::string ReadBrowserOutput() const;
+    RunC FinishBrowser(pid_t pid) const;
 
     static void SetString(platform::HKEY root, const std::string& path, const std::string& name,
                           const std::string& text);

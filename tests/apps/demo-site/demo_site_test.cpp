@@ -15,6 +15,7 @@
 #include <string>
 
 #include "apps/demo-site/demo_site.h"
+#include "apps/demo-site/site_server.h"
 
 extern char** environ;
 
@@ -63,6 +64,50 @@ TEST(DemoSiteTest, EveryLinkOfEveryPageIsInTheSiteAndThePicturesPassTheDefaultLi
         EXPECT_TRUE(bodies.insert(file.body).second) << "the same picture twice";
     }
     EXPECT_EQ(pictures, 12u);
+}
+
+// A loopback socket listening on a free port, for as long as it lives.
+class PortHolderC {
+public:
+    PortHolderC() : fd_(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (fd_ >= 0 && bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+            listen(fd_, 1) == 0 &&
+            getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+            port_ = ntohs(address.sin_port);
+        }
+    }
+    ~PortHolderC() { Release(); }
+    void Release() {
+        if (fd_ >= 0) {
+            close(fd_);
+            fd_ = -1;
+        }
+    }
+    uint16_t GetPort() const { return port_; }
+
+private:
+    int fd_;
+    uint16_t port_ = 0;
+};
+
+TEST(DemoSiteTest, TheServerTakesThePortItPrefersWhenFreeAndAnotherWhenNot) {
+    PortHolderC taken;
+    ASSERT_NE(taken.GetPort(), 0);
+    SiteServerC second(MakeDemoSite());
+    std::string error;
+    ASSERT_TRUE(second.ListenPreferring("127.0.0.1", taken.GetPort(), &error)) << error;
+    EXPECT_NE(second.GetPort(), taken.GetPort());
+    EXPECT_NE(second.GetPort(), 0);
+
+    const uint16_t freed = taken.GetPort();
+    taken.Release();
+    SiteServerC first(MakeDemoSite());
+    ASSERT_TRUE(first.ListenPreferring("127.0.0.1", freed, &error)) << error;
+    EXPECT_EQ(first.GetPort(), freed);
 }
 
 // The program, its address read from its first line.

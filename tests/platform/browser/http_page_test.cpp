@@ -132,6 +132,64 @@ TEST_F(HttpPageTest, QuitRequestEndsAFetchThatWaits) {
     EXPECT_TRUE(browser_test::IsComplete(browser.Get()));
 }
 
+TEST_F(HttpPageTest, RedirectedPageShowsAtTheAddressItEndedAt) {
+    server.SetResponse("/img", HttpTestResponseC::Redirect(301, "/img/"));
+    server.SetResponse("/img/",
+                       HttpTestResponseC::Ok("<html><body><a href=\"a.jpg\">a</a></body></html>"));
+    ASSERT_EQ(browser->Navigate2(server.GetUrl("/img#top"), 0, {}), S_OK);
+    ASSERT_TRUE(browser_test::PumpUntil([&] { return browser_test::IsComplete(browser.Get()); }));
+    ComPtrC<BrowserDocumentC> document;
+    browser->GetDocument(&document);
+    ASSERT_TRUE(document);
+    // The fragment asked for stays; links resolve against the folder the server moved to.
+    EXPECT_EQ(document->GetAddress(), server.GetUrl("/img/#top"));
+    std::string location;
+    browser->GetLocationURL(&location);
+    EXPECT_EQ(location, server.GetUrl("/img/#top"));
+    EXPECT_EQ(document->GetHtmlDocument()->GetBaseAddress(), server.GetUrl("/img/#top"));
+    EXPECT_EQ(browser->GetLoadFailure(), "");
+}
+
+TEST_F(HttpPageTest, PageThatDoesNotLoadSaysWhy) {
+    HttpTestResponseC cut = HttpTestResponseC::Ok(std::string(4000, 'x'));
+    cut.fault = HttpTestResponseC::Fault::kDropMidBody;
+    cut.pieceBytes = 100;
+    server.SetResponse("/cut.htm", cut);
+    server.SetResponse("/missing.htm", HttpTestResponseC::Status(404));
+    HttpTestResponseC stalled = HttpTestResponseC::Ok(kPage);
+    stalled.fault = HttpTestResponseC::Fault::kStalledBody;
+    server.SetResponse("/stalled.htm", stalled);
+    server.SetResponse("/page.htm", HttpTestResponseC::Ok(kPage));
+    // A port that nothing listens on: the server's, once it has stopped.
+    test_support::HttpTestServerC closed;
+    ASSERT_TRUE(closed.Start());
+    const std::string closedUrl = closed.GetUrl("/page.htm");
+    closed.Stop();
+    const std::string authority = server.GetUrl("").substr(7);
+    const std::string closedAuthority = closedUrl.substr(7, closedUrl.find('/', 7) - 7);
+
+    const struct {
+        std::string address;
+        std::string failure;
+    } cases[] = {
+        {server.GetUrl("/page.htm"), ""},
+        {server.GetUrl("/missing.htm"), "HTTP 404 Not Found"},
+        {server.GetUrl("/cut.htm"), authority + " cut the connection before the page's end"},
+        {server.GetUrl("/stalled.htm"), authority + " did not answer in time"},
+        {closedUrl, "could not connect to " + closedAuthority + ": connection refused"},
+        // The tests' hosts file lists no name: every one is refused as one that does not
+        // resolve.
+        {"http://no-such-host.invalid/page.htm", "no such host: no-such-host.invalid"},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.address);
+        ASSERT_EQ(browser->Navigate2(entry.address, 0, {}), S_OK);
+        ASSERT_TRUE(
+            browser_test::PumpUntil([&] { return browser_test::IsComplete(browser.Get()); }));
+        EXPECT_EQ(browser->GetLoadFailure(), entry.failure);
+    }
+}
+
 TEST_F(HttpPageTest, PageOverHttpsIsShownOnlyWithACertificateThatPasses) {
     test_support::TestCertificateAuthorityC authority;
     test_support::ScopedEnvC trust(kHttpTrustFileVariable,

@@ -28,6 +28,9 @@ TEST(HtmlCharsetTest, DecidesAsTheBrowserReads) {
         {"declared UTF-8 that the bytes break", "<meta charset=utf-8><p>caf\xE9</p>",
          "windows-1252"},
         {"unknown declaration", "<meta charset=x-no-such-set><p>caf\xC3\xA9</p>", "UTF-8"},
+        {"Shift_JIS read as browsers read it", "<meta charset=\"Shift_JIS\"><p>x</p>",
+         "windows-31j"},
+        {"another name of Shift_JIS", "<meta charset=x-sjis><p>x</p>", "windows-31j"},
         {"declaration after the prescan", std::string(1100, ' ') + "<meta charset=koi8-r><p>x</p>",
          "UTF-8"},
     };
@@ -65,7 +68,7 @@ TEST(HtmlCharsetTest, UndecodableBytesNeverEndThePage) {
         {"undeclared Shift_JIS", "<p>\x82\xA0\x81\x40\x8D\x9D\x8F\x90 \x82\xA2</p>" + links,
          "windows-1252"},
         {"declared Shift_JIS with a byte it does not define",
-         "<meta charset=shift_jis><p>\x82\xA0\xFF\x82\xA2</p>" + links, "shift_jis"},
+         "<meta charset=shift_jis><p>\x82\xA0\xFF\x82\xA2</p>" + links, "windows-31j"},
         {"a byte-order mark before bytes that are no UTF-8", "\xEF\xBB\xBF<p>\xFF\xC3</p>" + links,
          "UTF-8"},
         {"UTF-16 cut off in the middle of a character",
@@ -79,6 +82,14 @@ TEST(HtmlCharsetTest, UndecodableBytesNeverEndThePage) {
             EXPECT_EQ(HrefsOf(*document), expected) << c.what;
         }
     }
+}
+
+TEST(HtmlCharsetTest, ALinkOfAShiftJisPageKeepsItsTilde) {
+    auto document = HtmlDocumentC::Parse(
+        "<meta charset=shift_jis><p>\x82\xA0</p><a href=\"/~user/a.htm\">a</a>", "http://h/");
+    ASSERT_TRUE(document);
+    EXPECT_EQ(HrefsOf(*document), std::vector<std::string>{"http://h/~user/a.htm"});
+    EXPECT_EQ(document->GetElementsByTagName("p").at(0)->GetInnerText(), "\xE3\x81\x82");
 }
 
 TEST(HtmlCharsetTest, DecodesAsBrowsersDo) {
@@ -95,6 +106,8 @@ TEST(HtmlCharsetTest, DecodesAsBrowsersDo) {
          "a\xEF\xBF\xBD\xC3\xA9\xEF\xBF\xBD\xEF\xBF\xBDz"},
         {"UTF-8: the byte-order mark is dropped", "\xEF\xBB\xBFx", "UTF-8", "x"},
         {"Shift_JIS", "\x82\xA0\xFFx", "shift_jis", "\xE3\x81\x82\xEF\xBF\xBDx"},
+        {"windows-31j: the tilde and the backslash stay", "\x82\xA0~\\", "windows-31j",
+         "\xE3\x81\x82~\\"},
         {"UTF-16LE: mark dropped, a cut-off character is U+FFFD", std::string("\xFF\xFEx\0y", 5),
          "UTF-16LE", "x\xEF\xBF\xBD"},
         {"a character set the system does not know", "\x80", "x-no-such-set", "\xE2\x82\xAC"},

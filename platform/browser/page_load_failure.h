@@ -1,0 +1,19 @@
+// Why an http: page is not the one asked for, in words for the person who asked for it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// "HTTP 404 Not Found" for a response of that status; the reason is the one in the status
+// line, or the usual one when the server gave none. Empty for a status from 200 to 399.
+std::string DescribeHttpStatus(uint32_t status, std::string_view statusLine);
+
+// Why a fetch from `authority` ("host:port") failed with the client's `error` (http_errors.h),
+// e.g. "could not connect to 127.0.0.1:8080: connection refused". `socketError` is the system's
+// error number of the connect that failed, 0 when none is known.
+std::string DescribeHttpFailure(uint32_t error, std::string_view authority, int socketError);
+
+}  // namespace platform
