@@ -14,15 +14,7 @@ PageScriptLogF& Log() {
     return log;
 }
 
-}  // namespace
-
-void SetPageScriptLog(PageScriptLogF log) {
-    std::lock_guard lock(logMutex);
-    Log() = std::move(log);
-}
-
-void LogPageScriptError(const std::string& address, const std::string& message) {
-    const std::string line = "Script error in " + address + ": " + message;
+void WriteLine(const std::string& line) {
     PageScriptLogF log;
     {
         std::lock_guard lock(logMutex);
@@ -33,6 +25,21 @@ void LogPageScriptError(const std::string& address, const std::string& message) 
     } else {
         std::fprintf(stderr, "%s\n", line.c_str());
     }
+}
+
+}  // namespace
+
+void SetPageScriptLog(PageScriptLogF log) {
+    std::lock_guard lock(logMutex);
+    Log() = std::move(log);
+}
+
+void LogPageScriptError(const std::string& address, const std::string& message) {
+    WriteLine("Script error in " + address + ": " + message);
+}
+
+void LogPageError(const std::string& address, const std::string& message) {
+    WriteLine("Page error in " + address + ": " + message);
 }
 
 }  // namespace platform

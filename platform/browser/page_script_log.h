@@ -1,5 +1,5 @@
-// Where the browser reports the errors of page script: one process-wide log, standard error
-// unless a program or test sets its own.
+// Where the browser reports the errors of page script and the pages it stopped for taking more
+// than their limits: one process-wide log, standard error unless a program or test sets its own.
 #pragma once
 
 #include <functional>
@@ -15,5 +15,8 @@ void SetPageScriptLog(PageScriptLogF log);
 
 // Writes "Script error in <address>: <message>" to the log.
 void LogPageScriptError(const std::string& address, const std::string& message);
+
+// Writes "Page error in <address>: <message>" to the log.
+void LogPageError(const std::string& address, const std::string& message);
 
 }  // namespace platform

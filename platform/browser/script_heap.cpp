@@ -21,8 +21,8 @@ size_t BlockSize(void* block) {
 
 }  // namespace
 
-std::unique_ptr<ScriptHeapC> ScriptHeapC::Create(const PageScriptLimitsC& limits) {
-    std::unique_ptr<ScriptHeapC> heap(new ScriptHeapC(limits));
+std::unique_ptr<ScriptHeapC> ScriptHeapC::Create(std::shared_ptr<PageBudgetC> budget) {
+    std::unique_ptr<ScriptHeapC> heap(new ScriptHeapC(std::move(budget)));
     heap->context_ = duk_create_heap(&Allocate, &Reallocate, &Free, heap.get(), &Fatal);
     if (heap->context_ == nullptr) {
         return nullptr;
@@ -30,7 +30,8 @@ std::unique_ptr<ScriptHeapC> ScriptHeapC::Create(const PageScriptLimitsC& limits
     return heap;
 }
 
-ScriptHeapC::ScriptHeapC(const PageScriptLimitsC& limits) : limits_(limits) {}
+ScriptHeapC::ScriptHeapC(std::shared_ptr<PageBudgetC> budget)
+    : budget_(std::move(budget)), limits_(budget_->GetLimits()) {}
 
 ScriptHeapC::~ScriptHeapC() {
     if (context_ != nullptr) {
@@ -38,18 +39,27 @@ ScriptHeapC::~ScriptHeapC() {
     }
 }
 
-ScriptHeapC::RunScopeC::RunScopeC(ScriptHeapC& heap) : heap_(heap) {
-    if (heap_.depth_++ == 0) {
-        heap_.outOfTime_ = false;
-        heap_.memoryLimitHit_ = false;
-        heap_.refusing_ = false;
-        heap_.deadline_ =
-            std::chrono::steady_clock::now() + std::chrono::milliseconds(heap_.limits_.timeMs);
+ScriptHeapC::RunScopeC::RunScopeC(ScriptHeapC& heap, RunKind kind) : heap_(heap) {
+    if (heap_.depth_++ > 0) {
+        return;
     }
+    heap_.outOfTime_ = false;
+    heap_.memoryLimitHit_ = false;
+    heap_.refusing_ = false;
+    heap_.start_ = std::chrono::steady_clock::now();
+    std::chrono::nanoseconds time = std::chrono::milliseconds(heap_.limits_.timeMs);
+    heap_.timerRun_ = kind == RunKind::kTimer;
+    heap_.timerTimeShort_ = heap_.timerRun_ && heap_.budget_->GetTimerTimeLeft() < time;
+    if (heap_.timerTimeShort_) {
+        time = heap_.budget_->GetTimerTimeLeft();
+    }
+    heap_.deadline_ = heap_.start_ + time;
 }
 
 ScriptHeapC::RunScopeC::~RunScopeC() {
-    --heap_.depth_;
+    if (--heap_.depth_ == 0 && heap_.timerRun_) {
+        heap_.budget_->SpendTimerTime(std::chrono::steady_clock::now() - heap_.start_);
+    }
 }
 
 bool ScriptHeapC::IsOutOfTime() {
@@ -63,6 +73,10 @@ std::string ScriptHeapC::DescribeStop() const {
     if (memoryLimitHit_) {
         return "the script was stopped: it used more than " + std::to_string(limits_.memoryBytes) +
                " bytes of memory";
+    }
+    if (timerTimeShort_) {
+        return "the script was stopped: the page's timers ran longer than " +
+               std::to_string(limits_.timeMs) + " ms in all";
     }
     return "the script was stopped: it ran longer than " + std::to_string(limits_.timeMs) + " ms";
 }
@@ -78,8 +92,12 @@ void* ScriptHeapC::Reallocate(void* heap, void* block, size_t size) {
         Free(heap, block);
         return nullptr;
     }
-    if (self->refusing_ || size > self->limits_.memoryBytes ||
-        self->used_ - old + size > self->limits_.memoryBytes) {
+    // A run that has used up its time gets no more memory: a built-in function that works long
+    // without giving the engine a chance to check the time fails at its next allocation.
+    if (self->depth_ > 0 && self->IsOutOfTime()) {
+        return nullptr;
+    }
+    if (size > old && !self->budget_->TakeMemory(size - old)) {
         self->memoryLimitHit_ = true;
         self->refusing_ = self->depth_ > 0;
         return nullptr;
@@ -87,10 +105,15 @@ void* ScriptHeapC::Reallocate(void* heap, void* block, size_t size) {
     char* base = block != nullptr ? static_cast<char*>(block) - kHeader : nullptr;
     auto* grown = static_cast<char*>(std::realloc(base, kHeader + size));
     if (grown == nullptr) {
+        if (size > old) {
+            self->budget_->ReturnMemory(size - old);
+        }
         return nullptr;
     }
     std::memcpy(grown, &size, sizeof size);
-    self->used_ = self->used_ - old + size;
+    if (size < old) {
+        self->budget_->ReturnMemory(old - size);
+    }
     return grown + kHeader;
 }
 
@@ -99,7 +122,7 @@ void ScriptHeapC::Free(void* heap, void* block) {
         return;
     }
     auto* self = static_cast<ScriptHeapC*>(heap);
-    self->used_ -= BlockSize(block);
+    self->budget_->ReturnMemory(BlockSize(block));
     std::free(static_cast<char*>(block) - kHeader);
 }
 

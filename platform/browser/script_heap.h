@@ -1,5 +1,8 @@
-// One Duktape heap with the budgets of page script: a memory budget that its allocations
-// cannot pass, and a time budget per run that the execution time-out check enforces.
+// One Duktape heap with the budgets of page script: the page's memory budget (page_budget.h),
+// which its allocations cannot pass, and a time budget per run, which the engine's execution
+// time-out check (every few hundred instructions) and every allocation enforce, so that neither a
+// loop nor a slow built-in function outlasts it by much. A timer's run also has no more than what
+// is left of the time of the page's timers.
 #pragma once
 
 #include <chrono>
@@ -8,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/browser/page_script.h"
+#include "platform/browser/page_budget.h"
 
 struct duk_hthread;
 typedef struct duk_hthread duk_context;
@@ -18,18 +21,23 @@ namespace platform {
 class ScriptHeapC {
 public:
     // Null when Duktape cannot make a heap within the memory budget.
-    static std::unique_ptr<ScriptHeapC> Create(const PageScriptLimitsC& limits);
+    static std::unique_ptr<ScriptHeapC> Create(std::shared_ptr<PageBudgetC> budget);
     ~ScriptHeapC();
     ScriptHeapC(const ScriptHeapC&) = delete;
     ScriptHeapC& operator=(const ScriptHeapC&) = delete;
 
     duk_context* GetContext() const { return context_; }
 
+    // What started a run: the page itself (its scripts), a person or the system (an event), or
+    // one of the page's timers.
+    enum class RunKind { kPage, kTimer };
+
     // Marks a run of script: the outermost scope starts the time budget; nested scopes (script
-    // that fires handlers) share it.
+    // that fires handlers) share it. An outermost timer's run spends the time it takes from the
+    // page's timer time.
     class RunScopeC {
     public:
-        explicit RunScopeC(ScriptHeapC& heap);
+        RunScopeC(ScriptHeapC& heap, RunKind kind);
         ~RunScopeC();
         RunScopeC(const RunScopeC&) = delete;
         RunScopeC& operator=(const RunScopeC&) = delete;
@@ -53,22 +61,27 @@ public:
     std::string DescribeStop() const;
 
 private:
-    explicit ScriptHeapC(const PageScriptLimitsC& limits);
+    explicit ScriptHeapC(std::shared_ptr<PageBudgetC> budget);
 
     static void* Allocate(void* heap, size_t size);
     static void* Reallocate(void* heap, void* block, size_t size);
     static void Free(void* heap, void* block);
     static void Fatal(void* heap, const char* message);
 
+    const std::shared_ptr<PageBudgetC> budget_;
     const PageScriptLimitsC limits_;
     duk_context* context_ = nullptr;
-    size_t used_ = 0;
     bool memoryLimitHit_ = false;
     // Set when the budget refuses an allocation during a run: every further allocation of the
     // run fails too, so that the run ends at once instead of collecting garbage at every step.
     bool refusing_ = false;
     int depth_ = 0;
     bool outOfTime_ = false;
+    // The outermost run is a timer's, and the time left of the page's timers was shorter than
+    // a run's time.
+    bool timerRun_ = false;
+    bool timerTimeShort_ = false;
+    std::chrono::steady_clock::time_point start_;
     std::chrono::steady_clock::time_point deadline_;
 };
 

@@ -207,7 +207,7 @@ std::unique_ptr<PageScriptI> CreatePageScript(BrowserDocumentC& document) {
 }
 
 std::unique_ptr<ScriptPageBindingC> ScriptPageBindingC::Create(BrowserDocumentC& document) {
-    std::unique_ptr<ScriptHeapC> heap = ScriptHeapC::Create(GetPageScriptLimits());
+    std::unique_ptr<ScriptHeapC> heap = ScriptHeapC::Create(document.GetBudget());
     if (!heap) {
         LogPageScriptError(document.GetAddress(), "the script engine cannot be started");
         return nullptr;
@@ -245,7 +245,8 @@ ScriptPageBindingC& ScriptPageBindingC::From(duk_context* context) {
 }
 
 template <typename Body>
-bool ScriptPageBindingC::Protected(const std::string& source, Body body) {
+bool ScriptPageBindingC::Protected(const std::string& source, Body body,
+                                   ScriptHeapC::RunKind kind) {
     if (closed_) {
         return false;
     }
@@ -255,7 +256,7 @@ bool ScriptPageBindingC::Protected(const std::string& source, Body body) {
                            "deeply");
         return false;
     }
-    ScriptHeapC::RunScopeC scope(*heap_);
+    ScriptHeapC::RunScopeC scope(*heap_, kind);
     const duk_int_t result = duk_safe_call(
         context_,
         [](duk_context*, void* data) -> duk_ret_t {
@@ -470,7 +471,7 @@ void ScriptPageBindingC::FireLoad() {
 
 uintptr_t ScriptPageBindingC::StartTimeout(int index, uint32_t delayMs) {
     PageHostI* host = document_.GetHost();
-    if (host == nullptr || closed_) {
+    if (host == nullptr || closed_ || document_.GetBudget()->GetTimerTimeLeft().count() <= 0) {
         return 0;
     }
     const uintptr_t id = host->StartPageTimer(delayMs);
@@ -503,7 +504,13 @@ void ScriptPageBindingC::OnTimer(uintptr_t id) {
     if (timers_.erase(id) == 0) {
         return;
     }
-    Protected(document_.GetAddress(), [&] {
+    if (document_.GetBudget()->GetTimerTimeLeft().count() <= 0) {
+        // The page's timers have used up their time (which was reported when it ran out): none
+        // runs again, or timers that re-arm themselves would hold the window for ever.
+        StopTimers();
+        return;
+    }
+    const auto run = [&] {
         const std::string key = std::to_string(id);
         duk_push_global_stash(context_);
         duk_get_prop_string(context_, -1, "timers");
@@ -518,7 +525,17 @@ void ScriptPageBindingC::OnTimer(uintptr_t id) {
             duk_call(context_, 0);
         }
         duk_pop_3(context_);
-    });
+    };
+    Protected(document_.GetAddress(), run, ScriptHeapC::RunKind::kTimer);
+}
+
+void ScriptPageBindingC::StopTimers() {
+    if (PageHostI* host = document_.GetHost()) {
+        for (const uintptr_t id : timers_) {
+            host->StopPageTimer(id);
+        }
+    }
+    timers_.clear();
 }
 
 void ScriptPageBindingC::Close() {
@@ -527,12 +544,7 @@ void ScriptPageBindingC::Close() {
     }
     closed_ = true;
     document_.GetWindow()->SetPropertyAddedHandler({});
-    if (PageHostI* host = document_.GetHost()) {
-        for (const uintptr_t id : timers_) {
-            host->StopPageTimer(id);
-        }
-    }
-    timers_.clear();
+    StopTimers();
 }
 
 }  // namespace platform

@@ -1,0 +1,47 @@
+// What a page and the pages of its frames may take of the browser together: the memory of their
+// script heaps, the time that their timers' script runs, and the frames they load. The browser
+// makes one budget for each top-level page; the pages of its frames share it, so that frames
+// multiply none of the limits. A budget belongs to the page's thread.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+
+#include "platform/browser/page_script.h"
+
+namespace platform {
+
+// The most frames that a page and its frames load in all, and how deep frames nest (a frame of
+// the top-level page is at depth 1).
+inline constexpr size_t kMaxPageFrames = 64;
+inline constexpr int kMaxFrameDepth = 6;
+
+class PageBudgetC {
+public:
+    explicit PageBudgetC(const PageScriptLimitsC& limits) : limits_(limits) {}
+    PageBudgetC(const PageBudgetC&) = delete;
+    PageBudgetC& operator=(const PageBudgetC&) = delete;
+
+    const PageScriptLimitsC& GetLimits() const { return limits_; }
+
+    // Takes `bytes` more of the script memory; false, taking nothing, when that would pass the
+    // limit.
+    bool TakeMemory(size_t bytes);
+    void ReturnMemory(size_t bytes) { memoryUsed_ -= bytes; }
+
+    // The time that the timers of the pages may still run script: the script time limit, once
+    // for all their timers together.
+    std::chrono::nanoseconds GetTimerTimeLeft() const;
+    void SpendTimerTime(std::chrono::nanoseconds time) { timerTimeSpent_ += time; }
+
+    // Counts one more frame; false when the pages have loaded all the frames they may.
+    bool TakeFrame();
+
+private:
+    const PageScriptLimitsC limits_;
+    size_t memoryUsed_ = 0;
+    std::chrono::nanoseconds timerTimeSpent_{0};
+    size_t frames_ = 0;
+};
+
+}  // namespace platform
