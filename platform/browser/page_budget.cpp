@@ -10,9 +10,13 @@ bool PageBudgetC::TakeMemory(size_t bytes) {
     return true;
 }
 
-std::chrono::nanoseconds PageBudgetC::GetTimerTimeLeft() const {
-    const std::chrono::nanoseconds limit = std::chrono::milliseconds(limits_.timeMs);
-    return timerTimeSpent_ < limit ? limit - timerTimeSpent_ : std::chrono::nanoseconds(0);
+std::chrono::nanoseconds PageBudgetC::GetPageTime() const {
+    return std::chrono::milliseconds(limits_.timeMs) * kPageScriptTimeRuns;
+}
+
+std::chrono::nanoseconds PageBudgetC::GetPageTimeLeft() const {
+    const std::chrono::nanoseconds limit = GetPageTime();
+    return pageTimeSpent_ < limit ? limit - pageTimeSpent_ : std::chrono::nanoseconds(0);
 }
 
 bool PageBudgetC::TakeFrame() {

@@ -1,5 +1,6 @@
 // What a page and the pages of its frames may take of the browser together: the memory of their
-// script heaps, the time that their timers' script runs, and the frames they load. The browser
+// script heaps, the time that their own script runs (script elements, load handlers, timers), and
+// the frames they load. The browser
 // makes one budget for each top-level page; the pages of its frames share it, so that frames
 // multiply none of the limits. A budget belongs to the page's thread.
 #pragma once
@@ -15,6 +16,8 @@ namespace platform {
 // the top-level page is at depth 1).
 inline constexpr size_t kMaxPageFrames = 64;
 inline constexpr int kMaxFrameDepth = 6;
+// The page's own script may run this many times the time of one run, in all.
+inline constexpr int kPageScriptTimeRuns = 2;
 
 class PageBudgetC {
 public:
@@ -29,10 +32,11 @@ public:
     bool TakeMemory(size_t bytes);
     void ReturnMemory(size_t bytes) { memoryUsed_ -= bytes; }
 
-    // The time that the timers of the pages may still run script: the script time limit, once
-    // for all their timers together.
-    std::chrono::nanoseconds GetTimerTimeLeft() const;
-    void SpendTimerTime(std::chrono::nanoseconds time) { timerTimeSpent_ += time; }
+    // The time for which the pages' own script (not what a person or the system fires) may
+    // still run: kPageScriptTimeRuns times the time of a run, for all their runs together.
+    std::chrono::nanoseconds GetPageTime() const;
+    std::chrono::nanoseconds GetPageTimeLeft() const;
+    void SpendPageTime(std::chrono::nanoseconds time) { pageTimeSpent_ += time; }
 
     // Counts one more frame; false when the pages have loaded all the frames they may.
     bool TakeFrame();
@@ -40,7 +44,7 @@ public:
 private:
     const PageScriptLimitsC limits_;
     size_t memoryUsed_ = 0;
-    std::chrono::nanoseconds timerTimeSpent_{0};
+    std::chrono::nanoseconds pageTimeSpent_{0};
     size_t frames_ = 0;
 };
 

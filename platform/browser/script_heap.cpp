@@ -48,17 +48,17 @@ ScriptHeapC::RunScopeC::RunScopeC(ScriptHeapC& heap, RunKind kind) : heap_(heap)
     heap_.refusing_ = false;
     heap_.start_ = std::chrono::steady_clock::now();
     std::chrono::nanoseconds time = std::chrono::milliseconds(heap_.limits_.timeMs);
-    heap_.timerRun_ = kind == RunKind::kTimer;
-    heap_.timerTimeShort_ = heap_.timerRun_ && heap_.budget_->GetTimerTimeLeft() < time;
-    if (heap_.timerTimeShort_) {
-        time = heap_.budget_->GetTimerTimeLeft();
+    heap_.pageRun_ = kind == RunKind::kPage;
+    heap_.pageTimeShort_ = heap_.pageRun_ && heap_.budget_->GetPageTimeLeft() < time;
+    if (heap_.pageTimeShort_) {
+        time = heap_.budget_->GetPageTimeLeft();
     }
     heap_.deadline_ = heap_.start_ + time;
 }
 
 ScriptHeapC::RunScopeC::~RunScopeC() {
-    if (--heap_.depth_ == 0 && heap_.timerRun_) {
-        heap_.budget_->SpendTimerTime(std::chrono::steady_clock::now() - heap_.start_);
+    if (--heap_.depth_ == 0 && heap_.pageRun_) {
+        heap_.budget_->SpendPageTime(std::chrono::steady_clock::now() - heap_.start_);
     }
 }
 
@@ -74,9 +74,12 @@ std::string ScriptHeapC::DescribeStop() const {
         return "the script was stopped: it used more than " + std::to_string(limits_.memoryBytes) +
                " bytes of memory";
     }
-    if (timerTimeShort_) {
-        return "the script was stopped: the page's timers ran longer than " +
-               std::to_string(limits_.timeMs) + " ms in all";
+    if (pageTimeShort_) {
+        return "the script was stopped: the page's script ran longer than " +
+               std::to_string(
+                   std::chrono::duration_cast<std::chrono::milliseconds>(budget_->GetPageTime())
+                       .count()) +
+               " ms in all";
     }
     return "the script was stopped: it ran longer than " + std::to_string(limits_.timeMs) + " ms";
 }

@@ -1,8 +1,8 @@
 // One Duktape heap with the budgets of page script: the page's memory budget (page_budget.h),
 // which its allocations cannot pass, and a time budget per run, which the engine's execution
 // time-out check (every few hundred instructions) and every allocation enforce, so that neither a
-// loop nor a slow built-in function outlasts it by much. A timer's run also has no more than what
-// is left of the time of the page's timers.
+// loop nor a slow built-in function outlasts it by much. A run of the page's own script also has
+// no more than what is left of the page's script time.
 #pragma once
 
 #include <chrono>
@@ -28,13 +28,13 @@ public:
 
     duk_context* GetContext() const { return context_; }
 
-    // What started a run: the page itself (its scripts), a person or the system (an event), or
-    // one of the page's timers.
-    enum class RunKind { kPage, kTimer };
+    // What started a run: the page itself (a script element, the load handler, a timer), or a
+    // person or the system (an event, the set-up of the page's globals).
+    enum class RunKind { kPage, kEvent };
 
     // Marks a run of script: the outermost scope starts the time budget; nested scopes (script
-    // that fires handlers) share it. An outermost timer's run spends the time it takes from the
-    // page's timer time.
+    // that fires handlers) share it. An outermost run of the page's own spends the time it takes
+    // from the page's script time.
     class RunScopeC {
     public:
         RunScopeC(ScriptHeapC& heap, RunKind kind);
@@ -77,10 +77,10 @@ private:
     bool refusing_ = false;
     int depth_ = 0;
     bool outOfTime_ = false;
-    // The outermost run is a timer's, and the time left of the page's timers was shorter than
-    // a run's time.
-    bool timerRun_ = false;
-    bool timerTimeShort_ = false;
+    // The outermost run is the page's own, and the page's script time left was shorter than a
+    // run's time.
+    bool pageRun_ = false;
+    bool pageTimeShort_ = false;
     std::chrono::steady_clock::time_point start_;
     std::chrono::steady_clock::time_point deadline_;
 };

@@ -247,7 +247,8 @@ ScriptPageBindingC& ScriptPageBindingC::From(duk_context* context) {
 template <typename Body>
 bool ScriptPageBindingC::Protected(const std::string& source, Body body,
                                    ScriptHeapC::RunKind kind) {
-    if (closed_) {
+    if (closed_ ||
+        (kind == ScriptHeapC::RunKind::kPage && heap_->GetDepth() == 0 && IsPageTimeUsedUp())) {
         return false;
     }
     if (heap_->GetDepth() >= kMaxRunDepth) {
@@ -360,14 +361,19 @@ void ScriptPageBindingC::PushWindow(PageWindowC* window) {
 
 // --- Runs ---
 
+bool ScriptPageBindingC::IsPageTimeUsedUp() const {
+    return document_.GetBudget()->GetPageTimeLeft().count() <= 0;
+}
+
 bool ScriptPageBindingC::Run(std::string_view code, const std::string& source) {
-    return Protected(source, [&] {
+    const auto run = [&] {
         duk_push_lstring(context_, code.data(), code.size());
         duk_push_lstring(context_, source.data(), source.size());
         duk_compile(context_, 0);
         duk_call(context_, 0);
         duk_pop(context_);
-    });
+    };
+    return Protected(source, run, ScriptHeapC::RunKind::kPage);
 }
 
 bool ScriptPageBindingC::CallHandler(HtmlElementC& element, std::string_view name, int eventIndex) {
@@ -446,7 +452,7 @@ bool ScriptPageBindingC::FireEvent(HtmlElementC& element, std::string_view name)
 }
 
 void ScriptPageBindingC::FireLoad() {
-    Protected(document_.GetAddress(), [&] {
+    const auto run = [&] {
         duk_push_global_object(context_);
         duk_get_prop_string(context_, -1, "onload");
         if (duk_is_function(context_, -1)) {
@@ -455,7 +461,8 @@ void ScriptPageBindingC::FireLoad() {
             duk_call_method(context_, 1);
         }
         duk_pop_2(context_);
-    });
+    };
+    Protected(document_.GetAddress(), run, ScriptHeapC::RunKind::kPage);
     HtmlElementC* body = document_.GetHtmlDocument()->GetBody();
     if (body != nullptr) {
         duk_push_global_object(context_);
@@ -471,7 +478,7 @@ void ScriptPageBindingC::FireLoad() {
 
 uintptr_t ScriptPageBindingC::StartTimeout(int index, uint32_t delayMs) {
     PageHostI* host = document_.GetHost();
-    if (host == nullptr || closed_ || document_.GetBudget()->GetTimerTimeLeft().count() <= 0) {
+    if (host == nullptr || closed_ || IsPageTimeUsedUp()) {
         return 0;
     }
     const uintptr_t id = host->StartPageTimer(delayMs);
@@ -504,9 +511,9 @@ void ScriptPageBindingC::OnTimer(uintptr_t id) {
     if (timers_.erase(id) == 0) {
         return;
     }
-    if (document_.GetBudget()->GetTimerTimeLeft().count() <= 0) {
-        // The page's timers have used up their time (which was reported when it ran out): none
-        // runs again, or timers that re-arm themselves would hold the window for ever.
+    if (IsPageTimeUsedUp()) {
+        // The page's script has used up its time (which was reported when it ran out): no
+        // timer runs again, or timers that re-arm themselves would hold the window for ever.
         StopTimers();
         return;
     }
@@ -526,7 +533,7 @@ void ScriptPageBindingC::OnTimer(uintptr_t id) {
         }
         duk_pop_3(context_);
     };
-    Protected(document_.GetAddress(), run, ScriptHeapC::RunKind::kTimer);
+    Protected(document_.GetAddress(), run, ScriptHeapC::RunKind::kPage);
 }
 
 void ScriptPageBindingC::StopTimers() {

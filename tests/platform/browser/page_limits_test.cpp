@@ -141,28 +141,55 @@ TEST_F(PageLimitsTest, FramesShareTheScriptMemoryOfTheirPage) {
                        ": the script was stopped: it used more than 8388608 bytes of memory"}));
 }
 
-TEST_F(PageLimitsTest, TheTimersOfAPageShareOneTimeBudget) {
+TEST_F(PageLimitsTest, TheTimersOfAPageShareThePagesScriptTime) {
     SetPageScriptLimits({.timeMs = 200, .memoryBytes = 8 << 20});
-    // Each run re-arms the timer and then works for 120 ms: the second run has only what the
-    // first left, and no third run comes.
+    // Each run re-arms the timer and then works for 60 ms, well within the time of a run: the
+    // runs end when they have used the page's script time (twice a run's), not each its own.
     const std::string address = Page("timers.htm", R"P(<html><body><script>
 var runs = 0;
 function Tick() {
     document.title = String(++runs);
     setTimeout(Tick, 0);
     var start = new Date().getTime();
-    while (new Date().getTime() - start < 120) {}
+    while (new Date().getTime() - start < 60) {}
 }
 setTimeout(Tick, 0);
 </script></body></html>)P");
     Load(address);
     ASSERT_TRUE(PumpUntil([&] { return !log.empty(); }));
     PumpPending();
-    EXPECT_EQ(Shown()->GetHtmlDocument()->GetTitle(), "2");
+    const std::string runs = Shown()->GetHtmlDocument()->GetTitle();
+    EXPECT_GE(std::stoi(runs), 4);
+    EXPECT_LE(std::stoi(runs), 8);
     EXPECT_EQ(log, (std::vector<std::string>{
                        "Script error in " + address +
-                       ": the script was stopped: the page's timers ran longer than 200 ms in "
+                       ": the script was stopped: the page's script ran longer than 400 ms in "
                        "all"}));
+    // No timer runs again.
+    PumpPending();
+    EXPECT_EQ(Shown()->GetHtmlDocument()->GetTitle(), runs);
+}
+
+TEST_F(PageLimitsTest, ThePagesScriptElementsShareThePagesScriptTime) {
+    SetPageScriptLimits({.timeMs = 200, .memoryBytes = 8 << 20});
+    std::string page = "<html><head>";
+    for (int i = 0; i < 5; ++i) {
+        page += "<script>while (true) {}</script>";
+    }
+    page +=
+        "<script>document.title = 'after';</script></head><body>"
+        "<button id=b onclick=\"document.title = 'clicked'\">b</button></body></html>";
+    const std::string address = Page("loops.htm", page);
+    Load(address);
+    // Two runs use the page's time; the other scripts never start.
+    EXPECT_EQ(Shown()->GetHtmlDocument()->GetTitle(), "");
+    const std::string stopped = "Script error in " + address + ": the script was stopped: ";
+    EXPECT_EQ(log, (std::vector<std::string>{
+                       stopped + "it ran longer than 200 ms",
+                       stopped + "the page's script ran longer than 400 ms in all"}));
+    // What a person does still runs.
+    Shown()->Click(*Element("b"));
+    EXPECT_EQ(Shown()->GetHtmlDocument()->GetTitle(), "clicked");
 }
 
 TEST_F(PageLimitsTest, ALoopAroundASlowBuiltInFunctionIsStoppedInTime) {
