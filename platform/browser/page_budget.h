@@ -1,8 +1,8 @@
 // What a page and the pages of its frames may take of the browser together: the memory of their
 // script heaps, the time that their own script runs (script elements, load handlers, timers), and
-// the frames they load. The browser
-// makes one budget for each top-level page; the pages of its frames share it, so that frames
-// multiply none of the limits. A budget belongs to the page's thread.
+// the frames they load. The browser makes one budget for each top-level page; the pages of its
+// frames share it, so that frames multiply none of the limits. A budget belongs to the page's
+// thread.
 #pragma once
 
 #include <chrono>
