@@ -13,6 +13,9 @@ namespace {
 // Each block carries its size in front of it, so that the budget knows what a free gives back.
 constexpr size_t kHeader = alignof(std::max_align_t);
 
+// A string search checks the time after comparing this many bytes (a few milliseconds).
+constexpr size_t kSearchCheckBytes = size_t{16} << 20;
+
 size_t BlockSize(void* block) {
     size_t size = 0;
     std::memcpy(&size, static_cast<char*>(block) - kHeader, sizeof size);
@@ -67,6 +70,15 @@ bool ScriptHeapC::IsOutOfTime() {
         outOfTime_ = true;
     }
     return outOfTime_ || refusing_;
+}
+
+bool ScriptHeapC::NoteSearched(size_t bytes) {
+    searched_ += bytes;
+    if (searched_ < kSearchCheckBytes) {
+        return outOfTime_ || refusing_;
+    }
+    searched_ = 0;
+    return IsOutOfTime();
 }
 
 std::string ScriptHeapC::DescribeStop() const {
@@ -139,4 +151,9 @@ void ScriptHeapC::Fatal(void*, const char* message) {
 
 extern "C" int fm_duk_exec_timeout_check(void* udata) {
     return udata != nullptr && static_cast<platform::ScriptHeapC*>(udata)->IsOutOfTime() ? 1 : 0;
+}
+
+extern "C" int fm_duk_search_timed_out(void* udata, size_t bytes) {
+    return udata != nullptr && static_cast<platform::ScriptHeapC*>(udata)->NoteSearched(bytes) ? 1
+                                                                                               : 0;
 }

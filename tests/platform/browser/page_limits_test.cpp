@@ -209,6 +209,25 @@ while (true) { try { items.join(","); } catch (e) {} }
                                         ": the script was stopped: it ran longer than 200 ms"}));
 }
 
+TEST_F(PageLimitsTest, ALoopAroundALongStringSearchIsStoppedInTime) {
+    SetPageScriptLimits({.timeMs = 200, .memoryBytes = 32 << 20});
+    // Each search compares the pattern at every place of the text: seconds in one call.
+    for (const std::string search : {"text.indexOf(pattern)", "text.lastIndexOf(pattern)",
+                                     "text.split(pattern)", "text.replace(pattern, 'x')"}) {
+        log.clear();
+        const std::string address = Page("search.htm", R"P(<html><head><script>
+var text = new Array(1 << 20).join("a"), pattern = new Array(4000).join("a") + "b";
+while (true) { try { )P" + search + R"P(; } catch (e) {} }
+</script><script>document.title = "next";</script></head></html>)P");
+        Load(address);
+        EXPECT_EQ(Shown()->GetHtmlDocument()->GetTitle(), "next") << search;
+        EXPECT_EQ(log,
+                  (std::vector<std::string>{"Script error in " + address +
+                                            ": the script was stopped: it ran longer than 200 ms"}))
+            << search;
+    }
+}
+
 TEST_F(PageLimitsTest, ScriptThatFillsItsDocumentIsStopped) {
     SetPageScriptLimits({.timeMs = 5000, .memoryBytes = 1 << 20});
     // Content replaced again and again costs nothing that stays; elements made and kept do.
