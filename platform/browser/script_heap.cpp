@@ -13,8 +13,8 @@ namespace {
 // Each block carries its size in front of it, so that the budget knows what a free gives back.
 constexpr size_t kHeader = alignof(std::max_align_t);
 
-// A string search checks the time after comparing this many bytes (a few milliseconds).
-constexpr size_t kSearchCheckBytes = size_t{16} << 20;
+// Built-in functions check the time after this much work (a few milliseconds).
+constexpr size_t kWorkBetweenChecks = size_t{16} << 20;
 
 size_t BlockSize(void* block) {
     size_t size = 0;
@@ -72,12 +72,12 @@ bool ScriptHeapC::IsOutOfTime() {
     return outOfTime_ || refusing_;
 }
 
-bool ScriptHeapC::NoteSearched(size_t bytes) {
-    searched_ += bytes;
-    if (searched_ < kSearchCheckBytes) {
+bool ScriptHeapC::NoteWork(size_t work) {
+    work_ += work;
+    if (work_ < kWorkBetweenChecks) {
         return outOfTime_ || refusing_;
     }
-    searched_ = 0;
+    work_ = 0;
     return IsOutOfTime();
 }
 
@@ -153,7 +153,6 @@ extern "C" int fm_duk_exec_timeout_check(void* udata) {
     return udata != nullptr && static_cast<platform::ScriptHeapC*>(udata)->IsOutOfTime() ? 1 : 0;
 }
 
-extern "C" int fm_duk_search_timed_out(void* udata, size_t bytes) {
-    return udata != nullptr && static_cast<platform::ScriptHeapC*>(udata)->NoteSearched(bytes) ? 1
-                                                                                               : 0;
+extern "C" int fm_duk_work_timed_out(void* udata, size_t work) {
+    return udata != nullptr && static_cast<platform::ScriptHeapC*>(udata)->NoteWork(work) ? 1 : 0;
 }

@@ -52,9 +52,9 @@ public:
     // Whether the current run has used up its time or its memory (once true, it stays true to
     // the run's end, so that script cannot catch the stop and go on).
     bool IsOutOfTime();
-    // Counts bytes that a string search of the current run compared; whether the run is out of
-    // time, checked again every few megabytes.
-    bool NoteSearched(size_t bytes);
+    // Counts work that a built-in function of the current run did (see fm_duk_work_timed_out);
+    // whether the run is out of time, checked again every few milliseconds of work.
+    bool NoteWork(size_t work);
     // Ends the refusal of allocations after the run has used up its memory, so that its error
     // can be reported once the run's objects have been let go.
     void EndRefusal() { refusing_ = false; }
@@ -80,7 +80,7 @@ private:
     bool refusing_ = false;
     int depth_ = 0;
     bool outOfTime_ = false;
-    size_t searched_ = 0;
+    size_t work_ = 0;
     // The outermost run is the page's own, and the page's script time left was shorter than a
     // run's time.
     bool pageRun_ = false;

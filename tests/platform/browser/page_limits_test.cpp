@@ -209,22 +209,34 @@ while (true) { try { items.join(","); } catch (e) {} }
                                         ": the script was stopped: it ran longer than 200 ms"}));
 }
 
-TEST_F(PageLimitsTest, ALoopAroundALongStringSearchIsStoppedInTime) {
+TEST_F(PageLimitsTest, ALoopAroundALongSearchOrSortIsStoppedInTime) {
     SetPageScriptLimits({.timeMs = 200, .memoryBytes = 32 << 20});
-    // Each search compares the pattern at every place of the text: seconds in one call.
-    for (const std::string search : {"text.indexOf(pattern)", "text.lastIndexOf(pattern)",
-                                     "text.split(pattern)", "text.replace(pattern, 'x')"}) {
+    // Each call runs long inside the engine: a search compares the pattern at every place of the
+    // text, a sort compares strings without making any.
+    const std::string text =
+        "var text = new Array(1 << 20).join('a'), pattern = new Array(4000).join('a') + 'b';";
+    const std::string items =
+        "var items = []; for (var i = 0; i < 100000; i++) { items.push('k' + (i * 7919 % 100003)); "
+        "}";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {text, "text.indexOf(pattern)"},
+        {text, "text.lastIndexOf(pattern)"},
+        {text, "text.split(pattern)"},
+        {text, "text.replace(pattern, 'x')"},
+        {items, "items.sort(); items.reverse()"},
+    };
+    for (const auto& [setUp, call] : cases) {
         log.clear();
-        const std::string address = Page("search.htm", R"P(<html><head><script>
-var text = new Array(1 << 20).join("a"), pattern = new Array(4000).join("a") + "b";
-while (true) { try { )P" + search + R"P(; } catch (e) {} }
-</script><script>document.title = "next";</script></head></html>)P");
+        const std::string address =
+            Page("slow.htm", "<html><head><script>" + setUp + "while (true) { try { " + call +
+                                 "; } catch (e) {} }</script><script>document.title = 'next';"
+                                 "</script></head></html>");
         Load(address);
-        EXPECT_EQ(Shown()->GetHtmlDocument()->GetTitle(), "next") << search;
+        EXPECT_EQ(Shown()->GetHtmlDocument()->GetTitle(), "next") << call;
         EXPECT_EQ(log,
                   (std::vector<std::string>{"Script error in " + address +
                                             ": the script was stopped: it ran longer than 200 ms"}))
-            << search;
+            << call;
     }
 }
 
