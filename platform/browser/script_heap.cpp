@@ -2,6 +2,7 @@
 
 #include <duktape.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -60,8 +61,11 @@ ScriptHeapC::RunScopeC::RunScopeC(ScriptHeapC& heap, RunKind kind) : heap_(heap)
 }
 
 ScriptHeapC::RunScopeC::~RunScopeC() {
-    if (--heap_.depth_ == 0 && heap_.pageRun_) {
-        heap_.budget_->SpendPageTime(std::chrono::steady_clock::now() - heap_.start_);
+    // A run stopped at its deadline spends the time it had, not the time the thread took to
+    // notice; a run stopped by the memory budget spends none, as it ended by its own failure.
+    if (--heap_.depth_ == 0 && heap_.pageRun_ && !heap_.memoryLimitHit_) {
+        heap_.budget_->SpendPageTime(std::min(std::chrono::steady_clock::now(), heap_.deadline_) -
+                                     heap_.start_);
     }
 }
 

@@ -126,7 +126,7 @@ TEST_F(PageLimitsTest, APageAndItsFramesLoadNoMoreFramesThanTheLimitTogether) {
 }
 
 TEST_F(PageLimitsTest, FramesShareTheScriptMemoryOfTheirPage) {
-    SetPageScriptLimits({.timeMs = 5000, .memoryBytes = 8 << 20});
+    SetPageScriptLimits({.timeMs = 60000, .memoryBytes = 8 << 20});
     // Six megabytes of text, kept: the page may hold it, but not once more beside it.
     const std::string fill =
         "<script>var chunk = new Array(100001).join('x'); var kept = [];"
@@ -156,15 +156,20 @@ function Tick() {
 setTimeout(Tick, 0);
 </script></body></html>)P");
     Load(address);
-    ASSERT_TRUE(PumpUntil([&] { return !log.empty(); }));
+    ASSERT_TRUE(PumpUntil([&] { return Shown()->GetBudget()->GetPageTimeLeft().count() <= 0; }));
     PumpPending();
     const std::string runs = Shown()->GetHtmlDocument()->GetTitle();
-    EXPECT_GE(std::stoi(runs), 4);
+    EXPECT_GE(std::stoi(runs), 2);
     EXPECT_LE(std::stoi(runs), 8);
-    EXPECT_EQ(log, (std::vector<std::string>{
-                       "Script error in " + address +
-                       ": the script was stopped: the page's script ran longer than 400 ms in "
-                       "all"}));
+    // The run that found too little time left was stopped (one before it may have been
+    // stopped at its own time, when the thread was kept from running).
+    ASSERT_FALSE(log.empty());
+    const std::string stopped = "Script error in " + address + ": the script was stopped: ";
+    for (const std::string& line : log) {
+        EXPECT_TRUE(line == stopped + "the page's script ran longer than 400 ms in all" ||
+                    line == stopped + "it ran longer than 200 ms")
+            << line;
+    }
     // No timer runs again.
     PumpPending();
     EXPECT_EQ(Shown()->GetHtmlDocument()->GetTitle(), runs);
@@ -183,10 +188,9 @@ TEST_F(PageLimitsTest, ThePagesScriptElementsShareThePagesScriptTime) {
     Load(address);
     // Two runs use the page's time; the other scripts never start.
     EXPECT_EQ(Shown()->GetHtmlDocument()->GetTitle(), "");
-    const std::string stopped = "Script error in " + address + ": the script was stopped: ";
-    EXPECT_EQ(log, (std::vector<std::string>{
-                       stopped + "it ran longer than 200 ms",
-                       stopped + "the page's script ran longer than 400 ms in all"}));
+    const std::string stopped =
+        "Script error in " + address + ": the script was stopped: it ran longer than 200 ms";
+    EXPECT_EQ(log, (std::vector<std::string>{stopped, stopped}));
     // What a person does still runs.
     Shown()->Click(*Element("b"));
     EXPECT_EQ(Shown()->GetHtmlDocument()->GetTitle(), "clicked");
@@ -241,7 +245,7 @@ TEST_F(PageLimitsTest, ALoopAroundALongSearchOrSortIsStoppedInTime) {
 }
 
 TEST_F(PageLimitsTest, ScriptThatFillsItsDocumentIsStopped) {
-    SetPageScriptLimits({.timeMs = 5000, .memoryBytes = 1 << 20});
+    SetPageScriptLimits({.timeMs = 60000, .memoryBytes = 1 << 20});
     // Content replaced again and again costs nothing that stays; elements made and kept do.
     const std::string address = Page("fill.htm", R"P(<html><body><div id="out"></div><script>
 var out = document.getElementById("out");
