@@ -1,10 +1,9 @@
 #include "controller/option_file_writer.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
+#include <memory>
 
 #include "engine/util/output_file.h"
 #include "platform/xml/latin1_xml_text.h"
@@ -13,19 +12,16 @@ bool WriteOptionFile(const std::string& path, const std::string& text) {
     if (text.empty()) {
         return false;
     }
-    std::string temporary = path + ".XXXXXX";
-    const int fd = mkstemp(temporary.data());
-    if (fd < 0) {
+    // The file is made with the permissions of a newly created file (0666 less the umask); the
+    // process's umask is never changed, as other threads create files meanwhile.
+    std::string temporary;
+    const std::unique_ptr<OutputFileC> file = CreateFileBeside(path, false, &temporary);
+    if (file == nullptr) {
         return false;
     }
-    // The file gets the permissions of a newly created file (0666 less the umask).
-    const mode_t mask = umask(0);
-    umask(mask);
-    bool written = fchmod(fd, 0666 & ~mask) == 0;
-    OutputFileC file(fd, false);
     const std::string bytes = platform::EncodeLatin1XmlText(text);
-    written = written && file.Write(bytes.data(), bytes.size()) && fsync(fd) == 0;
-    written = file.Close() && written;
+    bool written = file->Write(bytes.data(), bytes.size()) && file->Sync();
+    written = file->Close() && written;
     if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
         unlink(temporary.c_str());
         return false;

@@ -6,6 +6,14 @@
 #include <cerrno>
 
 #include "platform/base/fd_io.h"
+#include "platform/base/thread_info.h"
+
+namespace {
+
+// Tries this many serial numbers for a file beside another before giving up.
+constexpr int kBesideAttempts = 100;
+
+}  // namespace
 
 OutputFileC::OutputFileC(int fd, bool binary) : fd_(fd), binary_(binary) {}
 
@@ -47,6 +55,10 @@ bool OutputFileC::Write(const void* data, size_t size) {
     return WriteAll(converted, used);
 }
 
+bool OutputFileC::Sync() {
+    return fd_ >= 0 && ::fsync(fd_) == 0;
+}
+
 bool OutputFileC::Close() {
     if (fd_ < 0) {
         return false;
@@ -58,4 +70,20 @@ bool OutputFileC::Close() {
 
 bool OutputFileC::WriteAll(const char* data, size_t size) {
     return platform::WriteAll(fd_, data, size);
+}
+
+std::unique_ptr<OutputFileC> CreateFileBeside(const std::string& path, bool binary,
+                                              std::string* name) {
+    const std::string stem = path + "." + std::to_string(platform::GetCurrentThreadId()) + ".";
+    for (int serial = 0; serial < kBesideAttempts; ++serial) {
+        *name = stem + std::to_string(serial) + ".part";
+        const int fd = ::open(name->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            return std::make_unique<OutputFileC>(fd, binary);
+        }
+        if (errno != EEXIST) {
+            return nullptr;
+        }
+    }
+    return nullptr;
 }

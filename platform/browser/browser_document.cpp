@@ -148,8 +148,13 @@ ComPtrC<BrowserDocumentC> BrowserDocumentC::CreateXml(const std::string& address
 
 BrowserDocumentC::BrowserDocumentC(std::unique_ptr<HtmlDocumentC> html, XmlDocumentC xml,
                                    const std::string& userAgent)
-    : html_(std::move(html)), xml_(std::move(xml)), window_(MakeComObject<PageWindowC>(userAgent)) {
+    : html_(std::move(html)),
+      xml_(std::move(xml)),
+      window_(MakeComObject<PageWindowC>(userAgent)),
+      budget_(std::make_shared<PageBudgetC>(GetPageScriptLimits())) {
     window_->document_ = this;
+    // What script adds to the document counts as much as what it keeps in its heap.
+    html_->SetGrowthLimit(budget_->GetLimits().memoryBytes);
 }
 
 BrowserDocumentC::~BrowserDocumentC() {

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/browser/page_budget.h"
 #include "platform/com/com_object.h"
 #include "platform/html/html_document.h"
 #include "platform/xml/xml_document.h"
@@ -81,6 +82,10 @@ public:
     void NavigateFromPage(const std::string& reference, const std::string& targetFrame);
     // The browser while it shows the page; null otherwise.
     PageHostI* GetHost() const { return host_; }
+    // What the page and its frames may still take (never null): the page's own, made with the
+    // script limits of the time, until its browser shares the budget of the page that holds
+    // it as a frame.
+    const std::shared_ptr<PageBudgetC>& GetBudget() const { return budget_; }
 
 private:
     friend class WebBrowserC;
@@ -93,6 +98,8 @@ private:
 
     // For the browser that shows the document.
     void AddFrameBrowser(ComPtrC<WebBrowserC> frame);
+    // Before the page's script first runs.
+    void ShareBudget(std::shared_ptr<PageBudgetC> budget) { budget_ = std::move(budget); }
     const std::vector<ComPtrC<WebBrowserC>>& GetFrames() const { return frames_; }
     // The browser shows the document from now on: its script runs.
     void Attach(PageHostI* host);
@@ -115,6 +122,7 @@ private:
     const std::unique_ptr<HtmlDocumentC> html_;
     const XmlDocumentC xml_;
     ComPtrC<PageWindowC> window_;
+    std::shared_ptr<PageBudgetC> budget_;
     std::vector<ComPtrC<WebBrowserC>> frames_;
     PageHostI* host_ = nullptr;
     std::unique_ptr<PageScriptI> script_;

@@ -1,5 +1,6 @@
 #include "platform/browser/http_page_loader.h"
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -7,9 +8,11 @@
 
 #include "platform/base/event.h"
 #include "platform/base/messages.h"
+#include "platform/base/thread_info.h"
 #include "platform/base/wait.h"
 #include "platform/browser/page_load_failure.h"
 #include "platform/browser/page_loader.h"
+#include "platform/browser/page_script_log.h"
 #include "platform/browser/user_agent.h"
 #include "platform/inet/http_client.h"
 #include "platform/inet/http_errors.h"
@@ -30,11 +33,14 @@ enum class WaitMode {
 // that waits for them.
 class HttpPageFetchC {
 public:
-    HttpPageFetchC(WaitMode mode, uint32_t timeoutMs) : mode_(mode), timeoutMs_(timeoutMs) {}
+    HttpPageFetchC(WaitMode mode, uint32_t timeoutMs, const HttpPageBoundsC& bounds)
+        : mode_(mode), timeoutMs_(timeoutMs), bounds_(bounds), startTick_(GetTickCount()) {}
 
     // Fetches the address; false when no whole response arrives. `status` receives the final
     // response's status code.
     bool Run(const std::string& address, PageContentC* content, uint64_t* status);
+    // Why the fetch was stopped when it passed one of its bounds; empty otherwise.
+    const std::string& GetStop() const { return stop_; }
 
 private:
     void OnStatus(uint32_t status, const HttpAsyncResultC& result);
@@ -43,9 +49,14 @@ private:
     uint32_t Await(uint32_t answer);
     uint32_t AwaitCompletion(uint32_t answer);
     bool ReadBody(HttpClientRequestC& request, std::string* body);
+    // The time left of the load time; 0 (with the stop noted) once it has run out.
+    uint32_t GetTimeLeft();
 
     const WaitMode mode_;
     const uint32_t timeoutMs_;
+    const HttpPageBoundsC bounds_;
+    const uint32_t startTick_;
+    std::string stop_;
     const std::unique_ptr<EventC> completed_ = EventC::Create(EventC::ResetMode::kAuto, false);
     std::mutex mutex_;
     uint32_t error_ = kHttpOk;
@@ -152,11 +163,18 @@ uint32_t HttpPageFetchC::AwaitCompletion(uint32_t answer) {
         return answer;
     }
     // The client ends every pending operation, at the latest when the server has been silent
-    // for the receive time-out.
+    // for the receive time-out; the fetch gives up on it when its load time runs out.
     for (;;) {
+        const uint32_t timeLeft = GetTimeLeft();
+        if (timeLeft == 0) {
+            return kHttpTimeout;
+        }
         const int woken = mode_ == WaitMode::kPumpMessages
-                              ? MsgWaitForObjects({completed_.get()}, kInfinite)
-                              : WaitForObjects({completed_.get()}, kInfinite);
+                              ? MsgWaitForObjects({completed_.get()}, timeLeft)
+                              : WaitForObjects({completed_.get()}, timeLeft);
+        if (woken == kWaitTimeout) {
+            continue;
+        }
         if (woken == 0) {
             std::lock_guard lock(mutex_);
             return error_;
@@ -180,32 +198,68 @@ bool HttpPageFetchC::ReadBody(HttpClientRequestC& request, std::string* body) {
             return true;
         }
         if (answer == kHttpOk) {
+            if (read > bounds_.maxBodyBytes - std::min(body->size(), bounds_.maxBodyBytes)) {
+                stop_ = "the page was stopped: its body is larger than " +
+                        std::to_string(bounds_.maxBodyBytes) + " bytes";
+                body->clear();
+                return false;
+            }
             body->append(buffer, read);
+            if (GetTimeLeft() == 0) {
+                body->clear();
+                return false;
+            }
         } else if (Await(answer) != kHttpOk) {
             return false;
         }
     }
 }
 
+uint32_t HttpPageFetchC::GetTimeLeft() {
+    const uint32_t elapsed = GetTickCount() - startTick_;
+    if (elapsed < bounds_.maxLoadMs) {
+        return bounds_.maxLoadMs - elapsed;
+    }
+    if (stop_.empty()) {
+        stop_ = "the page was stopped: it took longer than " + std::to_string(bounds_.maxLoadMs) +
+                " ms to load";
+    }
+    return 0;
+}
+
+// Fetches the address; a fetch stopped at one of its bounds is reported to the page log.
+bool FetchPage(WaitMode mode, uint32_t timeoutMs, const HttpPageBoundsC& bounds,
+               const std::string& address, PageContentC* content, uint64_t* status) {
+    HttpPageFetchC fetch(mode, timeoutMs, bounds);
+    if (fetch.Run(address, content, status)) {
+        return true;
+    }
+    if (!fetch.GetStop().empty()) {
+        LogPageError(address, fetch.GetStop());
+    }
+    return false;
+}
+
 }  // namespace
 
-void InstallHttpPageLoader(uint32_t timeoutMs) {
+void InstallHttpPageLoader(uint32_t timeoutMs, const HttpPageBoundsC& bounds) {
     for (const char* scheme : {"http", "https"}) {
-        SetPageLoader(scheme, [timeoutMs](const std::string& address, PageContentC* content) {
+        SetPageLoader(scheme, [timeoutMs, bounds](const std::string& address,
+                                                  PageContentC* content) {
             uint64_t status = 0;
-            return HttpPageFetchC(WaitMode::kPumpMessages, timeoutMs)
-                .Run(address, content, &status);
+            return FetchPage(WaitMode::kPumpMessages, timeoutMs, bounds, address, content, &status);
         });
-        SetXmlAddressLoader(scheme, [timeoutMs](const std::string& address, std::string* bytes) {
-            PageContentC content;
-            uint64_t status = 0;
-            if (!HttpPageFetchC(WaitMode::kBlock, timeoutMs).Run(address, &content, &status) ||
-                status < 200 || status > 299) {
-                return false;
-            }
-            *bytes = std::move(content.bytes);
-            return true;
-        });
+        SetXmlAddressLoader(
+            scheme, [timeoutMs, bounds](const std::string& address, std::string* bytes) {
+                PageContentC content;
+                uint64_t status = 0;
+                if (!FetchPage(WaitMode::kBlock, timeoutMs, bounds, address, &content, &status) ||
+                    status < 200 || status > 299) {
+                    return false;
+                }
+                *bytes = std::move(content.bytes);
+                return true;
+            });
     }
 }
 

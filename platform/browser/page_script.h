@@ -3,11 +3,14 @@
 // has script to run; it belongs to the document's thread.
 //
 // Limits that protect the browser: each run (a script element, an event handler, a timer) has
-// a time budget, shared by the calls it makes into other handlers, and each page a memory
-// budget; a script that exceeds either is stopped and reported as a script error, and the page
-// goes on working. Every script error goes to the page script log (page_script_log.h) and ends
-// only the run it happened in. Script reaches nothing outside its page but through the object
-// model: no files, no network, only navigations of its browser.
+// a time budget, shared by the calls it makes into other handlers; the page's own runs (its
+// script elements, load handler and timers, with those of its frames) have twice that time for
+// all of them together, after which none starts and its timers stop; what a person or the system
+// fires runs in any case. A page and its frames share one memory budget (page_budget.h). A script
+// that exceeds either is stopped and reported as a script error, and the page goes on working.
+// Every script error goes to the page script log (page_script_log.h) and ends only the run it
+// happened in. Script reaches nothing outside its page but through the object model: no files, no
+// network, only navigations of its browser.
 #pragma once
 
 #include <cstddef>

@@ -42,4 +42,8 @@ void LogPageRefusal(const std::string& address, const std::string& message) {
     WriteLine("Refused for " + address + ": " + message);
 }
 
+void LogPageError(const std::string& address, const std::string& message) {
+    WriteLine("Page error in " + address + ": " + message);
+}
+
 }  // namespace platform

@@ -1,5 +1,6 @@
-// Where the browser reports the errors of page script and what it refuses a page: one process-wide
-// log, standard error unless a program or test sets its own.
+// Where the browser reports the errors of page script, what it refuses a page and the pages it
+// stopped for taking more than their limits: one process-wide log, standard error unless a program
+// or test sets its own.
 #pragma once
 
 #include <functional>
@@ -19,5 +20,8 @@ void LogPageScriptError(const std::string& address, const std::string& message);
 // Writes "Refused for <address>: <message>" to the log: something the page asked for that the
 // browser does not do.
 void LogPageRefusal(const std::string& address, const std::string& message);
+
+// Writes "Page error in <address>: <message>" to the log.
+void LogPageError(const std::string& address, const std::string& message);
 
 }  // namespace platform

@@ -214,8 +214,15 @@ duk_ret_t GetText(duk_context* context) {
     return 1;
 }
 
+// Stops the script that edits a document that is full.
+duk_ret_t ThrowDocumentFull(duk_context* context, const HtmlDocumentC& document) {
+    return duk_error(context, DUK_ERR_RANGE_ERROR,
+                     "the page's script added more than %lu bytes to its document",
+                     static_cast<unsigned long>(document.GetGrowthLimit()));
+}
+
 // Lines of the text become lines of the element's content.
-void SetInnerText(HtmlElementC& element, const std::string& text) {
+void SetInnerText(duk_context* context, HtmlElementC& element, const std::string& text) {
     std::string html;
     size_t start = 0;
     while (true) {
@@ -231,7 +238,9 @@ void SetInnerText(HtmlElementC& element, const std::string& text) {
         html += "<br>";
         start = end + 1;
     }
-    element.SetInnerHtml(html);
+    if (!element.SetInnerHtml(html) && element.GetDocument().IsFull()) {
+        ThrowDocumentFull(context, element.GetDocument());
+    }
 }
 
 duk_ret_t SetText(duk_context* context) {
@@ -239,7 +248,7 @@ duk_ret_t SetText(duk_context* context) {
     if (auto* option = As<HtmlOptionElementC>(element)) {
         option->SetText(ArgumentText(context, 0));
     } else {
-        SetInnerText(*element.element, ArgumentText(context, 0));
+        SetInnerText(context, *element.element, ArgumentText(context, 0));
     }
     return 0;
 }
@@ -250,7 +259,7 @@ duk_ret_t GetInnerText(duk_context* context) {
 }
 
 duk_ret_t SetInnerTextProperty(duk_context* context) {
-    SetInnerText(*ThisElement(context).element, ArgumentText(context, 0));
+    SetInnerText(context, *ThisElement(context).element, ArgumentText(context, 0));
     return 0;
 }
 
@@ -260,7 +269,11 @@ duk_ret_t GetInnerHtml(duk_context* context) {
 }
 
 duk_ret_t SetInnerHtml(duk_context* context) {
-    if (!ThisElement(context).element->SetInnerHtml(ArgumentText(context, 0))) {
+    HtmlElementC& element = *ThisElement(context).element;
+    if (!element.SetInnerHtml(ArgumentText(context, 0))) {
+        if (element.GetDocument().IsFull()) {
+            return ThrowDocumentFull(context, element.GetDocument());
+        }
         return duk_error(context, DUK_ERR_ERROR, "the element cannot hold content");
     }
     return 0;
@@ -502,8 +515,11 @@ duk_ret_t GetElementsByTagName(duk_context* context) {
 
 duk_ret_t CreateElement(duk_context* context) {
     BrowserDocumentC& document = ThisDocument(context);
-    Binding(context).PushElement(
-        document, document.GetHtmlDocument()->CreateElement(ArgumentText(context, 0)));
+    HtmlDocumentC& html = *document.GetHtmlDocument();
+    if (html.IsFull()) {
+        return ThrowDocumentFull(context, html);
+    }
+    Binding(context).PushElement(document, html.CreateElement(ArgumentText(context, 0)));
     return 1;
 }
 

@@ -2,6 +2,7 @@
 
 #include <duktape.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +14,9 @@ namespace {
 // Each block carries its size in front of it, so that the budget knows what a free gives back.
 constexpr size_t kHeader = alignof(std::max_align_t);
 
+// Built-in functions check the time after this much work (a few milliseconds).
+constexpr size_t kWorkBetweenChecks = size_t{16} << 20;
+
 size_t BlockSize(void* block) {
     size_t size = 0;
     std::memcpy(&size, static_cast<char*>(block) - kHeader, sizeof size);
@@ -21,8 +25,8 @@ size_t BlockSize(void* block) {
 
 }  // namespace
 
-std::unique_ptr<ScriptHeapC> ScriptHeapC::Create(const PageScriptLimitsC& limits) {
-    std::unique_ptr<ScriptHeapC> heap(new ScriptHeapC(limits));
+std::unique_ptr<ScriptHeapC> ScriptHeapC::Create(std::shared_ptr<PageBudgetC> budget) {
+    std::unique_ptr<ScriptHeapC> heap(new ScriptHeapC(std::move(budget)));
     heap->context_ = duk_create_heap(&Allocate, &Reallocate, &Free, heap.get(), &Fatal);
     if (heap->context_ == nullptr) {
         return nullptr;
@@ -30,7 +34,8 @@ std::unique_ptr<ScriptHeapC> ScriptHeapC::Create(const PageScriptLimitsC& limits
     return heap;
 }
 
-ScriptHeapC::ScriptHeapC(const PageScriptLimitsC& limits) : limits_(limits) {}
+ScriptHeapC::ScriptHeapC(std::shared_ptr<PageBudgetC> budget)
+    : budget_(std::move(budget)), limits_(budget_->GetLimits()) {}
 
 ScriptHeapC::~ScriptHeapC() {
     if (context_ != nullptr) {
@@ -38,18 +43,30 @@ ScriptHeapC::~ScriptHeapC() {
     }
 }
 
-ScriptHeapC::RunScopeC::RunScopeC(ScriptHeapC& heap) : heap_(heap) {
-    if (heap_.depth_++ == 0) {
-        heap_.outOfTime_ = false;
-        heap_.memoryLimitHit_ = false;
-        heap_.refusing_ = false;
-        heap_.deadline_ =
-            std::chrono::steady_clock::now() + std::chrono::milliseconds(heap_.limits_.timeMs);
+ScriptHeapC::RunScopeC::RunScopeC(ScriptHeapC& heap, RunKind kind) : heap_(heap) {
+    if (heap_.depth_++ > 0) {
+        return;
     }
+    heap_.outOfTime_ = false;
+    heap_.memoryLimitHit_ = false;
+    heap_.refusing_ = false;
+    heap_.start_ = std::chrono::steady_clock::now();
+    std::chrono::nanoseconds time = std::chrono::milliseconds(heap_.limits_.timeMs);
+    heap_.pageRun_ = kind == RunKind::kPage;
+    heap_.pageTimeShort_ = heap_.pageRun_ && heap_.budget_->GetPageTimeLeft() < time;
+    if (heap_.pageTimeShort_) {
+        time = heap_.budget_->GetPageTimeLeft();
+    }
+    heap_.deadline_ = heap_.start_ + time;
 }
 
 ScriptHeapC::RunScopeC::~RunScopeC() {
-    --heap_.depth_;
+    // A run stopped at its deadline spends the time it had, not the time the thread took to
+    // notice; a run stopped by the memory budget spends none, as it ended by its own failure.
+    if (--heap_.depth_ == 0 && heap_.pageRun_ && !heap_.memoryLimitHit_) {
+        heap_.budget_->SpendPageTime(std::min(std::chrono::steady_clock::now(), heap_.deadline_) -
+                                     heap_.start_);
+    }
 }
 
 bool ScriptHeapC::IsOutOfTime() {
@@ -59,10 +76,26 @@ bool ScriptHeapC::IsOutOfTime() {
     return outOfTime_ || refusing_;
 }
 
+bool ScriptHeapC::NoteWork(size_t work) {
+    work_ += work;
+    if (work_ < kWorkBetweenChecks) {
+        return outOfTime_ || refusing_;
+    }
+    work_ = 0;
+    return IsOutOfTime();
+}
+
 std::string ScriptHeapC::DescribeStop() const {
     if (memoryLimitHit_) {
         return "the script was stopped: it used more than " + std::to_string(limits_.memoryBytes) +
                " bytes of memory";
+    }
+    if (pageTimeShort_) {
+        return "the script was stopped: the page's script ran longer than " +
+               std::to_string(
+                   std::chrono::duration_cast<std::chrono::milliseconds>(budget_->GetPageTime())
+                       .count()) +
+               " ms in all";
     }
     return "the script was stopped: it ran longer than " + std::to_string(limits_.timeMs) + " ms";
 }
@@ -78,8 +111,12 @@ void* ScriptHeapC::Reallocate(void* heap, void* block, size_t size) {
         Free(heap, block);
         return nullptr;
     }
-    if (self->refusing_ || size > self->limits_.memoryBytes ||
-        self->used_ - old + size > self->limits_.memoryBytes) {
+    // A run that has used up its time gets no more memory: a built-in function that works long
+    // without giving the engine a chance to check the time fails at its next allocation.
+    if (self->depth_ > 0 && self->IsOutOfTime()) {
+        return nullptr;
+    }
+    if (size > old && !self->budget_->TakeMemory(size - old)) {
         self->memoryLimitHit_ = true;
         self->refusing_ = self->depth_ > 0;
         return nullptr;
@@ -87,10 +124,15 @@ void* ScriptHeapC::Reallocate(void* heap, void* block, size_t size) {
     char* base = block != nullptr ? static_cast<char*>(block) - kHeader : nullptr;
     auto* grown = static_cast<char*>(std::realloc(base, kHeader + size));
     if (grown == nullptr) {
+        if (size > old) {
+            self->budget_->ReturnMemory(size - old);
+        }
         return nullptr;
     }
     std::memcpy(grown, &size, sizeof size);
-    self->used_ = self->used_ - old + size;
+    if (size < old) {
+        self->budget_->ReturnMemory(old - size);
+    }
     return grown + kHeader;
 }
 
@@ -99,7 +141,7 @@ void ScriptHeapC::Free(void* heap, void* block) {
         return;
     }
     auto* self = static_cast<ScriptHeapC*>(heap);
-    self->used_ -= BlockSize(block);
+    self->budget_->ReturnMemory(BlockSize(block));
     std::free(static_cast<char*>(block) - kHeader);
 }
 
@@ -113,4 +155,8 @@ void ScriptHeapC::Fatal(void*, const char* message) {
 
 extern "C" int fm_duk_exec_timeout_check(void* udata) {
     return udata != nullptr && static_cast<platform::ScriptHeapC*>(udata)->IsOutOfTime() ? 1 : 0;
+}
+
+extern "C" int fm_duk_work_timed_out(void* udata, size_t work) {
+    return udata != nullptr && static_cast<platform::ScriptHeapC*>(udata)->NoteWork(work) ? 1 : 0;
 }

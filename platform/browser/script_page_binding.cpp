@@ -202,7 +202,7 @@ std::unique_ptr<PageScriptI> CreatePageScript(BrowserDocumentC& document) {
 }
 
 std::unique_ptr<ScriptPageBindingC> ScriptPageBindingC::Create(BrowserDocumentC& document) {
-    std::unique_ptr<ScriptHeapC> heap = ScriptHeapC::Create(GetPageScriptLimits());
+    std::unique_ptr<ScriptHeapC> heap = ScriptHeapC::Create(document.GetBudget());
     if (!heap) {
         LogPageScriptError(document.GetAddress(), "the script engine cannot be started");
         return nullptr;
@@ -240,8 +240,10 @@ ScriptPageBindingC& ScriptPageBindingC::From(duk_context* context) {
 }
 
 template <typename Body>
-bool ScriptPageBindingC::Protected(const std::string& source, Body body) {
-    if (closed_) {
+bool ScriptPageBindingC::Protected(const std::string& source, Body body,
+                                   ScriptHeapC::RunKind kind) {
+    if (closed_ ||
+        (kind == ScriptHeapC::RunKind::kPage && heap_->GetDepth() == 0 && IsPageTimeUsedUp())) {
         return false;
     }
     if (heap_->GetDepth() >= kMaxRunDepth) {
@@ -250,7 +252,7 @@ bool ScriptPageBindingC::Protected(const std::string& source, Body body) {
                            "deeply");
         return false;
     }
-    ScriptHeapC::RunScopeC scope(*heap_);
+    ScriptHeapC::RunScopeC scope(*heap_, kind);
     const duk_int_t result = duk_safe_call(
         context_,
         [](duk_context*, void* data) -> duk_ret_t {
@@ -355,14 +357,19 @@ void ScriptPageBindingC::PushWindow(PageWindowC* window) {
 
 // --- Runs ---
 
+bool ScriptPageBindingC::IsPageTimeUsedUp() const {
+    return document_.GetBudget()->GetPageTimeLeft().count() <= 0;
+}
+
 bool ScriptPageBindingC::Run(std::string_view code, const std::string& source) {
-    return Protected(source, [&] {
+    const auto run = [&] {
         duk_push_lstring(context_, code.data(), code.size());
         duk_push_lstring(context_, source.data(), source.size());
         duk_compile(context_, 0);
         duk_call(context_, 0);
         duk_pop(context_);
-    });
+    };
+    return Protected(source, run, ScriptHeapC::RunKind::kPage);
 }
 
 bool ScriptPageBindingC::CallHandler(HtmlElementC& element, std::string_view name, int eventIndex) {
@@ -441,7 +448,7 @@ bool ScriptPageBindingC::FireEvent(HtmlElementC& element, std::string_view name)
 }
 
 void ScriptPageBindingC::FireLoad() {
-    Protected(document_.GetAddress(), [&] {
+    const auto run = [&] {
         duk_push_global_object(context_);
         duk_get_prop_string(context_, -1, "onload");
         if (duk_is_function(context_, -1)) {
@@ -450,7 +457,8 @@ void ScriptPageBindingC::FireLoad() {
             duk_call_method(context_, 1);
         }
         duk_pop_2(context_);
-    });
+    };
+    Protected(document_.GetAddress(), run, ScriptHeapC::RunKind::kPage);
     HtmlElementC* body = document_.GetHtmlDocument()->GetBody();
     if (body != nullptr) {
         duk_push_global_object(context_);
@@ -466,7 +474,7 @@ void ScriptPageBindingC::FireLoad() {
 
 uintptr_t ScriptPageBindingC::StartTimeout(int index, uint32_t delayMs) {
     PageHostI* host = document_.GetHost();
-    if (host == nullptr || closed_) {
+    if (host == nullptr || closed_ || IsPageTimeUsedUp()) {
         return 0;
     }
     const uintptr_t id = host->StartPageTimer(delayMs);
@@ -499,7 +507,13 @@ void ScriptPageBindingC::OnTimer(uintptr_t id) {
     if (timers_.erase(id) == 0) {
         return;
     }
-    Protected(document_.GetAddress(), [&] {
+    if (IsPageTimeUsedUp()) {
+        // The page's script has used up its time (which was reported when it ran out): no
+        // timer runs again, or timers that re-arm themselves would hold the window for ever.
+        StopTimers();
+        return;
+    }
+    const auto run = [&] {
         const std::string key = std::to_string(id);
         duk_push_global_stash(context_);
         duk_get_prop_string(context_, -1, "timers");
@@ -514,7 +528,17 @@ void ScriptPageBindingC::OnTimer(uintptr_t id) {
             duk_call(context_, 0);
         }
         duk_pop_3(context_);
-    });
+    };
+    Protected(document_.GetAddress(), run, ScriptHeapC::RunKind::kPage);
+}
+
+void ScriptPageBindingC::StopTimers() {
+    if (PageHostI* host = document_.GetHost()) {
+        for (const uintptr_t id : timers_) {
+            host->StopPageTimer(id);
+        }
+    }
+    timers_.clear();
 }
 
 void ScriptPageBindingC::Close() {
@@ -523,12 +547,7 @@ void ScriptPageBindingC::Close() {
     }
     closed_ = true;
     document_.GetWindow()->SetPropertyAddedHandler({});
-    if (PageHostI* host = document_.GetHost()) {
-        for (const uintptr_t id : timers_) {
-            host->StopPageTimer(id);
-        }
-    }
-    timers_.clear();
+    StopTimers();
 }
 
 }  // namespace platform

@@ -66,11 +66,17 @@ public:
 private:
     ScriptPageBindingC(BrowserDocumentC& document, std::unique_ptr<ScriptHeapC> heap);
 
-    // Runs `body` as a protected call inside a run scope; false (and the error logged) when
-    // it throws. `body` leaves nothing on the stack.
+    // Runs `body` as a protected call inside a run scope of that kind; false (and the error
+    // logged) when it throws. A run of the page's own does not start once the page's script
+    // time is used up (which was reported when it ran out). `body` leaves nothing on the stack.
     template <typename Body>
-    bool Protected(const std::string& source, Body body);
+    bool Protected(const std::string& source, Body body,
+                   ScriptHeapC::RunKind kind = ScriptHeapC::RunKind::kEvent);
+    // Whether the page's own script has used up its time.
+    bool IsPageTimeUsedUp() const;
     void ReportError(const std::string& source);
+    // Stops every timer of the page.
+    void StopTimers();
 
     void SetUpGlobals();
     // Makes a script property of the window a global of the page.

@@ -517,6 +517,25 @@ WebBrowserC* WebBrowserC::GetTopLevel() {
     return browser;
 }
 
+int WebBrowserC::GetDepth() const {
+    int depth = 0;
+    for (const WebBrowserC* browser = parent_; browser != nullptr; browser = browser->parent_) {
+        ++depth;
+    }
+    return depth;
+}
+
+bool WebBrowserC::ShowsOrHolds(const std::string& address) const {
+    // Addresses that differ in their fragment alone name the same page.
+    const auto page = [](const std::string& text) { return text.substr(0, text.find('#')); };
+    for (const WebBrowserC* browser = this; browser != nullptr; browser = browser->parent_) {
+        if (browser->document_ && page(browser->document_->GetAddress()) == page(address)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 WebBrowserC* WebBrowserC::FindFrame(const std::string& name) {
     if (!document_) {
         return nullptr;
@@ -641,6 +660,13 @@ void WebBrowserC::BeginNavigation() {
 void WebBrowserC::LoadNavigation() {
     const uint64_t id = navigation_->id;
     std::string address = navigation_->address;
+    if (parent_ != nullptr && parent_->ShowsOrHolds(address)) {
+        // A page that frames itself, directly or through others, would load for ever.
+        LogPageError(address, "the frame was not loaded: a page that holds it has its address");
+        readyState_ = navigation_->stateIfCancelled;
+        EndNavigation();
+        return;
+    }
     std::string failure;
     ComPtrC<BrowserDocumentC> document = LoadDocument(&address, &failure);
     if (!IsCurrent(id)) {
@@ -657,6 +683,9 @@ void WebBrowserC::LoadNavigation() {
     navigation_->documentReplaced = true;
     navigation_->address = address;
     loadFailure_ = std::move(failure);
+    if (parent_ != nullptr && parent_->document_) {
+        document->ShareBudget(parent_->document_->GetBudget());
+    }
     ReplaceDocument(std::move(document));
     document_->Attach(this);
     readyState_ = READYSTATE_INTERACTIVE;
@@ -676,7 +705,24 @@ void WebBrowserC::LoadNavigation() {
 
 void WebBrowserC::LoadFrames(uint64_t id) {
     size_t pending = 0;
+    const int depth = GetDepth() + 1;
     for (HtmlElementC* element : document_->GetHtmlDocument()->GetFrames()) {
+        const std::string source = element->GetSrc().empty() ? "about:blank" : element->GetSrc();
+        std::string address;
+        std::string refusal;
+        if (MakePageAddress(source, &address) && ShowsOrHolds(address)) {
+            // A page that frames itself, directly or through others, would load for ever.
+            refusal = "a page that holds it has its address";
+        } else if (depth > kMaxFrameDepth) {
+            refusal = "frames nest more than " + std::to_string(kMaxFrameDepth) + " deep";
+        } else if (!document_->GetBudget()->TakeFrame()) {
+            refusal = "the page has loaded " + std::to_string(kMaxPageFrames) + " frames";
+        }
+        if (!refusal.empty()) {
+            LogPageError(document_->GetAddress(),
+                         "the frame " + source + " was not loaded: " + refusal);
+            continue;
+        }
         ComPtrC<WebBrowserC> frame = MakeComObject<WebBrowserC>(this);
         if (!frame->MakeWindows(viewWindow_)) {
             frame->Close();
@@ -684,9 +730,7 @@ void WebBrowserC::LoadFrames(uint64_t id) {
         }
         frame->frameName_ = element->GetName();
         document_->AddFrameBrowser(frame);
-        const std::string source = element->GetSrc();
-        if (Succeeded(frame->StartNavigation(source.empty() ? "about:blank" : source, 0, {}, id,
-                                             std::nullopt))) {
+        if (Succeeded(frame->StartNavigation(source, 0, {}, id, std::nullopt))) {
             ++pending;
         }
     }
@@ -769,6 +813,10 @@ ComPtrC<BrowserDocumentC> WebBrowserC::LoadDocument(std::string* address, std::s
     std::unique_ptr<HtmlDocumentC> html;
     if (loaded) {
         html = HtmlDocumentC::Parse(content.bytes, *address);
+        if (html && html->IsCut()) {
+            LogPageError(*address, "the page was cut short: it has more than " +
+                                       std::to_string(kMaxHtmlPageNodes) + " nodes");
+        }
     }
     if (!html) {
         html = HtmlDocumentC::Parse(kBlankPageHtml, *address);

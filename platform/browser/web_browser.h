@@ -18,6 +18,11 @@
 // frame's source: the page that holds the frame) is the requesting page (page_request.h); a
 // page from the web is refused local addresses, and its frames with such a source stay empty.
 //
+// Frames: a page and its frames load at most kMaxPageFrames frames in all, nested at most
+// kMaxFrameDepth deep, and a frame never shows the page of a browser that holds it; the pages of
+// the frames share the script budget of the top-level page (page_budget.h). Each frame refused
+// goes to the page log (page_script_log.h).
+//
 // Page script (page_script.h): once the new document is in place and NavigateComplete2 has
 // fired, the page's script elements run; once the page and its frames have loaded, its load
 // event fires (and a meta refresh starts its delay) just before DocumentComplete. What a page
@@ -163,6 +168,10 @@ private:
 
     WebBrowserC* GetTopLevel();
     WebBrowserC* FindFrame(const std::string& name);
+    // How many browsers hold this one as a frame, one inside the other (0 at the top).
+    int GetDepth() const;
+    // Whether this browser, or one that holds it as a frame, shows the page of `address`.
+    bool ShowsOrHolds(const std::string& address) const;
 
     // Navigate2 on behalf of the page at `requester` (empty: the user or the system's code).
     HRESULT NavigateFor(const std::string& requester, const std::string& address, uint32_t flags,

@@ -84,6 +84,28 @@ bool LacksItsHost(const std::string& address) {
     return !CrackUrl(address, UrlEscapes::kKeep, UrlPartLimitsC(), &parts) || parts.host.empty();
 }
 
+// About what a node and everything below it take in memory: the nodes, their attributes and
+// their text.
+size_t CountBytes(const xmlNode* node) {
+    size_t bytes = 0;
+    for (const xmlNode* at = node; at; at = NextInOrder(const_cast<xmlNode*>(at), node)) {
+        bytes += sizeof(xmlNode);
+        if (at->content) {
+            bytes += xmlStrlen(at->content);
+        }
+        if (IsElementNode(at)) {
+            for (const xmlAttr* attribute = at->properties; attribute;
+                 attribute = attribute->next) {
+                bytes += sizeof(xmlAttr) + sizeof(xmlNode);
+                if (attribute->children && attribute->children->content) {
+                    bytes += xmlStrlen(attribute->children->content);
+                }
+            }
+        }
+    }
+    return bytes;
+}
+
 // A browser's page always has a root element and a body (or a frameset); a page of only
 // white space or comments gets them here.
 void EnsureBody(xmlDoc* doc) {
@@ -99,7 +121,8 @@ void EnsureBody(xmlDoc* doc) {
 
 }  // namespace
 
-std::unique_ptr<HtmlDocumentC> HtmlDocumentC::Parse(std::string_view bytes, std::string address) {
+std::unique_ptr<HtmlDocumentC> HtmlDocumentC::Parse(std::string_view bytes, std::string address,
+                                                    size_t maxNodes) {
     static std::once_flag initialized;
     std::call_once(initialized, [] { xmlInitParser(); });
     std::string charset = DecideHtmlCharset(bytes);
@@ -107,19 +130,23 @@ std::unique_ptr<HtmlDocumentC> HtmlDocumentC::Parse(std::string_view bytes, std:
     // decode. libxml2 makes no document of no input; an empty page is an empty body.
     const std::string text = DecodeHtmlBytes(bytes, charset);
     std::string_view input = text.empty() ? std::string_view("<body></body>") : text;
-    xmlDoc* doc = ReadHtml(input, address.empty() ? nullptr : address.c_str(), "UTF-8");
+    bool cut = false;
+    xmlDoc* doc =
+        ReadHtml(input, address.empty() ? nullptr : address.c_str(), "UTF-8", maxNodes, &cut);
     if (!doc) {
         return nullptr;
     }
     EnsureBody(doc);
     return std::unique_ptr<HtmlDocumentC>(
-        new HtmlDocumentC(doc, std::move(address), std::move(charset)));
+        new HtmlDocumentC(doc, std::move(address), std::move(charset), cut));
 }
 
-HtmlDocumentC::HtmlDocumentC(_xmlDoc* doc, std::string address, std::string charset)
+HtmlDocumentC::HtmlDocumentC(_xmlDoc* doc, std::string address, std::string charset, bool cut)
     : doc_(doc),
       address_(std::move(address)),
       charset_(std::move(charset)),
+      cut_(cut),
+      growthLimit_(kDefaultHtmlGrowthLimit),
       selection_(std::make_unique<HtmlSelectionC>(*this)) {}
 
 HtmlDocumentC::~HtmlDocumentC() {
@@ -286,15 +313,17 @@ HtmlElementC* HtmlDocumentC::FindElement(std::string_view name, size_t index) {
 
 HtmlElementC* HtmlDocumentC::CreateElement(std::string_view tag) {
     std::string name = ToLowerAscii(tag);
-    if (name.empty() || name.find_first_of(" \t\r\n<>/=\"'") != std::string::npos) {
+    if (name.empty() || name.find_first_of(" \t\r\n<>/=\"'") != std::string::npos || IsFull()) {
         return nullptr;
     }
     xmlNode* node = xmlNewDocNode(doc_, nullptr, BAD_CAST name.c_str(), nullptr);
     if (!node) {
         return nullptr;
     }
+    NoteAdded({node});
+    HtmlElementC* element = Wrap(node);
     KeepRemoved({node});
-    return Wrap(node);
+    return element;
 }
 
 std::unique_ptr<HtmlTextRangeC> HtmlDocumentC::CreateBodyRange() {
@@ -345,7 +374,8 @@ std::optional<size_t> HtmlDocumentC::ReplaceBetween(HtmlPointC start, HtmlPointC
     }
     std::vector<xmlNode*> removed;
     HtmlPointC at = DeleteBetween(start, end, &removed);
-    HtmlPointC after = InsertAt(at, ParseHtmlFragment(doc_, html));
+    const std::vector<xmlNode*> added = ParseForEdit(html);
+    HtmlPointC after = InsertAt(at, added);
     KeepRemoved(removed);
     NoteTreeChanged();
     const HtmlTextMapC* map = GetBodyMap();
@@ -358,7 +388,7 @@ std::optional<size_t> HtmlDocumentC::ReplaceBetween(HtmlPointC start, HtmlPointC
 
 bool HtmlDocumentC::ReplaceBodyText(std::vector<HtmlTextReplacementC> replacements) {
     const HtmlTextMapC* map = GetBodyMap();
-    if (!map) {
+    if (!map || IsFull()) {
         return false;
     }
     std::stable_sort(replacements.begin(), replacements.end(),
@@ -391,7 +421,7 @@ bool HtmlDocumentC::ReplaceBodyText(std::vector<HtmlTextReplacementC> replacemen
         };
         if (!inText(i)) {
             const HtmlPointC at = DeleteBetween(points[i].first, points[i].second, &removed);
-            gaps[i] = InsertBefore(at, ParseHtmlFragment(doc_, kept[i].html));
+            gaps[i] = InsertBefore(at, ParseForEdit(kept[i].html));
             continue;
         }
         size_t first = i;
@@ -400,8 +430,8 @@ bool HtmlDocumentC::ReplaceBodyText(std::vector<HtmlTextReplacementC> replacemen
         }
         std::vector<HtmlTextCutC> cuts;
         for (size_t j = first; j <= i; ++j) {
-            cuts.push_back({points[j].first.offset, points[j].second.offset,
-                            ParseHtmlFragment(doc_, kept[j].html)});
+            cuts.push_back(
+                {points[j].first.offset, points[j].second.offset, ParseForEdit(kept[j].html)});
         }
         const std::vector<HtmlGapC> placed = ReplaceInText(text, cuts);
         std::copy(placed.begin(), placed.end(), gaps.begin() + static_cast<ptrdiff_t>(first));
@@ -458,7 +488,35 @@ void HtmlDocumentC::NoteTreeChanged() {
 }
 
 void HtmlDocumentC::KeepRemoved(const std::vector<_xmlNode*>& nodes) {
-    removed_.insert(removed_.end(), nodes.begin(), nodes.end());
+    // The text map may point into what is freed here.
+    bodyMap_.reset();
+    for (xmlNode* node : nodes) {
+        bool holdsElement = false;
+        for (xmlNode* at = node; at && !holdsElement; at = NextInOrder(at, node)) {
+            holdsElement = elements_.count(at) != 0;
+        }
+        if (holdsElement) {
+            removed_.push_back(node);
+            continue;
+        }
+        // Content that the page brought with it was never counted as grown.
+        grownBytes_ -= std::min(grownBytes_, CountBytes(node));
+        xmlFreeNode(node);
+    }
+}
+
+std::vector<xmlNode*> HtmlDocumentC::ParseForEdit(std::string_view html) {
+    // Every node counts at least its own size against the limit.
+    const size_t room = (growthLimit_ - std::min(grownBytes_, growthLimit_)) / sizeof(xmlNode);
+    std::vector<xmlNode*> nodes = ParseHtmlFragment(doc_, html, std::max<size_t>(room, 1));
+    NoteAdded(nodes);
+    return nodes;
+}
+
+void HtmlDocumentC::NoteAdded(const std::vector<_xmlNode*>& nodes) {
+    for (const xmlNode* node : nodes) {
+        grownBytes_ += CountBytes(node);
+    }
 }
 
 void HtmlDocumentC::ShiftRanges(size_t from, size_t oldEnd, size_t newEnd) {

@@ -24,6 +24,12 @@ class HtmlTextMapC;
 struct HtmlGapC;
 struct HtmlPointC;
 
+// What edits may add to a document unless it is given another growth limit.
+inline constexpr size_t kDefaultHtmlGrowthLimit = size_t{64} << 20;
+// The most nodes that a page's parse makes (see HtmlNodeCountC): a page of that many links takes
+// a few hundred megabytes already; what lies past them is left out.
+inline constexpr size_t kMaxHtmlPageNodes = 1000000;
+
 // A stretch of the body's text, by its offsets (as text ranges count them), and the HTML that
 // takes its place.
 struct HtmlTextReplacementC {
@@ -34,15 +40,23 @@ struct HtmlTextReplacementC {
 
 // Ownership: the document owns every element object it hands out. An element stays valid as
 // long as the document lives, also after it has been taken out of the tree (by setting an
-// innerHTML, pasting into a range or removing an option); it is then detached. Text ranges
-// are owned by whoever asked for them; a range that outlives its document fails every call.
-// A document and everything it hands out belong to one thread at a time.
+// innerHTML, pasting into a range or removing an option); it is then detached. Content taken
+// out of the tree that holds no element handed out is freed at once. Text ranges are owned by
+// whoever asked for them; a range that outlives its document fails every call. A document and
+// everything it hands out belong to one thread at a time.
+//
+// Growth: what edits add to the document (set inner HTML, pasted HTML, replaced text, new
+// elements), less what they free, is counted against a growth limit; once edits have added that
+// much, the edits that add content are refused (see IsFull), so that script cannot fill the
+// memory by editing a page.
 class HtmlDocumentC {
 public:
     // Parses a page. `address` is the page's own address, against which its links resolve
     // (empty: links keep the text they have). Scripts never run and nothing is fetched.
-    // The bytes are decoded as `DecideHtmlCharset` says. Null only when libxml2 fails.
-    static std::unique_ptr<HtmlDocumentC> Parse(std::string_view bytes, std::string address);
+    // The bytes are decoded as `DecideHtmlCharset` says. The tree ends after `maxNodes` nodes.
+    // Null only when libxml2 fails.
+    static std::unique_ptr<HtmlDocumentC> Parse(std::string_view bytes, std::string address,
+                                                size_t maxNodes = kMaxHtmlPageNodes);
 
     ~HtmlDocumentC();
     HtmlDocumentC(const HtmlDocumentC&) = delete;
@@ -55,6 +69,8 @@ public:
     std::string GetBaseAddress() const;
     // The character set the page was read in.
     const std::string& GetCharset() const { return charset_; }
+    // Whether the page had more nodes than its parse could make: its tree ends early.
+    bool IsCut() const { return cut_; }
 
     // The text of the first title element, white space collapsed; empty without one.
     std::string GetTitle() const;
@@ -81,7 +97,8 @@ public:
     // document order, the one at `index`; null when there are not that many.
     HtmlElementC* FindElement(std::string_view name, size_t index = 0);
 
-    // A new element of the tag (lower-cased), not yet in the tree.
+    // A new element of the tag (lower-cased), not yet in the tree; null for a bad tag name and
+    // when the document is full.
     HtmlElementC* CreateElement(std::string_view tag);
 
     // A text range over the whole text of the body; null without a body.
@@ -90,9 +107,16 @@ public:
     // now, as pasting into a range over each would, from the last to the first; but the text is
     // read once, so the cost grows with the text and the number of stretches, not with their
     // product. Stretches that overlap one before them or lie outside the text are left out.
-    // Live ranges move as they would over the pastes. False without a body.
+    // Live ranges move as they would over the pastes. False without a body and when the
+    // document is full.
     bool ReplaceBodyText(std::vector<HtmlTextReplacementC> replacements);
     HtmlSelectionC& GetSelection() { return *selection_; }
+
+    // The growth limit in bytes (by default kDefaultHtmlGrowthLimit).
+    void SetGrowthLimit(size_t bytes) { growthLimit_ = bytes; }
+    size_t GetGrowthLimit() const { return growthLimit_; }
+    // Whether edits have added as much as the growth limit allows.
+    bool IsFull() const { return grownBytes_ >= growthLimit_; }
 
     // The whole document as HTML text in UTF-8. Meta elements stay as they are, also when
     // they name another character set.
@@ -102,7 +126,7 @@ private:
     friend class HtmlElementC;
     friend class HtmlTextRangeC;
 
-    HtmlDocumentC(_xmlDoc* doc, std::string address, std::string charset);
+    HtmlDocumentC(_xmlDoc* doc, std::string address, std::string charset, bool cut);
 
     // The element object of a node of this document, made on first use.
     HtmlElementC* Wrap(_xmlNode* node);
@@ -123,8 +147,14 @@ private:
     // Every change of the tree, and of a base element's href, goes through here: it drops
     // what the document keeps worked out (the body's text map, the base address).
     void NoteTreeChanged();
-    // Keeps removed nodes until the document goes, so that their element objects stay valid.
+    // Takes nodes that were taken out of the tree: those that hold an element object (or have
+    // one below them) are kept until the document goes, so that their element objects stay
+    // valid; the others are freed.
     void KeepRemoved(const std::vector<_xmlNode*>& nodes);
+    // Counts nodes that an edit added against the growth limit.
+    void NoteAdded(const std::vector<_xmlNode*>& nodes);
+    // Parses HTML for an edit, no more of it than the growth limit leaves room for.
+    std::vector<_xmlNode*> ParseForEdit(std::string_view html);
     // Moves the live ranges after a change of the body's text that replaced the text from
     // `from` to `oldEnd` by text that now ends at `newEnd`. Ranges inside the replaced text
     // move to its start.
@@ -139,8 +169,11 @@ private:
     _xmlDoc* doc_;
     std::string address_;
     std::string charset_;
+    bool cut_;
     std::unordered_map<const _xmlNode*, std::unique_ptr<HtmlElementC>> elements_;
     std::vector<_xmlNode*> removed_;
+    size_t growthLimit_;
+    size_t grownBytes_ = 0;
     std::unique_ptr<HtmlTextMapC> bodyMap_;
     mutable std::optional<std::string> baseAddress_;
     std::unordered_set<HtmlTextRangeC*> ranges_;

@@ -101,7 +101,8 @@ std::string HtmlElementC::GetInnerHtml() const {
 }
 
 bool HtmlElementC::SetInnerHtml(std::string_view html) {
-    if (IsVoidHtmlElement(ToLowerAscii(reinterpret_cast<const char*>(node_->name)))) {
+    if (IsVoidHtmlElement(ToLowerAscii(reinterpret_cast<const char*>(node_->name))) ||
+        document_.IsFull()) {
         return false;
     }
     document_.ReplaceBetween({node_, 0}, {node_, CountChildren(node_)}, html);
@@ -143,9 +144,10 @@ void HtmlElementC::SetTextContent(std::string_view text) {
     }
     document_.KeepRemoved(removed);
     if (!text.empty()) {
-        LinkNodeBefore(node_, nullptr,
-                       xmlNewDocTextLen(node_->doc, reinterpret_cast<const xmlChar*>(text.data()),
-                                        static_cast<int>(text.size())));
+        xmlNode* node = xmlNewDocTextLen(node_->doc, reinterpret_cast<const xmlChar*>(text.data()),
+                                         static_cast<int>(text.size()));
+        document_.NoteAdded({node});
+        LinkNodeBefore(node_, nullptr, node);
     }
     document_.NoteTreeChanged();
 }

@@ -50,7 +50,7 @@ public:
     // The element's content as HTML text in UTF-8.
     std::string GetInnerHtml() const;
     // Replaces the content by `html` parsed as a fragment. False for elements that cannot
-    // hold content (img, br, input and the like).
+    // hold content (img, br, input and the like) and when the document is full.
     bool SetInnerHtml(std::string_view html);
 
     // The parent element; null at the top and for an element out of the tree.

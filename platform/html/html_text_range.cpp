@@ -231,7 +231,7 @@ std::string HtmlTextRangeC::GetHtmlText() const {
 }
 
 bool HtmlTextRangeC::PasteHtml(std::string_view html) {
-    if (!document_ || !document_->GetBodyMap()) {
+    if (!document_ || document_->IsFull() || !document_->GetBodyMap()) {
         return false;
     }
     Clamp();

@@ -77,7 +77,7 @@ public:
     // around the part inside.
     std::string GetHtmlText() const;
     // Replaces the content of the range by `html` parsed as a fragment and collapses the
-    // range after it. False once the document is gone or when it has no body.
+    // range after it. False once the document is gone, when it has no body and when it is full.
     bool PasteHtml(std::string_view html);
 
     // An opaque text that `MoveToBookmark` turns back into this range's extent.

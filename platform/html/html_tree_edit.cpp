@@ -2,8 +2,12 @@
 
 #include <libxml/HTMLparser.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <cstring>
 
+#include "platform/html/html_node_count.h"
 #include "platform/html/html_serialize.h"
 
 namespace platform {
@@ -159,21 +163,48 @@ void LinkNodeBefore(xmlNode* parent, xmlNode* next, xmlNode* node) {
     }
 }
 
-xmlDoc* ReadHtml(std::string_view bytes, const char* address, const char* charset) {
+xmlDoc* ReadHtml(std::string_view bytes, const char* address, const char* charset, size_t maxNodes,
+                 bool* cut) {
     if (bytes.size() > INT_MAX) {
         return nullptr;
     }
-    // Scripts never run in libxml2; NONET keeps it from fetching anything.
-    return htmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), address, charset,
-                          HTML_PARSE_RECOVER | HTML_PARSE_NONET | HTML_PARSE_NOERROR |
-                              HTML_PARSE_NOWARNING | HTML_PARSE_NODEFDTD);
+    htmlParserCtxtPtr context = htmlNewParserCtxt();
+    if (!context) {
+        return nullptr;
+    }
+    xmlDoc* doc = nullptr;
+    bool wasCut = false;
+    {
+        HtmlNodeCountC count(*context, maxNodes);
+        // Scripts never run in libxml2; NONET keeps it from fetching anything.
+        // Read in pieces, so that libxml2 keeps no copy of the whole page beside its tree.
+        std::string_view rest = bytes;
+        const auto read = [](void* source, char* buffer, int room) {
+            auto& left = *static_cast<std::string_view*>(source);
+            const size_t size = std::min(left.size(), static_cast<size_t>(std::max(room, 0)));
+            std::memcpy(buffer, left.data(), size);
+            left.remove_prefix(size);
+            return static_cast<int>(size);
+        };
+        doc = htmlCtxtReadIO(context, read, nullptr, &rest, address, charset,
+                             HTML_PARSE_RECOVER | HTML_PARSE_NONET | HTML_PARSE_NOERROR |
+                                 HTML_PARSE_NOWARNING | HTML_PARSE_NODEFDTD);
+        wasCut = count.IsCut();
+    }
+    htmlFreeParserCtxt(context);
+    if (cut) {
+        *cut = wasCut;
+    }
+    return doc;
 }
 
-std::vector<xmlNode*> ParseHtmlFragment(xmlDoc* doc, std::string_view html) {
+std::vector<xmlNode*> ParseHtmlFragment(xmlDoc* doc, std::string_view html, size_t maxNodes) {
     std::string wrapped = "<html><body>";
     wrapped.append(html);
     std::vector<xmlNode*> nodes;
-    xmlDoc* fragment = ReadHtml(wrapped, nullptr, "UTF-8");
+    // The html and body elements around the fragment are two nodes more.
+    xmlDoc* fragment =
+        ReadHtml(wrapped, nullptr, "UTF-8", std::min(maxNodes, SIZE_MAX - 2) + 2, nullptr);
     if (!fragment) {
         return nodes;
     }

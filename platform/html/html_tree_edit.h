@@ -31,12 +31,16 @@ void LinkNodeBefore(xmlNode* parent, xmlNode* next, xmlNode* node);
 
 // Parses a page with libxml2's HTML parser: recovering from errors, reporting none, fetching
 // nothing. `address` (may be null) becomes the document's URL, `charset` names the encoding
-// of `bytes`. Null when libxml2 fails.
-xmlDoc* ReadHtml(std::string_view bytes, const char* address, const char* charset);
+// of `bytes`. The tree ends where the parser would make more than `maxNodes` nodes (as
+// HtmlNodeCountC counts them); `cut` (may be null) tells whether it did. Null when libxml2
+// fails.
+xmlDoc* ReadHtml(std::string_view bytes, const char* address, const char* charset, size_t maxNodes,
+                 bool* cut);
 
 // Parses `html` (UTF-8) as the content of a body and gives its top-level nodes, copied into
-// `doc` and unlinked; the caller links or frees them.
-std::vector<xmlNode*> ParseHtmlFragment(xmlDoc* doc, std::string_view html);
+// `doc` and unlinked; the caller links or frees them. What lies past `maxNodes` nodes is left
+// out.
+std::vector<xmlNode*> ParseHtmlFragment(xmlDoc* doc, std::string_view html, size_t maxNodes);
 
 // The HTML of the content between two points of one tree, `start` not after `end`: elements
 // that the points cut through appear with their tags around the part that lies between.

@@ -1,6 +1,10 @@
 // Option files: the file format, bad files, and the Save Options and Load Options dialogs.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -10,6 +14,15 @@
 #include "platform/ui/dialog_messages.h"
 #include "tests/controller/fake_option_dialogs.h"
 #include "tests/support/scratch_dir.h"
+
+// Every umask call of this test program is counted here, so that a test sees that saving a preset
+// never changes the process's file mode mask, not even for a moment.
+std::atomic<int> umaskCalls{0};
+
+extern "C" mode_t umask(mode_t mask) noexcept {
+    ++umaskCalls;
+    return static_cast<mode_t>(syscall(SYS_umask, mask));
+}
 
 namespace {
 
@@ -250,6 +263,22 @@ TEST_F(OptionFilesTest, LoadFromFileReportsEachOutcome) {
     dialogs.messages.clear();
     set->LoadFromFile(nullptr, nullptr, {});
     EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(OptionFilesTest, ASavedFileGetsTheUsualModeWithoutTouchingTheUmask) {
+    for (const mode_t mask : {mode_t{022}, mode_t{077}, mode_t{0}}) {
+        const mode_t previous = ::umask(mask);
+        const int callsBefore = umaskCalls.load();
+        const std::string path = scratch.File("Mode" + std::to_string(mask) + ".xml");
+        ASSERT_TRUE(DownloadOptions()->SaveXml(path));
+        // Saved again over the file that is there.
+        ASSERT_TRUE(DownloadOptions()->SaveXml(path));
+        EXPECT_EQ(umaskCalls.load(), callsBefore) << "mask " << mask;
+        ::umask(previous);
+        struct stat info;
+        ASSERT_EQ(::stat(path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0666 & ~mask) << "mask " << mask;
+    }
 }
 
 }  // namespace

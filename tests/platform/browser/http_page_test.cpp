@@ -7,6 +7,7 @@
 #include "platform/base/messages.h"
 #include "platform/browser/browser_document.h"
 #include "platform/browser/page_loader.h"
+#include "platform/browser/page_script_log.h"
 #include "platform/browser/user_agent.h"
 #include "platform/html/html_element.h"
 #include "platform/inet/http_tls_context.h"
@@ -38,6 +39,7 @@ protected:
     }
     void TearDown() override {
         browser->Quit();
+        SetPageScriptLog({});
         for (const char* scheme : {"http", "https"}) {
             SetPageLoader(scheme, {});
             SetXmlAddressLoader(scheme, {});
@@ -115,6 +117,45 @@ TEST_F(HttpPageTest, SilentServerGivesAnEmptyPageAfterTheTimeOut) {
     EXPECT_EQ(document->GetHtmlDocument()->GetTitle(), "");
     EXPECT_EQ(document->GetHtmlDocument()->GetBody()->GetInnerText(), "");
     EXPECT_EQ(FindCached("/stalled.htm"), "");
+}
+
+TEST_F(HttpPageTest, ABodyPastItsSizeOrItsTimeEndsTheFetchWithAMessage) {
+    std::vector<std::string> log;
+    SetPageScriptLog([&log](const std::string& line) { log.push_back(line); });
+    InstallHttpPageLoader(kTimeoutMs, {.maxBodyBytes = 64 << 10, .maxLoadMs = 60000});
+    server.SetResponse("/whole.htm", HttpTestResponseC::Ok(std::string(64 << 10, 'w')));
+    HttpTestResponseC large = HttpTestResponseC::Ok(std::string((64 << 10) + 1, 'l'));
+    large.sendContentLength = false;
+    server.SetResponse("/large.htm", large);
+    // A body that never ends, in pieces that come quicker than the server's time-out.
+    HttpTestResponseC endless = HttpTestResponseC::Ok(std::string(8 << 20, 'e'));
+    endless.fault = HttpTestResponseC::Fault::kSlowBody;
+    endless.pieceBytes = 1000;
+    endless.pauseMs = 5;
+    server.SetResponse("/endless.htm", endless);
+
+    // A body of the size allowed is shown whole.
+    EXPECT_EQ(Show("/whole.htm")->GetHtmlDocument()->GetBody()->GetInnerText().size(), 64u << 10);
+    EXPECT_TRUE(log.empty());
+
+    const ComPtrC<BrowserDocumentC> largeDocument = Show("/large.htm");
+    EXPECT_EQ(largeDocument->GetHtmlDocument()->GetBody()->GetInnerText(), "");
+    EXPECT_EQ(log, (std::vector<std::string>{"Page error in " + server.GetUrl("/large.htm") +
+                                             ": the page was stopped: its body is larger than "
+                                             "65536 bytes"}));
+
+    log.clear();
+    InstallHttpPageLoader(kTimeoutMs, {.maxBodyBytes = 64 << 20, .maxLoadMs = 200});
+    EXPECT_EQ(Show("/endless.htm")->GetHtmlDocument()->GetBody()->GetInnerText(), "");
+    EXPECT_EQ(log, (std::vector<std::string>{"Page error in " + server.GetUrl("/endless.htm") +
+                                             ": the page was stopped: it took longer than 200 "
+                                             "ms to load"}));
+
+    // The XML service keeps to the same bounds.
+    log.clear();
+    EXPECT_FALSE(XmlDocumentC::Create().Load(server.GetUrl("/endless.htm")));
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].find("it took longer than 200 ms to load"), std::string::npos);
 }
 
 TEST_F(HttpPageTest, QuitRequestEndsAFetchThatWaits) {

@@ -237,6 +237,69 @@ TEST(HtmlDocumentTest, InnerHtmlSetReparsesInPlace) {
     EXPECT_FALSE(image->SetInnerHtml("<b>no</b>"));
 }
 
+TEST(HtmlDocumentTest, ReplacedContentThatNothingHoldsIsFreedAndEditsStayWithinTheLimit) {
+    auto doc = HtmlDocumentC::Parse("<div id=out>start</div><p id=kept>kept</p>", "");
+    ASSERT_TRUE(doc);
+    doc->SetGrowthLimit(64 << 10);
+    HtmlElementC* out = doc->GetElementById("out");
+    const std::string block = "<p>" + std::string(4000, 'x') + "</p><i>y</i>";
+    // Content replaced again and again, as a timer would: what was replaced is freed, so the
+    // document never fills.
+    for (int i = 0; i < 200; ++i) {
+        ASSERT_TRUE(out->SetInnerHtml(block)) << i;
+        ASSERT_TRUE(out->SetInnerHtml(std::string(3000, 'z'))) << i;
+    }
+    EXPECT_FALSE(doc->IsFull());
+
+    // What an element object still reaches is kept, valid, and counted.
+    HtmlElementC* held = nullptr;
+    int edits = 0;
+    while (out->SetInnerHtml(block)) {
+        held = out->GetChildren().at(0);
+        ASSERT_LT(++edits, 100);
+    }
+    EXPECT_TRUE(doc->IsFull());
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(held->GetParent(), out);
+    EXPECT_EQ(held->GetInnerText(), std::string(4000, 'x'));
+    EXPECT_EQ(doc->CreateElement("div"), nullptr);
+    // Reading and taking content out still work.
+    EXPECT_EQ(doc->GetElementById("kept")->GetInnerText(), "kept");
+    EXPECT_TRUE(doc->GetElementById("kept")->RemoveAttribute("id"));
+
+    // New elements count as well.
+    auto fresh = HtmlDocumentC::Parse("<body></body>", "");
+    fresh->SetGrowthLimit(16 << 10);
+    int made = 0;
+    while (fresh->CreateElement("span") != nullptr) {
+        ASSERT_LT(++made, 1000);
+    }
+    EXPECT_GT(made, 10);
+}
+
+TEST(HtmlDocumentTest, APageOfMoreNodesThanTheParseMakesEndsEarly) {
+    std::string page = "<html><body><!-- links -->";
+    for (int i = 0; i < 1000; ++i) {
+        page += "<a href=\"p" + std::to_string(i) + ".htm\">link " + std::to_string(i) + "</a>\n";
+    }
+    page += "<p id=last>last</p></body></html>";
+    // Each link is four nodes: the element, its href, its text and the line feed after it.
+    const auto whole = HtmlDocumentC::Parse(page, "http://site.example/", 5000);
+    ASSERT_TRUE(whole);
+    EXPECT_FALSE(whole->IsCut());
+    EXPECT_EQ(whole->GetLinks().size(), 1000u);
+    EXPECT_NE(whole->GetElementById("last"), nullptr);
+
+    const auto cut = HtmlDocumentC::Parse(page, "http://site.example/", 300);
+    ASSERT_TRUE(cut);
+    EXPECT_TRUE(cut->IsCut());
+    const size_t links = cut->GetLinks().size();
+    EXPECT_GE(links, 70u);
+    EXPECT_LE(links, 75u);
+    EXPECT_EQ(cut->GetElementById("last"), nullptr);
+    EXPECT_NE(cut->GetBody(), nullptr);
+}
+
 TEST(HtmlDocumentTest, SerialisesTheDocument) {
     auto doc = LoadPage("links.htm", "http://site.example/dir/page.htm");
     ASSERT_TRUE(doc);

@@ -1,0 +1,272 @@
+// What a page may take of the browser: frames (how many, how deep, never a page that holds
+// them), the memory its script and its frames' script share, and the time of its timers and of
+// slow built-in functions.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/browser/page_budget.h"
+#include "platform/browser/page_script.h"
+#include "tests/platform/browser/page_script_fixture.h"
+
+namespace platform {
+namespace {
+
+using browser_test::PumpPending;
+using browser_test::PumpUntil;
+
+class PageLimitsTest : public browser_test::PageScriptTest {
+protected:
+    // The browsers of the shown page's frames and of theirs, depth first, with their depth.
+    void CollectFrames(WebBrowserI* browser, int depth,
+                       std::vector<std::pair<ComPtrC<WebBrowserI>, int>>* frames) {
+        ComPtrC<BrowserDocumentC> document;
+        if (browser->GetDocument(&document) != S_OK) {
+            return;
+        }
+        for (const ComPtrC<WebBrowserI>& frame : document->GetFrameBrowsers()) {
+            frames->emplace_back(frame, depth + 1);
+            CollectFrames(frame.Get(), depth + 1, frames);
+        }
+    }
+
+    std::vector<std::pair<ComPtrC<WebBrowserI>, int>> AllFrames() {
+        std::vector<std::pair<ComPtrC<WebBrowserI>, int>> frames;
+        CollectFrames(browser.Get(), 0, &frames);
+        return frames;
+    }
+
+    static std::string Address(WebBrowserI* browser) {
+        std::string address;
+        browser->GetLocationURL(&address);
+        return address;
+    }
+
+    size_t CountLogged(const std::string& text) const {
+        size_t count = 0;
+        for (const std::string& line : log) {
+            count += line.find(text) != std::string::npos ? 1 : 0;
+        }
+        return count;
+    }
+};
+
+TEST_F(PageLimitsTest, AFrameNeverShowsAPageThatHoldsIt) {
+    const std::string self = Page("self.htm",
+                                  "<iframe src=\"self.htm#again\"></iframe>"
+                                  "<iframe src=\"other.htm\"></iframe>");
+    const std::string other = Page("other.htm",
+                                   "<iframe src=\"self.htm\"></iframe>"
+                                   "<iframe src=\"plain.htm\"></iframe>");
+    const std::string plain = Page("plain.htm", "<p>plain</p><a id=back href=\"other.htm\">b</a>");
+    Load(self);
+
+    std::vector<std::string> shown;
+    std::vector<std::pair<ComPtrC<WebBrowserI>, int>> frames = AllFrames();
+    for (const auto& [frame, depth] : frames) {
+        shown.push_back(std::to_string(depth) + " " + Address(frame.Get()));
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"1 " + other, "2 " + plain}));
+    EXPECT_EQ(log, (std::vector<std::string>{
+                       "Page error in " + self + ": the frame " + self +
+                           "#again was not loaded: a page that holds it has its address",
+                       "Page error in " + other + ": the frame " + self +
+                           " was not loaded: a page that holds it has its address"}));
+
+    // A frame that is sent to a page that holds it later stays where it was.
+    log.clear();
+    ASSERT_EQ(frames[1].first->Navigate2(other, 0, {}), S_OK);
+    PumpPending();
+    EXPECT_EQ(Address(frames[1].first.Get()), plain);
+    EXPECT_EQ(log, (std::vector<std::string>{
+                       "Page error in " + other +
+                       ": the frame was not loaded: a page that holds it has its address"}));
+}
+
+TEST_F(PageLimitsTest, FramesNestNoDeeperThanTheLimit) {
+    const int pages = kMaxFrameDepth + 3;
+    for (int i = 0; i < pages; ++i) {
+        Page("level" + std::to_string(i) + ".htm",
+             "<iframe src=\"level" + std::to_string(i + 1) + ".htm\"></iframe>");
+    }
+    Load(Page("level0.htm", "<iframe src=\"level1.htm\"></iframe>"));
+
+    const auto frames = AllFrames();
+    ASSERT_EQ(frames.size(), static_cast<size_t>(kMaxFrameDepth));
+    EXPECT_EQ(frames.back().second, kMaxFrameDepth);
+    EXPECT_EQ(Address(frames.back().first.Get()),
+              "file://" + scratch.File("level" + std::to_string(kMaxFrameDepth) + ".htm"));
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0], "Page error in file://" +
+                          scratch.File("level" + std::to_string(kMaxFrameDepth) + ".htm") +
+                          ": the frame file://" +
+                          scratch.File("level" + std::to_string(kMaxFrameDepth + 1) + ".htm") +
+                          " was not loaded: frames nest more than " +
+                          std::to_string(kMaxFrameDepth) + " deep");
+}
+
+TEST_F(PageLimitsTest, APageAndItsFramesLoadNoMoreFramesThanTheLimitTogether) {
+    // Eight frames, each with eight of its own: more than the page may load in all.
+    std::string eight;
+    for (int i = 0; i < 8; ++i) {
+        eight += "<iframe src=\"about:blank\"></iframe>";
+    }
+    Page("eight.htm", eight);
+    std::string top;
+    for (int i = 0; i < 8; ++i) {
+        top += "<iframe src=\"eight.htm\"></iframe>";
+    }
+    Load(Page("top.htm", top));
+
+    EXPECT_EQ(AllFrames().size(), kMaxPageFrames);
+    EXPECT_EQ(CountLogged("was not loaded: the page has loaded " + std::to_string(kMaxPageFrames) +
+                          " frames"),
+              size_t{8 + 64} - kMaxPageFrames);
+}
+
+TEST_F(PageLimitsTest, FramesShareTheScriptMemoryOfTheirPage) {
+    SetPageScriptLimits({.timeMs = 60000, .memoryBytes = 8 << 20});
+    // Six megabytes of text, kept: the page may hold it, but not once more beside it.
+    const std::string fill =
+        "<script>var chunk = new Array(100001).join('x'); var kept = [];"
+        "while (kept.length < 60) { kept.push(chunk + kept.length); }"
+        "document.title = 'filled';</script>";
+    const std::string frame = Page("frame.htm", fill);
+    Load(Page("top.htm", fill + "<iframe src=\"frame.htm\"></iframe>"));
+
+    EXPECT_EQ(Shown()->GetHtmlDocument()->GetTitle(), "filled");
+    EXPECT_EQ(log, (std::vector<std::string>{
+                       "Script error in " + frame +
+                       ": the script was stopped: it used more than 8388608 bytes of memory"}));
+}
+
+TEST_F(PageLimitsTest, TheTimersOfAPageShareThePagesScriptTime) {
+    SetPageScriptLimits({.timeMs = 200, .memoryBytes = 8 << 20});
+    // Each run re-arms the timer and then works for 60 ms, well within the time of a run: the
+    // runs end when they have used the page's script time (twice a run's), not each its own.
+    const std::string address = Page("timers.htm", R"P(<html><body><script>
+var runs = 0;
+function Tick() {
+    document.title = String(++runs);
+    setTimeout(Tick, 0);
+    var start = new Date().getTime();
+    while (new Date().getTime() - start < 60) {}
+}
+setTimeout(Tick, 0);
+</script></body></html>)P");
+    Load(address);
+    ASSERT_TRUE(PumpUntil([&] { return Shown()->GetBudget()->GetPageTimeLeft().count() <= 0; }));
+    PumpPending();
+    const std::string runs = Shown()->GetHtmlDocument()->GetTitle();
+    EXPECT_GE(std::stoi(runs), 2);
+    EXPECT_LE(std::stoi(runs), 8);
+    // The run that found too little time left was stopped (one before it may have been
+    // stopped at its own time, when the thread was kept from running).
+    ASSERT_FALSE(log.empty());
+    const std::string stopped = "Script error in " + address + ": the script was stopped: ";
+    for (const std::string& line : log) {
+        EXPECT_TRUE(line == stopped + "the page's script ran longer than 400 ms in all" ||
+                    line == stopped + "it ran longer than 200 ms")
+            << line;
+    }
+    // No timer runs again.
+    PumpPending();
+    EXPECT_EQ(Shown()->GetHtmlDocument()->GetTitle(), runs);
+}
+
+TEST_F(PageLimitsTest, ThePagesScriptElementsShareThePagesScriptTime) {
+    SetPageScriptLimits({.timeMs = 200, .memoryBytes = 8 << 20});
+    std::string page = "<html><head>";
+    for (int i = 0; i < 5; ++i) {
+        page += "<script>while (true) {}</script>";
+    }
+    page +=
+        "<script>document.title = 'after';</script></head><body>"
+        "<button id=b onclick=\"document.title = 'clicked'\">b</button></body></html>";
+    const std::string address = Page("loops.htm", page);
+    Load(address);
+    // Two runs use the page's time; the other scripts never start.
+    EXPECT_EQ(Shown()->GetHtmlDocument()->GetTitle(), "");
+    const std::string stopped =
+        "Script error in " + address + ": the script was stopped: it ran longer than 200 ms";
+    EXPECT_EQ(log, (std::vector<std::string>{stopped, stopped}));
+    // What a person does still runs.
+    Shown()->Click(*Element("b"));
+    EXPECT_EQ(Shown()->GetHtmlDocument()->GetTitle(), "clicked");
+}
+
+TEST_F(PageLimitsTest, ALoopAroundASlowBuiltInFunctionIsStoppedInTime) {
+    SetPageScriptLimits({.timeMs = 200, .memoryBytes = 32 << 20});
+    // Each join takes long and runs few instructions of the script itself.
+    const std::string address = Page("join.htm", R"P(<html><head>
+<script>
+var items = [];
+for (var i = 0; i < 100000; i++) { items.push("item" + i); }
+while (true) { try { items.join(","); } catch (e) {} }
+</script>
+<script>document.title = "next";</script></head></html>)P");
+    Load(address);
+    EXPECT_EQ(Shown()->GetHtmlDocument()->GetTitle(), "next");
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"Script error in " + address +
+                                        ": the script was stopped: it ran longer than 200 ms"}));
+}
+
+TEST_F(PageLimitsTest, ALoopAroundALongSearchOrSortIsStoppedInTime) {
+    SetPageScriptLimits({.timeMs = 200, .memoryBytes = 32 << 20});
+    // Each call runs long inside the engine: a search compares the pattern at every place of the
+    // text, a sort compares strings without making any.
+    const std::string text =
+        "var text = new Array(1 << 20).join('a'), pattern = new Array(4000).join('a') + 'b';";
+    const std::string items =
+        "var items = []; for (var i = 0; i < 100000; i++) { items.push('k' + (i * 7919 % 100003)); "
+        "}";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {text, "text.indexOf(pattern)"},
+        {text, "text.lastIndexOf(pattern)"},
+        {text, "text.split(pattern)"},
+        {text, "text.replace(pattern, 'x')"},
+        {items, "items.sort(); items.reverse()"},
+    };
+    for (const auto& [setUp, call] : cases) {
+        log.clear();
+        const std::string address =
+            Page("slow.htm", "<html><head><script>" + setUp + "while (true) { try { " + call +
+                                 "; } catch (e) {} }</script><script>document.title = 'next';"
+                                 "</script></head></html>");
+        Load(address);
+        EXPECT_EQ(Shown()->GetHtmlDocument()->GetTitle(), "next") << call;
+        EXPECT_EQ(log,
+                  (std::vector<std::string>{"Script error in " + address +
+                                            ": the script was stopped: it ran longer than 200 ms"}))
+            << call;
+    }
+}
+
+TEST_F(PageLimitsTest, ScriptThatFillsItsDocumentIsStopped) {
+    SetPageScriptLimits({.timeMs = 60000, .memoryBytes = 1 << 20});
+    // Content replaced again and again costs nothing that stays; elements made and kept do.
+    const std::string address = Page("fill.htm", R"P(<html><body><div id="out"></div><script>
+var out = document.getElementById("out");
+var block = new Array(500).join("<b>x</b>");
+for (var i = 0; i < 100; i++) { out.innerHTML = block; }
+document.title = "replaced";
+</script><script>
+var text = new Array(4000).join("y");
+var made = [];
+while (true) { var p = document.createElement("p"); p.innerText = text; made.push(p); }
+</script></body></html>)P");
+    Load(address);
+    EXPECT_EQ(Shown()->GetHtmlDocument()->GetTitle(), "replaced");
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].rfind("Script error in " + address +
+                               ": RangeError: the page's script added more than 1048576 bytes "
+                               "to its document",
+                           0),
+              0u)
+        << log[0];
+}
+
+}  // namespace
+}  // namespace platform
