@@ -105,6 +105,20 @@ TEST_F(TempFileTest, CreationSkipsAPlantedLinkAndLeavesItsTargetAlone) {
     EXPECT_EQ(0600u, info.st_mode & 0777);
 }
 
+TEST_F(TempFileTest, AFolderRemovedAfterAFileWasMadeIsMadeAgainForTheNext) {
+    char buffer[260];
+    ASSERT_NE(nullptr, CreateTempFile(buffer, sizeof(buffer), "zeq", true));
+    EXPECT_EQ(PathOf(0, "zeq"), buffer);
+    std::filesystem::remove_all(Folder());
+
+    ASSERT_NE(nullptr, CreateTempFile(buffer, sizeof(buffer), "zeq", true));
+    EXPECT_EQ(PathOf(0, "zeq"), buffer);
+    struct stat info;
+    ASSERT_EQ(0, lstat(Folder().c_str(), &info));
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
+    EXPECT_EQ(0700u, info.st_mode & 0777);
+}
+
 TEST_F(TempFileTest, TextModeStoresLineFeedsAsCarriageReturnLineFeed) {
     char buffer[260];
     const std::string lines = "<a>\n<b/>\n</a>\n";
