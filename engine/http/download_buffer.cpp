@@ -132,11 +132,15 @@ int64_t DownloadBufferC::ReadAll(void* destination, size_t room) {
 }
 
 std::string DownloadBufferC::SniffMimeType() const {
+    const std::string_view head = GetHead();
+    return SniffMimeTypeOfData(head.data(), head.size());
+}
+
+std::string_view DownloadBufferC::GetHead() const {
     if (block_) {
-        return SniffMimeTypeOfData(block_.get(),
-                                   std::min(static_cast<size_t>(size_), kMaxMemoryLimit));
+        return {block_.get(), std::min(static_cast<size_t>(size_), kMaxMemoryLimit)};
     }
-    return SniffMimeTypeOfData(head_, headLength_);
+    return {head_, headLength_};
 }
 
 std::string DownloadBufferC::GetFilePath() {
