@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -76,8 +77,8 @@ struct RequestStateC {
     bool forced = false;  // ended by EndRequest as complete
     RequestPhase phase = RequestPhase::kNormal;
     std::optional<std::string> contentDisposition;
-    bool redirectPage = false;                      // the body is the page made for a redirect
-    std::shared_ptr<platform::EventC> readerEnded;  // set once the reader has returned
+    bool redirectPage = false;             // the body is the page made for a redirect
+    std::shared_future<void> readerEnded;  // kept once the reader has returned
     bool closed = false;  // closed by the crawl thread: nobody works on it any more
 };
 

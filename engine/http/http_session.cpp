@@ -68,7 +68,7 @@ void OnRequestComplete(const std::shared_ptr<HttpRequestC>& request,
         request->State().readerStarted = true;
         request->State().readerEnded =
             StartResponseReader(request, request->GetConnection()->session->GetReaderWorker());
-        if (!request->State().readerEnded) {
+        if (!request->State().readerEnded.valid()) {
             FailRequest(*request, kNoReaderThread);
         }
     }

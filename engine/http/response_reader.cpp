@@ -223,19 +223,16 @@ void RunReader(const std::shared_ptr<HttpRequestC>& request, uint32_t pollMs) {
 
 }  // namespace
 
-std::shared_ptr<platform::EventC> StartResponseReader(std::shared_ptr<HttpRequestC> request,
-                                                      ReaderWorkerC& worker) {
-    std::shared_ptr<platform::EventC> ended =
-        platform::EventC::Create(platform::EventC::ResetMode::kManual, false);
-    if (!ended) {
-        return nullptr;
-    }
-    // Set when the task goes, whether it ran or not.
-    const std::shared_ptr<void> signal(nullptr, [ended](void*) { ended->Set(); });
+std::shared_future<void> StartResponseReader(std::shared_ptr<HttpRequestC> request,
+                                             ReaderWorkerC& worker) {
+    auto ended = std::make_shared<std::promise<void>>();
+    std::shared_future<void> endedFuture = ended->get_future().share();
+    // Kept when the task goes, whether it ran or not.
+    const std::shared_ptr<void> signal(nullptr, [ended](void*) { ended->set_value(); });
     const uint32_t pollMs = request->GetConnection()->readerPollMs;
     if (!worker.Post(
             [request = std::move(request), pollMs, signal] { RunReader(request, pollMs); })) {
-        return nullptr;
+        return {};
     }
-    return ended;
+    return endedFuture;
 }

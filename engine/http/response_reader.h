@@ -9,15 +9,15 @@
 // with one link to the new address, marked "TERVIKREDIRECT".
 #pragma once
 
+#include <future>
 #include <memory>
 
 #include "engine/http/reader_worker.h"
-#include "platform/base/event.h"
 
 class HttpRequestC;
 
-// Starts the reader of a request whose response head has arrived on the worker. The event that
-// is set once the reader has returned (or was dropped unrun); none when the reader cannot
+// Starts the reader of a request whose response head has arrived on the worker. What is kept
+// once the reader has returned (or was dropped unrun); none (not valid) when the reader cannot
 // start. The reader keeps a reference to the request until it ends.
-std::shared_ptr<platform::EventC> StartResponseReader(std::shared_ptr<HttpRequestC> request,
-                                                      ReaderWorkerC& worker);
+std::shared_future<void> StartResponseReader(std::shared_ptr<HttpRequestC> request,
+                                             ReaderWorkerC& worker);
