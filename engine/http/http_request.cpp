@@ -106,8 +106,8 @@ void CloseRequest(const std::shared_ptr<HttpRequestC>& request) {
         platform::MutexLockC lock(request->GetMutex());
         request->State().closed = true;
         readerEnded = request->State().readerEnded;
+        request->WakeReader();
     }
-    request->GetWakeEvent().Set();
     if (readerEnded.valid()) {
         readerEnded.wait();
     }

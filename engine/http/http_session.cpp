@@ -20,7 +20,7 @@ void FailRequest(HttpRequestC& request, uint32_t error) FM_REQUIRES(request.GetM
             GetLogObject(request));
     request.State().errorCode = error;
     request.State().completed = true;
-    request.GetWakeEvent().Set();
+    request.WakeReader();
     SignalRequestEnd(request);
 }
 
@@ -61,7 +61,7 @@ bool OnRequestComplete(const std::shared_ptr<HttpRequestC>& request,
     } else if (request->State().readerStarted) {
         if (result.result != 0) {
             request->State().readReady = true;
-            request->GetWakeEvent().Set();
+            request->WakeReader();
         }
     } else if (!request->State().sendEnded) {
         OnSendDone(*request);

@@ -229,6 +229,13 @@ void FinishReading(HttpRequestC& request) {
     SignalRequestEnd(request);
 }
 
+// The body ended with the socket, and the statuses that tell of the close are still to come.
+bool AwaitsCloseStatuses(HttpRequestC& request) {
+    platform::MutexLockC lock(request.GetMutex());
+    return !IsEnded(request) && request.State().requestHandle &&
+           request.State().requestHandle->HasClosedConnection();
+}
+
 // The reader on the worker, from its first wait.
 void ReadAfterWaits(const std::shared_ptr<HttpRequestC>& request, uint32_t pollMs) {
     do {
@@ -242,16 +249,33 @@ void ReadAfterWaits(const std::shared_ptr<HttpRequestC>& request, uint32_t pollM
 std::shared_future<void> ReadResponse(const std::shared_ptr<HttpRequestC>& request,
                                       ReaderWorkerC& worker, bool* started) {
     *started = true;
-    if (!BeginReading(*request) || !ReadArrived(*request)) {
+    const bool waits = BeginReading(*request) && ReadArrived(*request);
+    // A body that ended here ends the request here, unless the server's close is still to be
+    // told: the connection hears of it first, as when the reader thread ends the request.
+    if (!waits && !AwaitsCloseStatuses(*request)) {
         FinishReading(*request);
         return {};
+    }
+    if (waits) {
+        // A wake-up that came meanwhile is kept for the reader's first wait.
+        platform::MutexLockC lock(request->GetMutex());
+        if (!request->MakeWakeEvent(request->State().readReady || IsEnded(*request))) {
+            *started = false;
+            return {};
+        }
     }
     auto ended = std::make_shared<std::promise<void>>();
     std::shared_future<void> endedFuture = ended->get_future().share();
     // Kept when the task goes, whether it ran or not.
     const std::shared_ptr<void> signal(nullptr, [ended](void*) { ended->set_value(); });
     const uint32_t pollMs = request->GetConnection()->readerPollMs;
-    if (!worker.Post([request, pollMs, signal] { ReadAfterWaits(request, pollMs); })) {
+    if (!worker.Post([request, pollMs, signal, waits] {
+            if (waits) {
+                ReadAfterWaits(request, pollMs);
+            } else {
+                FinishReading(*request);
+            }
+        })) {
         *started = false;
         return {};
     }
