@@ -86,7 +86,7 @@ bool DownloadBufferC::SpillToNewFile() {
         return false;
     }
     char path[kPathRoom];
-    file_ = CreateTempFile(path, sizeof(path), kTempExtension, true);
+    file_ = CreateHeldTempFile(path, sizeof(path), kTempExtension, true);
     if (!file_) {
         return false;
     }
@@ -106,6 +106,7 @@ void DownloadBufferC::DiscardTempFile() {
     file_.reset();
     if (InFile()) {
         ::unlink(tempPath_.c_str());
+        ReleaseTempFile(tempPath_);
         tempPath_.clear();
     }
 }
@@ -165,6 +166,7 @@ bool DownloadBufferC::SaveAs(const std::string& path, const char* brokerPolicyId
     if (!BrokerMoveFile(tempPath_, path, brokerPolicyId)) {
         return false;
     }
+    ReleaseTempFile(tempPath_);
     tempPath_.clear();
     savedPath_ = path;
     return true;

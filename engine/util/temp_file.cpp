@@ -9,6 +9,7 @@
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <set>
 
 #include "platform/base/temp_path.h"
 #include "platform/base/thread_info.h"
@@ -76,6 +77,22 @@ std::string GetCheckedFolder(bool recheck) {
     return CheckFolder(base);
 }
 
+// The names of the files made by CreateHeldTempFile that their holders have not released.
+struct HeldNamesC {
+    std::mutex mutex;
+    std::set<std::string> names;
+
+    bool Contains(const std::string& name) {
+        std::lock_guard lock(mutex);
+        return names.count(name) != 0;
+    }
+};
+
+HeldNamesC& HeldNames() {
+    static HeldNamesC held;
+    return held;
+}
+
 enum class NameAnswer { kAccepted, kInUse, kFailed };
 
 // Tries the names of the pattern in order, in `folder`, and writes the first one that `take`
@@ -123,6 +140,9 @@ std::unique_ptr<OutputFileC> CreateTempFile(char* buffer, size_t room, const cha
                                             bool binary) {
     int fd = -1;
     const auto create = [&fd](const std::string& name) {
+        if (HeldNames().Contains(name)) {
+            return NameAnswer::kInUse;
+        }
         fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_TRUNC | O_CLOEXEC,
                     0600);
         if (fd >= 0) {
@@ -137,6 +157,23 @@ std::unique_ptr<OutputFileC> CreateTempFile(char* buffer, size_t room, const cha
         }
     }
     return nullptr;
+}
+
+std::unique_ptr<OutputFileC> CreateHeldTempFile(char* buffer, size_t room, const char* extension,
+                                                bool binary) {
+    std::unique_ptr<OutputFileC> file = CreateTempFile(buffer, room, extension, binary);
+    if (file) {
+        HeldNamesC& held = HeldNames();
+        std::lock_guard lock(held.mutex);
+        held.names.insert(buffer);
+    }
+    return file;
+}
+
+void ReleaseTempFile(const std::string& path) {
+    HeldNamesC& held = HeldNames();
+    std::lock_guard lock(held.mutex);
+    held.names.erase(path);
 }
 
 std::unique_ptr<char[]> ReadWholeFile(const char* path, size_t* size) {
