@@ -1,9 +1,12 @@
 // The link buffer while a page with many links is crawled: every file of the page is taken
 // from the buffer and scored, and its score spreads over the page and all the page's other
 // links. Reports the time for the whole page; the cost per file should stay flat (about
-// logarithmic in the links), not grow with them.
+// logarithmic in the links), not grow with them. The page's links are on one host: either it
+// is never busy, or it is busy as a crawl keeps it, with its connections per server all in use
+// and the buffer asked for the next file whenever one of them is done.
 #include <benchmark/benchmark.h>
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,11 +17,32 @@
 
 namespace {
 
-bool NoHostBusy(const std::string&) {
-    return false;
+// The connections per server of a crawl by default.
+constexpr size_t kConnectionsPerServer = 2;
+
+// Takes every file from the buffer and scores it; with `busyHost`, no more than
+// kConnectionsPerServer are out at once, and the buffer is asked again whenever one is done.
+void TakeAll(CrawlerC& crawler, bool busyHost) {
+    std::deque<DownloadItemC*> running;
+    const auto isBusy = [&](const std::string&) {
+        return busyHost && running.size() >= kConnectionsPerServer;
+    };
+    for (;;) {
+        while (DownloadItemC* file = crawler.GetQueue().PopNext(isBusy)) {
+            running.push_back(file);
+        }
+        if (running.empty()) {
+            return;
+        }
+        DownloadItemC* file = running.front();
+        running.pop_front();
+        file->SetContentClass(ContentClass::kJpeg);
+        file->SetSize(1000);
+        crawler.ScorePage(file);
+    }
 }
 
-void CrawlOnePage(benchmark::State& state) {
+void CrawlOnePage(benchmark::State& state, bool busyHost) {
     const auto links = static_cast<int>(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
@@ -38,11 +62,7 @@ void CrawlOnePage(benchmark::State& state) {
             crawler->GetQueue().Push(files.back().get());
         }
         state.ResumeTiming();
-        while (DownloadItemC* file = crawler->GetQueue().PopNext(NoHostBusy)) {
-            file->SetContentClass(ContentClass::kJpeg);
-            file->SetSize(1000);
-            crawler->ScorePage(file);
-        }
+        TakeAll(*crawler, busyHost);
         state.PauseTiming();
         files.clear();
         page.reset();
@@ -54,7 +74,15 @@ void CrawlOnePage(benchmark::State& state) {
                                                    benchmark::Counter::kIsIterationInvariantRate);
 }
 
-BENCHMARK(CrawlOnePage)
+BENCHMARK_CAPTURE(CrawlOnePage, free_host, false)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->Arg(8000)
+    ->Arg(16000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
+BENCHMARK_CAPTURE(CrawlOnePage, busy_host, true)
     ->Arg(1000)
     ->Arg(2000)
     ->Arg(4000)

@@ -4,8 +4,17 @@
 #include "host/toolbar_window.h"
 #include "platform/base/message.h"
 #include "platform/base/messages.h"
+#include "platform/base/thread_info.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/virtual_keys.h"
+#include "platform/ui/window.h"
+
+namespace {
+
+// Asks the window to show the text that other threads left for it (ShowPendingText).
+constexpr uint32_t kShowPendingText = platform::WM_USER + 0x100;
+
+}  // namespace
 
 EditControlC::~EditControlC() {
     if (window_ != nullptr && platform::IsWindow(window_)) {
@@ -36,6 +45,10 @@ bool EditControlC::CreateInToolBar(ToolBarWindowC* owner, int id) {
         platform::SetWindowProc(window_,
                                 [this](platform::WindowHandle window, uint32_t message,
                                        uintptr_t wParam, intptr_t lParam) -> intptr_t {
+                                    if (message == kShowPendingText) {
+                                        ShowPendingText();
+                                        return 0;
+                                    }
                                     if (OnMessage(message, wParam)) {
                                         return 0;
                                     }
@@ -92,6 +105,35 @@ void EditControlC::OnTextChanged() {
         return;
     }
     const std::string text = command_->GetText().Str();
+    if (platform::GetWindowThreadId(window_) != platform::GetCurrentThreadId()) {
+        // A download's thread counts its files here many times a second: the window shows the
+        // newest count when its thread comes to it, and the counting goes on meanwhile.
+        std::lock_guard lock(pendingMutex_);
+        pendingText_ = text;
+        if (!pendingPosted_) {
+            pendingPosted_ = platform::PostMessage(window_, kShowPendingText, 0, 0);
+        }
+        return;
+    }
+    {
+        // A text left by another thread before this one is older: it is not shown after it.
+        std::lock_guard lock(pendingMutex_);
+        pendingText_ = text;
+    }
+    ShowText(text);
+}
+
+void EditControlC::ShowPendingText() {
+    std::string text;
+    {
+        std::lock_guard lock(pendingMutex_);
+        text = pendingText_;
+        pendingPosted_ = false;
+    }
+    ShowText(text);
+}
+
+void EditControlC::ShowText(const std::string& text) {
     if (IsReadOnly() || platform::GetWindowText(window_) != text) {
         platform::SetWindowText(window_, text);
     }

@@ -1,6 +1,9 @@
 // An edit field on the toolbar: typing updates the command's text, Enter applies it.
 #pragma once
 
+#include <mutex>
+#include <string>
+
 #include "host/window_control.h"
 
 class EditControlC : public WindowControlC {
@@ -23,6 +26,15 @@ protected:
 
 private:
     void OnFlagsChanged() override;
+    // Shows the text in the window; on the window's thread.
+    void ShowText(const std::string& text);
+    // Shows the text that other threads left for the window; on the window's thread.
+    void ShowPendingText();
 
     platform::WindowProc editProc_;
+    // The newest text that another thread gave the command, and whether a message that makes
+    // the window show it is on its way: such a thread never waits for the window's thread.
+    std::mutex pendingMutex_;
+    std::string pendingText_;
+    bool pendingPosted_ = false;
 };

@@ -305,9 +305,13 @@ void DownloadModelC::UpdateFileRecord(DownloadJobC* job, DownloadItemI* item, bo
     // The first item of a Retry job takes over the record it retries.
     DownloadJobI* asRetry = job;
     for (auto& entry : files_) {
+        if (retryJobsWaiting_ == 0) {
+            break;
+        }
         FileRecordC& record = *entry.second;
         if (record.retryJob != nullptr && record.retryJob == asRetry) {
             record.retryJob = nullptr;
+            --retryJobsWaiting_;
             retryMap_[item->GetId()] = record.id;
             record.item = item;
             store(record);
@@ -439,6 +443,8 @@ bool DownloadModelC::GetRetryData(int32_t id, RetryDataC* data) const {
 void DownloadModelC::SetRetryJob(int32_t id, DownloadJobI* job) {
     auto found = files_.find(id);
     if (found != files_.end()) {
+        retryJobsWaiting_ +=
+            (job != nullptr ? 1 : 0) - (found->second->retryJob != nullptr ? 1 : 0);
         found->second->retryJob = job;
     }
 }
@@ -459,6 +465,9 @@ void DownloadModelC::PurgeFileRecords() {
         }
         if (record.removed && record.rowLink == nullptr) {
             std::erase_if(retryMap_, [&](const auto& entry) { return entry.second == record.id; });
+            if (record.retryJob != nullptr) {
+                --retryJobsWaiting_;
+            }
             it = files_.erase(it);
         } else {
             ++it;

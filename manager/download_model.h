@@ -221,6 +221,9 @@ private:
     std::set<std::string> alreadyStored_;
     std::map<int32_t, int32_t>
         retryMap_;  // item id of a Retry job -> id of the record it continues
+    // The records whose Retry job has not yet taken them over: while there are none, a new
+    // item's record is made without a look through all the others.
+    int32_t retryJobsWaiting_ = 0;
 };
 
 // The last part of an address's path, or the whole address when there is none.

@@ -2,8 +2,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <thread>
 
 #include "apps/browser/download_summary.h"
@@ -12,17 +14,31 @@
 #include "apps/browser/stop_signals.h"
 #include "platform/base/thread_info.h"
 
+namespace {
+
+// How often the end of the downloads is looked for between two progress lines, so that the
+// program ends soon after its downloads do.
+constexpr uint32_t kEndLookMs = 10;
+
+}  // namespace
+
 int FollowDownloads(DownloadWatchC& watch, uint32_t pollMs) {
-    ProgressPrinterC printer(stdout, isatty(STDOUT_FILENO) != 0, platform::GetTickCount());
+    const uint32_t startMs = platform::GetTickCount();
+    ProgressPrinterC printer(stdout, isatty(STDOUT_FILENO) != 0, startMs);
     DownloadSnapshotC snapshot;
     DeferStopSignals(true);
     bool stopAsked = false;
+    std::optional<uint32_t> shownMs;
     while (watch.Read(&snapshot) && snapshot.jobsRunning > 0) {
         if (!stopAsked && GetStopSignal() != 0) {
             stopAsked = watch.Stop();
         }
-        printer.Show(snapshot, platform::GetTickCount());
-        std::this_thread::sleep_for(std::chrono::milliseconds(pollMs));
+        const uint32_t nowMs = platform::GetTickCount();
+        if (!shownMs || nowMs - *shownMs >= pollMs) {
+            printer.Show(snapshot, nowMs);
+            shownMs = nowMs;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::min(kEndLookMs, pollMs)));
     }
     // The downloads are over: from now on a signal ends the program at once.
     DeferStopSignals(false);

@@ -31,16 +31,33 @@ PageQueueC::RankS PageQueueC::Rank(FamilyS& family, MembersT::iterator member) {
 }
 
 void PageQueueC::Unplace(FamilyS& family) {
-    if (!family.members.empty()) {
-        heads_.erase(family.head);
-        tails_.erase(family.tail);
+    if (family.members.empty()) {
+        return;
+    }
+    GroupS& group = *family.group;
+    const bool wasFirst = family.head == group.heads.begin();
+    if (wasFirst) {
+        groupOrder_.erase(group.first);
+    }
+    group.heads.erase(family.head);
+    tails_.erase(family.tail);
+    if (wasFirst && !group.heads.empty()) {
+        group.first = groupOrder_.insert(*group.heads.begin()).first;
     }
 }
 
 void PageQueueC::Place(FamilyS& family) {
-    if (!family.members.empty()) {
-        family.head = heads_.insert(Rank(family, family.members.begin())).first;
-        family.tail = tails_.insert(Rank(family, std::prev(family.members.end()))).first;
+    if (family.members.empty()) {
+        return;
+    }
+    GroupS& group = *family.group;
+    family.head = group.heads.insert(Rank(family, family.members.begin())).first;
+    family.tail = tails_.insert(Rank(family, std::prev(family.members.end()))).first;
+    if (family.head == group.heads.begin()) {
+        if (std::next(family.head) != group.heads.end()) {
+            groupOrder_.erase(group.first);
+        }
+        group.first = groupOrder_.insert(*family.head).first;
     }
 }
 
@@ -54,12 +71,25 @@ void PageQueueC::Push(DownloadItemC* item) {
     item->AddListener(this);
 }
 
+PageQueueC::GroupS& PageQueueC::GroupOf(const DownloadItemC& item) {
+    if (item.GetHost().empty()) {
+        return hostless_;
+    }
+    auto [found, made] = groups_.try_emplace(item.GetServerKey());
+    if (made) {
+        found->second.serverKey = &found->first;
+    }
+    return found->second;
+}
+
 PageQueueC::PlaceS PageQueueC::Insert(DownloadItemC* item) {
     DownloadItemC* parent = item->GetParent();
-    auto [found, made] = families_.try_emplace(parent);
+    GroupS& group = GroupOf(*item);
+    auto [found, made] = families_.try_emplace(FamilyKeyT{parent, &group});
     FamilyS& family = found->second;
     if (made) {
         family.parent = parent;
+        family.group = &group;
         family.offset = parent != nullptr ? parent->GetChildrenOffset() : 0;
     }
     Unplace(family);
@@ -79,15 +109,15 @@ std::optional<PageQueueC::PlaceS> PageQueueC::Find(DownloadItemC* item) {
 }
 
 template <typename AcceptFn>
-std::optional<PageQueueC::RankS> PageQueueC::FindInOrder(AcceptFn accept) const {
+std::optional<PageQueueC::RankS> PageQueueC::FindInGroup(const GroupS& group, AcceptFn accept) {
     // A merge of the families' orders: the best family heads not yet opened, and a heap of the
     // next item of each family opened.
     const HeadFirstS headFirst;
     const auto worse = [&headFirst](const RankS& a, const RankS& b) { return headFirst(b, a); };
     std::priority_queue<RankS, std::vector<RankS>, decltype(worse)> open(worse);
-    auto next = heads_.begin();
+    auto next = group.heads.begin();
     for (;;) {
-        if (next != heads_.end() && (open.empty() || headFirst(*next, open.top()))) {
+        if (next != group.heads.end() && (open.empty() || headFirst(*next, open.top()))) {
             open.push(*next++);
             continue;
         }
@@ -96,7 +126,7 @@ std::optional<PageQueueC::RankS> PageQueueC::FindInOrder(AcceptFn accept) const 
         }
         const RankS rank = open.top();
         open.pop();
-        if (accept(*rank.member->item, rank.priority)) {
+        if (accept(*rank.member->item)) {
             return rank;
         }
         if (const auto following = std::next(rank.member);
@@ -106,15 +136,40 @@ std::optional<PageQueueC::RankS> PageQueueC::FindInOrder(AcceptFn accept) const 
     }
 }
 
+template <typename OpenFn, typename AcceptFn>
+std::optional<PageQueueC::RankS> PageQueueC::FindFirst(OpenFn open, AcceptFn accept) const {
+    // No item of a group comes before the group's first item: the groups are taken in the order
+    // of their first items until the best found comes before the next group.
+    const HeadFirstS headFirst;
+    std::optional<RankS> best;
+    for (auto first = groupOrder_.begin();
+         first != groupOrder_.end() && (!best || headFirst(*first, *best)); ++first) {
+        const GroupS& group = *first->family->group;
+        if (!open(group)) {
+            continue;
+        }
+        const std::optional<RankS> found = FindInGroup(group, accept);
+        if (found && (!best || headFirst(*found, *best))) {
+            best = found;
+        }
+    }
+    return best;
+}
+
 DownloadItemC* PageQueueC::PopNext(const HostBusyFn& isHostBusy) {
-    std::optional<RankS> found = FindInOrder([&](DownloadItemC& item, int32_t) {
-        return IsHttpAddressWithHost(item) && !isHostBusy(item.GetServerKey()) &&
-               item.GetSkipReason() == SkipReason::kOk;
-    });
-    if (!found) {
-        found = FindInOrder([&](DownloadItemC& item, int32_t) {
-            return item.GetHost().empty() || !isHostBusy(item.GetServerKey());
+    std::optional<RankS> found = FindFirst(
+        [&](const GroupS& group) {
+            return group.serverKey != nullptr && !isHostBusy(*group.serverKey);
+        },
+        [](DownloadItemC& item) {
+            return IsHttpAddressWithHost(item) && item.GetSkipReason() == SkipReason::kOk;
         });
+    if (!found) {
+        found = FindFirst(
+            [&](const GroupS& group) {
+                return group.serverKey == nullptr || !isHostBusy(*group.serverKey);
+            },
+            [](DownloadItemC&) { return true; });
     }
     if (!found) {
         return nullptr;
@@ -151,7 +206,11 @@ void PageQueueC::Take(PlaceS place) {
     Unplace(family);
     family.members.erase(place.member);
     if (family.members.empty()) {
-        families_.erase(family.parent);
+        GroupS* group = family.group;
+        families_.erase(FamilyKeyT{family.parent, group});
+        if (group->heads.empty() && group != &hostless_) {
+            groups_.erase(groups_.find(*group->serverKey));
+        }
     } else {
         Place(family);
     }
@@ -164,22 +223,30 @@ int32_t PageQueueC::CountForHost(const std::string& host) const {
     return found == hostCounts_.end() ? 0 : found->second;
 }
 
+std::vector<PageQueueC::RankS> PageQueueC::AllInOrder() const {
+    std::vector<RankS> ranks;
+    ranks.reserve(byAddress_.size());
+    for (const auto& [address, place] : byAddress_) {
+        ranks.push_back(Rank(*place.family, place.member));
+    }
+    std::sort(ranks.begin(), ranks.end(), HeadFirstS());
+    return ranks;
+}
+
 std::vector<DownloadItemC*> PageQueueC::GetOrder() const {
     std::vector<DownloadItemC*> items;
     items.reserve(byAddress_.size());
-    FindInOrder([&items](DownloadItemC& item, int32_t) {
-        items.push_back(&item);
-        return false;
-    });
+    for (const RankS& rank : AllInOrder()) {
+        items.push_back(rank.member->item);
+    }
     return items;
 }
 
 void PageQueueC::Dump() const {
     LogLine("-- PAGE QUEUE BEGIN --");
-    FindInOrder([](DownloadItemC& item, int32_t priority) {
-        LogLine(" (%5d) %s", priority, item.GetUrl());
-        return false;
-    });
+    for (const RankS& rank : AllInOrder()) {
+        LogLine(" (%5d) %s", rank.priority, rank.member->item->GetUrl());
+    }
     LogLine("--- PAGE QUEUE END ---");
 }
 
@@ -202,13 +269,16 @@ void PageQueueC::OnItemPriorityChanged(DownloadItemC* item, int32_t oldPriority,
 }
 
 void PageQueueC::OnChildrenPriorityChanged(DownloadItemC* parent) {
-    const auto found = families_.find(parent);
-    if (found == families_.end()) {
+    const auto [begin, end] = families_.equal_range(parent);
+    if (begin == end) {
         return;
     }
-    FamilyS& family = found->second;
-    Unplace(family);
-    family.offset = parent->GetChildrenOffset();
-    family.shiftStamp = nextArrival_++;
-    Place(family);
+    const uint64_t stamp = nextArrival_++;
+    for (auto found = begin; found != end; ++found) {
+        FamilyS& family = found->second;
+        Unplace(family);
+        family.offset = parent->GetChildrenOffset();
+        family.shiftStamp = stamp;
+        Place(family);
+    }
 }

@@ -1,10 +1,12 @@
 // The link buffer of a crawl: the items waiting to be fetched, highest priority first.
 //
 // Among equal priorities the item that arrived (or last changed priority) earlier comes first.
-// The items are kept in families, one per parent: a family's order holds however the parent
-// raises all its children at once (DownloadItemC::AddChildrenPriority), so that change moves the
-// family as a whole, and a priority change of one item moves that item, each in logarithmic time.
-// The buffer's order is the merge of its families' orders. The buffer does not own its items:
+// The items are kept in families, one per parent and server: a family's order holds however the
+// parent raises all its children at once (DownloadItemC::AddChildrenPriority), so that change
+// moves the family as a whole, and a priority change of one item moves that item, each in
+// logarithmic time. The buffer's order is the merge of its families' orders; the families of one
+// server form its group, so that taking the next item passes over a busy server at once, however
+// many of its items wait. The buffer does not own its items:
 // each was retained by the crawler, and it listens to them so that a deleted item leaves it.
 // Crawl thread only.
 #pragma once
@@ -15,6 +17,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/crawl/download_item.h"
@@ -95,13 +98,40 @@ private:
             return a.stamp != b.stamp ? a.stamp < b.stamp : a.arrival < b.arrival;
         }
     };
+    using RanksT = std::set<RankS, HeadFirstS>;
+    // The queued items of one server, or those without a host: the head of each of their
+    // families. A busy server is passed over as a whole, never item by item.
+    struct GroupS {
+        const std::string* serverKey = nullptr;  // its key in groups_; none for no host
+        RanksT heads;
+        RanksT::iterator first;  // in groupOrder_, while there are heads
+    };
+    // The queued children of one parent on one server (or without a host).
     struct FamilyS {
-        DownloadItemC* parent = nullptr;  // the key of the family in families_
-        int32_t offset = 0;               // the parent's children offset, as last seen
-        uint64_t shiftStamp = 0;          // when the offset last changed
+        DownloadItemC* parent = nullptr;  // with group, the key of the family in families_
+        GroupS* group = nullptr;
+        int32_t offset = 0;       // the parent's children offset, as last seen
+        uint64_t shiftStamp = 0;  // when the offset last changed
         MembersT members;
-        std::set<RankS, HeadFirstS>::iterator head;  // in heads_, while there are members
-        std::set<RankS, HeadFirstS>::iterator tail;  // in tails_
+        RanksT::iterator head;  // in group->heads, while there are members
+        RanksT::iterator tail;  // in tails_
+    };
+    using FamilyKeyT = std::pair<const DownloadItemC*, const GroupS*>;
+    // By parent, then group; a parent alone finds all its families.
+    struct FamilyKeyOrderS {
+        using is_transparent = void;
+        bool operator()(const FamilyKeyT& a, const FamilyKeyT& b) const {
+            if (a.first != b.first) {
+                return std::less<>()(a.first, b.first);
+            }
+            return std::less<>()(a.second, b.second);
+        }
+        bool operator()(const FamilyKeyT& a, const DownloadItemC* b) const {
+            return std::less<>()(a.first, b);
+        }
+        bool operator()(const DownloadItemC* a, const FamilyKeyT& b) const {
+            return std::less<>()(a, b.first);
+        }
     };
     struct PlaceS {
         FamilyS* family;
@@ -109,21 +139,30 @@ private:
     };
 
     static RankS Rank(FamilyS& family, MembersT::iterator member);
+    GroupS& GroupOf(const DownloadItemC& item);
     PlaceS Insert(DownloadItemC* item);
     // The item's place, or none when it is not queued.
     std::optional<PlaceS> Find(DownloadItemC* item);
     void Take(PlaceS place);
     void Unplace(FamilyS& family);
     void Place(FamilyS& family);
-    // The first item, from the head, that `accept` takes; none when it takes none.
+    // The first item, from the head, of the groups that `open` takes and of those items the
+    // first that `accept` takes; none when there is none.
+    template <typename OpenFn, typename AcceptFn>
+    std::optional<RankS> FindFirst(OpenFn open, AcceptFn accept) const;
+    // The first item of the group, from its head, that `accept` takes; none when it takes none.
     template <typename AcceptFn>
-    std::optional<RankS> FindInOrder(AcceptFn accept) const;
+    static std::optional<RankS> FindInGroup(const GroupS& group, AcceptFn accept);
+    // Every queued item, head first.
+    std::vector<RankS> AllInOrder() const;
 
     ItemSetC items_;
     std::map<std::string, PlaceS> byAddress_;
     std::map<std::string, int32_t> hostCounts_;
-    std::map<DownloadItemC*, FamilyS> families_;  // by parent; none for items without one
-    std::set<RankS, HeadFirstS> heads_;           // each family's first item
-    std::set<RankS, HeadFirstS> tails_;           // each family's last item
+    std::map<std::string, GroupS> groups_;  // by server key, while they have items
+    GroupS hostless_;
+    std::map<FamilyKeyT, FamilyS, FamilyKeyOrderS> families_;  // none for items without parent
+    RanksT groupOrder_;                                        // each group's first item
+    RanksT tails_;                                             // each family's last item
     uint64_t nextArrival_ = 1;
 };

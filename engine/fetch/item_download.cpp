@@ -251,26 +251,28 @@ void ItemDownloadC::ReadItemPictureSize(DownloadItemC* item) {
     if (path.empty()) {
         return;
     }
-    uint32_t width = 0;
-    uint32_t height = 0;
-    bool read = false;
+    PictureFormat format = PictureFormat::kJpeg;
     switch (item->GetContentClass()) {
         case ContentClass::kJpeg:
-            read = ReadJpegSize(path.c_str(), &width, &height);
+            format = PictureFormat::kJpeg;
             break;
         case ContentClass::kGif:
-            read = ReadGifSize(path.c_str(), &width, &height);
+            format = PictureFormat::kGif;
             break;
         case ContentClass::kPng:
-            read = ReadPngSize(path.c_str(), &width, &height);
+            format = PictureFormat::kPng;
             break;
         case ContentClass::kBmp:
-            read = ReadBmpSize(path.c_str(), &width, &height);
+            format = PictureFormat::kBmp;
             break;
         default:
-            break;
+            return;
     }
-    if (read) {
+    // The header is mostly within the first bytes, which the buffer keeps: the file is read only
+    // for what lies beyond them.
+    uint32_t width = 0;
+    uint32_t height = 0;
+    if (ReadPictureSizeOf(format, buffer->GetHead(), path.c_str(), &width, &height)) {
         item->SetPictureSize(static_cast<int32_t>(width), static_cast<int32_t>(height));
     }
 }

@@ -86,7 +86,7 @@ bool DownloadBufferC::SpillToNewFile() {
         return false;
     }
     char path[kPathRoom];
-    file_ = CreateTempFile(path, sizeof(path), kTempExtension, true);
+    file_ = CreateHeldTempFile(path, sizeof(path), kTempExtension, true);
     if (!file_) {
         return false;
     }
@@ -106,6 +106,7 @@ void DownloadBufferC::DiscardTempFile() {
     file_.reset();
     if (InFile()) {
         ::unlink(tempPath_.c_str());
+        ReleaseTempFile(tempPath_);
         tempPath_.clear();
     }
 }
@@ -132,11 +133,15 @@ int64_t DownloadBufferC::ReadAll(void* destination, size_t room) {
 }
 
 std::string DownloadBufferC::SniffMimeType() const {
+    const std::string_view head = GetHead();
+    return SniffMimeTypeOfData(head.data(), head.size());
+}
+
+std::string_view DownloadBufferC::GetHead() const {
     if (block_) {
-        return SniffMimeTypeOfData(block_.get(),
-                                   std::min(static_cast<size_t>(size_), kMaxMemoryLimit));
+        return {block_.get(), std::min(static_cast<size_t>(size_), kMaxMemoryLimit)};
     }
-    return SniffMimeTypeOfData(head_, headLength_);
+    return {head_, headLength_};
 }
 
 std::string DownloadBufferC::GetFilePath() {
@@ -161,6 +166,7 @@ bool DownloadBufferC::SaveAs(const std::string& path, const char* brokerPolicyId
     if (!BrokerMoveFile(tempPath_, path, brokerPolicyId)) {
         return false;
     }
+    ReleaseTempFile(tempPath_);
     tempPath_.clear();
     savedPath_ = path;
     return true;

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/util/output_file.h"
 
@@ -43,6 +44,9 @@ public:
 
     // The MIME type found in the first bytes (SniffMimeTypeOfData); empty when there are none.
     std::string SniffMimeType() const;
+    // The first bytes of the body, up to kMaxMemoryLimit of them; valid until the buffer
+    // changes.
+    std::string_view GetHead() const;
 
     // The path of a closed file that holds the body: the saved file once saved; otherwise the
     // temporary file, made first when the body is still in memory. Empty when there is no data

@@ -90,11 +90,6 @@ bool HasResult(const HttpRequestC& request) FM_REQUIRES(request.GetMutex()) {
 std::shared_ptr<HttpRequestC> MakeRequest(HttpConnectionC* connection, const char* object,
                                           const char* formData, uint32_t timeoutMs,
                                           const char* referer, bool useCache) {
-    std::unique_ptr<platform::EventC> wake =
-        platform::EventC::Create(platform::EventC::ResetMode::kAuto, false);
-    if (!wake) {
-        return nullptr;
-    }
     RequestTargetC target;
     target.object = EncodeRequestObject(object ? object : "");
     if (referer) {
@@ -105,7 +100,7 @@ std::shared_ptr<HttpRequestC> MakeRequest(HttpConnectionC* connection, const cha
     }
     target.timeoutMs = timeoutMs;
     target.useCache = useCache;
-    auto request = std::make_shared<HttpRequestC>(connection, std::move(wake), std::move(target));
+    auto request = std::make_shared<HttpRequestC>(connection, std::move(target));
     {
         platform::MutexLockC lock(request->GetMutex());
         request->State().buffer = MakeRequestBuffer();
@@ -317,7 +312,7 @@ void EndRequest(uint32_t requestId, bool complete) {
     if (request->State().requestHandle) {
         request->State().requestHandle->SetReceiveTimeout(0);
     }
-    request->GetWakeEvent().Set();
+    request->WakeReader();
     if (complete) {
         SignalRequestEnd(*request);
     }

@@ -4,7 +4,6 @@
 #include "engine/util/address.h"
 #include "engine/util/log_file.h"
 #include "engine/util/temp_file.h"
-#include "platform/base/wait.h"
 #include "platform/inet/http_endpoint.h"
 #include "platform/inet/url_cache.h"
 
@@ -102,15 +101,15 @@ void CloseRequest(const std::shared_ptr<HttpRequestC>& request) {
     if (handle) {
         handle->Close();
     }
-    std::shared_ptr<platform::EventC> readerEnded;
+    std::shared_future<void> readerEnded;
     {
         platform::MutexLockC lock(request->GetMutex());
         request->State().closed = true;
         readerEnded = request->State().readerEnded;
+        request->WakeReader();
     }
-    request->GetWakeEvent().Set();
-    if (readerEnded) {
-        platform::WaitForObject(*readerEnded, platform::kInfinite);
+    if (readerEnded.valid()) {
+        readerEnded.wait();
     }
     std::unique_ptr<platform::HttpClientRequestC> closedHandle;
     platform::MutexLockC lock(request->GetMutex());

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -76,24 +77,36 @@ struct RequestStateC {
     bool forced = false;  // ended by EndRequest as complete
     RequestPhase phase = RequestPhase::kNormal;
     std::optional<std::string> contentDisposition;
-    bool redirectPage = false;                      // the body is the page made for a redirect
-    std::shared_ptr<platform::EventC> readerEnded;  // set once the reader has returned
+    bool redirectPage = false;             // the body is the page made for a redirect
+    std::shared_future<void> readerEnded;  // kept once the reader has returned
     bool closed = false;  // closed by the crawl thread: nobody works on it any more
 };
 
 class HttpRequestC {
 public:
-    HttpRequestC(HttpConnectionC* owner, std::unique_ptr<platform::EventC> wakeEvent,
-                 RequestTargetC target)
-        : connection_(owner), wake_(std::move(wakeEvent)), target_(std::move(target)) {}
+    HttpRequestC(HttpConnectionC* owner, RequestTargetC target)
+        : connection_(owner), target_(std::move(target)) {}
     HttpRequestC(const HttpRequestC&) = delete;
     HttpRequestC& operator=(const HttpRequestC&) = delete;
 
     // Outlives the request's handle and reader thread.
     HttpConnectionC* GetConnection() const { return connection_; }
     const RequestTargetC& GetTarget() const { return target_; }
-    // Wakes the reader thread: a pending read ended, the request was ended or closed.
-    platform::EventC& GetWakeEvent() const { return *wake_; }
+    // Wakes the reader thread, when the reader waits there: a pending read ended, the request
+    // was ended or closed.
+    void WakeReader() FM_REQUIRES(mutex_) {
+        if (wake_) {
+            wake_->Set();
+        }
+    }
+    // Makes the event that the reader thread waits on, before the reader goes there; false when
+    // none can be made.
+    bool MakeWakeEvent(bool signalled) FM_REQUIRES(mutex_) {
+        wake_ = platform::EventC::Create(platform::EventC::ResetMode::kAuto, signalled);
+        return wake_ != nullptr;
+    }
+    // The reader thread's event, which MakeWakeEvent made before the reader thread started.
+    platform::EventC& GetWakeEvent() const FM_NO_THREAD_SAFETY_ANALYSIS { return *wake_; }
     // The id in the request registry, which gives it before the request is shared.
     uint32_t GetId() const { return id_; }
     void SetId(uint32_t id) { id_ = id; }
@@ -104,7 +117,9 @@ public:
 
 private:
     HttpConnectionC* const connection_;
-    const std::unique_ptr<platform::EventC> wake_;
+    // Made once, under the mutex, and only for a reader that waits on the reader thread: most
+    // bodies are read whole where their head arrives.
+    std::unique_ptr<platform::EventC> wake_ FM_GUARDED_BY(mutex_);
     const RequestTargetC target_;
     uint32_t id_ = 0;
     mutable platform::MutexC mutex_;

@@ -20,7 +20,7 @@ void FailRequest(HttpRequestC& request, uint32_t error) FM_REQUIRES(request.GetM
             GetLogObject(request));
     request.State().errorCode = error;
     request.State().completed = true;
-    request.GetWakeEvent().Set();
+    request.WakeReader();
     SignalRequestEnd(request);
 }
 
@@ -48,10 +48,11 @@ void OnSendDone(HttpRequestC& request) FM_REQUIRES(request.GetMutex()) {
     }
 }
 
-void OnRequestComplete(const std::shared_ptr<HttpRequestC>& request,
+// True when the response head has arrived: the body is to be read, under no lock.
+bool OnRequestComplete(const std::shared_ptr<HttpRequestC>& request,
                        const platform::HttpAsyncResultC& result) FM_REQUIRES(request->GetMutex()) {
     if (!request->State().requestHandle || request->State().errorCode != 0) {
-        return;
+        return false;
     }
     if (result.result == 0 && result.error != 0) {
         // Whatever step failed (the connection, the request head, a read), the request ends
@@ -60,18 +61,15 @@ void OnRequestComplete(const std::shared_ptr<HttpRequestC>& request,
     } else if (request->State().readerStarted) {
         if (result.result != 0) {
             request->State().readReady = true;
-            request->GetWakeEvent().Set();
+            request->WakeReader();
         }
     } else if (!request->State().sendEnded) {
         OnSendDone(*request);
     } else {
         request->State().readerStarted = true;
-        request->State().readerEnded =
-            StartResponseReader(request, request->GetConnection()->session->GetReaderWorker());
-        if (!request->State().readerEnded) {
-            FailRequest(*request, kNoReaderThread);
-        }
+        return true;
     }
+    return false;
 }
 
 }  // namespace
@@ -119,7 +117,19 @@ void OnInternetStatus(uintptr_t context, uint32_t status,
             request->GetConnection()->closed = true;
             break;
         case platform::kHttpStatusRequestComplete:
-            OnRequestComplete(request, result);
+            if (OnRequestComplete(request, result)) {
+                // What came with the head is read here, on the thread that heard of it; the
+                // request is not closed before this callback returns.
+                lock.Unlock();
+                bool started = false;
+                std::shared_future<void> readerEnded = ReadResponse(
+                    request, request->GetConnection()->session->GetReaderWorker(), &started);
+                lock.Lock();
+                request->State().readerEnded = std::move(readerEnded);
+                if (!started) {
+                    FailRequest(*request, kNoReaderThread);
+                }
+            }
             break;
         default:
             break;

@@ -192,50 +192,92 @@ void MakeRedirectPage(HttpRequestC& request) FM_REQUIRES(request.GetMutex()) {
     request.State().redirectPage = true;
 }
 
-void RunReader(const std::shared_ptr<HttpRequestC>& request, uint32_t pollMs) {
-    {
-        platform::MutexLockC lock(request->GetMutex());
-        if (IsEnded(*request)) {
-            return;
-        }
-        ReadResponseHead(*request);
+// Takes the response head; false when the request has ended already.
+bool BeginReading(HttpRequestC& request) {
+    platform::MutexLockC lock(request.GetMutex());
+    if (IsEnded(request)) {
+        return false;
     }
+    ReadResponseHead(request);
+    return true;
+}
+
+// Reads what has arrived: true when the reader must wait for more, false when it stops.
+bool ReadArrived(HttpRequestC& request) {
     uint32_t available = 0;
-    while (CheckData(*request, &available)) {
-        if (!ReadChunk(*request, available)) {
-            break;
+    while (CheckData(request, &available)) {
+        if (!ReadChunk(request, available)) {
+            return false;
         }
         // After bytes were read the next look follows at once: more may be there, or the end.
-        if (available == 0 || IsWaiting(*request)) {
-            platform::WaitForObject(request->GetWakeEvent(), pollMs);
+        if (available == 0 || IsWaiting(request)) {
+            return true;
         }
     }
-    platform::MutexLockC lock(request->GetMutex());
-    if (IsEnded(*request)) {
+    return false;
+}
+
+void FinishReading(HttpRequestC& request) {
+    platform::MutexLockC lock(request.GetMutex());
+    if (IsEnded(request)) {
         return;
     }
-    if (request->State().errorCode == 0 && IsRedirectStatus(request->State().statusCode)) {
-        MakeRedirectPage(*request);
+    if (request.State().errorCode == 0 && IsRedirectStatus(request.State().statusCode)) {
+        MakeRedirectPage(request);
     }
-    request->State().completed = true;
-    SignalRequestEnd(*request);
+    request.State().completed = true;
+    SignalRequestEnd(request);
+}
+
+// The body ended with the socket, and the statuses that tell of the close are still to come.
+bool AwaitsCloseStatuses(HttpRequestC& request) {
+    platform::MutexLockC lock(request.GetMutex());
+    return !IsEnded(request) && request.State().requestHandle &&
+           request.State().requestHandle->HasClosedConnection();
+}
+
+// The reader on the worker, from its first wait.
+void ReadAfterWaits(const std::shared_ptr<HttpRequestC>& request, uint32_t pollMs) {
+    do {
+        platform::WaitForObject(request->GetWakeEvent(), pollMs);
+    } while (ReadArrived(*request));
+    FinishReading(*request);
 }
 
 }  // namespace
 
-std::shared_ptr<platform::EventC> StartResponseReader(std::shared_ptr<HttpRequestC> request,
-                                                      ReaderWorkerC& worker) {
-    std::shared_ptr<platform::EventC> ended =
-        platform::EventC::Create(platform::EventC::ResetMode::kManual, false);
-    if (!ended) {
-        return nullptr;
+std::shared_future<void> ReadResponse(const std::shared_ptr<HttpRequestC>& request,
+                                      ReaderWorkerC& worker, bool* started) {
+    *started = true;
+    const bool waits = BeginReading(*request) && ReadArrived(*request);
+    // A body that ended here ends the request here, unless the server's close is still to be
+    // told: the connection hears of it first, as when the reader thread ends the request.
+    if (!waits && !AwaitsCloseStatuses(*request)) {
+        FinishReading(*request);
+        return {};
     }
-    // Set when the task goes, whether it ran or not.
-    const std::shared_ptr<void> signal(nullptr, [ended](void*) { ended->Set(); });
+    if (waits) {
+        // A wake-up that came meanwhile is kept for the reader's first wait.
+        platform::MutexLockC lock(request->GetMutex());
+        if (!request->MakeWakeEvent(request->State().readReady || IsEnded(*request))) {
+            *started = false;
+            return {};
+        }
+    }
+    auto ended = std::make_shared<std::promise<void>>();
+    std::shared_future<void> endedFuture = ended->get_future().share();
+    // Kept when the task goes, whether it ran or not.
+    const std::shared_ptr<void> signal(nullptr, [ended](void*) { ended->set_value(); });
     const uint32_t pollMs = request->GetConnection()->readerPollMs;
-    if (!worker.Post(
-            [request = std::move(request), pollMs, signal] { RunReader(request, pollMs); })) {
-        return nullptr;
+    if (!worker.Post([request, pollMs, signal, waits] {
+            if (waits) {
+                ReadAfterWaits(request, pollMs);
+            } else {
+                FinishReading(*request);
+            }
+        })) {
+        *started = false;
+        return {};
     }
-    return ended;
+    return endedFuture;
 }

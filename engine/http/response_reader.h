@@ -1,5 +1,6 @@
-// The reader of an HTTP request: reads the response body into the request's buffer, on the
-// reader thread of the request's session (reader_worker.h).
+// The reader of an HTTP request: reads the response body into the request's buffer. What has
+// arrived with the response head is read at once, on the thread that heard of it; when more is to
+// come, the reader goes on on the reader thread of the request's session (reader_worker.h).
 //
 // The reader works on its request only under the request's mutex. Between reads it waits on
 // the request's wake event for at most the connection's poll interval, so a pending read that
@@ -9,15 +10,17 @@
 // with one link to the new address, marked "TERVIKREDIRECT".
 #pragma once
 
+#include <future>
 #include <memory>
 
 #include "engine/http/reader_worker.h"
-#include "platform/base/event.h"
 
 class HttpRequestC;
 
-// Starts the reader of a request whose response head has arrived on the worker. The event that
-// is set once the reader has returned (or was dropped unrun); none when the reader cannot
-// start. The reader keeps a reference to the request until it ends.
-std::shared_ptr<platform::EventC> StartResponseReader(std::shared_ptr<HttpRequestC> request,
-                                                      ReaderWorkerC& worker);
+// Reads the response of a request whose head has arrived, under no lock of the request. What
+// has arrived is read now; when the body is not over, the reader goes on on the worker, and
+// what is kept once it has returned (or was dropped unrun) is given. Not valid when the reader
+// ended here, or when it could not go on on the worker: `started` is then false. The worker
+// keeps a reference to the request until the reader ends.
+std::shared_future<void> ReadResponse(const std::shared_ptr<HttpRequestC>& request,
+                                      ReaderWorkerC& worker, bool* started);

@@ -3,15 +3,21 @@
 #include <strings.h>
 
 #include <cstdio>
+#include <string_view>
 
 #include "engine/util/file_extension.h"
 
 namespace {
 
-// Reads a file byte by byte from its start; closes it when it goes.
+// Reads a picture file byte by byte from its start: first from the bytes at hand, then from the
+// file, which is opened only when they run out. Closes the file when it goes.
 class HeaderReaderC {
 public:
-    explicit HeaderReaderC(const char* path) : file_(std::fopen(path, "rb")) {}
+    HeaderReaderC(std::string_view head, const char* path) : head_(head), path_(path) {
+        if (head_.empty()) {
+            OpenRest();
+        }
+    }
     ~HeaderReaderC() {
         if (file_ != nullptr) {
             std::fclose(file_);
@@ -20,9 +26,16 @@ public:
     HeaderReaderC(const HeaderReaderC&) = delete;
     HeaderReaderC& operator=(const HeaderReaderC&) = delete;
 
-    bool IsOpen() const { return file_ != nullptr; }
+    bool IsOpen() const { return !head_.empty() || file_ != nullptr; }
 
     bool ReadByte(uint8_t* byte) {
+        if (offset_ < head_.size()) {
+            *byte = static_cast<uint8_t>(head_[offset_++]);
+            return true;
+        }
+        if (file_ == nullptr && !OpenRest()) {
+            return false;
+        }
         int c = std::fgetc(file_);
         if (c == EOF) {
             return false;
@@ -77,32 +90,45 @@ public:
     }
 
 private:
-    std::FILE* file_;
+    // Opens the file behind the bytes at hand, once; false when it cannot be read there.
+    bool OpenRest() {
+        if (restTried_ || path_ == nullptr) {
+            return false;
+        }
+        restTried_ = true;
+        file_ = std::fopen(path_, "rb");
+        if (file_ != nullptr && std::fseek(file_, static_cast<long>(head_.size()), SEEK_SET) != 0) {
+            std::fclose(file_);
+            file_ = nullptr;
+        }
+        return file_ != nullptr;
+    }
+
+    const std::string_view head_;
+    const char* const path_;
+    size_t offset_ = 0;
+    bool restTried_ = false;
+    std::FILE* file_ = nullptr;
 };
 
 bool IsStartOfFrame(uint8_t marker) {
     return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
 }
 
-}  // namespace
-
-bool ReadGifSize(const char* path, uint32_t* width, uint32_t* height) {
+bool ReadGif(HeaderReaderC& reader, uint32_t* width, uint32_t* height) {
     static const uint8_t kSignature[] = {'G', 'I', 'F'};
-    HeaderReaderC reader(path);
     return reader.IsOpen() && reader.Expect(kSignature, 3) && reader.Skip(3) &&
            reader.ReadLittleEndian(2, width) && reader.ReadLittleEndian(2, height);
 }
 
-bool ReadPngSize(const char* path, uint32_t* width, uint32_t* height) {
+bool ReadPng(HeaderReaderC& reader, uint32_t* width, uint32_t* height) {
     static const uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    HeaderReaderC reader(path);
     return reader.IsOpen() && reader.Expect(kSignature, 8) && reader.Skip(8) &&
            reader.ReadBigEndian(4, width) && reader.ReadBigEndian(4, height);
 }
 
-bool ReadBmpSize(const char* path, uint32_t* width, uint32_t* height) {
+bool ReadBmp(HeaderReaderC& reader, uint32_t* width, uint32_t* height) {
     static const uint8_t kSignature[] = {'B', 'M'};
-    HeaderReaderC reader(path);
     if (!reader.IsOpen() || !reader.Expect(kSignature, 2) || !reader.Skip(16) ||
         !reader.ReadLittleEndian(4, width) || !reader.ReadLittleEndian(4, height)) {
         return false;
@@ -114,9 +140,8 @@ bool ReadBmpSize(const char* path, uint32_t* width, uint32_t* height) {
     return true;
 }
 
-bool ReadJpegSize(const char* path, uint32_t* width, uint32_t* height) {
+bool ReadJpeg(HeaderReaderC& reader, uint32_t* width, uint32_t* height) {
     static const uint8_t kStartOfImage[] = {0xFF, 0xD8};
-    HeaderReaderC reader(path);
     if (!reader.IsOpen() || !reader.Expect(kStartOfImage, 2)) {
         return false;
     }
@@ -145,6 +170,40 @@ bool ReadJpegSize(const char* path, uint32_t* width, uint32_t* height) {
             return false;
         }
     }
+}
+
+}  // namespace
+
+bool ReadPictureSizeOf(PictureFormat format, std::string_view head, const char* path,
+                       uint32_t* width, uint32_t* height) {
+    HeaderReaderC reader(head, path);
+    switch (format) {
+        case PictureFormat::kJpeg:
+            return ReadJpeg(reader, width, height);
+        case PictureFormat::kGif:
+            return ReadGif(reader, width, height);
+        case PictureFormat::kPng:
+            return ReadPng(reader, width, height);
+        case PictureFormat::kBmp:
+            return ReadBmp(reader, width, height);
+    }
+    return false;
+}
+
+bool ReadJpegSize(const char* path, uint32_t* width, uint32_t* height) {
+    return ReadPictureSizeOf(PictureFormat::kJpeg, {}, path, width, height);
+}
+
+bool ReadGifSize(const char* path, uint32_t* width, uint32_t* height) {
+    return ReadPictureSizeOf(PictureFormat::kGif, {}, path, width, height);
+}
+
+bool ReadPngSize(const char* path, uint32_t* width, uint32_t* height) {
+    return ReadPictureSizeOf(PictureFormat::kPng, {}, path, width, height);
+}
+
+bool ReadBmpSize(const char* path, uint32_t* width, uint32_t* height) {
+    return ReadPictureSizeOf(PictureFormat::kBmp, {}, path, width, height);
 }
 
 bool ReadPictureSize(const char* path, uint32_t* width, uint32_t* height) {

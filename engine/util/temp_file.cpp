@@ -7,7 +7,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <new>
+#include <set>
 
 #include "platform/base/temp_path.h"
 #include "platform/base/thread_info.h"
@@ -33,13 +35,71 @@ std::string FormatTempName(const std::string& folder, int serial, const char* ex
     return folder + name;
 }
 
+// The last folder that GetTempFileFolder checked, and the platform's temporary folder that it
+// lies in. Another user cannot move or remove a folder of ours that only we may use, so a file
+// may be made in it without checking it again while the temporary folder stays the same.
+struct CheckedFolderC {
+    std::mutex mutex;
+    std::string base;
+    std::string folder;  // empty when the check failed
+};
+
+CheckedFolderC& LastCheckedFolder() {
+    static CheckedFolderC checked;
+    return checked;
+}
+
+std::string CheckFolder(const std::string& base) {
+    std::string folder = base + "/fetchmere-" + std::to_string(static_cast<unsigned>(::geteuid()));
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        folder.clear();
+    } else if (!IsPrivateFolder(folder.c_str())) {
+        folder.clear();
+    }
+    CheckedFolderC& checked = LastCheckedFolder();
+    std::lock_guard lock(checked.mutex);
+    checked.base = base;
+    checked.folder = folder;
+    return folder;
+}
+
+// The folder as last checked when the temporary folder is the same and `recheck` is false;
+// otherwise checked now.
+std::string GetCheckedFolder(bool recheck) {
+    const std::string base = platform::GetTempPath();
+    if (!recheck) {
+        CheckedFolderC& checked = LastCheckedFolder();
+        std::lock_guard lock(checked.mutex);
+        if (!checked.folder.empty() && checked.base == base) {
+            return checked.folder;
+        }
+    }
+    return CheckFolder(base);
+}
+
+// The names of the files made by CreateHeldTempFile that their holders have not released.
+struct HeldNamesC {
+    std::mutex mutex;
+    std::set<std::string> names;
+
+    bool Contains(const std::string& name) {
+        std::lock_guard lock(mutex);
+        return names.count(name) != 0;
+    }
+};
+
+HeldNamesC& HeldNames() {
+    static HeldNamesC held;
+    return held;
+}
+
 enum class NameAnswer { kAccepted, kInUse, kFailed };
 
-// Tries the names of the pattern in order and writes the first one that `take` accepts into
-// `buffer`.
+// Tries the names of the pattern in order, in `folder`, and writes the first one that `take`
+// accepts into `buffer`.
 template <typename TakeFn>
-bool FindFreeName(char* buffer, size_t room, const char* extension, TakeFn take) {
-    std::string folder = GetTempFileFolder();
+bool FindFreeName(const std::string& folder, char* buffer, size_t room, const char* extension,
+                  TakeFn take) {
     if (folder.empty()) {
         return false;
     }
@@ -63,16 +123,11 @@ bool FindFreeName(char* buffer, size_t room, const char* extension, TakeFn take)
 }  // namespace
 
 std::string GetTempFileFolder() {
-    std::string folder = platform::GetTempPath() + "/fetchmere-" +
-                         std::to_string(static_cast<unsigned>(::geteuid()));
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-        return {};
-    }
-    return IsPrivateFolder(folder.c_str()) ? folder : std::string();
+    return GetCheckedFolder(true);
 }
 
 bool MakeTempFileName(char* buffer, size_t room, const char* extension) {
-    return FindFreeName(buffer, room, extension, [](const std::string& name) {
+    return FindFreeName(GetTempFileFolder(), buffer, room, extension, [](const std::string& name) {
         struct stat info;
         if (::lstat(name.c_str(), &info) == 0) {
             return NameAnswer::kInUse;
@@ -84,7 +139,10 @@ bool MakeTempFileName(char* buffer, size_t room, const char* extension) {
 std::unique_ptr<OutputFileC> CreateTempFile(char* buffer, size_t room, const char* extension,
                                             bool binary) {
     int fd = -1;
-    bool found = FindFreeName(buffer, room, extension, [&fd](const std::string& name) {
+    const auto create = [&fd](const std::string& name) {
+        if (HeldNames().Contains(name)) {
+            return NameAnswer::kInUse;
+        }
         // The private folder keeps others out; the mode is the user's umask's, so that a file
         // moved into a gallery has the mode of the user's other files.
         fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_TRUNC | O_CLOEXEC,
@@ -93,11 +151,31 @@ std::unique_ptr<OutputFileC> CreateTempFile(char* buffer, size_t room, const cha
             return NameAnswer::kAccepted;
         }
         return errno == EEXIST ? NameAnswer::kInUse : NameAnswer::kFailed;
-    });
-    if (!found) {
-        return nullptr;
+    };
+    // A folder checked before is checked again when no file can be made in it (it may be gone).
+    for (const bool recheck : {false, true}) {
+        if (FindFreeName(GetCheckedFolder(recheck), buffer, room, extension, create)) {
+            return std::make_unique<OutputFileC>(fd, binary);
+        }
     }
-    return std::make_unique<OutputFileC>(fd, binary);
+    return nullptr;
+}
+
+std::unique_ptr<OutputFileC> CreateHeldTempFile(char* buffer, size_t room, const char* extension,
+                                                bool binary) {
+    std::unique_ptr<OutputFileC> file = CreateTempFile(buffer, room, extension, binary);
+    if (file) {
+        HeldNamesC& held = HeldNames();
+        std::lock_guard lock(held.mutex);
+        held.names.insert(buffer);
+    }
+    return file;
+}
+
+void ReleaseTempFile(const std::string& path) {
+    HeldNamesC& held = HeldNames();
+    std::lock_guard lock(held.mutex);
+    held.names.erase(path);
 }
 
 std::unique_ptr<char[]> ReadWholeFile(const char* path, size_t* size) {

@@ -31,6 +31,13 @@ bool MakeTempFileName(char* buffer, size_t room, const char* extension);
 std::unique_ptr<OutputFileC> CreateTempFile(char* buffer, size_t room, const char* extension,
                                             bool binary);
 
+// The same for a file whose holder keeps its name until the file is moved or removed and then
+// releases it (ReleaseTempFile): until then every creation of the process passes over the name
+// without asking the file system, which matters where one thread holds many files at once.
+std::unique_ptr<OutputFileC> CreateHeldTempFile(char* buffer, size_t room, const char* extension,
+                                                bool binary);
+void ReleaseTempFile(const std::string& path);
+
 // Reads the whole file at `path` into a new block with one extra terminating zero; `size` gets
 // the number of bytes read. None and size 0 when the file cannot be opened or read.
 std::unique_ptr<char[]> ReadWholeFile(const char* path, size_t* size);

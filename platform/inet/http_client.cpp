@@ -169,6 +169,12 @@ uint32_t HttpClientRequestC::QueryInfo(HttpQuery what, std::string* text) {
     return core_->Query(what, text);
 }
 
+bool HttpClientRequestC::HasClosedConnection() {
+    MutexLockC lock(session_->GetMutex());
+    core_->AssertSessionHeld();  // the request is one of this session's
+    return core_->HasClosedConnection();
+}
+
 uint32_t HttpClientRequestC::QueryInfoNumber(HttpQuery what, uint64_t* value) {
     std::string text;
     const uint32_t result = QueryInfo(what, &text);

@@ -144,6 +144,9 @@ public:
     // The same as a number (for the status code and the Content-Length);
     // kHttpHeaderNotFound also when the header is not a number.
     uint32_t QueryInfoNumber(HttpQuery what, uint64_t* value);
+    // The response has ended and its socket closed: kHttpStatusClosingConnection and
+    // kHttpStatusConnectionClosed are on their way to the callback, or have reached it.
+    bool HasClosedConnection();
 
     void Close();
 

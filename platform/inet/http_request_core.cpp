@@ -664,6 +664,7 @@ void HttpRequestCoreC::FinishBody(HttpStatusEvents* events) {
                                  GetTickCount());
     } else {
         CloseSocket();
+        closedAfterBody_ = true;
         events->push_back({kHttpStatusClosingConnection, {}});
         events->push_back({kHttpStatusConnectionClosed, {}});
     }

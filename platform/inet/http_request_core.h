@@ -89,6 +89,8 @@ public:
     void CheckDeadline(uint32_t now, HttpStatusEvents* events) FM_REQUIRES(GetMutex());
     // True when the loop has nothing to do for the request any more.
     bool IsDoneWithNetwork() const FM_REQUIRES(GetMutex());
+    // The body ended and the socket closed with the statuses that tell of it.
+    bool HasClosedConnection() const FM_REQUIRES(GetMutex()) { return closedAfterBody_; }
 
 private:
     enum class Phase {
@@ -166,7 +168,8 @@ private:
     bool heardResponse_ FM_GUARDED_BY(GetMutex()) =
         false;  // a byte of the response has arrived on the socket
     bool overrun_ FM_GUARDED_BY(GetMutex()) = false;  // the server sent more than the response
-    int interimHeads_ FM_GUARDED_BY(GetMutex()) = 0;  // 1xx responses skipped
+    bool closedAfterBody_ FM_GUARDED_BY(GetMutex()) = false;  // see HasClosedConnection
+    int interimHeads_ FM_GUARDED_BY(GetMutex()) = 0;          // 1xx responses skipped
 
     uint32_t announced_ FM_GUARDED_BY(GetMutex()) = 0;  // the body length that Send announced
     bool ended_ FM_GUARDED_BY(GetMutex()) = false;      // End was called

@@ -63,8 +63,13 @@ HttpSessionCoreC::~HttpSessionCoreC() {
 }
 
 void HttpSessionCoreC::Wake() {
+    // The loop looks at every request before it polls again: its own thread need not wake it,
+    // nor another once a wake-up is on its way.
+    if (wakePending_ || std::this_thread::get_id() == loopThread_) {
+        return;
+    }
     const uint64_t one = 1;
-    [[maybe_unused]] const ssize_t written = write(wakeFd_, &one, sizeof one);
+    wakePending_ = write(wakeFd_, &one, sizeof one) == sizeof one;
 }
 
 void HttpSessionCoreC::Activate(const std::shared_ptr<HttpRequestCoreC>& request) {
@@ -188,6 +193,7 @@ void HttpSessionCoreC::PollOnce(std::vector<PendingStatusC>* out) {
     if (ready > 0 && (fds[0].revents & POLLIN) != 0) {
         uint64_t count = 0;
         [[maybe_unused]] const ssize_t got = read(wakeFd_, &count, sizeof count);
+        wakePending_ = false;
     }
     if (closed_) {
         return;

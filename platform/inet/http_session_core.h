@@ -59,7 +59,7 @@ private:
 
     HttpSessionCoreC(std::string agent, std::optional<HttpEndpointC> proxy,
                      HttpStatusCallback callback, int wakeFd);
-    void Wake();
+    void Wake() FM_REQUIRES(mutex_);
     void WaitForCallbacks(MutexLockC& lock,
                           const std::function<bool(const HttpRequestCoreC&)>& matches)
         FM_REQUIRES(mutex_);
@@ -81,6 +81,7 @@ private:
     // The request whose callback runs now.
     const HttpRequestCoreC* inCallback_ FM_GUARDED_BY(mutex_) = nullptr;
     bool closed_ FM_GUARDED_BY(mutex_) = false;
+    bool wakePending_ FM_GUARDED_BY(mutex_) = false;  // the wake-up descriptor holds a count
     std::thread::id loopThread_ FM_GUARDED_BY(mutex_);
     std::unique_ptr<ThreadC> thread_;  // set once, by Start
 };

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -181,6 +183,111 @@ TEST_F(PageQueueTest, ChildrenRaisedTogetherMoveBehindTheirNewEqualsInTheirOrder
     EXPECT_STREQ(queue_.PopLowest()->GetUrl(), "http://h/c4");
     EXPECT_STREQ(queue_.PopNext(NoneBusy)->GetUrl(), "http://h/c3");
     EXPECT_EQ(queue_.GetCount(), 3);
+}
+
+// What PopNext must take, found by walking the whole order from the head: the first wanted file
+// on a free server, failing that the first item without a host or on a free server.
+DownloadItemC* FirstFreeInOrder(const std::vector<DownloadItemC*>& order,
+                                const std::set<std::string>& busy) {
+    const auto free = [&busy](DownloadItemC* item) {
+        return busy.count(item->GetServerKey()) == 0;
+    };
+    for (DownloadItemC* item : order) {
+        const std::string address = item->GetUrl();
+        const bool http = address.starts_with("http://") || address.starts_with("https://");
+        if (http && !item->GetHost().empty() && free(item) &&
+            item->GetSkipReason() == SkipReason::kOk) {
+            return item;
+        }
+    }
+    for (DownloadItemC* item : order) {
+        if (item->GetHost().empty() || free(item)) {
+            return item;
+        }
+    }
+    return nullptr;
+}
+
+TEST_F(PageQueueTest, PopNextTakesWhatAWalkOfTheWholeOrderTakes) {
+    CrawlOptionsC options;
+    options.enabledTypes.SetFromString("jpg");
+    crawler_->SetOptions(options);
+    std::vector<DownloadItemC*> pages;
+    for (int i = 0; i < 4; ++i) {
+        items_.push_back(std::make_unique<DownloadItemC>(
+            crawler_.get(), "http://a/page" + std::to_string(i) + ".html", nullptr,
+            LinkKind::kAnchor));
+        pages.push_back(items_.back().get());
+    }
+    // Two plain servers, one https server of the same name, an address without a host and one
+    // with a host that is not http.
+    const std::vector<std::string> prefixes = {"http://a/", "http://b/", "https://a/", "mailto:x",
+                                               "ftp://c/"};
+    const std::vector<std::string> servers = {"a", "b", "https://a", ""};
+    std::mt19937 random(20261215);
+    const auto pick = [&random](size_t count) { return static_cast<size_t>(random() % count); };
+    std::vector<DownloadItemC*> queued;
+    int taken = 0;
+    for (int step = 0; step < 4000; ++step) {
+        switch (pick(6)) {
+            case 0:
+            case 1: {
+                const size_t parent = pick(pages.size() + 1);
+                items_.push_back(std::make_unique<DownloadItemC>(
+                    crawler_.get(),
+                    prefixes[pick(prefixes.size())] + std::to_string(step) +
+                        (pick(2) == 0 ? ".jpg" : ".html"),
+                    parent < pages.size() ? pages[parent] : nullptr, LinkKind::kImage));
+                items_.back()->AddPriority(static_cast<int32_t>(pick(12)));
+                queue_.Push(items_.back().get());
+                queued.push_back(items_.back().get());
+                break;
+            }
+            case 2:
+                if (!queued.empty()) {
+                    queued[pick(queued.size())]->AddPriority(static_cast<int32_t>(pick(9)) - 4);
+                }
+                break;
+            case 3: {
+                DownloadItemC* page = pages[pick(pages.size())];
+                page->AddChildrenPriority(static_cast<int32_t>(pick(9)) - 3);
+                queue_.OnChildrenPriorityChanged(page);
+                break;
+            }
+            case 4: {
+                std::set<std::string> busy;
+                for (const std::string& server : servers) {
+                    if (pick(2) == 0) {
+                        busy.insert(server);
+                    }
+                }
+                DownloadItemC* expected = FirstFreeInOrder(queue_.GetOrder(), busy);
+                DownloadItemC* next = queue_.PopNext(
+                    [&busy](const std::string& server) { return busy.count(server) != 0; });
+                ASSERT_EQ(next, expected) << "step " << step;
+                if (next != nullptr) {
+                    std::erase(queued, next);
+                    ++taken;
+                }
+                break;
+            }
+            default: {
+                const std::vector<DownloadItemC*> order = queue_.GetOrder();
+                DownloadItemC* lowest = queue_.PopLowest();
+                ASSERT_EQ(lowest, order.empty() ? nullptr : order.back()) << "step " << step;
+                if (lowest != nullptr) {
+                    std::erase(queued, lowest);
+                }
+                break;
+            }
+        }
+        ASSERT_EQ(queue_.GetCount(), static_cast<int32_t>(queued.size()));
+    }
+    EXPECT_GT(taken, 300);
+    while (DownloadItemC* item = queue_.PopNext(NoneBusy)) {
+        std::erase(queued, item);
+    }
+    EXPECT_TRUE(queued.empty());
 }
 
 }  // namespace

@@ -127,6 +127,38 @@ TEST_F(PictureSizeTest, WrongOrShortHeadersFail) {
     EXPECT_EQ(before, openFiles());
 }
 
+TEST_F(PictureSizeTest, TheBytesAtHandComeFirstAndTheFileGivesTheRest) {
+    // A frame after a long comment: beyond the first 1024 bytes.
+    const std::string jpeg = kStartOfImage + kApp0 + Segment(0xFE, std::string(1500, 'c')) +
+                             Frame(0xC0, 640, 480) + kScan;
+    const std::string path = Write("far.jpg", jpeg);
+    const std::string_view head(jpeg.data(), 1024);
+    uint32_t width = 0;
+    uint32_t height = 0;
+    EXPECT_TRUE(ReadPictureSizeOf(PictureFormat::kJpeg, head, path.c_str(), &width, &height));
+    EXPECT_EQ(width, 640u);
+    EXPECT_EQ(height, 480u);
+    EXPECT_FALSE(ReadPictureSizeOf(PictureFormat::kJpeg, head, nullptr, &width, &height))
+        << "the bytes at hand alone end before the frame";
+    EXPECT_FALSE(ReadPictureSizeOf(PictureFormat::kJpeg, head,
+                                   Write("cut.jpg", jpeg.substr(0, 1100)).c_str(), &width,
+                                   &height));
+
+    // A header within the bytes at hand needs no file.
+    const std::string missing = (scratch_.Path() / "never-written.png").string();
+    width = height = 0;
+    EXPECT_TRUE(
+        ReadPictureSizeOf(PictureFormat::kPng, Png(33, 44), missing.c_str(), &width, &height));
+    EXPECT_EQ(width, 33u);
+    EXPECT_EQ(height, 44u);
+    EXPECT_TRUE(ReadPictureSizeOf(PictureFormat::kGif, Gif("89a", 5, 6), nullptr, &width, &height));
+    EXPECT_EQ(width, 5u);
+    EXPECT_TRUE(ReadPictureSizeOf(PictureFormat::kBmp, {}, Write("a.bmp", Bmp(7, 8)).c_str(),
+                                  &width, &height));
+    EXPECT_EQ(height, 8u);
+    EXPECT_FALSE(ReadPictureSizeOf(PictureFormat::kBmp, {}, missing.c_str(), &width, &height));
+}
+
 TEST_F(PictureSizeTest, ExtensionChoosesTheReader) {
     const std::string jpeg = kStartOfImage + kComment + Frame(0xC0, 640, 480);
     struct Case {

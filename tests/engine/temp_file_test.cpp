@@ -110,6 +110,41 @@ TEST_F(TempFileTest, CreationSkipsAPlantedLinkAndLeavesItsTargetAlone) {
     EXPECT_EQ(0644u, info.st_mode & 0777);
 }
 
+TEST_F(TempFileTest, AFolderRemovedAfterAFileWasMadeIsMadeAgainForTheNext) {
+    char buffer[260];
+    ASSERT_NE(nullptr, CreateTempFile(buffer, sizeof(buffer), "zeq", true));
+    EXPECT_EQ(PathOf(0, "zeq"), buffer);
+    std::filesystem::remove_all(Folder());
+
+    ASSERT_NE(nullptr, CreateTempFile(buffer, sizeof(buffer), "zeq", true));
+    EXPECT_EQ(PathOf(0, "zeq"), buffer);
+    struct stat info;
+    ASSERT_EQ(0, lstat(Folder().c_str(), &info));
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
+    EXPECT_EQ(0700u, info.st_mode & 0777);
+}
+
+TEST_F(TempFileTest, AHeldNameIsPassedOverUntilItsHolderReleasesIt) {
+    char held[260];
+    ASSERT_NE(nullptr, CreateHeldTempFile(held, sizeof(held), "zeq", true));
+    EXPECT_EQ(PathOf(0, "zeq"), held);
+    // Held, the name is not offered even when its file is gone behind the holder's back.
+    std::filesystem::remove(held);
+    char next[260];
+    ASSERT_NE(nullptr, CreateTempFile(next, sizeof(next), "zeq", true));
+    EXPECT_EQ(PathOf(1, "zeq"), next);
+    ReleaseTempFile(held);
+    ASSERT_NE(nullptr, CreateTempFile(next, sizeof(next), "zeq", true));
+    EXPECT_EQ(PathOf(0, "zeq"), next) << "the first free name again once released";
+
+    // A name released while its file stays is still in use.
+    ASSERT_NE(nullptr, CreateHeldTempFile(held, sizeof(held), "zeq", true));
+    EXPECT_EQ(PathOf(2, "zeq"), held);
+    ReleaseTempFile(held);
+    ASSERT_NE(nullptr, CreateTempFile(next, sizeof(next), "zeq", true));
+    EXPECT_EQ(PathOf(3, "zeq"), next);
+}
+
 TEST_F(TempFileTest, TextModeStoresLineFeedsAsCarriageReturnLineFeed) {
     char buffer[260];
     const std::string lines = "<a>\n<b/>\n</a>\n";

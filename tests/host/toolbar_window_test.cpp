@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <memory>
+#include <thread>
 
 #include "host/button_control.h"
 #include "host/combo_box_control.h"
@@ -935,6 +938,44 @@ TEST_F(ToolBarWindowTest, AnEditFieldUpdatesAndAppliesItsCommandsText) {
 
 namespace {
 
+TEST_F(ToolBarWindowTest, AFieldShowsTheNewestTextThatAnotherThreadGaveItsCommand) {
+    ToolBarWindowC* toolbar = Build("<separator/>");
+    ASSERT_NE(toolbar, nullptr);
+    RecordingCommandC command;
+    auto* edit = new EditControlC(&command);
+    edit->SetWidth(80);
+    toolbar->AddControl(edit);
+    platform::PumpPendingMessages();
+    ASSERT_NE(edit->GetWnd(), nullptr);
+
+    // The other thread changes the text while this one, the window's, takes no message: it does
+    // not wait for the window.
+    std::promise<void> counted;
+    std::thread counter([&] {
+        for (int count = 1; count <= 200; ++count) {
+            command.SetText(std::to_string(count));
+        }
+        counted.set_value();
+    });
+    const bool ended =
+        counted.get_future().wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    EXPECT_TRUE(ended) << "the counting thread waited for the window's thread";
+    while (!ended && counter.joinable() && platform::GetWindowText(edit->GetWnd()) != "200") {
+        platform::PumpPendingMessages();
+    }
+    counter.join();
+    platform::PumpPendingMessages();
+    EXPECT_EQ(platform::GetWindowText(edit->GetWnd()), "200");
+    EXPECT_EQ(command.GetText().Str(), "200");
+
+    // A text set on the window's own thread is not undone by an older one still on its way.
+    std::thread([&] { command.SetText("older"); }).join();
+    command.SetText("newer");
+    EXPECT_EQ(platform::GetWindowText(edit->GetWnd()), "newer");
+    platform::PumpPendingMessages();
+    EXPECT_EQ(platform::GetWindowText(edit->GetWnd()), "newer");
+    toolbar->RemoveControl(edit);
+}
 TEST_F(ToolBarWindowTest, APlugInAddsItsOwnButtonWhoseClickReachesExecute) {
     test_support::ScopedEnvC add("FM_TEST_PLUGIN_ADD_BUTTON", "1");
     ToolBarWindowC* toolbar = Build("<separator/>");

@@ -192,6 +192,38 @@ TEST_F(DownloadModelTest, ARetryJobsFirstItemTakesOverTheFailedRecord) {
     EXPECT_TRUE(model.FileStateIs(4, FileRecordState::kAdded));
 }
 
+TEST_F(DownloadModelTest, EachRetryJobTakesOverItsOwnRecordOnceAmongNewRecords) {
+    TestItemC first(4, "http://site/a.jpg", SkipReason::kDownloadError);
+    TestItemC second(5, "http://site/b.jpg", SkipReason::kDownloadError);
+    for (TestItemC* failed : {&first, &second}) {
+        model.UpdateFileRecord(&job, failed, true);
+        model.FinishFileRecord(&job, failed);
+    }
+    DownloadJobC retryFirst(&jobManager);
+    DownloadJobC retrySecond(&jobManager);
+    model.SetRetryJob(4, &retryFirst);
+    model.SetRetryJob(5, &retrySecond);
+    model.SetRetryJob(5, &retrySecond);  // set again: still one record to take over
+
+    TestItemC fresh(91, "http://site/c.jpg");
+    model.UpdateFileRecord(&job, &fresh, true);
+    TestItemC secondAgain(92, "http://site/b.jpg");
+    model.UpdateFileRecord(&retrySecond, &secondAgain, true);
+    TestItemC firstAgain(93, "http://site/a.jpg");
+    model.UpdateFileRecord(&retryFirst, &firstAgain, true);
+    EXPECT_EQ(model.GetFileRecords().size(), 3u);
+    EXPECT_TRUE(model.FileStateIs(4, FileRecordState::kRunning));
+    EXPECT_TRUE(model.FileStateIs(5, FileRecordState::kRunning));
+    EXPECT_EQ(model.GetFileRecords()[4]->item, &firstAgain);
+    EXPECT_EQ(model.GetFileRecords()[5]->item, &secondAgain);
+
+    // A record is taken over once: the Retry job's next item gets a record of its own.
+    TestItemC firstNext(94, "http://site/d.jpg");
+    model.UpdateFileRecord(&retryFirst, &firstNext, true);
+    EXPECT_EQ(model.GetFileRecords().size(), 4u);
+    EXPECT_EQ(model.GetFileRecords()[94]->item, &firstNext);
+}
+
 TEST_F(DownloadModelTest, JobRecordsFollowPauseStopAndFinish) {
     DownloadJobC other(&jobManager);
     model.AddJobRecord(&job, "one", &jobManager);

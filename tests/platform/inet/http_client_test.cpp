@@ -98,6 +98,19 @@ TEST_F(HttpClientTest, GetReportsEachStepToTheCallbackWithTheContext) {
     EXPECT_FALSE(requests[0].FindHeader("Content-Length"));
 }
 
+TEST_F(HttpClientTest, ARequestTellsWhetherItsBodyEndedWithTheConnection) {
+    for (const bool keep : {false, true}) {
+        server_.SetKeepAlive(keep);
+        server_.SetResponse("/page", HttpTestResponseC::Ok("hello"));
+        RequestDriverC request = Open("/page");
+        EXPECT_FALSE(request->HasClosedConnection()) << "nothing sent yet";
+        ASSERT_EQ(request.Send(), kHttpOk);
+        std::string body;
+        ASSERT_EQ(request.ReadBody(&body), kHttpOk);
+        EXPECT_EQ(body, "hello");
+        EXPECT_EQ(request->HasClosedConnection(), !keep) << "kept alive: " << keep;
+    }
+}
 TEST_F(HttpClientTest, PostSendsTheAnnouncedBody) {
     server_.SetResponse("/form", HttpTestResponseC::Ok("thanks"));
     RequestDriverC request = Open("/form", platform::kHttpFlagNone, HttpMethod::kPost);
