@@ -32,7 +32,9 @@ bool IsNameCharacter(char c) {
            c == '-' || c == '@';
 }
 
-// Steps 2 to 4 of the name made from an address, on the path or the host text.
+// A gallery name from an address's path or host text: its last kMaxNameFromAddress characters,
+// without the extension of its last segment, every character but letters, digits, '.', '-'
+// and '@' made a '-'.
 std::string NameFromText(std::string text) {
     if (text.size() > kMaxNameFromAddress) {
         text = text.substr(text.size() - kMaxNameFromAddress);

@@ -45,6 +45,7 @@ bool StoreListenerC::StartFromLinkTree(CrawlerI* crawler, const LinkNodeC* root)
     }
     // The crawl stores its files through the store, which takes the mutex for each: it must
     // not be held here.
+    storeMutex_.AssertNotHeld();
     crawler->StartFromLinkTree(root);
     store_->FoldJournals();
     return true;
@@ -75,6 +76,7 @@ void StoreListenerC::Detach(CrawlerI* crawler) {
     }
     // Stop waits for the crawl to end, and the crawl takes the store's mutex to store files:
     // neither call may hold it.
+    storeMutex_.AssertNotHeld();
     crawler->Stop();
     crawler->RemoveObserver(this);
     store_->FoldJournals();

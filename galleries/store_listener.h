@@ -59,8 +59,9 @@ public:
     GalleryFileC* PopStoredFile(bool peek) override;
     void ClearStoredFiles() override;
 
-    // CrawlObserverI: OnQueryItem refuses items already stored (reason 11, "Already
-    // downloaded"); OnItemDone stores finished files (or logs why not). The rest do nothing.
+    // CrawlObserverI: OnQueryItem refuses items already stored (SkipReason::kAlreadyDownloaded,
+    // "Already downloaded"); OnItemDone stores finished files (or logs why not). The rest do
+    // nothing.
     void OnQueryItem(DownloadItemC* item, SkipReason* reason) override;
     void OnItemBuffered(DownloadItemC*) override {}
     void OnItemDownloading(DownloadItemC*) override {}
@@ -72,8 +73,9 @@ public:
     void OnItemPriorityChanged(DownloadItemC*, int32_t, int32_t) override {}
     void OnItemStalled(DownloadItemC*) override {}
 
-    // Step 2 of OnItemDone for an item that is wanted: stores it through the store and puts
-    // the stored file on the queue; none, with nothing queued, when it is not stored.
+    // What OnItemDone does with a finished item that no skip reason refused: stores it through
+    // the store and puts the stored file on the queue; none, with nothing queued, when it is not
+    // stored.
     GalleryFileC* StoreAndQueue(DownloadItemI& item);
 
     // Whether a crawler is attached: a job uses the store (the store refuses a new root folder

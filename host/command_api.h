@@ -4,6 +4,7 @@
 #pragma once
 
 #include "host/act_ctx_scope.h"
+#include "host/browser_event_sink.h"
 #include "host/command.h"
 #include "host/command_functions.h"
 #include "host/command_observer.h"
@@ -13,4 +14,3 @@
 #include "host/plugin_contract.h"
 #include "host/pointer_set.h"
 #include "host/toolbar.h"
-#include "host/web_browser_events.h"

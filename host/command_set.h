@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/host_export.h"
+#include "platform/base/thread_checker.h"
 
 class CommandI;
 class CommandC;
@@ -42,6 +43,10 @@ public:
     // Deletes the command; when it is the one the set holds under its id, the set forgets it
     // first. Null deletes nothing.
     virtual void DeleteCommand(CommandC* command);
+
+protected:
+    // A set and its commands belong to the browser window's thread that made it.
+    const platform::ThreadCheckerC windowThread_;
 
 private:
     std::vector<std::string> ids_;

@@ -35,6 +35,7 @@ ToolBandContextC::~ToolBandContextC() {
 platform::WindowHandle ToolBandContextC::CreateToolBand(platform::WindowHandle parent,
                                                         platform::InputObjectI* band,
                                                         platform::InputObjectSiteI* site) {
+    FM_CHECK_THREAD(windowThread_);
     if (folder_.empty() || windows_ == nullptr) {
         return nullptr;
     }
@@ -100,6 +101,7 @@ void ToolBandContextC::AddCustomCommand(CommandC* command) {
 }
 
 CommandI* ToolBandContextC::GetCommand(const char* id) {
+    FM_CHECK_THREAD(windowThread_);
     const std::string key = id != nullptr ? id : "";
     for (const auto& plugin : plugins_) {
         if (CommandI* command = plugin->GetCommandSet()->GetCommand(key)) {
@@ -110,6 +112,7 @@ CommandI* ToolBandContextC::GetCommand(const char* id) {
 }
 
 void ToolBandContextC::Unload() {
+    FM_CHECK_THREAD(windowThread_);
     for (const auto& plugin : plugins_) {
         plugin->GetCommandSet()->Quit();
     }
@@ -125,6 +128,7 @@ ToolBarI* ToolBandContextC::GetToolBar() const {
 }
 
 void ToolBandContextC::ReleaseToolBar() {
+    FM_CHECK_THREAD(windowThread_);
     if (ToolBarI* toolbar = GetToolBar()) {
         if (ControlContainerI* container = toolbar->GetContainer()) {
             container->RemoveAll();

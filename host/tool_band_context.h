@@ -9,6 +9,7 @@
 
 #include "host/command_set.h"
 #include "host/command_set_module.h"
+#include "platform/base/thread_checker.h"
 #include "platform/base/window_handle.h"
 #include "platform/browser/web_browser_interface.h"
 #include "platform/com/com_ptr.h"
@@ -102,4 +103,5 @@ private:
     platform::WindowHandle toolbarWindow_ = nullptr;
     CommandSetC builtins_;
     std::vector<std::unique_ptr<CommandSetModuleC>> plugins_;
+    const platform::ThreadCheckerC windowThread_;  // the browser window's, which made the band
 };

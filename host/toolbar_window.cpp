@@ -1,6 +1,7 @@
 #include "host/toolbar_window.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "host/command.h"
 #include "host/control.h"
@@ -8,6 +9,7 @@
 #include "host/image_match.h"
 #include "host/pointer_set.h"
 #include "host/rebar_subclass.h"
+#include "host/toolbar_command_query.h"
 #include "platform/base/messages.h"
 #include "platform/browser/input_object.h"
 #include "platform/browser/web_browser_interface.h"
@@ -176,6 +178,11 @@ intptr_t ToolBarWindowC::OnToolBarMessage(uint32_t message, uintptr_t wParam, in
             }
             Click(static_cast<int>(platform::CommandId(wParam)));
             return 0;
+        case WM_FM_FIND_COMMAND:
+            return FindCommandPlace(reinterpret_cast<const char*>(wParam),
+                                    reinterpret_cast<ToolbarCommandPlaceC*>(lParam))
+                       ? 1
+                       : 0;
         case platform::WM_FM_DESCRIBE: {
             const intptr_t result = toolbarProc_(window_, message, wParam, lParam);
             DescribeCommands(*reinterpret_cast<const std::string*>(wParam),
@@ -336,26 +343,52 @@ ControlC* ToolBarWindowC::FindControl(int id) {
     return nullptr;
 }
 
-void ToolBarWindowC::DescribeCommands(const std::string& indent, std::string* out) {
-    const auto describe = [&](ControlI* control, int menuId) {
-        auto* own = static_cast<ControlC*>(control->GetControlImpl());
+bool ToolBarWindowC::VisitCommandControls(
+    const std::function<bool(ControlC* control, const char* command, int menuId)>& visit) {
+    const auto offer = [&](ControlI* control, int menuId) {
         const auto* command = static_cast<CommandC*>(control->GetCommand());
         if (command == nullptr || command->GetId() == nullptr || *command->GetId() == '\0') {
-            return;
+            return false;
         }
-        *out += indent + "command " + std::to_string(own->GetId()) + " " + command->GetId();
-        *out += menuId != 0 ? " in menu " + std::to_string(menuId) + "\n" : "\n";
+        return visit(static_cast<ControlC*>(control->GetControlImpl()), command->GetId(), menuId);
     };
     for (const auto& control : controls_) {
-        describe(control.get(), 0);
+        if (offer(control.get(), 0)) {
+            return true;
+        }
         if (ControlContainerI* items = control->GetContainer()) {
             ControlPointerSetC all;
             items->GetAll(&all);
             for (int i = 0; i < all.GetSize(); ++i) {
-                describe(all[i], control->GetId());
+                if (offer(all[i], control->GetId())) {
+                    return true;
+                }
             }
         }
     }
+    return false;
+}
+
+void ToolBarWindowC::DescribeCommands(const std::string& indent, std::string* out) {
+    VisitCommandControls([&](ControlC* control, const char* command, int menuId) {
+        *out += indent + "command " + std::to_string(control->GetId()) + " " + command;
+        *out += menuId != 0 ? " in menu " + std::to_string(menuId) + "\n" : "\n";
+        return false;
+    });
+}
+
+bool ToolBarWindowC::FindCommandPlace(const char* command, ToolbarCommandPlaceC* place) {
+    if (command == nullptr || place == nullptr) {
+        return false;
+    }
+    return VisitCommandControls([&](ControlC* control, const char* id, int menuId) {
+        if (std::strcmp(id, command) != 0) {
+            return false;
+        }
+        place->id = control->GetId();
+        place->menuId = menuId;
+        return true;
+    });
 }
 
 void ToolBarWindowC::Click(int id) {

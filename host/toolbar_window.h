@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@ class WebBrowserI;
 }  // namespace platform
 
 class ControlC;
+struct ToolbarCommandPlaceC;
 
 class ToolBarWindowC : public ToolBarI, public ControlContainerI {
 public:
@@ -82,9 +84,16 @@ private:
     void Layout(int width);
     ptrdiff_t IndexOf(ControlI* control) const;
     void SetBandStyle(uint32_t style, bool setIdealWidth, int idealWidth);
+    // Calls `visit` with every control bound to a command and the id of the menu whose entry it
+    // is (0 for a control of the toolbar), each control before its menu's entries, until
+    // `visit` returns true; true then.
+    bool VisitCommandControls(
+        const std::function<bool(ControlC* control, const char* command, int menuId)>& visit);
     // For the window's text print: a line "command ID COMMAND" for every control bound to a
     // command, with " in menu ID" for an entry of a menu control.
     void DescribeCommands(const std::string& indent, std::string* out);
+    // WM_FM_FIND_COMMAND (toolbar_command_query.h): the first control bound to the command.
+    bool FindCommandPlace(const char* command, ToolbarCommandPlaceC* place);
     void Click(int id);
     void DropDown(int id);
     intptr_t OnToolBarMessage(uint32_t message, uintptr_t wParam, intptr_t lParam);

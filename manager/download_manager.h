@@ -62,7 +62,7 @@ public:
     }
     // Tells the analysis that the calling thread holds the global mutex where it cannot see so
     // (a callback that the manager runs under it).
-    void AssertHeld() const FM_ASSERT_CAPABILITY(globalMutex_) {}
+    void AssertHeld() const FM_ASSERT_CAPABILITY(globalMutex_) { globalMutex_.AssertHeld(); }
     DownloadModelC& GetModel() FM_REQUIRES(globalMutex_) { return model_; }
     bool TakeChanged() { return changed_.exchange(false); }
     void MarkChanged() { changed_ = true; }

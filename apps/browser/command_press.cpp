@@ -2,10 +2,10 @@
 
 #include <strings.h>
 
-#include <sstream>
 #include <vector>
 
 #include "apps/browser/dialog_answers.h"
+#include "host/toolbar_command_query.h"
 #include "platform/base/messages.h"
 #include "platform/ui/toolbar.h"
 #include "platform/ui/user_input.h"
@@ -29,37 +29,17 @@ std::vector<platform::WindowHandle> FindToolbars(platform::WindowHandle frame) {
     return toolbars;
 }
 
-// The place of the command in a toolbar's print: its line "command ID COMMAND [in menu ID]".
-bool FindInPrint(const std::string& print, const std::string& command, CommandPlaceC* place) {
-    std::istringstream lines(print);
-    std::string line;
-    while (std::getline(lines, line)) {
-        std::istringstream words(line);
-        std::string word;
-        std::string name;
-        int id = 0;
-        if (!(words >> word) || word != "command" || !(words >> id >> name) || name != command) {
-            continue;
-        }
-        std::string in;
-        std::string menu;
-        int menuId = 0;
-        if (words >> in >> menu >> menuId && (in != "in" || menu != "menu")) {
-            menuId = 0;
-        }
-        place->id = id;
-        place->menuId = menuId;
-        return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 bool FindCommand(platform::WindowHandle frame, const std::string& command, CommandPlaceC* place) {
     for (const platform::WindowHandle toolbar : FindToolbars(frame)) {
-        if (FindInPrint(platform::PrintWindowTree(toolbar), command, place)) {
+        ToolbarCommandPlaceC found;
+        if (platform::SendMessage(toolbar, WM_FM_FIND_COMMAND,
+                                  reinterpret_cast<uintptr_t>(command.c_str()),
+                                  reinterpret_cast<intptr_t>(&found)) == 1) {
             place->toolbar = toolbar;
+            place->id = found.id;
+            place->menuId = found.menuId;
             return true;
         }
     }

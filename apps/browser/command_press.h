@@ -1,6 +1,7 @@
 // Pressing a toolbar command by its id as a person would: a click on the toolbar button bound
 // to it, or, for an entry of a menu button, a click that drops the menu down and the choice of
-// the entry. The toolbar's text print tells which button or entry is bound to which command.
+// the entry. The host's toolbar tells which button or entry is bound to which command
+// (host/toolbar_command_query.h).
 #pragma once
 
 #include <string>

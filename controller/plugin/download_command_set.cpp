@@ -76,6 +76,7 @@ DownloadCommandSetC::~DownloadCommandSetC() {
 
 bool DownloadCommandSetC::Initialize(platform::WindowHandle frame, platform::WebBrowserI* browser,
                                      ToolBarI* toolbar) {
+    FM_CHECK_THREAD(windowThread_);
     using C = DownloadCommandSetC;
     frame_ = frame;
     toolbar_ = toolbar;
@@ -201,6 +202,7 @@ void DownloadCommandSetC::CreateCommands(bool fitToWindow, bool showInfo) {
 }
 
 void DownloadCommandSetC::Quit() {
+    FM_CHECK_THREAD(windowThread_);
     RemovePresetControls();
     if (browser_) {
         RemovePageScriptProperty();
@@ -361,6 +363,7 @@ bool DownloadCommandSetC::IsSearchPageShown() {
 }
 
 void DownloadCommandSetC::UpdateCommands(bool restoreFocus) {
+    FM_CHECK_THREAD(windowThread_);
     platform::WindowHandle view = nullptr;
     if (restoreFocus && frame_ != nullptr && platform::GetForegroundWindow() == frame_) {
         view = FindChildWindow(frame_, "Internet Explorer_Server", nullptr, 2);

@@ -70,6 +70,7 @@ void DownloadCommandSetC::RemovePageScriptProperty() {
 }
 
 void DownloadCommandSetC::OnScriptCall(const std::string& text, const std::string& caller) {
+    FM_CHECK_THREAD(windowThread_);
     const std::optional<DownloadCallC> call = ParseDownloadCall(text);
     if (!call) {
         return;
@@ -106,6 +107,7 @@ bool DownloadCommandSetC::IsGalleryFolderUrl(const std::string& address) const {
 }
 
 bool DownloadCommandSetC::OnBeforeNavigate(const std::string& address) {
+    FM_CHECK_THREAD(windowThread_);
     const bool wasPage = galleryPageShown_;
     const bool wasFolder = galleryFolderShown_;
     PlaceBandOnOwnRow();
@@ -170,6 +172,7 @@ bool DownloadCommandSetC::OnBeforeNavigate(const std::string& address) {
 }
 
 void DownloadCommandSetC::OnDocumentComplete() {
+    FM_CHECK_THREAD(windowThread_);
     const bool wasNotWeb = pageNotWeb_;
     std::string address;
     if (!browser_ || platform::Failed(browser_->GetLocationURL(&address))) {

@@ -109,6 +109,7 @@ bool DownloadCommandSetC::StartPageDownload(bool showDialog, GalleryC* openedDes
 
 bool DownloadCommandSetC::StartLinkDownload(const std::string& address,
                                             const std::optional<std::string>& secondAddress) {
+    FM_CHECK_THREAD(windowThread_);
     const controller::ModalUiScope scope(frame_, nullptr,
                                          controller::PluginModuleState().GetResourceHandle());
     SetUserAgentOnce();

@@ -67,7 +67,7 @@ size_t GetSuggestedName(HttpConnectionC* connection, std::string* text);
 bool IsRedirectPage(HttpConnectionC* connection);
 
 // From any thread: ends the request's wait for data at once. With `complete` the request
-// counts as complete (state 0) from now on; without, the ended read fails it.
+// counts as complete (GetState gives 0) from now on; without, the ended read fails it.
 void EndRequest(uint32_t requestId, bool complete);
 // Gives a request that is still in progress the error `error`, so that it ends as failed.
 void SetRequestError(HttpConnectionC* connection, uint32_t error);

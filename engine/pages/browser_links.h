@@ -26,7 +26,7 @@ public:
 bool IsInSelection(platform::HtmlDocumentC& document, const platform::HtmlElementC& element);
 
 // Reads a shown document: `tree` (when not null) receives a root of `rootKind` with the
-// document's address, its links below it and then a node of kind 3 for each frame with the
+// document's address, its links below it and then a kFrame node for each frame with the
 // frame's links below that; `text` (when not null) the body's text followed by the frames'
 // texts, one blank between each. Both are cleared first. False without a document.
 bool ParseShownDocument(platform::HtmlDocumentC* document, FrameDocumentsI& frames,
@@ -38,8 +38,8 @@ bool ParseShownDocument(platform::HtmlDocumentC* document, FrameDocumentsI& fram
 void CollectBrowserLinks(platform::HtmlDocumentC& document, FrameDocumentsI& frames,
                          LinkNodeC* parent, std::string* framesText);
 
-// Reads every frame document of the document as `ParseShownDocument` does with root kind 3,
-// adds each frame's root below `parent` (when there is one) and appends each frame's text to
-// `framesText`, one blank between texts.
+// Reads every frame document of the document as `ParseShownDocument` does with the root kind
+// kFrame, adds each frame's root below `parent` (when there is one) and appends each frame's
+// text to `framesText`, one blank between texts.
 void CollectFrameLinks(platform::HtmlDocumentC& document, FrameDocumentsI& frames,
                        LinkNodeC* parent, std::string* framesText);

@@ -33,10 +33,11 @@ struct ElementLinkC {
 
 // Which elements count as links, and how.
 struct LinkRulesC {
-    // Frames and inline frames give links of kind 3.
+    // Frames and inline frames give links of kind LinkKind::kFrame.
     bool takeFrames = false;
     // The page is the one the HTTP client made for a redirect: its anchor with the marker
-    // text is the redirect link (kind 4). On any other page the marker is ordinary text.
+    // text is the redirect link (LinkKind::kRedirect). On any other page the marker is
+    // ordinary text.
     bool isRedirectPage = false;
 };
 

@@ -32,7 +32,7 @@ public:
 
     // Reads the page that a browser shows, frames included: `tree` (when not null) receives a
     // root with the page's address, its links below it, each marked when it lies inside the
-    // user's selection, and then a node of kind 3 for each frame with the frame's links below
+    // user's selection, and then a kFrame node for each frame with the frame's links below
     // that; `text` (when not null) the page's text followed by its frames' texts, one blank
     // between each. Both are cleared first and belong to the caller. False when the browser
     // shows no HTML document. Runs on the browser's thread.

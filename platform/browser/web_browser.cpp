@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "platform/base/messages.h"
+#include "platform/base/thread_checker.h"
 #include "platform/base/thread_info.h"
 #include "platform/base/timers.h"
 #include "platform/browser/browser_bar_host.h"
@@ -169,6 +170,7 @@ bool WebBrowserC::MakeBarWindows() {
 }
 
 void WebBrowserC::LayOutFrame() {
+    FM_CHECK_THREAD(apartment_);
     if (frameWindow_ == nullptr || viewWindow_ == nullptr) {
         return;
     }
@@ -439,6 +441,7 @@ HRESULT WebBrowserC::GetVisible(bool* visible) {
 }
 
 bool WebBrowserC::TranslateAccelerator(const MessageC& message) {
+    FM_CHECK_THREAD(apartment_);
     return barHost_ != nullptr && !closed_ && barHost_->TranslateKey(message);
 }
 
@@ -848,6 +851,7 @@ void WebBrowserC::RecordTravel(const NavigationC& navigation) {
 // --- What the page asks for ---
 
 void WebBrowserC::NavigateFromPage(const std::string& address, const std::string& targetFrame) {
+    FM_CHECK_THREAD(apartment_);
     if (closed_ || quitting_ || viewWindow_ == nullptr) {
         return;
     }
@@ -874,6 +878,7 @@ void WebBrowserC::RunPageNavigation(uint64_t id) {
 }
 
 uintptr_t WebBrowserC::StartPageTimer(uint32_t delayMs) {
+    FM_CHECK_THREAD(apartment_);
     if (closed_ || viewWindow_ == nullptr) {
         return 0;
     }

@@ -1,8 +1,12 @@
-// The engine's folders stay layered: a file includes headers of another engine folder only when
-// its own folder's library links that folder's library, the libraries link in no cycle, and
-// every source of the engine lies in a folder that has a library.
+// The tree stays layered. The engine's folders: a file includes headers of another engine
+// folder only when its own folder's library links that folder's library, the libraries link in
+// no cycle, and every source of the engine lies in a folder that has a library. The whole tree:
+// each folder includes headers only of the folders that its row of kTreeLayers names (and its
+// build names only the resource folders that the row names), and the rows name no cycle, so no
+// arrow leads up.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -86,9 +90,11 @@ std::string FindCycle(const LayersC& layers) {
 }
 
 // One line for each fault: a cycle of links, a folder whose library is not known, an include
-// of a folder that the including folder's library does not link.
+// of a folder that the including folder's library does not link (`refusal` ends that line: how
+// the including folder's layer fails to allow it).
 std::vector<std::string> FindLayerFaults(const LayersC& layers,
-                                         const std::vector<CrossIncludeC>& includes) {
+                                         const std::vector<CrossIncludeC>& includes,
+                                         const std::string& refusal = "library does not link") {
     std::vector<std::string> faults;
     const std::string cycle = FindCycle(layers);
     if (!cycle.empty()) {
@@ -100,7 +106,7 @@ std::vector<std::string> FindLayerFaults(const LayersC& layers,
             faults.push_back(include.file + ": the folder " + include.from + " has no library");
         } else if (from->second.count(include.to) == 0) {
             faults.push_back(include.file + ": includes a header of " + include.to + ", which " +
-                             include.from + "'s library does not link");
+                             include.from + "'s " + refusal);
         }
     }
     return faults;
@@ -132,6 +138,187 @@ std::vector<CrossIncludeC> ReadCrossIncludes(const fs::path& engineDir,
         }
     }
     return includes;
+}
+
+// The layers of the whole tree, lowest first: each folder, the folders whose headers it may
+// include (and, for resources/..., whose files its CMakeLists.txt may name), and why it stands
+// where it does. "platform" stands for every folder of the platform: it is one shared library
+// that every part above it links whole. The engine's folders are one row here; the test above
+// keeps them layered among themselves.
+struct TreeLayerC {
+    const char* folder;
+    const char* uses;  // separated by blanks
+    const char* why;
+};
+
+constexpr TreeLayerC kTreeLayers[] = {
+    {"platform/base", "", "the process's primitives (threads, locks, messages, modules, files)"},
+    {"platform/registry", "platform/base", "a system service on the primitives alone"},
+    {"platform/xml", "platform/base", "a system service on the primitives alone"},
+    {"platform/inet", "platform/base", "a system service on the primitives alone"},
+    {"platform/shell", "platform/base", "a system service on the primitives alone"},
+    {"platform/regex", "platform/base", "a system service on the primitives alone"},
+    {"platform/ui", "platform/base platform/xml",
+     "windows and controls; dialogs are described in XML"},
+    {"platform/html", "platform/base platform/inet", "HTML documents, addresses resolved"},
+    {"platform/com", "platform/base platform/registry platform/xml",
+     "component objects, registered in the registry, type libraries in XML"},
+    {"platform/browser",
+     "platform/base platform/com platform/html platform/inet platform/registry platform/shell "
+     "platform/ui platform/xml",
+     "the browser: pages loaded from the net, shown in windows, reached through components"},
+    {"engine", "platform", "crawling and fetching on the platform; no product part below it"},
+    {"resources/host", "", "the host's own files: its layout, dialog, pictures and registration"},
+    {"host", "platform resources/host",
+     "the toolbar host, which loads any plug-in: it knows nothing of what the plug-ins do"},
+    {"galleries", "engine platform", "what the crawls fetched, stored and shown as galleries"},
+    {"manager", "galleries engine platform",
+     "the downloads of the process: jobs that crawl into galleries"},
+    {"resources/plugin", "", "the plug-in's pages, dialogs and pictures"},
+    {"controller", "galleries engine platform resources/plugin",
+     "the options and dialogs of a download, apart from any toolbar; builds the plug-in"},
+    {"controller/plugin", "controller manager galleries engine host platform",
+     "the plug-in: the host's commands for one browser window, driving all of the above"},
+    {"resources/presets", "", "the option presets that the package installs"},
+    {"setup/package", "engine platform resources/presets",
+     "what an install writes, from the engine's registry and file helpers"},
+    {"setup/access", "platform", "a tool of the package that lets every user read a file"},
+    {"setup/inner", "setup/package engine platform", "the installer run inside the package"},
+    {"setup/outer", "setup/inner setup/package engine platform",
+     "the installer the user starts, which runs the inner one"},
+    {"apps/browser", "controller/plugin host platform",
+     "the browser program: presses the host's toolbar commands, follows downloads through the "
+     "plug-in's progress file"},
+    {"apps/ferrule", "platform", "a program on the platform alone"},
+    {"apps/regsvr", "platform", "a program on the platform alone"},
+    {"apps/demo-site", "platform", "a program on the platform alone"},
+};
+
+// The top folders whose sources the table covers.
+constexpr const char* kProductFolders[] = {"platform",   "engine", "galleries", "manager",  "host",
+                                           "controller", "setup",  "apps",      "resources"};
+
+// The table as layers: each folder with the folders it may use, "platform" spelt out.
+LayersC TreeLayers() {
+    std::vector<std::string> platform;
+    for (const TreeLayerC& layer : kTreeLayers) {
+        if (std::string_view(layer.folder).starts_with("platform/")) {
+            platform.push_back(layer.folder);
+        }
+    }
+    LayersC layers;
+    for (const TreeLayerC& layer : kTreeLayers) {
+        std::set<std::string>& uses = layers[layer.folder];
+        std::istringstream names(layer.uses);
+        for (std::string name; names >> name;) {
+            if (name == "platform") {
+                uses.insert(platform.begin(), platform.end());
+            } else {
+                uses.insert(name);
+            }
+        }
+    }
+    return layers;
+}
+
+// The folder of the table that holds `path` (from the top of the tree): the longest that is a
+// prefix of it; empty for none.
+std::string TreeFolderOf(const LayersC& layers, const std::string& path) {
+    std::string best;
+    for (const auto& [folder, uses] : layers) {
+        if (path.starts_with(folder + "/") && folder.size() > best.size()) {
+            best = folder;
+        }
+    }
+    return best;
+}
+
+// Every use across folders of the table: the includes of the product's sources, and the
+// resource folders that each CMakeLists.txt names. The sources in no folder of the table go to
+// `loose`.
+std::vector<CrossIncludeC> ReadTreeIncludes(const fs::path& top, const LayersC& layers,
+                                            std::vector<std::string>* loose) {
+    static const std::regex kInclude(R"re(^\s*#\s*include\s*"([^"]+)")re");
+    static const std::regex kResource(R"re((?:^|[/\s"])resources/([A-Za-z0-9_-]+)/)re");
+    std::vector<CrossIncludeC> uses;
+    std::set<std::string> seen;  // "file folder": one use of a folder per file
+    for (const char* product : kProductFolders) {
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(top / product)) {
+            const fs::path& path = entry.path();
+            const std::string name = path.filename().string();
+            const bool source = path.extension() == ".h" || path.extension() == ".cpp";
+            if (!entry.is_regular_file() || (!source && name != "CMakeLists.txt")) {
+                continue;
+            }
+            const std::string relative = path.lexically_relative(top).string();
+            const std::string folder = TreeFolderOf(layers, relative);
+            if (folder.empty()) {
+                if (source) {
+                    loose->push_back(relative);
+                }
+                continue;
+            }
+            std::ifstream in(path);
+            std::smatch match;
+            for (std::string line; std::getline(in, line);) {
+                std::string used;
+                if (source && std::regex_search(line, match, kInclude)) {
+                    used = TreeFolderOf(layers, match[1]);
+                    // Product code includes nothing of the tests, benchmarks or tools.
+                    for (const char* outside : {"tests/", "bench/", "fuzz/", "tools/"}) {
+                        if (match[1].str().starts_with(outside)) {
+                            used = std::string(outside, std::strlen(outside) - 1);
+                        }
+                    }
+                } else if (!source && std::regex_search(line, match, kResource)) {
+                    used = "resources/" + match[1].str();
+                }
+                if (!used.empty() && used != folder && seen.insert(relative + " " + used).second) {
+                    uses.push_back({relative, folder, used});
+                }
+            }
+        }
+    }
+    return uses;
+}
+
+TEST(TreeLayersTest, EveryFolderUsesOnlyTheFoldersBelowItThatItsRowNames) {
+    const LayersC layers = TreeLayers();
+    std::vector<std::string> loose;
+    const std::vector<CrossIncludeC> uses = ReadTreeIncludes(FM_SOURCE_DIR, layers, &loose);
+    EXPECT_GT(uses.size(), 100u);
+    EXPECT_EQ(FindLayerFaults(layers, uses, "row does not name"), std::vector<std::string>());
+    EXPECT_EQ(loose, std::vector<std::string>()) << "every source lies in a folder of the table";
+    for (const TreeLayerC& layer : kTreeLayers) {
+        EXPECT_TRUE(fs::is_directory(fs::path(FM_SOURCE_DIR) / layer.folder)) << layer.folder;
+        for (const std::string& used : layers.at(layer.folder)) {
+            EXPECT_EQ(layers.count(used), 1u) << layer.folder << " uses " << used;
+        }
+    }
+}
+
+// A row names only rows above it: the table reads bottom up.
+TEST(TreeLayersTest, EachRowNamesOnlyRowsBeforeIt) {
+    std::set<std::string> below = {"platform"};
+    for (const TreeLayerC& layer : kTreeLayers) {
+        std::istringstream names(layer.uses);
+        for (std::string name; names >> name;) {
+            EXPECT_EQ(below.count(name), 1u) << layer.folder << " uses " << name;
+        }
+        below.insert(layer.folder);
+    }
+}
+
+TEST(TreeLayersTest, TheFolderOfAPathIsTheLongestRowThatHoldsIt) {
+    const LayersC layers = TreeLayers();
+    EXPECT_EQ(TreeFolderOf(layers, "controller/plugin/play_menu.cpp"), "controller/plugin");
+    EXPECT_EQ(TreeFolderOf(layers, "controller/option_set.h"), "controller");
+    EXPECT_EQ(TreeFolderOf(layers, "engine/crawl/crawler.h"), "engine");
+    EXPECT_EQ(TreeFolderOf(layers, "platform/browser/duktape/duktape.c"), "platform/browser");
+    EXPECT_EQ(TreeFolderOf(layers, "hostile/a.h"), "");
+    EXPECT_EQ(TreeFolderOf(layers, "host"), "");
+    EXPECT_EQ(layers.at("host").count("platform/ui"), 1u);
+    EXPECT_EQ(layers.at("host").count("engine"), 0u);
 }
 
 TEST(EngineLayersTest, EveryFolderIncludesOnlyWhatItsLibraryLinksAndNoneLinksInACycle) {

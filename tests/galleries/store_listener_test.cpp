@@ -17,6 +17,7 @@
 #include "engine/pages/link_node.h"
 #include "engine/util/log_file.h"
 #include "galleries/gallery_store.h"
+#include "platform/base/check.h"
 #include "tests/engine/crawl_fakes.h"
 #include "tests/galleries/gallery_test_support.h"
 #include "tests/support/scoped_env.h"
@@ -109,6 +110,25 @@ protected:
 TEST_F(StoreListenerTest, TheTargetIsTheEmbeddedListener) {
     EXPECT_EQ(Target(), static_cast<DownloadTargetI*>(&Listener()));
     EXPECT_EQ(store->GetDownloadTarget(), Target());
+}
+
+// The crawl and its stop take the store's mutex to store files: a caller that holds it while it
+// starts or detaches a crawl would wait for itself, which a build with checks stops at once.
+TEST_F(StoreListenerTest, NeitherStartNorDetachRunsUnderTheStoresMutex) {
+    if (!platform::kChecksOn) {
+        GTEST_SKIP() << "a build without checks";
+    }
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    RecordingCrawlerC c;
+    ASSERT_TRUE(Target()->StartFromLinkTree(&c, nullptr));
+    {
+        platform::ReentrantLockC lock(Store()->GetMutex());
+        EXPECT_DEATH(Target()->StartFromLinkTree(&c, nullptr),
+                     "check failed: the calling thread does not hold the mutex");
+        EXPECT_DEATH(Target()->Detach(&c), "the calling thread does not hold the mutex");
+    }
+    Target()->Detach(&c);
+    EXPECT_EQ(c.stops, 1);
 }
 
 TEST_F(StoreListenerTest, StartRunsTheCrawlAttachedAndStaysAttached) {

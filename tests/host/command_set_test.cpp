@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "host/command_api.h"
+#include "platform/base/check.h"
 
 namespace {
 
@@ -73,6 +76,23 @@ TEST(CommandSetTest, DeleteCommandForgetsOnlyTheCommandItHolds) {
     EXPECT_EQ(deleted, 3);
     EXPECT_EQ(set.GetCommand("Same"), nullptr);
     EXPECT_TRUE(set.GetCommandIds()->empty());
+}
+
+// A set belongs to the browser window's thread that made it; a build with checks stops a call
+// from any other.
+TEST(CommandSetTest, ASetIsUsedOnlyOnTheThreadThatMadeIt) {
+    if (!platform::kChecksOn) {
+        GTEST_SKIP() << "a build without checks";
+    }
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    int deleted = 0;
+    CommandSetC set;
+    EXPECT_TRUE(set.AddCommand(new CountedCommandC("Here", &deleted)));
+    EXPECT_DEATH(std::thread([&] { set.GetCommand("Here"); }).join(),
+                 "check failed: a call on a thread other than its object's");
+    EXPECT_DEATH(
+        std::thread([&] { set.AddCommand(new CountedCommandC("There", &deleted)); }).join(),
+        "a call on a thread other than its object's");
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <thread>
 
 #include "host/band_context.h"
 #include "host/command_api.h"
 #include "host/host_module.h"
 #include "host/ie_hook_ids.h"
+#include "platform/base/check.h"
 #include "platform/ui/window.h"
 #include "tests/host/plugin_folder.h"
 #include "tests/host/test_toolbar.h"
@@ -104,6 +106,23 @@ TEST_F(ToolBandContextTest, AFolderWithoutPluginsStillBuildsTheToolbar) {
     EXPECT_TRUE(windows_.bound[0]->IsSensitive());
     EXPECT_EQ(windows_.bound[1], nullptr);
     EXPECT_TRUE(plugins_.Log().empty());
+}
+
+// The band and its commands belong to the browser window's thread; a build with checks stops a
+// call from any other.
+TEST_F(ToolBandContextTest, TheBandIsUsedOnlyOnTheThreadThatMadeIt) {
+    if (!platform::kChecksOn) {
+        GTEST_SKIP() << "a build without checks";
+    }
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    windows_.layoutIds = {"ToolBand.Nop"};
+    BandContextC context(&windows_, plugins_.Folder());
+    ASSERT_NE(context.CreateToolBand(nullptr, nullptr, nullptr), nullptr);
+    EXPECT_NE(context.GetCommand("ToolBand.Nop"), nullptr);
+    EXPECT_DEATH(std::thread([&] { context.GetCommand("ToolBand.Nop"); }).join(),
+                 "check failed: a call on a thread other than its object's");
+    EXPECT_DEATH(std::thread([&] { context.Unload(); }).join(),
+                 "a call on a thread other than its object's");
 }
 
 TEST_F(ToolBandContextTest, NoToolbarWithoutAFolderOrAToolbarWindow) {

@@ -21,6 +21,7 @@
 #include "host/pointer_set.h"
 #include "host/separator_control.h"
 #include "host/tool_band_context.h"
+#include "host/toolbar_command_query.h"
 #include "host/toolbar_window.h"
 #include "host/toolbar_windows_impl.h"
 #include "platform/base/messages.h"
@@ -293,6 +294,28 @@ TEST_F(ToolBarWindowTest, PrintsTheToolbarBuiltFromALayout) {
     platform::SelectBitmap(dc, before);
     platform::DeleteDC(dc);
     platform::DeleteBitmap(canvas);
+}
+
+// A program finds the control of a command by asking the toolbar window: the first control
+// bound to it, in the order of the print above.
+TEST_F(ToolBarWindowTest, AnswersWhichControlIsBoundToACommand) {
+    ToolBarWindowC* toolbar = Build(kPrintedLayout);
+    ASSERT_NE(toolbar, nullptr);
+    const auto find = [&](const char* command) {
+        ToolbarCommandPlaceC place{-1, -1};
+        const intptr_t found = platform::SendMessage(toolbar->GetWnd(), WM_FM_FIND_COMMAND,
+                                                     reinterpret_cast<uintptr_t>(command),
+                                                     reinterpret_cast<intptr_t>(&place));
+        return found == 1 ? std::to_string(place.id) + " in " + std::to_string(place.menuId)
+                          : "none";
+    };
+    EXPECT_EQ(find("ToolBand.Nop"), "1 in 0");
+    EXPECT_EQ(find("Test.Hello"), "2 in 1");  // the menu's entry comes before the button
+    EXPECT_EQ(find("Test.Plain"), "4 in 1");
+    EXPECT_EQ(find("test.hello"), "none");
+    EXPECT_EQ(find("Test.Unknown"), "none");
+    EXPECT_EQ(find(""), "none");
+    EXPECT_EQ(platform::SendMessage(toolbar->GetWnd(), WM_FM_FIND_COMMAND, 0, 0), 0);
 }
 
 TEST_F(ToolBarWindowTest, AClickOnAPlugInButtonReachesExecute) {

@@ -5,7 +5,9 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <thread>
 
+#include "platform/base/check.h"
 #include "platform/base/event.h"
 #include "platform/base/messages.h"
 #include "platform/base/wait.h"
@@ -117,6 +119,24 @@ protected:
     test_support::ScopedEnvC machine_;
     test_support::ScopedEnvC log_;
 };
+
+// What the browser offers outside its component interface (its frame's layout, the keys its
+// bands take) belongs to its window's thread too; a build with checks stops a call from any
+// other.
+TEST_F(BrowserBandsTest, TheBrowsersOwnCallsRunOnlyOnItsThread) {
+    if (!kChecksOn) {
+        GTEST_SKIP() << "a build without checks";
+    }
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ComPtrC<WebBrowserC> browser = WebBrowserC::Create();
+    ASSERT_TRUE(browser);
+    browser->LayOutFrame();
+    EXPECT_DEATH(std::thread([&] { browser->LayOutFrame(); }).join(),
+                 "check failed: a call on a thread other than its object's");
+    EXPECT_DEATH(std::thread([&] { browser->TranslateAccelerator(MessageC{}); }).join(),
+                 "a call on a thread other than its object's");
+    browser->Quit();
+}
 
 TEST_F(BrowserBandsTest, TheFrameHoldsTheRebarAboveThePage) {
     ComPtrC<WebBrowserC> browser = WebBrowserC::Create();

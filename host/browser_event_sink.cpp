@@ -1,4 +1,4 @@
-#include "host/web_browser_events.h"
+#include "host/browser_event_sink.h"
 
 #include "platform/com/connection_point.h"
 

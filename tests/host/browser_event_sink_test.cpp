@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "host/web_browser_events.h"
+#include "host/browser_event_sink.h"
 #include "platform/base/messages.h"
 #include "platform/browser/web_browser.h"
 #include "tests/support/scratch_dir.h"
