@@ -35,8 +35,7 @@ BandContextC::~BandContextC() {
 }
 
 std::string BandContextC::GetLayoutUrl() {
-    // The module's path escaped: a folder name may hold "#", "?" or "%".
-    return "res://" + platform::PercentEncodePath(GetHostModulePath()) + "/" + kLayoutResource;
+    return platform::MakeResAddress(GetHostModulePath(), kLayoutResource);
 }
 
 void BandContextC::GetSettingsKey(platform::HKEY* root, std::string* key, std::string* valueName) {

@@ -15,7 +15,7 @@ public:
     // Closes the settings root unless it is HKEY_CURRENT_USER.
     ~BandContextC() override;
 
-    // "res://" + the host library's path + "/ToolBandLayout.xml".
+    // "res://" + the host library's path escaped + "/ToolBandLayout.xml".
     std::string GetLayoutUrl() override;
     void GetSettingsKey(platform::HKEY* root, std::string* key, std::string* valueName) override;
     const char* GetClsid() override;

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "platform/base/messages.h"
+#include "platform/base/percent_encoding.h"
 #include "platform/browser/web_browser_interface.h"
 #include "platform/inet/url_crack.h"
 
@@ -25,12 +26,13 @@ std::string LowerAscii(std::string text) {
 }
 
 std::string PageAddress(const char* module, const char* resource) {
-    return "res://" + std::string(module != nullptr ? module : "") + "/" +
-           std::string(resource != nullptr ? resource : "");
+    return platform::MakeResAddress(module != nullptr ? module : "",
+                                    resource != nullptr ? resource : "");
 }
 
-// The res: address of `url` rebuilt from its module and page, in lower case; false when it
-// does not crack or is of another scheme.
+// The res: address of `url` rebuilt from its module and page as PageAddress makes it (the
+// module escaped the one way), in lower case; false when it does not crack or is of another
+// scheme.
 bool RebuildResAddress(const char* url, std::string* address) {
     platform::UrlPartLimitsC limits;
     limits.host = kMaxHostLength;
@@ -41,7 +43,7 @@ bool RebuildResAddress(const char* url, std::string* address) {
     }
     const std::string page =
         !parts.path.empty() && parts.path[0] == '/' ? parts.path.substr(1) : parts.path;
-    *address = LowerAscii("res://" + parts.host + "/" + page);
+    *address = LowerAscii(PageAddress(parts.host.c_str(), page.c_str()));
     return true;
 }
 

@@ -1,5 +1,5 @@
 // Pages among the resources of a module, as the browser shows them: "res://" + the module's
-// path + "/" + the resource's name, compared in lower case.
+// path escaped + "/" + the resource's name (platform::MakeResAddress), compared in lower case.
 #pragma once
 
 #include "host/host_export.h"
@@ -17,6 +17,6 @@ FM_HOST_API bool OpenHtmlResource(platform::WebBrowserI* browser, const char* mo
 FM_HOST_API bool IsHtmlResource(const char* module, const char* resource, const char* url);
 
 // Whether `url` starts with the res: address of that page; `length` (when given, set to 0
-// first) then receives the length of that address.
+// first) then receives the length of that address as MakeResAddress writes it.
 FM_HOST_API bool IsHtmlResourcePrefix(const char* module, const char* resource, const char* url,
                                       int* length);

@@ -5,13 +5,17 @@
 #include "host/ie_hook_factory.h"
 #include "host/ie_hook_ids.h"
 #include "host/toolbar_windows_impl.h"
+#include "platform/base/percent_encoding.h"
 #include "platform/com/registrar.h"
 #include "platform/com/type_library.h"
 
 namespace {
 
+// %MODULE% is the library's path, %MODULE_RES% the res: address of the library (its path
+// escaped, as its pages' addresses need it).
 platform::RegistrarReplacements ScriptReplacements() {
-    return {{"MODULE", GetHostModulePath()}};
+    const std::string path = GetHostModulePath();
+    return {{"MODULE", path}, {"MODULE_RES", platform::MakeResAddress(path)}};
 }
 
 }  // namespace

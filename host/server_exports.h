@@ -14,8 +14,8 @@ extern "C" FM_HOST_API platform::HRESULT DllCanUnloadNow();
 // The class object of the band; CLASS_E_CLASSNOTAVAILABLE for any other class.
 extern "C" FM_HOST_API platform::HRESULT DllGetClassObject(const platform::GuidC& classId,
                                                            const platform::IID& iid, void** object);
-// Applies the registry script with the library's path for %MODULE% and registers the type
-// library.
+// Applies the registry script with the library's path for %MODULE% and its res: address for
+// %MODULE_RES%, and registers the type library.
 extern "C" FM_HOST_API platform::HRESULT DllRegisterServer();
 // Takes both out again; the first failure is given.
 extern "C" FM_HOST_API platform::HRESULT DllUnregisterServer();

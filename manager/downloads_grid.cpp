@@ -54,10 +54,11 @@ bool DownloadsGridC::Refresh(DownloadModelC& model) {
 }
 
 std::string MakeGalleryAddress(const std::string& galleryName) {
-    return "res://" + GetDownloadManagerModulePath() + "/open?" +
-           platform::PercentEncodePath(galleryName);
+    const std::string page = "open?" + platform::PercentEncodePath(galleryName);
+    return platform::MakeResAddress(GetDownloadManagerModulePath(), page.c_str());
 }
 
 std::string MakeFileAddress(const std::string& storedPath) {
-    return "res://" + GetDownloadManagerModulePath() + "/open?/" + storedPath;
+    const std::string page = "open?/" + storedPath;
+    return platform::MakeResAddress(GetDownloadManagerModulePath(), page.c_str());
 }

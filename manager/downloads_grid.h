@@ -32,8 +32,8 @@ private:
     std::unordered_map<int32_t, std::unique_ptr<DownloadRowC>> rows_;  // by sequence number
 };
 
-// "res://", the plug-in's module path, "/open?" and the gallery name percent-encoded; the
-// address keeps its case.
+// "res://", the plug-in's module path escaped, "/open?" and the gallery name percent-encoded;
+// the address keeps its case.
 std::string MakeGalleryAddress(const std::string& galleryName);
-// "res://", the plug-in's module path, "/open?/" and a stored file's path.
+// "res://", the plug-in's module path escaped, "/open?/" and a stored file's path.
 std::string MakeFileAddress(const std::string& storedPath);

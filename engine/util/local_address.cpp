@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "platform/base/percent_encoding.h"
 #include "platform/inet/url_crack.h"
 
 namespace {
@@ -68,34 +69,27 @@ bool MakeCompareForms(const char* moduleOrFolder, const char* page, const char* 
 }  // namespace
 
 std::string MakeResUrl(const char* module, const char* page) {
-    std::string url = "res://";
-    url += module != nullptr ? module : "";
-    if (page != nullptr) {
-        url += '/';
-        url += page;
-    }
-    return url;
+    return platform::MakeResAddress(module != nullptr ? module : "", page);
 }
 
 std::string MakeFileUrl(const char* folder, const char* page) {
     if (folder == nullptr) {
         return {};
     }
-    std::string_view rest = folder;
-    if (rest.starts_with("file://")) {
-        rest = ToLocalPath(rest.substr(7));
+    std::string path = folder;
+    if (path.starts_with("file://")) {
+        path = platform::PercentDecode(ToLocalPath(std::string_view(path).substr(7)));
     }
-    std::string url = "file://" + std::string(rest);
     if (page != nullptr) {
-        url += '/';
-        url += page;
+        path += '/';
+        path += page;
     }
-    for (char& c : url) {
+    for (char& c : path) {
         if (c == '\\') {
             c = '/';
         }
     }
-    return url;
+    return platform::MakeFileAddress(path);
 }
 
 bool IsSameUrl(const char* moduleOrFolder, const char* page, const char* address) {

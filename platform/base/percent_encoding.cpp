@@ -8,6 +8,16 @@ bool IsKeptInPath(unsigned char c) {
            c == '.' || c == '_' || c == '~' || c == '/';
 }
 
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    return (c >= 'A' && c <= 'F') ? c - 'A' + 10 : -1;
+}
+
 }  // namespace
 
 void AppendPercentEscape(unsigned char byte, std::string* out) {
@@ -29,6 +39,34 @@ std::string PercentEncodePath(std::string_view path) {
         }
     }
     return encoded;
+}
+
+std::string PercentDecode(std::string_view text) {
+    std::string decoded;
+    decoded.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 &&
+            HexValue(text[i + 2]) >= 0) {
+            decoded += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
+            i += 2;
+        } else {
+            decoded += text[i];
+        }
+    }
+    return decoded;
+}
+
+std::string MakeResAddress(std::string_view modulePath, const char* page) {
+    std::string address = "res://" + PercentEncodePath(modulePath);
+    if (page != nullptr) {
+        address += '/';
+        address += page;
+    }
+    return address;
+}
+
+std::string MakeFileAddress(std::string_view path) {
+    return "file://" + PercentEncodePath(path);
 }
 
 }  // namespace platform

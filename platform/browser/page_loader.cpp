@@ -45,10 +45,6 @@ bool IsOwnScheme(const std::string& scheme) {
     return scheme == "about" || scheme == "file" || scheme == "res";
 }
 
-std::string PathToFileAddress(const std::string& path) {
-    return "file://" + PercentEncodePath(path);
-}
-
 bool ReadFile(const std::string& path, std::string* bytes) {
     std::ifstream file(path, std::ios::binary);
     if (!file) {
@@ -94,7 +90,7 @@ bool MakePageAddress(const std::string& text, std::string* address) {
     }
     const std::string trimmed = text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
     if (trimmed[0] == '/') {
-        *address = PathToFileAddress(trimmed);
+        *address = MakeFileAddress(trimmed);
         return true;
     }
     const size_t schemeLength = GetUrlSchemeLength(trimmed);

@@ -1,5 +1,6 @@
 #include "platform/inet/url_crack.h"
 
+#include "platform/base/percent_encoding.h"
 #include "platform/inet/url_scheme.h"
 
 namespace platform {
@@ -44,21 +45,6 @@ int HexValue(char c) {
     }
     c = ToLowerAscii(c);
     return (c >= 'a' && c <= 'f') ? c - 'a' + 10 : -1;
-}
-
-std::string DecodeEscapes(std::string_view text) {
-    std::string decoded;
-    decoded.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 &&
-            HexValue(text[i + 2]) >= 0) {
-            decoded += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
-            i += 2;
-        } else {
-            decoded += text[i];
-        }
-    }
-    return decoded;
 }
 
 // The length of the module path at the start of a res: address's body (after "res://").
@@ -202,7 +188,7 @@ bool CrackUrl(std::string_view url, UrlEscapes escapes, const UrlPartLimitsC& li
     if (escapes == UrlEscapes::kDecode) {
         for (std::string* part :
              {&cracked.user, &cracked.password, &cracked.host, &cracked.path, &cracked.extra}) {
-            *part = DecodeEscapes(*part);
+            *part = PercentDecode(*part);
         }
     }
     if (IsNetworkScheme(cracked.kind) && !IsNetworkHost(cracked.host)) {

@@ -7,6 +7,8 @@
 #include <mutex>
 #include <sstream>
 
+#include "platform/base/percent_encoding.h"
+
 namespace platform {
 
 namespace {
@@ -41,33 +43,6 @@ std::string SchemeOf(const std::string& location) {
     return ToLower(location.substr(0, colon));
 }
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-std::string PercentDecode(const std::string& text) {
-    std::string decoded;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size()) {
-            const int high = HexValue(text[i + 1]);
-            const int low = HexValue(text[i + 2]);
-            if (high >= 0 && low >= 0) {
-                decoded += static_cast<char>(high * 16 + low);
-                i += 2;
-                continue;
-            }
-        }
-        decoded += text[i];
-    }
-    return decoded;
-}
-
 // The local path of a "file:" address, or empty when it names another host.
 std::string FileAddressToPath(const std::string& address) {
     std::string rest = address.substr(5);  // after "file:"
@@ -80,7 +55,8 @@ std::string FileAddressToPath(const std::string& address) {
         }
         rest = rest.substr(slash);
     }
-    return PercentDecode(rest);
+    // A query or a fragment is not part of the path; "#" and "?" in a name come escaped.
+    return PercentDecode(rest.substr(0, rest.find_first_of("?#")));
 }
 
 bool ReadFileBytes(const std::string& path, std::string* bytes, std::string* reason) {

@@ -10,6 +10,7 @@
 #include "controller/download_options.h"
 #include "controller/option_registry.h"
 #include "engine/pages/browser_helpers.h"
+#include "engine/util/local_address.h"
 #include "host/band_context.h"
 #include "host/command_api.h"
 #include "host/control.h"
@@ -37,6 +38,7 @@
 #include "tests/galleries/index_test_support.h"
 #include "tests/host/plugin_folder.h"
 #include "tests/platform/browser/browser_test_support.h"
+#include "tests/support/odd_folder_names.h"
 
 namespace {
 
@@ -131,9 +133,11 @@ private:
 
 class PluginWindowTest : public ::testing::Test {
 protected:
-    PluginWindowTest()
+    // The plug-in is installed in a folder called `pluginFolderName`.
+    explicit PluginWindowTest(const std::string& pluginFolderName = "plugins")
         : user_("FETCHMERE_USER_DIR", scratch_.File("user")),
-          machine_("FETCHMERE_MACHINE_DIR", scratch_.File("machine")) {
+          machine_("FETCHMERE_MACHINE_DIR", scratch_.File("machine")),
+          plugins_(pluginFolderName) {
         // A module path with capitals: the plug-in's addresses keep them.
         plugin_ = plugins_.Add(FM_DOWNLOAD_PLUGIN, "Download.so");
     }
@@ -281,6 +285,8 @@ namespace {
 
 class SearchPagesTest : public PluginWindowTest {
 protected:
+    using PluginWindowTest::PluginWindowTest;
+
     void SetUp() override {
         PluginWindowTest::SetUp();
         index_test::MakeGallery(
@@ -385,6 +391,55 @@ TEST_F(SearchPagesTest, EmptyFieldsFindEveryGalleryAndCommasStayInTheKeyword) {
     EXPECT_NE(ResultText().find("Found 0 galleries with 0 files"), std::string::npos)
         << ResultText();
 }
+
+// The plug-in installed in a folder whose name its addresses escape, with its data folder in
+// one too: its pages open and route as anywhere else.
+class OddFolderPagesTest : public SearchPagesTest,
+                           public ::testing::WithParamInterface<const char*> {
+protected:
+    OddFolderPagesTest()
+        : SearchPagesTest(GetParam()),
+          data_("XDG_DATA_HOME", scratch_.File(std::string(GetParam()) + "/data")) {}
+
+    test_support::ScopedEnvC data_;
+};
+
+TEST_P(OddFolderPagesTest, TheSearchResultsOptionsAndViewPagesOpen) {
+    Search({{"KeywordsValue", "WHISK"}});
+    EXPECT_NE(ResultText().find("Found 1 gallery with 3 files"), std::string::npos) << ResultText();
+
+    // A result's link, relative to the results page, leads to the gallery's description.
+    platform::HtmlElementC* result = nullptr;
+    for (platform::HtmlElementC* link : Page()->GetHtmlDocument()->GetLinks()) {
+        if (link->GetAttribute("href").value_or("").starts_with("found.htm/GoTo?")) {
+            result = link;
+        }
+    }
+    ASSERT_NE(result, nullptr) << ResultHtml();
+    Page()->Click(*result);
+    const std::string description = index_test::DescriptionPath(place_, "Cats");
+    ASSERT_TRUE(PumpUntil([&] { return UrlToPath(Location().c_str()) == description; }))
+        << Location();
+
+    // The view pages in the data folder.
+    Command("Download.NextGallery")->DoExecute();
+    const std::string dataFolder =
+        scratch_.File(std::string(GetParam()) + "/data/Tervik/Fetchmere");
+    ASSERT_TRUE(PumpUntil([&] {
+        return IsSameUrl(dataFolder.c_str(), "view.htm", Location().c_str()) &&
+               IsComplete(Browser());
+    })) << Location();
+    browser_test::PumpPending();
+    EXPECT_FALSE(Page()->GetHtmlDocument()->GetTitle().empty());
+
+    Command("Download.Options")->DoExecute();
+    ASSERT_TRUE(PumpUntil([&] { return IsComplete(Browser()); }));
+    EXPECT_TRUE(IsHtmlResource(plugin_.c_str(), "options.htm", Location().c_str())) << Location();
+    EXPECT_NE(Element("OkButton"), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, OddFolderPagesTest,
+                         ::testing::ValuesIn(test_support::kOddFolderNames));
 
 }  // namespace
 

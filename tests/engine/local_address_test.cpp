@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "tests/support/odd_folder_names.h"
+
 namespace {
 
 constexpr const char* kModule = "/opt/App/download.so";
@@ -19,11 +21,12 @@ TEST(MakeUrl, KeepsTheCaseOfPathsSoThatTheAddressCanBeOpened) {
         const char* page;
         const char* expected;
     } cases[] = {
-        {"/home/u/My Views", "view.htm", "file:///home/u/My Views/view.htm"},
-        {"file:///home/u/My Views", nullptr, "file:///home/u/My Views"},
-        {"file:///C:/X", "a.htm", "file://C:/X/a.htm"},
-        {"file://C:/X", "a.htm", "file://C:/X/a.htm"},
-        {"C:\\Data\\Views", "sub\\v.htm", "file://C:/Data/Views/sub/v.htm"},
+        {"/home/u/My Views", "view.htm", "file:///home/u/My%20Views/view.htm"},
+        {"file:///home/u/My Views", nullptr, "file:///home/u/My%20Views"},
+        {"file:///home/u/My%20Views", nullptr, "file:///home/u/My%20Views"},
+        {"file:///C:/X", "a.htm", "file://C%3A/X/a.htm"},
+        {"file://C:/X", "a.htm", "file://C%3A/X/a.htm"},
+        {"C:\\Data\\Views", "sub\\v.htm", "file://C%3A/Data/Views/sub/v.htm"},
         {nullptr, "a.htm", ""},
     };
     for (const Case& c : cases) {
@@ -98,6 +101,32 @@ TEST(IsSameUrlPrefix, GivesTheLengthOfTheOwnAddressWhenTheAddressGoesOn) {
     EXPECT_STREQ("?/home/u/g.gdf", goTo + length);
 
     EXPECT_TRUE(IsSameUrlPrefix(kFolder, "view.htm", "/home/u/My Views/view.htm/x", nullptr));
+}
+
+TEST(LocalAddress, OwnPagesInFoldersWhoseNamesAddressesEscapeRoundTrip) {
+    for (const char* name : test_support::kOddFolderNames) {
+        const std::string folder = std::string("/opt/") + name;
+        const std::string module = folder + "/Download.so";
+        const std::string options = MakeResUrl(module.c_str(), "options.htm");
+        EXPECT_TRUE(IsSameUrl(module.c_str(), "options.htm", options.c_str())) << options;
+        EXPECT_FALSE(IsSameUrl("/opt/pA/Download.so", "options.htm", options.c_str())) << options;
+        EXPECT_FALSE(IsSameUrl(module.c_str(), "found.htm", options.c_str())) << options;
+
+        // The length of the own address points into the address as the plug-in makes it.
+        const std::string goTo = MakeResUrl(module.c_str(), "found.htm/GoTo?/home/u/g.gdf");
+        size_t length = 0;
+        ASSERT_TRUE(IsSameUrlPrefix(module.c_str(), "found.htm/GoTo", goTo.c_str(), &length))
+            << goTo;
+        EXPECT_EQ(goTo.substr(length), "?/home/u/g.gdf");
+
+        const std::string view = MakeFileUrl(folder.c_str(), "view.htm");
+        EXPECT_EQ(UrlToPath(view.c_str()), folder + "/view.htm");
+        EXPECT_TRUE(IsSameUrl(folder.c_str(), "view.htm", view.c_str())) << view;
+        EXPECT_TRUE(IsSameUrl(view.substr(0, view.rfind('/')).c_str(), "view.htm", view.c_str()))
+            << view;
+        EXPECT_FALSE(IsSameUrl(folder.c_str(), "main.htm", view.c_str())) << view;
+    }
+    EXPECT_FALSE(IsSameUrl("/opt/p%41", "view.htm", "file:///opt/pA/view.htm"));
 }
 
 TEST(UrlToPath, GivesTheLocalPathWithItsLeadingSlash) {

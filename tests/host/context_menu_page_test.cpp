@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <span>
+#include <vector>
 
 #include "platform/base/module.h"
+#include "platform/base/percent_encoding.h"
 #include "platform/browser/context_menu_extension.h"
 #include "platform/registry/registry.h"
 #include "platform/registry/scoped_key.h"
 #include "tests/platform/browser/page_script_fixture.h"
+#include "tests/support/odd_folder_names.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -23,15 +28,29 @@ class ContextMenuPageTest : public PageScriptTest {
 protected:
     void SetUp() override {
         PageScriptTest::SetUp();
+        UseHostLibrary(FM_HOSTREL);
+        Load(Page("links.htm", kLinks));
+    }
+
+    void TearDown() override {
+        PageScriptTest::TearDown();
+        for (const platform::ModuleHandle library : hostLibraries_) {
+            platform::FreeLibrary(library);
+        }
+    }
+
+    // Loads the host library at that path and writes its entry as the registration writes it:
+    // the address of the library's page.
+    void UseHostLibrary(const std::string& path) {
         platform::ScopedKeyC key;
         ASSERT_EQ(platform::RegCreateKey(platform::HKEY_CURRENT_USER,
                                          std::string(platform::kMenuExtKey) + "\\Save To Gallery",
                                          key.Out()),
                   platform::ERROR_SUCCESS);
-        // As the registration writes it: the page resource of the host library, loaded.
-        hostLibrary_ = platform::LoadLibrary(FM_HOSTREL);
-        ASSERT_NE(hostLibrary_, nullptr);
-        const std::string address = std::string("res://") + FM_HOSTREL + "/DownloadToGallery.htm";
+        const platform::ModuleHandle library = platform::LoadLibrary(path.c_str());
+        ASSERT_NE(library, nullptr) << path;
+        hostLibraries_.push_back(library);
+        const std::string address = platform::MakeResAddress(path, "DownloadToGallery.htm");
         ASSERT_EQ(platform::RegSetValue(key.Get(), "", platform::REG_SZ,
                                         std::span(reinterpret_cast<const uint8_t*>(address.c_str()),
                                                   address.size() + 1)),
@@ -40,14 +59,6 @@ protected:
         ASSERT_EQ(platform::RegSetValue(key.Get(), "Contexts", platform::REG_BINARY,
                                         std::span(&contexts, 1)),
                   platform::ERROR_SUCCESS);
-        Load(Page("links.htm", kLinks));
-    }
-
-    void TearDown() override {
-        PageScriptTest::TearDown();
-        if (hostLibrary_ != nullptr) {
-            platform::FreeLibrary(hostLibrary_);
-        }
     }
 
     platform::HRESULT Run(const char* element) {
@@ -55,7 +66,7 @@ protected:
                                                  platform::ReadContextMenuExtensions().front());
     }
 
-    platform::ModuleHandle hostLibrary_ = nullptr;
+    std::vector<platform::ModuleHandle> hostLibraries_;
 };
 
 TEST_F(ContextMenuPageTest, HandsTheLinksToThePropertyWithStarsEncoded) {
@@ -76,6 +87,24 @@ TEST_F(ContextMenuPageTest, HandsTheLinksToThePropertyWithStarsEncoded) {
         ASSERT_EQ(called->calls.size(), 1u) << c.element;
         EXPECT_EQ(called->calls[0],
                   std::vector<platform::VariantC>{platform::VariantC::String(c.text)});
+    }
+    EXPECT_TRUE(answerer.alerts.empty());
+}
+
+TEST_F(ContextMenuPageTest, TheEntryRunsFromAFolderWhoseNameItsAddressEscapes) {
+    PutProperty("fetchmere",
+                platform::VariantC::Dispatch(platform::ComPtrC<platform::DispatchI>(called.Get())));
+    test_support::ScratchDirC scratch;
+    for (const char* name : test_support::kOddFolderNames) {
+        const std::string library = scratch.File(std::string(name) + "/hostrel.so");
+        std::filesystem::create_directories(scratch.File(name));
+        std::filesystem::copy_file(FM_HOSTREL, library);
+        UseHostLibrary(library);
+        called->calls.clear();
+        ASSERT_EQ(Run("link"), platform::S_OK) << name;
+        ASSERT_EQ(called->calls.size(), 1u) << name;
+        EXPECT_EQ(called->calls[0], std::vector<platform::VariantC>{
+                                        platform::VariantC::String("download:http://h/page.htm")});
     }
     EXPECT_TRUE(answerer.alerts.empty());
 }

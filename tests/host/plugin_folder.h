@@ -15,11 +15,13 @@ namespace host_test {
 
 class PluginFolderC {
 public:
-    PluginFolderC() : log_("FM_TEST_PLUGIN_LOG", scratch_.File("plugin.log")) {
+    // The folder is called `name` (inside a scratch folder).
+    explicit PluginFolderC(std::string name = "plugins")
+        : log_("FM_TEST_PLUGIN_LOG", scratch_.File("plugin.log")), name_(std::move(name)) {
         std::filesystem::create_directory(Folder());
     }
 
-    std::string Folder() const { return scratch_.File("plugins"); }
+    std::string Folder() const { return scratch_.File(name_); }
 
     // Copies a library into the folder under `name`; gives its path.
     std::string Add(const char* library, const std::string& name) const {
@@ -54,6 +56,7 @@ public:
 private:
     test_support::ScratchDirC scratch_;
     test_support::ScopedEnvC log_;
+    std::string name_;
 };
 
 }  // namespace host_test

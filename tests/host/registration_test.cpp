@@ -1,12 +1,16 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 
+#include "platform/base/percent_encoding.h"
 #include "platform/base/version_info.h"
+#include "platform/browser/res_address.h"
 #include "platform/shell/process.h"
 #include "tests/host/registry_dump.h"
+#include "tests/support/odd_folder_names.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/scratch_dir.h"
 
@@ -143,6 +147,34 @@ TEST_F(RegistrationTest, RegisteringAgainReplacesTheClassKey) {
     }
     ASSERT_EQ(Regsvr({library}), 0);
     EXPECT_EQ(All(), registered);
+}
+
+TEST_F(RegistrationTest, TheContextMenuEntryNamesTheLibraryWhateverItsFolderIsCalled) {
+    const std::string entry =
+        "HKCU\\Software\\Microsoft\\Internet Explorer\\MenuExt\\Save To Gallery: @ = ";
+    for (const char* name : test_support::kOddFolderNames) {
+        const std::string library = scratch_.File(std::string(name) + "/hostrel.so");
+        std::filesystem::create_directories(scratch_.File(name));
+        std::filesystem::copy_file(FM_HOSTREL, library);
+        ASSERT_EQ(Regsvr({library}), 0) << name;
+        const std::string address = platform::MakeResAddress(library, "DownloadToGallery.htm");
+        const Lines lines = All();
+        EXPECT_NE(std::find(lines.begin(), lines.end(), entry + "\"" + address + "\""), lines.end())
+            << address;
+        EXPECT_NE(std::find(lines.begin(), lines.end(),
+                            "HKCR\\CLSID\\{777D0B4C-75C9-4874-ABFF-80B4BE8DC532}\\InprocServer32: "
+                            "@ = \"" +
+                                library + "\""),
+                  lines.end())
+            << library;
+
+        // The address names the page of that library.
+        void* loaded = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(loaded, nullptr) << dlerror();
+        EXPECT_TRUE(platform::FindResAddressResource(address)) << address;
+        dlclose(loaded);
+        ASSERT_EQ(Regsvr({"-u", library}), 0) << name;
+    }
 }
 
 TEST_F(RegistrationTest, RegsvrRefusesBadCommandLinesAndLibrariesWithoutTheEntryPoint) {

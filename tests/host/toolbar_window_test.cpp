@@ -26,6 +26,7 @@
 #include "host/toolbar_windows_impl.h"
 #include "platform/base/messages.h"
 #include "platform/base/module.h"
+#include "platform/base/percent_encoding.h"
 #include "platform/registry/scoped_key.h"
 #include "platform/ui/bitmap.h"
 #include "platform/ui/brush.h"
@@ -54,6 +55,7 @@
 #include "platform/ui/window_print.h"
 #include "platform/xml/xml_node.h"
 #include "tests/host/plugin_folder.h"
+#include "tests/support/odd_folder_names.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/scratch_dir.h"
 
@@ -1325,6 +1327,23 @@ TEST(ShippedLayoutTest, TheHostLibraryCarriesTheLayoutAndItsImages) {
         platform::DeleteBitmap(bitmap);
     }
     platform::FreeLibrary(host);
+}
+
+TEST(ShippedLayoutTest, TheLayoutLoadsFromAFolderWhoseNameItsAddressEscapes) {
+    test_support::ScratchDirC scratch;
+    for (const char* name : test_support::kOddFolderNames) {
+        const std::string library = scratch.File(std::string(name) + "/hostrel.so");
+        std::filesystem::create_directories(scratch.File(name));
+        std::filesystem::copy_file(FM_HOSTREL, library);
+        const platform::ModuleHandle host = platform::LoadLibrary(library.c_str());
+        ASSERT_NE(host, nullptr) << name;
+        LayoutLoadFailure failure = LayoutLoadFailure::kNone;
+        const platform::XmlDocumentC layout =
+            LoadLayoutDocument(platform::MakeResAddress(library, "ToolBandLayout.xml"), &failure);
+        ASSERT_TRUE(layout) << name;
+        EXPECT_EQ(layout.SelectSingleNode(kLayoutRootPath).GetAttribute("name"), "Download");
+        platform::FreeLibrary(host);
+    }
 }
 
 }  // namespace

@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 
 #include "platform/base/module.h"
+#include "platform/base/percent_encoding.h"
 #include "platform/browser/browser_document.h"
 #include "platform/browser/res_address.h"
 #include "platform/html/html_element.h"
 #include "platform/xml/xml_node.h"
 #include "tests/platform/browser/browser_test_support.h"
+#include "tests/support/odd_folder_names.h"
 #include "tests/support/scratch_dir.h"
 
 namespace platform {
@@ -104,6 +107,41 @@ TEST_F(PagesTest, PlainPathBecomesAnEscapedFileAddress) {
     ASSERT_TRUE(document);
     EXPECT_EQ(document->GetHtmlDocument()->GetTitle(), "Plain page");
     EXPECT_EQ(Location(), "file://" + scratch.Path().string() + "/a%20b%231/page.htm");
+}
+
+TEST_F(PagesTest, PagesLoadFromFoldersWhoseNamesAddressesEscape) {
+    InstallResXmlLoader();
+    test_support::ScratchDirC scratch;
+    for (const char* name : test_support::kOddFolderNames) {
+        // A module in such a folder: its pages, their frames and its XML documents.
+        const std::string library = scratch.File(std::string(name) + "/pages.so");
+        std::filesystem::create_directories(scratch.File(name));
+        std::filesystem::copy_file(FM_TEST_PAGE_LIBRARY, library);
+        const ModuleHandle copy = LoadLibrary(library.c_str());
+        ASSERT_NE(copy, nullptr) << name;
+        const std::string page = MakeResAddress(library, "resource_page.htm");
+        const ComPtrC<BrowserDocumentC> document = Load(page);
+        ASSERT_TRUE(document) << name;
+        EXPECT_EQ(document->GetHtmlDocument()->GetTitle(), "Resource page") << name;
+        EXPECT_EQ(Location(), page);
+        ASSERT_EQ(document->GetFrameBrowsers().size(), 1u) << name;
+        std::string frameName;
+        document->GetFrameBrowsers()[0]->GetLocationName(&frameName);
+        EXPECT_EQ(frameName, "Resource frame") << name;
+        const XmlDocumentC data = XmlDocumentC::Create();
+        EXPECT_TRUE(data.Load(MakeResAddress(library, "resource_data.xml"))) << name;
+        FreeLibrary(copy);
+
+        // A file in such a folder, as a page and as an XML document.
+        const std::string file = scratch.Write(std::string(name) + "/page.htm",
+                                               test_support::ReadFile(FixturePath("plain.htm")));
+        const ComPtrC<BrowserDocumentC> plain = Load(MakeFileAddress(file));
+        ASSERT_TRUE(plain) << name;
+        EXPECT_EQ(plain->GetHtmlDocument()->GetTitle(), "Plain page") << name;
+        const std::string xml = scratch.Write(std::string(name) + "/data.xml", "<data>x</data>");
+        EXPECT_TRUE(data.Load(MakeFileAddress(xml) + "#part")) << name;
+        EXPECT_EQ(data.SelectSingleNode("/data").GetText(), "x") << name;
+    }
 }
 
 TEST_F(PagesTest, AboutBlankIsAnEmptyPage) {

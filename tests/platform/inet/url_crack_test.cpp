@@ -4,6 +4,9 @@
 
 #include <string>
 
+#include "platform/base/percent_encoding.h"
+#include "tests/support/odd_folder_names.h"
+
 namespace {
 
 using platform::CrackUrl;
@@ -144,6 +147,36 @@ TEST(CrackUrl, RefusesPartsLongerThanTheirLimits) {
     // Limits apply to the decoded parts.
     EXPECT_TRUE(CrackUrl("http://h/?%41%42%43", UrlEscapes::kDecode, limits, &parts));
     EXPECT_EQ("?ABC", parts.extra);
+}
+
+TEST(CrackUrl, AddressesMadeFromPathsGiveThePathsBack) {
+    for (const char* name : test_support::kOddFolderNames) {
+        const std::string folder = std::string("/opt/") + name;
+        EXPECT_EQ(platform::PercentDecode(platform::PercentEncodePath(folder)), folder);
+
+        // A module's page with an action and a query: the module ends where the path says.
+        const std::string module = folder + "/Download.so";
+        UrlPartsC parts;
+        ASSERT_TRUE(CrackUrl(platform::MakeResAddress(module, "found.htm/GoTo?/g.gdf#x"),
+                             UrlEscapes::kDecode, {}, &parts))
+            << name;
+        EXPECT_EQ(parts.kind, UrlScheme::kRes);
+        EXPECT_EQ(parts.host, module);
+        EXPECT_EQ(parts.path, "/found.htm/GoTo");
+        EXPECT_EQ(parts.extra, "?/g.gdf#x");
+
+        ASSERT_TRUE(CrackUrl(platform::MakeFileAddress(folder + "/view.htm"), UrlEscapes::kDecode,
+                             {}, &parts))
+            << name;
+        EXPECT_EQ(parts.kind, UrlScheme::kFile);
+        EXPECT_EQ(parts.host, "");
+        EXPECT_EQ(parts.path, folder + "/view.htm");
+        EXPECT_EQ(parts.extra, "");
+    }
+    // "%41" in a name is no "A".
+    EXPECT_NE(platform::MakeResAddress("/opt/p%41/d.so"), platform::MakeResAddress("/opt/pA/d.so"));
+    EXPECT_EQ(platform::MakeResAddress("/opt/p%41/d.so"), "res:///opt/p%2541/d.so");
+    EXPECT_EQ(platform::MakeResAddress("/opt/d.so", ""), "res:///opt/d.so/");
 }
 
 }  // namespace

@@ -20,6 +20,8 @@
 
 #include "engine/util/registry_values.h"
 #include "host/uninstall_command.h"
+#include "platform/base/percent_encoding.h"
+#include "platform/browser/context_menu_extension.h"
 #include "platform/shell/process.h"
 #include "setup/outer/outer_setup.h"
 #include "setup/package/product_keys.h"
@@ -37,6 +39,8 @@ using platform::HKEY_CURRENT_USER;
 using platform::HKEY_LOCAL_MACHINE;
 
 using setup::kHostServerKey;
+// The product's settings.
+constexpr char kSettingsKey[] = "Software\\Tervik\\Fetchmere for Microsoft Internet Explorer";
 // The bars the browser shows in its windows, by class id.
 constexpr char kShownBarsKey[] = "Software\\Microsoft\\Internet Explorer\\Toolbar\\WebBrowser";
 // Buttons of the plug-in's commands, which the toolbar shows only when the host found the
@@ -145,19 +149,27 @@ struct BrowserRunC {
     std::string errors;
 };
 
-BrowserRunC PrintPageInBrowser(const test_support::ScratchDirC& dir, const std::string& browser,
-                               const std::string& address) {
+// Runs the browser program with the arguments; what it printed and wrote to stderr.
+BrowserRunC RunBrowser(const test_support::ScratchDirC& dir, const std::string& browser,
+                       const std::vector<std::string>& arguments) {
     const std::string print = dir.File("print.txt");
     const std::string errors = dir.File("errors.txt");
+    std::string command = ShellQuote(browser);
+    for (const std::string& argument : arguments) {
+        command += " " + ShellQuote(argument);
+    }
     BrowserRunC run;
     EXPECT_TRUE(platform::RunProgram(
-        "/bin/sh",
-        {"-c", ShellQuote(browser) + " --print-window --quit-after-load " + ShellQuote(address) +
-                   " > " + ShellQuote(print) + " 2> " + ShellQuote(errors)},
+        "/bin/sh", {"-c", command + " > " + ShellQuote(print) + " 2> " + ShellQuote(errors)},
         &run.code));
     run.print = test_support::ReadFile(print);
     run.errors = test_support::ReadFile(errors);
     return run;
+}
+
+BrowserRunC PrintPageInBrowser(const test_support::ScratchDirC& dir, const std::string& browser,
+                               const std::string& address) {
+    return RunBrowser(dir, browser, {"--print-window", "--quit-after-load", address});
 }
 
 // A second, unprivileged user of a root install: the toolbar shows in that user's browser, and
@@ -296,6 +308,30 @@ TEST(ProductPackageTest, InstallsFromTheOuterSetupAndUninstallsThroughItsUninsta
     }
 
     EXPECT_EQ(RegReadString(HKEY_CLASSES_ROOT, kHostServerKey, ""), folder + "/libhostrel.so");
+    // The plug-in's pages and the context-menu entry's page open from the folder, whose name
+    // their addresses escape.
+    EXPECT_EQ(RegReadString(HKEY_CURRENT_USER,
+                            std::string(platform::kMenuExtKey) + "\\Save To Gallery", ""),
+              platform::MakeResAddress(folder + "/libhostrel.so", "DownloadToGallery.htm"));
+    const BrowserRunC search = RunBrowser(dir, folder + "/browser",
+                                          {"--quit-after-load", "--press", "Download.Search",
+                                           "--print-page", server.GetUrl("/page.htm")});
+    EXPECT_EQ(search.code, 0) << search.errors;
+    EXPECT_EQ(search.print.rfind(
+                  "page " + platform::MakeResAddress(folder + "/download.so", "search.htm") +
+                      " \"Fetchmere Search\"\n",
+                  0),
+              0u)
+        << search.print;
+    // The entry's page hands the link to the plug-in: asked for no gallery, it fetches the link
+    // for the gallery named after the page (the bytes served are no picture that it keeps).
+    server.SetResponse("/a.jpg", test_support::HttpTestResponseC::Ok("bytes", "image/jpeg"));
+    ASSERT_TRUE(RegWriteString(HKEY_CURRENT_USER, kSettingsKey, "SelectGallery", "0"));
+    const BrowserRunC saved =
+        RunBrowser(dir, folder + "/browser",
+                   {"--context-menu", "Save To Gallery", "a", server.GetUrl("/page.htm")});
+    EXPECT_NE(saved.print.find("\ngallery: "), std::string::npos) << saved.errors << saved.print;
+    EXPECT_TRUE(HasRequestFor(server, "/a.jpg"));
     EXPECT_EQ(RegReadString(HKEY_LOCAL_MACHINE, setup::kUninstallKey, "InstallLocation"), folder);
     const std::string uninstall =
         RegReadString(HKEY_LOCAL_MACHINE, setup::kUninstallKey, "UninstallString");
