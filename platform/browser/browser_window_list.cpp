@@ -38,30 +38,31 @@ BrowserWindowListC::OpenedHandlerF& OpenedHandler() {
     return handler;
 }
 
+// The list's entry of the window; none when it is no open browser window. Under listMutex.
+OpenWindowC* FindOpenLocked(WindowHandle frame) {
+    std::vector<OpenWindowC>& windows = OpenWindows();
+    const auto found =
+        std::find_if(windows.begin(), windows.end(),
+                     [frame](const OpenWindowC& open) { return open.frame == frame; });
+    return found != windows.end() ? &*found : nullptr;
+}
+
 bool IsOpen(WindowHandle frame) {
     std::lock_guard lock(listMutex);
-    const std::vector<OpenWindowC>& windows = OpenWindows();
-    return std::any_of(windows.begin(), windows.end(),
-                       [frame](const OpenWindowC& open) { return open.frame == frame; });
+    return FindOpenLocked(frame) != nullptr;
 }
 
 void SetLoopEnded(WindowHandle frame, std::shared_ptr<EventC> ended) {
     std::lock_guard lock(listMutex);
-    for (OpenWindowC& open : OpenWindows()) {
-        if (open.frame == frame) {
-            open.loopEnded = std::move(ended);
-        }
+    if (OpenWindowC* open = FindOpenLocked(frame)) {
+        open->loopEnded = std::move(ended);
     }
 }
 
 std::shared_ptr<EventC> GetLoopEnded(WindowHandle frame) {
     std::lock_guard lock(listMutex);
-    for (const OpenWindowC& open : OpenWindows()) {
-        if (open.frame == frame) {
-            return open.loopEnded;
-        }
-    }
-    return nullptr;
+    const OpenWindowC* open = FindOpenLocked(frame);
+    return open != nullptr ? open->loopEnded : nullptr;
 }
 
 HRESULT CallWindow(WindowHandle frame, uint32_t message, const std::string& address) {
@@ -159,12 +160,8 @@ ComPtrC<WebBrowserC> BrowserWindowListC::GetBrowser(WindowHandle frame) {
         return {};
     }
     std::lock_guard lock(listMutex);
-    for (const OpenWindowC& open : OpenWindows()) {
-        if (open.frame == frame) {
-            return ComPtrC<WebBrowserC>(open.browser);
-        }
-    }
-    return {};
+    const OpenWindowC* open = FindOpenLocked(frame);
+    return open != nullptr ? ComPtrC<WebBrowserC>(open->browser) : ComPtrC<WebBrowserC>();
 }
 
 HRESULT BrowserWindowListC::Navigate(WindowHandle frame, const std::string& address) {
