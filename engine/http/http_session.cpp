@@ -106,10 +106,12 @@ void OnInternetStatus(uintptr_t context, uint32_t status,
         return;
     }
     platform::MutexLockC lock(request->GetMutex());
-    if (request->State().completed || request->State().closed) {
+    if (request->State().closed) {
         return;
     }
     switch (status) {
+        // The server's close is the connection's, heard even when the reader saw the body's
+        // end first: the next request must not go out on the closed connection.
         case platform::kHttpStatusClosingConnection:
             request->GetConnection()->closing = true;
             break;
@@ -117,7 +119,7 @@ void OnInternetStatus(uintptr_t context, uint32_t status,
             request->GetConnection()->closed = true;
             break;
         case platform::kHttpStatusRequestComplete:
-            if (OnRequestComplete(request, result)) {
+            if (!request->State().completed && OnRequestComplete(request, result)) {
                 // What came with the head is read here, on the thread that heard of it; the
                 // request is not closed before this callback returns.
                 lock.Unlock();

@@ -190,17 +190,7 @@ std::optional<intptr_t> MessageQueueC::Send(WindowHandle window, uint32_t messag
     }
     // While waiting for the answer, answer the messages that other threads send to this one, so
     // that two threads sending to each other do not block each other.
-    for (;;) {
-        const int which = WaitForObjects({sent->done.get(), own->sentSignal_.get()}, kInfinite);
-        if (which == 0) {
-            break;
-        }
-        if (which != 1) {
-            return std::nullopt;
-        }
-        own->HandleSentMessages();
-    }
-    if (!sent->handled) {
+    if (!own->WaitHandlingSent(*sent->done) || !sent->handled) {
         return std::nullopt;
     }
     return sent->result;
@@ -222,6 +212,19 @@ void MessageQueueC::HandleSentMessages() {
             CallWindowProcedureOf(sent->window, sent->message, sent->wParam, sent->lParam);
         sent->handled = true;
         sent->done->Set();
+    }
+}
+
+bool MessageQueueC::WaitHandlingSent(WaitableI& object) {
+    for (;;) {
+        const int which = WaitForObjects({&object, sentSignal_.get()}, kInfinite);
+        if (which == 0) {
+            return true;
+        }
+        if (which != 1) {
+            return false;
+        }
+        HandleSentMessages();
     }
 }
 

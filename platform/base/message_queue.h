@@ -67,6 +67,9 @@ public:
     bool Retrieve(MessageC* message, bool remove) FM_EXCLUDES(mutex_);
     // Calls the window procedure for every message sent to this thread.
     void HandleSentMessages() FM_EXCLUDES(mutex_);
+    // Waits for the object, calling meanwhile the window procedure for every message sent to
+    // this thread; false when the wait failed.
+    bool WaitHandlingSent(WaitableI& object) FM_EXCLUDES(mutex_);
     KeyboardHookChainC& GetKeyboardHooks() { return hooks_; }
 
     int GetPollFd() const override { return epollFd_; }

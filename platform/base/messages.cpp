@@ -81,6 +81,11 @@ intptr_t DispatchMessage(const MessageC& message) {
                                  : 0;
 }
 
+bool WaitHandlingSentMessages(WaitableI& object) {
+    std::shared_ptr<MessageQueueC> queue = MessageQueueC::ForCurrentThread();
+    return queue ? queue->WaitHandlingSent(object) : WaitForObject(object, kInfinite);
+}
+
 void PostQuitMessage(int exitCode) {
     if (std::shared_ptr<MessageQueueC> queue = MessageQueueC::ForCurrentThread()) {
         queue->PostQuit(exitCode);

@@ -35,6 +35,10 @@ bool PeekMessage(MessageC* message, bool remove);
 // procedure. Gives the handler's result; 0 for a thread message.
 intptr_t DispatchMessage(const MessageC& message);
 
+// Waits for the object as SendMessage waits for its answer: the messages that other threads send
+// to the calling thread are handled meanwhile, the posted ones wait. False when the wait failed.
+bool WaitHandlingSentMessages(WaitableI& object);
+
 // Asks the calling thread's message loop to end: GetMessage gives WM_QUIT with the code once the
 // messages posted before have been taken.
 void PostQuitMessage(int exitCode);

@@ -22,6 +22,8 @@ namespace {
 struct OpenWindowC {
     WindowHandle frame;
     WebBrowserC* browser;  // used on the window's own thread only
+    // For a window of Open: set once its thread has quit the browser after its loop ended.
+    std::shared_ptr<EventC> loopEnded;
 };
 
 std::mutex listMutex;
@@ -36,11 +38,31 @@ BrowserWindowListC::OpenedHandlerF& OpenedHandler() {
     return handler;
 }
 
+// The list's entry of the window; none when it is no open browser window. Under listMutex.
+OpenWindowC* FindOpenLocked(WindowHandle frame) {
+    std::vector<OpenWindowC>& windows = OpenWindows();
+    const auto found =
+        std::find_if(windows.begin(), windows.end(),
+                     [frame](const OpenWindowC& open) { return open.frame == frame; });
+    return found != windows.end() ? &*found : nullptr;
+}
+
 bool IsOpen(WindowHandle frame) {
     std::lock_guard lock(listMutex);
-    const std::vector<OpenWindowC>& windows = OpenWindows();
-    return std::any_of(windows.begin(), windows.end(),
-                       [frame](const OpenWindowC& open) { return open.frame == frame; });
+    return FindOpenLocked(frame) != nullptr;
+}
+
+void SetLoopEnded(WindowHandle frame, std::shared_ptr<EventC> ended) {
+    std::lock_guard lock(listMutex);
+    if (OpenWindowC* open = FindOpenLocked(frame)) {
+        open->loopEnded = std::move(ended);
+    }
+}
+
+std::shared_ptr<EventC> GetLoopEnded(WindowHandle frame) {
+    std::lock_guard lock(listMutex);
+    const OpenWindowC* open = FindOpenLocked(frame);
+    return open != nullptr ? open->loopEnded : nullptr;
 }
 
 HRESULT CallWindow(WindowHandle frame, uint32_t message, const std::string& address) {
@@ -71,14 +93,34 @@ struct OpeningC {
     WindowHandle frame = nullptr;
 };
 
+// Runs the thread's messages until a quit request ends the loop, then quits the browser: here
+// no code that the window's bands run is on the thread's stack any more.
+void RunWindowLoop(WebBrowserC& browser, const std::shared_ptr<EventC>& ended) {
+    MessageC message;
+    while (GetMessage(&message)) {
+        if (!browser.TranslateAccelerator(message)) {
+            TranslateMessage(message);
+            DispatchMessage(message);
+        }
+    }
+    browser.Quit();
+    if (ended) {
+        ended->Set();
+    }
+}
+
 void RunWindowThread(const std::shared_ptr<OpeningC>& opening, const std::string& address) {
     ComPtrC<WebBrowserC> browser = WebBrowserC::Create();
     ComPtrC<ConnectionPointI> point;
     uint32_t cookie = 0;
     ComPtrC<QuitLoopSinkC> sink = MakeComObject<QuitLoopSinkC>();
-    if (browser && Succeeded(browser->FindConnectionPoint(WebBrowserEventsI::kIid, &point)) &&
+    const std::shared_ptr<EventC> ended = EventC::Create(EventC::ResetMode::kManual, false);
+    if (browser && ended &&
+        Succeeded(browser->FindConnectionPoint(WebBrowserEventsI::kIid, &point)) &&
         Succeeded(point->Advise(static_cast<WebBrowserEventsI*>(sink.Get()), &cookie))) {
         browser->GetWindow(&opening->frame);
+        browser->LeaveQuitToMessageLoop();
+        SetLoopEnded(opening->frame, ended);
     } else if (browser) {
         browser->Quit();
         browser.Reset();
@@ -99,14 +141,7 @@ void RunWindowThread(const std::shared_ptr<OpeningC>& opening, const std::string
     if (!address.empty()) {
         browser->Navigate2(address, 0, {});
     }
-    MessageC message;
-    while (GetMessage(&message)) {
-        if (!browser->TranslateAccelerator(message)) {
-            TranslateMessage(message);
-            DispatchMessage(message);
-        }
-    }
-    browser->Quit();
+    RunWindowLoop(*browser, ended);
 }
 
 }  // namespace
@@ -125,12 +160,8 @@ ComPtrC<WebBrowserC> BrowserWindowListC::GetBrowser(WindowHandle frame) {
         return {};
     }
     std::lock_guard lock(listMutex);
-    for (const OpenWindowC& open : OpenWindows()) {
-        if (open.frame == frame) {
-            return ComPtrC<WebBrowserC>(open.browser);
-        }
-    }
-    return {};
+    const OpenWindowC* open = FindOpenLocked(frame);
+    return open != nullptr ? ComPtrC<WebBrowserC>(open->browser) : ComPtrC<WebBrowserC>();
 }
 
 HRESULT BrowserWindowListC::Navigate(WindowHandle frame, const std::string& address) {
@@ -138,7 +169,13 @@ HRESULT BrowserWindowListC::Navigate(WindowHandle frame, const std::string& addr
 }
 
 HRESULT BrowserWindowListC::Quit(WindowHandle frame) {
-    return CallWindow(frame, WM_BROWSER_QUIT, {});
+    const std::shared_ptr<EventC> loopEnded = GetLoopEnded(frame);
+    const bool otherThread = frame != nullptr && GetWindowThreadId(frame) != GetCurrentThreadId();
+    const HRESULT result = CallWindow(frame, WM_BROWSER_QUIT, {});
+    if (result == S_OK && loopEnded && otherThread) {
+        WaitHandlingSentMessages(*loopEnded);
+    }
+    return result;
 }
 
 WindowHandle BrowserWindowListC::Open(const std::string& address) {
@@ -162,7 +199,7 @@ void BrowserWindowListC::SetOpenedHandler(OpenedHandlerF handler) {
 
 void BrowserWindowListC::Add(WindowHandle frame, WebBrowserC* browser) {
     std::lock_guard lock(listMutex);
-    OpenWindows().push_back({frame, browser});
+    OpenWindows().push_back({frame, browser, nullptr});
 }
 
 void BrowserWindowListC::Remove(WindowHandle frame) {

@@ -31,12 +31,15 @@ public:
     // Any thread: runs Navigate2 (no flags, no target frame) or Quit on the window's thread and
     // gives its result. The caller waits for it, handling the messages sent to its own thread
     // meanwhile. E_INVALIDARG when the window is no open browser window (or it closes first).
+    // A window of Open quits once its thread is back in its own message loop (the request may
+    // come while a loop of the window's bands runs); a caller on another thread waits for that.
     static HRESULT Navigate(WindowHandle frame, const std::string& address);
     static HRESULT Quit(WindowHandle frame);
 
     // Opens a new, visible browser window on a thread of its own, which runs the window's
-    // messages until it quits; navigates it to the address unless that is empty. Gives its
-    // frame window once it is open (the navigation runs on), null when it could not be made.
+    // messages until a quit request ends its loop and then quits it; navigates it to the address
+    // unless that is empty. Gives its frame window once it is open (the navigation runs on), null
+    // when it could not be made.
     static WindowHandle Open(const std::string& address);
 
     // Sets the handler that Open runs (process-wide; an empty function removes it).

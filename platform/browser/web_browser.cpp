@@ -212,7 +212,7 @@ intptr_t WebBrowserC::HandleFrameMessage(const std::shared_ptr<WindowLinkC>& lin
             }
             const ComPtrC<WebBrowserC> keep(browser);
             call->result = message == WM_BROWSER_NAVIGATE ? browser->Navigate2(call->address, 0, {})
-                                                          : browser->Quit();
+                                                          : browser->QuitOnRequest();
             return 0;
         }
         case WM_BROWSER_DESTROY:
@@ -241,7 +241,7 @@ intptr_t WebBrowserC::HandleViewMessage(const std::shared_ptr<WindowLinkC>& link
         case WM_BROWSER_PAGE_CLOSE:
             if (WebBrowserC* browser = link->browser.load()) {
                 const ComPtrC<WebBrowserC> keep(browser->GetTopLevel());
-                keep->Quit();
+                keep->QuitOnRequest();
             }
             return 0;
         case WM_TIMER:
@@ -481,6 +481,22 @@ HRESULT WebBrowserC::Quit() {
     DispParamsC none;
     events_->Fire(DISPID_ONQUIT, none);
     Close();
+    return S_OK;
+}
+
+HRESULT WebBrowserC::QuitOnRequest() {
+    if (!quitByLoop_) {
+        return Quit();
+    }
+    if (const HRESULT wrongThread = apartment_.Check(); Failed(wrongThread)) {
+        return wrongThread;
+    }
+    if (parent_ != nullptr) {
+        return E_FAIL;
+    }
+    if (!quitting_ && !closed_) {
+        PostQuitMessage(0);
+    }
     return S_OK;
 }
 

@@ -111,6 +111,14 @@ public:
     void SetMenuArguments(const VariantC& arguments) { menuArguments_ = arguments; }
     void SetCloseHandler(std::function<void()> handler) { closeHandler_ = std::move(handler); }
 
+    // For a browser window whose thread quits it once the thread's own message loop has ended
+    // (a window of BrowserWindowListC::Open): from then on a request to quit that comes as a
+    // message (BrowserWindowListC::Quit, a page closing its window) ends the thread's loops
+    // instead of quitting at once. Such a message may be handled by a loop that code of a band
+    // runs while it waits; quitting there would unload the band under its own feet. The quit
+    // request ends each loop in turn (each posts it again) up to the thread's own.
+    void LeaveQuitToMessageLoop() { quitByLoop_ = true; }
+
     // PageHostI
     void NavigateFromPage(const std::string& address, const std::string& targetFrame) override;
     uintptr_t StartPageTimer(uint32_t delayMs) override;
@@ -206,6 +214,10 @@ private:
     // its document, lets go of its sinks and destroys its windows.
     void Close();
 
+    // A request to quit that came as a message: quits now, or ends the thread's message loops
+    // (see LeaveQuitToMessageLoop).
+    HRESULT QuitOnRequest();
+
     // The page's requests, run as the thread handles the view window's messages.
     void RunPageNavigation(uint64_t id);
     void RunPageTimer(uintptr_t id);
@@ -235,6 +247,7 @@ private:
     uint64_t lastNavigationId_ = 0;
     TravelLogC travelLog_;
     bool quitting_ = false;
+    bool quitByLoop_ = false;  // see LeaveQuitToMessageLoop
     bool closed_ = false;
     std::optional<PageNavigationC> pageNavigation_;
     uint64_t lastPageNavigationId_ = 0;

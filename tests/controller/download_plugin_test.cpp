@@ -32,6 +32,7 @@
 #include "tests/host/plugin_folder.h"
 #include "tests/host/test_toolbar.h"
 #include "tests/platform/browser/browser_test_support.h"
+#include "tests/support/http_test_server.h"
 
 namespace {
 
@@ -63,6 +64,15 @@ const std::vector<std::string> kCommandIds = {"Download.ToolBandCreated",
                                               "Download.ShowInformationPane",
                                               "Download.OpenStatusDialog",
                                               "Download.SaveDescriptionFile"};
+
+// Has the agent answer for the life of the object.
+class UiAgentScopeC {
+public:
+    explicit UiAgentScopeC(platform::UiAgentI* agent) { platform::SetUiAgent(agent); }
+    ~UiAgentScopeC() { platform::SetUiAgent(nullptr); }
+    UiAgentScopeC(const UiAgentScopeC&) = delete;
+    UiAgentScopeC& operator=(const UiAgentScopeC&) = delete;
+};
 
 class DownloadPluginTest : public ::testing::Test {
 protected:
@@ -228,6 +238,16 @@ TEST_F(DownloadPluginTest, ThePropertyIsOnEveryPageAndFrameAndGoesAtQuit) {
 }
 
 TEST_F(DownloadPluginTest, PageScriptCallsTheProperty) {
+    // The address of the download that the page asks for never ends: a download started for it
+    // would still run when the calls are done.
+    test_support::HttpTestServerC server;
+    test_support::HttpTestResponseC stalled = test_support::HttpTestResponseC::Ok("<html>");
+    stalled.fault = test_support::HttpTestResponseC::Fault::kStalledBody;
+    server.SetResponse("/x", stalled);
+    ASSERT_TRUE(server.Start());
+    // A download would first ask for its gallery: whatever asks is reported and backed out of.
+    platform::ScriptedUiAgentC agent([](const std::string& problem) { ADD_FAILURE() << problem; });
+    const UiAgentScopeC answering(&agent);
     LoadPlugin();
     ComPtrC<platform::BrowserDocumentC> page =
         Load(std::string("file://") + FM_FIXTURES_DIR + "/controller/calls.htm");
@@ -239,12 +259,17 @@ TEST_F(DownloadPluginTest, PageScriptCallsTheProperty) {
         const PageObjectC<platform::HtmlElementC> link =
             FindDocumentElement(browser_.Get(), "call", i);
         ASSERT_TRUE(link);
+        if (i == 4) {
+            link->SetAttribute(
+                "href", "javascript:Show(fetchmere('download:" + server.GetUrl("/x") + "'))");
+        }
         page->GetHtmlDocument()->SetTitle("");
         page->Click(*link);
         browser_test::PumpPending();
         EXPECT_EQ(page->GetHtmlDocument()->GetTitle(), "function:undefined");
     }
-    EXPECT_TRUE(Bound("Download.Play")->IsSensitive()) << "no download was started";
+    EXPECT_EQ(Bound("Download.Play")->GetText().Str(), "Download") << "a download was started";
+    EXPECT_TRUE(server.GetRequests().empty()) << server.GetRequests().front().path;
 }
 
 TEST_F(DownloadPluginTest, OptionsCommandOpensThePluginsOptionsPage) {

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <climits>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <thread>
@@ -28,10 +29,17 @@ using test_support::HttpTestResponseC;
 constexpr char kProductKey[] = "Software\\Fetchmere";
 
 TEST(ConnectionSettings, ComeFromTheProductKeyWithTheirDefaults) {
-    CrawlOptionsC untouched;
-    untouched.bufferSize = 5;
-    ReadConnectionSettings(&untouched);  // no product key known yet
-    EXPECT_EQ(untouched.bufferSize, 5);
+    // The product key is the process's from its first setting on: a program of its own, where
+    // none is known yet, leaves the options as they were.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            CrawlOptionsC untouched;
+            untouched.bufferSize = 5;
+            ReadConnectionSettings(&untouched);
+            std::exit(untouched.bufferSize == 5 ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 
     SetDownloadManagerRegistryKey(kProductKey);
     struct CaseC {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "manager/job_manager.h"
 #include "platform/base/thread_info.h"
 #include "platform/base/wait.h"
@@ -70,17 +73,44 @@ TEST_F(DownloadManagerTest, APauseWithNothingRunningIsReachedShownAndResumed) {
     EXPECT_EQ(manager->GetConnectionsInCirculation(), 5);
 }
 
+// A job manager that only keeps the observers it is given.
+class ObservedJobManagerC final : public JobManagerI {
+public:
+    void AddObserver(JobObserverI* observer) override { observers.push_back(observer); }
+    void RemoveObserver(JobObserverI* observer) override {
+        observers.erase(std::remove(observers.begin(), observers.end(), observer), observers.end());
+        ++removals;
+    }
+    DownloadJobI* StartJob(const StartJobParamsC*) override { return nullptr; }
+    bool StopAll(bool) override { return true; }
+    bool AnyJobActive() override { return false; }
+
+    std::vector<JobObserverI*> observers;
+    int removals = 0;
+};
+
 TEST_F(DownloadManagerTest, DetachingAJobManagerThatWasNeverAttachedChangesNothing) {
-    JobManagerI* jobs = CreateJobManager(nullptr);
+    ObservedJobManagerC jobs;
     struct NobodyC final : JobObserverI {
     } nobody;
-    jobs->AddObserver(&nobody);
-    DetachJobManager(jobs);
-    AttachJobManager(jobs);
-    AttachJobManager(jobs);  // once is enough
-    DetachJobManager(jobs);  // the job manager still has its own observer
-    EXPECT_FALSE(jobs->AnyJobActive());
-    jobs->RemoveObserver(&nobody);
+    jobs.AddObserver(&nobody);
+    manager->TakeChanged();
+    DetachJobManager(&jobs);
+    EXPECT_EQ(jobs.observers, std::vector<JobObserverI*>{&nobody});
+    EXPECT_EQ(jobs.removals, 0);
+    EXPECT_FALSE(manager->TakeChanged());
+
+    // It can still be attached, once, and detached.
+    AttachJobManager(&jobs);
+    AttachJobManager(&jobs);  // once is enough
+    ASSERT_EQ(jobs.observers.size(), 2u);
+    DetachJobManager(&jobs);
+    EXPECT_EQ(jobs.observers, std::vector<JobObserverI*>{&nobody});
+    EXPECT_EQ(jobs.removals, 1);
+    EXPECT_TRUE(manager->TakeChanged());
+    DetachJobManager(&jobs);  // detached already
+    EXPECT_EQ(jobs.removals, 1);
+    EXPECT_FALSE(manager->TakeChanged());
 }
 
 TEST_F(DownloadManagerTest, TheManagerIsSharedByItsUsers) {

@@ -224,14 +224,14 @@ TEST_F(DownloadManagerWindowTest, PauseChangeTheConnectionsWhilePausedResumeAndS
     EXPECT_NE(Print(DownloadsGridC::kId).find("\"Paused\""), std::string::npos);
     EXPECT_NE(Print(PendingGridC::kId).find(",selection"), std::string::npos);
 
-    // Waiting links can be chosen now; Delete takes the first out of the crawl's queue.
+    // Waiting links can be chosen now; Delete takes the last of them out of the crawl's queue.
     const int rows = static_cast<int>(
         platform::SendMessage(Item(PendingGridC::kId), platform::GVM_GETROWCOUNT, 0, 0));
     ASSERT_GE(rows, 2);
-    SelectRow(PendingGridC::kId, 1);
+    SelectRow(PendingGridC::kId, rows - 1);
     ASSERT_TRUE(platform::IsWindowEnabled(Item(5107)));
     platform::GvItemC cell;
-    cell.row = 1;
+    cell.row = rows - 1;
     cell.column = 0;
     cell.mask = platform::GVIF_TEXT;
     platform::SendMessage(Item(PendingGridC::kId), platform::GVM_GETITEM, 0,
@@ -273,7 +273,12 @@ TEST_F(DownloadManagerWindowTest, PauseChangeTheConnectionsWhilePausedResumeAndS
     ASSERT_TRUE(WaitUntil([&] {
         return Print(DownloadsGridC::kId).find("\"Stopped\"") != std::string::npos;
     })) << Print(DownloadsGridC::kId);
-    // The deleted link was never stored.
+    // The deleted link was never requested, so never stored.
+    ASSERT_EQ(deleted.rfind(server->GetUrl("/site/"), 0), 0u) << deleted;
+    const std::string path = deleted.substr(server->GetUrl("").size());
+    for (const test_support::HttpTestRequestC& request : server->GetRequests()) {
+        EXPECT_NE(request.path, path);
+    }
     const std::string name = deleted.substr(deleted.rfind('/') + 1);
     const std::string files = Print(FilesGridC::kId);
     const size_t row = files.find("\"" + name + "\"");

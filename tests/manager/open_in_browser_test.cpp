@@ -2,13 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
 #include "engine/util/registry_values.h"
 #include "platform/base/thread_info.h"
+#include "platform/base/wait.h"
 #include "platform/browser/browser_window_list.h"
 #include "platform/browser/web_browser.h"
 #include "platform/ui/user_input.h"
 #include "platform/ui/window.h"
 #include "platform/ui/window_messages.h"
+#include "tests/platform/browser/browser_test_support.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/scratch_dir.h"
 
@@ -54,6 +62,39 @@ TEST(OpenInBrowser, WithoutAWindowShowingTheToolbarTheRegisteredBrowserIsStarted
 }
 
 TEST(OpenInBrowser, TheFirstWindowShowingTheToolbarNavigates) {
+    test_support::ScratchDirC scratch;
+    const test_support::ScopedEnvC record("FM_RECORDED_ARGUMENTS", scratch.File("arguments"));
+    ASSERT_TRUE(
+        RegWriteString(platform::HKEY_LOCAL_MACHINE,
+                       "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\iexplore.exe", "",
+                       FM_RECORD_ARGUMENTS));
+    // The addresses that the windows' navigations reached, told from the windows' threads.
+    struct NavigatedC {
+        std::mutex mutex;
+        std::map<WindowHandle, std::vector<std::string>> addresses;
+        std::vector<platform::ComPtrC<browser_test::RecordingSinkC>> sinks;
+    };
+    const auto navigated = std::make_shared<NavigatedC>();
+    BrowserWindowListC::SetOpenedHandler([navigated](platform::WebBrowserC& browser) {
+        WindowHandle frame = nullptr;
+        browser.GetWindow(&frame);
+        auto sink = platform::MakeComObject<browser_test::RecordingSinkC>();
+        browser_test::RecordingSinkC* events = sink.Get();
+        sink->onEvent = [own = navigated.get(), events, frame](platform::DISPID id,
+                                                               platform::DispParamsC&) {
+            if (id == platform::DISPID_NAVIGATECOMPLETE2) {
+                std::lock_guard lock(own->mutex);
+                own->addresses[frame].push_back(events->events.back().address);
+            }
+        };
+        EXPECT_TRUE(sink->Connect(&browser));
+        std::lock_guard lock(navigated->mutex);
+        navigated->sinks.push_back(sink);
+    });
+    const auto reached = [&](WindowHandle frame) {
+        std::lock_guard lock(navigated->mutex);
+        return navigated->addresses[frame];
+    };
     const WindowHandle plain = BrowserWindowListC::Open("");
     const WindowHandle frame = BrowserWindowListC::Open("");
     ASSERT_NE(plain, nullptr);
@@ -76,12 +117,21 @@ TEST(OpenInBrowser, TheFirstWindowShowingTheToolbarNavigates) {
     ASSERT_NE(platform::CreateWindow(button), nullptr);
     EXPECT_EQ(FindToolbarBrowserWindow(), frame);
 
-    OpenInBrowser("about:blank");
+    const std::string address = browser_test::FixtureAddress("plain.htm");
+    OpenInBrowser(address);
     ASSERT_TRUE(PumpUntilOpened());
-    // That window took the address: no window more was opened.
+    const uint32_t start = platform::GetTickCount();
+    while (reached(frame).empty() && platform::GetTickCount() - start < 20000) {
+        platform::WaitForObjects({}, 5);
+    }
+    // That window took the address; no other window and no new browser did.
+    EXPECT_EQ(reached(frame), std::vector<std::string>{address});
+    EXPECT_EQ(reached(plain), std::vector<std::string>{});
     EXPECT_EQ(BrowserWindowListC::GetWindows().size(), 2u);
+    EXPECT_EQ(test_support::ReadFile(scratch.File("arguments")), "");
     EXPECT_EQ(BrowserWindowListC::Quit(frame), S_OK);
     EXPECT_EQ(BrowserWindowListC::Quit(plain), S_OK);
+    BrowserWindowListC::SetOpenedHandler({});
 }
 
 }  // namespace

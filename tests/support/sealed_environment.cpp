@@ -21,8 +21,42 @@ std::string& SealedRoot() {
     return root;
 }
 
+std::string& TestFolder() {
+    static std::string folder;
+    return folder;
+}
+
 bool StartsWith(const std::string& text, const char* prefix) {
     return text.rfind(prefix, 0) == 0;
+}
+
+// Points the folder variables at folders under `base` (made when missing) and the hosts
+// setting at an empty hosts file there.
+bool SetOwnFolders(const std::string& base) {
+    const std::string home = base + "/home";
+    const std::pair<const char*, std::string> own[] = {
+        {"HOME", home},
+        {"XDG_CONFIG_HOME", home + "/.config"},
+        {"XDG_DATA_HOME", home + "/.local/share"},
+        {"XDG_CACHE_HOME", home + "/.cache"},
+        {"TMPDIR", base + "/tmp"},
+        {"FETCHMERE_MACHINE_DIR", base + "/machine"},
+    };
+    for (const auto& [name, folder] : own) {
+        std::error_code error;
+        std::filesystem::create_directories(folder, error);
+        if (error || !std::filesystem::is_directory(folder, error)) {
+            return false;
+        }
+        setenv(name, folder.c_str(), 1);
+    }
+    // An empty hosts file: names resolve to nothing, only loopback addresses are reached.
+    const std::string hosts = base + "/hosts";
+    if (!std::ofstream(hosts, std::ios::trunc)) {
+        return false;
+    }
+    setenv(platform::kHttpHostsVariable, hosts.c_str(), 1);
+    return true;
 }
 
 }  // namespace
@@ -49,34 +83,32 @@ bool SealEnvironment() {
             kept.emplace_back(text.substr(0, equals), text.substr(equals + 1));
         }
     }
-    const std::string home = pattern + "/home";
-    const std::pair<const char*, std::string> own[] = {
-        {"HOME", home},
-        {"XDG_CONFIG_HOME", home + "/.config"},
-        {"XDG_DATA_HOME", home + "/.local/share"},
-        {"XDG_CACHE_HOME", home + "/.cache"},
-        {"TMPDIR", pattern + "/tmp"},
-        {"FETCHMERE_MACHINE_DIR", pattern + "/machine"},
-    };
     if (clearenv() != 0) {
         return false;
     }
     for (const auto& [name, value] : kept) {
         setenv(name.c_str(), value.c_str(), 1);
     }
-    for (const auto& [name, folder] : own) {
-        if (!std::filesystem::create_directories(folder, error)) {
-            return false;
-        }
-        setenv(name, folder.c_str(), 1);
-    }
-    // An empty hosts file: names resolve to nothing, only loopback addresses are reached.
-    const std::string hosts = pattern + "/hosts";
-    if (!std::ofstream(hosts)) {
+    return SetOwnFolders(pattern);
+}
+
+bool StartTestFolders() {
+    static unsigned tests = 0;
+    if (SealedRoot().empty()) {
         return false;
     }
-    setenv(platform::kHttpHostsVariable, hosts.c_str(), 1);
-    return true;
+    TestFolder() = SealedRoot() + "/test-" + std::to_string(++tests);
+    return SetOwnFolders(TestFolder());
+}
+
+void EndTestFolders() {
+    if (TestFolder().empty()) {
+        return;
+    }
+    SetOwnFolders(SealedRoot());
+    std::error_code ignored;
+    std::filesystem::remove_all(TestFolder(), ignored);
+    TestFolder().clear();
 }
 
 const std::string& GetSealedRoot() {

@@ -15,6 +15,12 @@ namespace test_support {
 
 // Replaces the environment as described above; false when the folder cannot be made.
 bool SealEnvironment();
+// Gives the test about to run a fresh set of the folders above (and the empty hosts file
+// again), in a folder of its own under the sealed root: a test never sees the registry values,
+// galleries or files that an earlier test of the program left. False when they cannot be made.
+bool StartTestFolders();
+// Removes the folders of the test that ended and puts the program's own back in force.
+void EndTestFolders();
 // The folder made by SealEnvironment; empty before it ran.
 const std::string& GetSealedRoot();
 // Removes the folder made by SealEnvironment.

@@ -9,10 +9,12 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "engine/util/registry_values.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/scratch_dir.h"
 
@@ -106,6 +108,60 @@ TEST(SealedEnvironmentTest, VariablesOfTheCallerNeverReachATest) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(0, WEXITSTATUS(status)) << printed;
     EXPECT_NE(printed.find("[  PASSED  ] 1 test"), std::string::npos) << printed;
+}
+
+// Runs this program with the filter; its output, and whether it exited with 0.
+bool RunThisProgram(const std::string& filter, const std::string& output) {
+    std::string program = fs::read_symlink("/proc/self/exe").string();
+    std::string option = "--gtest_filter=" + filter;
+    char* argv[] = {program.data(), option.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    if (posix_spawn_file_actions_init(&actions) != 0) {
+        return false;
+    }
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    return spawned == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+}
+
+constexpr char kLeftKey[] = "Software\\Left by a test";
+
+// The first leaves a registry value of the user's and of the machine and a file in each of its
+// folders; the second, run after it in the same program, sees none of them.
+TEST(TestFoldersTest, FirstLeavesRegistryValuesAndFiles) {
+    EXPECT_TRUE(RegWriteString(platform::HKEY_CURRENT_USER, kLeftKey, "value", "left"));
+    EXPECT_TRUE(RegWriteString(platform::HKEY_LOCAL_MACHINE, kLeftKey, "value", "left"));
+    for (const std::string& name : kOwnFolders) {
+        EXPECT_TRUE(std::ofstream(std::string(std::getenv(name.c_str())) + "/left")) << name;
+    }
+}
+
+TEST(TestFoldersTest, SecondSeesNothingTheFirstLeft) {
+    const std::string root = test_support::GetSealedRoot();
+    for (const std::string& name : kOwnFolders) {
+        const std::string folder = std::getenv(name.c_str());
+        EXPECT_EQ(folder.rfind(root + "/test-", 0), 0u) << name << "=" << folder;
+        EXPECT_FALSE(fs::exists(folder + "/left")) << name;
+    }
+    EXPECT_EQ(RegReadString(platform::HKEY_CURRENT_USER, kLeftKey, "value"), "");
+    EXPECT_EQ(RegReadString(platform::HKEY_LOCAL_MACHINE, kLeftKey, "value"), "");
+}
+
+TEST(TestFoldersTest, TwoTestsOfOneProgramShareNoFolderAndNoRegistry) {
+    const test_support::ScratchDirC scratch;
+    const std::string output = scratch.File("output");
+    EXPECT_TRUE(
+        RunThisProgram("TestFoldersTest.FirstLeavesRegistryValuesAndFiles:TestFoldersTest."
+                       "SecondSeesNothingTheFirstLeft",
+                       output))
+        << test_support::ReadFile(output);
+    EXPECT_NE(test_support::ReadFile(output).find("[  PASSED  ] 2 tests"), std::string::npos)
+        << test_support::ReadFile(output);
 }
 
 // A death test's statement runs in a program started anew, in the environment of the test.

@@ -70,7 +70,9 @@ TEST(RunOuterSetupTest, ShowsTheToolbarAndOpensThePageOnlyWhenInstalled) {
                 RegWriteString(HKEY_LOCAL_MACHINE, setup::kBrowserPathKey, "", browser.c_str()));
         }
         if (c.installed) {
-            ASSERT_TRUE(setup::WriteProductKeys("/opt/fetchmere"));
+            // A product folder of the test's own: whatever is installed on the machine, the
+            // browser that runs is the one registered above.
+            ASSERT_TRUE(setup::WriteProductKeys(dir.File("product")));
         }
         EXPECT_EQ(setup::IsProductInstalled(), c.installed) << c.name;
 
