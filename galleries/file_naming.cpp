@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,11 @@
 namespace {
 
 constexpr size_t kMaxKeptFolders = 20;
+// The longest name and folder name in bytes. File systems take 255; what is left is room for the
+// number "(99)" and an extension that a picture's type adds.
+constexpr size_t kMaxNameBytes = 240;
+// A longer tail after the last "." is no extension worth keeping when a name is shortened.
+constexpr size_t kMaxKeptExtensionBytes = 16;
 constexpr char kRefusedCharacters[] = "\"*:<>?\\|";
 
 // The characters that Windows refuses in names: the control characters and a few others.
@@ -52,6 +58,33 @@ std::string SourceText(const DownloadItemI& item) {
     return path == nullptr || *path == '\0' ? "index.htm" : path;
 }
 
+// The longest start of UTF-8 text that has at most `room` bytes and ends between characters.
+std::string_view Utf8Prefix(std::string_view text, size_t room) {
+    size_t end = 0;
+    while (end < text.size()) {
+        const size_t length = std::max<size_t>(platform::GetUtf8SequenceLength(text, end), 1);
+        if (end + length > room) {
+            break;
+        }
+        end += length;
+    }
+    return text.substr(0, end);
+}
+
+// A name no longer than kMaxNameBytes: a longer one is cut before its extension, which it keeps.
+std::string Shorten(const std::string& name) {
+    if (name.size() <= kMaxNameBytes) {
+        return name;
+    }
+    const size_t dot = name.rfind('.');
+    const std::string_view extension =
+        dot != std::string::npos && dot > 0 && name.size() - dot <= kMaxKeptExtensionBytes
+            ? std::string_view(name).substr(dot)
+            : std::string_view();
+    const std::string_view stem = std::string_view(name).substr(0, name.size() - extension.size());
+    return std::string(Utf8Prefix(stem, kMaxNameBytes - extension.size())) + std::string(extension);
+}
+
 std::vector<std::string> SplitFolders(std::string_view text) {
     std::vector<std::string> folders;
     size_t start = 0;
@@ -61,7 +94,7 @@ std::vector<std::string> SplitFolders(std::string_view text) {
             end = text.size();
         }
         if (end > start) {
-            folders.emplace_back(text.substr(start, end - start));
+            folders.push_back(Shorten(std::string(text.substr(start, end - start))));
         }
         start = end + 1;
     }
@@ -127,7 +160,7 @@ std::string MakeFileName(const DownloadItemI& item, int n, bool keepFolders) {
         }
     }
     const size_t slash = text.rfind('/');
-    std::string name = slash == std::string::npos ? text : text.substr(slash + 1);
+    std::string name = Shorten(slash == std::string::npos ? text : text.substr(slash + 1));
     if (name.empty()) {
         return {};
     }

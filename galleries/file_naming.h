@@ -7,7 +7,8 @@ class DownloadItemI;
 
 // The relative name for the item: from its suggested file name, else from its address's path
 // ("index.htm" when that is empty); the characters that Windows refuses in names (the control
-// characters among them) become "-";
+// characters among them) become "-"; a name or folder name longer than file systems take is
+// cut at a character's end before its extension, which it keeps;
 // with `n` above 0 the suffix "(n)" goes before the extension; pictures get the extension of
 // their type when theirs differs; with `keepFolders` the address's folders (the last 20) lead,
 // each followed by "\". Empty when no name can be made.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -12,9 +13,11 @@
 #include "galleries/gallery_listeners.h"
 #include "galleries/gallery_owner.h"
 #include "galleries/legacy_list.h"
+#include "galleries/store_error.h"
 #include "galleries/xml_helpers.h"
 #include "galleries/xml_namespaces.h"
 #include "platform/shell/file_operations.h"
+#include "platform/shell/last_error.h"
 
 namespace {
 
@@ -241,38 +244,49 @@ bool GalleryC::NameTaken(const std::string& relativeName) const {
            platform::PathExists(MakeGalleryPath(GetFolderPath(), relativeName));
 }
 
-GalleryFileC* GalleryC::StoreFile(DownloadItemI& item, bool keepFolders) {
+GalleryFileC* GalleryC::StoreFile(DownloadItemI& item, bool keepFolders, StoreRefusalC* refusal) {
     const char* address = item.GetUrl() != nullptr ? item.GetUrl() : "(no URL)";
-    const auto refuse = [&](const char* why) -> GalleryFileC* {
+    const auto refuse = [&](const char* why, int error) -> GalleryFileC* {
         LogLine("Not storing %s in %s: %s", address, description_.name.c_str(), why);
+        if (refusal != nullptr) {
+            refusal->error = error;
+        }
         return nullptr;
     };
     if (!EnsureLoaded()) {
-        return refuse("the gallery cannot be loaded");
+        return refuse("the gallery cannot be loaded", EIO);
     }
     if (deleted_) {
-        return refuse("the gallery is deleted");
+        return refuse("the gallery is deleted", ENOENT);
     }
     if (!HasFolder()) {
-        return refuse("the gallery has no folder");
+        return refuse("the gallery has no folder", ENOENT);
     }
     const std::string folder = GetFolderPath();
     GalleryLockHoldC hold(&lock_, folder);
     if (!ReloadIfChanged(false)) {
-        return refuse("its changed description file cannot be read");
+        return refuse("its changed description file cannot be read", EIO);
     }
     if (deleted_) {
-        return refuse("the gallery was deleted meanwhile");
+        return refuse("the gallery was deleted meanwhile", ENOENT);
     }
     if (!hold.IsHeld()) {
-        return refuse("the gallery lock is not held");
+        return refuse("the gallery lock is not held", ENOLCK);
+    }
+    if (HasFileForItem(item)) {
+        LogLine("Not storing %s in %s: the gallery holds it already", address,
+                description_.name.c_str());
+        if (refusal != nullptr) {
+            refusal->held = true;
+        }
+        return nullptr;
     }
     int n = 1;
     std::string name = MakeFileName(item, 0, keepFolders);
     std::string path;
     while (true) {
         if (!IsSafeRelativeName(name)) {
-            return refuse("the file name is not safe");
+            return refuse("the file name is not safe", EINVAL);
         }
         path = MakeGalleryPath(folder, name);
         LogLine("Storing %s", path.c_str());
@@ -280,12 +294,9 @@ GalleryFileC* GalleryC::StoreFile(DownloadItemI& item, bool keepFolders) {
             break;
         }
         if (++n >= kMaxNameNumber) {
-            return refuse("no numbered file name is free");
+            return refuse("no numbered file name is free", EEXIST);
         }
         name = MakeFileName(item, n, keepFolders);
-    }
-    if (!item.SaveAs(path)) {
-        return refuse("the data cannot be saved");
     }
     if (currentDownload_ == nullptr) {
         currentDownload_ = GetSingleLinksRecord();
@@ -295,12 +306,25 @@ GalleryFileC* GalleryC::StoreFile(DownloadItemI& item, bool keepFolders) {
     file->SetContentClass(item.GetContentClass());
     file->SetWidth(item.GetWidth());
     file->SetHeight(item.GetHeight());
+    // The entry goes first: a store killed before its file is in place leaves an entry that
+    // readers drop (its file is missing), never a file that no entry lists.
+    const bool journaled = AppendToJournal(*file);
+    platform::SetLastShellError(0);
+    if (!item.SaveAs(path)) {
+        const int error = platform::GetLastShellError() != 0 ? platform::GetLastShellError() : EIO;
+        if (journaled) {
+            SaveOrKeepChanges();  // the description file takes over, and the entry goes
+        }
+        const std::string why =
+            std::string("the data cannot be saved: ") + DescribeStoreError(error);
+        return refuse(why.c_str(), error);
+    }
     GalleryFileC* stored = AddFile(std::move(file));
     if (stored == nullptr) {
-        return refuse("the gallery lists the name already");
+        return refuse("the gallery lists the name already", EEXIST);
     }
     // Without its journal entry the file goes into the description file at once.
-    if (!AppendToJournal(*stored) || IsJournalDue()) {
+    if (!journaled || IsJournalDue()) {
         SaveOrKeepChanges();
     }
     return stored;

@@ -190,6 +190,12 @@ public:
     int32_t GetCounter(uint32_t bit) const;
     // The bytes of the files stored since the counters were last reset.
     int64_t GetStoredBytes() const { return storedBytes_; }
+    // A finished download whose file could not be stored (counted as failed as well), with its
+    // cause, an errno value. The count is kept since the counters were last reset; the cause
+    // told is the last one.
+    void AddStoreFailure(int error);
+    int32_t GetStoreFailureCount() const { return storeFailures_; }
+    int GetLastStoreError() const { return lastStoreError_; }
 
 private:
     JobRecordC* FindJobRecord(DownloadJobC* job);
@@ -206,6 +212,8 @@ private:
     int32_t sequence_ = 0;
     int32_t counters_[kStatCount] = {};
     int64_t storedBytes_ = 0;
+    int32_t storeFailures_ = 0;
+    int lastStoreError_ = 0;
     std::map<int32_t, int32_t>
         retryMap_;  // item id of a Retry job -> id of the record it continues
 };

@@ -38,6 +38,8 @@ uint32_t FinishedItemStatBits(int32_t reason) {
             return kStatLinksChecked | kStatDownloaded;
         case SkipReason::kDownloadError:
             return kStatLinksChecked | kStatFailed;
+        case SkipReason::kAlreadyDownloaded:  // stored meanwhile by another writer
+            return kStatLinksChecked | kStatAlreadyDownloaded;
         case SkipReason::kFileTypeDisabled:
         case SkipReason::kFileTooSmall:
         case SkipReason::kFileTooLarge:
@@ -127,8 +129,12 @@ void DownloadModelObserverC::OnItemProgress(DownloadJobC* job, DownloadItemI* it
 
 void DownloadModelObserverC::OnItemFinished(DownloadJobC* job, DownloadItemI* item) {
     const int32_t reason = static_cast<int32_t>(item->GetSkipReason());
+    const int storeError = item->GetStoreError();
     manager_->ChangeModel([&](DownloadModelC& model) {
         model.AddToCounters(FinishedItemStatBits(reason), 1);
+        if (storeError != 0) {
+            model.AddStoreFailure(storeError);
+        }
         switch (static_cast<SkipReason>(reason)) {
             case SkipReason::kOk:
             case SkipReason::kFileTooSmall:

@@ -10,6 +10,21 @@
 #include "apps/browser/progress_printer.h"
 #include "platform/base/thread_info.h"
 
+namespace {
+
+// False, with how many files and why on the standard error, when downloaded files could not be
+// stored.
+bool ReportFilesNotStored(const DownloadSnapshotC& snapshot) {
+    if (snapshot.filesNotStored == 0) {
+        return true;
+    }
+    std::fprintf(stderr, "browser: %d file%s could not be stored: %s\n", snapshot.filesNotStored,
+                 snapshot.filesNotStored == 1 ? "" : "s", snapshot.notStoredReason.c_str());
+    return false;
+}
+
+}  // namespace
+
 bool FollowDownloads(DownloadWatchC& watch, uint32_t pollMs) {
     ProgressPrinterC printer(stdout, isatty(STDOUT_FILENO) != 0, platform::GetTickCount());
     DownloadSnapshotC snapshot;
@@ -21,6 +36,9 @@ bool FollowDownloads(DownloadWatchC& watch, uint32_t pollMs) {
     std::printf("gallery: %s\ndescription file: %s\n", snapshot.galleryFolder.c_str(),
                 snapshot.descriptionFile.c_str());
     std::fflush(stdout);
+    if (!ReportFilesNotStored(snapshot)) {
+        return false;
+    }
     if (snapshot.jobsStopped > 0) {
         std::fprintf(stderr, "browser: the download was stopped\n");
         return false;

@@ -6,6 +6,6 @@
 
 class DownloadWatchC;
 
-// False, with the reason on the standard error, when a download was stopped or no file was
-// stored.
+// False, with the reason on the standard error, when downloaded files could not be stored, a
+// download was stopped or no file was stored.
 bool FollowDownloads(DownloadWatchC& watch, uint32_t pollMs);

@@ -1,5 +1,6 @@
 // The plug-in library's report of download progress for the program that drives it.
 #include "controller/plugin/download_progress.h"
+#include "galleries/store_error.h"
 #include "host/plugin_contract.h"
 #include "manager/download_manager.h"
 
@@ -15,6 +16,10 @@ FM_PLUGIN_EXPORT bool GetDownloadProgress(DownloadProgressFn report, void* conte
             progress.filesFailed = model.GetCounter(kStatFailed);
             progress.linksWaiting = model.GetCounter(kStatInBuffer);
             progress.bytes = model.GetStoredBytes();
+            progress.filesNotStored = model.GetStoreFailureCount();
+            if (progress.filesNotStored > 0) {
+                progress.notStoredReason = DescribeStoreError(model.GetLastStoreError());
+            }
             const JobRecordC* last = nullptr;
             for (size_t i = 0; const JobRecordC* record = model.GetJobRecord(i); ++i) {
                 ++progress.jobsStarted;

@@ -40,6 +40,8 @@ public:
     virtual std::string GetDataFile() = 0;
     // The item filter: why the item is not wanted, kOk when it is.
     virtual SkipReason GetSkipReason() = 0;
+    // Why the finished item's data could not be stored, an errno value; 0 while no store failed.
+    virtual int GetStoreError() const = 0;
     virtual TransferMeterC* GetMeter() const = 0;
     // Ends the item's request without completion and marks it killed.
     virtual void Kill() = 0;
@@ -90,6 +92,7 @@ public:
     bool SaveAs(const std::string& path) override;
     std::string GetDataFile() override;
     SkipReason GetSkipReason() override;
+    int GetStoreError() const override { return storeError_; }
     TransferMeterC* GetMeter() const override { return meter_.get(); }
     void Kill() override;
     void RemoveFromQueue() override;
@@ -109,6 +112,7 @@ public:
     // The server that serves the item in a crawl (MakeServerKey).
     const std::string& GetServerKey() const { return serverKey_; }
     SkipReason SetSkipReason(SkipReason reason) { return skipReason_ = reason; }
+    void SetStoreError(int error) { storeError_ = error; }
     // The links of a parsed page of one kind (an empty list for a kind out of range).
     const UrlListC& GetLinks(LinkKind kind) const;
 
@@ -206,4 +210,5 @@ private:
     // owner.
     std::shared_ptr<TransferMeterC> meter_;
     SkipReason skipReason_ = SkipReason::kOk;
+    int storeError_ = 0;
 };

@@ -162,7 +162,9 @@ void ItemDownloadC::UpdateProgress(CrawlerC& crawler, DownloadItemC* item) {
 
 void ItemDownloadC::CompleteDownload(CrawlerC& crawler, DownloadItemC* item) {
     HttpConnectionC* connection = ConnectionOf(item);
-    const auto fail = [&crawler, item] {
+    const auto fail = [&crawler, item, connection] {
+        // A body that the disk could not take is a file that could not be stored.
+        item->SetStoreError(GetBodyWriteError(connection));
         ReleaseItemRequest(item);
         EndItem(crawler, item, ItemState::kFailed);
     };

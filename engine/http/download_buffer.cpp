@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "engine/http/mime_sniff.h"
@@ -63,6 +64,7 @@ bool DownloadBufferC::Append(const void* bytes, size_t count) {
 }
 
 bool DownloadBufferC::AppendToFile(const void* bytes, size_t count) {
+    errno = 0;
     if (!file_) {
         const int fd = ::open(tempPath_.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
         if (fd >= 0) {
@@ -73,6 +75,7 @@ bool DownloadBufferC::AppendToFile(const void* bytes, size_t count) {
     block_.reset();
     capacity_ = 0;
     if (!file_ || !file_->Write(bytes, count)) {
+        writeError_ = errno != 0 ? errno : EIO;
         file_.reset();
         writeFailed_ = true;
         return false;
@@ -86,12 +89,15 @@ bool DownloadBufferC::SpillToNewFile() {
         return false;
     }
     char path[kPathRoom];
+    errno = 0;
     file_ = CreateTempFile(path, sizeof(path), kTempExtension, true);
     if (!file_) {
+        writeError_ = errno != 0 ? errno : EIO;
         return false;
     }
     tempPath_ = path;
     if (!file_->Write(block_.get(), static_cast<size_t>(size_))) {
+        writeError_ = errno != 0 ? errno : EIO;
         DiscardTempFile();
         return false;
     }

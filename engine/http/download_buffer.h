@@ -56,6 +56,9 @@ public:
     bool SaveAs(const std::string& path, const char* brokerPolicyId);
 
     int64_t GetSize() const { return size_; }
+    // Why the body could not be kept on disk (an errno value: ENOSPC for a full disk); 0 while
+    // every write worked.
+    int GetWriteError() const { return writeError_; }
 
 private:
     ~DownloadBufferC();
@@ -79,4 +82,5 @@ private:
     char head_[kMaxMemoryLimit] = {};
     size_t headLength_ = 0;
     bool writeFailed_ = false;  // the file lacks bytes: the body is lost
+    int writeError_ = 0;        // the cause of the last failed write to the temporary file
 };

@@ -1,16 +1,15 @@
 #include "engine/http/download_buffer.h"
 
-#include <sys/resource.h>
-
 #include <gtest/gtest.h>
 
-#include <csignal>
+#include <cerrno>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/util/temp_file.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/scratch_dir.h"
 
@@ -172,34 +171,24 @@ TEST_F(DownloadBufferTest, FailedSaveLeavesNoPartialFile) {
     EXPECT_EQ(std::distance(fs::directory_iterator(target_.Path()), fs::directory_iterator()), 2);
 }
 
-// Files may not grow past a limit while the object lives; writes past it come up short.
-class FileSizeLimitC {
-public:
-    explicit FileSizeLimitC(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &saved_);
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimitC() {
-        ::setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*oldHandler_)(int) = nullptr;
-};
-
 TEST_F(DownloadBufferTest, ShortWriteFailsTheAppendAndEveryLaterOne) {
     BufferPtrT buffer = Filled(Bytes(1500));
     {
-        FileSizeLimitC limit(2048);
+        test_support::FileSizeLimitC limit(2048);
         EXPECT_FALSE(buffer->Append(Bytes(1000).data(), 1000));
         EXPECT_FALSE(buffer->Append("x", 1));
     }
     EXPECT_EQ(buffer->GetSize(), 1500);
+    // The cause is kept for the user: a full disk says so.
+    EXPECT_EQ(buffer->GetWriteError(), EFBIG);
+}
+
+TEST_F(DownloadBufferTest, ABodyThatCannotSpillIntoAFileTellsWhy) {
+    BufferPtrT buffer(new DownloadBufferC(DownloadBufferC::kMaxMemoryLimit));
+    EXPECT_EQ(buffer->GetWriteError(), 0);
+    test_support::FileSizeLimitC limit(512);
+    EXPECT_FALSE(buffer->Append(Bytes(4000).data(), 4000));
+    EXPECT_EQ(buffer->GetWriteError(), EFBIG);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -174,7 +175,11 @@ TEST(GalleryTest, StoreFailsWhenNinetyNineNamesAreTaken) {
         std::ofstream(folder + "/x(" + std::to_string(n) + ").jpg") << "x";
     }
     EXPECT_EQ(place.Store(gallery.get(), "http://h/x.jpg")->GetName(), "x(99).jpg");
-    EXPECT_EQ(place.Store(gallery.get(), "http://h/x.jpg"), nullptr);
+    // Another address of the same name finds none free.
+    auto item = place.MakeItem("http://h/other/x.jpg");
+    StoreRefusalC refusal;
+    EXPECT_EQ(gallery->StoreFile(*item, false, &refusal), nullptr);
+    EXPECT_EQ(refusal.error, EEXIST);
     EXPECT_EQ(gallery->GetFileCount(), 1);
 }
 
@@ -183,8 +188,9 @@ TEST(GalleryTest, StoringLogsEveryNameTried) {
     const std::string log = place.scratch.File("fetchmere.log");
     ASSERT_TRUE(OpenLog(log));
     auto gallery = place.Create("Logged");
-    for (int i = 0; i < 3; ++i) {
-        place.Store(gallery.get(), "http://h/x.jpg");
+    // Three addresses of one file name.
+    for (const char* folder : {"a", "b", "c"}) {
+        place.Store(gallery.get(), std::string("http://h/") + folder + "/x.jpg");
     }
     CloseLog();
     const std::string text = ReadFile(log);
@@ -233,6 +239,49 @@ TEST(GalleryTest, FailedStoresAndWritesLogWhy) {
          }) {
         EXPECT_NE(text.find(line), std::string::npos) << line << "\nlog:\n" << text;
     }
+}
+
+TEST(GalleryTest, AStoreThatTheDiskRefusesTellsItsCauseAndListsNothing) {
+    GalleryPlaceC place;
+    auto gallery = place.Create("Full");
+    auto item = place.MakeItem("http://h/a.jpg");
+    item->saveError = ENOSPC;
+    StoreRefusalC refusal;
+    EXPECT_EQ(gallery->StoreFile(*item, false, &refusal), nullptr);
+    EXPECT_FALSE(refusal.held);
+    EXPECT_EQ(refusal.error, ENOSPC);
+    EXPECT_EQ(gallery->GetFileCount(), 0);
+    EXPECT_FALSE(fs::exists(place.FolderOf("Full") + "/a.jpg"));
+    // Once there is room again the same download is stored.
+    item->saveError = 0;
+    StoreRefusalC none;
+    ASSERT_NE(gallery->StoreFile(*item, false, &none), nullptr);
+    EXPECT_EQ(none.error, 0);
+    EXPECT_EQ(LiveNames(gallery.get()), std::vector<std::string>{"a.jpg"});
+}
+
+// Two windows (or processes) store into one gallery: an address that the other stored meanwhile
+// is found under the gallery lock and not stored a second time under another name.
+TEST(GalleryTest, AnAddressThatAnotherWriterStoredMeanwhileIsNotStoredAgain) {
+    GalleryPlaceC place;
+    auto mine = place.Create("Cats");
+    auto other = place.Open("Cats");
+    ASSERT_TRUE(mine->Load());
+    ASSERT_TRUE(other->Load());
+    ASSERT_NE(place.Store(other.get(), "http://h/a.jpg"), nullptr);
+    auto item = place.MakeItem("http://h/a.jpg");
+    StoreRefusalC refusal;
+    EXPECT_EQ(mine->StoreFile(*item, false, &refusal), nullptr);
+    EXPECT_TRUE(refusal.held);
+    EXPECT_EQ(refusal.error, 0);
+    EXPECT_EQ(LiveNames(mine.get()), std::vector<std::string>{"a.jpg"});
+    std::vector<std::string> onDisk;
+    for (const auto& entry : fs::directory_iterator(place.FolderOf("Cats"))) {
+        if (entry.path().extension() == ".jpg") {
+            onDisk.push_back(entry.path().filename().string());
+        }
+    }
+    EXPECT_EQ(onDisk, std::vector<std::string>{"a.jpg"});
 }
 
 TEST(GalleryTest, AGalleryFoundDeletedStoresNothing) {
