@@ -154,7 +154,13 @@ std::string GalleryC::FindDescriptionFile() const {
 
 bool GalleryC::Load() {
     GalleryLockHoldC hold(&lock_, GetFolderPath());
-    return LoadContents();
+    if (!LoadContents()) {
+        return false;
+    }
+    if (hold.IsHeld()) {
+        SweepLeftovers();
+    }
+    return true;
 }
 
 bool GalleryC::LoadContents() {

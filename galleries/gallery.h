@@ -127,7 +127,8 @@ public:
     // root is a gallery element, else the converted older text list.
     bool OpenFolder(const std::string& location, const std::string& name);
     // Loads the contents now, on top of what the gallery holds: the description file and the
-    // journal, under the gallery lock.
+    // journal, under the gallery lock; then removes what a killed writer left in the folder
+    // (SweepLeftovers).
     bool Load();
 
     // The gallery holds the item's address as a file that is on disk.
@@ -187,6 +188,11 @@ public:
     void MergeFrom(const GalleryC& other);
     void MergeRecord(const DownloadRecordC& other);
     bool ReadDescriptionFileTime();
+
+    // Under the gallery lock, once loaded (gallery_sweep.cpp): removes the copies from other
+    // file systems that a killed store did not rename into place (".<name>.XXXXXX", not
+    // listed), and description files written beside their place by a process that is gone.
+    void SweepLeftovers();
 
     // Deletion and tombstones (gallery_deletion.cpp). Deleting a file, like every change,
     // does nothing while the gallery cannot be loaded or locked or its description file read.

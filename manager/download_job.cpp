@@ -1,10 +1,13 @@
 #include "manager/download_job.h"
 
 #include <chrono>
+#include <ctime>
+#include <mutex>
 #include <thread>
 
 #include "engine/crawl/crawler.h"
 #include "engine/fetch/http_crawl_runner.h"
+#include "engine/http/download_buffer.h"
 #include "engine/pages/html_parser.h"
 #include "engine/pages/link_node.h"
 #include "engine/util/file_extension.h"
@@ -171,6 +174,13 @@ void DownloadJobC::Launch() {
 }
 
 void DownloadJobC::Run() {
+    // The first download of the process sweeps what killed ones left in the temporary folder.
+    static std::once_flag swept;
+    std::call_once(swept, [] {
+        if (const int removed = DownloadBufferC::SweepLeftoverFiles(std::time(nullptr))) {
+            LogLine("Removed %d files that killed downloads left", removed);
+        }
+    });
     std::unique_ptr<HtmlParserI> parser = CreateHtmlParser();
     if (parser && parser->Init()) {
         JobManagerC* manager = GetManager();

@@ -22,6 +22,12 @@ class DownloadBufferC {
 public:
     // The most bytes kept in memory, whatever limit is asked for, and the size of the head.
     static constexpr size_t kMaxMemoryLimit = 1024;
+    // A body file not written to for this long was left by a process that was killed.
+    static constexpr int64_t kLeftoverAgeSeconds = 12 * 60 * 60;
+
+    // Removes the body files that killed processes left in the temporary folder
+    // (SweepOldTempFiles); `now` in seconds since 1970. The number removed.
+    static int SweepLeftoverFiles(int64_t now);
 
     // An empty buffer holding one reference; `memoryLimit` is capped at kMaxMemoryLimit.
     explicit DownloadBufferC(size_t memoryLimit);

@@ -1,9 +1,14 @@
 #include "engine/http/download_buffer.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -169,6 +174,28 @@ TEST_F(DownloadBufferTest, FailedSaveLeavesNoPartialFile) {
     }
     EXPECT_EQ(TempFileCount(), 0u);
     EXPECT_EQ(std::distance(fs::directory_iterator(target_.Path()), fs::directory_iterator()), 2);
+}
+
+// Body files that a killed process left (not written to for half a day) are swept; those of
+// running downloads and other temporary files stay.
+TEST_F(DownloadBufferTest, BodyFilesThatAKilledProcessLeftAreSwept) {
+    BufferPtrT running = Filled(Bytes(3000));
+    const std::string runningPath = running->GetFilePath();
+    BufferPtrT left = Filled(Bytes(3000));
+    const std::string leftPath = left->GetFilePath();
+    const std::string other = GetTempFileFolder() + "/tmp00009.1.xml";
+    std::ofstream(other) << "x";
+    const int64_t now = std::time(nullptr);
+    for (const std::string& path : {leftPath, other}) {
+        const timespec old[2] = {{now - DownloadBufferC::kLeftoverAgeSeconds, 0},
+                                 {now - DownloadBufferC::kLeftoverAgeSeconds, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), old, 0), 0);
+    }
+    EXPECT_EQ(DownloadBufferC::SweepLeftoverFiles(now), 1);
+    EXPECT_FALSE(fs::exists(leftPath));
+    EXPECT_TRUE(fs::exists(runningPath));
+    EXPECT_TRUE(fs::exists(other));
+    EXPECT_EQ(ReadBack(*running), Bytes(3000));
 }
 
 TEST_F(DownloadBufferTest, ShortWriteFailsTheAppendAndEveryLaterOne) {

@@ -1,6 +1,8 @@
 #include "galleries/gallery.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -282,6 +284,42 @@ TEST(GalleryTest, AnAddressThatAnotherWriterStoredMeanwhileIsNotStoredAgain) {
         }
     }
     EXPECT_EQ(onDisk, std::vector<std::string>{"a.jpg"});
+}
+
+// A store or a description write killed halfway leaves a hidden file beside its target; the next
+// load sweeps it, and nothing that a gallery lists or a live writer is writing.
+TEST(GalleryTest, ALoadRemovesWhatAKilledWriterLeftInTheFolder) {
+    GalleryPlaceC place;
+    auto made = place.Create("Swept");
+    auto hidden = place.MakeItem("http://h/hidden");
+    hidden->suggestedName = ".x.abcdef";
+    ASSERT_NE(made->StoreFile(*hidden, false), nullptr);
+    ASSERT_TRUE(made->FoldJournal());
+    const pid_t gone = fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0) {
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(gone, &status, 0), gone);
+    const std::string folder = place.FolderOf("Swept");
+    const std::string deadWrite = ".fetchmere-write-" + std::to_string(gone) + "-3.tmp";
+    const std::string liveWrite = ".fetchmere-write-" + std::to_string(getpid()) + "-4.tmp";
+    for (const std::string& name :
+         {std::string(".p.jpg.Ab12Cd"), std::string("sub/.q.jpg.ZZ99zz"), deadWrite, liveWrite,
+          std::string(".profile"), std::string("kept.jpg.Ab12Cd")}) {
+        place.scratch.Write("location/Swept/" + name, "left");
+    }
+    auto loaded = place.Open("Swept");
+    ASSERT_TRUE(loaded->Load());
+    EXPECT_FALSE(fs::exists(folder + "/.p.jpg.Ab12Cd"));
+    EXPECT_FALSE(fs::exists(folder + "/sub/.q.jpg.ZZ99zz"));
+    EXPECT_FALSE(fs::exists(folder + "/" + deadWrite));
+    EXPECT_TRUE(fs::exists(folder + "/" + liveWrite));
+    EXPECT_TRUE(fs::exists(folder + "/.profile"));
+    EXPECT_TRUE(fs::exists(folder + "/kept.jpg.Ab12Cd"));
+    EXPECT_TRUE(fs::exists(folder + "/.x.abcdef"));  // a stored file
+    EXPECT_EQ(LiveNames(loaded.get()), std::vector<std::string>{".x.abcdef"});
 }
 
 TEST(GalleryTest, AGalleryFoundDeletedStoresNothing) {
