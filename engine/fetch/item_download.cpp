@@ -157,6 +157,15 @@ void ItemDownloadC::UpdateProgress(CrawlerC& crawler, DownloadItemC* item) {
         meter->SetTotal(total);
     }
     meter->SetReceived(GetReceived(connection));
+    // A body that grows past the largest file wanted is not read to its end, which may never
+    // come.
+    const int64_t maxSize = crawler.GetMaxFileSize();
+    if (maxSize > 0 && static_cast<int64_t>(meter->GetReceived()) > maxSize) {
+        LogLine("-->Too large   : %s", LogAddress(item));
+        item->SetSkipReason(SkipReason::kFileTooLarge);
+        EndItemRequest(item);
+        return;
+    }
     crawler.OnItemProgress(item);
 }
 
