@@ -8,6 +8,7 @@
 
 #include "engine/crawl/download_item.h"
 #include "engine/util/broker.h"
+#include "engine/util/disk_space.h"
 #include "engine/util/log_file.h"
 #include "galleries/file_naming.h"
 #include "galleries/gallery_listeners.h"
@@ -303,6 +304,9 @@ GalleryFileC* GalleryC::StoreFile(DownloadItemI& item, bool keepFolders, StoreRe
             return refuse("no numbered file name is free", EEXIST);
         }
         name = MakeFileName(item, n, keepFolders);
+    }
+    if (!HasRoomOnDisk(folder, static_cast<uint64_t>(std::max<int64_t>(item.GetSize(), 0)))) {
+        return refuse("the disk of the gallery is nearly full", ENOSPC);
     }
     if (currentDownload_ == nullptr) {
         currentDownload_ = GetSingleLinksRecord();

@@ -138,7 +138,8 @@ public:
     // journal limits say so. None when the gallery holds the item's address as a file on disk
     // already (checked under the gallery lock, after taking over what other writers stored),
     // when the gallery is or turns out deleted, when it cannot be locked or its changed
-    // description file not read, when no name is free, or when the item cannot save its data.
+    // description file not read, when no name is free, when the gallery's disk has run low
+    // (HasRoomOnDisk), or when the item cannot save its data.
     // Every refusal logs why and is told in `refusal` when given.
     [[nodiscard]] GalleryFileC* StoreFile(DownloadItemI& item, bool keepFolders,
                                           StoreRefusalC* refusal = nullptr);

@@ -9,6 +9,8 @@
 
 #include "engine/http/mime_sniff.h"
 #include "engine/util/broker.h"
+#include "engine/util/disk_space.h"
+#include "engine/util/log_file.h"
 #include "engine/util/temp_file.h"
 
 namespace {
@@ -78,6 +80,11 @@ bool DownloadBufferC::AppendToFile(const void* bytes, size_t count) {
     // A copy that ReadAll made is out of date once more bytes arrive.
     block_.reset();
     capacity_ = 0;
+    if (file_ && !HasRoomLeft(count)) {
+        file_.reset();
+        writeFailed_ = true;
+        return false;
+    }
     if (!file_ || !file_->Write(bytes, count)) {
         writeError_ = errno != 0 ? errno : EIO;
         file_.reset();
@@ -100,6 +107,10 @@ bool DownloadBufferC::SpillToNewFile() {
         return false;
     }
     tempPath_ = path;
+    if (!HasRoomLeft(static_cast<size_t>(size_))) {
+        DiscardTempFile();
+        return false;
+    }
     if (!file_->Write(block_.get(), static_cast<size_t>(size_))) {
         writeError_ = errno != 0 ? errno : EIO;
         DiscardTempFile();
@@ -110,6 +121,19 @@ bool DownloadBufferC::SpillToNewFile() {
     block_.reset();
     capacity_ = 0;
     return true;
+}
+
+bool DownloadBufferC::HasRoomLeft(size_t count) {
+    if (size_ + static_cast<int64_t>(count) < nextDiskCheck_) {
+        return true;
+    }
+    nextDiskCheck_ = size_ + static_cast<int64_t>(count) + kDiskCheckBytes;
+    if (HasRoomOnDisk(tempPath_, kDiskCheckBytes)) {
+        return true;
+    }
+    writeError_ = ENOSPC;
+    LogLine("Body not kept: the disk of %s is nearly full", tempPath_.c_str());
+    return false;
 }
 
 void DownloadBufferC::DiscardTempFile() {

@@ -22,6 +22,8 @@ class DownloadBufferC {
 public:
     // The most bytes kept in memory, whatever limit is asked for, and the size of the head.
     static constexpr size_t kMaxMemoryLimit = 1024;
+    // The bytes written to a body file between two looks at the free space of its disk.
+    static constexpr int64_t kDiskCheckBytes = int64_t{1} << 20;
     // A body file not written to for this long was left by a process that was killed.
     static constexpr int64_t kLeftoverAgeSeconds = 12 * 60 * 60;
 
@@ -39,8 +41,9 @@ public:
     void Release();
 
     // Adds bytes at the end. False once saved, and when they cannot be kept: a write to the
-    // temporary file that does not take every byte (the buffer then takes no more), or no temporary
-    // file when the data outgrows memory (the data then stays in memory).
+    // temporary file that does not take every byte, or a disk that has run low (HasRoomOnDisk,
+    // looked at every kDiskCheckBytes; the buffer then takes no more), or no temporary file when
+    // the data outgrows memory (the data then stays in memory).
     bool Append(const void* bytes, size_t count);
 
     // Reads the whole body into memory (from its file when it lies in one) and copies it to
@@ -76,6 +79,9 @@ private:
     // its head. On failure no file is left and the data stays in memory.
     bool SpillToNewFile();
     void DiscardTempFile();
+    // Whether `count` more bytes leave the temporary folder's disk its reserve, looked at once
+    // every kDiskCheckBytes; false, with the cause kept, when they do not.
+    bool HasRoomLeft(size_t count);
 
     std::atomic<int32_t> refCount_{1};
     std::string tempPath_;   // the file that holds the data; empty while in memory or once saved
@@ -87,6 +93,7 @@ private:
     const size_t memoryLimit_;
     char head_[kMaxMemoryLimit] = {};
     size_t headLength_ = 0;
-    bool writeFailed_ = false;  // the file lacks bytes: the body is lost
-    int writeError_ = 0;        // the cause of the last failed write to the temporary file
+    bool writeFailed_ = false;   // the file lacks bytes: the body is lost
+    int writeError_ = 0;         // the cause of the last failed write to the temporary file
+    int64_t nextDiskCheck_ = 0;  // the size at which the disk's free space is looked at next
 };

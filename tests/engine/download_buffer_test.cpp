@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/util/disk_space.h"
 #include "engine/util/temp_file.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/scoped_env.h"
@@ -196,6 +197,26 @@ TEST_F(DownloadBufferTest, BodyFilesThatAKilledProcessLeftAreSwept) {
     EXPECT_TRUE(fs::exists(runningPath));
     EXPECT_TRUE(fs::exists(other));
     EXPECT_EQ(ReadBack(*running), Bytes(3000));
+}
+
+// A disk that runs low takes no more of any body: neither a body that spills into a file nor one
+// that goes on growing in its file.
+TEST_F(DownloadBufferTest, NoBodyIsWrittenOnceItsDiskRunsLow) {
+    BufferPtrT growing = Filled(Bytes(3000));
+    SetDiskReserve(UINT64_MAX / 2);
+    BufferPtrT spilling(new DownloadBufferC(DownloadBufferC::kMaxMemoryLimit));
+    EXPECT_FALSE(spilling->Append(Bytes(3000).data(), 3000));
+    EXPECT_EQ(spilling->GetWriteError(), ENOSPC);
+    const std::string piece = Bytes(64 << 10);
+    bool kept = true;
+    for (int64_t written = 0; kept && written <= 2 * DownloadBufferC::kDiskCheckBytes;
+         written += static_cast<int64_t>(piece.size())) {
+        kept = growing->Append(piece.data(), piece.size());
+    }
+    SetDiskReserve(kDefaultDiskReserve);
+    EXPECT_FALSE(kept);
+    EXPECT_EQ(growing->GetWriteError(), ENOSPC);
+    EXPECT_FALSE(growing->Append("x", 1));
 }
 
 TEST_F(DownloadBufferTest, ShortWriteFailsTheAppendAndEveryLaterOne) {

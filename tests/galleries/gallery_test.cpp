@@ -9,6 +9,7 @@
 #include <fstream>
 #include <vector>
 
+#include "engine/util/disk_space.h"
 #include "engine/util/log_file.h"
 #include "galleries/gallery_names.h"
 #include "tests/galleries/gallery_test_support.h"
@@ -260,6 +261,22 @@ TEST(GalleryTest, AStoreThatTheDiskRefusesTellsItsCauseAndListsNothing) {
     ASSERT_NE(gallery->StoreFile(*item, false, &none), nullptr);
     EXPECT_EQ(none.error, 0);
     EXPECT_EQ(LiveNames(gallery.get()), std::vector<std::string>{"a.jpg"});
+}
+
+// A disk that has run low takes no more files: the store is refused as a full disk is, before
+// anything is written.
+TEST(GalleryTest, AStoreOntoADiskThatRanLowIsRefusedAsAFullDisk) {
+    GalleryPlaceC place;
+    auto gallery = place.Create("Low");
+    auto item = place.MakeItem("http://h/a.jpg");
+    SetDiskReserve(UINT64_MAX / 2);
+    StoreRefusalC refusal;
+    EXPECT_EQ(gallery->StoreFile(*item, false, &refusal), nullptr);
+    SetDiskReserve(kDefaultDiskReserve);
+    EXPECT_EQ(refusal.error, ENOSPC);
+    EXPECT_FALSE(fs::exists(place.FolderOf("Low") + "/a.jpg"));
+    EXPECT_FALSE(fs::exists(place.FolderOf("Low") + "/" + kGalleryJournalFileName));
+    EXPECT_NE(gallery->StoreFile(*item, false), nullptr);
 }
 
 // Two windows (or processes) store into one gallery: an address that the other stored meanwhile
