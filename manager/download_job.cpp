@@ -202,9 +202,14 @@ void DownloadJobC::Run() {
         if (state_.compare_exchange_strong(running, JobState::kStopping)) {
             target->Detach(crawler_.get());  // the crawl ended by itself
         } else {
-            // A stop was asked: its thread detaches the crawl; wait until it has.
-            platform::MutexLockC lock(threadsMutex_);
-            stopThread_->Join();
+            // A stop was asked: its thread stops and detaches the crawl; wait until it has. A
+            // stop that came before the listener attached found nothing to detach: the crawl
+            // ended at once, and its listener is detached here.
+            {
+                platform::MutexLockC lock(threadsMutex_);
+                stopThread_->Join();
+            }
+            target->Detach(crawler_.get());
         }
         store_->ClearCurrentGallery();
         crawler_->RemoveObserver(this);
@@ -236,6 +241,8 @@ bool DownloadJobC::Stop() {
 }
 
 void DownloadJobC::RunStop() {
+    // Stopped first, so that a crawl whose listener has not attached yet never starts.
+    crawler_->Stop();
     store_->GetDownloadTarget()->Detach(crawler_.get());
     state_.store(JobState::kStopping);
 }
