@@ -284,6 +284,8 @@ void DownloadManagerC::LendConnections(DownloadJobC* job, int32_t count) {
 }
 
 void DownloadManagerC::ShowWindow() {
+    // Two first calls at once start one window thread.
+    platform::ReentrantLockC lock(globalMutex_);
     if (windowThread_) {
         bringToFront_ = true;
         return;
@@ -302,14 +304,16 @@ void DownloadManagerC::RunWindowThread() {
         const std::string keyPath = GetDownloadManagerRegistryKey();
         if (!keyPath.empty()) {
             const UserRootKeyC root;
-            if (RegReadDword(root.Get(), keyPath, "AlwaysOnTop") == 1) {
+            if (RegReadDword(root.Get(), keyPath, "AlwaysOnTop") != 0) {
                 dialog.SetAlwaysOnTop(true, false);
             }
         }
     }
     for (;;) {
         if (bringToFront_.exchange(false) && dialog_ != nullptr) {
-            platform::ShowWindow(dialog.GetWindow(), platform::SW_SHOW);
+            platform::ShowWindow(dialog.GetWindow(), platform::IsIconic(dialog.GetWindow())
+                                                         ? platform::SW_RESTORE
+                                                         : platform::SW_SHOW);
             platform::SetForegroundWindow(dialog.GetWindow());
         }
         DispatchWaiting();

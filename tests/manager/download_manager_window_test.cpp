@@ -4,6 +4,10 @@
 // file, all through the window's controls.
 #include <gtest/gtest.h>
 
+#include <latch>
+#include <thread>
+#include <vector>
+
 #include "engine/util/registry_values.h"
 #include "manager/dlg_download_manager.h"
 #include "manager/download_job.h"
@@ -20,6 +24,7 @@
 #include "platform/ui/tab_control.h"
 #include "platform/ui/user_input.h"
 #include "platform/ui/window.h"
+#include "platform/ui/window_geometry.h"
 #include "platform/ui/window_print.h"
 #include "tests/engine/http_crawl_fixture.h"
 #include "tests/manager/job_test_support.h"
@@ -321,6 +326,44 @@ TEST_F(DownloadManagerWindowTest, AStoredAlwaysOnTopAndTabAreAppliedWhenTheWindo
     EXPECT_FALSE(platform::IsWindowVisible(window));
     ShowDownloadManager();
     ASSERT_TRUE(WaitUntil([&] { return platform::IsWindowVisible(window); }));
+    EXPECT_EQ(manager->GetWindow(), window);
+}
+
+// First calls from several threads at once make one window; "AlwaysOnTop" counts when it is not
+// 0; a later call restores the window when it is minimised.
+TEST_F(DownloadManagerWindowTest, OneWindowForCallsAtOnceRestoredWhenMinimised) {
+    ASSERT_TRUE(RegWriteDword(platform::HKEY_CURRENT_USER, kProductKey, "AlwaysOnTop", 2));
+    CreateDownloadManager("Fetchmere", DownloadManagerTimingC{1, 1});
+    manager = GetDownloadManager();
+    {
+        std::latch ready(4);
+        std::vector<std::jthread> callers;
+        for (int i = 0; i < 4; ++i) {
+            callers.emplace_back([&ready] {
+                ready.arrive_and_wait();
+                ShowDownloadManager();
+            });
+        }
+    }
+    ASSERT_TRUE(WaitUntil([&] { return manager->GetWindow() != nullptr; }));
+    window = manager->GetWindow();
+    ASSERT_TRUE(WaitUntil([&] {
+        return platform::SendMessage(Item(DlgDownloadManagerC::kAlwaysOnTop), platform::BM_GETCHECK,
+                                     0, 0) == 1;
+    }));
+    size_t windows = 0;
+    for (WindowHandle found = nullptr;
+         (found = platform::FindWindowEx(nullptr, found, nullptr, "Download Manager")) !=
+         nullptr;) {
+        ++windows;
+    }
+    EXPECT_EQ(windows, 1u);
+
+    platform::ShowWindow(window, platform::SW_MINIMIZE);
+    ASSERT_TRUE(platform::IsIconic(window));
+    ShowDownloadManager();
+    ASSERT_TRUE(WaitUntil([&] { return !platform::IsIconic(window); }));
+    EXPECT_TRUE(platform::IsWindowVisible(window));
     EXPECT_EQ(manager->GetWindow(), window);
 }
 
