@@ -1,5 +1,6 @@
 #include "manager/download_job.h"
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <mutex>
@@ -8,6 +9,7 @@
 #include "engine/crawl/crawler.h"
 #include "engine/fetch/http_crawl_runner.h"
 #include "engine/http/download_buffer.h"
+#include "engine/http/http_connection.h"
 #include "engine/pages/html_parser.h"
 #include "engine/pages/link_node.h"
 #include "engine/util/file_extension.h"
@@ -319,6 +321,7 @@ void DownloadJobC::OnItemDone(DownloadItemC* item) {
 }
 
 void DownloadJobC::OnItemFailed(DownloadItemC* item) {
+    TakeKillRequest(item);
     TrackItem(item, false);
     Tell(&JobObserverI::OnItemFinished, item);
 }
@@ -332,10 +335,27 @@ void DownloadJobC::TrackItem(DownloadItemC* item, bool live) {
     }
 }
 
+void DownloadJobC::TakeKillRequest(DownloadItemC* item) {
+    platform::MutexLockC lock(requestsMutex_);
+    const auto found =
+        std::find(requests_.begin(), requests_.end(), std::pair{item->GetId(), ItemActionC::kKill});
+    if (found != requests_.end()) {
+        requests_.erase(found);
+        item->SetSkipReason(SkipReason::kKilled);
+    }
+}
+
 void DownloadJobC::RequestItemAction(int32_t itemId, ItemActionC action) {
     platform::MutexLockC lock(requestsMutex_);
-    if (liveItems_.count(itemId) != 0) {
-        requests_.emplace_back(itemId, action);
+    const auto found = liveItems_.find(itemId);
+    if (found == liveItems_.end()) {
+        return;
+    }
+    requests_.emplace_back(itemId, action);
+    // A transfer that makes no progress would hear of it only at its time-out: it ends now, and
+    // the crawl's thread finds the request when the item fails. The item stays while it is live.
+    if (action == ItemActionC::kKill && found->second->GetRequest() != 0) {
+        EndRequest(found->second->GetRequest(), false);
     }
 }
 
@@ -374,6 +394,9 @@ void DownloadJobC::OnItemPriorityChanged(DownloadItemC* item, int32_t, int32_t) 
 
 void DownloadJobC::OnItemStalled(DownloadItemC* item) {
     Tell(&JobObserverI::OnItemStalled, item);
+    // A kill asked before the transfer's request was sent (while the server's rules were
+    // fetched) is carried out here at the latest.
+    ActOnRequests();
 }
 
 void DownloadJobC::OnItemProgress(DownloadItemC* item) {

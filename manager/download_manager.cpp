@@ -264,6 +264,9 @@ void DownloadManagerC::LendConnections(DownloadJobC* job, int32_t count) {
             break;
         }
     }
+    // What was asked just before the resume goes before the crawl schedules again: a link
+    // deleted while paused is never requested.
+    job->ActOnRequests();
     for (int32_t back = 0; back < count; ++back) {
         if (pauseState_.load() == PauseState::kRunning) {
             platform::WaitForObjects({semaphore_.get()}, platform::kInfinite);

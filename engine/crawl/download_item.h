@@ -5,6 +5,7 @@
 // between the crawl threads of the process.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -148,7 +149,8 @@ public:
     // What the item's download fills in.
     ServerC* GetServer() const { return server_; }
     void SetServer(ServerC* server) { server_ = server; }
-    // The id of the item's HTTP request, 0 for none.
+    // The id of the item's HTTP request, 0 for none. Set on the crawl thread; any thread may
+    // read it (to end the request with EndRequest) while it keeps the item alive.
     uint32_t GetRequest() const { return request_; }
     void SetRequest(uint32_t request) { request_ = request; }
     void SetMeter(std::shared_ptr<TransferMeterC> meter) { meter_ = std::move(meter); }
@@ -199,7 +201,7 @@ private:
     ItemSetC children_;
     int32_t holdCount_ = 0;
     bool deletePending_ = false;
-    uint32_t request_ = 0;
+    std::atomic<uint32_t> request_{0};
     const int32_t requestTimeoutMs_;
     int32_t pictureWidth_ = 0;
     int32_t pictureHeight_ = 0;

@@ -4,6 +4,7 @@
 // file, all through the window's controls.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <latch>
 #include <thread>
 #include <vector>
@@ -306,6 +307,51 @@ TEST_F(DownloadManagerWindowTest, StoppingAFileEndsItsTransferOnTheJobsThread) {
     })) << Print(FilesGridC::kId);
     // The other files went on.
     EXPECT_EQ(Count(Print(FilesGridC::kId), "\"Added\""), 2u) << Print(FilesGridC::kId);
+}
+
+// A transfer that makes no progress stops at the click, not at its receive time-out (a minute
+// here, longer than the wait): the row shows it stopped and the file is not stored. The same
+// holds for a row that a Retry took over, whose transfer has an item id of its own.
+TEST_F(DownloadManagerWindowTest, StopEndsATransferWithoutProgressAtOnceAlsoOnARetriedRow) {
+    ASSERT_TRUE(RegWriteString(platform::HKEY_CURRENT_USER, kProductKey, "ReceiveTimeout", "60"));
+    auto server = http_crawl_fixture::StartServer("127.0.0.1");
+    ASSERT_TRUE(server);
+    server->SetResponse("/site/index.html",
+                        HttpTestResponseC::Ok("<html><body><a href=\"/site/still.jpg\">p</a>"
+                                              "</body></html>"));
+    HttpTestResponseC stalled = HttpTestResponseC::Ok(Jpeg(120, 90), "image/jpeg");
+    stalled.fault = HttpTestResponseC::Fault::kStalledBody;
+    server->SetResponse("/site/still.jpg", stalled);
+    OpenWindow();
+    ChooseTab(DlgDownloadManagerC::kFiles);
+    ASSERT_NE(Start(server.get(), "zeta"), nullptr);
+    const auto asked = [&server] {
+        size_t count = 0;
+        for (const auto& request : server->GetRequests()) {
+            count += request.path == "/site/still.jpg" ? 1 : 0;
+        }
+        return count;
+    };
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(WaitUntil([&] {
+            return Print(FilesGridC::kId).find("\"Running\"") != std::string::npos &&
+                   asked() == static_cast<size_t>(round + 1);
+        })) << Print(FilesGridC::kId);
+        SelectRow(FilesGridC::kId, 1);
+        Click(5105);
+        ASSERT_TRUE(WaitUntil(
+            [&] { return Print(FilesGridC::kId).find("\"Stopped\"") != std::string::npos; }, 30000))
+            << "round " << round << "\n"
+            << Print(FilesGridC::kId);
+        ASSERT_TRUE(WaitForJobs(round == 0 ? jobs : manager->GetRetryJobManager()));
+        EXPECT_FALSE(std::filesystem::exists(location + "/zeta/still.jpg")) << round;
+        if (round == 0) {
+            SelectRow(FilesGridC::kId, 1);
+            ASSERT_EQ(Text(5109), "Retry");
+            Click(5109);
+        }
+    }
+    server->ReleaseStalled();
 }
 
 TEST_F(DownloadManagerWindowTest, AStoredAlwaysOnTopAndTabAreAppliedWhenTheWindowOpens) {
