@@ -277,6 +277,10 @@ void DownloadJobC::Disconnect() {
         while (platform::DispatchNextMessage() == platform::PumpResult::kDispatched) {
         }
     }
+    // A job let go before it ended is told removed now: it will tell nothing more.
+    if (manager_ != nullptr && state_.load() != JobState::kFinished) {
+        manager_->Broadcast([this](JobObserverI* observer) { observer->OnJobRemoved(this); });
+    }
     manager_ = nullptr;
     jobMutex_.Unlock();
 }

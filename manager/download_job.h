@@ -90,7 +90,7 @@ public:
     // The crawl's thread: carries out the requests waiting.
     void ActOnRequests();
     // Waits for the job mutex, handling the calling thread's messages, and cuts the link to the
-    // manager: nothing more is told.
+    // manager: nothing more is told. A job that has not ended is told removed first.
     void Disconnect() FM_EXCLUDES(jobMutex_);
 
     // DownloadJobI

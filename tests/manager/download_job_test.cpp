@@ -237,6 +237,41 @@ TEST_F(DownloadJobTest, AStopDuringTheStartHoldsAndTheStoreServesTheNextJob) {
     EXPECT_FALSE(store->GetListener().IsAttached());
 }
 
+// A job that does not end within the stop time-out is let go and counted as ended: the count of
+// jobs in progress comes back to 0 and its record stops running; the job manager still waits for
+// its thread before it goes.
+TEST_F(DownloadJobTest, AJobLetGoAfterTheStopTimeOutIsCountedAsEnded) {
+    server->SetResponse("/pics/a.jpg", HttpTestResponseC::Ok(Jpeg(64, 48), "image/jpeg"));
+    const std::unique_ptr<GalleryStoreI> owned = CreateGalleryStore(nullptr);
+    auto* store = static_cast<GalleryStoreC*>(owned.get());
+    ASSERT_TRUE(store->SetRootFolder(location));
+    GatedStoreC gated(store);
+    StartJobParamsC params = AddressStart("/pics/a.jpg");
+    params.galleryStore = &gated;
+    DownloadManagerC downloads("", DownloadManagerTimingC{1, 1});
+    JobManagerI* quick = CreateJobManager(nullptr, 50);
+    downloads.Attach(quick);
+    auto* job = static_cast<DownloadJobC*>(quick->StartJob(&params));
+    ASSERT_NE(job, nullptr);
+    const uint32_t start = platform::GetTickCount();
+    while (job->GetState() != JobState::kRunning && platform::GetTickCount() - start < 10000) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(downloads.GetJobsInProgress(), 1);
+    // The job stays in its start until the job manager has let it go.
+    std::jthread opener([&downloads, &gated] {
+        while (downloads.GetJobsInProgress() != 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        gated.Open();
+    });
+    downloads.Detach(quick);  // stops the jobs, lets them go after 50 ms, and ends the manager
+    opener.join();
+    EXPECT_EQ(downloads.GetJobsInProgress(), 0);
+    downloads.ChangeModel([](DownloadModelC& model) { EXPECT_FALSE(model.AnyJobRunning()); });
+    EXPECT_FALSE(store->GetListener().IsAttached());
+}
+
 TEST_F(DownloadJobTest, TwoJobsStoringIntoOneGalleryLoseNoEntry) {
     JobManagerI* second = CreateJobManager(nullptr, 20000);
     RecordingObserverC secondObserver;
