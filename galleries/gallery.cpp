@@ -1,5 +1,7 @@
 #include "galleries/gallery.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -47,6 +49,24 @@ bool IsGalleryDocument(const std::string& path) {
     const std::string name = root.GetName();
     const std::string local = name.substr(name.find(':') + 1);
     return local == "gallery" && root.GetNamespaceUri() == kGdfNamespace;
+}
+
+// One of the folders that a relative name ("a\\b\\c.jpg") leads through is a symbolic link: a
+// file stored there could land outside the gallery.
+bool LeadsThroughALink(const std::string& folder, const std::string& relativeName) {
+    std::string path = folder;
+    for (size_t start = 0, end = 0; (end = relativeName.find('\\', start)) != std::string::npos;
+         start = end + 1) {
+        path += "/" + relativeName.substr(start, end - start);
+        struct stat info {};
+        if (lstat(path.c_str(), &info) != 0) {
+            return false;  // made by the store, as a folder
+        }
+        if (!S_ISDIR(info.st_mode)) {
+            return S_ISLNK(info.st_mode);  // a file in the way makes the store fail by itself
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -304,6 +324,9 @@ GalleryFileC* GalleryC::StoreFile(DownloadItemI& item, bool keepFolders, StoreRe
             return refuse("no numbered file name is free", EEXIST);
         }
         name = MakeFileName(item, n, keepFolders);
+    }
+    if (LeadsThroughALink(folder, name)) {
+        return refuse("a folder of its name is a symbolic link", ELOOP);
     }
     if (!HasRoomOnDisk(folder, static_cast<uint64_t>(std::max<int64_t>(item.GetSize(), 0)))) {
         return refuse("the disk of the gallery is nearly full", ENOSPC);

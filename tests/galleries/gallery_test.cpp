@@ -263,6 +263,25 @@ TEST(GalleryTest, AStoreThatTheDiskRefusesTellsItsCauseAndListsNothing) {
     EXPECT_EQ(LiveNames(gallery.get()), std::vector<std::string>{"a.jpg"});
 }
 
+// With the folders of the address kept, a folder of the gallery that is a symbolic link (here to
+// another gallery's folder) is never written through.
+TEST(GalleryTest, AStoreNeverWritesThroughALinkedFolder) {
+    GalleryPlaceC place;
+    auto gallery = place.Create("Linked");
+    const std::string outside = place.scratch.File("outside");
+    fs::create_directories(outside);
+    fs::create_directory_symlink(outside, place.FolderOf("Linked") + "/sub");
+    auto item = place.MakeItem("http://h/sub/deeper/y.jpg");
+    StoreRefusalC refusal;
+    EXPECT_EQ(gallery->StoreFile(*item, true, &refusal), nullptr);
+    EXPECT_EQ(refusal.error, ELOOP);
+    EXPECT_TRUE(fs::is_empty(outside));
+    // A real folder of that name is used as before.
+    fs::remove(place.FolderOf("Linked") + "/sub");
+    ASSERT_NE(gallery->StoreFile(*item, true), nullptr);
+    EXPECT_TRUE(fs::exists(place.FolderOf("Linked") + "/sub/deeper/y.jpg"));
+}
+
 // A disk that has run low takes no more files: the store is refused as a full disk is, before
 // anything is written.
 TEST(GalleryTest, AStoreOntoADiskThatRanLowIsRefusedAsAFullDisk) {
