@@ -26,9 +26,8 @@ bool IsRefused(char c) {
     return static_cast<unsigned char>(c) < 0x20 || std::strchr(kRefusedCharacters, c) != nullptr;
 }
 
-// A name that the description file keeps as it is on disk: well-formed UTF-8 without U+FFFE and
-// U+FFFF (which XML refuses; they become "-"). A byte that begins no well-formed sequence is read
-// as the Latin-1 character of its value, as names from older servers are meant.
+}  // namespace
+
 std::string ToNameText(std::string_view bytes) {
     std::string text;
     text.reserve(bytes.size());
@@ -47,6 +46,8 @@ std::string ToNameText(std::string_view bytes) {
     }
     return text;
 }
+
+namespace {
 
 std::string SourceText(const DownloadItemI& item) {
     const char* suggested = item.GetSuggestedName();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 class DownloadItemI;
 
@@ -13,3 +14,8 @@ class DownloadItemI;
 // their type when theirs differs; with `keepFolders` the address's folders (the last 20) lead,
 // each followed by "\". Empty when no name can be made.
 std::string MakeFileName(const DownloadItemI& item, int n, bool keepFolders);
+
+// A name that a description file keeps as it is on disk: well-formed UTF-8 without U+FFFE and
+// U+FFFF (which XML refuses; they become "-"). A byte that begins no well-formed sequence is read
+// as the Latin-1 character of its value, as names from older servers are meant.
+std::string ToNameText(std::string_view bytes);
