@@ -95,6 +95,8 @@ public:
 
     // DownloadJobI
     GalleryC* GetGallery() override { return target_; }
+    // The gallery store the job stores into: the one its start gave, else one of its own.
+    GalleryStoreI* GetStore() const { return store_; }
 
     // CrawlObserverI: each event goes to the manager's observers under the job mutex.
     void OnQueryItem(DownloadItemC*, SkipReason*) override {}

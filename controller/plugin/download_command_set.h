@@ -177,6 +177,9 @@ public:
     // quit (the request stays for the thread's own loop); with `wait` the job manager first
     // waits for them itself. Always true.
     bool StopDownloads(bool wait);
+    // A job started here that has not ended stores into this window's gallery store (started
+    // while DownSlide was on, whatever it is now).
+    bool AnyJobUsesWindowStore() const;
     // On the thread that started the job.
     void OnJobAdded(DownloadJobC* job) override;
 
