@@ -25,6 +25,7 @@ class DownloadEventsC;
 class DownloadJobI;
 class DownloadStatusCommandC;
 class GalleryC;
+class GalleryFileC;
 class GalleryListC;
 class GallerySearchI;
 class GalleryStoreI;
@@ -250,7 +251,7 @@ private:
     bool ConfirmDelete(const std::string& name, bool* dontAsk);
     // After a deletion: shows the navigator's file, else the next gallery's, else the home page.
     void ShowAfterDeletion(bool fileToShow);
-    bool RunEditGalleryDialog(GalleryC* gallery, const std::string& fileName);
+    bool RunEditGalleryDialog(GalleryFileC* file);
     static void SetStatusText(const char* text, void* context);
     // Takes a use of the process's search service and makes the search page's option set.
     void OpenSearch();
