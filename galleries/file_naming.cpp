@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,11 @@
 namespace {
 
 constexpr size_t kMaxKeptFolders = 20;
+// The longest name and folder name in bytes. File systems take 255; what is left is room for the
+// number "(99)" and an extension that a picture's type adds.
+constexpr size_t kMaxNameBytes = 240;
+// A longer tail after the last "." is no extension worth keeping when a name is shortened.
+constexpr size_t kMaxKeptExtensionBytes = 16;
 constexpr char kRefusedCharacters[] = "\"*:<>?\\|";
 
 // The characters that Windows refuses in names: the control characters and a few others.
@@ -20,9 +26,8 @@ bool IsRefused(char c) {
     return static_cast<unsigned char>(c) < 0x20 || std::strchr(kRefusedCharacters, c) != nullptr;
 }
 
-// A name that the description file keeps as it is on disk: well-formed UTF-8 without U+FFFE and
-// U+FFFF (which XML refuses; they become "-"). A byte that begins no well-formed sequence is read
-// as the Latin-1 character of its value, as names from older servers are meant.
+}  // namespace
+
 std::string ToNameText(std::string_view bytes) {
     std::string text;
     text.reserve(bytes.size());
@@ -42,6 +47,8 @@ std::string ToNameText(std::string_view bytes) {
     return text;
 }
 
+namespace {
+
 std::string SourceText(const DownloadItemI& item) {
     const char* suggested = item.GetSuggestedName();
     if (suggested != nullptr && *suggested != '\0') {
@@ -50,6 +57,33 @@ std::string SourceText(const DownloadItemI& item) {
     const UrlC url(item.GetUrl() == nullptr ? "" : item.GetUrl());
     const char* path = url.GetPath();
     return path == nullptr || *path == '\0' ? "index.htm" : path;
+}
+
+// The longest start of UTF-8 text that has at most `room` bytes and ends between characters.
+std::string_view Utf8Prefix(std::string_view text, size_t room) {
+    size_t end = 0;
+    while (end < text.size()) {
+        const size_t length = std::max<size_t>(platform::GetUtf8SequenceLength(text, end), 1);
+        if (end + length > room) {
+            break;
+        }
+        end += length;
+    }
+    return text.substr(0, end);
+}
+
+// A name no longer than kMaxNameBytes: a longer one is cut before its extension, which it keeps.
+std::string Shorten(const std::string& name) {
+    if (name.size() <= kMaxNameBytes) {
+        return name;
+    }
+    const size_t dot = name.rfind('.');
+    const std::string_view extension =
+        dot != std::string::npos && dot > 0 && name.size() - dot <= kMaxKeptExtensionBytes
+            ? std::string_view(name).substr(dot)
+            : std::string_view();
+    const std::string_view stem = std::string_view(name).substr(0, name.size() - extension.size());
+    return std::string(Utf8Prefix(stem, kMaxNameBytes - extension.size())) + std::string(extension);
 }
 
 std::vector<std::string> SplitFolders(std::string_view text) {
@@ -61,7 +95,7 @@ std::vector<std::string> SplitFolders(std::string_view text) {
             end = text.size();
         }
         if (end > start) {
-            folders.emplace_back(text.substr(start, end - start));
+            folders.push_back(Shorten(std::string(text.substr(start, end - start))));
         }
         start = end + 1;
     }
@@ -127,7 +161,7 @@ std::string MakeFileName(const DownloadItemI& item, int n, bool keepFolders) {
         }
     }
     const size_t slash = text.rfind('/');
-    std::string name = slash == std::string::npos ? text : text.substr(slash + 1);
+    std::string name = Shorten(slash == std::string::npos ? text : text.substr(slash + 1));
     if (name.empty()) {
         return {};
     }

@@ -1,20 +1,26 @@
 #include "galleries/gallery.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
 #include "engine/crawl/download_item.h"
 #include "engine/util/broker.h"
+#include "engine/util/disk_space.h"
 #include "engine/util/log_file.h"
 #include "galleries/file_naming.h"
 #include "galleries/gallery_listeners.h"
 #include "galleries/gallery_owner.h"
 #include "galleries/legacy_list.h"
+#include "galleries/store_error.h"
 #include "galleries/xml_helpers.h"
 #include "galleries/xml_namespaces.h"
 #include "platform/shell/file_operations.h"
+#include "platform/shell/last_error.h"
 
 namespace {
 
@@ -43,6 +49,24 @@ bool IsGalleryDocument(const std::string& path) {
     const std::string name = root.GetName();
     const std::string local = name.substr(name.find(':') + 1);
     return local == "gallery" && root.GetNamespaceUri() == kGdfNamespace;
+}
+
+// One of the folders that a relative name ("a\\b\\c.jpg") leads through is a symbolic link: a
+// file stored there could land outside the gallery.
+bool LeadsThroughALink(const std::string& folder, const std::string& relativeName) {
+    std::string path = folder;
+    for (size_t start = 0, end = 0; (end = relativeName.find('\\', start)) != std::string::npos;
+         start = end + 1) {
+        path += "/" + relativeName.substr(start, end - start);
+        struct stat info {};
+        if (lstat(path.c_str(), &info) != 0) {
+            return false;  // made by the store, as a folder
+        }
+        if (!S_ISDIR(info.st_mode)) {
+            return S_ISLNK(info.st_mode);  // a file in the way makes the store fail by itself
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -151,7 +175,13 @@ std::string GalleryC::FindDescriptionFile() const {
 
 bool GalleryC::Load() {
     GalleryLockHoldC hold(&lock_, GetFolderPath());
-    return LoadContents();
+    if (!LoadContents()) {
+        return false;
+    }
+    if (hold.IsHeld()) {
+        SweepLeftovers();
+    }
+    return true;
 }
 
 bool GalleryC::LoadContents() {
@@ -241,38 +271,49 @@ bool GalleryC::NameTaken(const std::string& relativeName) const {
            platform::PathExists(MakeGalleryPath(GetFolderPath(), relativeName));
 }
 
-GalleryFileC* GalleryC::StoreFile(DownloadItemI& item, bool keepFolders) {
+GalleryFileC* GalleryC::StoreFile(DownloadItemI& item, bool keepFolders, StoreRefusalC* refusal) {
     const char* address = item.GetUrl() != nullptr ? item.GetUrl() : "(no URL)";
-    const auto refuse = [&](const char* why) -> GalleryFileC* {
+    const auto refuse = [&](const char* why, int error) -> GalleryFileC* {
         LogLine("Not storing %s in %s: %s", address, description_.name.c_str(), why);
+        if (refusal != nullptr) {
+            refusal->error = error;
+        }
         return nullptr;
     };
     if (!EnsureLoaded()) {
-        return refuse("the gallery cannot be loaded");
+        return refuse("the gallery cannot be loaded", EIO);
     }
     if (deleted_) {
-        return refuse("the gallery is deleted");
+        return refuse("the gallery is deleted", ENOENT);
     }
     if (!HasFolder()) {
-        return refuse("the gallery has no folder");
+        return refuse("the gallery has no folder", ENOENT);
     }
     const std::string folder = GetFolderPath();
     GalleryLockHoldC hold(&lock_, folder);
     if (!ReloadIfChanged(false)) {
-        return refuse("its changed description file cannot be read");
+        return refuse("its changed description file cannot be read", EIO);
     }
     if (deleted_) {
-        return refuse("the gallery was deleted meanwhile");
+        return refuse("the gallery was deleted meanwhile", ENOENT);
     }
     if (!hold.IsHeld()) {
-        return refuse("the gallery lock is not held");
+        return refuse("the gallery lock is not held", ENOLCK);
+    }
+    if (HasFileForItem(item)) {
+        LogLine("Not storing %s in %s: the gallery holds it already", address,
+                description_.name.c_str());
+        if (refusal != nullptr) {
+            refusal->held = true;
+        }
+        return nullptr;
     }
     int n = 1;
     std::string name = MakeFileName(item, 0, keepFolders);
     std::string path;
     while (true) {
         if (!IsSafeRelativeName(name)) {
-            return refuse("the file name is not safe");
+            return refuse("the file name is not safe", EINVAL);
         }
         path = MakeGalleryPath(folder, name);
         LogLine("Storing %s", path.c_str());
@@ -280,12 +321,15 @@ GalleryFileC* GalleryC::StoreFile(DownloadItemI& item, bool keepFolders) {
             break;
         }
         if (++n >= kMaxNameNumber) {
-            return refuse("no numbered file name is free");
+            return refuse("no numbered file name is free", EEXIST);
         }
         name = MakeFileName(item, n, keepFolders);
     }
-    if (!item.SaveAs(path)) {
-        return refuse("the data cannot be saved");
+    if (LeadsThroughALink(folder, name)) {
+        return refuse("a folder of its name is a symbolic link", ELOOP);
+    }
+    if (!HasRoomOnDisk(folder, static_cast<uint64_t>(std::max<int64_t>(item.GetSize(), 0)))) {
+        return refuse("the disk of the gallery is nearly full", ENOSPC);
     }
     if (currentDownload_ == nullptr) {
         currentDownload_ = GetSingleLinksRecord();
@@ -295,12 +339,25 @@ GalleryFileC* GalleryC::StoreFile(DownloadItemI& item, bool keepFolders) {
     file->SetContentClass(item.GetContentClass());
     file->SetWidth(item.GetWidth());
     file->SetHeight(item.GetHeight());
+    // The entry goes first: a store killed before its file is in place leaves an entry that
+    // readers drop (its file is missing), never a file that no entry lists.
+    const bool journaled = AppendToJournal(*file);
+    platform::SetLastShellError(0);
+    if (!item.SaveAs(path)) {
+        const int error = platform::GetLastShellError() != 0 ? platform::GetLastShellError() : EIO;
+        if (journaled) {
+            SaveOrKeepChanges();  // the description file takes over, and the entry goes
+        }
+        const std::string why =
+            std::string("the data cannot be saved: ") + DescribeStoreError(error);
+        return refuse(why.c_str(), error);
+    }
     GalleryFileC* stored = AddFile(std::move(file));
     if (stored == nullptr) {
-        return refuse("the gallery lists the name already");
+        return refuse("the gallery lists the name already", EEXIST);
     }
     // Without its journal entry the file goes into the description file at once.
-    if (!AppendToJournal(*stored) || IsJournalDue()) {
+    if (!journaled || IsJournalDue()) {
         SaveOrKeepChanges();
     }
     return stored;

@@ -40,6 +40,14 @@
 class DownloadItemI;
 class GalleryOwnerI;
 
+// Why a finished download was not stored (GalleryC::StoreFile, GalleryStoreC::StoreItem).
+struct StoreRefusalC {
+    // The gallery holds the item's address as a file on disk already: nothing failed.
+    bool held = false;
+    // Otherwise the cause as an errno value (ENOSPC for a full disk); EIO when there is none.
+    int error = 0;
+};
+
 // The operations through which the download job and the controller use a gallery.
 class GalleryI {
 public:
@@ -119,18 +127,22 @@ public:
     // root is a gallery element, else the converted older text list.
     bool OpenFolder(const std::string& location, const std::string& name);
     // Loads the contents now, on top of what the gallery holds: the description file and the
-    // journal, under the gallery lock.
+    // journal, under the gallery lock; then removes what a killed writer left in the folder
+    // (SweepLeftovers).
     bool Load();
 
     // The gallery holds the item's address as a file that is on disk.
     bool HasFileForItem(const DownloadItemI& item);
     // Stores a finished download under a name that no file on disk and no file of the gallery
     // has, and appends its entry to the journal; the description file is written when the
-    // journal limits say so. None when the gallery is or turns out deleted, when it cannot be
-    // locked or its changed description file not read, when no name is free, or when the item
-    // cannot save its data.
-    // Every refusal logs why.
-    [[nodiscard]] GalleryFileC* StoreFile(DownloadItemI& item, bool keepFolders);
+    // journal limits say so. None when the gallery holds the item's address as a file on disk
+    // already (checked under the gallery lock, after taking over what other writers stored),
+    // when the gallery is or turns out deleted, when it cannot be locked or its changed
+    // description file not read, when no name is free, when the gallery's disk has run low
+    // (HasRoomOnDisk), or when the item cannot save its data.
+    // Every refusal logs why and is told in `refusal` when given.
+    [[nodiscard]] GalleryFileC* StoreFile(DownloadItemI& item, bool keepFolders,
+                                          StoreRefusalC* refusal = nullptr);
     void SetJournalLimits(const JournalLimitsC& limits) { journalLimits_ = limits; }
     // Writes the description file when files stored here wait in the journal; true when none
     // waits or the write succeeded.
@@ -177,6 +189,11 @@ public:
     void MergeFrom(const GalleryC& other);
     void MergeRecord(const DownloadRecordC& other);
     bool ReadDescriptionFileTime();
+
+    // Under the gallery lock, once loaded (gallery_sweep.cpp): removes the copies from other
+    // file systems that a killed store did not rename into place (".<name>.XXXXXX", not
+    // listed), and description files written beside their place by a process that is gone.
+    void SweepLeftovers();
 
     // Deletion and tombstones (gallery_deletion.cpp). Deleting a file, like every change,
     // does nothing while the gallery cannot be loaded or locked or its description file read.
@@ -242,9 +259,10 @@ private:
     DownloadRecordC* GetSingleLinksRecord();
     // A name is taken when a file of the set or an entry on disk has it.
     bool NameTaken(const std::string& relativeName) const;
-    // Files that the current description lacks become tombstones; files that it holds under
-    // another name take that name.
-    void FollowChanges(const GalleryC& current);
+    // Files that the current description lacks become tombstones when they are gone from the
+    // disk; those still on disk under a name that it does not give another file were not
+    // deleted and go into `kept`. Files that it holds under another name take that name.
+    void FollowChanges(const GalleryC& current, std::vector<GalleryFileC*>* kept);
     // The address lookup follows the files that are not deleted; a file's address changes only
     // between these two calls.
     void IndexAddress(GalleryFileC* file);

@@ -1,12 +1,14 @@
 // Following the changes that another window or process writes into a gallery's description
 // file and journal: before a gallery stores or saves, it compares the description file with the
 // state it last saw and, when it changed, merges what the other writer added, drops what the
-// other writer deleted and takes over the description the other writer set; when it did not
-// change, it takes over the journal's new entries.
+// other writer deleted (files it lacks that are gone from the disk as well) and takes over the
+// description the other writer set; when it did not change, it takes over the journal's new
+// entries.
 #include <sys/stat.h>
 
 #include <vector>
 
+#include "engine/util/log_file.h"
 #include "galleries/download_record.h"
 #include "galleries/gallery.h"
 #include "platform/shell/file_operations.h"
@@ -75,24 +77,36 @@ bool GalleryC::ReloadIfChanged(bool force) {
         MergeJournal();
         return false;
     }
-    FollowChanges(other);
+    std::vector<GalleryFileC*> kept;
+    FollowChanges(other, &kept);
     MergeFrom(other);
     const std::string name = description_.name;
     description_ = other.description_;
     description_.name = name;
     descriptionTime_ = current;
     journalPosition_ = other.journalPosition_;
+    // What the other writer lacks goes into the journal again, where every writer finds it.
+    for (const GalleryFileC* file : kept) {
+        LogLine("Gallery %s keeps %s, which its changed description file lacks",
+                description_.name.c_str(), file->GetName().c_str());
+        AppendToJournal(*file);  // when that fails, the next description write takes it
+    }
     return true;
 }
 
-void GalleryC::FollowChanges(const GalleryC& current) {
+void GalleryC::FollowChanges(const GalleryC& current, std::vector<GalleryFileC*>* kept) {
     std::vector<std::pair<GalleryFileC*, std::string>> renamed;
     for (GalleryFileC* file : GetFileList()) {
         if (file->IsDeleted()) {
             continue;
         }
         const GalleryFileC* now = current.FindUndeletedFileByAddress(file->GetAddress());
-        if (now == nullptr) {
+        if (now == nullptr && current.FindFileByName(file->GetName()) == nullptr &&
+            platform::PathExists(file->GetPath())) {
+            // Deleting a file removes it from the disk: one that is still there was never
+            // taken in by the other writer, and stays.
+            kept->push_back(file);
+        } else if (now == nullptr) {
             AddToRemoved(file);
         } else if (now->GetName() != file->GetName()) {
             renamed.emplace_back(file, now->GetName());

@@ -3,6 +3,7 @@
 #include "galleries/gallery_store.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -316,24 +317,22 @@ bool GalleryStoreC::IsItemStored(const DownloadItemI& item) {
     return gallery != nullptr && gallery->HasFileForItem(item);
 }
 
-GalleryFileC* GalleryStoreC::StoreItem(DownloadItemI& item) {
+GalleryFileC* GalleryStoreC::StoreItem(DownloadItemI& item, StoreRefusalC* refusal) {
     platform::ReentrantLockC lock(mutex_);
     GalleryC* gallery = currentGallery_;
     if (gallery == nullptr && item.GetReferer() != nullptr) {
         const std::string referer = item.GetReferer();
         gallery = GetGallery(&referer, nullptr, false);
     }
-    const char* address = item.GetUrl() != nullptr ? item.GetUrl() : "(no URL)";
     if (gallery == nullptr) {
-        LogLine("Not storing %s: no gallery takes it", address);
+        LogLine("Not storing %s: no gallery takes it",
+                item.GetUrl() != nullptr ? item.GetUrl() : "(no URL)");
+        if (refusal != nullptr) {
+            refusal->error = ENOENT;
+        }
         return nullptr;
     }
-    if (gallery->HasFileForItem(item)) {
-        LogLine("Not storing %s in %s: the gallery holds it already", address,
-                gallery->GetName().c_str());
-        return nullptr;
-    }
-    return gallery->StoreFile(item, maintainDirs_);
+    return gallery->StoreFile(item, maintainDirs_, refusal);
 }
 
 void GalleryStoreC::SetJournalLimits(const JournalLimitsC& limits) {

@@ -173,8 +173,9 @@ public:
     bool IsItemStored(const DownloadItemI& item);
     // Stores a finished download into the current gallery, else into the gallery named after
     // its referring page (made when missing); none when there is no such gallery, the gallery
-    // holds the address already, or storing fails (each logged with its reason).
-    [[nodiscard]] GalleryFileC* StoreItem(DownloadItemI& item);
+    // holds the address already, or storing fails (each logged with its reason and told in
+    // `refusal` when given).
+    [[nodiscard]] GalleryFileC* StoreItem(DownloadItemI& item, StoreRefusalC* refusal = nullptr);
 
     // The journal limits of every gallery, now and to come. Locked.
     void SetJournalLimits(const JournalLimitsC& limits);

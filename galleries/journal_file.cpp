@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <random>
+#include <string>
 
 #include "engine/util/log_file.h"
 #include "galleries/gallery_names.h"
@@ -14,6 +17,10 @@ namespace {
 
 constexpr std::string_view kEntryStart = "<download";
 constexpr std::string_view kEntryEnd = "</download>\n";
+// The first line of a journal, around its id; readers skip it as bytes in front of an entry.
+constexpr std::string_view kIdStart = "<!-- journal ";
+constexpr std::string_view kIdEnd = " -->\n";
+constexpr size_t kIdLength = 32;
 
 std::string JournalPath(const std::string& folder) {
     return MakeGalleryPath(folder, kGalleryJournalFileName);
@@ -37,12 +44,35 @@ bool ReadRange(int fd, uint64_t offset, uint64_t size, std::string* text) {
     return true;
 }
 
+// A new journal's id: 128 random bits in hexadecimal, drawn afresh for every journal (so that
+// processes forked from one another draw different ones).
+std::string MakeJournalId() {
+    std::random_device random;
+    char id[33];
+    std::snprintf(id, sizeof id, "%08x%08x%08x%08x", random(), random(), random(), random());
+    return id;
+}
+
+// The id of the open journal from its first line, whose length goes into `lineLength`; a journal
+// without one (written by an older version) is named by its inode number.
+std::string ReadJournalId(int fd, const struct stat& info, uint64_t* lineLength) {
+    std::string head;
+    const uint64_t room = kIdStart.size() + kIdLength + kIdEnd.size();
+    if (static_cast<uint64_t>(info.st_size) >= room && ReadRange(fd, 0, room, &head) &&
+        head.starts_with(kIdStart) && head.ends_with(kIdEnd)) {
+        *lineLength = room;
+        return head.substr(kIdStart.size(), kIdLength);
+    }
+    *lineLength = 0;
+    return "inode " + std::to_string(info.st_ino);
+}
+
 }  // namespace
 
 bool AppendJournalEntry(const std::string& folder, std::string_view entry,
                         JournalPositionC* position) {
     const std::string path = JournalPath(folder);
-    const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    const int fd = open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
     struct stat before {};
     if (fd < 0 || fstat(fd, &before) != 0) {
         LogLine("Gallery journal unavailable: %s", path.c_str());
@@ -51,27 +81,27 @@ bool AppendJournalEntry(const std::string& folder, std::string_view entry,
         }
         return false;
     }
-    const bool written = platform::WriteAll(fd, entry.data(), entry.size());
+    const auto size = static_cast<uint64_t>(before.st_size);
+    // A new journal gets its id line with its first entry, in the same write.
+    uint64_t lineLength = 0;
+    const std::string id = size == 0 ? MakeJournalId() : ReadJournalId(fd, before, &lineLength);
+    const std::string text =
+        size == 0 ? std::string(kIdStart) + id + std::string(kIdEnd) + std::string(entry)
+                  : std::string(entry);
+    const bool written = platform::WriteAll(fd, text.data(), text.size());
     const bool closed = close(fd) == 0;
     if (!written || !closed) {
         LogLine("Gallery journal not written: %s", path.c_str());
         return false;
     }
-    const auto inode = static_cast<uint64_t>(before.st_ino);
-    const auto size = static_cast<uint64_t>(before.st_size);
-    if (size == 0 || (position->inode == inode && position->offset == size)) {
-        *position = {inode, size + entry.size()};
+    if (size == 0 || (position->id == id && position->offset == size)) {
+        *position = {id, size + text.size()};
     }
     return true;
 }
 
 std::string ReadJournalEntries(const std::string& folder, JournalPositionC* position) {
     const std::string path = JournalPath(folder);
-    struct stat seen {};
-    if (stat(path.c_str(), &seen) == 0 && static_cast<uint64_t>(seen.st_ino) == position->inode &&
-        static_cast<uint64_t>(seen.st_size) == position->offset) {
-        return {};  // nothing new: the usual case, told apart without opening the file
-    }
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         *position = {};
@@ -80,12 +110,13 @@ std::string ReadJournalEntries(const std::string& folder, JournalPositionC* posi
     struct stat info {};
     std::string text;
     if (fstat(fd, &info) == 0) {
-        const auto inode = static_cast<uint64_t>(info.st_ino);
+        uint64_t lineLength = 0;
+        const std::string id = ReadJournalId(fd, info, &lineLength);
         const auto size = static_cast<uint64_t>(info.st_size);
-        if (position->inode != inode || position->offset > size) {
-            *position = {inode, 0};
+        if (position->id != id || position->offset > size) {
+            *position = {id, lineLength};
         }
-        if (!ReadRange(fd, position->offset, size, &text)) {
+        if (position->offset < size && !ReadRange(fd, position->offset, size, &text)) {
             text.clear();
         }
     }

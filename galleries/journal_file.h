@@ -3,8 +3,10 @@
 // holding only that file, in the description file's bytes, ended by a line feed; it is appended
 // with one write, so it is in the file system whole once the write returns, and a writer that
 // dies in the middle of its write leaves at most the beginning of one entry, which readers skip.
-// Readers follow the journal by position and take each entry once. Every call is made under the
-// gallery lock.
+// Readers follow the journal by position and take each entry once. A journal begins with a line
+// that names it by a random id, so that a reader never takes a journal made again after a fold
+// for the one it read before (file systems hand the same inode number straight back). Every call
+// is made under the gallery lock.
 #pragma once
 
 #include <cstdint>
@@ -12,9 +14,9 @@
 #include <string_view>
 #include <vector>
 
-// How far a reader has taken a journal: which file, and the bytes of its complete entries.
+// How far a reader has taken a journal: which one, and the bytes of its complete entries.
 struct JournalPositionC {
-    uint64_t inode = 0;  // 0: none read yet
+    std::string id;  // the journal's id; empty: none read yet
     uint64_t offset = 0;
 };
 

@@ -11,7 +11,9 @@
 #include <iterator>
 
 #include "engine/util/broker.h"
+#include "engine/util/log_file.h"
 #include "engine/util/text_buffer.h"
+#include "galleries/file_naming.h"
 #include "galleries/gallery_names.h"
 #include "galleries/style_sheet_address.h"
 #include "galleries/xml_escape.h"
@@ -74,8 +76,34 @@ private:
     size_t pos_;
 };
 
+// The name under which a description file can list the file: one that holds characters no
+// description file can hold (control characters, U+FFFE, U+FFFF, bytes that begin no UTF-8
+// character) is given one that it can, on disk as well, so that the file stays in its gallery.
+// The name as it is when it needs no change, or when the file cannot be renamed (a load then
+// drops it as a missing file).
+std::string ListableName(const std::string& folder, const std::string& name, const char* policyId) {
+    std::string listable = ToNameText(name);
+    for (char& c : listable) {
+        if (static_cast<unsigned char>(c) < 0x20) {
+            c = '-';
+        }
+    }
+    if (listable == name || !IsSafeRelativeName(listable)) {
+        return name;
+    }
+    const std::string from = MakeGalleryPath(folder, name);
+    const std::string to = MakeGalleryPath(folder, listable);
+    if (platform::GetPathKind(from) != platform::PathKind::kFile || platform::PathExists(to) ||
+        !BrokerMoveFile(from, to, policyId)) {
+        LogLine("Old list entry %s keeps a name its description file cannot hold", to.c_str());
+        return name;
+    }
+    return listable;
+}
+
 // One file entry; false when it is malformed.
-bool ConvertEntry(LegacyListReaderC* reader, TextBufferC* buffer) {
+bool ConvertEntry(LegacyListReaderC* reader, TextBufferC* buffer, const std::string& folder,
+                  const char* policyId) {
     if (reader->GetTag() != kAddressTag) {
         return false;
     }
@@ -102,6 +130,7 @@ bool ConvertEntry(LegacyListReaderC* reader, TextBufferC* buffer) {
     if (name.empty()) {
         return false;
     }
+    name = ListableName(folder, name, policyId);
     buffer->AppendFormat("<file name=\"%s\">\n", XmlEscape(name).c_str());
     buffer->AppendFormat("<address>%s</address>\n", XmlEscape(address).c_str());
     if (!referer.empty()) {
@@ -142,7 +171,7 @@ bool ConvertLegacyList(const std::string& location, const std::string& name, con
         buffer.AppendFormat("<download>\n");
     }
     while (!reader.AtEnd()) {
-        if (!ConvertEntry(&reader, &buffer)) {
+        if (!ConvertEntry(&reader, &buffer, folder, policyId)) {
             return false;
         }
     }

@@ -1,6 +1,8 @@
 // The store's download target and crawl observer.
 #include "galleries/store_listener.h"
 
+#include <cerrno>
+
 #include "engine/crawl/crawler.h"
 #include "engine/crawl/download_item.h"
 #include "engine/util/log_file.h"
@@ -132,14 +134,25 @@ void StoreListenerC::OnItemDone(DownloadItemC* item) {
         LogLine("Skipping (%d) %s", static_cast<int>(reason), AddressOf(item));
         return;
     }
-    if (StoreAndQueue(*item) == nullptr) {
-        LogLine("Skipping (store failed) %s", AddressOf(item));
+    StoreRefusalC refusal;
+    if (StoreAndQueue(*item, &refusal) != nullptr) {
+        return;
     }
+    // The observers after this one (the download job) count the item by its reason: a file
+    // stored meanwhile by another writer is not downloaded here, and one that could not be
+    // stored failed.
+    if (refusal.held) {
+        item->SetSkipReason(SkipReason::kAlreadyDownloaded);
+        return;
+    }
+    LogLine("Skipping (store failed) %s", AddressOf(item));
+    item->SetSkipReason(SkipReason::kDownloadError);
+    item->SetStoreError(refusal.error != 0 ? refusal.error : EIO);
 }
 
-GalleryFileC* StoreListenerC::StoreAndQueue(DownloadItemI& item) {
+GalleryFileC* StoreListenerC::StoreAndQueue(DownloadItemI& item, StoreRefusalC* refusal) {
     platform::ReentrantLockC lock(storeMutex_);
-    GalleryFileC* file = store_->StoreItem(item);
+    GalleryFileC* file = store_->StoreItem(item, refusal);
     if (file != nullptr) {
         storedFiles_.push_back(file);
     }

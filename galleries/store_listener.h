@@ -20,6 +20,7 @@ class DownloadItemI;
 class GalleryFileC;
 class GalleryStoreC;
 class LinkNodeC;
+struct StoreRefusalC;
 
 // What a download job drives its crawl through: the download target of a gallery store.
 class DownloadTargetI {
@@ -60,8 +61,11 @@ public:
     void ClearStoredFiles() override;
 
     // CrawlObserverI: OnQueryItem refuses items already stored (SkipReason::kAlreadyDownloaded,
-    // "Already downloaded"); OnItemDone stores finished files (or logs why not). The rest do
-    // nothing.
+    // "Already downloaded"); OnItemDone stores finished files. An item that is not stored gets the
+    // reason by which the observers after the listener count it: "Already downloaded" when
+    // the gallery holds its address by then, else a download error with the cause as the
+    // item's store error (each logged). The rest do nothing. The listener must be the first
+    // observer told (a crawler tells the one added last first).
     void OnQueryItem(DownloadItemC* item, SkipReason* reason) override;
     void OnItemBuffered(DownloadItemC*) override {}
     void OnItemDownloading(DownloadItemC*) override {}
@@ -73,10 +77,10 @@ public:
     void OnItemPriorityChanged(DownloadItemC*, int32_t, int32_t) override {}
     void OnItemStalled(DownloadItemC*) override {}
 
-    // What OnItemDone does with a finished item that no skip reason refused: stores it through
-    // the store and puts the stored file on the queue; none, with nothing queued, when it is not
-    // stored.
-    GalleryFileC* StoreAndQueue(DownloadItemI& item);
+    // What OnItemDone does with a finished item that no skip reason refused: stores it through the
+    // store and puts the stored file on the queue; none, with nothing queued, when it is not stored
+    // (why is told in `refusal` when given).
+    GalleryFileC* StoreAndQueue(DownloadItemI& item, StoreRefusalC* refusal = nullptr);
 
     // Whether a crawler is attached: a job uses the store (the store refuses a new root folder
     // meanwhile). Takes the store's mutex.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "engine/crawl/download_item.h"
 #include "engine/util/registry_values.h"
 #include "galleries/reg_timestamp.h"
 #include "manager/download_job.h"
@@ -309,8 +310,10 @@ void DlgDownloadManagerC::UpdateButtons() {
                 ids.size() == 1 ? stateOf(ids[0]) : FileRecordState::kRunning;
             if (ids.size() == 1 &&
                 (one == FileRecordState::kFailed || one == FileRecordState::kStopped)) {
+                // Only a row that kept what a retry needs can be retried.
+                RetryDataC retry;
                 SetButton(4, "Retry");
-                EnableButton(4, true);
+                EnableButton(4, model.GetRetryData(ids[0], &retry));
             } else {
                 SetButton(4, "Go To");
                 EnableButton(4, ids.size() == 1 && one == FileRecordState::kAdded);
@@ -637,8 +640,9 @@ void DlgDownloadManagerC::StopAll() {
 void DlgDownloadManagerC::StopFiles() {
     DownloadModelC& model = manager_->GetModel();
     for (const int32_t id : files_.GetSelectedIds()) {
-        if (model.StopFileRecord(id) != nullptr) {
-            manager_->RequestItemAction(id, ItemActionC::kKill);
+        // A retried row stands for the retry job's item, which has an id of its own.
+        if (DownloadItemI* item = model.StopFileRecord(id)) {
+            manager_->RequestItemAction(item->GetId(), ItemActionC::kKill);
         }
     }
     manager_->MarkChanged();

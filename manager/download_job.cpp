@@ -1,10 +1,15 @@
 #include "manager/download_job.h"
 
+#include <algorithm>
 #include <chrono>
+#include <ctime>
+#include <mutex>
 #include <thread>
 
 #include "engine/crawl/crawler.h"
 #include "engine/fetch/http_crawl_runner.h"
+#include "engine/http/download_buffer.h"
+#include "engine/http/http_connection.h"
 #include "engine/pages/html_parser.h"
 #include "engine/pages/link_node.h"
 #include "engine/util/file_extension.h"
@@ -181,6 +186,13 @@ void DownloadJobC::Launch() {
 }
 
 void DownloadJobC::Run() {
+    // The first download of the process sweeps what killed ones left in the temporary folder.
+    static std::once_flag swept;
+    std::call_once(swept, [] {
+        if (const int removed = DownloadBufferC::SweepLeftoverFiles(std::time(nullptr))) {
+            LogLine("Removed %d files that killed downloads left", removed);
+        }
+    });
     std::unique_ptr<HtmlParserI> parser = CreateHtmlParser();
     if (parser && parser->Init()) {
         JobManagerC* manager = GetManager();
@@ -202,9 +214,14 @@ void DownloadJobC::Run() {
         if (state_.compare_exchange_strong(running, JobState::kStopping)) {
             target->Detach(crawler_.get());  // the crawl ended by itself
         } else {
-            // A stop was asked: its thread detaches the crawl; wait until it has.
-            platform::MutexLockC lock(threadsMutex_);
-            stopThread_->Join();
+            // A stop was asked: its thread stops and detaches the crawl; wait until it has. A
+            // stop that came before the listener attached found nothing to detach: the crawl
+            // ended at once, and its listener is detached here.
+            {
+                platform::MutexLockC lock(threadsMutex_);
+                stopThread_->Join();
+            }
+            target->Detach(crawler_.get());
         }
         store_->ClearCurrentGallery();
         crawler_->RemoveObserver(this);
@@ -237,6 +254,8 @@ bool DownloadJobC::Stop() {
 }
 
 void DownloadJobC::RunStop() {
+    // Stopped first, so that a crawl whose listener has not attached yet never starts.
+    crawler_->Stop();
     store_->GetDownloadTarget()->Detach(crawler_.get());
     state_.store(JobState::kStopping);
 }
@@ -268,6 +287,10 @@ void DownloadJobC::Disconnect() {
     while (!jobMutex_.TryLockFor(std::chrono::milliseconds(10))) {
         while (platform::DispatchNextMessage() == platform::PumpResult::kDispatched) {
         }
+    }
+    // A job let go before it ended is told removed now: it will tell nothing more.
+    if (manager_ != nullptr && state_.load() != JobState::kFinished) {
+        manager_->Broadcast([this](JobObserverI* observer) { observer->OnJobRemoved(this); });
     }
     manager_ = nullptr;
     jobMutex_.Unlock();
@@ -313,6 +336,7 @@ void DownloadJobC::OnItemDone(DownloadItemC* item) {
 }
 
 void DownloadJobC::OnItemFailed(DownloadItemC* item) {
+    TakeKillRequest(item);
     TrackItem(item, false);
     Tell(&JobObserverI::OnItemFinished, item);
 }
@@ -326,10 +350,27 @@ void DownloadJobC::TrackItem(DownloadItemC* item, bool live) {
     }
 }
 
+void DownloadJobC::TakeKillRequest(DownloadItemC* item) {
+    platform::MutexLockC lock(requestsMutex_);
+    const auto found =
+        std::find(requests_.begin(), requests_.end(), std::pair{item->GetId(), ItemActionC::kKill});
+    if (found != requests_.end()) {
+        requests_.erase(found);
+        item->SetSkipReason(SkipReason::kKilled);
+    }
+}
+
 void DownloadJobC::RequestItemAction(int32_t itemId, ItemActionC action) {
     platform::MutexLockC lock(requestsMutex_);
-    if (liveItems_.count(itemId) != 0) {
-        requests_.emplace_back(itemId, action);
+    const auto found = liveItems_.find(itemId);
+    if (found == liveItems_.end()) {
+        return;
+    }
+    requests_.emplace_back(itemId, action);
+    // A transfer that makes no progress would hear of it only at its time-out: it ends now, and
+    // the crawl's thread finds the request when the item fails. The item stays while it is live.
+    if (action == ItemActionC::kKill && found->second->GetRequest() != 0) {
+        EndRequest(found->second->GetRequest(), false);
     }
 }
 
@@ -368,6 +409,9 @@ void DownloadJobC::OnItemPriorityChanged(DownloadItemC* item, int32_t, int32_t) 
 
 void DownloadJobC::OnItemStalled(DownloadItemC* item) {
     Tell(&JobObserverI::OnItemStalled, item);
+    // A kill asked before the transfer's request was sent (while the server's rules were
+    // fetched) is carried out here at the latest.
+    ActOnRequests();
 }
 
 void DownloadJobC::OnItemProgress(DownloadItemC* item) {

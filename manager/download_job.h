@@ -83,16 +83,20 @@ public:
     // Any thread: asks the job to act on its item of that id. The job acts on the crawl's own
     // thread at its next transfer start or progress event, or while it lends its connections to
     // a pause; a link taken out of the queue is never fetched (had its transfer started, the
-    // transfer ends). An id that is not one of the job's live items is ignored.
+    // transfer ends). A kill of an item being fetched ends its transfer at once, also one that
+    // makes no progress (one whose request is not sent yet, at its stall at the latest); the
+    // item then ends as killed. An id that is not one of the job's live items is ignored.
     void RequestItemAction(int32_t itemId, ItemActionC action);
     // The crawl's thread: carries out the requests waiting.
     void ActOnRequests();
     // Waits for the job mutex, handling the calling thread's messages, and cuts the link to the
-    // manager: nothing more is told.
+    // manager: nothing more is told. A job that has not ended is told removed first.
     void Disconnect() FM_EXCLUDES(jobMutex_);
 
     // DownloadJobI
     GalleryC* GetGallery() override { return target_; }
+    // The gallery store the job stores into: the one its start gave, else one of its own.
+    GalleryStoreI* GetStore() const { return store_; }
 
     // CrawlObserverI: each event goes to the manager's observers under the job mutex.
     void OnQueryItem(DownloadItemC*, SkipReason*) override {}
@@ -127,6 +131,9 @@ private:
     JobManagerC* GetManager() FM_EXCLUDES(jobMutex_);
     // The crawl's items that a request may name, from buffered or downloading until they end.
     void TrackItem(DownloadItemC* item, bool live);
+    // The crawl's thread, for an item that failed: when a kill of it was asked, it ends as
+    // killed (its transfer was ended from another thread).
+    void TakeKillRequest(DownloadItemC* item);
 
     platform::TimedReentrantMutexC jobMutex_;
     JobManagerC* manager_ FM_GUARDED_BY(jobMutex_);  // none once disconnected

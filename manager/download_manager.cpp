@@ -264,6 +264,9 @@ void DownloadManagerC::LendConnections(DownloadJobC* job, int32_t count) {
             break;
         }
     }
+    // What was asked just before the resume goes before the crawl schedules again: a link
+    // deleted while paused is never requested.
+    job->ActOnRequests();
     for (int32_t back = 0; back < count; ++back) {
         if (pauseState_.load() == PauseState::kRunning) {
             platform::WaitForObjects({semaphore_.get()}, platform::kInfinite);
@@ -284,6 +287,8 @@ void DownloadManagerC::LendConnections(DownloadJobC* job, int32_t count) {
 }
 
 void DownloadManagerC::ShowWindow() {
+    // Two first calls at once start one window thread.
+    platform::ReentrantLockC lock(globalMutex_);
     if (windowThread_) {
         bringToFront_ = true;
         return;
@@ -302,14 +307,16 @@ void DownloadManagerC::RunWindowThread() {
         const std::string keyPath = GetDownloadManagerRegistryKey();
         if (!keyPath.empty()) {
             const UserRootKeyC root;
-            if (RegReadDword(root.Get(), keyPath, "AlwaysOnTop") == 1) {
+            if (RegReadDword(root.Get(), keyPath, "AlwaysOnTop") != 0) {
                 dialog.SetAlwaysOnTop(true, false);
             }
         }
     }
     for (;;) {
         if (bringToFront_.exchange(false) && dialog_ != nullptr) {
-            platform::ShowWindow(dialog.GetWindow(), platform::SW_SHOW);
+            platform::ShowWindow(dialog.GetWindow(), platform::IsIconic(dialog.GetWindow())
+                                                         ? platform::SW_RESTORE
+                                                         : platform::SW_SHOW);
             platform::SetForegroundWindow(dialog.GetWindow());
         }
         DispatchWaiting();

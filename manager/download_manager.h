@@ -97,8 +97,9 @@ public:
     // thread, until the pause ends or the job is stopped.
     void LendConnections(DownloadJobC* job, int32_t count) FM_EXCLUDES(globalMutex_);
 
-    // The window thread: started once, it makes the Download Manager window and its loop
-    // handles messages and polls the model; a later call shows the window again.
+    // The window thread: started once (under the global mutex), it makes the Download Manager
+    // window and its loop handles messages and polls the model; a later call shows the window
+    // again, restored when it is minimised, and brings it to the front.
     void ShowWindow();
     // The Download Manager window while it exists; none otherwise.
     platform::WindowHandle GetWindow() const { return window_.load(); }

@@ -392,6 +392,9 @@ void DownloadModelC::FinishFileRecord(DownloadJobC* job, DownloadItemI* item) {
         case SkipReason::kPictureTooSmall:
             record->state = FileRecordState::kPictureTooSmall;
             break;
+        case SkipReason::kAlreadyDownloaded:  // stored meanwhile by another writer
+            record->state = FileRecordState::kNoFile;
+            break;
         default:
             record->state = FileRecordState::kFailed;
             break;
@@ -519,10 +522,17 @@ void DownloadModelC::AddToCounters(uint32_t bits, int32_t delta) {
     }
 }
 
+void DownloadModelC::AddStoreFailure(int error) {
+    ++storeFailures_;
+    lastStoreError_ = error;
+}
+
 void DownloadModelC::ResetCounters() {
     storedBytes_ = 0;
     pagesRead_ = 0;
     alreadyStored_.clear();
+    storeFailures_ = 0;
+    lastStoreError_ = 0;
     for (int i = 0; i < kStatCount; ++i) {
         if ((1u << i) != kStatInBuffer) {
             counters_[i] = 0;

@@ -201,6 +201,12 @@ public:
     // skipped twice), since the counters were last reset.
     void CountAlreadyStored(const std::string& address) { alreadyStored_.insert(address); }
     int32_t GetAlreadyStoredFiles() const { return static_cast<int32_t>(alreadyStored_.size()); }
+    // A finished download whose file could not be stored (counted as failed as well), with its
+    // cause, an errno value. The count is kept since the counters were last reset; the cause
+    // told is the last one.
+    void AddStoreFailure(int error);
+    int32_t GetStoreFailureCount() const { return storeFailures_; }
+    int GetLastStoreError() const { return lastStoreError_; }
 
 private:
     JobRecordC* FindJobRecord(DownloadJobC* job);
@@ -219,6 +225,8 @@ private:
     int64_t storedBytes_ = 0;
     int32_t pagesRead_ = 0;
     std::set<std::string> alreadyStored_;
+    int32_t storeFailures_ = 0;
+    int lastStoreError_ = 0;
     std::map<int32_t, int32_t>
         retryMap_;  // item id of a Retry job -> id of the record it continues
     // The records whose Retry job has not yet taken them over: while there are none, a new

@@ -38,6 +38,8 @@ uint32_t FinishedItemStatBits(int32_t reason) {
             return kStatLinksChecked | kStatDownloaded;
         case SkipReason::kDownloadError:
             return kStatLinksChecked | kStatFailed;
+        case SkipReason::kAlreadyDownloaded:  // stored meanwhile by another writer
+            return kStatLinksChecked | kStatAlreadyDownloaded;
         case SkipReason::kFileTypeDisabled:
         case SkipReason::kFileTooSmall:
         case SkipReason::kFileTooLarge:
@@ -139,10 +141,20 @@ void DownloadModelObserverC::OnItemFinished(DownloadJobC* job, DownloadItemI* it
     // A page is fetched for its links and never kept: it finishes as of a type not enabled.
     const bool pageRead = static_cast<SkipReason>(reason) == SkipReason::kFileTypeDisabled &&
                           item->GetContentClass() == ContentClass::kPage;
+    // A file that another writer stored meanwhile finishes as already downloaded.
+    const std::string alreadyStored =
+        static_cast<SkipReason>(reason) == SkipReason::kAlreadyDownloaded ? item->GetUrl() : "";
+    const int storeError = item->GetStoreError();
     manager_->ChangeModel([&](DownloadModelC& model) {
         model.AddToCounters(FinishedItemStatBits(reason), 1);
         if (pageRead) {
             model.CountPageRead();
+        }
+        if (!alreadyStored.empty()) {
+            model.CountAlreadyStored(alreadyStored);
+        }
+        if (storeError != 0) {
+            model.AddStoreFailure(storeError);
         }
         switch (static_cast<SkipReason>(reason)) {
             case SkipReason::kOk:

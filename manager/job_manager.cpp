@@ -10,8 +10,22 @@
 JobManagerC::JobManagerC(std::string brokerPolicyId, uint32_t stopTimeoutMs)
     : brokerPolicyId_(std::move(brokerPolicyId)), stopTimeoutMs_(stopTimeoutMs) {}
 
-// The jobs' destructors wait for their threads.
-JobManagerC::~JobManagerC() = default;
+// The jobs' threads are waited for while the calling thread handles its messages (a job thread
+// may be sending one to it); the jobs' destructors then join them.
+JobManagerC::~JobManagerC() {
+    bool pump = true;
+    for (DownloadJobC* job : GetJobs()) {
+        while (job->GetState() != JobState::kFinished && job->GetState() != JobState::kCreated) {
+            std::vector<platform::WaitableI*> ends{job->GetEndEvent()};
+            const int result = pump ? platform::MsgWaitForObjects(ends, platform::kInfinite)
+                                    : platform::WaitForObjects(ends, platform::kInfinite);
+            if (pump && result == 1 &&
+                platform::DispatchNextMessage() == platform::PumpResult::kQuit) {
+                pump = false;
+            }
+        }
+    }
+}
 
 JobManagerI* CreateJobManager(const char* brokerPolicyId, uint32_t stopTimeoutMs) {
     return new JobManagerC(brokerPolicyId != nullptr ? brokerPolicyId : "", stopTimeoutMs);
@@ -22,10 +36,14 @@ void JobManagerC::AddObserver(JobObserverI* observer) {
 }
 
 void JobManagerC::RemoveObserver(JobObserverI* observer) {
-    if (observers_.Remove(observer) > 0) {
+    if (observers_.GetCount() > 1) {
+        observers_.Remove(observer);
         return;
     }
+    // The last observer hears the jobs end (or be let go after the stop time-out) before it goes,
+    // so that what it counts comes back to where it was.
     StopAll(true);
+    observers_.Remove(observer);
     delete this;
 }
 

@@ -96,9 +96,17 @@ DownloadEndC DescribeDownloadEnd(const DownloadSnapshotC& snapshot, int stopSign
                    " links; raise \"Buffer size\" in the Download Manager's settings (the "
                    "BufferSize setting, up to 16383)\n";
     }
+    if (snapshot.filesNotStored > 0) {
+        end.err += "browser: " + Count(snapshot.filesNotStored, "file", "files") +
+                   " could not be stored: " + snapshot.notStoredReason + "\n";
+    }
     if (stopSignal != 0) {
         end.out += "stopped\n";
         end.code = 128 + stopSignal;
+        return end;
+    }
+    if (snapshot.filesNotStored > 0) {
+        end.code = 1;
         return end;
     }
     if (snapshot.jobsStopped > 0) {

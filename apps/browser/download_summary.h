@@ -13,7 +13,8 @@ struct DownloadEndC {
 };
 
 // `stopSignal` is the signal that had the program stop the download, 0 for none: the lines end
-// with "stopped" and the code is 128 + the signal. Otherwise the code is 0 when files were
+// with "stopped" and the code is 128 + the signal. Files that could not be stored are told, with
+// the reason, and lead to 1. Otherwise the code is 0 when files were
 // stored or every file found was in the gallery already ("nothing new: ..."), and 1, with why
 // and what to change, when the download was stopped or stored nothing. Links dropped from a full
 // link buffer are told either way, with the setting that raises the limit.

@@ -49,6 +49,8 @@ bool DownloadWatchC::Read(DownloadSnapshotC* snapshot) {
             into->filesFailed = progress->filesFailed;
             into->linksWaiting = progress->linksWaiting;
             into->bytes = progress->bytes;
+            into->filesNotStored = progress->filesNotStored;
+            into->notStoredReason = progress->notStoredReason;
             into->galleryFolder = progress->galleryFolder;
             into->descriptionFile = progress->descriptionFile;
             into->outcome = progress->outcome;

@@ -15,6 +15,8 @@ struct DownloadSnapshotC {
     int32_t filesFailed = 0;
     int32_t linksWaiting = 0;
     int64_t bytes = 0;
+    int32_t filesNotStored = 0;
+    std::string notStoredReason;
     std::string galleryFolder;
     std::string descriptionFile;
     DownloadOutcomeC outcome;

@@ -214,8 +214,10 @@ void DownloadCommandSetC::Quit() {
         events_ = nullptr;
     }
     StopSlideshow();
-    if (settings_->slideWhileDownloading) {
-        StopDownloads(true);  // this window's download goes with it
+    // This window's download goes with it, and so does any job that stores into the window's
+    // gallery store, which goes with the window.
+    if (settings_->slideWhileDownloading || AnyJobUsesWindowStore()) {
+        StopDownloads(true);
     }
     SetKeyboardHook(false);
     if (jobManager_ != nullptr) {

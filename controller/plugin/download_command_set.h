@@ -26,6 +26,7 @@ class DownloadEventsC;
 class DownloadJobI;
 class DownloadStatusCommandC;
 class GalleryC;
+class GalleryFileC;
 class GalleryListC;
 class GallerySearchI;
 class GalleryStoreI;
@@ -180,6 +181,9 @@ public:
     // quit (the request stays for the thread's own loop); with `wait` the job manager first
     // waits for them itself. Always true.
     bool StopDownloads(bool wait);
+    // A job started here that has not ended stores into this window's gallery store (started
+    // while DownSlide was on, whatever it is now).
+    bool AnyJobUsesWindowStore() const;
     // On the thread that started the job.
     void OnJobAdded(DownloadJobC* job) override;
 
@@ -250,7 +254,7 @@ private:
     bool ConfirmDelete(const std::string& name, bool* dontAsk);
     // After a deletion: shows the navigator's file, else the next gallery's, else the home page.
     void ShowAfterDeletion(bool fileToShow);
-    bool RunEditGalleryDialog(GalleryC* gallery, const std::string& fileName);
+    bool RunEditGalleryDialog(GalleryFileC* file);
     static void SetStatusText(const char* text, void* context);
     // Takes a use of the process's search service and makes the search page's option set.
     void OpenSearch();

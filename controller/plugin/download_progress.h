@@ -32,8 +32,12 @@ struct DownloadProgressC {
     int32_t jobsStopped = 0;  // finished because they were stopped
     int32_t filesDone = 0;    // files stored
     int32_t filesFailed = 0;
-    int32_t linksWaiting = 0;  // links in the crawls' buffers
-    int64_t bytes = 0;         // the bytes of the files stored
+    int32_t linksWaiting = 0;    // links in the crawls' buffers
+    int64_t bytes = 0;           // the bytes of the files stored
+    int32_t filesNotStored = 0;  // downloaded but not stored (counted among filesFailed)
+    // Why the last of them could not be stored ("no space left on the device"); empty when
+    // none failed. Valid during the call of the callback.
+    const char* notStoredReason = "";
     // The gallery of the job started last, and its description file; empty before any job.
     // Valid during the call of the callback.
     const char* galleryFolder = "";

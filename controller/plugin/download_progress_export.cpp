@@ -1,5 +1,6 @@
 // The plug-in library's report of download progress for the program that drives it.
 #include "controller/plugin/download_progress.h"
+#include "galleries/store_error.h"
 #include "host/plugin_contract.h"
 #include "manager/download_manager.h"
 
@@ -27,6 +28,10 @@ FM_PLUGIN_EXPORT bool GetDownloadProgress(DownloadProgressFn report, void* conte
             outcome.illegalPattern = model.GetCounter(kStatIllegalPattern);
             outcome.bufferFull = model.GetCounter(kStatBufferFull);
             outcome.alreadyStored = model.GetAlreadyStoredFiles();
+            progress.filesNotStored = model.GetStoreFailureCount();
+            if (progress.filesNotStored > 0) {
+                progress.notStoredReason = DescribeStoreError(model.GetLastStoreError());
+            }
             const JobRecordC* last = nullptr;
             for (size_t i = 0; const JobRecordC* record = model.GetJobRecord(i); ++i) {
                 ++progress.jobsStarted;

@@ -163,6 +163,14 @@ void DownloadCommandSetC::OnDownloadStarted(DownloadJobI* job, bool startSlidesh
     UpdateMessageText();
 }
 
+bool DownloadCommandSetC::AnyJobUsesWindowStore() const {
+    return galleryStore_ &&
+           std::any_of(runningJobs_.begin(), runningJobs_.end(), [this](DownloadJobC* job) {
+               return job->GetStore() == galleryStore_.get() &&
+                      job->GetState() != JobState::kFinished;
+           });
+}
+
 bool DownloadCommandSetC::StopDownloads(bool wait) {
     if (jobManager_ == nullptr || !jobManager_->AnyJobActive()) {
         return true;

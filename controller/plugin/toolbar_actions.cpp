@@ -26,9 +26,7 @@ constexpr char kHelpPage[] = "https://www.fetchmere.example/help/contents.htm";
 
 void DownloadCommandSetC::Play(bool showDialog) {
     // Read after the start: the settings dialog may have just changed it.
-    const auto openManagerAsked = [this] {
-        return ReadProductDword("OpenDownloadManager") != 0;
-    };
+    const auto openManagerAsked = [this] { return ReadProductDword("OpenDownloadManager") != 0; };
     switch (GetPlayState()) {
         case kPlayIdle:
             StartPageDownload(showDialog, nullptr);
@@ -218,7 +216,9 @@ void DownloadCommandSetC::DeleteCurrentGallery() {
     UpdateCommands(true);
 }
 
-bool DownloadCommandSetC::RunEditGalleryDialog(GalleryC* gallery, const std::string& fileName) {
+bool DownloadCommandSetC::RunEditGalleryDialog(GalleryFileC* file) {
+    GalleryC* gallery = file->GetGallery();
+    const std::string fileName = file->GetFileName();
     const controller::ModalUiScope scope(frame_, nullptr,
                                          controller::PluginModuleState().GetResourceHandle());
     const GalleryDescriptionC old = gallery->GetDescription();
@@ -248,19 +248,23 @@ bool DownloadCommandSetC::RunEditGalleryDialog(GalleryC* gallery, const std::str
     if (dialog.renameAllFiles) {
         gallery->RenumberFiles(dialog.fileName);
     } else {
-        gallery->RenameFile(navigator_->GetFile(), dialog.fileName);
+        gallery->RenameFile(file, dialog.fileName);  // the file the dialog showed
     }
     return true;
 }
 
 void DownloadCommandSetC::EditCurrentGallery() {
+    // The slideshow stands still while the dialog shows the current file.
+    if (slideshowRunning_) {
+        StopSlideshow();
+    }
     GalleryFileC* file = navigator_->GetFile();
     GalleryC* gallery = file != nullptr ? file->GetGallery() : nullptr;
     if (gallery == nullptr) {
         UpdateCommands(true);
         return;
     }
-    if (!RunEditGalleryDialog(gallery, file->GetFileName())) {
+    if (!RunEditGalleryDialog(file)) {
         return;
     }
     RescanGalleries();

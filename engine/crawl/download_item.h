@@ -5,6 +5,7 @@
 // between the crawl threads of the process.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -40,6 +41,8 @@ public:
     virtual std::string GetDataFile() = 0;
     // The item filter: why the item is not wanted, kOk when it is.
     virtual SkipReason GetSkipReason() = 0;
+    // Why the finished item's data could not be stored, an errno value; 0 while no store failed.
+    virtual int GetStoreError() const = 0;
     virtual TransferMeterC* GetMeter() const = 0;
     // Ends the item's request without completion and marks it killed.
     virtual void Kill() = 0;
@@ -90,6 +93,7 @@ public:
     bool SaveAs(const std::string& path) override;
     std::string GetDataFile() override;
     SkipReason GetSkipReason() override;
+    int GetStoreError() const override { return storeError_; }
     TransferMeterC* GetMeter() const override { return meter_.get(); }
     void Kill() override;
     void RemoveFromQueue() override;
@@ -109,6 +113,7 @@ public:
     // The server that serves the item in a crawl (MakeServerKey).
     const std::string& GetServerKey() const { return serverKey_; }
     SkipReason SetSkipReason(SkipReason reason) { return skipReason_ = reason; }
+    void SetStoreError(int error) { storeError_ = error; }
     // The links of a parsed page of one kind (an empty list for a kind out of range).
     const UrlListC& GetLinks(LinkKind kind) const;
 
@@ -144,7 +149,8 @@ public:
     // What the item's download fills in.
     ServerC* GetServer() const { return server_; }
     void SetServer(ServerC* server) { server_ = server; }
-    // The id of the item's HTTP request, 0 for none.
+    // The id of the item's HTTP request, 0 for none. Set on the crawl thread; any thread may
+    // read it (to end the request with EndRequest) while it keeps the item alive.
     uint32_t GetRequest() const { return request_; }
     void SetRequest(uint32_t request) { request_ = request; }
     void SetMeter(std::shared_ptr<TransferMeterC> meter) { meter_ = std::move(meter); }
@@ -195,7 +201,7 @@ private:
     ItemSetC children_;
     int32_t holdCount_ = 0;
     bool deletePending_ = false;
-    uint32_t request_ = 0;
+    std::atomic<uint32_t> request_{0};
     const int32_t requestTimeoutMs_;
     int32_t pictureWidth_ = 0;
     int32_t pictureHeight_ = 0;
@@ -206,4 +212,5 @@ private:
     // owner.
     std::shared_ptr<TransferMeterC> meter_;
     SkipReason skipReason_ = SkipReason::kOk;
+    int storeError_ = 0;
 };

@@ -157,12 +157,23 @@ void ItemDownloadC::UpdateProgress(CrawlerC& crawler, DownloadItemC* item) {
         meter->SetTotal(total);
     }
     meter->SetReceived(GetReceived(connection));
+    // A body that grows past the largest file wanted is not read to its end, which may never
+    // come.
+    const int64_t maxSize = crawler.GetMaxFileSize();
+    if (maxSize > 0 && static_cast<int64_t>(meter->GetReceived()) > maxSize) {
+        LogLine("-->Too large   : %s", LogAddress(item));
+        item->SetSkipReason(SkipReason::kFileTooLarge);
+        EndItemRequest(item);
+        return;
+    }
     crawler.OnItemProgress(item);
 }
 
 void ItemDownloadC::CompleteDownload(CrawlerC& crawler, DownloadItemC* item) {
     HttpConnectionC* connection = ConnectionOf(item);
-    const auto fail = [&crawler, item] {
+    const auto fail = [&crawler, item, connection] {
+        // A body that the disk could not take is a file that could not be stored.
+        item->SetStoreError(GetBodyWriteError(connection));
         ReleaseItemRequest(item);
         EndItem(crawler, item, ItemState::kFailed);
     };

@@ -4,10 +4,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "engine/http/mime_sniff.h"
 #include "engine/util/broker.h"
+#include "engine/util/disk_space.h"
+#include "engine/util/log_file.h"
 #include "engine/util/temp_file.h"
 
 namespace {
@@ -22,6 +25,10 @@ std::string FolderOf(const std::string& path) {
 }
 
 }  // namespace
+
+int DownloadBufferC::SweepLeftoverFiles(int64_t now) {
+    return SweepOldTempFiles(kTempExtension, kLeftoverAgeSeconds, now);
+}
 
 DownloadBufferC::DownloadBufferC(size_t memoryLimit)
     : memoryLimit_(std::min(memoryLimit, kMaxMemoryLimit)) {}
@@ -63,6 +70,7 @@ bool DownloadBufferC::Append(const void* bytes, size_t count) {
 }
 
 bool DownloadBufferC::AppendToFile(const void* bytes, size_t count) {
+    errno = 0;
     if (!file_) {
         const int fd = ::open(tempPath_.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
         if (fd >= 0) {
@@ -72,7 +80,13 @@ bool DownloadBufferC::AppendToFile(const void* bytes, size_t count) {
     // A copy that ReadAll made is out of date once more bytes arrive.
     block_.reset();
     capacity_ = 0;
+    if (file_ && !HasRoomLeft(count)) {
+        file_.reset();
+        writeFailed_ = true;
+        return false;
+    }
     if (!file_ || !file_->Write(bytes, count)) {
+        writeError_ = errno != 0 ? errno : EIO;
         file_.reset();
         writeFailed_ = true;
         return false;
@@ -86,12 +100,19 @@ bool DownloadBufferC::SpillToNewFile() {
         return false;
     }
     char path[kPathRoom];
+    errno = 0;
     file_ = CreateHeldTempFile(path, sizeof(path), kTempExtension, true);
     if (!file_) {
+        writeError_ = errno != 0 ? errno : EIO;
         return false;
     }
     tempPath_ = path;
+    if (!HasRoomLeft(static_cast<size_t>(size_))) {
+        DiscardTempFile();
+        return false;
+    }
     if (!file_->Write(block_.get(), static_cast<size_t>(size_))) {
+        writeError_ = errno != 0 ? errno : EIO;
         DiscardTempFile();
         return false;
     }
@@ -100,6 +121,19 @@ bool DownloadBufferC::SpillToNewFile() {
     block_.reset();
     capacity_ = 0;
     return true;
+}
+
+bool DownloadBufferC::HasRoomLeft(size_t count) {
+    if (size_ + static_cast<int64_t>(count) < nextDiskCheck_) {
+        return true;
+    }
+    nextDiskCheck_ = size_ + static_cast<int64_t>(count) + kDiskCheckBytes;
+    if (HasRoomOnDisk(tempPath_, kDiskCheckBytes)) {
+        return true;
+    }
+    writeError_ = ENOSPC;
+    LogLine("Body not kept: the disk of %s is nearly full", tempPath_.c_str());
+    return false;
 }
 
 void DownloadBufferC::DiscardTempFile() {

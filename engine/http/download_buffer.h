@@ -23,6 +23,14 @@ class DownloadBufferC {
 public:
     // The most bytes kept in memory, whatever limit is asked for, and the size of the head.
     static constexpr size_t kMaxMemoryLimit = 1024;
+    // The bytes written to a body file between two looks at the free space of its disk.
+    static constexpr int64_t kDiskCheckBytes = int64_t{1} << 20;
+    // A body file not written to for this long was left by a process that was killed.
+    static constexpr int64_t kLeftoverAgeSeconds = 12 * 60 * 60;
+
+    // Removes the body files that killed processes left in the temporary folder
+    // (SweepOldTempFiles); `now` in seconds since 1970. The number removed.
+    static int SweepLeftoverFiles(int64_t now);
 
     // An empty buffer holding one reference; `memoryLimit` is capped at kMaxMemoryLimit.
     explicit DownloadBufferC(size_t memoryLimit);
@@ -34,8 +42,9 @@ public:
     void Release();
 
     // Adds bytes at the end. False once saved, and when they cannot be kept: a write to the
-    // temporary file that does not take every byte (the buffer then takes no more), or no temporary
-    // file when the data outgrows memory (the data then stays in memory).
+    // temporary file that does not take every byte, or a disk that has run low (HasRoomOnDisk,
+    // looked at every kDiskCheckBytes; the buffer then takes no more), or no temporary file when
+    // the data outgrows memory (the data then stays in memory).
     bool Append(const void* bytes, size_t count);
 
     // Reads the whole body into memory (from its file when it lies in one) and copies it to
@@ -60,6 +69,9 @@ public:
     bool SaveAs(const std::string& path, const char* brokerPolicyId);
 
     int64_t GetSize() const { return size_; }
+    // Why the body could not be kept on disk (an errno value: ENOSPC for a full disk); 0 while
+    // every write worked.
+    int GetWriteError() const { return writeError_; }
 
 private:
     ~DownloadBufferC();
@@ -71,6 +83,9 @@ private:
     // its head. On failure no file is left and the data stays in memory.
     bool SpillToNewFile();
     void DiscardTempFile();
+    // Whether `count` more bytes leave the temporary folder's disk its reserve, looked at once
+    // every kDiskCheckBytes; false, with the cause kept, when they do not.
+    bool HasRoomLeft(size_t count);
 
     std::atomic<int32_t> refCount_{1};
     std::string tempPath_;   // the file that holds the data; empty while in memory or once saved
@@ -82,5 +97,7 @@ private:
     const size_t memoryLimit_;
     char head_[kMaxMemoryLimit] = {};
     size_t headLength_ = 0;
-    bool writeFailed_ = false;  // the file lacks bytes: the body is lost
+    bool writeFailed_ = false;   // the file lacks bytes: the body is lost
+    int writeError_ = 0;         // the cause of the last failed write to the temporary file
+    int64_t nextDiskCheck_ = 0;  // the size at which the disk's free space is looked at next
 };

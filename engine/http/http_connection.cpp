@@ -277,6 +277,18 @@ DownloadBufferC* TakeBuffer(HttpConnectionC* connection) {
     return HasResult(*request) ? request->State().buffer.get() : nullptr;
 }
 
+int GetBodyWriteError(HttpConnectionC* connection) {
+    if (connection == nullptr) {
+        return 0;
+    }
+    const std::shared_ptr<HttpRequestC>& request = connection->current;
+    if (!request) {
+        return 0;
+    }
+    platform::MutexLockC lock(request->GetMutex());
+    return request->State().buffer ? request->State().buffer->GetWriteError() : 0;
+}
+
 size_t GetSuggestedName(HttpConnectionC* connection, std::string* text) {
     const std::shared_ptr<HttpRequestC>& request = connection->current;
     if (!request) {

@@ -59,6 +59,9 @@ size_t GetMimeType(HttpConnectionC* connection, std::string* text);
 // The request's buffer for a completed request, or one ended as complete; none otherwise. The
 // caller gets no reference of its own: it takes one (AddRef) to keep the buffer.
 DownloadBufferC* TakeBuffer(HttpConnectionC* connection);
+// Why the current request's body could not be kept on disk (DownloadBufferC::GetWriteError);
+// 0 when it could, or when there is no request or body.
+int GetBodyWriteError(HttpConnectionC* connection);
 // The file name that the response's Content-Disposition suggests, copied into `text` when
 // given, for a completed request or one ended as complete. Its length; 0 when there is none.
 size_t GetSuggestedName(HttpConnectionC* connection, std::string* text);

@@ -1,5 +1,6 @@
 #include "engine/util/temp_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -176,6 +177,31 @@ void ReleaseTempFile(const std::string& path) {
     HeldNamesC& held = HeldNames();
     std::lock_guard lock(held.mutex);
     held.names.erase(path);
+}
+
+int SweepOldTempFiles(const char* extension, int64_t minAgeSeconds, int64_t now) {
+    const std::string folder = GetTempFileFolder();
+    DIR* listing = folder.empty() ? nullptr : ::opendir(folder.c_str());
+    if (listing == nullptr) {
+        return 0;
+    }
+    const std::string ending = std::string(".") + extension;
+    int removed = 0;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string name = entry->d_name;
+        if (!name.starts_with("tmp") || !name.ends_with(ending)) {
+            continue;
+        }
+        const std::string path = folder + "/" + name;
+        struct stat info;
+        if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+            now - static_cast<int64_t>(info.st_mtim.tv_sec) >= minAgeSeconds &&
+            ::unlink(path.c_str()) == 0) {
+            ++removed;
+        }
+    }
+    ::closedir(listing);
+    return removed;
 }
 
 std::unique_ptr<char[]> ReadWholeFile(const char* path, size_t* size) {

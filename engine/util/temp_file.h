@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -37,6 +38,10 @@ std::unique_ptr<OutputFileC> CreateTempFile(char* buffer, size_t room, const cha
 std::unique_ptr<OutputFileC> CreateHeldTempFile(char* buffer, size_t room, const char* extension,
                                                 bool binary);
 void ReleaseTempFile(const std::string& path);
+// Removes the temporary files of that extension whose last write lies `minAgeSeconds` or more
+// before `now` (seconds since 1970): what a process that was killed left. A file in use is
+// written to far more often. The number of files removed.
+int SweepOldTempFiles(const char* extension, int64_t minAgeSeconds, int64_t now);
 
 // Reads the whole file at `path` into a new block with one extra terminating zero; `size` gets
 // the number of bytes read. None and size 0 when the file cannot be opened or read.

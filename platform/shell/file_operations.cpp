@@ -94,6 +94,16 @@ bool MoveFile(const std::string& source, const std::string& target) {
     if (errno != EXDEV) {
         return Fail();
     }
+    struct stat info {};
+    if (lstat(source.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+        // A file appears whole or not at all, also when the process dies while it is copied:
+        // the copy is made beside the target and renamed into place.
+        if (!CopyFile(source, target, false)) {
+            return false;
+        }
+        unlink(source.c_str());
+        return Succeed();
+    }
     if (!CopyTreeExclusive(source, target)) {
         return Fail();
     }

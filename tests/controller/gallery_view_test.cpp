@@ -31,8 +31,8 @@
 #include "platform/ui/dialog_items.h"
 #include "platform/ui/dialog_messages.h"
 #include "platform/ui/scripted_ui_agent.h"
-#include "tests/controller/plugin_browser.h"
 #include "tests/controller/dialog_input.h"
+#include "tests/controller/plugin_browser.h"
 #include "tests/host/plugin_folder.h"
 #include "tests/host/test_toolbar.h"
 #include "tests/platform/browser/browser_test_support.h"
@@ -507,6 +507,29 @@ TEST_F(GalleryViewTest, EditingAGalleryToATakenNameAsksForAnotherOne) {
     EXPECT_TRUE(std::filesystem::exists(location_ + "/Kittens/first.jpg"));
     EXPECT_TRUE(std::filesystem::exists(location_ + "/Kittens/b.jpg"));
     EXPECT_TRUE(ViewShown());
+    EXPECT_EQ(ShownFile(), "first.jpg");
+}
+
+// Edit Gallery stops a running slideshow: the dialog's file stays the current one, and it is the
+// file that OK renames.
+TEST_F(GalleryViewTest, EditGalleryStopsTheSlideshowAndRenamesTheFileItShowed) {
+    MakeGallery("Cats", {"a.jpg", "b.jpg", "c.jpg"});
+    LoadPlugin();
+    Press("Download.NextGallery");
+    Press("Download.Play");
+    ASSERT_EQ(Bound("Download.Play")->GetText(), "Stop Slideshow");
+    std::string playWhileShown;
+    agent_.ExpectDialog(DlgEditGalleryC::kTemplateId, [&](platform::WindowHandle dialog) {
+        playWhileShown = Bound("Download.Play")->GetText().GetString();
+        EXPECT_EQ(platform::GetDlgItemText(dialog, DlgEditGalleryC::kFileName), "a.jpg");
+        dialog_input::Retype(dialog, DlgEditGalleryC::kFileName, "first.jpg");
+        dialog_input::Click(dialog, platform::IDOK);
+    });
+    Press("Download.EditGallery");
+    EXPECT_EQ(playWhileShown, "Start Slideshow");
+    EXPECT_TRUE(std::filesystem::exists(location_ + "/Cats/first.jpg"));
+    EXPECT_TRUE(std::filesystem::exists(location_ + "/Cats/b.jpg"));
+    EXPECT_TRUE(std::filesystem::exists(location_ + "/Cats/c.jpg"));
     EXPECT_EQ(ShownFile(), "first.jpg");
 }
 

@@ -1,7 +1,5 @@
 #include "engine/util/broker.h"
 
-#include <signal.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -15,6 +13,7 @@
 #include "engine/util/registry_values.h"
 #include "engine/util/temp_file.h"
 #include "platform/shell/file_operations.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/scratch_dir.h"
 
@@ -157,15 +156,11 @@ TEST_P(BrokerOperations, KeepsTheOldFileWhenTheWriteFails) {
 
     // The system stops the write at 1 KB.
     const std::string text(64 * 1024, '\n');
-    rlimit saved{};
-    ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &saved));
-    rlimit small = saved;
-    small.rlim_cur = 1024;
-    auto* oldHandler = signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
-    const bool written = BrokerWriteFile(target, text.data(), text.size(), kBrokerPolicyId);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    signal(SIGXFSZ, oldHandler);
+    bool written = true;
+    {
+        const test_support::FileSizeLimitC limit(1024);
+        written = BrokerWriteFile(target, text.data(), text.size(), kBrokerPolicyId);
+    }
 
     EXPECT_FALSE(written);
     EXPECT_EQ("old", ReadFile(target));

@@ -1,16 +1,21 @@
 #include "engine/http/download_buffer.h"
 
-#include <sys/resource.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
-#include <csignal>
+#include <cerrno>
+#include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/util/disk_space.h"
 #include "engine/util/temp_file.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/scratch_dir.h"
 
@@ -172,34 +177,66 @@ TEST_F(DownloadBufferTest, FailedSaveLeavesNoPartialFile) {
     EXPECT_EQ(std::distance(fs::directory_iterator(target_.Path()), fs::directory_iterator()), 2);
 }
 
-// Files may not grow past a limit while the object lives; writes past it come up short.
-class FileSizeLimitC {
-public:
-    explicit FileSizeLimitC(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &saved_);
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
+// Body files that a killed process left (not written to for half a day) are swept; those of
+// running downloads and other temporary files stay.
+TEST_F(DownloadBufferTest, BodyFilesThatAKilledProcessLeftAreSwept) {
+    BufferPtrT running = Filled(Bytes(3000));
+    const std::string runningPath = running->GetFilePath();
+    BufferPtrT left = Filled(Bytes(3000));
+    const std::string leftPath = left->GetFilePath();
+    const std::string other = GetTempFileFolder() + "/tmp00009.1.xml";
+    std::ofstream(other) << "x";
+    const int64_t now = std::time(nullptr);
+    for (const std::string& path : {leftPath, other}) {
+        const timespec old[2] = {{now - DownloadBufferC::kLeftoverAgeSeconds, 0},
+                                 {now - DownloadBufferC::kLeftoverAgeSeconds, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), old, 0), 0);
     }
-    ~FileSizeLimitC() {
-        ::setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
+    EXPECT_EQ(DownloadBufferC::SweepLeftoverFiles(now), 1);
+    EXPECT_FALSE(fs::exists(leftPath));
+    EXPECT_TRUE(fs::exists(runningPath));
+    EXPECT_TRUE(fs::exists(other));
+    EXPECT_EQ(ReadBack(*running), Bytes(3000));
+}
 
-private:
-    rlimit saved_{};
-    void (*oldHandler_)(int) = nullptr;
-};
+// A disk that runs low takes no more of any body: neither a body that spills into a file nor one
+// that goes on growing in its file.
+TEST_F(DownloadBufferTest, NoBodyIsWrittenOnceItsDiskRunsLow) {
+    BufferPtrT growing = Filled(Bytes(3000));
+    SetDiskReserve(UINT64_MAX / 2);
+    BufferPtrT spilling(new DownloadBufferC(DownloadBufferC::kMaxMemoryLimit));
+    EXPECT_FALSE(spilling->Append(Bytes(3000).data(), 3000));
+    EXPECT_EQ(spilling->GetWriteError(), ENOSPC);
+    const std::string piece = Bytes(64 << 10);
+    bool kept = true;
+    for (int64_t written = 0; kept && written <= 2 * DownloadBufferC::kDiskCheckBytes;
+         written += static_cast<int64_t>(piece.size())) {
+        kept = growing->Append(piece.data(), piece.size());
+    }
+    SetDiskReserve(kDefaultDiskReserve);
+    EXPECT_FALSE(kept);
+    EXPECT_EQ(growing->GetWriteError(), ENOSPC);
+    EXPECT_FALSE(growing->Append("x", 1));
+}
 
 TEST_F(DownloadBufferTest, ShortWriteFailsTheAppendAndEveryLaterOne) {
     BufferPtrT buffer = Filled(Bytes(1500));
     {
-        FileSizeLimitC limit(2048);
+        test_support::FileSizeLimitC limit(2048);
         EXPECT_FALSE(buffer->Append(Bytes(1000).data(), 1000));
         EXPECT_FALSE(buffer->Append("x", 1));
     }
     EXPECT_EQ(buffer->GetSize(), 1500);
+    // The cause is kept for the user: a full disk says so.
+    EXPECT_EQ(buffer->GetWriteError(), EFBIG);
+}
+
+TEST_F(DownloadBufferTest, ABodyThatCannotSpillIntoAFileTellsWhy) {
+    BufferPtrT buffer(new DownloadBufferC(DownloadBufferC::kMaxMemoryLimit));
+    EXPECT_EQ(buffer->GetWriteError(), 0);
+    test_support::FileSizeLimitC limit(512);
+    EXPECT_FALSE(buffer->Append(Bytes(4000).data(), 4000));
+    EXPECT_EQ(buffer->GetWriteError(), EFBIG);
 }
 
 }  // namespace

@@ -86,6 +86,7 @@ protected:
         options.enabledTypes.SetFromString(enabledTypes);
         options.maxDepth = 2;
         options.sameServerOnly = true;
+        options.maxFileSize = maxFileSize_;
         crawler_ = http_crawl_fixture::MakeHttpCrawler(timing);
         crawler_->Init(parser_.get());
         crawler_->SetOptions(options);
@@ -106,6 +107,7 @@ protected:
     CrawlRecorderC recorder_;
     std::unique_ptr<CrawlerC> crawler_;
     std::function<void(CrawlerC&)> crawlHook_;  // runs before the crawl starts
+    int32_t maxFileSize_ = 0;                   // the crawl's largest file wanted
 };
 
 TEST_F(ItemDownloadTest, TheBodyDecidesTheClassAndTheEnabledTypesWhetherItIsKept) {
@@ -178,6 +180,28 @@ TEST_F(ItemDownloadTest, TheResponseCanSuggestAFileName) {
     Crawl("jpg", {"/get.jpg", "/plain.jpg"});
     EXPECT_EQ(viewer_.views[Url("/get.jpg")].suggestedName, "holiday.jpg");
     EXPECT_EQ(viewer_.views[Url("/plain.jpg")].suggestedName, "");
+}
+
+// A body that goes on past the largest file wanted (here one without a length that would take
+// minutes) is ended as soon as it has passed it: too large, not done.
+TEST_F(ItemDownloadTest, ABodyPastTheLargestFileWantedIsEndedAtOnce) {
+    test_support::ScratchDirC scratch;
+    ASSERT_TRUE(OpenLog(scratch.File("crawl.log")));
+    HttpTestResponseC endless =
+        HttpTestResponseC::Ok(Jpeg(90, 90) + std::string(64 << 20, 'x'), "image/jpeg");
+    endless.sendContentLength = false;
+    endless.fault = HttpTestResponseC::Fault::kSlowBody;
+    endless.pieceBytes = 16 << 10;
+    endless.pauseMs = 2;
+    server_->SetResponse("/endless.jpg", endless);
+    server_->SetResponse("/small.jpg", HttpTestResponseC::Ok(Jpeg(90, 90), "image/jpeg"));
+    maxFileSize_ = 100 << 10;
+    Crawl("jpg", {"/endless.jpg", "/small.jpg"});
+    CloseLog();
+    EXPECT_EQ(recorder_.Result(Url("/endless.jpg")), "failed 4");
+    EXPECT_EQ(recorder_.Result(Url("/small.jpg")), "done 0");
+    const std::string log = test_support::ReadFile(scratch.File("crawl.log"));
+    EXPECT_NE(log.find("-->Too large   : " + Url("/endless.jpg")), std::string::npos) << log;
 }
 
 TEST_F(ItemDownloadTest, AKilledItemFailsWhetherItsBodyWasInOrNot) {

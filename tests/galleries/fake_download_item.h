@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <system_error>
 
@@ -20,16 +21,24 @@ public:
     ContentClass contentClass = ContentClass::kOther;
     int32_t width = 0;
     int32_t height = 0;
+    int storeError = 0;
+    // When set, SaveAs fails with this cause as the file operations tell it (ENOSPC: the disk
+    // is full).
+    int saveError = 0;
+    // Called once SaveAs has put the body in place, before it returns.
+    std::function<void()> afterSave;
 
     const char* GetUrl() const override { return url.c_str(); }
     const char* GetReferer() const override { return referer.empty() ? nullptr : referer.c_str(); }
     ContentClass GetContentClass() const override { return contentClass; }
     int64_t GetSize() const override { return 0; }
     int32_t GetPriority() const override { return 0; }
-    // Creates missing folders and moves the body; never replaces a file.
+    // Creates missing folders and moves the body; never replaces a file. Sets the thread's shell
+    // error as the system's moves do.
     bool SaveAs(const std::string& path) override;
     std::string GetDataFile() override { return dataFile_; }
     SkipReason GetSkipReason() override { return SkipReason::kOk; }
+    int GetStoreError() const override { return storeError; }
     TransferMeterC* GetMeter() const override { return nullptr; }
     void Kill() override {}
     void RemoveFromQueue() override {}

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "platform/base/utf8.h"
+
 #include "tests/galleries/fake_download_item.h"
 #include "tests/support/scratch_dir.h"
 
@@ -59,6 +63,53 @@ TEST(FileNamingTest, KeepsTheLastTwentyFolders) {
     test_support::ScratchDirC scratch;
     FakeDownloadItemC item(url + "/f.txt", scratch.File("body"), "x");
     EXPECT_EQ(MakeFileName(item, 0, true), expected + "f.txt");
+}
+
+// Names from the web may be longer than a file system takes (255 bytes): they are cut at the end
+// of a character before their extension, with room left for a number and a picture's extension.
+TEST(FileNamingTest, ShortensLongNamesKeepingTheExtensionAndWholeCharacters) {
+    const std::string euro = "\xE2\x82\xAC";  // three bytes
+    std::string euros;
+    for (int i = 0; i < 100; ++i) {
+        euros += euro;
+    }
+    const std::string longFolder(300, 'd');
+    struct LongCaseC {
+        std::string suggested;
+        ContentClass contentClass;
+        int n;
+        bool keepFolders;
+        std::string expected;
+    };
+    const LongCaseC cases[] = {
+        {std::string(300, 'a') + ".jpg", ContentClass::kJpeg, 0, false,
+         std::string(236, 'a') + ".jpg"},
+        {std::string(300, 'a') + ".jpg", ContentClass::kJpeg, 99, false,
+         std::string(236, 'a') + "(99).jpg"},
+        {euros + ".txt", ContentClass::kOther, 0, false, euros.substr(0, 78 * 3) + ".txt"},
+        {std::string(300, 'b'), ContentClass::kPng, 0, false, std::string(240, 'b') + ".png"},
+        {std::string(280, 'c') + "." + std::string(30, 'e'), ContentClass::kOther, 0, false,
+         std::string(240, 'c')},
+        {longFolder + "/" + std::string(250, 'f') + ".gif", ContentClass::kGif, 0, true,
+         std::string(240, 'd') + "\\" + std::string(236, 'f') + ".gif"},
+        {std::string(240, 'g') + ".jpg", ContentClass::kJpeg, 0, false,
+         std::string(236, 'g') + ".jpg"},
+    };
+    test_support::ScratchDirC scratch;
+    for (const LongCaseC& c : cases) {
+        FakeDownloadItemC item("http://h/x", scratch.File("body"), "x");
+        item.contentClass = c.contentClass;
+        item.suggestedName = c.suggested;
+        const std::string name = MakeFileName(item, c.n, c.keepFolders);
+        EXPECT_EQ(name, c.expected) << c.suggested.size();
+        for (size_t start = 0, end = 0; start <= name.size(); start = end + 1) {
+            end = std::min(name.find('\\', start), name.size());
+            EXPECT_LE(end - start, 255u);
+        }
+        for (size_t at = 0; at < name.size(); at += platform::GetUtf8SequenceLength(name, at)) {
+            ASSERT_NE(platform::GetUtf8SequenceLength(name, at), 0u) << at;
+        }
+    }
 }
 
 }  // namespace

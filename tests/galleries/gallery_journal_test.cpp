@@ -9,6 +9,7 @@
 
 #include "galleries/gallery.h"
 #include "galleries/gallery_store.h"
+#include "galleries/journal_file.h"
 #include "tests/galleries/gallery_test_support.h"
 
 namespace {
@@ -176,6 +177,35 @@ TEST_F(JournalTest, AnEntryThatTheDescriptionHoldsAlreadyIsListedOnce) {
     EXPECT_EQ(place.Open("J")->GetFileCount(), 2);
 }
 
+// A reader's position names the journal it read: a journal made again after a fold is read from
+// its beginning, also when the file system gives it the same inode number and it has the same
+// size as the one before.
+TEST(JournalFileTest, AJournalMadeAgainIsReadFromItsBeginning) {
+    test_support::ScratchDirC scratch;
+    const std::string folder = scratch.File("gallery");
+    fs::create_directories(folder);
+    const std::string first = "<download>\n<file name=\"a.jpg\"></file>\n</download>\n";
+    const std::string second = "<download>\n<file name=\"b.jpg\"></file>\n</download>\n";
+    JournalPositionC reader;
+    JournalPositionC writer;
+    for (int round = 0; round < 20; ++round) {
+        ASSERT_TRUE(AppendJournalEntry(folder, first, &writer));
+        EXPECT_EQ(ReadJournalEntries(folder, &reader), first) << "round " << round;
+        EXPECT_EQ(ReadJournalEntries(folder, &reader), "");
+        RemoveJournal(folder, &writer);
+        ASSERT_TRUE(AppendJournalEntry(folder, second, &writer));
+        EXPECT_EQ(ReadJournalEntries(folder, &reader), second) << "round " << round;
+        RemoveJournal(folder, &writer);
+    }
+    // A journal of an older version, without its id line, is read as well.
+    scratch.Write("gallery/" + std::string(kGalleryJournalFileName), first + second);
+    JournalPositionC old;
+    EXPECT_EQ(ReadJournalEntries(folder, &old), first + second);
+    ASSERT_TRUE(AppendJournalEntry(folder, first, &old));
+    EXPECT_EQ(ReadJournalEntries(folder, &old), "");
+    EXPECT_EQ(ReadFile(folder + "/" + kGalleryJournalFileName), first + second + first);
+}
+
 TEST(StoreJournalTest, TheStoreFoldsTheJournalsWhenADownloadEnds) {
     GalleryPlaceC place;
     const std::unique_ptr<GalleryStoreI> owned = CreateGalleryStore(nullptr);
@@ -207,8 +237,10 @@ TEST(StoreJournalTest, TheStoreFoldsTheJournalsWhenADownloadEnds) {
 }
 
 // Stores files of the round's addresses into the gallery until it is killed, telling the parent
-// the number of each file once it is stored.
-[[noreturn]] void StoreUntilKilled(const GalleryPlaceC& place, int round, int pipe) {
+// the number of each file once it is stored. With `stopAt` set, the store of that file tells the
+// parent kMoved once the file is in the gallery folder and waits there to be killed.
+constexpr int kMoved = -1;
+[[noreturn]] void StoreUntilKilled(const GalleryPlaceC& place, int round, int pipe, int stopAt) {
     GalleryC gallery(nullptr);
     gallery.SetJournalLimits({.maxFiles = 5, .maxMilliseconds = 1000000});
     if (!gallery.OpenFolder(place.Location(), "Killed")) {
@@ -218,12 +250,22 @@ TEST(StoreJournalTest, TheStoreFoldsTheJournalsWhenADownloadEnds) {
         const std::string id = std::to_string(round) + "-" + std::to_string(i);
         FakeDownloadItemC item("http://r/" + id + ".jpg", place.scratch.File("bodies/" + id), id);
         item.referer = "http://page/" + id;
+        if (i == stopAt) {
+            item.afterSave = [pipe] {
+                if (write(pipe, &kMoved, sizeof(kMoved)) == sizeof(kMoved)) {
+                    pause();
+                }
+                _exit(1);
+            };
+        }
         if (gallery.StoreFile(item, false) == nullptr || write(pipe, &i, sizeof(i)) != sizeof(i)) {
             _exit(1);
         }
     }
 }
 
+// Kills a process that stores files at random moments, and in every other round right after a
+// file was moved into the gallery folder: every file it stored, and the one moved, is listed.
 TEST(JournalKillTest, EveryFileStoredBeforeAKillIsListedAfterwards) {
     GalleryPlaceC place;
     place.Create("Killed");
@@ -232,26 +274,36 @@ TEST(JournalKillTest, EveryFileStoredBeforeAKillIsListedAfterwards) {
     std::mt19937 random(start);
     std::vector<std::string> stored;
     for (int round = 0; round < 8; ++round) {
+        // Killed after a random count of files, a random time into the next one, or right
+        // after that one's file was moved.
+        const int wanted = std::uniform_int_distribution<int>(0, 30)(random);
+        const bool afterMove = round % 2 == 1;
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
             close(fds[0]);
-            StoreUntilKilled(place, round, fds[1]);
+            StoreUntilKilled(place, round, fds[1], afterMove ? wanted : -1);
         }
         close(fds[1]);
-        // Killed after a random count of files, a random time into the next one.
-        const int wanted = std::uniform_int_distribution<int>(0, 30)(random);
         int count = 0;
         int i = 0;
+        bool moved = false;
         // A child that stops storing (it should not) is killed all the same after a while.
         pollfd ready{fds[0], POLLIN, 0};
-        while (count <= wanted && poll(&ready, 1, 30000) == 1 &&
+        while (!moved && (afterMove || count <= wanted) && poll(&ready, 1, 30000) == 1 &&
                read(fds[0], &i, sizeof(i)) == sizeof(i)) {
-            ++count;
+            if (i == kMoved) {
+                moved = true;
+            } else {
+                ++count;
+            }
         }
-        usleep(std::uniform_int_distribution<useconds_t>(0, 3000)(random));
+        EXPECT_EQ(moved, afterMove) << "round " << round;
+        if (!afterMove) {
+            usleep(std::uniform_int_distribution<useconds_t>(0, 3000)(random));
+        }
         kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -260,7 +312,7 @@ TEST(JournalKillTest, EveryFileStoredBeforeAKillIsListedAfterwards) {
             ++count;
         }
         close(fds[0]);
-        for (int n = 0; n < count; ++n) {
+        for (int n = 0; n < count + (moved ? 1 : 0); ++n) {
             stored.push_back(std::to_string(round) + "-" + std::to_string(n));
         }
     }

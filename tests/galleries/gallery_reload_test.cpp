@@ -4,9 +4,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <numeric>
+#include <random>
 
 #include "galleries/gallery.h"
+#include "galleries/gallery_store.h"
 #include "galleries/xml_helpers.h"
 #include "galleries/xml_namespaces.h"
 #include "tests/galleries/gallery_test_support.h"
@@ -53,6 +57,29 @@ TEST_F(ReloadTest, FilesAddedAndDeletedElsewhereAreFollowed) {
     EXPECT_EQ(self->GetFileCount(), 2);
     self->ReloadIfChanged(false);  // unchanged: nothing happens
     EXPECT_EQ(self->GetFileCount(), 2);
+}
+
+// A description file that another writer wrote without a file that is still on disk under its
+// name (it never took the file in) deletes nothing: the file stays listed, and goes into the
+// journal where every writer finds it.
+TEST_F(ReloadTest, AFileThatTheOtherDescriptionLacksButTheDiskHoldsStays) {
+    ASSERT_TRUE(self->FoldJournal());
+    const std::string withA = ReadFile(DescriptionPath());
+    ASSERT_NE(place.Store(self.get(), "http://h/b.jpg"), nullptr);
+    ASSERT_TRUE(self->FoldJournal());
+    // The other writer's description: a.jpg alone, b.jpg missing.
+    fs::remove(DescriptionPath());
+    place.scratch.Write("location/Shared/Shared.xml", withA);
+    ASSERT_TRUE(self->ReloadIfChanged(false));
+    EXPECT_EQ(LiveNames(self.get()), (Names{"a.jpg", "b.jpg"}));
+    EXPECT_EQ(LiveNames(place.Open("Shared").get()), (Names{"a.jpg", "b.jpg"}));
+    // Once its file is gone from the disk as well, it counts as deleted.
+    ASSERT_TRUE(self->FoldJournal());
+    fs::remove(place.FolderOf("Shared") + "/b.jpg");
+    fs::remove(DescriptionPath());
+    place.scratch.Write("location/Shared/Shared.xml", withA);
+    ASSERT_TRUE(self->ReloadIfChanged(false));
+    EXPECT_EQ(LiveNames(self.get()), (Names{"a.jpg"}));
 }
 
 TEST_F(ReloadTest, ASaveMergesWhatAnotherWindowWroteFirst) {
@@ -264,6 +291,80 @@ TEST(GalleryConcurrencyTest, TwoProcessesStoreIntoOneGalleryWithoutLosingEntries
             const GalleryFileC* file = gallery->FindUndeletedFileByAddress(address);
             ASSERT_NE(file, nullptr) << address;
             EXPECT_EQ(ReadFile(file->GetPath()), prefix + std::to_string(i));
+        }
+    }
+}
+
+// Stores the same site's addresses into the gallery through a store of its own, as a download
+// job of a second browser program does, in an order of its own; true when every file was stored
+// or found held by the other process.
+bool StoreTheSite(const GalleryPlaceC& place, const std::string& gallery, int files,
+                  unsigned seed) {
+    const std::unique_ptr<GalleryStoreI> owned = CreateGalleryStore(nullptr);
+    auto* store = static_cast<GalleryStoreC*>(owned.get());
+    if (!store->SetRootFolder(place.Location())) {
+        return false;
+    }
+    store->SetJournalLimits({.maxFiles = 7, .maxMilliseconds = 1000000});
+    GalleryC* target = store->GetGalleryByName(gallery, false);
+    if (target == nullptr) {
+        return false;
+    }
+    store->SetCurrentGallery(target);
+    std::vector<int> order(static_cast<size_t>(files));
+    std::iota(order.begin(), order.end(), 0);
+    std::shuffle(order.begin(), order.end(), std::mt19937(seed));
+    for (const int i : order) {
+        const std::string body = "picture " + std::to_string(i);
+        FakeDownloadItemC item(
+            "http://site/p" + std::to_string(i) + ".jpg",
+            place.scratch.File("bodies/" + std::to_string(seed) + "-" + std::to_string(i)), body);
+        StoreRefusalC refusal;
+        if (store->StoreItem(item, &refusal) == nullptr && !refusal.held) {
+            return false;
+        }
+    }
+    store->FoldJournals();
+    return true;
+}
+
+// Two processes download the same site into one gallery at once: every picture is stored once,
+// and every file on disk is listed, in every round.
+TEST(GalleryConcurrencyTest, TwoProcessesOnTheSameSiteStoreEachPictureOnceAndListEveryFile) {
+    constexpr int kFiles = 60;
+    GalleryPlaceC place;
+    const unsigned start = std::random_device()();
+    SCOPED_TRACE("random start " + std::to_string(start));
+    for (int round = 0; round < 4; ++round) {
+        const std::string name = "Site" + std::to_string(round);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            _exit(StoreTheSite(place, name, kFiles, start + 2 * round) ? 0 : 1);
+        }
+        EXPECT_TRUE(StoreTheSite(place, name, kFiles, start + 2 * round + 1));
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "round " << round;
+
+        Names onDisk;
+        for (const auto& entry : fs::directory_iterator(place.FolderOf(name))) {
+            if (entry.path().extension() == ".jpg") {
+                onDisk.push_back(entry.path().filename().string());
+            }
+        }
+        std::sort(onDisk.begin(), onDisk.end());
+        auto gallery = place.Open(name);
+        Names listed = LiveNames(gallery.get());
+        std::sort(listed.begin(), listed.end());
+        EXPECT_EQ(listed, onDisk) << "round " << round;
+        EXPECT_EQ(onDisk.size(), static_cast<size_t>(kFiles)) << "round " << round;
+        for (int i = 0; i < kFiles; ++i) {
+            const GalleryFileC* file =
+                gallery->FindUndeletedFileByAddress("http://site/p" + std::to_string(i) + ".jpg");
+            ASSERT_NE(file, nullptr) << "round " << round << ", picture " << i;
+            EXPECT_EQ(file->GetName(), "p" + std::to_string(i) + ".jpg");
+            EXPECT_EQ(ReadFile(file->GetPath()), "picture " + std::to_string(i));
         }
     }
 }

@@ -1,11 +1,15 @@
 #include "galleries/gallery.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <vector>
 
+#include "engine/util/disk_space.h"
 #include "engine/util/log_file.h"
 #include "galleries/gallery_names.h"
 #include "tests/galleries/gallery_test_support.h"
@@ -174,7 +178,11 @@ TEST(GalleryTest, StoreFailsWhenNinetyNineNamesAreTaken) {
         std::ofstream(folder + "/x(" + std::to_string(n) + ").jpg") << "x";
     }
     EXPECT_EQ(place.Store(gallery.get(), "http://h/x.jpg")->GetName(), "x(99).jpg");
-    EXPECT_EQ(place.Store(gallery.get(), "http://h/x.jpg"), nullptr);
+    // Another address of the same name finds none free.
+    auto item = place.MakeItem("http://h/other/x.jpg");
+    StoreRefusalC refusal;
+    EXPECT_EQ(gallery->StoreFile(*item, false, &refusal), nullptr);
+    EXPECT_EQ(refusal.error, EEXIST);
     EXPECT_EQ(gallery->GetFileCount(), 1);
 }
 
@@ -183,8 +191,9 @@ TEST(GalleryTest, StoringLogsEveryNameTried) {
     const std::string log = place.scratch.File("fetchmere.log");
     ASSERT_TRUE(OpenLog(log));
     auto gallery = place.Create("Logged");
-    for (int i = 0; i < 3; ++i) {
-        place.Store(gallery.get(), "http://h/x.jpg");
+    // Three addresses of one file name.
+    for (const char* folder : {"a", "b", "c"}) {
+        place.Store(gallery.get(), std::string("http://h/") + folder + "/x.jpg");
     }
     CloseLog();
     const std::string text = ReadFile(log);
@@ -233,6 +242,120 @@ TEST(GalleryTest, FailedStoresAndWritesLogWhy) {
          }) {
         EXPECT_NE(text.find(line), std::string::npos) << line << "\nlog:\n" << text;
     }
+}
+
+TEST(GalleryTest, AStoreThatTheDiskRefusesTellsItsCauseAndListsNothing) {
+    GalleryPlaceC place;
+    auto gallery = place.Create("Full");
+    auto item = place.MakeItem("http://h/a.jpg");
+    item->saveError = ENOSPC;
+    StoreRefusalC refusal;
+    EXPECT_EQ(gallery->StoreFile(*item, false, &refusal), nullptr);
+    EXPECT_FALSE(refusal.held);
+    EXPECT_EQ(refusal.error, ENOSPC);
+    EXPECT_EQ(gallery->GetFileCount(), 0);
+    EXPECT_FALSE(fs::exists(place.FolderOf("Full") + "/a.jpg"));
+    // Once there is room again the same download is stored.
+    item->saveError = 0;
+    StoreRefusalC none;
+    ASSERT_NE(gallery->StoreFile(*item, false, &none), nullptr);
+    EXPECT_EQ(none.error, 0);
+    EXPECT_EQ(LiveNames(gallery.get()), std::vector<std::string>{"a.jpg"});
+}
+
+// With the folders of the address kept, a folder of the gallery that is a symbolic link (here to
+// another gallery's folder) is never written through.
+TEST(GalleryTest, AStoreNeverWritesThroughALinkedFolder) {
+    GalleryPlaceC place;
+    auto gallery = place.Create("Linked");
+    const std::string outside = place.scratch.File("outside");
+    fs::create_directories(outside);
+    fs::create_directory_symlink(outside, place.FolderOf("Linked") + "/sub");
+    auto item = place.MakeItem("http://h/sub/deeper/y.jpg");
+    StoreRefusalC refusal;
+    EXPECT_EQ(gallery->StoreFile(*item, true, &refusal), nullptr);
+    EXPECT_EQ(refusal.error, ELOOP);
+    EXPECT_TRUE(fs::is_empty(outside));
+    // A real folder of that name is used as before.
+    fs::remove(place.FolderOf("Linked") + "/sub");
+    ASSERT_NE(gallery->StoreFile(*item, true), nullptr);
+    EXPECT_TRUE(fs::exists(place.FolderOf("Linked") + "/sub/deeper/y.jpg"));
+}
+
+// A disk that has run low takes no more files: the store is refused as a full disk is, before
+// anything is written.
+TEST(GalleryTest, AStoreOntoADiskThatRanLowIsRefusedAsAFullDisk) {
+    GalleryPlaceC place;
+    auto gallery = place.Create("Low");
+    auto item = place.MakeItem("http://h/a.jpg");
+    SetDiskReserve(UINT64_MAX / 2);
+    StoreRefusalC refusal;
+    EXPECT_EQ(gallery->StoreFile(*item, false, &refusal), nullptr);
+    SetDiskReserve(kDefaultDiskReserve);
+    EXPECT_EQ(refusal.error, ENOSPC);
+    EXPECT_FALSE(fs::exists(place.FolderOf("Low") + "/a.jpg"));
+    EXPECT_FALSE(fs::exists(place.FolderOf("Low") + "/" + kGalleryJournalFileName));
+    EXPECT_NE(gallery->StoreFile(*item, false), nullptr);
+}
+
+// Two windows (or processes) store into one gallery: an address that the other stored meanwhile
+// is found under the gallery lock and not stored a second time under another name.
+TEST(GalleryTest, AnAddressThatAnotherWriterStoredMeanwhileIsNotStoredAgain) {
+    GalleryPlaceC place;
+    auto mine = place.Create("Cats");
+    auto other = place.Open("Cats");
+    ASSERT_TRUE(mine->Load());
+    ASSERT_TRUE(other->Load());
+    ASSERT_NE(place.Store(other.get(), "http://h/a.jpg"), nullptr);
+    auto item = place.MakeItem("http://h/a.jpg");
+    StoreRefusalC refusal;
+    EXPECT_EQ(mine->StoreFile(*item, false, &refusal), nullptr);
+    EXPECT_TRUE(refusal.held);
+    EXPECT_EQ(refusal.error, 0);
+    EXPECT_EQ(LiveNames(mine.get()), std::vector<std::string>{"a.jpg"});
+    std::vector<std::string> onDisk;
+    for (const auto& entry : fs::directory_iterator(place.FolderOf("Cats"))) {
+        if (entry.path().extension() == ".jpg") {
+            onDisk.push_back(entry.path().filename().string());
+        }
+    }
+    EXPECT_EQ(onDisk, std::vector<std::string>{"a.jpg"});
+}
+
+// A store or a description write killed halfway leaves a hidden file beside its target; the next
+// load sweeps it, and nothing that a gallery lists or a live writer is writing.
+TEST(GalleryTest, ALoadRemovesWhatAKilledWriterLeftInTheFolder) {
+    GalleryPlaceC place;
+    auto made = place.Create("Swept");
+    auto hidden = place.MakeItem("http://h/hidden");
+    hidden->suggestedName = ".x.abcdef";
+    ASSERT_NE(made->StoreFile(*hidden, false), nullptr);
+    ASSERT_TRUE(made->FoldJournal());
+    const pid_t gone = fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0) {
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(gone, &status, 0), gone);
+    const std::string folder = place.FolderOf("Swept");
+    const std::string deadWrite = ".fetchmere-write-" + std::to_string(gone) + "-3.tmp";
+    const std::string liveWrite = ".fetchmere-write-" + std::to_string(getpid()) + "-4.tmp";
+    for (const std::string& name :
+         {std::string(".p.jpg.Ab12Cd"), std::string("sub/.q.jpg.ZZ99zz"), deadWrite, liveWrite,
+          std::string(".profile"), std::string("kept.jpg.Ab12Cd")}) {
+        place.scratch.Write("location/Swept/" + name, "left");
+    }
+    auto loaded = place.Open("Swept");
+    ASSERT_TRUE(loaded->Load());
+    EXPECT_FALSE(fs::exists(folder + "/.p.jpg.Ab12Cd"));
+    EXPECT_FALSE(fs::exists(folder + "/sub/.q.jpg.ZZ99zz"));
+    EXPECT_FALSE(fs::exists(folder + "/" + deadWrite));
+    EXPECT_TRUE(fs::exists(folder + "/" + liveWrite));
+    EXPECT_TRUE(fs::exists(folder + "/.profile"));
+    EXPECT_TRUE(fs::exists(folder + "/kept.jpg.Ab12Cd"));
+    EXPECT_TRUE(fs::exists(folder + "/.x.abcdef"));  // a stored file
+    EXPECT_EQ(LiveNames(loaded.get()), std::vector<std::string>{".x.abcdef"});
 }
 
 TEST(GalleryTest, AGalleryFoundDeletedStoresNothing) {

@@ -100,4 +100,24 @@ TEST(LegacyListTest, ForbiddenCharactersInNamesLeaveALoadableDescription) {
     EXPECT_STREQ(gallery->GetDownload(0)->GetStartPage(), "http://ex.com/");
 }
 
+// A file whose name holds a control character stays in its gallery: the conversion gives it a
+// name that the description file can hold, on disk as well.
+TEST(LegacyListTest, AFileWhoseNameHoldsAControlCharacterIsKeptUnderANameTheListCanHold) {
+    GalleryPlaceC place;
+    place.scratch.Write("location/Old/gallery.txt",
+                        "header\n1 http://ex.com/a.jpg\n3 a\x01"
+                        "b.jpg\n1 http://ex.com/c.jpg\n3 c\td.jpg\n");
+    place.scratch.Write(
+        "location/Old/a\x01"
+        "b.jpg",
+        "a");
+    place.scratch.Write("location/Old/c\td.jpg", "c");
+    auto gallery = place.Open("Old");
+    ASSERT_TRUE(gallery->Load());
+    EXPECT_EQ(LiveNames(gallery.get()), (std::vector<std::string>{"a-b.jpg", "c-d.jpg"}));
+    EXPECT_EQ(gallery->FindFileByName("a-b.jpg")->GetAddress(), "http://ex.com/a.jpg");
+    EXPECT_EQ(test_support::ReadFile(place.FolderOf("Old") + "/a-b.jpg"), "a");
+    EXPECT_EQ(LiveNames(place.Open("Old").get()), (std::vector<std::string>{"a-b.jpg", "c-d.jpg"}));
+}
+
 }  // namespace

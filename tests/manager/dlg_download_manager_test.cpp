@@ -351,4 +351,23 @@ TEST_F(DlgDownloadManagerTest, TheFilesGridRedrawsOnlyChangedRowsAndFollowsRecor
     EXPECT_TRUE(platform::IsWindowEnabled(Item(5105)));  // Stop: it runs
 }
 
+// A failed row that kept nothing to retry (its item failed for another reason than a download
+// error) offers Retry disabled.
+TEST_F(DlgDownloadManagerTest, RetryIsOfferedOnlyWhereThereIsSomethingToRetry) {
+    Open(1, true);
+    TestItemC item(1, "http://host/f.jpg", SkipReason::kUnknown);
+    manager->ChangeModel([&](DownloadModelC& model) {
+        model.UpdateFileRecord(nullptr, &item, true);
+        model.FinishFileRecord(nullptr, &item);
+    });
+    Poll();
+    ASSERT_EQ(dialog->GetFilesGrid().Grid().GetItemText(1, 5), "Failed");
+    dialog->GetFilesGrid().SelectRow(1);
+    manager->LockPumping();
+    dialog->UpdateButtons();
+    manager->Unlock();
+    EXPECT_EQ(Text(5109), "Retry");
+    EXPECT_FALSE(platform::IsWindowEnabled(Item(5109)));
+}
+
 }  // namespace

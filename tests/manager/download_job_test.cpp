@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <thread>
 
@@ -13,6 +15,7 @@
 #include "engine/util/registry_values.h"
 #include "galleries/gallery.h"
 #include "galleries/gallery_store.h"
+#include "galleries/store_listener.h"
 #include "manager/connection_settings.h"
 #include "manager/download_manager.h"
 #include "manager/job_manager.h"
@@ -179,6 +182,129 @@ TEST_F(DownloadJobTest, AStopEndsTheCrawlAndASecondStopStartsNothingMore) {
     const std::vector<std::string> events = observer.Events();
     EXPECT_EQ(events.back(), "removed");
     EXPECT_EQ(job->GetGallery()->GetFileCount(), 0);
+}
+
+// A real gallery store whose download target holds every crawl start until the test lets it go,
+// and tells when a Detach call has returned.
+class GatedStoreC final : public GalleryStoreI, public DownloadTargetI {
+public:
+    explicit GatedStoreC(GalleryStoreI* store) : store_(store) {}
+
+    void Open() { gate_.set_value(); }
+    void WaitForDetach() { detached_.get_future().wait(); }
+
+    bool StartFromLinkTree(CrawlerI* crawler, const LinkNodeC* root) override {
+        opened_.wait();
+        return store_->GetDownloadTarget()->StartFromLinkTree(crawler, root);
+    }
+    void Detach(CrawlerI* crawler) override {
+        store_->GetDownloadTarget()->Detach(crawler);
+        if (!told_.exchange(true)) {
+            detached_.set_value();
+        }
+    }
+    GalleryFileC* PopStoredFile(bool peek) override {
+        return store_->GetDownloadTarget()->PopStoredFile(peek);
+    }
+    void ClearStoredFiles() override { store_->GetDownloadTarget()->ClearStoredFiles(); }
+
+    bool SetRootFolder(const std::string& path) override { return store_->SetRootFolder(path); }
+    DownloadTargetI* GetDownloadTarget() override { return this; }
+    GalleryC* GetGalleryForUrl(const std::string& address, bool createNew) override {
+        return store_->GetGalleryForUrl(address, createNew);
+    }
+    GalleryC* GetGalleryByName(const std::string& name, bool createNew) override {
+        return store_->GetGalleryByName(name, createNew);
+    }
+    void SetCurrentGallery(GalleryC* gallery) override { store_->SetCurrentGallery(gallery); }
+    void ClearCurrentGallery() override { store_->ClearCurrentGallery(); }
+    void RefreshGallery(GalleryC* gallery) override { store_->RefreshGallery(gallery); }
+    void RefreshAll(bool force) override { store_->RefreshAll(force); }
+    bool HasGalleries() override { return store_->HasGalleries(); }
+    bool ForEach(GalleryCallback callback, void* context) override {
+        return store_->ForEach(callback, context);
+    }
+    GalleryC* FindGallery(const std::string& name) override { return store_->FindGallery(name); }
+    bool RenameGallery(GalleryC* gallery, const std::string& newName) override {
+        return store_->RenameGallery(gallery, newName);
+    }
+    std::string GetRootFolder() const override { return store_->GetRootFolder(); }
+    void SetMaintainDirs(bool maintainDirs) override { store_->SetMaintainDirs(maintainDirs); }
+
+private:
+    GalleryStoreI* store_;
+    std::promise<void> gate_;
+    std::shared_future<void> opened_ = gate_.get_future().share();
+    std::promise<void> detached_;
+    std::atomic<bool> told_{false};
+};
+
+// A Stop that lands after the job marked itself running and before the store's listener
+// attached holds: the crawl stores nothing, the listener lets the crawl go, and the next job
+// into the store crawls.
+TEST_F(DownloadJobTest, AStopDuringTheStartHoldsAndTheStoreServesTheNextJob) {
+    server->SetResponse("/pics/a.jpg", HttpTestResponseC::Ok(Jpeg(64, 48), "image/jpeg"));
+    const std::unique_ptr<GalleryStoreI> owned = CreateGalleryStore(nullptr);
+    auto* store = static_cast<GalleryStoreC*>(owned.get());
+    ASSERT_TRUE(store->SetRootFolder(location));
+    GatedStoreC gated(store);
+    StartJobParamsC params = AddressStart("/pics/a.jpg");
+    params.galleryStore = &gated;
+    auto* job = static_cast<DownloadJobC*>(manager->StartJob(&params));
+    ASSERT_NE(job, nullptr);
+    const uint32_t start = platform::GetTickCount();
+    while (job->GetState() != JobState::kRunning && platform::GetTickCount() - start < 10000) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(job->GetState(), JobState::kRunning);
+    EXPECT_TRUE(job->Stop());
+    gated.WaitForDetach();  // the stop's detach found no listener attached
+    gated.Open();
+    ASSERT_TRUE(WaitForJobs(manager));
+    EXPECT_FALSE(store->GetListener().IsAttached());
+    EXPECT_EQ(job->GetGallery()->GetFileCount(), 0);
+
+    params.galleryStore = store;
+    DownloadJobI* next = manager->StartJob(&params);
+    ASSERT_NE(next, nullptr);
+    ASSERT_TRUE(WaitForJobs(manager));
+    EXPECT_EQ(next->GetGallery()->GetFileCount(), 1);
+    EXPECT_FALSE(store->GetListener().IsAttached());
+}
+
+// A job that does not end within the stop time-out is let go and counted as ended: the count of
+// jobs in progress comes back to 0 and its record stops running; the job manager still waits for
+// its thread before it goes.
+TEST_F(DownloadJobTest, AJobLetGoAfterTheStopTimeOutIsCountedAsEnded) {
+    server->SetResponse("/pics/a.jpg", HttpTestResponseC::Ok(Jpeg(64, 48), "image/jpeg"));
+    const std::unique_ptr<GalleryStoreI> owned = CreateGalleryStore(nullptr);
+    auto* store = static_cast<GalleryStoreC*>(owned.get());
+    ASSERT_TRUE(store->SetRootFolder(location));
+    GatedStoreC gated(store);
+    StartJobParamsC params = AddressStart("/pics/a.jpg");
+    params.galleryStore = &gated;
+    DownloadManagerC downloads("", DownloadManagerTimingC{1, 1});
+    JobManagerI* quick = CreateJobManager(nullptr, 50);
+    downloads.Attach(quick);
+    auto* job = static_cast<DownloadJobC*>(quick->StartJob(&params));
+    ASSERT_NE(job, nullptr);
+    const uint32_t start = platform::GetTickCount();
+    while (job->GetState() != JobState::kRunning && platform::GetTickCount() - start < 10000) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(downloads.GetJobsInProgress(), 1);
+    // The job stays in its start until the job manager has let it go.
+    std::jthread opener([&downloads, &gated] {
+        while (downloads.GetJobsInProgress() != 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        gated.Open();
+    });
+    downloads.Detach(quick);  // stops the jobs, lets them go after 50 ms, and ends the manager
+    opener.join();
+    EXPECT_EQ(downloads.GetJobsInProgress(), 0);
+    downloads.ChangeModel([](DownloadModelC& model) { EXPECT_FALSE(model.AnyJobRunning()); });
+    EXPECT_FALSE(store->GetListener().IsAttached());
 }
 
 TEST_F(DownloadJobTest, TwoJobsStoringIntoOneGalleryLoseNoEntry) {

@@ -4,6 +4,11 @@
 // file, all through the window's controls.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <latch>
+#include <thread>
+#include <vector>
+
 #include "engine/util/registry_values.h"
 #include "manager/dlg_download_manager.h"
 #include "manager/download_job.h"
@@ -20,6 +25,7 @@
 #include "platform/ui/tab_control.h"
 #include "platform/ui/user_input.h"
 #include "platform/ui/window.h"
+#include "platform/ui/window_geometry.h"
 #include "platform/ui/window_print.h"
 #include "tests/engine/http_crawl_fixture.h"
 #include "tests/manager/job_test_support.h"
@@ -308,6 +314,51 @@ TEST_F(DownloadManagerWindowTest, StoppingAFileEndsItsTransferOnTheJobsThread) {
     EXPECT_EQ(Count(Print(FilesGridC::kId), "\"Added\""), 2u) << Print(FilesGridC::kId);
 }
 
+// A transfer that makes no progress stops at the click, not at its receive time-out (a minute
+// here, longer than the wait): the row shows it stopped and the file is not stored. The same
+// holds for a row that a Retry took over, whose transfer has an item id of its own.
+TEST_F(DownloadManagerWindowTest, StopEndsATransferWithoutProgressAtOnceAlsoOnARetriedRow) {
+    ASSERT_TRUE(RegWriteString(platform::HKEY_CURRENT_USER, kProductKey, "ReceiveTimeout", "60"));
+    auto server = http_crawl_fixture::StartServer("127.0.0.1");
+    ASSERT_TRUE(server);
+    server->SetResponse("/site/index.html",
+                        HttpTestResponseC::Ok("<html><body><a href=\"/site/still.jpg\">p</a>"
+                                              "</body></html>"));
+    HttpTestResponseC stalled = HttpTestResponseC::Ok(Jpeg(120, 90), "image/jpeg");
+    stalled.fault = HttpTestResponseC::Fault::kStalledBody;
+    server->SetResponse("/site/still.jpg", stalled);
+    OpenWindow();
+    ChooseTab(DlgDownloadManagerC::kFiles);
+    ASSERT_NE(Start(server.get(), "zeta"), nullptr);
+    const auto asked = [&server] {
+        size_t count = 0;
+        for (const auto& request : server->GetRequests()) {
+            count += request.path == "/site/still.jpg" ? 1 : 0;
+        }
+        return count;
+    };
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(WaitUntil([&] {
+            return Print(FilesGridC::kId).find("\"Running\"") != std::string::npos &&
+                   asked() == static_cast<size_t>(round + 1);
+        })) << Print(FilesGridC::kId);
+        SelectRow(FilesGridC::kId, 1);
+        Click(5105);
+        ASSERT_TRUE(WaitUntil(
+            [&] { return Print(FilesGridC::kId).find("\"Stopped\"") != std::string::npos; }, 30000))
+            << "round " << round << "\n"
+            << Print(FilesGridC::kId);
+        ASSERT_TRUE(WaitForJobs(round == 0 ? jobs : manager->GetRetryJobManager()));
+        EXPECT_FALSE(std::filesystem::exists(location + "/zeta/still.jpg")) << round;
+        if (round == 0) {
+            SelectRow(FilesGridC::kId, 1);
+            ASSERT_EQ(Text(5109), "Retry");
+            Click(5109);
+        }
+    }
+    server->ReleaseStalled();
+}
+
 TEST_F(DownloadManagerWindowTest, AStoredAlwaysOnTopAndTabAreAppliedWhenTheWindowOpens) {
     ASSERT_TRUE(RegWriteDword(platform::HKEY_CURRENT_USER, kProductKey, "AlwaysOnTop", 1));
     ASSERT_TRUE(RegWriteDword(platform::HKEY_CURRENT_USER, kProductKey, "ActiveTab", 3));
@@ -326,6 +377,44 @@ TEST_F(DownloadManagerWindowTest, AStoredAlwaysOnTopAndTabAreAppliedWhenTheWindo
     EXPECT_FALSE(platform::IsWindowVisible(window));
     ShowDownloadManager();
     ASSERT_TRUE(WaitUntil([&] { return platform::IsWindowVisible(window); }));
+    EXPECT_EQ(manager->GetWindow(), window);
+}
+
+// First calls from several threads at once make one window; "AlwaysOnTop" counts when it is not
+// 0; a later call restores the window when it is minimised.
+TEST_F(DownloadManagerWindowTest, OneWindowForCallsAtOnceRestoredWhenMinimised) {
+    ASSERT_TRUE(RegWriteDword(platform::HKEY_CURRENT_USER, kProductKey, "AlwaysOnTop", 2));
+    CreateDownloadManager("Fetchmere", DownloadManagerTimingC{1, 1});
+    manager = GetDownloadManager();
+    {
+        std::latch ready(4);
+        std::vector<std::jthread> callers;
+        for (int i = 0; i < 4; ++i) {
+            callers.emplace_back([&ready] {
+                ready.arrive_and_wait();
+                ShowDownloadManager();
+            });
+        }
+    }
+    ASSERT_TRUE(WaitUntil([&] { return manager->GetWindow() != nullptr; }));
+    window = manager->GetWindow();
+    ASSERT_TRUE(WaitUntil([&] {
+        return platform::SendMessage(Item(DlgDownloadManagerC::kAlwaysOnTop), platform::BM_GETCHECK,
+                                     0, 0) == 1;
+    }));
+    size_t windows = 0;
+    for (WindowHandle found = nullptr;
+         (found = platform::FindWindowEx(nullptr, found, nullptr, "Download Manager")) !=
+         nullptr;) {
+        ++windows;
+    }
+    EXPECT_EQ(windows, 1u);
+
+    platform::ShowWindow(window, platform::SW_MINIMIZE);
+    ASSERT_TRUE(platform::IsIconic(window));
+    ShowDownloadManager();
+    ASSERT_TRUE(WaitUntil([&] { return !platform::IsIconic(window); }));
+    EXPECT_TRUE(platform::IsWindowVisible(window));
     EXPECT_EQ(manager->GetWindow(), window);
 }
 

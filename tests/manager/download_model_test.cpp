@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
+#include "manager/download_manager.h"
+
 #include "manager/download_job.h"
 #include "manager/download_model_observer.h"
 #include "manager/job_manager.h"
@@ -44,7 +48,8 @@ TEST(DownloadStatistics, SkippedAndFinishedItemsRaiseTheirCounters) {
         {SkipReason::kBufferFull, kStatBufferFull, kStatLinksChecked},
         {SkipReason::kMaxDepthExceeded, 0, kStatLinksChecked},
         {SkipReason::kServerRatioExceeded, kStatBufferFull, kStatLinksChecked},
-        {SkipReason::kAlreadyDownloaded, kStatAlreadyDownloaded, kStatLinksChecked},
+        {SkipReason::kAlreadyDownloaded, kStatAlreadyDownloaded,
+         kStatLinksChecked | kStatAlreadyDownloaded},
         {SkipReason::kRequiredPatternMissing, kStatLinksChecked | kStatRequiredMissing,
          kStatLinksChecked},
         {SkipReason::kIllegalPattern, kStatLinksChecked | kStatIllegalPattern, kStatLinksChecked},
@@ -103,6 +108,29 @@ TEST_F(DownloadModelTest, StoredBytesCountTheAddedFilesOnlyAndResetWithTheCounte
     EXPECT_EQ(model.GetStoredBytes(), 0);
 }
 
+TEST_F(DownloadModelTest, AFileThatCouldNotBeStoredCountsAsFailedWithItsCause) {
+    DownloadManagerC manager("", DownloadManagerTimingC{1, 1});
+    // The observer's job manager ends with it.
+    DownloadModelObserverC observer(&manager, CreateJobManager("", 1000));
+    TestItemC stored(1, "http://site/a.jpg");
+    TestItemC full(2, "http://site/b.jpg", SkipReason::kDownloadError);
+    full.storeError = ENOSPC;
+    TestItemC tooLong(3, "http://site/c.jpg", SkipReason::kDownloadError);
+    tooLong.storeError = ENAMETOOLONG;
+    TestItemC lost(4, "http://site/d.jpg", SkipReason::kDownloadError);  // a transfer failed
+    for (TestItemC* item : {&stored, &tooLong, &full, &lost}) {
+        observer.OnItemFinished(&job, item);
+    }
+    manager.ChangeModel([](DownloadModelC& counted) {
+        EXPECT_EQ(counted.GetCounter(kStatDownloaded), 1);
+        EXPECT_EQ(counted.GetCounter(kStatFailed), 3);
+        EXPECT_EQ(counted.GetStoreFailureCount(), 2);
+        EXPECT_EQ(counted.GetLastStoreError(), ENOSPC);
+        counted.ResetCounters();
+        EXPECT_EQ(counted.GetStoreFailureCount(), 0);
+    });
+}
+
 TEST_F(DownloadModelTest, AJobRecordKeepsWhereItsGalleryIsAfterTheJobFinished) {
     DownloadJobC other(&jobManager);
     model.AddJobRecord(&job, "one", nullptr);
@@ -133,7 +161,8 @@ TEST_F(DownloadModelTest, FinishedStatesAndWhatIsPurgedAfterFiveSeconds) {
         {SkipReason::kKilled, ContentClass::kJpeg, FileRecordState::kStopped, true},
         {SkipReason::kPictureTooSmall, ContentClass::kJpeg, FileRecordState::kPictureTooSmall,
          false},
-        {SkipReason::kAlreadyDownloaded, ContentClass::kJpeg, FileRecordState::kFailed, false},
+        // Stored meanwhile by another writer into the same gallery.
+        {SkipReason::kAlreadyDownloaded, ContentClass::kJpeg, FileRecordState::kNoFile, false},
     };
     std::vector<std::unique_ptr<TestItemC>> items;
     int32_t id = 0;

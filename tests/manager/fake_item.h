@@ -18,6 +18,7 @@ public:
     bool SaveAs(const std::string&) override { return false; }
     std::string GetDataFile() override { return dataFile; }
     SkipReason GetSkipReason() override { return reason_; }
+    int GetStoreError() const override { return storeError; }
     TransferMeterC* GetMeter() const override { return nullptr; }
     void Kill() override {}
     void RemoveFromQueue() override {}
@@ -30,6 +31,7 @@ public:
 
     std::string referer = "http://site/page.html";
     std::string dataFile;
+    int storeError = 0;
     ContentClass contentClass = ContentClass::kOther;
 
 private:

@@ -15,6 +15,7 @@
 #include "platform/registry/registry.h"
 #include "platform/registry/scoped_key.h"
 #include "tests/apps/browser/browser_process_fixture.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/http_test_server.h"
 #include "tests/support/maker_site.h"
 #include "tests/support/scoped_env.h"
@@ -548,6 +549,30 @@ TEST_F(BrowserMainJobTest, ASignalStopsTheDownloadAsTheStopCommandDoesAndLosesNo
             EXPECT_NE(description.find(name), std::string::npos) << name;
         }
     }
+}
+
+TEST_F(BrowserMainJobTest, FilesThatTheDiskCannotTakeEndTheRunWithOneAndTheReason) {
+    // The process may write no file past 1 MB, as a disk that is full: the large picture cannot
+    // be kept, the site's picture (230 KB) is stored.
+    const std::string large(2 * 1024 * 1024, 'x');
+    server_.SetResponse("/large.bmp",
+                        test_support::HttpTestResponseC::Ok("BM" + large, "image/bmp"));
+    server_.SetResponse("/full.htm", test_support::HttpTestResponseC::Ok(
+                                         "<html><body><a href=\"/pictures/shells-1.bmp\">Small</a>"
+                                         "<a href=\"/large.bmp\">Large</a></body></html>"));
+    RunC run;
+    {
+        const test_support::FileSizeLimitC limit(1024 * 1024);
+        run = Browser({server_.GetUrl("/full.htm")});
+    }
+    EXPECT_EQ(run.code, 1) << run.out;
+    EXPECT_EQ(run.err,
+              "browser: 1 file could not be stored: the file is larger than the file system "
+              "allows\n");
+    // The progress line counts it as failed, not as stored.
+    EXPECT_TRUE(std::regex_search(run.out, std::regex("(^|\n)1 file, [^\n]*, 1 failed\ngallery: ")))
+        << run.out;
+    EXPECT_EQ(StoredPictures(Field(run.out, "gallery")), std::vector<std::string>{"shells-1.bmp"});
 }
 
 // ---- Description files opened in the browser ----
