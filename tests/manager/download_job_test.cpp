@@ -228,6 +228,9 @@ public:
     bool RenameGallery(GalleryC* gallery, const std::string& newName) override {
         return store_->RenameGallery(gallery, newName);
     }
+    bool DeleteGallery(bool recycle, GalleryC* gallery) override {
+        return store_->DeleteGallery(recycle, gallery);
+    }
     std::string GetRootFolder() const override { return store_->GetRootFolder(); }
     void SetMaintainDirs(bool maintainDirs) override { store_->SetMaintainDirs(maintainDirs); }
 

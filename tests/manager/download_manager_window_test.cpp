@@ -230,14 +230,15 @@ TEST_F(DownloadManagerWindowTest, PauseChangeTheConnectionsWhilePausedResumeAndS
     EXPECT_NE(Print(DownloadsGridC::kId).find("\"Paused\""), std::string::npos);
     EXPECT_NE(Print(PendingGridC::kId).find(",selection"), std::string::npos);
 
-    // Waiting links can be chosen now; Delete takes the last of them out of the crawl's queue.
+    // Waiting links can be chosen now; Delete takes the first out of the crawl's queue, the one a
+    // resume would request first.
     const int rows = static_cast<int>(
         platform::SendMessage(Item(PendingGridC::kId), platform::GVM_GETROWCOUNT, 0, 0));
     ASSERT_GE(rows, 2);
-    SelectRow(PendingGridC::kId, rows - 1);
+    SelectRow(PendingGridC::kId, 1);
     ASSERT_TRUE(platform::IsWindowEnabled(Item(5107)));
     platform::GvItemC cell;
-    cell.row = rows - 1;
+    cell.row = 1;
     cell.column = 0;
     cell.mask = platform::GVIF_TEXT;
     platform::SendMessage(Item(PendingGridC::kId), platform::GVM_GETITEM, 0,
