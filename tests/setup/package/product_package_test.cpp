@@ -324,13 +324,15 @@ TEST(ProductPackageTest, InstallsFromTheOuterSetupAndUninstallsThroughItsUninsta
               0u)
         << search.print;
     // The entry's page hands the link to the plug-in: asked for no gallery, it fetches the link
-    // for the gallery named after the page (the bytes served are no picture that it keeps).
+    // for the gallery named after the page (the bytes served are no picture that it keeps, which
+    // the program says).
     server.SetResponse("/a.jpg", test_support::HttpTestResponseC::Ok("bytes", "image/jpeg"));
     ASSERT_TRUE(RegWriteString(HKEY_CURRENT_USER, kSettingsKey, "SelectGallery", "0"));
     const BrowserRunC saved =
         RunBrowser(dir, folder + "/browser",
                    {"--context-menu", "Save To Gallery", "a", server.GetUrl("/page.htm")});
-    EXPECT_NE(saved.print.find("\ngallery: "), std::string::npos) << saved.errors << saved.print;
+    EXPECT_NE(saved.errors.find("the download stored no file"), std::string::npos)
+        << saved.errors << saved.print;
     EXPECT_TRUE(HasRequestFor(server, "/a.jpg"));
     EXPECT_EQ(RegReadString(HKEY_LOCAL_MACHINE, setup::kUninstallKey, "InstallLocation"), folder);
     const std::string uninstall =
