@@ -160,7 +160,8 @@ void ItemDownloadC::UpdateProgress(CrawlerC& crawler, DownloadItemC* item) {
     // A body that grows past the largest file wanted is not read to its end, which may never
     // come.
     const int64_t maxSize = crawler.GetMaxFileSize();
-    if (maxSize > 0 && static_cast<int64_t>(meter->GetReceived()) > maxSize) {
+    if (maxSize > 0 && static_cast<int64_t>(meter->GetReceived()) > maxSize &&
+        item->GetSkipReason() != SkipReason::kFileTooLarge) {
         LogLine("-->Too large   : %s", LogAddress(item));
         item->SetSkipReason(SkipReason::kFileTooLarge);
         EndItemRequest(item);
@@ -179,6 +180,14 @@ void ItemDownloadC::CompleteDownload(CrawlerC& crawler, DownloadItemC* item) {
     };
     if (!item->HasListeners()) {
         fail();
+        return;
+    }
+    // A body ended early for passing the largest file wanted is done, too large, as it would be
+    // when read to its end.
+    if (item->GetSkipReason() == SkipReason::kFileTooLarge &&
+        (item->GetMeter() == nullptr || !item->GetMeter()->IsComplete())) {
+        ReleaseItemRequest(item);
+        EndItem(crawler, item, ItemState::kDone);
         return;
     }
     const uint32_t state = GetState(connection);

@@ -183,7 +183,7 @@ TEST_F(ItemDownloadTest, TheResponseCanSuggestAFileName) {
 }
 
 // A body that goes on past the largest file wanted (here one without a length that would take
-// minutes) is ended as soon as it has passed it: too large, not done.
+// minutes) is ended as soon as it has passed it: done, too large, as a body read whole would be.
 TEST_F(ItemDownloadTest, ABodyPastTheLargestFileWantedIsEndedAtOnce) {
     test_support::ScratchDirC scratch;
     ASSERT_TRUE(OpenLog(scratch.File("crawl.log")));
@@ -198,7 +198,7 @@ TEST_F(ItemDownloadTest, ABodyPastTheLargestFileWantedIsEndedAtOnce) {
     maxFileSize_ = 100 << 10;
     Crawl("jpg", {"/endless.jpg", "/small.jpg"});
     CloseLog();
-    EXPECT_EQ(recorder_.Result(Url("/endless.jpg")), "failed 4");
+    EXPECT_EQ(recorder_.Result(Url("/endless.jpg")), "done 4");
     EXPECT_EQ(recorder_.Result(Url("/small.jpg")), "done 0");
     const std::string log = test_support::ReadFile(scratch.File("crawl.log"));
     EXPECT_NE(log.find("-->Too large   : " + Url("/endless.jpg")), std::string::npos) << log;
