@@ -133,9 +133,13 @@ ComPtrC<BrowserDocumentC> BrowserDocumentC::CreateHtml(std::unique_ptr<HtmlDocum
 ComPtrC<BrowserDocumentC> BrowserDocumentC::CreateXml(const std::string& address, XmlDocumentC xml,
                                                       const std::string& userAgent) {
     std::string page;
-    if (TransformXmlPage(xml, address, &page)) {
+    std::string stop;
+    if (TransformXmlPage(xml, address, &page, &stop)) {
         page.insert(0, kUtf8Mark);
     } else {
+        if (!stop.empty()) {
+            LogPageError(address, "the page is shown as its source: " + stop);
+        }
         page = "<html><head><meta charset=\"utf-8\"></head><body><pre>" + EscapeHtml(xml.GetXml()) +
                "</pre></body></html>";
     }

@@ -17,6 +17,7 @@
 #include "platform/inet/http_client.h"
 #include "platform/inet/http_errors.h"
 #include "platform/inet/http_response_head.h"
+#include "platform/inet/url_cache.h"
 #include "platform/inet/url_crack.h"
 #include "platform/xml/xml_address_loader.h"
 
@@ -101,12 +102,13 @@ bool HttpPageFetchC::Run(const std::string& address, PageContentC* content, uint
     const std::unique_ptr<HttpClientConnectionC> connection =
         session->Connect(parts.host, parts.port);
     const std::string object = (parts.path.empty() ? "/" : parts.path) + parts.extra;
+    // The page goes into the URL cache here, once it has been read within its bounds: the
+    // client's own cache file would keep a body that the server sent whole before the fetch
+    // refused it.
     const std::unique_ptr<HttpClientRequestC> request =
-        connection ? connection->OpenRequest(HttpMethod::kGet, object,
-                                             parts.kind == UrlScheme::kHttps
-                                                 ? kHttpFlagKeepCacheFile | kHttpFlagSecure
-                                                 : kHttpFlagKeepCacheFile,
-                                             0)
+        connection ? connection->OpenRequest(
+                         HttpMethod::kGet, object,
+                         parts.kind == UrlScheme::kHttps ? kHttpFlagSecure : kHttpFlagNone, 0)
                    : nullptr;
     if (request == nullptr) {
         content->failure = "not an address that can be fetched";
@@ -130,6 +132,9 @@ bool HttpPageFetchC::Run(const std::string& address, PageContentC* content, uint
             DescribeHttpFailure(lastError_ != kHttpOk ? lastError_ : kHttpInvalidServerResponse,
                                 GetAuthority(finalUrl), static_cast<int>(socketError));
         return false;
+    }
+    if (*status == 200) {
+        UrlCacheC(UrlCacheC::GetDefaultFolder()).AddEntry(finalUrl, content->bytes, head);
     }
     if (finalUrl != askedUrl) {
         content->address = KeepFragment(finalUrl, parts.extra);

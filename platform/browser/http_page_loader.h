@@ -1,6 +1,7 @@
 // http: pages in the browser, and http: addresses for the XML service, fetched with the HTTP
 // client (GET, redirects followed, the browser's user-agent text as the User-Agent). A page that
-// arrives whole with the status 200 is kept in the URL cache under its final address.
+// arrives whole with the status 200, within its bounds, is kept in the URL cache under its final
+// address; a page that passes a bound leaves no entry.
 #pragma once
 
 #include <cstddef>

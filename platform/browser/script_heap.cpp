@@ -62,8 +62,9 @@ ScriptHeapC::RunScopeC::RunScopeC(ScriptHeapC& heap, RunKind kind) : heap_(heap)
 
 ScriptHeapC::RunScopeC::~RunScopeC() {
     // A run stopped at its deadline spends the time it had, not the time the thread took to
-    // notice; a run stopped by the memory budget spends none, as it ended by its own failure.
-    if (--heap_.depth_ == 0 && heap_.pageRun_ && !heap_.memoryLimitHit_) {
+    // notice. A run stopped by the memory budget spends what it took, so that many scripts that
+    // each fill the memory cannot hold the page's thread past the page's script time.
+    if (--heap_.depth_ == 0 && heap_.pageRun_) {
         heap_.budget_->SpendPageTime(std::min(std::chrono::steady_clock::now(), heap_.deadline_) -
                                      heap_.start_);
     }

@@ -34,7 +34,7 @@ public:
 
     // Marks a run of script: the outermost scope starts the time budget; nested scopes (script
     // that fires handlers) share it. An outermost run of the page's own spends the time it takes
-    // (at most its own time) from the page's script time, unless the memory budget stopped it.
+    // (at most its own time) from the page's script time, also when the memory budget stopped it.
     class RunScopeC {
     public:
         RunScopeC(ScriptHeapC& heap, RunKind kind);

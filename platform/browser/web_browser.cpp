@@ -18,6 +18,7 @@
 #include "platform/browser/res_address.h"
 #include "platform/browser/user_agent.h"
 #include "platform/browser/web_browser_events.h"
+#include "platform/browser/xml_page_style.h"
 #include "platform/com/guid.h"
 #include "platform/html/html_element.h"
 #include "platform/ui/rebar.h"
@@ -818,6 +819,8 @@ ComPtrC<BrowserDocumentC> WebBrowserC::LoadDocument(std::string* address, std::s
     if (xml) {
         // The XML service reads the document itself, with its own encoding rules.
         const XmlDocumentC document = XmlDocumentC::Create();
+        const size_t maxNodes = GetXmlPageBounds(*address).maxDocumentNodes;
+        document.SetNodeLimit(maxNodes);
         if (document.Load(*address)) {
             if (ComPtrC<BrowserDocumentC> page =
                     BrowserDocumentC::CreateXml(*address, document, userAgent)) {
@@ -825,7 +828,10 @@ ComPtrC<BrowserDocumentC> WebBrowserC::LoadDocument(std::string* address, std::s
             }
         }
         loaded = false;
-        if (failure->empty()) {
+        if (document.GetParseError().tooManyNodes) {
+            *failure = "the XML document has more than " + std::to_string(maxNodes) + " nodes";
+            LogPageError(*address, "the page was stopped: " + *failure);
+        } else if (failure->empty()) {
             *failure = "the XML document could not be read";
         }
     }

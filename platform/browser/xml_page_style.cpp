@@ -1,16 +1,21 @@
 #include "platform/browser/xml_page_style.h"
 
 #include <cctype>
+#include <mutex>
 #include <optional>
 
 #include "platform/browser/page_request.h"
 #include "platform/browser/page_script_log.h"
 #include "platform/inet/url_combine.h"
+#include "platform/inet/url_crack.h"
 #include "platform/xml/xml_transform.h"
 
 namespace platform {
 
 namespace {
+
+std::mutex boundsMutex;
+XmlPageBoundsC webBounds;
 
 // The value of a pseudo-attribute (name="value" or name='value') of a processing
 // instruction's text; none when it is missing.
@@ -53,7 +58,24 @@ std::optional<std::string> FindPseudoAttribute(const std::string& text, const st
 
 }  // namespace
 
-bool TransformXmlPage(const XmlDocumentC& document, const std::string& address, std::string* page) {
+void SetXmlPageBounds(const XmlPageBoundsC& bounds) {
+    std::lock_guard lock(boundsMutex);
+    webBounds = bounds;
+}
+
+XmlPageBoundsC GetXmlPageBounds(const std::string& address) {
+    UrlPartsC parts;
+    if (!CrackUrl(address, UrlEscapes::kKeep, {}, &parts) ||
+        (parts.kind != UrlScheme::kHttp && parts.kind != UrlScheme::kHttps)) {
+        return {.maxDocumentNodes = 0, .maxTransformNodes = 0};
+    }
+    std::lock_guard lock(boundsMutex);
+    return webBounds;
+}
+
+bool TransformXmlPage(const XmlDocumentC& document, const std::string& address, std::string* page,
+                      std::string* stop) {
+    stop->clear();
     const XmlNodeC instruction =
         document.SelectSingleNode("/processing-instruction('xml-stylesheet')");
     if (!instruction) {
@@ -74,10 +96,24 @@ bool TransformXmlPage(const XmlDocumentC& document, const std::string& address, 
         return false;
     }
     const XmlDocumentC sheet = XmlDocumentC::Create();
+    const size_t maxSheetNodes = GetXmlPageBounds(sheetAddress).maxDocumentNodes;
+    sheet.SetNodeLimit(maxSheetNodes);
     if (!sheet.Load(sheetAddress)) {
+        if (sheet.GetParseError().tooManyNodes) {
+            *stop = "its style sheet has more than " + std::to_string(maxSheetNodes) + " nodes";
+        }
         return false;
     }
-    return TransformXml(document, sheet, XslPolicyC{}, page);
+    XslPolicyC policy;
+    policy.maxNodesMade = GetXmlPageBounds(address).maxTransformNodes;
+    std::string transformStop;
+    if (!TransformXml(document, sheet, policy, page, &transformStop)) {
+        if (!transformStop.empty()) {
+            *stop = "its style sheet was stopped: " + transformStop;
+        }
+        return false;
+    }
+    return true;
 }
 
 }  // namespace platform

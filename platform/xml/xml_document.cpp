@@ -92,7 +92,8 @@ bool XmlDocumentC::Load(const std::string& location) const {
     std::string reason;
     xmlDocPtr doc = nullptr;
     if (ReadXmlLocation(location, &bytes, &reason)) {
-        doc = ParseXml(bytes, location, XmlSourceForm::kFileBytes, nullptr, &state_->parseError);
+        doc = ParseXml(bytes, location, XmlSourceForm::kFileBytes, nullptr, state_->maxNodes,
+                       &state_->parseError);
     } else {
         state_->parseError = {reason, 0};
     }
@@ -105,13 +106,20 @@ bool XmlDocumentC::LoadXml(const std::string& text) const {
         return false;
     }
     InitXmlLibrary();
-    xmlDocPtr doc = ParseXml(text, {}, XmlSourceForm::kProgramText, nullptr, &state_->parseError);
+    xmlDocPtr doc = ParseXml(text, {}, XmlSourceForm::kProgramText, nullptr, state_->maxNodes,
+                             &state_->parseError);
     state_->tree = doc != nullptr ? std::make_shared<XmlTreeC>(doc) : MakeEmptyTree();
     return doc != nullptr;
 }
 
 XmlParseErrorC XmlDocumentC::GetParseError() const {
     return state_ ? state_->parseError : XmlParseErrorC{};
+}
+
+void XmlDocumentC::SetNodeLimit(size_t maxNodes) const {
+    if (state_) {
+        state_->maxNodes = maxNodes;
+    }
 }
 
 bool XmlDocumentC::SetSelectionNamespaces(const std::string& declarations) const {

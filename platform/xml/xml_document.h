@@ -6,6 +6,7 @@
 // different documents may be used on different threads at once.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,8 +17,9 @@ namespace platform {
 
 // Why the last load failed.
 struct XmlParseErrorC {
-    std::string reason;  // empty after a load that worked
-    int line = 0;        // line of the error in the source, from 1; 0 when not known
+    std::string reason;         // empty after a load that worked
+    int line = 0;               // line of the error in the source, from 1; 0 when not known
+    bool tooManyNodes = false;  // the source passed the document's node limit
 };
 
 class XmlDocumentC {
@@ -37,6 +39,10 @@ public:
     // declared encoding is kept for saving. Failure as for Load.
     bool LoadXml(const std::string& text) const;
     XmlParseErrorC GetParseError() const;
+    // The most nodes (elements, attributes, texts, comments, instructions) that later loads
+    // may make; 0, as a new document has, for no bound. A load that would pass it fails and its
+    // parse error says so, for documents from outside whose size nobody checked.
+    void SetNodeLimit(size_t maxNodes) const;
 
     // Binds prefixes for XPath: a list of declarations separated by white space, each
     // xmlns:prefix='name' or xmlns:prefix="name". A declaration of the default namespace

@@ -3,6 +3,9 @@
 #include <libxml/parser.h>
 
 #include <memory>
+#include <optional>
+
+#include "platform/xml/xml_node_count.h"
 
 namespace platform {
 
@@ -61,7 +64,7 @@ std::string TrimLineEnd(const char* message) {
 }  // namespace
 
 xmlDocPtr ParseXml(const std::string& source, const std::string& url, XmlSourceForm form,
-                   xmlDictPtr dict, XmlParseErrorC* error) {
+                   xmlDictPtr dict, size_t maxNodes, XmlParseErrorC* error) {
     *error = {};
     std::unique_ptr<xmlParserCtxt, ParserCtxtFreeC> ctxt(xmlNewParserCtxt());
     if (!ctxt) {
@@ -84,8 +87,18 @@ xmlDocPtr ParseXml(const std::string& source, const std::string& url, XmlSourceF
         options |= XML_PARSE_IGNORE_ENC;
         encoding = "UTF-8";
     }
+    std::optional<XmlParseNodeCountC> count;
+    if (maxNodes != 0) {
+        count.emplace(*ctxt, maxNodes);
+    }
     xmlDocPtr doc = xmlCtxtReadMemory(ctxt.get(), source.data(), static_cast<int>(source.size()),
                                       url.empty() ? nullptr : url.c_str(), encoding, options);
+    if (count && count->IsCut()) {
+        xmlFreeDoc(doc);
+        error->reason = "The document has more than " + std::to_string(maxNodes) + " nodes.";
+        error->tooManyNodes = true;
+        return nullptr;
+    }
     if (doc != nullptr && ctxt->wellFormed) {
         if (form == XmlSourceForm::kProgramText) {
             const std::string declared = ReadDeclaredEncoding(source);

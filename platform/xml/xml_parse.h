@@ -3,6 +3,7 @@
 
 #include <libxml/tree.h>
 
+#include <cstddef>
 #include <string>
 
 #include "platform/xml/xml_document.h"
@@ -16,8 +17,9 @@ enum class XmlSourceForm {
 
 // Parses without validation, DTD loading, entity expansion or network access. The document
 // takes its names from the dictionary when one is given (libxslt wants its own). Gives null
-// and fills the error when the source is not well-formed.
+// and fills the error when the source is not well-formed, or when it has more than `maxNodes`
+// nodes (as xml_node_count.h counts them; 0: no bound).
 xmlDocPtr ParseXml(const std::string& source, const std::string& url, XmlSourceForm form,
-                   xmlDictPtr dict, XmlParseErrorC* error);
+                   xmlDictPtr dict, size_t maxNodes, XmlParseErrorC* error);
 
 }  // namespace platform

@@ -6,8 +6,10 @@
 #include <libxslt/xsltutils.h>
 
 #include <memory>
+#include <optional>
 
 #include "platform/xml/xml_library.h"
+#include "platform/xml/xml_node_count.h"
 #include "platform/xml/xml_serialize.h"
 #include "platform/xml/xml_tree.h"
 #include "platform/xml/xslt_hooks.h"
@@ -42,9 +44,12 @@ DocPtrC CopyTree(const XmlDocumentC& document) {
 }  // namespace
 
 bool TransformXml(const XmlDocumentC& data, const XmlDocumentC& styleSheet,
-                  const XslPolicyC& policy, std::string* result) {
+                  const XslPolicyC& policy, std::string* result, std::string* stop) {
     InitXmlLibrary();
     result->clear();
+    if (stop != nullptr) {
+        stop->clear();
+    }
     DocPtrC source = CopyTree(data);
     DocPtrC styleTree = CopyTree(styleSheet);
     if (!source || !styleTree) {
@@ -63,8 +68,22 @@ bool TransformXml(const XmlDocumentC& data, const XmlDocumentC& styleSheet,
     }
     xsltSetCtxtSecurityPrefs(xsltGetDefaultSecurityPrefs(), context.get());
     xsltSetTransformErrorFunc(context.get(), nullptr, DiscardTransformError);
+    std::optional<XmlMadeNodeCountC> count;
+    if (policy.maxNodesMade != 0) {
+        xsltTransformContextPtr stopped = context.get();
+        count.emplace(policy.maxNodesMade, [stopped] { stopped->state = XSLT_STATE_STOPPED; });
+    }
     DocPtrC output(xsltApplyStylesheetUser(style.get(), source.get(), nullptr, nullptr, nullptr,
                                            context.get()));
+    const bool passed = count && count->IsPassed();
+    count.reset();
+    if (passed) {
+        if (stop != nullptr) {
+            *stop = "the transformation made more than " + std::to_string(policy.maxNodesMade) +
+                    " nodes";
+        }
+        return false;
+    }
     if (!output || context->state == XSLT_STATE_ERROR || context->state == XSLT_STATE_STOPPED) {
         return false;
     }

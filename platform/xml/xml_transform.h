@@ -1,6 +1,7 @@
 // XSL transformation of a document with a style-sheet document (XSLT 1.0).
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "platform/xml/xml_document.h"
@@ -13,13 +14,18 @@ struct XslPolicyC {
     // Whether xsl:import, xsl:include and document() may read files and addresses. Documents
     // read this way are parsed as safely as any other (no DTD, no entity expansion).
     bool allowExternalReads = false;
+    // The most nodes that the transformation may make, its result and the trees it builds on
+    // the way together (0: no bound); it is stopped when it would make more.
+    size_t maxNodesMade = 0;
 };
 
 // Transforms the data document with the style sheet and gives the result as the style sheet's
 // output method writes it (an HTML page for method "html"), as a UTF-8 program text. Neither
 // document is changed; both are complete, as every load finishes before it returns. False
-// when either document is empty, the style sheet does not compile or the transform fails.
+// when either document is empty, the style sheet does not compile or the transform fails;
+// `stop` (when given) then says why in plain words if the policy's bound stopped it, and is
+// empty otherwise.
 bool TransformXml(const XmlDocumentC& data, const XmlDocumentC& styleSheet,
-                  const XslPolicyC& policy, std::string* result);
+                  const XslPolicyC& policy, std::string* result, std::string* stop = nullptr);
 
 }  // namespace platform

@@ -45,6 +45,7 @@ struct XmlDocumentStateC {
     std::string namespacesText;
     std::vector<std::pair<std::string, std::string>> namespaces;  // prefix, namespace name
     XmlParseErrorC parseError;
+    size_t maxNodes = 0;  // 0: loads have no bound
 };
 
 // The tree behind a document handle, for the service's own code; null for a null handle.

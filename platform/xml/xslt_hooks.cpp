@@ -32,7 +32,7 @@ xmlDocPtr LoadForXslt(const xmlChar* uri, xmlDictPtr dict, int, void*, xsltLoadT
         return nullptr;
     }
     XmlParseErrorC error;
-    return ParseXml(bytes, location, XmlSourceForm::kFileBytes, dict, &error);
+    return ParseXml(bytes, location, XmlSourceForm::kFileBytes, dict, 0, &error);
 }
 
 }  // namespace

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/base/messages.h"
 #include "platform/browser/browser_document.h"
 #include "platform/browser/page_loader.h"
 #include "platform/browser/page_script_log.h"
 #include "platform/browser/user_agent.h"
+#include "platform/browser/xml_page_style.h"
 #include "platform/html/html_element.h"
 #include "platform/inet/http_tls_context.h"
 #include "platform/inet/url_cache.h"
@@ -40,6 +42,7 @@ protected:
     void TearDown() override {
         browser->Quit();
         SetPageScriptLog({});
+        SetXmlPageBounds({});
         for (const char* scheme : {"http", "https"}) {
             SetPageLoader(scheme, {});
             SetXmlAddressLoader(scheme, {});
@@ -106,6 +109,95 @@ TEST_F(HttpPageTest, ErrorPageIsShownButGivesNoDocumentAndNoCacheEntry) {
     EXPECT_EQ(Show("/missing.htm")->GetHtmlDocument()->GetTitle(), "Served page");
     EXPECT_EQ(FindCached("/missing.htm"), "");
     EXPECT_FALSE(XmlDocumentC::Create().Load(server.GetUrl("/missing.xml")));
+}
+
+// A document of the count's elements in one root: as many nodes and one more.
+std::string ManyElements(int count) {
+    std::string xml = "<?xml version=\"1.0\"?><r>";
+    for (int i = 0; i < count; ++i) {
+        xml += "<e/>";
+    }
+    return xml + "</r>";
+}
+
+TEST_F(HttpPageTest, AnXmlPageFromTheWebKeepsToItsNodeBounds) {
+    std::vector<std::string> log;
+    SetPageScriptLog([&log](const std::string& line) { log.push_back(line); });
+    SetXmlPageBounds({.maxDocumentNodes = 1000, .maxTransformNodes = 1000});
+    server.SetResponse("/many.xml", HttpTestResponseC::Ok(ManyElements(1000), "text/xml"));
+    server.SetResponse(
+        "/grow.xml", HttpTestResponseC::Ok("<?xml version=\"1.0\"?>"
+                                           "<?xml-stylesheet type=\"text/xsl\" href=\"grow.xsl\"?>"
+                                           "<r>seed</r>",
+                                           "text/xml"));
+    // A sheet that would make 2^40 elements.
+    server.SetResponse(
+        "/grow.xsl",
+        HttpTestResponseC::Ok(
+            "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>"
+            "<xsl:template match='/'><html><body><xsl:call-template name='t'>"
+            "<xsl:with-param name='n' select='40'/></xsl:call-template></body></html>"
+            "</xsl:template><xsl:template name='t'><xsl:param name='n'/>"
+            "<xsl:if test='$n &gt; 0'><p><xsl:call-template name='t'><xsl:with-param name='n' "
+            "select='$n - 1'/></xsl:call-template><xsl:call-template name='t'>"
+            "<xsl:with-param name='n' select='$n - 1'/></xsl:call-template></p></xsl:if>"
+            "</xsl:template></xsl:stylesheet>",
+            "text/xml"));
+
+    const ComPtrC<BrowserDocumentC> many = Show("/many.xml");
+    ASSERT_TRUE(many);
+    EXPECT_FALSE(many->GetXmlDocument());
+    EXPECT_EQ(many->GetHtmlDocument()->GetBody()->GetInnerText(), "");
+    EXPECT_EQ(browser->GetLoadFailure(), "the XML document has more than 1000 nodes");
+    EXPECT_EQ(log, (std::vector<std::string>{"Page error in " + server.GetUrl("/many.xml") +
+                                             ": the page was stopped: the XML document has "
+                                             "more than 1000 nodes"}));
+
+    log.clear();
+    const ComPtrC<BrowserDocumentC> grown = Show("/grow.xml");
+    ASSERT_TRUE(grown);
+    ASSERT_TRUE(grown->GetXmlDocument());
+    EXPECT_NE(grown->GetHtmlDocument()->GetBody()->GetInnerText().find("seed"), std::string::npos);
+    EXPECT_EQ(log, (std::vector<std::string>{
+                       "Page error in " + server.GetUrl("/grow.xml") +
+                       ": the page is shown as its source: its style sheet was stopped: the "
+                       "transformation made more than 1000 nodes"}));
+
+    // A local file has no such bound.
+    log.clear();
+    const std::string local = cache.Write("many.xml", ManyElements(5000));
+    ASSERT_EQ(browser->Navigate2("file://" + local, 0, {}), S_OK);
+    ASSERT_TRUE(browser_test::PumpUntil([&] { return browser_test::IsComplete(browser.Get()); }));
+    ComPtrC<BrowserDocumentC> shown;
+    browser->GetDocument(&shown);
+    ASSERT_TRUE(shown && shown->GetXmlDocument());
+    EXPECT_EQ(shown->GetXmlDocument().SelectNodes("/r/e").size(), 5000u);
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(HttpPageTest, APageRefusedForItsSizeLeavesNoCacheEntry) {
+    std::vector<std::string> log;
+    SetPageScriptLog([&log](const std::string& line) { log.push_back(line); });
+    InstallHttpPageLoader(kTimeoutMs, {.maxBodyBytes = 64 << 10, .maxLoadMs = 60000});
+    server.SetResponse("/whole.htm", HttpTestResponseC::Ok(std::string(64 << 10, 'w')));
+    // The server sends each large body whole at once, with its length or up to its close.
+    server.SetResponse("/large.htm", HttpTestResponseC::Ok(std::string((64 << 10) + 1, 'l')));
+    HttpTestResponseC closing = HttpTestResponseC::Ok(std::string((64 << 10) + 1, 'c'));
+    closing.sendContentLength = false;
+    server.SetResponse("/closing.htm", closing);
+    server.SetResponse("/large.xml", HttpTestResponseC::Ok(
+                                         "<r>" + std::string(64 << 10, 'x') + "</r>", "text/xml"));
+
+    Show("/whole.htm");
+    EXPECT_EQ(FindCached("/whole.htm"), std::string(64 << 10, 'w'));
+    for (const char* path : {"/large.htm", "/closing.htm"}) {
+        SCOPED_TRACE(path);
+        ASSERT_TRUE(Show(path));
+        EXPECT_TRUE(FindCached(path).empty());
+    }
+    EXPECT_FALSE(XmlDocumentC::Create().Load(server.GetUrl("/large.xml")));
+    EXPECT_TRUE(FindCached("/large.xml").empty());
+    EXPECT_EQ(log.size(), 3u);
 }
 
 TEST_F(HttpPageTest, SilentServerGivesAnEmptyPageAfterTheTimeOut) {

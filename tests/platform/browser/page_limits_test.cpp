@@ -196,6 +196,28 @@ TEST_F(PageLimitsTest, ThePagesScriptElementsShareThePagesScriptTime) {
     EXPECT_EQ(Shown()->GetHtmlDocument()->GetTitle(), "clicked");
 }
 
+TEST_F(PageLimitsTest, ScriptsStoppedForMemorySpendThePagesScriptTime) {
+    SetPageScriptLimits({.timeMs = 100, .memoryBytes = 2 << 20});
+    // Each script takes at least 20 ms before it fills the memory, so that no more than ten of
+    // them fit in the page's 200 ms.
+    std::string page = "<html><head><script>var started = 0;</script>";
+    for (int i = 0; i < 30; ++i) {
+        page +=
+            "<script>document.title = ++started; (function () {"
+            "var t = Date.now(); while (Date.now() - t < 20) {}"
+            "var kept = []; for (var i = 0; ; ++i) kept.push('fill' + i); })();</script>";
+    }
+    page += "<script>document.title = 'after';</script></head><body></body></html>";
+    const std::string address = Page("fills.htm", page);
+    Load(address);
+    const std::string title = Shown()->GetHtmlDocument()->GetTitle();
+    ASSERT_NE(title, "after");
+    ASSERT_FALSE(title.empty());
+    EXPECT_LE(std::stoi(title), 11);
+    EXPECT_EQ(CountLogged("it used more than 2097152 bytes of memory"),
+              static_cast<size_t>(std::stoi(title)) - CountLogged("ran longer than"));
+}
+
 TEST_F(PageLimitsTest, ALoopAroundASlowBuiltInFunctionIsStoppedInTime) {
     SetPageScriptLimits({.timeMs = 200, .memoryBytes = 32 << 20});
     // Each join takes long and runs few instructions of the script itself.

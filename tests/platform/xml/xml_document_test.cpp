@@ -147,3 +147,47 @@ TEST(XmlDocumentTest, NullHandleFailsSoftly) {
 }
 
 }  // namespace
+
+// Each source has exactly four nodes as the node limit counts them.
+TEST(XmlDocumentTest, ANodeLimitRefusesALargerDocumentAndNoneIsSetByDefault) {
+    struct CaseC {
+        const char* what;
+        const char* source;
+    };
+    const CaseC cases[] = {
+        {"elements", "<r><a/><b/><c/></r>"},
+        {"attributes", "<r a='1' b='2' c='3'/>"},
+        {"a namespace declaration", "<r xmlns:p='urn:p' p:a='1'><p:b/></r>"},
+        {"runs of text", "<r>one<a/>two</r>"},
+        {"a run of text in pieces", "<r>one &amp; &lt; two<!--c--><?p x?></r>"},
+        {"a CDATA section", "<r>a<![CDATA[b]]>c</r>"},
+    };
+    for (const CaseC& c : cases) {
+        SCOPED_TRACE(c.what);
+        XmlDocumentC doc = XmlDocumentC::Create();
+        doc.SetNodeLimit(4);
+        EXPECT_TRUE(doc.LoadXml(c.source)) << doc.GetParseError().reason;
+        doc.SetNodeLimit(3);
+        EXPECT_FALSE(doc.LoadXml(c.source));
+        EXPECT_TRUE(doc.GetParseError().tooManyNodes);
+        EXPECT_EQ(doc.GetParseError().reason, "The document has more than 3 nodes.");
+        EXPECT_FALSE(doc.GetDocumentElement());
+    }
+
+    // The limit holds for files too; a document without one loads whatever its size.
+    test_support::ScratchDirC dir;
+    std::string large = "<r>";
+    for (int i = 0; i < 20000; ++i) {
+        large += "<e/>";
+    }
+    large += "</r>";
+    const std::string path = dir.Write("large.xml", large);
+    XmlDocumentC limited = XmlDocumentC::Create();
+    limited.SetNodeLimit(10000);
+    EXPECT_FALSE(limited.Load(path));
+    EXPECT_TRUE(limited.GetParseError().tooManyNodes);
+    XmlDocumentC unlimited = XmlDocumentC::Create();
+    ASSERT_TRUE(unlimited.Load(path));
+    EXPECT_EQ(unlimited.SelectNodes("/r/e").size(), 20000u);
+    EXPECT_FALSE(unlimited.GetParseError().tooManyNodes);
+}

@@ -121,4 +121,48 @@ TEST(XmlTransformTest, DocumentsOnSeveralThreadsAtOnce) {
     EXPECT_EQ(failures, 0);
 }
 
+// A sheet whose template calls itself twice: 2^depth elements.
+XmlDocumentC DoublingSheet(int depth) {
+    XmlDocumentC style = XmlDocumentC::Create();
+    EXPECT_TRUE(style.LoadXml(
+        "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>"
+        "<xsl:template match='/'><out><xsl:call-template name='t'>"
+        "<xsl:with-param name='n' select='" +
+        std::to_string(depth) +
+        "'/></xsl:call-template></out></xsl:template>"
+        "<xsl:template name='t'><xsl:param name='n'/><xsl:if test='$n &gt; 0'><e>"
+        "<xsl:call-template name='t'><xsl:with-param name='n' select='$n - 1'/>"
+        "</xsl:call-template><xsl:call-template name='t'><xsl:with-param name='n' "
+        "select='$n - 1'/></xsl:call-template></e></xsl:if></xsl:template>"
+        "</xsl:stylesheet>"));
+    return style;
+}
+
+TEST(XmlTransformTest, ATransformationThatMakesTooManyNodesIsStopped) {
+    XmlDocumentC data = XmlDocumentC::Create();
+    ASSERT_TRUE(data.LoadXml("<r/>"));
+    platform::XslPolicyC policy;
+    policy.maxNodesMade = 10000;
+
+    // Within the bound the result is whole.
+    std::string out;
+    std::string stop = "stale";
+    ASSERT_TRUE(platform::TransformXml(data, DoublingSheet(10), policy, &out, &stop));
+    EXPECT_TRUE(stop.empty());
+    size_t elements = 0;
+    for (size_t at = out.find("<e"); at != std::string::npos; at = out.find("<e", at + 1)) {
+        ++elements;
+    }
+    EXPECT_EQ(elements, 1023u);
+
+    // A sheet that would make 2^40 elements ends at the bound, and says so.
+    EXPECT_FALSE(platform::TransformXml(data, DoublingSheet(40), policy, &out, &stop));
+    EXPECT_TRUE(out.empty());
+    EXPECT_EQ(stop, "the transformation made more than 10000 nodes");
+
+    // The bound was the transformation's own: the next one on the thread has none.
+    EXPECT_TRUE(platform::TransformXml(data, DoublingSheet(14), {}, &out, &stop));
+    EXPECT_TRUE(stop.empty());
+}
+
 }  // namespace

@@ -1,0 +1,78 @@
+// Bounds on the nodes that libxml2 makes on one thread, so that a document or a transformation
+// from outside cannot take the memory of the process.
+// - XmlParseNodeCountC bounds one parse: every element, attribute, namespace declaration,
+//   comment, processing instruction, entity reference and run of text counts one; the parser is
+//   stopped before the node that passes the bound.
+// - XmlMadeNodeCountC bounds everything made while it lives (a transformation's result and the
+//   trees it builds on the way): past the bound it calls its stop function once.
+#pragma once
+
+#include <libxml/parser.h>
+
+#include <cstddef>
+#include <functional>
+
+namespace platform {
+
+class XmlParseNodeCountC {
+public:
+    // Counts the nodes of the parse that `context` runs on this thread while the count lives.
+    XmlParseNodeCountC(xmlParserCtxt& context, size_t maxNodes);
+    ~XmlParseNodeCountC();
+    XmlParseNodeCountC(const XmlParseNodeCountC&) = delete;
+    XmlParseNodeCountC& operator=(const XmlParseNodeCountC&) = delete;
+
+    // Whether the parser was stopped at the bound.
+    bool IsCut() const { return cut_; }
+
+private:
+    static XmlParseNodeCountC* Current(void* context);
+    // Counts `nodes` more; false, stopping the parser, when that passes the bound.
+    bool Take(void* context, size_t nodes);
+    // Counts a run of text when the parser starts one.
+    bool TakeText(void* context);
+
+    static void StartElement(void* context, const xmlChar* name, const xmlChar* prefix,
+                             const xmlChar* uri, int namespaces, const xmlChar** declarations,
+                             int attributes, int defaulted, const xmlChar** values);
+    static void EndElement(void* context, const xmlChar* name, const xmlChar* prefix,
+                           const xmlChar* uri);
+    static void Characters(void* context, const xmlChar* text, int length);
+    static void CdataBlock(void* context, const xmlChar* text, int length);
+    static void IgnorableWhitespace(void* context, const xmlChar* text, int length);
+    static void Comment(void* context, const xmlChar* text);
+    static void ProcessingInstruction(void* context, const xmlChar* target, const xmlChar* data);
+    static void Reference(void* context, const xmlChar* name);
+
+    xmlParserCtxt& context_;
+    const xmlSAXHandler original_;
+    XmlParseNodeCountC* const outer_;
+    const size_t maxNodes_;
+    size_t nodes_ = 0;
+    bool inText_ = false;
+    bool cut_ = false;
+};
+
+class XmlMadeNodeCountC {
+public:
+    // Counts the nodes and attributes that libxml2 makes on this thread while the count lives;
+    // `stop` runs once, when one more than `maxNodes` has been made.
+    XmlMadeNodeCountC(size_t maxNodes, std::function<void()> stop);
+    ~XmlMadeNodeCountC();
+    XmlMadeNodeCountC(const XmlMadeNodeCountC&) = delete;
+    XmlMadeNodeCountC& operator=(const XmlMadeNodeCountC&) = delete;
+
+    bool IsPassed() const { return passed_; }
+
+private:
+    static void OnNodeMade(xmlNodePtr node);
+
+    const size_t maxNodes_;
+    const std::function<void()> stop_;
+    XmlMadeNodeCountC* const outer_;
+    const xmlRegisterNodeFunc outerHook_;
+    size_t nodes_ = 0;
+    bool passed_ = false;
+};
+
+}  // namespace platform
