@@ -1,6 +1,5 @@
 #include "platform/ui/button.h"
 
-#include <memory>
 #include <string>
 #include <vector>
 

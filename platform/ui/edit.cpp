@@ -1,7 +1,6 @@
 #include "platform/ui/edit.h"
 
 #include <algorithm>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>

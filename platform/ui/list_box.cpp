@@ -1,7 +1,6 @@
 #include "platform/ui/list_box.h"
 
 #include <algorithm>
-#include <memory>
 
 #include "platform/base/messages.h"
 #include "platform/ui/control_proc.h"

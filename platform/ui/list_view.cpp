@@ -1,6 +1,5 @@
 #include "platform/ui/list_view.h"
 
-#include <memory>
 #include <vector>
 
 #include "platform/base/messages.h"

@@ -1,6 +1,5 @@
 #include "platform/ui/static_control.h"
 
-#include <memory>
 #include <utility>
 
 #include "platform/base/messages.h"

@@ -1,7 +1,6 @@
 #include "platform/ui/tab_control.h"
 
 #include <algorithm>
-#include <memory>
 #include <utility>
 #include <vector>
 

@@ -1,7 +1,6 @@
 #include "platform/ui/tooltip.h"
 
 #include <algorithm>
-#include <memory>
 #include <vector>
 
 #include "platform/base/messages.h"
