@@ -7,6 +7,7 @@
 #include "controller/download_options.h"
 #include "controller/download_settings.h"
 #include "controller/modal_ui_scope.h"
+#include "controller/option_names.h"
 #include "controller/option_preset.h"
 #include "controller/option_preset_set.h"
 #include "engine/crawl/crawl_options.h"
@@ -267,7 +268,7 @@ void DlgDownloadSettingsC::OnPresetChosen() {
     // Shown only: the settings record stays as it is until Download.
     CrawlOptionsC shown = context_.settings->crawlOptions;
     OptionsToCrawlOptions(*set, &shown);
-    ShowCrawlOptions(shown, set->GetBool("MaintainDirs"));
+    ShowCrawlOptions(shown, set->GetBool(kOptionMaintainDirs));
 }
 
 void DlgDownloadSettingsC::SavePreset() {

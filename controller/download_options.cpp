@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "controller/option_dialogs.h"
+#include "controller/option_names.h"
 #include "platform/shell/special_folders.h"
 
 namespace {
@@ -62,75 +63,75 @@ std::string DefaultGalleryLocation() {
 
 void AddDownloadOptions(OptionSetC* set, platform::WindowHandle owner) {
     const auto context = reinterpret_cast<uintptr_t>(owner);
-    set->Add("GalleryLocation", false, BinderKind::kFolderEdit,
+    set->Add(kOptionGalleryLocation, false, BinderKind::kFolderEdit,
              MakeStringOption(DefaultGalleryLocation()));
-    set->Add("MaxLinkDist", true, BinderKind::kIntEdit, MakeIntOption(2));
-    set->Add("StartServerOnly", true, BinderKind::kCheckBox, MakeBoolOption(true));
-    set->Add("ShowLinks", false, BinderKind::kCheckBox, MakeBoolOption(false));
-    set->Add("SelectGallery", false, BinderKind::kCheckBox, MakeBoolOption(true));
-    set->Add("MaintainDirs", true, BinderKind::kCheckBox, MakeBoolOption(false));
-    set->Add("SlideInterval", false, BinderKind::kDoubleEdit, MakeDoubleOption(1.0));
-    set->Add("SlideAllGalleries", false, BinderKind::kCheckBox, MakeBoolOption(false));
-    set->Add("SlideRestart", false, BinderKind::kCheckBox, MakeBoolOption(false));
-    set->Add("DownSlide", false, BinderKind::kCheckBox, MakeBoolOption(true));
-    set->Add("MinPictureSize", true, BinderKind::kIntEdit, MakeIntOption(10));
-    set->Add("MaxPictureSize", true, BinderKind::kIntEdit, MakeIntOption(0));
-    set->Add("MinPictureWidth", true, BinderKind::kIntEdit, MakeIntOption(150));
-    set->Add("MinPictureHeight", true, BinderKind::kIntEdit, MakeIntOption(300));
-    set->Add("Keyboard", false, BinderKind::kCheckBox, MakeBoolOption(true));
-    set->Add("Recycle", false, BinderKind::kCheckBox, MakeBoolOption(false));
-    set->Add("ConfirmDelete", false, BinderKind::kCheckBox, MakeBoolOption(true));
-    set->AddList("UrlMustContain", true, BinderKind::kListEdit, MakeListOption(OptionListC{}),
+    set->Add(kOptionMaxLinkDist, true, BinderKind::kIntEdit, MakeIntOption(2));
+    set->Add(kOptionStartServerOnly, true, BinderKind::kCheckBox, MakeBoolOption(true));
+    set->Add(kOptionShowLinks, false, BinderKind::kCheckBox, MakeBoolOption(false));
+    set->Add(kOptionSelectGallery, false, BinderKind::kCheckBox, MakeBoolOption(true));
+    set->Add(kOptionMaintainDirs, true, BinderKind::kCheckBox, MakeBoolOption(false));
+    set->Add(kOptionSlideInterval, false, BinderKind::kDoubleEdit, MakeDoubleOption(1.0));
+    set->Add(kOptionSlideAllGalleries, false, BinderKind::kCheckBox, MakeBoolOption(false));
+    set->Add(kOptionSlideRestart, false, BinderKind::kCheckBox, MakeBoolOption(false));
+    set->Add(kOptionDownSlide, false, BinderKind::kCheckBox, MakeBoolOption(true));
+    set->Add(kOptionMinPictureSize, true, BinderKind::kIntEdit, MakeIntOption(10));
+    set->Add(kOptionMaxPictureSize, true, BinderKind::kIntEdit, MakeIntOption(0));
+    set->Add(kOptionMinPictureWidth, true, BinderKind::kIntEdit, MakeIntOption(150));
+    set->Add(kOptionMinPictureHeight, true, BinderKind::kIntEdit, MakeIntOption(300));
+    set->Add(kOptionKeyboard, false, BinderKind::kCheckBox, MakeBoolOption(true));
+    set->Add(kOptionRecycle, false, BinderKind::kCheckBox, MakeBoolOption(false));
+    set->Add(kOptionConfirmDelete, false, BinderKind::kCheckBox, MakeBoolOption(true));
+    set->AddList(kOptionUrlMustContain, true, BinderKind::kListEdit, MakeListOption(OptionListC{}),
                  EditPatternList, context);
-    set->AddList("UrlMustNotContain", true, BinderKind::kListEdit,
+    set->AddList(kOptionUrlMustNotContain, true, BinderKind::kListEdit,
                  MakeListOption(OptionListC{"logout", "www.google."}), EditPatternList, context);
-    set->AddList("AssignHighPriority", true, BinderKind::kListEdit, MakeListOption(OptionListC{}),
-                 EditPatternList, context);
-    set->AddList("FileTypeList", true, BinderKind::kListPairEdit,
+    set->AddList(kOptionAssignHighPriority, true, BinderKind::kListEdit,
+                 MakeListOption(OptionListC{}), EditPatternList, context);
+    set->AddList(kOptionFileTypeList, true, BinderKind::kListPairEdit,
                  MakeListPairOption(OptionListC{"bmp", "gif", "jpg", "png"}, OptionListC{}),
                  EditFileTypeList, context);
 }
 
 void OptionsToCrawlOptions(const OptionSetC& set, CrawlOptionsC* record) {
-    if (const OptionListC* on = set.GetList("FileTypeList")) {
+    if (const OptionListC* on = set.GetList(kOptionFileTypeList)) {
         record->enabledTypes.SetTypes(*on);
     }
-    if (const OptionListC* off = set.GetOffList("FileTypeList")) {
+    if (const OptionListC* off = set.GetOffList(kOptionFileTypeList)) {
         record->disabledTypes.SetTypes(*off);
     }
-    record->maxDepth = std::max(set.GetInt("MaxLinkDist"), 1);
-    record->sameServerOnly = set.GetBool("StartServerOnly");
+    record->maxDepth = std::max(set.GetInt(kOptionMaxLinkDist), 1);
+    record->sameServerOnly = set.GetBool(kOptionStartServerOnly);
     record->requestTimeoutMs = 10000;
     record->bufferSize = 1000;
-    record->minFileSize = KilobytesToBytes(set.GetInt("MinPictureSize"), 10240);
-    record->maxFileSize = KilobytesToBytes(set.GetInt("MaxPictureSize"), 0);
-    record->minPictureWidth = std::max(set.GetInt("MinPictureWidth"), 0);
-    record->minPictureHeight = std::max(set.GetInt("MinPictureHeight"), 0);
-    if (const OptionListC* list = set.GetList("UrlMustContain")) {
+    record->minFileSize = KilobytesToBytes(set.GetInt(kOptionMinPictureSize), 10240);
+    record->maxFileSize = KilobytesToBytes(set.GetInt(kOptionMaxPictureSize), 0);
+    record->minPictureWidth = std::max(set.GetInt(kOptionMinPictureWidth), 0);
+    record->minPictureHeight = std::max(set.GetInt(kOptionMinPictureHeight), 0);
+    if (const OptionListC* list = set.GetList(kOptionUrlMustContain)) {
         record->requiredPatterns.AssignFromArray(*list);
     }
-    if (const OptionListC* list = set.GetList("UrlMustNotContain")) {
+    if (const OptionListC* list = set.GetList(kOptionUrlMustNotContain)) {
         record->ignoredPatterns.AssignFromArray(*list);
     }
-    if (const OptionListC* list = set.GetList("AssignHighPriority")) {
+    if (const OptionListC* list = set.GetList(kOptionAssignHighPriority)) {
         record->priorityPatterns.AssignFromArray(*list);
     }
 }
 
 void CrawlOptionsToOptions(const CrawlOptionsC& record, bool maintainDirs, OptionSetC* set) {
-    Replace(set, "MaintainDirs", MakeBoolOption(maintainDirs));
-    Replace(set, "StartServerOnly", MakeBoolOption(record.sameServerOnly));
-    Replace(set, "FileTypeList",
+    Replace(set, kOptionMaintainDirs, MakeBoolOption(maintainDirs));
+    Replace(set, kOptionStartServerOnly, MakeBoolOption(record.sameServerOnly));
+    Replace(set, kOptionFileTypeList,
             MakeListPairOption(SplitSpaceList(record.enabledTypes.Join()),
                                SplitSpaceList(record.disabledTypes.Join())));
-    Replace(set, "UrlMustContain", MakeListOption(Entries(record.requiredPatterns)));
-    Replace(set, "UrlMustNotContain", MakeListOption(Entries(record.ignoredPatterns)));
-    Replace(set, "AssignHighPriority", MakeListOption(Entries(record.priorityPatterns)));
-    Replace(set, "MinPictureSize", MakeIntOption(record.minFileSize));
-    Replace(set, "MaxPictureSize", MakeIntOption(record.maxFileSize));
-    Replace(set, "MinPictureWidth", MakeIntOption(record.minPictureWidth));
-    Replace(set, "MinPictureHeight", MakeIntOption(record.minPictureHeight));
-    Replace(set, "MaxLinkDist", MakeIntOption(record.maxDepth));
+    Replace(set, kOptionUrlMustContain, MakeListOption(Entries(record.requiredPatterns)));
+    Replace(set, kOptionUrlMustNotContain, MakeListOption(Entries(record.ignoredPatterns)));
+    Replace(set, kOptionAssignHighPriority, MakeListOption(Entries(record.priorityPatterns)));
+    Replace(set, kOptionMinPictureSize, MakeIntOption(record.minFileSize));
+    Replace(set, kOptionMaxPictureSize, MakeIntOption(record.maxFileSize));
+    Replace(set, kOptionMinPictureWidth, MakeIntOption(record.minPictureWidth));
+    Replace(set, kOptionMinPictureHeight, MakeIntOption(record.minPictureHeight));
+    Replace(set, kOptionMaxLinkDist, MakeIntOption(record.maxDepth));
 }
 
 OptionListC SplitSpaceList(const std::string& text) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "controller/download_options.h"
+#include "controller/option_names.h"
 
 namespace {
 
@@ -85,7 +86,7 @@ OptionPresetC* OptionPresetSetC::FindByFileName(const std::string& fileName) con
 std::string OptionPresetSetC::FindMatchingPreset(const OptionSetC& set) const {
     CrawlOptionsC own;
     OptionsToCrawlOptions(set, &own);
-    const bool ownDirs = set.GetBool("MaintainDirs");
+    const bool ownDirs = set.GetBool(kOptionMaintainDirs);
     for (const auto& preset : presets_) {
         const OptionSetC* options = preset->GetOptions();
         if (options == nullptr) {
@@ -93,7 +94,7 @@ std::string OptionPresetSetC::FindMatchingPreset(const OptionSetC& set) const {
         }
         CrawlOptionsC theirs;
         OptionsToCrawlOptions(*options, &theirs);
-        if (theirs == own && options->GetBool("MaintainDirs") == ownDirs) {
+        if (theirs == own && options->GetBool(kOptionMaintainDirs) == ownDirs) {
             return preset->GetName();
         }
     }

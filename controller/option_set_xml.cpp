@@ -14,6 +14,7 @@
 #include "galleries/xml_escape.h"
 #include "galleries/xml_helpers.h"
 #include "galleries/xml_namespaces.h"
+#include "platform/xml/latin1_xml_text.h"
 
 namespace {
 
@@ -179,7 +180,7 @@ std::string LocalName(const std::string& qualified) {
 
 bool OptionSetC::SaveXml(const std::string& path) const {
     TextBufferC text;
-    text.AppendFormat("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n");
+    text.Append(platform::kLatin1XmlDeclaration);
     text.AppendFormat("<options xmlns=\"%s\">\n", kOptionsNamespace);
     for (const auto& [name, binder] : binders_) {
         if (binder->IsInPreset()) {

@@ -21,78 +21,54 @@ int32_t LeadingInt(const std::string& text) {
     return value < INT32_MIN ? INT32_MIN : static_cast<int32_t>(value);
 }
 
-template <typename T, OptionTag kTag>
-class ScalarStoreC : public OptionValueStoreC {
-public:
-    explicit ScalarStoreC(T value) : value(std::move(value)) {}
-    OptionTag GetTag() const override { return kTag; }
-    T value;
-};
-
-class BoolValueStoreC final : public ScalarStoreC<bool, OptionTag::kBool> {
-public:
-    using ScalarStoreC::ScalarStoreC;
-    bool RegRead(const std::string& keyPath, const std::string& name) override {
+// A value kept in the registry as text: `Text` reads the stored text into the value (Parse) and
+// gives the text to store (Format).
+template <typename Text>
+struct TextFormC {
+    template <typename T>
+    static bool Read(const std::string& keyPath, const std::string& name, T* value) {
         std::string text;
         if (!ReadOptionText(keyPath, name, &text)) {
             return false;
         }
-        value = LeadingInt(text) != 0;
+        Text::Parse(text, value);
         return true;
     }
-    bool RegWrite(const std::string& keyPath, const std::string& name) const override {
-        return WriteOptionText(keyPath, name, value ? "1" : "0");
+    template <typename T>
+    static bool Write(const std::string& keyPath, const std::string& name, const T& value) {
+        return WriteOptionText(keyPath, name, Text::Format(value));
     }
 };
 
-class IntValueStoreC final : public ScalarStoreC<int32_t, OptionTag::kInt> {
-public:
-    using ScalarStoreC::ScalarStoreC;
-    bool RegRead(const std::string& keyPath, const std::string& name) override {
-        std::string text;
-        if (!ReadOptionText(keyPath, name, &text)) {
-            return false;
-        }
-        value = LeadingInt(text);
-        return true;
-    }
-    bool RegWrite(const std::string& keyPath, const std::string& name) const override {
-        return WriteOptionText(keyPath, name, std::to_string(value));
-    }
+struct BoolTextC {
+    static void Parse(const std::string& text, bool* value) { *value = LeadingInt(text) != 0; }
+    static std::string Format(bool value) { return value ? "1" : "0"; }
 };
 
-class DoubleValueStoreC final : public ScalarStoreC<double, OptionTag::kDouble> {
-public:
-    using ScalarStoreC::ScalarStoreC;
+struct IntTextC {
+    static void Parse(const std::string& text, int32_t* value) { *value = LeadingInt(text); }
+    static std::string Format(int32_t value) { return std::to_string(value); }
+};
+
+struct DoubleTextC {
     // A text that does not begin with a number leaves the value as it was.
-    bool RegRead(const std::string& keyPath, const std::string& name) override {
-        std::string text;
-        if (!ReadOptionText(keyPath, name, &text)) {
-            return false;
-        }
+    static void Parse(const std::string& text, double* value) {
         char* end = nullptr;
         const double read = std::strtod(text.c_str(), &end);
         if (end != text.c_str()) {
-            value = read;
+            *value = read;
         }
-        return true;
     }
-    bool RegWrite(const std::string& keyPath, const std::string& name) const override {
+    static std::string Format(double value) {
         char text[512];
         std::snprintf(text, sizeof text, "%lf", value);
-        return WriteOptionText(keyPath, name, text);
+        return text;
     }
 };
 
-class StringValueStoreC final : public ScalarStoreC<std::string, OptionTag::kString> {
-public:
-    using ScalarStoreC::ScalarStoreC;
-    bool RegRead(const std::string& keyPath, const std::string& name) override {
-        return ReadOptionText(keyPath, name, &value);
-    }
-    bool RegWrite(const std::string& keyPath, const std::string& name) const override {
-        return WriteOptionText(keyPath, name, value);
-    }
+struct StringTextC {
+    static void Parse(const std::string& text, std::string* value) { *value = text; }
+    static const std::string& Format(const std::string& value) { return value; }
 };
 
 bool ReadList(const std::string& keyPath, const std::string& name, OptionListC* list) {
@@ -114,21 +90,43 @@ bool WriteList(const std::string& keyPath, const std::string& name,
                                     list ? ListToMultiSz(*list) : std::string());
 }
 
-class ListValueStoreC final : public ScalarStoreC<std::optional<OptionListC>, OptionTag::kList> {
-public:
-    using ScalarStoreC::ScalarStoreC;
-    bool RegRead(const std::string& keyPath, const std::string& name) override {
+// A list kept in the registry as a block of texts.
+struct ListFormC {
+    static bool Read(const std::string& keyPath, const std::string& name,
+                     std::optional<OptionListC>* value) {
         OptionListC list;
         if (!ReadList(keyPath, name, &list)) {
             return false;
         }
-        value = std::move(list);
+        *value = std::move(list);
         return true;
     }
-    bool RegWrite(const std::string& keyPath, const std::string& name) const override {
+    static bool Write(const std::string& keyPath, const std::string& name,
+                      const std::optional<OptionListC>& value) {
         return WriteList(keyPath, name, value);
     }
 };
+
+// The store of one value of the kind `kTag`, kept in the registry in the form `Form`.
+template <typename T, OptionTag kTag, typename Form>
+class ValueStoreC final : public OptionValueStoreC {
+public:
+    explicit ValueStoreC(T value) : value(std::move(value)) {}
+    OptionTag GetTag() const override { return kTag; }
+    bool RegRead(const std::string& keyPath, const std::string& name) override {
+        return Form::Read(keyPath, name, &value);
+    }
+    bool RegWrite(const std::string& keyPath, const std::string& name) const override {
+        return Form::Write(keyPath, name, value);
+    }
+    T value;
+};
+
+using BoolValueStoreC = ValueStoreC<bool, OptionTag::kBool, TextFormC<BoolTextC>>;
+using IntValueStoreC = ValueStoreC<int32_t, OptionTag::kInt, TextFormC<IntTextC>>;
+using DoubleValueStoreC = ValueStoreC<double, OptionTag::kDouble, TextFormC<DoubleTextC>>;
+using StringValueStoreC = ValueStoreC<std::string, OptionTag::kString, TextFormC<StringTextC>>;
+using ListValueStoreC = ValueStoreC<std::optional<OptionListC>, OptionTag::kList, ListFormC>;
 
 class ListPairValueStoreC final : public OptionValueStoreC {
 public:

@@ -1,6 +1,7 @@
 #include "controller/options_controller.h"
 
 #include "controller/download_options.h"
+#include "controller/option_names.h"
 #include "platform/browser/web_browser_interface.h"
 
 OptionsControllerC::OptionsControllerC(DownloadSettingsC* settings, OptionsTargetI* target)
@@ -57,24 +58,24 @@ void OptionsControllerC::ApplyOptions(const OptionSetC* set) {
     if (!settings_->galleryFolder.empty()) {
         target_->RefreshGalleries();
     }
-    const std::string location = set->GetString("GalleryLocation");
+    const std::string location = set->GetString(kOptionGalleryLocation);
     if (settings_->galleryFolder.empty() || settings_->galleryFolder != location) {
         settings_->galleryFolder = location;
         target_->SetGalleryLocation(location);
     }
-    settings_->showLinks = set->GetBool("ShowLinks");
-    settings_->selectGallery = set->GetBool("SelectGallery");
-    settings_->maintainDirs = set->GetBool("MaintainDirs");
-    const double intervalMs = set->GetDouble("SlideInterval") * 1000.0;
+    settings_->showLinks = set->GetBool(kOptionShowLinks);
+    settings_->selectGallery = set->GetBool(kOptionSelectGallery);
+    settings_->maintainDirs = set->GetBool(kOptionMaintainDirs);
+    const double intervalMs = set->GetDouble(kOptionSlideInterval) * 1000.0;
     // Below 1 ms (and beyond what an int holds) the interval is one second.
     settings_->slideIntervalMs =
         intervalMs >= 1.0 && intervalMs < 2147483648.0 ? static_cast<int32_t>(intervalMs) : 1000;
-    settings_->slideAllGalleries = set->GetBool("SlideAllGalleries");
-    settings_->slideRestart = set->GetBool("SlideRestart");
-    settings_->slideWhileDownloading = set->GetBool("DownSlide");
-    target_->SetKeyboardHook(set->GetBool("Keyboard"));
-    settings_->recycle = set->GetBool("Recycle");
-    settings_->confirmDelete = set->GetBool("ConfirmDelete");
+    settings_->slideAllGalleries = set->GetBool(kOptionSlideAllGalleries);
+    settings_->slideRestart = set->GetBool(kOptionSlideRestart);
+    settings_->slideWhileDownloading = set->GetBool(kOptionDownSlide);
+    target_->SetKeyboardHook(set->GetBool(kOptionKeyboard));
+    settings_->recycle = set->GetBool(kOptionRecycle);
+    settings_->confirmDelete = set->GetBool(kOptionConfirmDelete);
     target_->ResetStatus(!settings_->slideWhileDownloading);
 }
 

@@ -32,9 +32,7 @@ constexpr int kEditTextOffset = 1;
 }  // namespace
 
 ComboBoxControlC::~ComboBoxControlC() {
-    if (window_ != nullptr && platform::IsWindow(window_)) {
-        platform::DestroyWindow(window_);
-    }
+    DestroyChildWindow();
 }
 
 bool ComboBoxControlC::CreateInToolBar(ToolBarWindowC* owner, int id) {
@@ -46,16 +44,10 @@ bool ComboBoxControlC::CreateInToolBar(ToolBarWindowC* owner, int id) {
                    platform::CBS_AUTOHSCROLL |
                    (IsFixedList() ? platform::CBS_DROPDOWNLIST : platform::CBS_DROPDOWN);
     params.rect = {2, verticalOffset_, width_ - 4, height_ + kListHeight};
-    params.parent = owner->GetToolBarWnd();
     params.id = static_cast<uint32_t>(id);
-    window_ = platform::CreateWindow(params);
-    if (window_ == nullptr) {
+    if (!CreateChildWindow(params)) {
         return false;
     }
-    platform::SendMessage(window_, platform::WM_SETFONT,
-                          static_cast<uintptr_t>(platform::SendMessage(owner->GetToolBarWnd(),
-                                                                       platform::WM_GETFONT, 0, 0)),
-                          0);
     platform::SendMessage(window_, platform::CB_SETITEMHEIGHT, static_cast<uintptr_t>(-1),
                           kFieldHeight);
     comboProc_ = platform::SetWindowProc(
@@ -415,11 +407,5 @@ void ComboBoxControlC::OnSensitiveChanged() {
     WindowControlC::OnSensitiveChanged();
     if (edit_ != nullptr) {
         platform::EnableWindow(edit_, IsSensitive());
-    }
-}
-
-void ComboBoxControlC::OnFlagsChanged() {
-    if (window_ != nullptr) {
-        platform::ShowWindow(window_, (flags_ & kControlHidden) == 0);
     }
 }

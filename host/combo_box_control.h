@@ -29,7 +29,6 @@ public:
     bool OnDrawItem(const platform::DrawItemStructC& item) override;
 
 private:
-    void OnFlagsChanged() override;
     bool IsFixedList() const { return (flags_ & kControlFixedList) != 0; }
     // Fills the list with the command's items.
     void Refill();

@@ -17,9 +17,7 @@ constexpr uint32_t kShowPendingText = platform::WM_USER + 0x100;
 }  // namespace
 
 EditControlC::~EditControlC() {
-    if (window_ != nullptr && platform::IsWindow(window_)) {
-        platform::DestroyWindow(window_);
-    }
+    DestroyChildWindow();
 }
 
 bool EditControlC::CreateInToolBar(ToolBarWindowC* owner, int id) {
@@ -31,16 +29,10 @@ bool EditControlC::CreateInToolBar(ToolBarWindowC* owner, int id) {
                    platform::ES_MULTILINE | platform::ES_AUTOHSCROLL |
                    (IsReadOnly() ? platform::ES_READONLY : 0);
     params.rect = {2, verticalOffset_, width_ - 4, height_};
-    params.parent = owner->GetToolBarWnd();
     params.id = static_cast<uint32_t>(id);
-    window_ = platform::CreateWindow(params);
-    if (window_ == nullptr) {
+    if (!CreateChildWindow(params)) {
         return false;
     }
-    platform::SendMessage(window_, platform::WM_SETFONT,
-                          static_cast<uintptr_t>(platform::SendMessage(owner->GetToolBarWnd(),
-                                                                       platform::WM_GETFONT, 0, 0)),
-                          0);
     editProc_ =
         platform::SetWindowProc(window_,
                                 [this](platform::WindowHandle window, uint32_t message,
@@ -136,11 +128,5 @@ void EditControlC::ShowPendingText() {
 void EditControlC::ShowText(const std::string& text) {
     if (IsReadOnly() || platform::GetWindowText(window_) != text) {
         platform::SetWindowText(window_, text);
-    }
-}
-
-void EditControlC::OnFlagsChanged() {
-    if (window_ != nullptr) {
-        platform::ShowWindow(window_, (flags_ & kControlHidden) == 0);
     }
 }

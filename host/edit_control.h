@@ -25,7 +25,6 @@ protected:
     virtual bool OnMessage(uint32_t message, uintptr_t wParam);
 
 private:
-    void OnFlagsChanged() override;
     // Shows the text in the window; on the window's thread.
     void ShowText(const std::string& text);
     // Shows the text that other threads left for the window; on the window's thread.

@@ -11,12 +11,6 @@ constexpr uint32_t kLabelId = 0xFFFF;
 
 }  // namespace
 
-LabelControlC::~LabelControlC() {
-    if (window_ != nullptr && platform::IsWindow(window_)) {
-        platform::DestroyWindow(window_);
-    }
-}
-
 bool LabelControlC::CreateInToolBar(ToolBarWindowC* owner, int id) {
     ControlC::CreateInToolBar(owner, id);
     const int top = TextTop();
@@ -24,16 +18,10 @@ bool LabelControlC::CreateInToolBar(ToolBarWindowC* owner, int id) {
     params.className = "Static";
     params.style = platform::WS_CHILD | platform::WS_VISIBLE;
     params.rect = {4, top, width_ - 6, top + 12};
-    params.parent = owner->GetToolBarWnd();
     params.id = kLabelId;
-    window_ = platform::CreateWindow(params);
-    if (window_ == nullptr) {
+    if (!CreateChildWindow(params)) {
         return false;
     }
-    platform::SendMessage(window_, platform::WM_SETFONT,
-                          static_cast<uintptr_t>(platform::SendMessage(owner->GetToolBarWnd(),
-                                                                       platform::WM_GETFONT, 0, 0)),
-                          0);
     OnTextChanged();
     OnFlagsChanged();
     return true;
@@ -52,10 +40,4 @@ void LabelControlC::OnTextChanged() {
     }
     std::string text = command_ != nullptr ? command_->GetText().Str() : std::string();
     platform::SetWindowText(window_, text.empty() ? caption_ : text);
-}
-
-void LabelControlC::OnFlagsChanged() {
-    if (window_ != nullptr) {
-        platform::ShowWindow(window_, (flags_ & kControlHidden) == 0);
-    }
 }

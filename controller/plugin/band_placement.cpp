@@ -1,6 +1,7 @@
 // The first navigation of a new user's browser moves the toolbar's band to a row of its own.
 // The band is found by the text that the toolbar's message window shows meanwhile.
 #include "controller/download_options.h"
+#include "controller/option_names.h"
 #include "controller/plugin/download_command_set.h"
 #include "engine/util/registry_values.h"
 #include "host/ie_hook_ids.h"
@@ -50,11 +51,11 @@ void DownloadCommandSetC::PlaceBandOnOwnRow() {
         return;
     }
     firstNavigation_ = false;
-    if (ReadProductDword("ToolbarMoved") > 0) {
+    if (ReadProductDword(kSettingToolbarMoved) > 0) {
         return;
     }
     // Tried once per user, whatever comes of it.
-    RememberDword(registryRoot_, kProductKey, "ToolbarMoved", 1);
+    RememberDword(registryRoot_, kProductKey, kSettingToolbarMoved, 1);
     const platform::WindowHandle rebar = FirstChild(FirstChild(frame_));
     if (rebar == nullptr) {
         return;

@@ -6,6 +6,7 @@
 #include "controller/dlg_download_settings.h"
 #include "controller/download_options.h"
 #include "controller/modal_ui_scope.h"
+#include "controller/option_names.h"
 #include "controller/plugin/download_command_set.h"
 #include "controller/plugin/job_notice_window.h"
 #include "engine/http/http_connection.h"
@@ -66,8 +67,8 @@ bool DownloadCommandSetC::StartPageDownload(bool showDialog, GalleryC* openedDes
     }
     StartJobParamsC params;
     if (showDialog) {
-        bool resetStatistics = ReadProductDword("ResetStats") != 0;
-        bool openManager = ReadProductDword("OpenDownloadManager") != 0;
+        bool resetStatistics = ReadProductDword(kSettingResetStats) != 0;
+        bool openManager = ReadProductDword(kSettingOpenDownloadManager) != 0;
         const controller::DownloadSettingsContextC context{
             settings_, galleryStore_.get(), presets_.get(), moduleFolder_, frame_, browser_.Get()};
         const bool accepted = controller::RunDownloadSettingsDialog(
@@ -77,15 +78,15 @@ bool DownloadCommandSetC::StartPageDownload(bool showDialog, GalleryC* openedDes
         if (!accepted) {
             return false;
         }
-        RememberDword(registryRoot_, kProductKey, "ResetStats", resetStatistics ? 1 : 0);
-        RememberDword(registryRoot_, kProductKey, "OpenDownloadManager", openManager ? 1 : 0);
+        RememberDword(registryRoot_, kProductKey, kSettingResetStats, resetStatistics ? 1 : 0);
+        RememberDword(registryRoot_, kProductKey, kSettingOpenDownloadManager, openManager ? 1 : 0);
         // Storing applies the options again, which rewrites the settings' record: store a copy.
         const CrawlOptionsC chosen = settings_->crawlOptions;
         options_.StoreCrawlOptions(nullptr, settings_->maintainDirs, chosen);
     } else if (settings_->selectGallery) {
         params.flags |= kStartAskForGallery;
     }
-    if (ReadProductDword("ResetStats") != 0) {
+    if (ReadProductDword(kSettingResetStats) != 0) {
         ResetDownloadStatistics();
     }
     if (settings_->maintainDirs) {

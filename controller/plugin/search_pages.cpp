@@ -1,6 +1,7 @@
 // The gallery search pages: "search.htm" takes the query, the process's search service answers
 // it, and "found.htm" shows the answer rendered with "search.xsl".
 #include "controller/download_options.h"
+#include "controller/option_names.h"
 #include "controller/option_set.h"
 #include "controller/plugin/download_command_set.h"
 #include "engine/util/local_address.h"
@@ -14,8 +15,8 @@ constexpr char kSearchPage[] = "search.htm";
 constexpr char kResultsPage[] = "found.htm";
 constexpr char kResultsStyleSheet[] = "search.xsl";
 constexpr char kDefaultSample[] = "run100.gif";
-constexpr const char* kSearchFields[] = {"NameValue", "CategoryValue", "KeywordsValue",
-                                         "CommentsValue"};
+constexpr const char* kSearchFields[] = {kOptionSearchName, kOptionSearchCategory,
+                                         kOptionSearchKeywords, kOptionSearchComments};
 
 }  // namespace
 
@@ -46,14 +47,14 @@ bool DownloadCommandSetC::OnSearchNavigate(const std::string& address) {
         return false;
     }
     GalleryDescriptionC query;
-    query.name = searchOptions_->GetString("NameValue");
-    query.category = searchOptions_->GetString("CategoryValue");
+    query.name = searchOptions_->GetString(kOptionSearchName);
+    query.category = searchOptions_->GetString(kOptionSearchCategory);
     // The keywords field is one keyword, commas and all.
-    const std::string keywords = searchOptions_->GetString("KeywordsValue");
+    const std::string keywords = searchOptions_->GetString(kOptionSearchKeywords);
     if (!keywords.empty()) {
         query.keywords.Add(keywords);
     }
-    query.comments = searchOptions_->GetString("CommentsValue");
+    query.comments = searchOptions_->GetString(kOptionSearchComments);
     searchResult_ = search_ != nullptr ? search_->Search(query) : std::string();
     browser_->Navigate2(MakeResUrl(modulePath_.c_str(), kResultsPage), 0, {});
     return true;

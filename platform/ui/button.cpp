@@ -1,10 +1,10 @@
 #include "platform/ui/button.h"
 
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/base/messages.h"
+#include "platform/ui/control_proc.h"
 #include "platform/ui/dialog_messages.h"
 #include "platform/ui/focus.h"
 #include "platform/ui/virtual_keys.h"
@@ -121,33 +121,24 @@ void Describe(WindowHandle window, const ButtonStateC& state, const std::string&
     }
 }
 
-}  // namespace
-
-intptr_t ButtonProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
-    if (message == WM_CREATE) {
-        SetControlState(window, std::make_shared<ButtonStateC>());
-        return 0;
-    }
-    std::shared_ptr<ButtonStateC> state = GetControlStateAs<ButtonStateC>(window);
-    if (state == nullptr) {
-        return DefWindowProc(window, message, wParam, lParam);
-    }
+intptr_t OnButtonMessage(WindowHandle window, ButtonStateC& state, uint32_t message,
+                         uintptr_t wParam, intptr_t lParam) {
     switch (message) {
         case BM_GETCHECK:
-            return IsCheckKind(Kind(window)) ? state->check : BST_UNCHECKED;
+            return IsCheckKind(Kind(window)) ? state.check : BST_UNCHECKED;
         case BM_SETCHECK: {
             const uint32_t kind = Kind(window);
             if (IsCheckKind(kind) && (wParam <= BST_CHECKED || IsThreeState(kind)) &&
                 wParam <= BST_INDETERMINATE) {
-                state->check = static_cast<uint32_t>(wParam);
+                state.check = static_cast<uint32_t>(wParam);
             }
             return 0;
         }
         case BM_GETSTATE:
-            return (IsCheckKind(Kind(window)) ? state->check : 0) |
-                   (state->pushed ? BST_PUSHED : 0) | (state->focused ? BST_FOCUS : 0);
+            return (IsCheckKind(Kind(window)) ? state.check : 0) | (state.pushed ? BST_PUSHED : 0) |
+                   (state.focused ? BST_FOCUS : 0);
         case BM_SETSTATE:
-            state->pushed = wParam != 0;
+            state.pushed = wParam != 0;
             return 0;
         case BM_SETSTYLE: {
             const uint32_t kept = GetWindowStyle(window) & ~(BS_TYPEMASK | BS_NOTIFY);
@@ -156,45 +147,51 @@ intptr_t ButtonProc(WindowHandle window, uint32_t message, uintptr_t wParam, int
             return 0;
         }
         case BM_CLICK:
-            Click(window, *state);
+            Click(window, state);
             return 0;
         case WM_LBUTTONDOWN:
             if (IsWindowEnabled(window)) {
-                state->pushed = true;
+                state.pushed = true;
                 SetFocus(window);
             }
             return 0;
         case WM_LBUTTONUP:
         case WM_KEYUP:
-            if (state->pushed && (message == WM_LBUTTONUP || wParam == VK_SPACE)) {
-                state->pushed = false;
-                Click(window, *state);
+            if (state.pushed && (message == WM_LBUTTONUP || wParam == VK_SPACE)) {
+                state.pushed = false;
+                Click(window, state);
             }
             return 0;
         case WM_KEYDOWN:
             if (wParam == VK_SPACE && IsWindowEnabled(window)) {
-                state->pushed = true;
+                state.pushed = true;
             }
             return 0;
         case WM_GETDLGCODE:
             return DialogCode(Kind(window));
         case WM_SETFOCUS:
         case WM_KILLFOCUS:
-            state->focused = message == WM_SETFOCUS;
+            state.focused = message == WM_SETFOCUS;
             if (message == WM_KILLFOCUS) {
-                state->pushed = false;
+                state.pushed = false;
             }
             if ((GetWindowStyle(window) & BS_NOTIFY) != 0) {
-                Notify(window, state->focused ? BN_SETFOCUS : BN_KILLFOCUS);
+                Notify(window, state.focused ? BN_SETFOCUS : BN_KILLFOCUS);
             }
             return 0;
         case WM_FM_DESCRIBE:
-            Describe(window, *state, *reinterpret_cast<const std::string*>(wParam),
+            Describe(window, state, *reinterpret_cast<const std::string*>(wParam),
                      reinterpret_cast<std::string*>(lParam));
             return 0;
         default:
             return DefWindowProc(window, message, wParam, lParam);
     }
+}
+
+}  // namespace
+
+intptr_t ButtonProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    return ControlProc<ButtonStateC, OnButtonMessage>(window, message, wParam, lParam);
 }
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include "platform/base/messages.h"
 #include "platform/base/utf8.h"
 #include "platform/ui/bitmap.h"
+#include "platform/ui/control_proc.h"
 #include "platform/ui/control_support.h"
 #include "platform/ui/custom_draw.h"
 #include "platform/ui/edit.h"
@@ -558,46 +559,40 @@ void PaintOffscreen(WindowHandle window, const ComboBoxStateC& state) {
     DeleteBitmap(bitmap);
 }
 
-}  // namespace
+intptr_t OnComboBoxCreate(WindowHandle window, ComboBoxStateC& state, intptr_t lParam) {
+    if (!MakeEdit(window, state, *reinterpret_cast<const WindowParamsC*>(lParam))) {
+        return -1;
+    }
+    KeepFieldHeight(window, state);
+    return 0;
+}
 
-intptr_t ComboBoxProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
-    if (message == WM_CREATE) {
-        const auto state = std::make_shared<ComboBoxStateC>();
-        SetControlState(window, state);
-        if (!MakeEdit(window, *state, *reinterpret_cast<const WindowParamsC*>(lParam))) {
-            return -1;
-        }
-        KeepFieldHeight(window, *state);
-        return 0;
-    }
-    const auto state = GetControlStateAs<ComboBoxStateC>(window);
-    if (state == nullptr) {
-        return DefWindowProc(window, message, wParam, lParam);
-    }
+intptr_t OnComboBoxMessage(WindowHandle window, ComboBoxStateC& state, uint32_t message,
+                           uintptr_t wParam, intptr_t lParam) {
     if (message >= CB_GETEDITSEL && message <= CB_SETDROPPEDWIDTH) {
-        return ComboMessage(window, *state, message, wParam, lParam);
+        return ComboMessage(window, state, message, wParam, lParam);
     }
     switch (message) {
         case WM_SETTEXT:
-            return SetText(window, *state, lParam);
+            return SetText(window, state, lParam);
         case WM_GETTEXT:
         case WM_GETTEXTLENGTH:
-            return state->edit != nullptr ? SendMessage(state->edit, message, wParam, lParam)
-                                          : DefWindowProc(window, message, wParam, lParam);
+            return state.edit != nullptr ? SendMessage(state.edit, message, wParam, lParam)
+                                         : DefWindowProc(window, message, wParam, lParam);
         case WM_SIZE:
-            KeepFieldHeight(window, *state);
+            KeepFieldHeight(window, state);
             return 0;
         case WM_CHAR:
-            TypeCharacter(window, *state, wParam, lParam);
+            TypeCharacter(window, state, wParam, lParam);
             return 0;
         case WM_KEYDOWN:
-            if (state->edit != nullptr && !IsComboKey(*state, wParam)) {
-                return SendMessage(state->edit, message, wParam, lParam);
+            if (state.edit != nullptr && !IsComboKey(state, wParam)) {
+                return SendMessage(state.edit, message, wParam, lParam);
             }
-            return KeyDown(window, *state, static_cast<uint32_t>(wParam));
+            return KeyDown(window, state, static_cast<uint32_t>(wParam));
         case WM_COMMAND:
-            if (state->edit != nullptr && reinterpret_cast<WindowHandle>(lParam) == state->edit) {
-                EditNotification(window, *state, CommandCode(wParam));
+            if (state.edit != nullptr && reinterpret_cast<WindowHandle>(lParam) == state.edit) {
+                EditNotification(window, state, CommandCode(wParam));
             }
             return 0;
         case WM_CTLCOLOREDIT:
@@ -605,45 +600,52 @@ intptr_t ComboBoxProc(WindowHandle window, uint32_t message, uintptr_t wParam, i
             // The edit part's colours are the combo box's parent's to choose.
             return SendMessage(GetParent(window), message, wParam, lParam);
         case WM_LBUTTONDOWN:
-            Click(window, *state, lParam);
+            Click(window, state, lParam);
             return 0;
         case WM_SETFOCUS:
             // The edit part takes the focus that comes to a combo box that has one.
-            if (state->edit != nullptr) {
-                SetFocus(state->edit);
+            if (state.edit != nullptr) {
+                SetFocus(state.edit);
             } else {
-                FocusChanged(window, *state, true);
+                FocusChanged(window, state, true);
             }
             return 0;
         case WM_KILLFOCUS:
-            if (reinterpret_cast<WindowHandle>(wParam) != state->edit || state->edit == nullptr) {
-                FocusChanged(window, *state, false);
+            if (reinterpret_cast<WindowHandle>(wParam) != state.edit || state.edit == nullptr) {
+                FocusChanged(window, state, false);
             }
             return 0;
         case WM_PAINT:
-            PaintOffscreen(window, *state);
+            PaintOffscreen(window, state);
             return 0;
         case WM_PRINTCLIENT:
-            PaintItems(window, *state, reinterpret_cast<DcHandle>(wParam));
+            PaintItems(window, state, reinterpret_cast<DcHandle>(wParam));
             return 0;
         case WM_SETFONT:
-            state->font = wParam;
-            if (state->edit != nullptr) {
-                SendMessage(state->edit, WM_SETFONT, wParam, lParam);
+            state.font = wParam;
+            if (state.edit != nullptr) {
+                SendMessage(state.edit, WM_SETFONT, wParam, lParam);
             }
             return 0;
         case WM_GETFONT:
-            return static_cast<intptr_t>(state->font);
+            return static_cast<intptr_t>(state.font);
         case WM_GETDLGCODE:
             return kWantsArrowsAndChars |
-                   (state->dropped && (wParam == VK_RETURN || wParam == VK_ESCAPE) ? kWantsAllKeys
-                                                                                   : 0);
+                   (state.dropped && (wParam == VK_RETURN || wParam == VK_ESCAPE) ? kWantsAllKeys
+                                                                                  : 0);
         case WM_FM_DESCRIBE:
-            Describe(window, *state, wParam, lParam);
+            Describe(window, state, wParam, lParam);
             return 0;
         default:
             return DefWindowProc(window, message, wParam, lParam);
     }
+}
+
+}  // namespace
+
+intptr_t ComboBoxProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    return ControlProc<ComboBoxStateC, OnComboBoxMessage, OnComboBoxCreate>(window, message, wParam,
+                                                                            lParam);
 }
 
 constexpr ItemMessagesC kComboBoxMessages = {

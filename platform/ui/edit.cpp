@@ -1,7 +1,6 @@
 #include "platform/ui/edit.h"
 
 #include <algorithm>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "platform/ui/bitmap.h"
 #include "platform/ui/caret.h"
 #include "platform/ui/clipboard.h"
+#include "platform/ui/control_proc.h"
 #include "platform/ui/device_context.h"
 #include "platform/ui/dialog_messages.h"
 #include "platform/ui/edit_lines.h"
@@ -350,74 +350,65 @@ void Describe(WindowHandle window, const EditStateC& state, const std::string& i
     }
 }
 
-}  // namespace
-
-intptr_t EditProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
-    if (message == WM_CREATE) {
-        SetControlState(window, std::make_shared<EditStateC>());
-        return 0;
-    }
-    std::shared_ptr<EditStateC> state = GetControlStateAs<EditStateC>(window);
-    if (state == nullptr) {
-        return DefWindowProc(window, message, wParam, lParam);
-    }
+intptr_t OnEditMessage(WindowHandle window, EditStateC& state, uint32_t message, uintptr_t wParam,
+                       intptr_t lParam) {
     switch (message) {
         case WM_SETTEXT: {
             const intptr_t result = DefWindowProc(window, message, wParam, lParam);
-            state->anchor = state->caret = state->scroll = 0;
-            state->modified = false;
+            state.anchor = state.caret = state.scroll = 0;
+            state.modified = false;
             Notify(window, EN_UPDATE);
             Notify(window, EN_CHANGE);
             return result;
         }
         case WM_CHAR:
-            Type(window, *state, static_cast<uint32_t>(wParam));
+            Type(window, state, static_cast<uint32_t>(wParam));
             return 0;
         case WM_KEYDOWN:
-            PressKey(window, *state, static_cast<uint32_t>(wParam));
+            PressKey(window, state, static_cast<uint32_t>(wParam));
             return 0;
         case WM_COPY:
-            Copy(window, *state);
+            Copy(window, state);
             return 0;
         case WM_CUT:
-            Cut(window, *state);
+            Cut(window, state);
             return 0;
         case WM_PASTE:
-            Paste(window, *state);
+            Paste(window, state);
             return 0;
         case WM_CLEAR:
-            if (!IsReadOnly(window) && state->anchor != state->caret) {
-                ReplaceSelection(window, *state, {}, false);
+            if (!IsReadOnly(window) && state.anchor != state.caret) {
+                ReplaceSelection(window, state, {}, false);
             }
             return 0;
         case EM_GETSEL:
             if (wParam != 0) {
-                *reinterpret_cast<uint32_t*>(wParam) = state->Start();
+                *reinterpret_cast<uint32_t*>(wParam) = state.Start();
             }
             if (lParam != 0) {
-                *reinterpret_cast<uint32_t*>(lParam) = state->End();
+                *reinterpret_cast<uint32_t*>(lParam) = state.End();
             }
-            return static_cast<intptr_t>(std::min(state->Start(), 0xFFFFu) |
-                                         (std::min(state->End(), 0xFFFFu) << 16));
+            return static_cast<intptr_t>(std::min(state.Start(), 0xFFFFu) |
+                                         (std::min(state.End(), 0xFFFFu) << 16));
         case EM_SETSEL:
-            SetSelection(window, *state, static_cast<intptr_t>(wParam), lParam);
+            SetSelection(window, state, static_cast<intptr_t>(wParam), lParam);
             return 0;
         case EM_REPLACESEL: {
             const char* text = reinterpret_cast<const char*>(lParam);
-            ReplaceSelection(window, *state, text != nullptr ? text : "", true);
+            ReplaceSelection(window, state, text != nullptr ? text : "", true);
             return 0;
         }
         case EM_GETMODIFY:
-            return state->modified ? 1 : 0;
+            return state.modified ? 1 : 0;
         case EM_SETMODIFY:
-            state->modified = wParam != 0;
+            state.modified = wParam != 0;
             return 0;
         case EM_LIMITTEXT:
-            state->limit =
+            state.limit =
                 wParam == 0 || wParam > kNoLimit ? kNoLimit : static_cast<uint32_t>(wParam);
             return 0;
         case EM_GETLIMITTEXT:
-            return state->limit;
+            return state.limit;
         case EM_SETREADONLY: {
             const uint32_t style = GetWindowStyle(window);
             SetWindowStyle(window, wParam != 0 ? style | ES_READONLY : style & ~ES_READONLY);
@@ -427,7 +418,7 @@ intptr_t EditProc(WindowHandle window, uint32_t message, uintptr_t wParam, intpt
             return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS |
                    ((GetWindowStyle(window) & ES_MULTILINE) != 0 ? DLGC_WANTALLKEYS : 0);
         case WM_SETFOCUS:
-            CreateCaret(window, 1, LineHeight(*state));
+            CreateCaret(window, 1, LineHeight(state));
             ShowCaret(window);
             Notify(window, EN_SETFOCUS);
             return 0;
@@ -438,47 +429,53 @@ intptr_t EditProc(WindowHandle window, uint32_t message, uintptr_t wParam, intpt
             Notify(window, EN_KILLFOCUS);
             return 0;
         case WM_SETFONT:
-            state->font = wParam;
+            state.font = wParam;
             return 0;
         case WM_GETFONT:
-            return static_cast<intptr_t>(state->font);
+            return static_cast<intptr_t>(state.font);
         case EM_GETLINECOUNT:
-            return static_cast<intptr_t>(LineStarts(window, *state).size());
+            return static_cast<intptr_t>(LineStarts(window, state).size());
         case EM_LINEINDEX:
-            return LineIndex(window, *state, static_cast<intptr_t>(wParam));
+            return LineIndex(window, state, static_cast<intptr_t>(wParam));
         case EM_SETWORDBREAKPROC:
-            state->wordBreak = reinterpret_cast<EditWordBreakProc>(lParam);
+            state.wordBreak = reinterpret_cast<EditWordBreakProc>(lParam);
             return 0;
         case EM_GETWORDBREAKPROC:
-            return reinterpret_cast<intptr_t>(state->wordBreak);
+            return reinterpret_cast<intptr_t>(state.wordBreak);
         case EM_SCROLLCARET:
-            ScrollCaretIntoView(window, *state);
+            ScrollCaretIntoView(window, state);
             return 1;
         case EM_SETMARGINS:
-            SetMargins(*state, wParam, lParam);
+            SetMargins(state, wParam, lParam);
             return 0;
         case EM_SETRECT:
-            state->format = lParam != 0
-                                ? std::optional<RectC>(*reinterpret_cast<const RectC*>(lParam))
-                                : std::nullopt;
+            state.format = lParam != 0
+                               ? std::optional<RectC>(*reinterpret_cast<const RectC*>(lParam))
+                               : std::nullopt;
             return 0;
         case EM_GETRECT:
             if (lParam != 0) {
-                *reinterpret_cast<RectC*>(lParam) = FormatRect(window, *state);
+                *reinterpret_cast<RectC*>(lParam) = FormatRect(window, state);
             }
             return 0;
         case EM_GETMARGINS:
-            return static_cast<intptr_t>(state->leftMargin | (uint32_t{state->rightMargin} << 16));
+            return static_cast<intptr_t>(state.leftMargin | (uint32_t{state.rightMargin} << 16));
         case WM_PAINT:
-            Paint(window, *state);
+            Paint(window, state);
             return 0;
         case WM_FM_DESCRIBE:
-            Describe(window, *state, *reinterpret_cast<const std::string*>(wParam),
+            Describe(window, state, *reinterpret_cast<const std::string*>(wParam),
                      reinterpret_cast<std::string*>(lParam));
             return 0;
         default:
             return DefWindowProc(window, message, wParam, lParam);
     }
+}
+
+}  // namespace
+
+intptr_t EditProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    return ControlProc<EditStateC, OnEditMessage>(window, message, wParam, lParam);
 }
 
 }  // namespace platform

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <numeric>
 #include <vector>
 
 #include "platform/base/messages.h"
+#include "platform/ui/control_proc.h"
 
 namespace platform {
 
@@ -732,54 +732,51 @@ bool IsResizeMessage(uint32_t message) {
     }
 }
 
-}  // namespace
-
-intptr_t GridCtrlProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
-    if (message == WM_CREATE) {
-        SetControlState(window, std::make_shared<GridStateC>());
-        return 0;
-    }
-    const auto state = GetControlStateAs<GridStateC>(window);
-    if (state == nullptr) {
-        return DefWindowProc(window, message, wParam, lParam);
-    }
+intptr_t OnGridMessage(WindowHandle window, GridStateC& state, uint32_t message, uintptr_t wParam,
+                       intptr_t lParam) {
     if (message >= GVM_SETROWCOUNT && message <= GVM_GETREDRAWCOUNT) {
-        return IsResizeMessage(message) ? ResizeMessage(window, *state, message, wParam, lParam)
-                                        : GridMessage(window, *state, message, wParam, lParam);
+        return IsResizeMessage(message) ? ResizeMessage(window, state, message, wParam, lParam)
+                                        : GridMessage(window, state, message, wParam, lParam);
     }
     switch (message) {
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK:
         case WM_RBUTTONDOWN:
-            MouseDown(window, *state, message, wParam, lParam);
+            MouseDown(window, state, message, wParam, lParam);
             return 0;
         case WM_KEYDOWN:
-            KeyDown(window, *state, static_cast<uint32_t>(wParam));
+            KeyDown(window, state, static_cast<uint32_t>(wParam));
             return 0;
         case WM_VSCROLL:
         case WM_HSCROLL:
-            Scroll(window, *state, message == WM_VSCROLL ? SB_VERT : SB_HORZ, wParam);
+            Scroll(window, state, message == WM_VSCROLL ? SB_VERT : SB_HORZ, wParam);
             return 0;
         case WM_SIZE:
-            ClampScroll(window, *state);
+            ClampScroll(window, state);
             return 0;
         case WM_SETREDRAW:
-            state->redraw = wParam != 0;
-            Drawn(*state);
+            state.redraw = wParam != 0;
+            Drawn(state);
             return 0;
         case WM_PAINT:
-            Drawn(*state);
+            Drawn(state);
             return 0;
         case WM_SETFONT:
         case WM_GETFONT:
         case WM_GETDLGCODE:
-            return AnswerFontOrDialogCode(&state->font, message, wParam);
+            return AnswerFontOrDialogCode(&state.font, message, wParam);
         case WM_FM_DESCRIBE:
-            Describe(window, *state, wParam, lParam);
+            Describe(window, state, wParam, lParam);
             return 0;
         default:
             return DefWindowProc(window, message, wParam, lParam);
     }
+}
+
+}  // namespace
+
+intptr_t GridCtrlProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    return ControlProc<GridStateC, OnGridMessage>(window, message, wParam, lParam);
 }
 
 namespace {

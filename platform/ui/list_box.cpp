@@ -1,9 +1,9 @@
 #include "platform/ui/list_box.h"
 
 #include <algorithm>
-#include <memory>
 
 #include "platform/base/messages.h"
+#include "platform/ui/control_proc.h"
 #include "platform/ui/control_support.h"
 #include "platform/ui/item_list.h"
 
@@ -368,23 +368,14 @@ bool IsListMessage(uint32_t message) {
            message == LB_FM_SETITEMSTATE || message == LB_FM_GETITEMSTATE;
 }
 
-}  // namespace
-
-intptr_t ListBoxProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
-    if (message == WM_CREATE) {
-        SetControlState(window, std::make_shared<ListBoxStateC>());
-        return 0;
-    }
-    const auto state = GetControlStateAs<ListBoxStateC>(window);
-    if (state == nullptr) {
-        return DefWindowProc(window, message, wParam, lParam);
-    }
+intptr_t OnListBoxMessage(WindowHandle window, ListBoxStateC& state, uint32_t message,
+                          uintptr_t wParam, intptr_t lParam) {
     if (IsListMessage(message)) {
-        return HandleListMessage(window, *state, message, wParam, lParam);
+        return HandleListMessage(window, state, message, wParam, lParam);
     }
     switch (message) {
         case WM_LBUTTONDOWN:
-            Click(window, *state, wParam, lParam);
+            Click(window, state, wParam, lParam);
             return 0;
         case WM_LBUTTONDBLCLK:
             if ((GetWindowStyle(window) & LBS_NOTIFY) != 0) {
@@ -392,7 +383,7 @@ intptr_t ListBoxProc(WindowHandle window, uint32_t message, uintptr_t wParam, in
             }
             return 0;
         case WM_KEYDOWN:
-            return KeyDown(window, *state, static_cast<uint32_t>(wParam));
+            return KeyDown(window, state, static_cast<uint32_t>(wParam));
         case WM_SETFOCUS:
         case WM_KILLFOCUS:
             if ((GetWindowStyle(window) & LBS_NOTIFY) != 0) {
@@ -402,13 +393,19 @@ intptr_t ListBoxProc(WindowHandle window, uint32_t message, uintptr_t wParam, in
         case WM_SETFONT:
         case WM_GETFONT:
         case WM_GETDLGCODE:
-            return AnswerFontOrDialogCode(&state->font, message, wParam);
+            return AnswerFontOrDialogCode(&state.font, message, wParam);
         case WM_FM_DESCRIBE:
-            Describe(*state, wParam, lParam);
+            Describe(state, wParam, lParam);
             return 0;
         default:
             return DefWindowProc(window, message, wParam, lParam);
     }
+}
+
+}  // namespace
+
+intptr_t ListBoxProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    return ControlProc<ListBoxStateC, OnListBoxMessage>(window, message, wParam, lParam);
 }
 
 constexpr ItemMessagesC kListBoxMessages = {

@@ -1,9 +1,9 @@
 #include "platform/ui/list_view.h"
 
-#include <memory>
 #include <vector>
 
 #include "platform/base/messages.h"
+#include "platform/ui/control_proc.h"
 #include "platform/ui/dialog_messages.h"
 #include "platform/ui/focus.h"
 #include "platform/ui/virtual_keys.h"
@@ -91,77 +91,68 @@ void Describe(const ListViewStateC& state, const std::string& indent, std::strin
     }
 }
 
-}  // namespace
-
-intptr_t ListViewProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
-    if (message == WM_CREATE) {
-        SetControlState(window, std::make_shared<ListViewStateC>());
-        return 0;
-    }
-    std::shared_ptr<ListViewStateC> state = GetControlStateAs<ListViewStateC>(window);
-    if (state == nullptr) {
-        return DefWindowProc(window, message, wParam, lParam);
-    }
+intptr_t OnListViewMessage(WindowHandle window, ListViewStateC& state, uint32_t message,
+                           uintptr_t wParam, intptr_t lParam) {
     const auto index = static_cast<intptr_t>(wParam);
     switch (message) {
         case LVM_GETITEMCOUNT:
-            return static_cast<intptr_t>(state->items.size());
+            return static_cast<intptr_t>(state.items.size());
         case LVM_INSERTITEM: {
             const auto* item = reinterpret_cast<const ListViewItemC*>(lParam);
             if (item == nullptr || item->item < 0) {
                 return -1;
             }
-            const size_t at = std::min(static_cast<size_t>(item->item), state->items.size());
-            state->items.insert(state->items.begin() + static_cast<ptrdiff_t>(at),
-                                ItemC{item->text, item->lParam, item->state & kStateBits});
+            const size_t at = std::min(static_cast<size_t>(item->item), state.items.size());
+            state.items.insert(state.items.begin() + static_cast<ptrdiff_t>(at),
+                               ItemC{item->text, item->lParam, item->state & kStateBits});
             return static_cast<intptr_t>(at);
         }
         case LVM_DELETEITEM:
-            if (!ValidIndex(*state, index)) {
+            if (!ValidIndex(state, index)) {
                 return 0;
             }
-            state->items.erase(state->items.begin() + index);
+            state.items.erase(state.items.begin() + index);
             return 1;
         case LVM_DELETEALLITEMS:
-            state->items.clear();
+            state.items.clear();
             return 1;
         case LVM_GETITEM: {
             auto* item = reinterpret_cast<ListViewItemC*>(lParam);
-            if (item == nullptr || !ValidIndex(*state, item->item)) {
+            if (item == nullptr || !ValidIndex(state, item->item)) {
                 return 0;
             }
-            const ItemC& found = state->items[static_cast<size_t>(item->item)];
+            const ItemC& found = state.items[static_cast<size_t>(item->item)];
             item->text = found.text;
             item->lParam = found.lParam;
             item->state = found.state & item->stateMask;
             return 1;
         }
         case LVM_GETNEXTITEM:
-            return NextItem(*state, index, static_cast<uint32_t>(lParam));
+            return NextItem(state, index, static_cast<uint32_t>(lParam));
         case LVM_SETITEMSTATE: {
             const auto* item = reinterpret_cast<const ListViewItemC*>(lParam);
-            return item != nullptr && SetState(window, *state, index, item->state, item->stateMask)
+            return item != nullptr && SetState(window, state, index, item->state, item->stateMask)
                        ? 1
                        : 0;
         }
         case LVM_GETITEMSTATE:
-            return ValidIndex(*state, index) ? state->items[static_cast<size_t>(index)].state &
-                                                   static_cast<uint32_t>(lParam)
-                                             : 0;
+            return ValidIndex(state, index) ? state.items[static_cast<size_t>(index)].state &
+                                                  static_cast<uint32_t>(lParam)
+                                            : 0;
         case LVM_GETITEMTEXT: {
             auto* item = reinterpret_cast<ListViewItemC*>(lParam);
-            if (item == nullptr || !ValidIndex(*state, index)) {
+            if (item == nullptr || !ValidIndex(state, index)) {
                 return 0;
             }
-            item->text = state->items[static_cast<size_t>(index)].text;
+            item->text = state.items[static_cast<size_t>(index)].text;
             return static_cast<intptr_t>(item->text.size());
         }
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK: {
             SetFocus(window);
-            const intptr_t hit = ItemAt(*state, lParam);
+            const intptr_t hit = ItemAt(state, lParam);
             if (hit >= 0) {
-                SetState(window, *state, hit, kStateBits, kStateBits);
+                SetState(window, state, hit, kStateBits, kStateBits);
             }
             Notify(window, message == WM_LBUTTONDOWN ? NM_CLICK : NM_DBLCLK);
             return 0;
@@ -174,22 +165,28 @@ intptr_t ListViewProc(WindowHandle window, uint32_t message, uintptr_t wParam, i
             if (wParam != VK_UP && wParam != VK_DOWN) {
                 return 0;
             }
-            const intptr_t current = NextItem(*state, -1, LVNI_FOCUSED);
+            const intptr_t current = NextItem(state, -1, LVNI_FOCUSED);
             const intptr_t next = current < 0 ? 0 : current + (wParam == VK_DOWN ? 1 : -1);
-            if (ValidIndex(*state, next)) {
-                SetState(window, *state, next, kStateBits, kStateBits);
+            if (ValidIndex(state, next)) {
+                SetState(window, state, next, kStateBits, kStateBits);
             }
             return 0;
         }
         case WM_GETDLGCODE:
             return DLGC_WANTARROWS;
         case WM_FM_DESCRIBE:
-            Describe(*state, *reinterpret_cast<const std::string*>(wParam),
+            Describe(state, *reinterpret_cast<const std::string*>(wParam),
                      reinterpret_cast<std::string*>(lParam));
             return 0;
         default:
             return DefWindowProc(window, message, wParam, lParam);
     }
+}
+
+}  // namespace
+
+intptr_t ListViewProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    return ControlProc<ListViewStateC, OnListViewMessage>(window, message, wParam, lParam);
 }
 
 }  // namespace platform

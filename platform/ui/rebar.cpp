@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
 
 #include "platform/base/messages.h"
+#include "platform/ui/control_proc.h"
 #include "platform/ui/font.h"
 
 namespace platform {
@@ -378,47 +378,44 @@ std::optional<intptr_t> OnBandMessage(WindowHandle rebar, RebarStateC& state, ui
     }
 }
 
-}  // namespace
-
-intptr_t RebarProc(WindowHandle rebar, uint32_t message, uintptr_t wParam, intptr_t lParam) {
-    if (message == WM_CREATE) {
-        SetControlState(rebar, std::make_shared<RebarStateC>());
-        return 0;
-    }
-    auto state = GetControlStateAs<RebarStateC>(rebar);
-    if (state == nullptr) {
-        return DefWindowProc(rebar, message, wParam, lParam);
-    }
-    if (auto result = OnBandMessage(rebar, *state, message, wParam, lParam)) {
+intptr_t OnRebarMessage(WindowHandle rebar, RebarStateC& state, uint32_t message, uintptr_t wParam,
+                        intptr_t lParam) {
+    if (auto result = OnBandMessage(rebar, state, message, wParam, lParam)) {
         return *result;
     }
     switch (message) {
         case RB_GETBANDCOUNT:
-            return static_cast<intptr_t>(state->bands.size());
+            return static_cast<intptr_t>(state.bands.size());
         case RB_GETROWCOUNT:
-            return state->rows;
+            return state.rows;
         case RB_GETBARHEIGHT:
-            return state->height;
+            return state.height;
         case RB_IDTOINDEX:
-            for (size_t i = 0; i < state->bands.size(); ++i) {
-                if (state->bands[i].info.id == wParam) {
+            for (size_t i = 0; i < state.bands.size(); ++i) {
+                if (state.bands[i].info.id == wParam) {
                     return static_cast<intptr_t>(i);
                 }
             }
             return -1;
         case RB_SETPARENT:
             return reinterpret_cast<intptr_t>(
-                std::exchange(state->notify, reinterpret_cast<WindowHandle>(wParam)));
+                std::exchange(state.notify, reinterpret_cast<WindowHandle>(wParam)));
         case WM_SIZE:
-            LayOut(rebar, *state);
+            LayOut(rebar, state);
             return 0;
         case WM_FM_DESCRIBE:
-            Describe(*state, *reinterpret_cast<const std::string*>(wParam),
+            Describe(state, *reinterpret_cast<const std::string*>(wParam),
                      reinterpret_cast<std::string*>(lParam));
             return 0;
         default:
             return DefWindowProc(rebar, message, wParam, lParam);
     }
+}
+
+}  // namespace
+
+intptr_t RebarProc(WindowHandle rebar, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    return ControlProc<RebarStateC, OnRebarMessage>(rebar, message, wParam, lParam);
 }
 
 int32_t FindRebarBandOfChild(WindowHandle rebar, WindowHandle child) {

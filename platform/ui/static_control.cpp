@@ -1,9 +1,9 @@
 #include "platform/ui/static_control.h"
 
-#include <memory>
 #include <utility>
 
 #include "platform/base/messages.h"
+#include "platform/ui/control_proc.h"
 #include "platform/ui/dialog_messages.h"
 #include "platform/ui/window.h"
 
@@ -23,23 +23,14 @@ void NotifyWhenAsked(WindowHandle window, uint32_t code) {
     }
 }
 
-}  // namespace
-
-intptr_t StaticProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
-    if (message == WM_CREATE) {
-        SetControlState(window, std::make_shared<StaticStateC>());
-        return 0;
-    }
-    std::shared_ptr<StaticStateC> state = GetControlStateAs<StaticStateC>(window);
-    if (state == nullptr) {
-        return DefWindowProc(window, message, wParam, lParam);
-    }
+intptr_t OnStaticMessage(WindowHandle window, StaticStateC& state, uint32_t message,
+                         uintptr_t wParam, intptr_t lParam) {
     switch (message) {
         case STM_SETIMAGE:
-            state->imageType = wParam;
-            return std::exchange(state->image, lParam);
+            state.imageType = wParam;
+            return std::exchange(state.image, lParam);
         case STM_GETIMAGE:
-            return wParam == state->imageType ? state->image : 0;
+            return wParam == state.imageType ? state.image : 0;
         case WM_LBUTTONUP:
             NotifyWhenAsked(window, STN_CLICKED);
             return 0;
@@ -51,6 +42,12 @@ intptr_t StaticProc(WindowHandle window, uint32_t message, uintptr_t wParam, int
         default:
             return DefWindowProc(window, message, wParam, lParam);
     }
+}
+
+}  // namespace
+
+intptr_t StaticProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    return ControlProc<StaticStateC, OnStaticMessage>(window, message, wParam, lParam);
 }
 
 }  // namespace platform

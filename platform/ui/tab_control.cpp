@@ -1,12 +1,12 @@
 #include "platform/ui/tab_control.h"
 
 #include <algorithm>
-#include <memory>
 #include <utility>
 #include <vector>
 
 #include "platform/base/messages.h"
 #include "platform/base/utf8.h"
+#include "platform/ui/control_proc.h"
 #include "platform/ui/control_support.h"
 
 namespace platform {
@@ -223,42 +223,39 @@ void Describe(WindowHandle window, const TabStateC& state, uintptr_t wParam, int
     }
 }
 
-}  // namespace
-
-intptr_t TabControlProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
-    if (message == WM_CREATE) {
-        SetControlState(window, std::make_shared<TabStateC>());
-        return 0;
-    }
-    const auto state = GetControlStateAs<TabStateC>(window);
-    if (state == nullptr) {
-        return DefWindowProc(window, message, wParam, lParam);
-    }
+intptr_t OnTabControlMessage(WindowHandle window, TabStateC& state, uint32_t message,
+                             uintptr_t wParam, intptr_t lParam) {
     if (message >= TCM_GETIMAGELIST && message <= TCM_SETCURFOCUS) {
-        return TabMessage(*state, message, wParam, lParam);
+        return TabMessage(state, message, wParam, lParam);
     }
     switch (message) {
         case WM_LBUTTONDOWN: {
-            SelectByUser(window, *state, TabAt(*state, PointParamX(lParam), PointParamY(lParam)));
+            SelectByUser(window, state, TabAt(state, PointParamX(lParam), PointParamY(lParam)));
             NotifyHeaderC header;
             NotifyParent(window, NM_CLICK, &header);
             return 0;
         }
         case WM_KEYDOWN:
             if (wParam == VK_LEFT || wParam == VK_RIGHT) {
-                SelectByUser(window, *state, state->selection + (wParam == VK_RIGHT ? 1 : -1));
+                SelectByUser(window, state, state.selection + (wParam == VK_RIGHT ? 1 : -1));
             }
             return 0;
         case WM_SETFONT:
         case WM_GETFONT:
         case WM_GETDLGCODE:
-            return AnswerFontOrDialogCode(&state->font, message, wParam);
+            return AnswerFontOrDialogCode(&state.font, message, wParam);
         case WM_FM_DESCRIBE:
-            Describe(window, *state, wParam, lParam);
+            Describe(window, state, wParam, lParam);
             return 0;
         default:
             return DefWindowProc(window, message, wParam, lParam);
     }
+}
+
+}  // namespace
+
+intptr_t TabControlProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    return ControlProc<TabStateC, OnTabControlMessage>(window, message, wParam, lParam);
 }
 
 intptr_t TabCtrlC::Send(uint32_t message, uintptr_t wParam, intptr_t lParam) const {

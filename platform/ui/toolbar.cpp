@@ -2,20 +2,18 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <memory>
 #include <optional>
 #include <utility>
 
 #include "platform/base/messages.h"
 #include "platform/ui/bitmap.h"
+#include "platform/ui/control_proc.h"
 #include "platform/ui/toolbar_layout.h"
 #include "platform/ui/tooltip.h"
 
 namespace platform {
 
 namespace {
-
-using StatePtr = std::shared_ptr<ToolbarStateC>;
 
 PointC PointFromParam(intptr_t value) {
     const SizeC size = SizeFromParam(value);
@@ -433,18 +431,17 @@ void Describe(WindowHandle toolbar, const ToolbarStateC& state, const std::strin
     }
 }
 
-intptr_t OnCreate(WindowHandle toolbar) {
-    auto state = std::make_shared<ToolbarStateC>();
-    state->font = GetDefaultGuiFont();
+// Sets a new toolbar up: the default font, its own tooltip when asked for, the layout.
+intptr_t OnCreate(WindowHandle toolbar, ToolbarStateC& state, intptr_t) {
+    state.font = GetDefaultGuiFont();
     if ((GetWindowStyle(toolbar) & TBSTYLE_TOOLTIPS) != 0) {
         WindowParamsC params;
         params.className = kTooltipClass;
         params.style = WS_POPUP;
-        state->tooltip = CreateWindow(params);
-        state->ownsTooltip = state->tooltip != nullptr;
+        state.tooltip = CreateWindow(params);
+        state.ownsTooltip = state.tooltip != nullptr;
     }
-    LayOutButtons(*state, GetWindowStyle(toolbar));
-    SetControlState(toolbar, std::move(state));
+    LayOutButtons(state, GetWindowStyle(toolbar));
     return 0;
 }
 
@@ -669,68 +666,67 @@ std::optional<intptr_t> OnToolbarMessage(WindowHandle toolbar, ToolbarStateC& st
     }
 }
 
-}  // namespace
-
-intptr_t ToolbarProc(WindowHandle toolbar, uint32_t message, uintptr_t wParam, intptr_t lParam) {
-    if (message == WM_CREATE) {
-        return OnCreate(toolbar);
-    }
-    StatePtr state = GetControlStateAs<ToolbarStateC>(toolbar);
-    if (state == nullptr) {
-        return DefWindowProc(toolbar, message, wParam, lParam);
-    }
-    if (auto result = OnButtonMessage(toolbar, *state, message, wParam, lParam)) {
+intptr_t OnToolbarWindowMessage(WindowHandle toolbar, ToolbarStateC& state, uint32_t message,
+                                uintptr_t wParam, intptr_t lParam) {
+    if (auto result = OnButtonMessage(toolbar, state, message, wParam, lParam)) {
         return *result;
     }
-    if (auto result = OnToolbarMessage(toolbar, *state, message, wParam, lParam)) {
+    if (auto result = OnToolbarMessage(toolbar, state, message, wParam, lParam)) {
         return *result;
     }
     switch (message) {
         case WM_DESTROY:
-            if (state->ownsTooltip) {
-                DestroyWindow(state->tooltip);
+            if (state.ownsTooltip) {
+                DestroyWindow(state.tooltip);
             }
-            state->tooltip = nullptr;
+            state.tooltip = nullptr;
             return 0;
         case WM_SETFONT:
-            state->font = wParam != 0 ? reinterpret_cast<FontHandle>(wParam) : GetDefaultGuiFont();
-            Relayout(toolbar, *state);
+            state.font = wParam != 0 ? reinterpret_cast<FontHandle>(wParam) : GetDefaultGuiFont();
+            Relayout(toolbar, state);
             return 0;
         case WM_GETFONT:
-            return reinterpret_cast<intptr_t>(state->font);
+            return reinterpret_cast<intptr_t>(state.font);
         case WM_MOUSEMOVE:
-            SetHot(toolbar, *state, HitTest(*state, PointFromParam(lParam)), HICF_MOUSE);
+            SetHot(toolbar, state, HitTest(state, PointFromParam(lParam)), HICF_MOUSE);
             return 0;
         case WM_MOUSELEAVE:
-            SetHot(toolbar, *state, -1, HICF_MOUSE);
+            SetHot(toolbar, state, -1, HICF_MOUSE);
             return 0;
         case WM_LBUTTONDOWN:
-            ButtonDown(toolbar, *state, PointFromParam(lParam));
+            ButtonDown(toolbar, state, PointFromParam(lParam));
             return 0;
         case WM_LBUTTONUP:
-            ButtonUp(toolbar, *state, PointFromParam(lParam));
+            ButtonUp(toolbar, state, PointFromParam(lParam));
             return 0;
         case WM_PAINT:
-            PaintOffscreen(toolbar, *state);
+            PaintOffscreen(toolbar, state);
             return 0;
         case WM_PRINTCLIENT:
-            Paint(toolbar, *state, reinterpret_cast<DcHandle>(wParam));
+            Paint(toolbar, state, reinterpret_cast<DcHandle>(wParam));
             return 0;
         case WM_NOTIFY: {
             auto* header = reinterpret_cast<NotifyHeaderC*>(lParam);
             if (header != nullptr && header->code == TTN_GETDISPINFO &&
-                header->windowFrom == state->tooltip) {
-                return TooltipText(toolbar, *state, reinterpret_cast<NmTtDispInfoC*>(lParam));
+                header->windowFrom == state.tooltip) {
+                return TooltipText(toolbar, state, reinterpret_cast<NmTtDispInfoC*>(lParam));
             }
             return 0;
         }
         case WM_FM_DESCRIBE:
-            Describe(toolbar, *state, *reinterpret_cast<const std::string*>(wParam),
+            Describe(toolbar, state, *reinterpret_cast<const std::string*>(wParam),
                      reinterpret_cast<std::string*>(lParam));
             return 0;
         default:
             return DefWindowProc(toolbar, message, wParam, lParam);
     }
+}
+
+}  // namespace
+
+intptr_t ToolbarProc(WindowHandle toolbar, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    return ControlProc<ToolbarStateC, OnToolbarWindowMessage, OnCreate>(toolbar, message, wParam,
+                                                                        lParam);
 }
 
 }  // namespace platform

@@ -1,10 +1,10 @@
 #include "platform/ui/tooltip.h"
 
 #include <algorithm>
-#include <memory>
 #include <vector>
 
 #include "platform/base/messages.h"
+#include "platform/ui/control_proc.h"
 
 namespace platform {
 
@@ -45,33 +45,24 @@ void Describe(const TooltipStateC& state, const std::string& indent, std::string
     }
 }
 
-}  // namespace
-
-intptr_t TooltipProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
-    if (message == WM_CREATE) {
-        SetControlState(window, std::make_shared<TooltipStateC>());
-        return 0;
-    }
-    auto state = GetControlStateAs<TooltipStateC>(window);
-    if (state == nullptr) {
-        return DefWindowProc(window, message, wParam, lParam);
-    }
+intptr_t OnTooltipMessage(WindowHandle window, TooltipStateC& state, uint32_t message,
+                          uintptr_t wParam, intptr_t lParam) {
     auto* info = reinterpret_cast<ToolInfoC*>(lParam);
     switch (message) {
         case TTM_ACTIVATE:
-            state->active = wParam != 0;
+            state.active = wParam != 0;
             return 0;
         case TTM_ADDTOOL:
-            if (info == nullptr || FindTool(*state, *info) != state->tools.end()) {
+            if (info == nullptr || FindTool(state, *info) != state.tools.end()) {
                 return 0;
             }
-            state->tools.push_back(*info);
+            state.tools.push_back(*info);
             return 1;
         case TTM_DELTOOL:
             if (info != nullptr) {
-                auto it = FindTool(*state, *info);
-                if (it != state->tools.end()) {
-                    state->tools.erase(it);
+                auto it = FindTool(state, *info);
+                if (it != state.tools.end()) {
+                    state.tools.erase(it);
                 }
             }
             return 0;
@@ -82,8 +73,8 @@ intptr_t TooltipProc(WindowHandle window, uint32_t message, uintptr_t wParam, in
             if (info == nullptr) {
                 return 0;
             }
-            auto it = FindTool(*state, *info);
-            if (it == state->tools.end()) {
+            auto it = FindTool(state, *info);
+            if (it == state.tools.end()) {
                 return 0;
             }
             if (message == TTM_NEWTOOLRECT) {
@@ -100,20 +91,26 @@ intptr_t TooltipProc(WindowHandle window, uint32_t message, uintptr_t wParam, in
             return 1;
         }
         case TTM_GETTOOLCOUNT:
-            return static_cast<intptr_t>(state->tools.size());
+            return static_cast<intptr_t>(state.tools.size());
         case TTM_ENUMTOOLS:
-            if (info == nullptr || wParam >= state->tools.size()) {
+            if (info == nullptr || wParam >= state.tools.size()) {
                 return 0;
             }
-            *info = state->tools[wParam];
+            *info = state.tools[wParam];
             return 1;
         case WM_FM_DESCRIBE:
-            Describe(*state, *reinterpret_cast<const std::string*>(wParam),
+            Describe(state, *reinterpret_cast<const std::string*>(wParam),
                      reinterpret_cast<std::string*>(lParam));
             return 0;
         default:
             return DefWindowProc(window, message, wParam, lParam);
     }
+}
+
+}  // namespace
+
+intptr_t TooltipProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    return ControlProc<TooltipStateC, OnTooltipMessage>(window, message, wParam, lParam);
 }
 
 }  // namespace platform

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <atomic>
-#include <memory>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/base/messages.h"
+#include "platform/ui/control_proc.h"
 #include "platform/ui/control_support.h"
 #include "platform/ui/item_list.h"
 
@@ -690,26 +690,17 @@ intptr_t HandleTreeMessage(WindowHandle window, TreeStateC& state, uint32_t mess
     }
 }
 
-}  // namespace
-
-intptr_t TreeViewProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
-    if (message == WM_CREATE) {
-        SetControlState(window, std::make_shared<TreeStateC>());
-        return 0;
-    }
-    const auto state = GetControlStateAs<TreeStateC>(window);
-    if (state == nullptr) {
-        return DefWindowProc(window, message, wParam, lParam);
-    }
+intptr_t OnTreeViewMessage(WindowHandle window, TreeStateC& state, uint32_t message,
+                           uintptr_t wParam, intptr_t lParam) {
     if (message >= TVM_INSERTITEM && message <= TVM_GETITEMSTATE) {
-        return HandleTreeMessage(window, *state, message, wParam, lParam);
+        return HandleTreeMessage(window, state, message, wParam, lParam);
     }
     switch (message) {
         case WM_LBUTTONDOWN:
-            Click(window, *state, lParam);
+            Click(window, state, lParam);
             return 0;
         case WM_LBUTTONDBLCLK:
-            DoubleClick(window, *state, lParam);
+            DoubleClick(window, state, lParam);
             return 0;
         case WM_RBUTTONDOWN: {
             NotifyHeaderC header;
@@ -717,7 +708,7 @@ intptr_t TreeViewProc(WindowHandle window, uint32_t message, uintptr_t wParam, i
             return 0;
         }
         case WM_KEYDOWN:
-            KeyDown(window, *state, static_cast<uint32_t>(wParam));
+            KeyDown(window, state, static_cast<uint32_t>(wParam));
             return 0;
         case WM_SETFOCUS:
         case WM_KILLFOCUS: {
@@ -728,13 +719,19 @@ intptr_t TreeViewProc(WindowHandle window, uint32_t message, uintptr_t wParam, i
         case WM_SETFONT:
         case WM_GETFONT:
         case WM_GETDLGCODE:
-            return AnswerFontOrDialogCode(&state->font, message, wParam);
+            return AnswerFontOrDialogCode(&state.font, message, wParam);
         case WM_FM_DESCRIBE:
-            Describe(*state, wParam, lParam);
+            Describe(state, wParam, lParam);
             return 0;
         default:
             return DefWindowProc(window, message, wParam, lParam);
     }
+}
+
+}  // namespace
+
+intptr_t TreeViewProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    return ControlProc<TreeStateC, OnTreeViewMessage>(window, message, wParam, lParam);
 }
 
 intptr_t TreeViewC::Send(uint32_t message, uintptr_t wParam, intptr_t lParam) const {

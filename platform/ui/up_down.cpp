@@ -4,10 +4,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <string>
 
 #include "platform/base/messages.h"
+#include "platform/ui/control_proc.h"
 #include "platform/ui/control_support.h"
 
 namespace platform {
@@ -196,27 +196,21 @@ intptr_t UpDownMessage(WindowHandle window, UpDownStateC& state, uint32_t messag
     }
 }
 
-}  // namespace
-
-intptr_t UpDownProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
-    if (message == WM_CREATE) {
-        const auto state = std::make_shared<UpDownStateC>();
-        SetControlState(window, state);
-        if ((GetWindowStyle(window) & UDS_AUTOBUDDY) != 0) {
-            const std::vector<WindowHandle> siblings = GetChildWindows(GetParent(window));
-            const auto self = std::find(siblings.begin(), siblings.end(), window);
-            if (self != siblings.begin() && self != siblings.end()) {
-                SetBuddy(window, *state, *(self - 1));
-            }
+intptr_t OnUpDownCreate(WindowHandle window, UpDownStateC& state, intptr_t) {
+    if ((GetWindowStyle(window) & UDS_AUTOBUDDY) != 0) {
+        const std::vector<WindowHandle> siblings = GetChildWindows(GetParent(window));
+        const auto self = std::find(siblings.begin(), siblings.end(), window);
+        if (self != siblings.begin() && self != siblings.end()) {
+            SetBuddy(window, state, *(self - 1));
         }
-        return 0;
     }
-    const auto state = GetControlStateAs<UpDownStateC>(window);
-    if (state == nullptr) {
-        return DefWindowProc(window, message, wParam, lParam);
-    }
+    return 0;
+}
+
+intptr_t OnUpDownMessage(WindowHandle window, UpDownStateC& state, uint32_t message,
+                         uintptr_t wParam, intptr_t lParam) {
     if (message >= UDM_SETRANGE && message <= UDM_GETPOS32) {
-        return UpDownMessage(window, *state, message, wParam, lParam);
+        return UpDownMessage(window, state, message, wParam, lParam);
     }
     switch (message) {
         case WM_LBUTTONDOWN: {
@@ -224,26 +218,33 @@ intptr_t UpDownProc(WindowHandle window, uint32_t message, uintptr_t wParam, int
             const bool up = (GetWindowStyle(window) & UDS_HORZ) != 0
                                 ? PointParamX(lParam) >= rect.Width() / 2
                                 : PointParamY(lParam) < rect.Height() / 2;
-            Step(window, *state, up);
+            Step(window, state, up);
             return 0;
         }
         case WM_KEYDOWN:
             if (wParam == VK_UP || wParam == VK_DOWN) {
-                Step(window, *state, wParam == VK_UP);
+                Step(window, state, wParam == VK_UP);
             }
             return 0;
         case WM_FM_DESCRIBE:
-            AppendDescribeLine(
-                wParam, lParam,
-                "range=" + std::to_string(state->lower) + ".." + std::to_string(state->upper) +
-                    " pos=" + std::to_string(state->pos) + " base=" + std::to_string(state->base) +
-                    " buddy=" +
-                    (IsWindow(state->buddy) ? std::to_string(GetWindowId(state->buddy))
-                                            : std::string("none")));
+            AppendDescribeLine(wParam, lParam,
+                               "range=" + std::to_string(state.lower) + ".." +
+                                   std::to_string(state.upper) +
+                                   " pos=" + std::to_string(state.pos) +
+                                   " base=" + std::to_string(state.base) + " buddy=" +
+                                   (IsWindow(state.buddy) ? std::to_string(GetWindowId(state.buddy))
+                                                          : std::string("none")));
             return 0;
         default:
             return DefWindowProc(window, message, wParam, lParam);
     }
+}
+
+}  // namespace
+
+intptr_t UpDownProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    return ControlProc<UpDownStateC, OnUpDownMessage, OnUpDownCreate>(window, message, wParam,
+                                                                      lParam);
 }
 
 void SpinButtonCtrlC::SetRange32(int32_t lower, int32_t upper) {

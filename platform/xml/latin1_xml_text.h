@@ -7,6 +7,9 @@
 
 namespace platform {
 
+// The declaration that opens each XML file the system writes by hand.
+inline constexpr char kLatin1XmlDeclaration[] = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n";
+
 // Turns a UTF-8 text into the bytes of an ISO-8859-1 XML file: every character up to U+00FF
 // becomes its single byte, every character from U+0100 on becomes the decimal character
 // reference "&#N;". The text must already be escaped for XML where it holds values; markup

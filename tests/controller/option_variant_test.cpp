@@ -76,6 +76,49 @@ TEST(OptionVariant, MissingOrWrongTypedValuesLeaveTheValue) {
     EXPECT_EQ(*list.AsList(), OptionListC{"x"});
 }
 
+// Every view of the value in one line, so that two values of any kind can be compared.
+std::string Shown(const OptionVariantC& value) {
+    std::string shown = std::to_string(value.AsBool()) + " " + std::to_string(value.AsInt()) + " " +
+                        std::to_string(value.AsDouble()) + " [" + value.AsString() + "]";
+    for (const OptionListC* list : {value.AsList(), value.AsOffList()}) {
+        shown += list != nullptr ? " {" : " none";
+        for (const std::string& item : list != nullptr ? *list : OptionListC()) {
+            shown += item + ";";
+        }
+        shown += list != nullptr ? "}" : "";
+    }
+    return shown;
+}
+
+TEST(OptionVariant, EveryKindWritesWhatItReadsAndKeepsItsValueWhenNothingReads) {
+    struct CaseC {
+        const char* name;
+        OptionVariantC written;  // written, then read into `read`
+        OptionVariantC read;
+    };
+    const CaseC cases[] = {
+        {"bool", MakeBoolOption(true), MakeBoolOption(false)},
+        {"int", MakeIntOption(-7), MakeIntOption(3)},
+        {"double", MakeDoubleOption(0.25), MakeDoubleOption(4.0)},
+        {"string", MakeStringOption("a b"), MakeStringOption("kept")},
+        {"list", MakeListOption(OptionListC{"p", "q"}), MakeListOption(OptionListC{"kept"})},
+        {"list pair", MakeListPairOption(OptionListC{"on"}, OptionListC{"off"}),
+         MakeListPairOption(OptionListC{"kept"}, OptionListC{})},
+    };
+    ASSERT_TRUE(RegWriteDword(platform::HKEY_CURRENT_USER, kKey, "Number", 1));
+    for (const CaseC& c : cases) {
+        OptionVariantC read = c.read;
+        const std::string before = Shown(read);
+        EXPECT_FALSE(read.RegRead(kKey, "Missing")) << c.name;
+        EXPECT_FALSE(read.RegRead(kKey, "Number")) << c.name;
+        EXPECT_EQ(Shown(read), before) << c.name;
+
+        ASSERT_TRUE(c.written.RegWrite(kKey, c.name)) << c.name;
+        EXPECT_TRUE(read.RegRead(kKey, c.name)) << c.name;
+        EXPECT_EQ(Shown(read), Shown(c.written)) << c.name;
+    }
+}
+
 TEST(OptionVariant, TextsAndListsOfAnyLengthReadBackWhole) {
     const std::string longText(1000, 't');
     OptionVariantC text = MakeStringOption(longText);

@@ -570,6 +570,44 @@ TEST_F(ToolBarWindowTest, ALabelStandsOnTheToolbarsBackgroundAndAnEditKeepsItsTe
     EXPECT_EQ(format, (platform::RectC{0, 1, window.Width() + 4 - 11, window.Height() - 1}));
 }
 
+TEST_F(ToolBarWindowTest, EachChildWindowHasTheToolbarsFontFollowsHiddenAndGoesWithItsControl) {
+    ToolBarWindowC* toolbar = Build(
+        "<label command=\"Test.Plain\" caption=\"Plain text\"/>"
+        "<edit command=\"Test.Hello\" width=\"100\"/>"
+        "<read-only command=\"Test.Plain\" width=\"80\"/>"
+        "<combo-box command=\"Test.Plain\" width=\"120\"/>");
+    ASSERT_NE(toolbar, nullptr);
+    const platform::WindowHandle bar = toolbar->GetToolBarWnd();
+    const intptr_t font = platform::SendMessage(bar, platform::WM_GETFONT, 0, 0);
+    ControlPointerSetC all;
+    toolbar->GetAll(&all);
+    ASSERT_EQ(all.GetSize(), 4);
+    std::vector<platform::WindowHandle> windows;
+    for (int i = 0; i < all.GetSize(); ++i) {
+        ControlI* control = all[i];
+        const platform::WindowHandle window = control->GetWnd();
+        ASSERT_NE(window, nullptr) << i;
+        windows.push_back(window);
+        EXPECT_EQ(platform::GetParent(window), bar) << i;
+        if (i > 0) {  // a static keeps no font
+            EXPECT_EQ(platform::SendMessage(window, platform::WM_GETFONT, 0, 0), font) << i;
+        }
+
+        auto* own = static_cast<ControlC*>(control->GetControlImpl());
+        const auto flags = static_cast<int>(own->GetFlags());
+        own->SetFlags(flags | static_cast<int>(kControlHidden));
+        EXPECT_EQ(platform::GetWindowStyle(window) & platform::WS_VISIBLE, 0u) << i;
+        own->SetFlags(kControlFlagsClear);
+        own->SetFlags(flags);
+        EXPECT_NE(platform::GetWindowStyle(window) & platform::WS_VISIBLE, 0u) << i;
+    }
+
+    toolbar->RemoveAll();
+    for (const platform::WindowHandle window : windows) {
+        EXPECT_FALSE(platform::IsWindow(window));
+    }
+}
+
 TEST_F(ToolBarWindowTest, RemovingAllControlsForgetsTheLogo) {
     ToolBarWindowC* toolbar = Build(kPrintedLayout);
     ASSERT_NE(toolbar, nullptr);
