@@ -15,8 +15,8 @@ namespace {
 
 constexpr char kIndexFileName[] = "index.xml";
 
-const std::string kEmptyIndex = std::string("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n") +
-                                "<index xmlns=\"" + kGdfNamespace + "\"/>\n";
+const std::string kEmptyIndex =
+    std::string(platform::kLatin1XmlDeclaration) + "<index xmlns=\"" + kGdfNamespace + "\"/>\n";
 
 // The text after the last "." of a name that has one, in lower case.
 std::string LowerExtension(const std::string& name) {

@@ -5,10 +5,11 @@
 #include "galleries/gallery_search_xpath.h"
 #include "galleries/xml_namespaces.h"
 #include "platform/base/thread_info.h"
+#include "platform/xml/latin1_xml_text.h"
 
 namespace {
 
-const std::string kEmptyResult = std::string("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n") +
+const std::string kEmptyResult = std::string(platform::kLatin1XmlDeclaration) +
                                  "<search-result xmlns=\"" + kGdfNamespace + "\"/>\n";
 
 // The search-result document of the query and the found index elements; empty on failure.

@@ -140,7 +140,7 @@ bool GalleryC::Save(const std::string& path, GdfType mode) {
         MergeJournal();
     }
     TextBufferC buffer;
-    buffer.AppendFormat("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n");
+    buffer.Append(platform::kLatin1XmlDeclaration);
     buffer.AppendFormat("<?xml-stylesheet href=\"%s\" type=\"text/xsl\"?>\n",
                         GetStyleSheetAddress());
     if (!WriteGdf(mode, &buffer)) {

@@ -156,7 +156,7 @@ bool ConvertLegacyList(const std::string& location, const std::string& name, con
     }
     LegacyListReaderC reader(text, firstLineEnd + 1);
     TextBufferC buffer;
-    buffer.AppendFormat("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n");
+    buffer.Append(platform::kLatin1XmlDeclaration);
     buffer.AppendFormat("<?xml-stylesheet href=\"%s\" type=\"text/xsl\"?>\n",
                         GetStyleSheetAddress());
     buffer.AppendFormat("<gallery xmlns=\"%s\" name=\"%s\">\n", kGdfNamespace,

@@ -1,3 +1,4 @@
+#include "controller/option_names.h"
 #include "controller/plugin/download_command_set.h"
 
 #include <filesystem>
@@ -120,8 +121,8 @@ bool DownloadCommandSetC::Initialize(platform::WindowHandle frame, platform::Web
     jobManager_ = CreateJobManager(kBrokerPolicyId);
     jobManager_->AddObserver(this);
 
-    const bool fitToWindow = ReadProductDword("FitToWindow") != 0;
-    const bool showInfo = ReadProductDword("ShowInfo") != 0;
+    const bool fitToWindow = ReadProductDword(kSettingFitToWindow) != 0;
+    const bool showInfo = ReadProductDword(kSettingShowInfo) != 0;
     pictureView_->SetFitToWindow(fitToWindow);
     pictureView_->SetShowInfo(showInfo);
 
@@ -140,7 +141,7 @@ bool DownloadCommandSetC::Initialize(platform::WindowHandle frame, platform::Web
     statusCommand_->Reset(!settings_->slideWhileDownloading);
 
     AttachJobManager(jobManager_);
-    if (ReadProductDword("EnableLogging") != 0) {
+    if (ReadProductDword(kSettingEnableLogging) != 0) {
         OpenLog(logPath_);  // once per process: a log that is open already stays as it is
     }
     return true;
@@ -303,7 +304,7 @@ void DownloadCommandSetC::CycleSecurityLevel() {
 }
 
 void DownloadCommandSetC::SetFitToWindow(bool on) {
-    RememberDword(registryRoot_, kProductKey, "FitToWindow", on ? 1 : 0);
+    RememberDword(registryRoot_, kProductKey, kSettingFitToWindow, on ? 1 : 0);
     pictureView_->SetFitToWindow(on);
     if (galleryPageShown_) {
         ShowGalleryView();
@@ -312,7 +313,7 @@ void DownloadCommandSetC::SetFitToWindow(bool on) {
 }
 
 void DownloadCommandSetC::SetShowInfo(bool on) {
-    RememberDword(registryRoot_, kProductKey, "ShowInfo", on ? 1 : 0);
+    RememberDword(registryRoot_, kProductKey, kSettingShowInfo, on ? 1 : 0);
     pictureView_->SetShowInfo(on);
     if (galleryPageShown_) {
         ShowGalleryView();

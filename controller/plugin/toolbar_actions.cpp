@@ -3,6 +3,7 @@
 #include "controller/dlg_confirm_delete.h"
 #include "controller/dlg_edit_gallery.h"
 #include "controller/modal_ui_scope.h"
+#include "controller/option_names.h"
 #include "controller/plugin/download_command_set.h"
 #include "controller/plugin/gallery_list.h"
 #include "engine/util/registry_values.h"
@@ -26,7 +27,7 @@ constexpr char kHelpPage[] = "https://www.fetchmere.example/help/contents.htm";
 
 void DownloadCommandSetC::Play(bool showDialog) {
     // Read after the start: the settings dialog may have just changed it.
-    const auto openManagerAsked = [this] { return ReadProductDword("OpenDownloadManager") != 0; };
+    const auto openManagerAsked = [this] { return ReadProductDword(kSettingOpenDownloadManager) != 0; };
     switch (GetPlayState()) {
         case kPlayIdle:
             StartPageDownload(showDialog, nullptr);
