@@ -177,7 +177,7 @@ int UrlCacheC::OpenTempFile(std::string* path) const {
         if (!index.MakeFolder(retry)) {
             break;
         }
-        *path = folder_ + "/new-XXXXXX";
+        *path = folder_ + "/" + std::string(kUrlCacheTempPrefix) + "XXXXXX";
         const int fd = mkostemp(path->data(), O_CLOEXEC);
         if (fd >= 0) {
             return fd;

@@ -20,6 +20,8 @@ namespace platform {
 struct UrlCacheEntryC;
 
 constexpr std::string_view kUrlCacheFileSuffix = ".ent";
+// The names of the files of entries still being written begin with this.
+constexpr std::string_view kUrlCacheTempPrefix = "new-";
 
 // Where the body's size stands in the first line, and the size it takes.
 constexpr size_t kUrlCacheBodySizeOffset = 14;

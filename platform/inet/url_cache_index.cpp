@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <ctime>
 #include <memory>
 #include <tuple>
 
@@ -31,6 +32,10 @@ bool MakeFolderPath(const std::string& path) {
 bool IsEarlierLayoutFile(std::string_view name) {
     return name.ends_with(".body") || name.ends_with(".rec");
 }
+
+// A file of an entry being written that has not changed for this long was left by a process that
+// ended before it could finish the entry; it is removed when found.
+constexpr time_t kAbandonedAfterSeconds = 24 * 60 * 60;
 
 }  // namespace
 
@@ -69,16 +74,20 @@ void UrlCacheIndexC::Load() {
     }
     // The files' times give the order of the entries of earlier runs.
     std::vector<std::tuple<int64_t, std::string, uint64_t>> found;
+    const time_t now = time(nullptr);
     while (const dirent* item = readdir(dir)) {
         const std::string_view name = item->d_name;
         const std::string path = folder_ + "/" + std::string(name);
+        struct stat info;
         if (IsEarlierLayoutFile(name)) {
             unlink(path.c_str());
-            continue;
-        }
-        struct stat info;
-        if (name.ends_with(kUrlCacheFileSuffix) && stat(path.c_str(), &info) == 0 &&
-            S_ISREG(info.st_mode)) {
+        } else if (name.starts_with(kUrlCacheTempPrefix)) {
+            if (lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+                now - info.st_mtim.tv_sec > kAbandonedAfterSeconds) {
+                unlink(path.c_str());
+            }
+        } else if (name.ends_with(kUrlCacheFileSuffix) && stat(path.c_str(), &info) == 0 &&
+                   S_ISREG(info.st_mode)) {
             found.emplace_back(int64_t{info.st_mtim.tv_sec} * 1000000000 + info.st_mtim.tv_nsec,
                                path, static_cast<uint64_t>(info.st_size));
         }

@@ -3,8 +3,9 @@
 // limit by dropping the least recently used entries.
 //
 // The index is read from the folder once per process (the entries' times give their order; files
-// of the cache's earlier layout are removed then) and kept up to date as entries are added and
-// used. Every member may be called from any thread.
+// of the cache's earlier layout, and files of entries that a process began and left unfinished a
+// day or more ago, are removed then) and kept up to date as entries are added and used. Every
+// member may be called from any thread.
 #pragma once
 
 #include <cstdint>

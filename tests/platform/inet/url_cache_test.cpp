@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -195,7 +196,8 @@ TEST(UrlCache, AFileThatIsNotWholeIsNoEntry) {
 }
 
 // A later process finds the entries of an earlier one and counts them against the size limit; it
-// removes the files of the cache's earlier layout (a body and a record per entry).
+// removes the files of the cache's earlier layout (a body and a record per entry) and those of
+// entries that a process began and left unfinished long ago.
 TEST(UrlCache, EntriesOfAnEarlierRunAreKeptAndCounted) {
     test_support::ScratchDirC scratch;
     const std::string headers = "HTTP/1.0 200 OK\r\n\r\n";
@@ -209,6 +211,12 @@ TEST(UrlCache, EntriesOfAnEarlierRunAreKeptAndCounted) {
     std::filesystem::copy(scratch.Path() / "earlier", scratch.Path() / "later");
     scratch.Write("later/0123456789abcdef.body", "old layout");
     scratch.Write("later/0123456789abcdef.rec", "http://h/old\n");
+    // Entries begun and never finished: one by a process that ended long ago, one that may still
+    // be being written.
+    const std::filesystem::path abandoned = scratch.Write("later/new-Ab12Cd", "fmc1 0000");
+    const std::filesystem::path recent = scratch.Write("later/new-Ef34Gh", "fmc1 0000");
+    std::filesystem::last_write_time(
+        abandoned, std::filesystem::file_time_type::clock::now() - std::chrono::hours(25));
     const UrlCacheC cache(scratch.File("later"));
     cache.SetSizeLimit(2 * (body.size() + 100));
     UrlCacheEntryC entry;
@@ -218,7 +226,9 @@ TEST(UrlCache, EntriesOfAnEarlierRunAreKeptAndCounted) {
     EXPECT_TRUE(cache.Lookup("http://h/1", &entry));
     EXPECT_FALSE(cache.Lookup("http://h/2", &entry));
     EXPECT_TRUE(cache.Lookup("http://h/3", &entry));
-    EXPECT_EQ(ListFiles(scratch.Path() / "later").size(), 2u);
+    EXPECT_FALSE(std::filesystem::exists(abandoned));
+    EXPECT_TRUE(std::filesystem::exists(recent));
+    EXPECT_EQ(ListFiles(scratch.Path() / "later").size(), 3u);  // two entries and the recent one
 }
 
 TEST(UrlCache, DefaultFolderFollowsTheCacheHome) {
