@@ -3,7 +3,6 @@
 #include "engine/http/request_registry.h"
 #include "engine/util/address.h"
 #include "engine/util/log_file.h"
-#include "engine/util/temp_file.h"
 #include "platform/inet/http_endpoint.h"
 #include "platform/inet/url_cache.h"
 
@@ -65,14 +64,10 @@ bool TakeFromUrlCache(HttpRequestC& request) {
              .Lookup(GetCacheUrl(request), &entry)) {
         return false;
     }
-    size_t size = 0;
-    const std::unique_ptr<char[]> body = ReadWholeFile(entry.filePath.c_str(), &size);
-    if (!body) {
-        return false;
-    }
     // Bytes that came from the network before are no part of the cached body.
     request.State().buffer = MakeRequestBuffer();
-    if (size > 0 && !request.State().buffer->Append(body.get(), size)) {
+    if (!entry.body.empty() &&
+        !request.State().buffer->Append(entry.body.data(), entry.body.size())) {
         return false;
     }
     request.State().completed = true;

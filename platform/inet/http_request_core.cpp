@@ -12,7 +12,6 @@
 #include "platform/base/thread_info.h"
 #include "platform/inet/http_errors.h"
 #include "platform/inet/http_idle_pool.h"
-#include "platform/inet/url_cache.h"
 #include "platform/inet/url_combine.h"
 #include "platform/inet/url_crack.h"
 
@@ -646,11 +645,7 @@ void HttpRequestCoreC::AcceptBody(std::string_view bytes, HttpStatusEvents* even
         *bodyLeft_ -= bytes.size();
     }
     bodyIn_ += bytes;
-    if (cacheFd_ >= 0 && !bytes.empty() &&
-        write(cacheFd_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
-        DropCacheFile();
-    }
-    cacheBytes_ += bytes.size();
+    cacheEntry_.Append(bytes);
     if (bodyLeft_ == uint64_t{0}) {
         FinishBody(events);
     } else if (!bytes.empty() && pending_ == Operation::kData) {
@@ -669,16 +664,7 @@ void HttpRequestCoreC::FinishBody(HttpStatusEvents* events) {
         events->push_back({kHttpStatusConnectionClosed, {}});
     }
     phase_ = Phase::kDone;
-    if (cacheFd_ >= 0) {
-        const bool closedWell = close(cacheFd_) == 0;
-        cacheFd_ = -1;
-        if (closedWell) {
-            UrlCacheC(UrlCacheC::GetDefaultFolder())
-                .CommitEntry(GetUrl(), cacheFile_, cacheBytes_, head_->GetRawText());
-            cacheFile_.clear();
-        }
-        DropCacheFile();
-    }
+    cacheEntry_.Commit();
     if (pending_ == Operation::kData) {
         Complete(kHttpOk, events);
     }
@@ -730,18 +716,12 @@ uint16_t HttpRequestCoreC::GetDefaultPort() const {
 }
 
 void HttpRequestCoreC::StartCacheFile() {
-    cacheFd_ = UrlCacheC(UrlCacheC::GetDefaultFolder()).OpenEntryFile(&cacheFile_);
+    cacheEntry_ = UrlCacheC(UrlCacheC::GetDefaultFolder())
+                      .BeginEntry(GetUrl(), head_->GetRawText(), bodyLeft_);
 }
 
 void HttpRequestCoreC::DropCacheFile() {
-    if (cacheFd_ >= 0) {
-        close(cacheFd_);
-        cacheFd_ = -1;
-    }
-    if (!cacheFile_.empty()) {
-        unlink(cacheFile_.c_str());
-        cacheFile_.clear();
-    }
+    cacheEntry_.Drop();
 }
 
 }  // namespace platform

@@ -21,6 +21,7 @@
 #include "platform/inet/http_socket.h"
 #include "platform/inet/http_stream.h"
 #include "platform/inet/http_types.h"
+#include "platform/inet/url_cache.h"
 
 namespace platform {
 
@@ -185,9 +186,7 @@ private:
         FM_GUARDED_BY(GetMutex());  // body bytes still to come, when the length is known
     std::string bodyIn_ FM_GUARDED_BY(GetMutex());  // body bytes not yet read by the caller
 
-    std::string cacheFile_ FM_GUARDED_BY(GetMutex());  // the cache entry's body while it arrives
-    int cacheFd_ FM_GUARDED_BY(GetMutex()) = -1;
-    uint64_t cacheBytes_ FM_GUARDED_BY(GetMutex()) = 0;  // written to the cache file
+    UrlCacheWriterC cacheEntry_ FM_GUARDED_BY(GetMutex());  // the response's, while it arrives
 };
 
 }  // namespace platform

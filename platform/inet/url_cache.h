@@ -1,24 +1,60 @@
 // The URL cache: response bodies and headers on disk, found by their full address.
 //
-// Each entry is a body file and a record of the address and the response headers. Entry files
-// are named after a hash of the address (never after the address itself), and the record keeps
-// the address so that two addresses with the same hash never answer for each other. Entries are
-// made whole and then renamed into place, so that a look-up sees an old entry or a new one, never
-// a half-written one, from any thread or process.
+// Each entry is one file holding the address, the response headers and the body
+// (url_cache_file.h). Entry files are named after a hash of the address (never after the address
+// itself), and the file keeps the address so that two addresses with the same hash never answer
+// for each other. An entry is written whole under a temporary name and then renamed into place,
+// so that a look-up sees an old entry or a new one, never a half-written one, from any thread or
+// process.
 //
 // The entries of a folder hold at most its size limit together: adding an entry beyond it
 // removes the least recently added or looked-up entries (url_cache_index.h).
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace platform {
 
 struct UrlCacheEntryC {
-    std::string filePath;  // the body
-    std::string headers;   // the response's status line and headers, as the server sent them
+    std::string body;
+    std::string headers;  // the response's status line and headers, as the server sent them
+};
+
+// The entry of one address while its body arrives, written into a temporary file of the cache's
+// folder. Owned by one writer; the file is deleted unless the entry is committed.
+class UrlCacheWriterC {
+public:
+    UrlCacheWriterC() = default;
+    UrlCacheWriterC(UrlCacheWriterC&& other) noexcept;
+    UrlCacheWriterC& operator=(UrlCacheWriterC&& other) noexcept;
+    ~UrlCacheWriterC();
+
+    // False when no entry is being written: none could be begun, or it was committed or dropped.
+    bool IsOpen() const { return fd_ >= 0; }
+
+    // Adds bytes to the body; when they cannot be written the entry is dropped.
+    void Append(std::string_view bytes);
+
+    // Puts the entry in place, replacing any earlier entry of the address. False (the entry
+    // dropped) when it is not open or cannot be put in place.
+    bool Commit();
+
+    // Deletes the entry's file.
+    void Drop();
+
+private:
+    friend class UrlCacheC;
+
+    std::string folder_;
+    std::string entryPath_;  // where the entry goes
+    std::string tempPath_;   // where it is written
+    int fd_ = -1;
+    uint64_t recordSize_ = 0;        // the file's bytes before the body
+    uint64_t bodySize_ = 0;          // appended so far
+    uint64_t declaredBodySize_ = 0;  // as the file's first line has it
 };
 
 class UrlCacheC {
@@ -37,24 +73,19 @@ public:
     // line break or the entry cannot be written.
     bool AddEntry(std::string_view url, std::string_view body, std::string_view headers) const;
 
-    // A new, empty file in the cache's folder for the body of an entry that is still arriving;
-    // empty when none can be made. The caller hands it to CommitEntry or deletes it.
-    std::string CreateEntryFile() const;
-    // The same, open for writing: the descriptor (the caller closes it), or -1 with `path`
-    // empty.
-    int OpenEntryFile(std::string* path) const;
+    // Begins the entry of the address whose body is still to arrive; `bodySize` when it is known
+    // beforehand. Not open when the address holds a line break or no file can be made.
+    UrlCacheWriterC BeginEntry(std::string_view url, std::string_view headers,
+                               std::optional<uint64_t> bodySize) const;
 
     // The most that the folder's entries hold together, for the whole process;
     // kUrlCacheDefaultLimitBytes until set.
     void SetSizeLimit(uint64_t bytes) const;
 
-    // Makes the file from CreateEntryFile, of `bodySize` bytes, the body of the address's entry,
-    // replacing any earlier entry. On failure the file is deleted.
-    bool CommitEntry(std::string_view url, const std::string& bodyFile, uint64_t bodySize,
-                     std::string_view headers) const;
-
 private:
-    std::string GetEntryBase(std::string_view url) const;
+    std::string GetEntryPath(std::string_view url) const;
+    // A new, empty file in the folder, open for writing: the descriptor, or -1 with `path` empty.
+    int OpenTempFile(std::string* path) const;
 
     std::string folder_;
 };

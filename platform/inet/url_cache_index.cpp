@@ -2,11 +2,15 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <ctime>
 #include <memory>
 #include <tuple>
+
+#include "platform/inet/url_cache_file.h"
 
 namespace platform {
 
@@ -24,7 +28,14 @@ bool MakeFolderPath(const std::string& path) {
     }
 }
 
-constexpr std::string_view kBodySuffix = ".body";
+// The two files of an entry in the cache's earlier layout; they are removed when found.
+bool IsEarlierLayoutFile(std::string_view name) {
+    return name.ends_with(".body") || name.ends_with(".rec");
+}
+
+// A file of an entry being written that has not changed for this long was left by a process that
+// ended before it could finish the entry; it is removed when found.
+constexpr time_t kAbandonedAfterSeconds = 24 * 60 * 60;
 
 }  // namespace
 
@@ -61,38 +72,44 @@ void UrlCacheIndexC::Load() {
     if (dir == nullptr) {
         return;
     }
-    // The bodies' times give the order of the entries of earlier runs.
+    // The files' times give the order of the entries of earlier runs.
     std::vector<std::tuple<int64_t, std::string, uint64_t>> found;
+    const time_t now = time(nullptr);
     while (const dirent* item = readdir(dir)) {
         const std::string_view name = item->d_name;
-        if (!name.ends_with(kBodySuffix)) {
-            continue;
-        }
-        const std::string base = folder_ + "/" + std::string(name.substr(0, name.size() - 5));
+        const std::string path = folder_ + "/" + std::string(name);
         struct stat info;
-        if (stat((base + std::string(kBodySuffix)).c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+        if (IsEarlierLayoutFile(name)) {
+            unlink(path.c_str());
+        } else if (name.starts_with(kUrlCacheTempPrefix)) {
+            if (lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+                now - info.st_mtim.tv_sec > kAbandonedAfterSeconds) {
+                unlink(path.c_str());
+            }
+        } else if (name.ends_with(kUrlCacheFileSuffix) && stat(path.c_str(), &info) == 0 &&
+                   S_ISREG(info.st_mode)) {
             found.emplace_back(int64_t{info.st_mtim.tv_sec} * 1000000000 + info.st_mtim.tv_nsec,
-                               base, static_cast<uint64_t>(info.st_size));
+                               path, static_cast<uint64_t>(info.st_size));
         }
     }
     closedir(dir);
     std::sort(found.begin(), found.end());
-    for (const auto& [time, base, size] : found) {
+    for (const auto& [time, path, size] : found) {
         const uint64_t use = nextUse_++;
-        entries_[base] = {size, use};
-        byUse_[use] = base;
+        entries_[path] = {size, use};
+        byUse_[use] = path;
         total_ += size;
     }
 }
 
-std::vector<std::string> UrlCacheIndexC::Add(const std::string& base, uint64_t size) {
+std::vector<std::string> UrlCacheIndexC::Add(const std::string& path, uint64_t size) {
     MutexLockC lock(mutex_);
     Load();
-    EntryC& entry = entries_[base];
+    EntryC& entry = entries_[path];
     byUse_.erase(entry.use);
     total_ = total_ - entry.size + size;
     entry = {size, nextUse_++};
-    byUse_[entry.use] = base;
+    byUse_[entry.use] = path;
     std::vector<std::string> evicted;
     while (total_ > limit_ && byUse_.size() > 1) {
         const auto oldest = byUse_.begin();
@@ -105,16 +122,16 @@ std::vector<std::string> UrlCacheIndexC::Add(const std::string& base, uint64_t s
     return evicted;
 }
 
-void UrlCacheIndexC::Use(const std::string& base) {
+void UrlCacheIndexC::Use(const std::string& path) {
     MutexLockC lock(mutex_);
     Load();
-    const auto found = entries_.find(base);
+    const auto found = entries_.find(path);
     if (found == entries_.end()) {
         return;
     }
     byUse_.erase(found->second.use);
     found->second.use = nextUse_++;
-    byUse_[found->second.use] = base;
+    byUse_[found->second.use] = path;
 }
 
 }  // namespace platform

@@ -2,8 +2,10 @@
 // the order of their last use with their total size, so that the cache stays within its size
 // limit by dropping the least recently used entries.
 //
-// The index is read from the folder once per process (the entries' times give their order) and
-// kept up to date as entries are added and used. Every member may be called from any thread.
+// The index is read from the folder once per process (the entries' times give their order; files
+// of the cache's earlier layout, and files of entries that a process began and left unfinished a
+// day or more ago, are removed then) and kept up to date as entries are added and used. Every
+// member may be called from any thread.
 #pragma once
 
 #include <cstdint>
@@ -30,10 +32,10 @@ public:
     // The most that the entries may hold together; beyond it the least recently used go.
     void SetLimit(uint64_t bytes);
 
-    // The entry of the hash name (the entry's base path) was added with `size` bytes, or used.
-    // Gives the entries to remove to get within the limit, never the one just added.
-    std::vector<std::string> Add(const std::string& base, uint64_t size);
-    void Use(const std::string& base);
+    // The entry of the file `path` was added with `size` bytes, or used. Gives the files of the
+    // entries to remove to get within the limit, never the one just added.
+    std::vector<std::string> Add(const std::string& path, uint64_t size);
+    void Use(const std::string& path);
 
 private:
     explicit UrlCacheIndexC(std::string folder) : folder_(std::move(folder)) {}

@@ -66,7 +66,7 @@ protected:
         if (!UrlCacheC(UrlCacheC::GetDefaultFolder()).Lookup(server.GetUrl(path), &entry)) {
             return {};
         }
-        return test_support::ReadFile(entry.filePath);
+        return entry.body;
     }
 
     static constexpr uint32_t kTimeoutMs = 300;

@@ -459,7 +459,7 @@ TEST_F(HttpClientTest, CompleteResponsesGoIntoTheCacheWhenAsked) {
         ASSERT_EQ(cache.Lookup("http://" + server_.GetHost() + object, &entry), c.cached)
             << c.object;
         if (c.cached) {
-            EXPECT_EQ(test_support::ReadFile(entry.filePath), body);
+            EXPECT_EQ(entry.body, body);
             EXPECT_EQ(entry.headers.rfind("HTTP/1.0 200 OK\r\n", 0), 0u);
         }
     }

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "tests/support/scoped_env.h"
 #include "tests/support/scratch_dir.h"
@@ -13,6 +17,18 @@ namespace {
 
 using platform::UrlCacheC;
 using platform::UrlCacheEntryC;
+using platform::UrlCacheWriterC;
+
+// The regular files of a folder.
+std::vector<std::filesystem::path> ListFiles(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> files;
+    for (const auto& item : std::filesystem::directory_iterator(folder)) {
+        if (item.is_regular_file()) {
+            files.push_back(item.path());
+        }
+    }
+    return files;
+}
 
 TEST(UrlCache, AnswersForTheAddressesItKeeps) {
     test_support::ScratchDirC scratch;
@@ -23,16 +39,16 @@ TEST(UrlCache, AnswersForTheAddressesItKeeps) {
     ASSERT_TRUE(cache.AddEntry("http://h/a", "body a", "HTTP/1.0 200 OK\r\n\r\n"));
     ASSERT_TRUE(cache.AddEntry("http://h/a?x=1", "body b", "HTTP/1.0 200 OK\r\nX: 1\r\n\r\n"));
     ASSERT_TRUE(cache.Lookup("http://h/a", &entry));
-    EXPECT_EQ(test_support::ReadFile(entry.filePath), "body a");
+    EXPECT_EQ(entry.body, "body a");
     EXPECT_EQ(entry.headers, "HTTP/1.0 200 OK\r\n\r\n");
     ASSERT_TRUE(cache.Lookup("http://h/a?x=1", &entry));
-    EXPECT_EQ(test_support::ReadFile(entry.filePath), "body b");
+    EXPECT_EQ(entry.body, "body b");
     EXPECT_FALSE(cache.Lookup("http://h/A", &entry));
 
     // A new entry replaces the old one.
     ASSERT_TRUE(cache.AddEntry("http://h/a", "", "HTTP/1.0 200 OK\r\nNew: 1\r\n\r\n"));
     ASSERT_TRUE(cache.Lookup("http://h/a", &entry));
-    EXPECT_EQ(test_support::ReadFile(entry.filePath), "");
+    EXPECT_EQ(entry.body, "");
     EXPECT_EQ(entry.headers, "HTTP/1.0 200 OK\r\nNew: 1\r\n\r\n");
 }
 
@@ -41,8 +57,8 @@ TEST(UrlCache, StaysWithinItsSizeLimitByDroppingTheLeastRecentlyUsed) {
     const UrlCacheC cache(scratch.File("limited"));
     const std::string headers = "HTTP/1.0 200 OK\r\n\r\n";
     const std::string body(1000, 'x');
-    // Room for three entries (a body, its address and headers) but not four.
-    cache.SetSizeLimit(3 * (body.size() + 40));
+    // Room for three entries (a body, its address and headers, the sizes' line) but not four.
+    cache.SetSizeLimit(3 * (body.size() + 100));
     for (const char* url : {"http://h/1", "http://h/2", "http://h/3"}) {
         ASSERT_TRUE(cache.AddEntry(url, body, headers)) << url;
     }
@@ -53,11 +69,7 @@ TEST(UrlCache, StaysWithinItsSizeLimitByDroppingTheLeastRecentlyUsed) {
     EXPECT_FALSE(cache.Lookup("http://h/2", &entry));
     EXPECT_TRUE(cache.Lookup("http://h/3", &entry));
     EXPECT_TRUE(cache.Lookup("http://h/4", &entry));
-    size_t files = 0;
-    for (const auto& item : std::filesystem::directory_iterator(scratch.Path() / "limited")) {
-        files += item.is_regular_file() ? 1 : 0;
-    }
-    EXPECT_EQ(files, 6u);  // three bodies and their records; nothing of the dropped entry
+    EXPECT_EQ(ListFiles(scratch.Path() / "limited").size(), 3u);  // nothing of the dropped one
 
     // An entry larger than the limit is kept alone.
     ASSERT_TRUE(cache.AddEntry("http://h/big", std::string(10000, 'y'), headers));
@@ -82,17 +94,141 @@ TEST(UrlCache, NamesEntriesSafelyInAPrivateFolder) {
     ASSERT_TRUE(cache.AddEntry(hostile, "x", ""));
     UrlCacheEntryC entry;
     ASSERT_TRUE(cache.Lookup(hostile, &entry));
-    EXPECT_EQ(std::filesystem::path(entry.filePath).parent_path(), scratch.Path() / "urlcache");
+    EXPECT_EQ(entry.body, "x");
     EXPECT_FALSE(std::filesystem::exists(scratch.Path() / "escape"));
     EXPECT_FALSE(cache.AddEntry("http://h/a\nforged", "x", ""));
 
     struct stat info;
     ASSERT_EQ(stat(scratch.File("urlcache").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
-    // Nothing is left over but the entries themselves.
-    for (const auto& file : std::filesystem::directory_iterator(scratch.Path() / "urlcache")) {
-        EXPECT_NE(file.path().filename().string().rfind("new-", 0), 0u) << file.path();
+    // Nothing is left over but the entry itself, named after a hash.
+    const std::vector<std::filesystem::path> files = ListFiles(scratch.Path() / "urlcache");
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].filename().string().size(), 16u + 4u) << files[0];
+    EXPECT_EQ(files[0].extension(), ".ent");
+}
+
+TEST(UrlCache, AnEntryBeingWrittenIsSeenOnlyWhenWhole) {
+    test_support::ScratchDirC scratch;
+    const UrlCacheC cache(scratch.File("urlcache"));
+    const std::string headers = "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\n\r\n";
+    ASSERT_TRUE(cache.AddEntry("http://h/p", "old", "HTTP/1.0 200 OK\r\n\r\n"));
+    UrlCacheEntryC entry;
+    // The body size known beforehand (a Content-Length) or not (a body that ends with its
+    // connection): the same entry either way.
+    for (const std::optional<uint64_t> declared :
+         {std::optional<uint64_t>(9), std::optional<uint64_t>()}) {
+        {
+            UrlCacheWriterC writer = cache.BeginEntry("http://h/p", headers, declared);
+            ASSERT_TRUE(writer.IsOpen());
+            writer.Append("new ");
+            writer.Append("body");
+            ASSERT_TRUE(cache.Lookup("http://h/p", &entry));
+            EXPECT_EQ(entry.body, "old");
+            writer.Append("!");
+            ASSERT_TRUE(writer.Commit());
+            EXPECT_FALSE(writer.IsOpen());
+        }
+        ASSERT_TRUE(cache.Lookup("http://h/p", &entry));
+        EXPECT_EQ(entry.body, "new body!");
+        EXPECT_EQ(entry.headers, headers);
+        ASSERT_TRUE(cache.AddEntry("http://h/p", "old", "HTTP/1.0 200 OK\r\n\r\n"));
     }
+
+    // An entry dropped, or given up without being committed, leaves nothing behind.
+    {
+        UrlCacheWriterC dropped = cache.BeginEntry("http://h/q", headers, std::nullopt);
+        dropped.Append("part");
+        UrlCacheWriterC abandoned = cache.BeginEntry("http://h/r", headers, 10);
+        abandoned.Append("part");
+        dropped.Drop();
+        EXPECT_FALSE(dropped.Commit());
+    }
+    EXPECT_FALSE(cache.Lookup("http://h/q", &entry));
+    EXPECT_FALSE(cache.Lookup("http://h/r", &entry));
+    EXPECT_EQ(ListFiles(scratch.Path() / "urlcache").size(), 1u);
+    EXPECT_FALSE(cache.BeginEntry("http://h/a\rforged", headers, std::nullopt).IsOpen());
+}
+
+// A file in the entry's place that a crash left unfinished (its data not all on the disk, or put
+// in place before its body size was written) or that was changed is no entry.
+TEST(UrlCache, AFileThatIsNotWholeIsNoEntry) {
+    test_support::ScratchDirC scratch;
+    const std::string url = "http://h/picture.jpg";
+    const std::string headers = "HTTP/1.1 200 OK\r\n\r\n";
+    const std::string body = "0123456789abcdef";
+    std::string whole;
+    {
+        const UrlCacheC cache(scratch.File("source"));
+        ASSERT_TRUE(cache.AddEntry(url, body, headers));
+        whole = test_support::ReadFile(ListFiles(scratch.Path() / "source").at(0));
+    }
+    ASSERT_EQ(whole.size(), 31 + url.size() + 1 + headers.size() + body.size());
+    const std::string record = whole.substr(0, whole.size() - body.size());
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"empty", ""},
+        {"zeros", std::string(whole.size(), '\0')},
+        {"cut in the first line", whole.substr(0, 20)},
+        {"cut in the address", whole.substr(0, 40)},
+        {"cut in the headers", record.substr(0, record.size() - 2)},
+        {"cut in the body", whole.substr(0, whole.size() - 1)},
+        {"longer than its sizes", whole + "x"},
+        {"body size never written", std::string(whole).replace(14, 16, std::string(16, 'f'))},
+        {"sizes not hexadecimal", std::string(whole).replace(5, 1, "g")},
+    };
+    const std::string folder = scratch.File("urlcache");
+    const UrlCacheC cache(folder);
+    ASSERT_TRUE(cache.AddEntry(url, body, headers));
+    const std::filesystem::path place = ListFiles(folder).at(0);
+    UrlCacheEntryC entry;
+    ASSERT_TRUE(cache.Lookup(url, &entry));
+    for (const auto& c : cases) {
+        std::ofstream(place, std::ios::binary | std::ios::trunc) << c.bytes;
+        EXPECT_FALSE(cache.Lookup(url, &entry)) << c.what;
+    }
+    std::ofstream(place, std::ios::binary | std::ios::trunc) << whole;
+    ASSERT_TRUE(cache.Lookup(url, &entry));
+    EXPECT_EQ(entry.body, body);
+    EXPECT_EQ(entry.headers, headers);
+}
+
+// A later process finds the entries of an earlier one and counts them against the size limit; it
+// removes the files of the cache's earlier layout (a body and a record per entry) and those of
+// entries that a process began and left unfinished long ago.
+TEST(UrlCache, EntriesOfAnEarlierRunAreKeptAndCounted) {
+    test_support::ScratchDirC scratch;
+    const std::string headers = "HTTP/1.0 200 OK\r\n\r\n";
+    const std::string body(1000, 'x');
+    {
+        const UrlCacheC earlier(scratch.File("earlier"));
+        ASSERT_TRUE(earlier.AddEntry("http://h/1", body, headers));
+        ASSERT_TRUE(earlier.AddEntry("http://h/2", body, headers));
+    }
+    // Another folder is another process's view: the index of this one has not been read yet.
+    std::filesystem::copy(scratch.Path() / "earlier", scratch.Path() / "later");
+    scratch.Write("later/0123456789abcdef.body", "old layout");
+    scratch.Write("later/0123456789abcdef.rec", "http://h/old\n");
+    // Entries begun and never finished: one by a process that ended long ago, one that may still
+    // be being written.
+    const std::filesystem::path abandoned = scratch.Write("later/new-Ab12Cd", "fmc1 0000");
+    const std::filesystem::path recent = scratch.Write("later/new-Ef34Gh", "fmc1 0000");
+    std::filesystem::last_write_time(
+        abandoned, std::filesystem::file_time_type::clock::now() - std::chrono::hours(25));
+    const UrlCacheC cache(scratch.File("later"));
+    cache.SetSizeLimit(2 * (body.size() + 100));
+    UrlCacheEntryC entry;
+    ASSERT_TRUE(cache.Lookup("http://h/1", &entry));
+    EXPECT_EQ(entry.body, body);
+    ASSERT_TRUE(cache.AddEntry("http://h/3", body, headers));
+    EXPECT_TRUE(cache.Lookup("http://h/1", &entry));
+    EXPECT_FALSE(cache.Lookup("http://h/2", &entry));
+    EXPECT_TRUE(cache.Lookup("http://h/3", &entry));
+    EXPECT_FALSE(std::filesystem::exists(abandoned));
+    EXPECT_TRUE(std::filesystem::exists(recent));
+    EXPECT_EQ(ListFiles(scratch.Path() / "later").size(), 3u);  // two entries and the recent one
 }
 
 TEST(UrlCache, DefaultFolderFollowsTheCacheHome) {
