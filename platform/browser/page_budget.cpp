@@ -11,7 +11,9 @@ bool PageBudgetC::TakeMemory(size_t bytes) {
 }
 
 std::chrono::nanoseconds PageBudgetC::GetPageTime() const {
-    return std::chrono::milliseconds(limits_.timeMs) * kPageScriptTimeRuns;
+    return limits_.pageTimeMs != 0
+               ? std::chrono::milliseconds(limits_.pageTimeMs)
+               : std::chrono::milliseconds(limits_.timeMs) * kPageScriptTimeRuns;
 }
 
 std::chrono::nanoseconds PageBudgetC::GetPageTimeLeft() const {

@@ -33,7 +33,7 @@ public:
     void ReturnMemory(size_t bytes) { memoryUsed_ -= bytes; }
 
     // The time for which the pages' own script (not what a person or the system fires) may
-    // still run: kPageScriptTimeRuns times the time of a run, for all their runs together.
+    // still run, for all their runs together (PageScriptLimitsC::pageTimeMs).
     std::chrono::nanoseconds GetPageTime() const;
     std::chrono::nanoseconds GetPageTimeLeft() const;
     void SpendPageTime(std::chrono::nanoseconds time) { pageTimeSpent_ += time; }

@@ -27,6 +27,9 @@ class HtmlElementC;
 struct PageScriptLimitsC {
     uint32_t timeMs = 5000;
     size_t memoryBytes = size_t{64} << 20;
+    // The time of all the runs of a page's own script together; 0 for kPageScriptTimeRuns
+    // (page_budget.h) times the time of one run.
+    uint32_t pageTimeMs = 0;
 };
 
 // The limits for pages made from now on (process-wide, thread-safe).

@@ -231,7 +231,8 @@ clearTimeout(cleared);
 }
 
 TEST_F(PageScriptTest, ARunawayScriptIsStoppedAndThePageStaysUsable) {
-    SetPageScriptLimits({.timeMs = 200, .memoryBytes = 8 << 20});
+    // The page's own time is ample: what stops the two runs is the limit of a run.
+    SetPageScriptLimits({.timeMs = 200, .memoryBytes = 8 << 20, .pageTimeMs = 60000});
     const std::string address = Page("runaway.htm", R"P(<html><head>
 <script>try { while (true) {} } catch (e) {} document.title = "caught";</script>
 <script>(function () {
