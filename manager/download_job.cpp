@@ -407,6 +407,12 @@ void DownloadJobC::OnItemPriorityChanged(DownloadItemC* item, int32_t, int32_t) 
     Tell(&JobObserverI::OnItemPriorityChanged, item);
 }
 
+void DownloadJobC::OnConnectionUnitTaken() {
+    // A link deleted while the crawl waited for its unit (through a pause) leaves the queue
+    // before the crawl takes the next one.
+    ActOnRequests();
+}
+
 void DownloadJobC::OnItemStalled(DownloadItemC* item) {
     Tell(&JobObserverI::OnItemStalled, item);
     // A kill asked before the transfer's request was sent (while the server's rules were

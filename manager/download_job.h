@@ -109,6 +109,7 @@ public:
     void OnItemFailed(DownloadItemC* item) override;
     void OnItemPriorityChanged(DownloadItemC* item, int32_t, int32_t) override;
     void OnItemStalled(DownloadItemC* item) override;
+    void OnConnectionUnitTaken() override;
 
 private:
     // Both write the options without their lock: the job is not listed yet and has no thread,

@@ -30,4 +30,8 @@ public:
     virtual void OnItemPriorityChanged(DownloadItemC* item, int32_t oldPriority,
                                        int32_t newPriority) = 0;
     virtual void OnItemStalled(DownloadItemC* item) = 0;
+    // The crawl took a connection unit and is about to take the next link from its queue (it
+    // may have waited long for the unit, through a whole pause): what the observer wants done to
+    // the queue first is done now. Most observers want nothing.
+    virtual void OnConnectionUnitTaken() {}
 };

@@ -43,6 +43,8 @@ void SchedulerC::Schedule(CrawlerC& crawler) {
                 return;
             }
             unitHeld = true;
+            crawler.NotifyObservers(
+                [](CrawlObserverI& observer) { observer.OnConnectionUnitTaken(); });
         }
         const int32_t perServer = crawler.GetConnectionsPerServer();
         DownloadItemC* item =
