@@ -147,7 +147,9 @@ PathKind GetPathKind(const std::string& path) {
     const int cause = errno;
     if (lstat(path.c_str(), &info) == 0) {
         SetLastShellError(0);
-        return PathKind::kFile;
+        // A link that leads nowhere is a file; a folder another process made since the first
+        // look is a folder.
+        return S_ISDIR(info.st_mode) ? PathKind::kFolder : PathKind::kFile;
     }
     SetLastShellError(cause);
     return PathKind::kNone;
