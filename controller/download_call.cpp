@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include "engine/util/local_address.h"
+#include "platform/base/percent_encoding.h"
 
 namespace {
 
@@ -32,16 +33,14 @@ std::optional<std::string> GetGoToTarget(const std::string& address, size_t pref
     if (prefixLength + 1 >= address.size()) {
         return std::nullopt;
     }
-    std::string target = address.substr(prefixLength + 1);
-    for (size_t at = 0; (at = target.find("%20", at)) != std::string::npos; ++at) {
-        target.replace(at, 3, " ");
-    }
+    const std::string target = address.substr(prefixLength + 1);
+    const bool local = target.starts_with("file:") || target.starts_with("/");
+    // The escapes are decoded once, here: a folder named "x%20y" stays so named.
     const std::string path = UrlToPath(target.c_str());
     const size_t extension = sizeof kDescriptionExtension - 1;
-    const bool local = target.starts_with("file:") || target.starts_with("/");
     if (!local || path.size() <= extension ||
         strcasecmp(path.c_str() + path.size() - extension, kDescriptionExtension) != 0) {
         return std::nullopt;
     }
-    return target;
+    return platform::MakeFileAddress(path);
 }

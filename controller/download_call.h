@@ -16,6 +16,8 @@ struct DownloadCallC {
 std::optional<DownloadCallC> ParseDownloadCall(const std::string& text);
 
 // The target of a "found.htm/GoTo?..." action behind its prefix: the text after the prefix and
-// the "?" with every "%20" made a blank; none when nothing follows the prefix or the target is
-// not a local description file (a ".xml" file named by a file: address or an absolute path).
+// the "?" names a local description file (a ".xml" file) by a file: address or an absolute path,
+// escaped as platform::MakeFileAddress escapes it; the target is that file's address, made again
+// from its path with the escapes decoded once. None when nothing follows the prefix or the text
+// names no local description file.
 std::optional<std::string> GetGoToTarget(const std::string& address, size_t prefixLength);

@@ -11,6 +11,7 @@
 #include "engine/util/picture_size.h"
 #include "galleries/download_record.h"
 #include "galleries/gallery.h"
+#include "platform/base/percent_encoding.h"
 
 namespace {
 
@@ -113,7 +114,7 @@ bool GalleryFileC::Rename(const std::string& newBase) {
     }
     name_ = newName;
     if (address_.starts_with(kFileScheme)) {
-        address_ = kFileScheme + GetPath();
+        address_ = platform::MakeFileAddress(GetPath());
     }
     return true;
 }

@@ -4,6 +4,7 @@
 
 #include "galleries/gallery_search_xpath.h"
 #include "galleries/xml_namespaces.h"
+#include "platform/base/percent_encoding.h"
 #include "platform/base/thread_info.h"
 #include "platform/xml/latin1_xml_text.h"
 
@@ -36,6 +37,15 @@ std::string MakeSearchResult(const GalleryDescriptionC& query, const XmlNodeList
     }
     for (const platform::XmlNodeC& gallery : found) {
         if (!AppendXmlChild(root, gallery, true)) {
+            return {};
+        }
+        // The results page links to the description by this address: the path escaped once.
+        const std::string description = GetXmlText(SelectSingleNode(gallery, "gdf:gdf"));
+        const platform::XmlNodeC copy = SelectSingleNode(root, "gdf:gallery[last()]");
+        if (!copy ||
+            !AppendTextElement(
+                document, copy, "address",
+                description.empty() ? std::string() : platform::MakeFileAddress(description))) {
             return {};
         }
     }

@@ -3,7 +3,8 @@
 // and answers a query with a search-result document in text form:
 //   <search-result>
 //     <query> name, category, keywords, comments, creator (each field that is set) </query>
-//     a copy of each found index `gallery` element, location by location
+//     a copy of each found index `gallery` element, location by location, with an `address`
+//     element added: the file: address of its description (empty when it has none)
 //   </search-result>
 // As a gallery listener it marks a location's index stale when one of its galleries changes.
 #pragma once

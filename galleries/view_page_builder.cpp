@@ -77,7 +77,7 @@ void AppendValueCell(TextBufferC& buffer, const std::string& value) {
 }  // namespace
 
 std::string MakeViewFileAddress(const std::string& path) {
-    return std::string(kFileScheme) + platform::PercentEncodePath(path);
+    return platform::MakeFileAddress(path);
 }
 
 ViewPageBuilderC::ViewPageBuilderC(std::string dataFolder, std::string copyFolder)

@@ -246,6 +246,6 @@ bool MakeBrowserAddress(const std::string& given, std::string* address, std::str
         *error = addressLike ? "not an address, and no such file" : "no such file";
         return false;
     }
-    *address = "file://" + platform::PercentEncodePath(path.lexically_normal().string());
+    *address = platform::MakeFileAddress(path.lexically_normal().string());
     return true;
 }

@@ -25,7 +25,7 @@
   <table cellspacing="0" cellpadding="4">
     <xsl:for-each select="gdf:gallery">
       <xsl:sort select="@name" order="ascending"/>
-      <xsl:variable name="link" select="concat('found.htm/GoTo?', gdf:gdf)"/>
+      <xsl:variable name="link" select="concat('found.htm/GoTo?', gdf:address)"/>
       <tr>
         <td valign="top"><a href="{$link}"><img src="{gdf:sample}" height="73" border="1"/></a></td>
         <td valign="top">

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/util/local_address.h"
+#include "platform/base/percent_encoding.h"
+#include "tests/support/odd_folder_names.h"
+
 namespace {
 
 TEST(DownloadCallTest, SplitsTheCallAtItsFirstStar) {
@@ -42,8 +46,13 @@ TEST(DownloadCallTest, GoToTargetsAreLocalDescriptionFilesBehindThePrefix) {
         const char* target;  // null: refused
     } const cases[] = {
         {prefix + "?file:///home/u/My%20Gallery/My%20Gallery.xml",
-         "file:///home/u/My Gallery/My Gallery.xml"},
-        {prefix + "?/home/u/g/g.XML", "/home/u/g/g.XML"},
+         "file:///home/u/My%20Gallery/My%20Gallery.xml"},
+        {prefix + "?/home/u/g/g.XML", "file:///home/u/g/g.XML"},
+        // Decoded once: the folders "x%20y", "p%41" and "a#b".
+        {prefix + "?file:///home/u/x%2520y/x%2520y.xml", "file:///home/u/x%2520y/x%2520y.xml"},
+        {prefix + "?file:///home/u/p%2541/g.xml", "file:///home/u/p%2541/g.xml"},
+        {prefix + "?file:///home/u/a%23b/g.xml", "file:///home/u/a%23b/g.xml"},
+        {prefix + "?file:///home/u/s%20p/g.xml", "file:///home/u/s%20p/g.xml"},
         {prefix, nullptr},
         {prefix + "?", nullptr},
         {prefix + "?http://example.com/g.xml", nullptr},
@@ -58,6 +67,18 @@ TEST(DownloadCallTest, GoToTargetsAreLocalDescriptionFilesBehindThePrefix) {
         if (c.target != nullptr) {
             EXPECT_EQ(*target, c.target);
         }
+    }
+}
+
+TEST(DownloadCallTest, AGoToTargetReadsBackToTheDescriptionInAnOddlyNamedFolder) {
+    const std::string prefix = "res:///opt/fm/download.so/found.htm/GoTo";
+    for (const char* name : test_support::kOddFolderNames) {
+        SCOPED_TRACE(name);
+        const std::string path = std::string("/home/u/") + name + "/" + name + ".xml";
+        const auto target =
+            GetGoToTarget(prefix + "?" + platform::MakeFileAddress(path), prefix.size());
+        ASSERT_TRUE(target.has_value());
+        EXPECT_EQ(UrlToPath(target->c_str()), path);
     }
 }
 

@@ -18,6 +18,7 @@
 #include "host/toolbar_windows_impl.h"
 #include "manager/dlg_download_to_gallery.h"
 #include "platform/base/messages.h"
+#include "platform/base/percent_encoding.h"
 #include "platform/browser/browser_document.h"
 #include "platform/browser/web_browser.h"
 #include "platform/html/html_document.h"
@@ -133,10 +134,13 @@ private:
 
 class PluginWindowTest : public ::testing::Test {
 protected:
-    // The plug-in is installed in a folder called `pluginFolderName`.
-    explicit PluginWindowTest(const std::string& pluginFolderName = "plugins")
+    // The plug-in is installed in a folder called `pluginFolderName`; the galleries are in the
+    // folder `galleryLocationName` of a scratch folder.
+    explicit PluginWindowTest(const std::string& pluginFolderName = "plugins",
+                              const std::string& galleryLocationName = "location")
         : user_("FETCHMERE_USER_DIR", scratch_.File("user")),
           machine_("FETCHMERE_MACHINE_DIR", scratch_.File("machine")),
+          place_(galleryLocationName),
           plugins_(pluginFolderName) {
         // A module path with capitals: the plug-in's addresses keep them.
         plugin_ = plugins_.Add(FM_DOWNLOAD_PLUGIN, "Download.so");
@@ -345,8 +349,11 @@ TEST_F(SearchPagesTest, AKeywordFindsItsGalleryAndTheResultsPageShowsIt) {
     EXPECT_NE(text.find("Comments: Soft ones"), std::string::npos) << text;
     EXPECT_NE(text.find("New search..."), std::string::npos) << text;
     EXPECT_EQ(text.find("Boats"), std::string::npos) << text;
-    EXPECT_NE(ResultHtml().find("found.htm/GoTo?" + index_test::DescriptionPath(place_, "Cats")),
-              std::string::npos);
+    EXPECT_NE(
+        ResultHtml().find("found.htm/GoTo?" +
+                          platform::MakeFileAddress(index_test::DescriptionPath(place_, "Cats"))),
+        std::string::npos)
+        << ResultHtml();
     std::string stored;
     EXPECT_TRUE(ReadOptionText(kProductKey, "KeywordsValue", &stored));
     EXPECT_EQ(stored, "WHISK");
@@ -375,7 +382,7 @@ TEST_F(SearchPagesTest, AResultLinkOpensTheGallerysDescription) {
                IsComplete(Browser());
     }));
     browser_test::PumpPending();
-    EXPECT_EQ(Location(), "file://" + index_test::DescriptionPath(place_, "Cats"));
+    EXPECT_EQ(Location(), platform::MakeFileAddress(index_test::DescriptionPath(place_, "Cats")));
 }
 
 TEST_F(SearchPagesTest, EmptyFieldsFindEveryGalleryAndCommasStayInTheKeyword) {
@@ -439,6 +446,47 @@ TEST_P(OddFolderPagesTest, TheSearchResultsOptionsAndViewPagesOpen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, OddFolderPagesTest,
+                         ::testing::ValuesIn(test_support::kOddFolderNames));
+
+// The galleries in a folder whose name their addresses escape: a result's link opens the
+// gallery's description, and the gallery's view pages open.
+class OddLocationPagesTest : public SearchPagesTest,
+                             public ::testing::WithParamInterface<const char*> {
+protected:
+    OddLocationPagesTest()
+        : SearchPagesTest("plugins", std::string(GetParam()) + "/location"),
+          data_("XDG_DATA_HOME", scratch_.File("data")) {}
+
+    test_support::ScopedEnvC data_;
+};
+
+TEST_P(OddLocationPagesTest, AResultLinkOpensTheGalleryAndItsViewPagesOpen) {
+    Search({{"NameValue", "Cats"}});
+    platform::HtmlElementC* result = nullptr;
+    for (platform::HtmlElementC* link : Page()->GetHtmlDocument()->GetLinks()) {
+        if (link->GetAttribute("href").value_or("").starts_with("found.htm/GoTo?")) {
+            result = link;
+        }
+    }
+    ASSERT_NE(result, nullptr) << ResultHtml();
+    Page()->Click(*result);
+    const std::string description = index_test::DescriptionPath(place_, "Cats");
+    ASSERT_TRUE(PumpUntil([&] {
+        return UrlToPath(Location().c_str()) == description && IsComplete(Browser());
+    })) << Location();
+    EXPECT_EQ(Location(), platform::MakeFileAddress(description));
+
+    Command("Download.NextGallery")->DoExecute();
+    ASSERT_TRUE(PumpUntil([&] {
+        return IsSameUrl(scratch_.File("data/Tervik/Fetchmere").c_str(), "view.htm",
+                         Location().c_str()) &&
+               IsComplete(Browser());
+    })) << Location();
+    browser_test::PumpPending();
+    EXPECT_FALSE(Page()->GetHtmlDocument()->GetTitle().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, OddLocationPagesTest,
                          ::testing::ValuesIn(test_support::kOddFolderNames));
 
 }  // namespace

@@ -5,7 +5,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/util/local_address.h"
+#include "platform/base/percent_encoding.h"
 #include "tests/galleries/gallery_test_support.h"
+#include "tests/support/odd_folder_names.h"
 
 namespace {
 
@@ -61,7 +64,7 @@ TEST(GalleryFileTest, RenameKeepsTheFolderAndUpdatesFileAddresses) {
 
     GalleryFileC found(record, "file://" + folder + "/found.gif", "found.gif");
     EXPECT_TRUE(found.Rename("other.gif"));
-    EXPECT_EQ(found.GetAddress(), "file://" + folder + "/other.gif");
+    EXPECT_EQ(found.GetAddress(), platform::MakeFileAddress(folder + "/other.gif"));
 
     std::ofstream(folder + "/taken.gif") << "t";
     for (const char* refused : {"taken.gif", "..", "../up.gif", "sub/x.gif", "c:x.gif", ""}) {
@@ -69,6 +72,21 @@ TEST(GalleryFileTest, RenameKeepsTheFolderAndUpdatesFileAddresses) {
         EXPECT_EQ(found.GetName(), "other.gif");
     }
     EXPECT_FALSE(std::filesystem::exists(place.Location() + "/up.gif"));
+}
+
+TEST(GalleryFileTest, ARenamedLocalFileInAnOddlyNamedFolderKeepsAnAddressOfItsPath) {
+    for (const char* name : test_support::kOddFolderNames) {
+        SCOPED_TRACE(name);
+        GalleryPlaceC place(std::string(name) + "/location");
+        auto gallery = place.Create("Trip");
+        const std::string folder = place.FolderOf("Trip");
+        std::ofstream(folder + "/found.gif") << "f";
+        DownloadRecordC* record = gallery->AddDownload(nullptr, nullptr);
+        GalleryFileC found(record, platform::MakeFileAddress(folder + "/found.gif"), "found.gif");
+        ASSERT_TRUE(found.Rename("other.gif"));
+        EXPECT_EQ(found.GetAddress(), platform::MakeFileAddress(folder + "/other.gif"));
+        EXPECT_EQ(UrlToPath(found.GetAddress().c_str()), folder + "/other.gif");
+    }
 }
 
 TEST(GalleryFileTest, PictureSizeFromTheHeader) {

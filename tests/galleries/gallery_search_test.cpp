@@ -8,6 +8,7 @@
 
 #include "galleries/gallery_search_xpath.h"
 #include "galleries/xml_namespaces.h"
+#include "platform/base/percent_encoding.h"
 #include "tests/galleries/index_test_support.h"
 
 namespace {
@@ -118,6 +119,8 @@ TEST_F(GallerySearchTest, ResultHoldsTheQueryAndCopiesOfTheIndexEntries) {
 
     const platform::XmlNodeC gallery = SelectSingleNode(result, "//gdf:gallery[@name='Cats']");
     EXPECT_EQ(GetXmlText(SelectSingleNode(gallery, "gdf:gdf")), DescriptionPath(home, "Cats"));
+    EXPECT_EQ(GetXmlText(SelectSingleNode(gallery, "gdf:address")),
+              platform::MakeFileAddress(DescriptionPath(home, "Cats")));
     EXPECT_EQ(GetXmlText(SelectSingleNode(gallery, "gdf:files")), "2");
     EXPECT_EQ(GetXmlText(SelectSingleNode(gallery, "gdf:description/gdf:comments")), "Garden cats");
 }

@@ -6,7 +6,8 @@
 
 namespace gallery_test {
 
-GalleryPlaceC::GalleryPlaceC() : location_(scratch.File("location")) {
+GalleryPlaceC::GalleryPlaceC(const std::string& locationName)
+    : location_(scratch.File(locationName)) {
     std::filesystem::create_directories(location_);
     std::filesystem::create_directories(scratch.File("bodies"));
 }

@@ -18,7 +18,8 @@ inline const std::string kGalleryFixtures = std::string(FM_FIXTURES_DIR) + "/gal
 // A gallery location with helpers to make items and galleries in it.
 class GalleryPlaceC {
 public:
-    GalleryPlaceC();
+    // The location is the scratch folder's `locationName`.
+    explicit GalleryPlaceC(const std::string& locationName = "location");
 
     const std::string& Location() const { return location_; }
     std::string FolderOf(const std::string& gallery) const { return location_ + "/" + gallery; }
