@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 
 #include "engine/crawl/download_item.h"
 #include "engine/util/registry_values.h"
@@ -666,41 +667,36 @@ void DlgDownloadManagerC::DeletePending() {
 
 void DlgDownloadManagerC::ClearDownloads(bool all) {
     DownloadModelC& model = manager_->GetModel();
-    int first = -1;
-    const int rows = downloads_.Grid().GetRowCount();
-    for (int row = 1; row < rows; ++row) {
-        if (!all && !downloads_.Grid().IsCellSelected(row, 0)) {
-            continue;
-        }
-        first = first < 0 ? row : first;
+    ClearRows(downloads_, all, [this, &model](int row) {
         const DownloadRowC* data = downloads_.GetRow(row);
         if (!model.IsJobRunning(data->job)) {
             model.ClearJobRecord(data->sequence);
         }
-    }
-    manager_->MarkChanged();
-    Poll(false);
-    if (!all && first >= 1 && first < downloads_.Grid().GetRowCount()) {
-        downloads_.SelectRow(first);
-    }
-    UpdateButtons();
+    });
 }
 
 void DlgDownloadManagerC::ClearFiles(bool all) {
     DownloadModelC& model = manager_->GetModel();
+    ClearRows(files_, all,
+              [this, &model](int row) { model.ClearFileRecord(files_.GetRow(row)->id); });
+}
+
+void DlgDownloadManagerC::ClearRows(ManagerGridC& grid, bool all,
+                                    const std::function<void(int row)>& clearRow) {
     int first = -1;
-    const int rows = files_.Grid().GetRowCount();
+    const int rows = grid.Grid().GetRowCount();
     for (int row = 1; row < rows; ++row) {
-        if (!all && !files_.Grid().IsCellSelected(row, 0)) {
+        if (!all && !grid.Grid().IsCellSelected(row, 0)) {
             continue;
         }
         first = first < 0 ? row : first;
-        model.ClearFileRecord(files_.GetRow(row)->id);
+        clearRow(row);
     }
     manager_->MarkChanged();
     Poll(false);
-    if (!all && first >= 1 && first < files_.Grid().GetRowCount()) {
-        files_.SelectRow(first);
+    // The row that took the place of the first one cleared takes its selection.
+    if (!all && first >= 1 && first < grid.Grid().GetRowCount()) {
+        grid.SelectRow(first);
     }
     UpdateButtons();
 }

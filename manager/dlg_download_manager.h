@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -101,6 +102,10 @@ private:
     void StopAll() FM_REQUIRES(manager_->GetMutex());
     void ClearDownloads(bool all) FM_REQUIRES(manager_->GetMutex());
     void ClearFiles(bool all) FM_REQUIRES(manager_->GetMutex());
+    // Clears the grid's selected rows, or all of them, through `clearRow` (which may keep a row
+    // that cannot go), refreshes the grids and selects what then stands at the first one cleared.
+    void ClearRows(ManagerGridC& grid, bool all, const std::function<void(int row)>& clearRow)
+        FM_REQUIRES(manager_->GetMutex());
     void GoToFile(int32_t id) FM_REQUIRES(manager_->GetMutex());
     void RetryFile(int32_t id) FM_REQUIRES(manager_->GetMutex());
     // Asks the jobs to act on the selected items on their own threads.
