@@ -16,7 +16,6 @@
 #include "manager/job_manager.h"
 #include "platform/base/messages.h"
 #include "platform/base/thread_info.h"
-#include "platform/base/wait.h"
 #include "platform/ui/button.h"
 #include "platform/ui/dialog_items.h"
 #include "platform/ui/dialog_messages.h"
@@ -29,9 +28,11 @@
 #include "platform/ui/window_print.h"
 #include "tests/engine/http_crawl_fixture.h"
 #include "tests/manager/job_test_support.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
+using test_support::WaitUntil;
 // The control id of a button of the row under the grids.
 constexpr uint32_t Button(int button) {
     return DlgDownloadManagerC::ButtonId(button);
@@ -60,18 +61,6 @@ void ServeSite(test_support::HttpTestServerC* server, int files, int pauseMs) {
     }
     server->SetResponse("/site/index.html",
                         HttpTestResponseC::Ok("<html><body>" + links + "</body></html>"));
-}
-
-template <typename Condition>
-bool WaitUntil(Condition condition, uint32_t limitMs = 20000) {
-    const uint32_t start = platform::GetTickCount();
-    while (!condition()) {
-        if (platform::GetTickCount() - start > limitMs) {
-            return false;
-        }
-        platform::WaitForObjects({}, 2);
-    }
-    return true;
 }
 
 size_t Count(const std::string& text, const std::string& part) {
