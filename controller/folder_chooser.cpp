@@ -1,10 +1,9 @@
 #include "controller/folder_chooser.h"
 
 #include <cstdlib>
-#include <filesystem>
-#include <system_error>
 
 #include "platform/base/messages.h"
+#include "platform/shell/file_operations.h"
 #include "platform/ui/dialog_box.h"
 #include "platform/ui/dialog_items.h"
 #include "platform/ui/dialog_messages.h"
@@ -105,9 +104,8 @@ void FolderChooserC::OnFileNameChange() {
     }
     // A file whose name the folders-only pattern matches ("a..b") is listed too: only a
     // folder is taken.
-    std::error_code error;
     const bool folderExists =
-        !selection_.empty() && std::filesystem::is_directory(selection_, error);
+        !selection_.empty() && platform::GetPathKind(selection_) == platform::PathKind::kFolder;
     if (!folderExists) {
         selection_.clear();
     }

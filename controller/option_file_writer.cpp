@@ -1,11 +1,9 @@
 #include "controller/option_file_writer.h"
 
-#include <unistd.h>
-
-#include <cstdio>
 #include <memory>
 
 #include "engine/util/output_file.h"
+#include "platform/shell/file_operations.h"
 #include "platform/xml/latin1_xml_text.h"
 
 bool WriteOptionFile(const std::string& path, const std::string& text) {
@@ -22,8 +20,8 @@ bool WriteOptionFile(const std::string& path, const std::string& text) {
     const std::string bytes = platform::EncodeLatin1XmlText(text);
     bool written = file->Write(bytes.data(), bytes.size()) && file->Sync();
     written = file->Close() && written;
-    if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        unlink(temporary.c_str());
+    if (!written || !platform::ReplaceFile(temporary, path)) {
+        platform::DeleteFile(temporary);
         return false;
     }
     return true;

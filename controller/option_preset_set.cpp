@@ -1,9 +1,10 @@
 #include "controller/option_preset_set.h"
 
-#include <dirent.h>
 #include <strings.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include "controller/download_options.h"
 #include "controller/option_names.h"
@@ -13,17 +14,14 @@ namespace {
 // The names of the entries of the folder that end in ".xml" in any letter case, sorted.
 std::vector<std::string> FindXmlFiles(const std::string& folder) {
     std::vector<std::string> names;
-    DIR* dir = opendir(folder.c_str());
-    if (dir == nullptr) {
-        return names;
-    }
-    while (const dirent* entry = readdir(dir)) {
-        const std::string name = entry->d_name;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
+         entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
         if (name.size() >= 4 && strcasecmp(name.c_str() + name.size() - 4, ".xml") == 0) {
             names.push_back(name);
         }
     }
-    closedir(dir);
     std::sort(names.begin(), names.end());
     return names;
 }

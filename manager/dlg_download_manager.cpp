@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 
 #include "engine/crawl/download_item.h"
 #include "engine/util/registry_values.h"
@@ -29,7 +30,6 @@ namespace {
 
 constexpr char kActiveTab[] = "ActiveTab";
 constexpr char kAlwaysOnTopValue[] = "AlwaysOnTop";
-constexpr int kButtonCount = 5;
 constexpr int32_t kMinTrackWidth = 499;
 constexpr int32_t kMinTrackHeight = 295;
 constexpr int32_t kMinClientWidth = 469;
@@ -63,7 +63,7 @@ bool IsRunningState(FileRecordState state) {
 }
 
 bool IsEnded(FileRecordState state) {
-    return static_cast<int32_t>(state) >= 4;
+    return static_cast<int32_t>(state) > static_cast<int32_t>(FileRecordState::kStopping);
 }
 
 }  // namespace
@@ -74,7 +74,8 @@ struct DlgDownloadManagerC::LayoutC {
     platform::RectC tab;
     platform::RectC check;
     platform::RectC grid;
-    platform::RectC buttons[kButtonCount + 1];  // 5105 to 5110
+    platform::RectC buttons[kButtonCount];
+    platform::RectC reset;
     platform::RectC close;
 };
 
@@ -94,10 +95,14 @@ struct OptionC {
 constexpr int32_t kTimeoutFactor = 1000;
 
 const OptionC kOptionTable[] = {
-    {"BufferSize", 5161, 5162, 1, 16383, 1000},
-    {"ConnectionsTotal", 5164, 5165, 1, 100, 8},
-    {"ConnectionsPerServer", 5167, 5168, 1, 10, 2},
-    {"ReceiveTimeout", 5170, 5171, 1, 16383, 10000 / kTimeoutFactor},
+    {"BufferSize", DlgDownloadManagerC::kBufferSizeEdit, DlgDownloadManagerC::kBufferSizeUpDown, 1,
+     16383, 1000},
+    {"ConnectionsTotal", DlgDownloadManagerC::kConnectionsTotalEdit,
+     DlgDownloadManagerC::kConnectionsTotalUpDown, 1, 100, 8},
+    {"ConnectionsPerServer", DlgDownloadManagerC::kConnectionsPerServerEdit,
+     DlgDownloadManagerC::kConnectionsPerServerUpDown, 1, 10, 2},
+    {"ReceiveTimeout", DlgDownloadManagerC::kTimeoutEdit, DlgDownloadManagerC::kTimeoutUpDown, 1,
+     16383, 10000 / kTimeoutFactor},
 };
 
 }  // namespace
@@ -140,14 +145,14 @@ void DlgDownloadManagerC::InitOptionsTab() {
 
 void DlgDownloadManagerC::RestoreTab() {
     platform::TabCtrlC tabs(GetDlgItem(kTabs));
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < kTabCount; ++i) {
         tabs.InsertItem(i, kTabNames[i]);
     }
     uint32_t stored = 0;
     if (!keyPath_.empty()) {
         stored = RegReadDword(root_->Get(), keyPath_, kActiveTab);
     }
-    const int tab = stored >= 1 && stored <= 4 ? static_cast<int>(stored) : kDownloads;
+    const int tab = stored >= 1 && stored < kTabCount ? static_cast<int>(stored) : kDownloads;
     SelectTab(tab);
     tabs.SetCurSel(tab);
     {
@@ -169,24 +174,25 @@ void DlgDownloadManagerC::SetAlwaysOnTop(bool on, bool store) {
 
 void DlgDownloadManagerC::SelectTab(int tab) {
     tab_ = tab;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < kGridTabCount; ++i) {
         platform::ShowWindow(GetDlgItem(kGridIds[i]), tab == i);
     }
     for (const StatisticTextC* text = GetStatisticTexts(); text != GetStatisticTexts() + kStatCount;
          ++text) {
         platform::ShowWindow(GetDlgItem(text->controlId), tab == kStatistics);
     }
-    for (uint32_t id = 5160; id <= 5171; ++id) {
+    for (uint32_t id = kFirstOptionControl; id <= kLastOptionControl; ++id) {
         platform::ShowWindow(GetDlgItem(id), tab == kOptions);
     }
-    static const char* const kTexts[3][kButtonCount] = {
+    static const char* const kTexts[kGridTabCount][kButtonCount] = {
         {"&Stop", "Stop &All", "&Clear", "C&lear All", "&Go To"},
         {"&Stop", "Stop &All", "&Clear", "C&lear All", "Go To"},
         {"&Pause", "Refres&h", "&Delete", "&Go To", nullptr},
     };
     for (int i = 0; i < kButtonCount; ++i) {
         const char* text = tab <= kPending ? kTexts[tab][i] : nullptr;
-        if (tab == kPending && i == 0 && manager_->GetPauseState() == PauseState::kPausedShown) {
+        if (tab == kPending && i == kPauseResume &&
+            manager_->GetPauseState() == PauseState::kPausedShown) {
             text = "&Resume";
         }
         SetButton(i, text);
@@ -203,7 +209,7 @@ void DlgDownloadManagerC::SelectTab(int tab) {
 }
 
 void DlgDownloadManagerC::SetButton(int index, const char* text) {
-    platform::WindowHandle button = GetDlgItem(kFirstButton + index);
+    platform::WindowHandle button = GetDlgItem(ButtonId(index));
     if (text != nullptr) {
         platform::SetWindowText(button, text);
     }
@@ -211,7 +217,7 @@ void DlgDownloadManagerC::SetButton(int index, const char* text) {
 }
 
 void DlgDownloadManagerC::EnableButton(int index, bool enable) {
-    platform::EnableWindow(GetDlgItem(kFirstButton + index), enable);
+    platform::EnableWindow(GetDlgItem(ButtonId(index)), enable);
 }
 
 void DlgDownloadManagerC::Poll(bool pauseShown) {
@@ -226,7 +232,7 @@ void DlgDownloadManagerC::Poll(bool pauseShown) {
     }
     if (pauseShown) {
         if (tab_ == kPending) {
-            SetButton(0, "&Resume");
+            SetButton(kPauseResume, "&Resume");
         }
         pending_.Grid().EnableSelection(true);
         pending_.Refresh(model);
@@ -275,11 +281,12 @@ void DlgDownloadManagerC::UpdateButtons() {
             for (int row = 1; row < rows && !clearAll; ++row) {
                 clearAll = !model.IsJobRunning(downloads_.GetRow(row)->job);
             }
-            EnableButton(0, stop);
-            EnableButton(1, running);
-            EnableButton(2, clear);
-            EnableButton(3, clearAll);
-            EnableButton(4, selected.size() == 1 && downloads_.GetRow(selected[0])->fileCount > 0);
+            EnableButton(kStop, stop);
+            EnableButton(kStopAll, running);
+            EnableButton(kClear, clear);
+            EnableButton(kClearAll, clearAll);
+            EnableButton(kGoTo,
+                         selected.size() == 1 && downloads_.GetRow(selected[0])->fileCount > 0);
             break;
         }
         case kFiles: {
@@ -302,30 +309,30 @@ void DlgDownloadManagerC::UpdateButtons() {
                     break;
                 }
             }
-            EnableButton(0, stop);
-            EnableButton(1, running);
-            EnableButton(2, clear);
-            EnableButton(3, clearAll);
+            EnableButton(kStop, stop);
+            EnableButton(kStopAll, running);
+            EnableButton(kClear, clear);
+            EnableButton(kClearAll, clearAll);
             const FileRecordState one =
                 ids.size() == 1 ? stateOf(ids[0]) : FileRecordState::kRunning;
             if (ids.size() == 1 &&
                 (one == FileRecordState::kFailed || one == FileRecordState::kStopped)) {
                 // Only a row that kept what a retry needs can be retried.
                 RetryDataC retry;
-                SetButton(4, "Retry");
-                EnableButton(4, model.GetRetryData(ids[0], &retry));
+                SetButton(kGoTo, "Retry");
+                EnableButton(kGoTo, model.GetRetryData(ids[0], &retry));
             } else {
-                SetButton(4, "Go To");
-                EnableButton(4, ids.size() == 1 && one == FileRecordState::kAdded);
+                SetButton(kGoTo, "Go To");
+                EnableButton(kGoTo, ids.size() == 1 && one == FileRecordState::kAdded);
             }
             break;
         }
         case kPending: {
             const size_t selected = pending_.GetSelectedRows().size();
-            EnableButton(0, running || pause == PauseState::kPausedShown);
-            EnableButton(1, running);
-            EnableButton(2, selected > 0);
-            EnableButton(3, selected == 1);
+            EnableButton(kPauseResume, running || pause == PauseState::kPausedShown);
+            EnableButton(kRefresh, running);
+            EnableButton(kDelete, selected > 0);
+            EnableButton(kGoToPage, selected == 1);
             break;
         }
         case kStatistics:
@@ -336,7 +343,7 @@ void DlgDownloadManagerC::UpdateButtons() {
     }
     const bool pauseAllowed = manager_->IsPauseAllowed();
     platform::EnableWindow(GetDlgItem(kConnectionsTotalEdit), pauseAllowed);
-    platform::EnableWindow(GetDlgItem(kConnectionsTotalEdit + 1), pauseAllowed);
+    platform::EnableWindow(GetDlgItem(kConnectionsTotalUpDown), pauseAllowed);
 }
 
 bool DlgDownloadManagerC::OnCommand(uint32_t id, uint32_t code, platform::WindowHandle) {
@@ -483,9 +490,10 @@ void DlgDownloadManagerC::Layout(int32_t width, int32_t height) {
         layout_->tab = platform::GetWindowRect(GetDlgItem(kTabs));
         layout_->check = platform::GetWindowRect(GetDlgItem(kAlwaysOnTop));
         layout_->grid = platform::GetWindowRect(GetDlgItem(DownloadsGridC::kId));
-        for (int i = 0; i <= kButtonCount; ++i) {
-            layout_->buttons[i] = platform::GetWindowRect(GetDlgItem(kFirstButton + i));
+        for (int i = 0; i < kButtonCount; ++i) {
+            layout_->buttons[i] = platform::GetWindowRect(GetDlgItem(ButtonId(i)));
         }
+        layout_->reset = platform::GetWindowRect(GetDlgItem(kResetButton));
         layout_->close = platform::GetWindowRect(GetDlgItem(platform::IDOK));
     }
     const LayoutC& first = *layout_;
@@ -504,9 +512,9 @@ void DlgDownloadManagerC::Layout(int32_t width, int32_t height) {
         platform::MoveWindow(GetDlgItem(id), grow(first.grid));
     }
     for (int i = 0; i < kButtonCount; ++i) {
-        platform::MoveWindow(GetDlgItem(kFirstButton + i), shift(first.buttons[i], dx, 0));
+        platform::MoveWindow(GetDlgItem(ButtonId(i)), shift(first.buttons[i], dx, 0));
     }
-    platform::MoveWindow(GetDlgItem(kResetButton), shift(first.buttons[kButtonCount], dx, dy));
+    platform::MoveWindow(GetDlgItem(kResetButton), shift(first.reset, dx, dy));
     platform::MoveWindow(GetDlgItem(platform::IDOK), shift(first.close, dx, dy));
     platform::MoveWindow(GetDlgItem(kAlwaysOnTop), shift(first.check, dx, dy));
     const int32_t widthChange = width - layout_->lastWidth;
@@ -547,7 +555,7 @@ void DlgDownloadManagerC::OnDownloadsButton(int index) {
     DownloadModelC& model = manager_->GetModel();
     const std::vector<int> selected = downloads_.GetSelectedRows();
     switch (index) {
-        case 0:
+        case kStop:
             if (selected.size() == 1) {
                 DownloadJobC* job = downloads_.GetRow(selected[0])->job;
                 if (job != nullptr && model.IsJobRunning(job)) {
@@ -557,14 +565,14 @@ void DlgDownloadManagerC::OnDownloadsButton(int index) {
                 }
             }
             break;
-        case 1:
+        case kStopAll:
             StopAll();
             break;
-        case 2:
-        case 3:
-            ClearDownloads(index == 3);
+        case kClear:
+        case kClearAll:
+            ClearDownloads(index == kClearAll);
             break;
-        case 4:
+        case kGoTo:
             if (selected.size() == 1 && !downloads_.GetRow(selected[0])->goToAddress.empty()) {
                 OpenInBrowser(downloads_.GetRow(selected[0])->goToAddress);
             }
@@ -577,17 +585,17 @@ void DlgDownloadManagerC::OnDownloadsButton(int index) {
 void DlgDownloadManagerC::OnFilesButton(int index) {
     const std::vector<int32_t> ids = files_.GetSelectedIds();
     switch (index) {
-        case 0:
+        case kStop:
             StopFiles();
             break;
-        case 1:
+        case kStopAll:
             StopAll();
             break;
-        case 2:
-        case 3:
-            ClearFiles(index == 3);
+        case kClear:
+        case kClearAll:
+            ClearFiles(index == kClearAll);
             break;
-        case 4:
+        case kGoTo:
             if (ids.size() == 1) {
                 if (manager_->GetModel().FileStateIs(ids[0], FileRecordState::kAdded)) {
                     GoToFile(ids[0]);
@@ -604,24 +612,24 @@ void DlgDownloadManagerC::OnFilesButton(int index) {
 void DlgDownloadManagerC::OnPendingButton(int index) {
     const std::vector<int> selected = pending_.GetSelectedRows();
     switch (index) {
-        case 0:
+        case kPauseResume:
             if (manager_->GetPauseState() == PauseState::kRunning) {
                 manager_->Pause();
             } else if (manager_->GetPauseState() == PauseState::kPausedShown) {
                 manager_->Resume();
-                SetButton(0, "&Pause");
+                SetButton(kPauseResume, "&Pause");
                 pending_.Grid().SetSelectedRange({});
                 pending_.Grid().EnableSelection(false);
             }
             UpdateButtons();
             break;
-        case 1:
+        case kRefresh:
             pending_.Refresh(manager_->GetModel());
             break;
-        case 2:
+        case kDelete:
             DeletePending();
             break;
-        case 3:
+        case kGoToPage:
             if (selected.size() == 1) {
                 OpenInBrowser(pending_.GetRow(selected[0])->address);
             }
@@ -659,41 +667,36 @@ void DlgDownloadManagerC::DeletePending() {
 
 void DlgDownloadManagerC::ClearDownloads(bool all) {
     DownloadModelC& model = manager_->GetModel();
-    int first = -1;
-    const int rows = downloads_.Grid().GetRowCount();
-    for (int row = 1; row < rows; ++row) {
-        if (!all && !downloads_.Grid().IsCellSelected(row, 0)) {
-            continue;
-        }
-        first = first < 0 ? row : first;
+    ClearRows(downloads_, all, [this, &model](int row) {
         const DownloadRowC* data = downloads_.GetRow(row);
         if (!model.IsJobRunning(data->job)) {
             model.ClearJobRecord(data->sequence);
         }
-    }
-    manager_->MarkChanged();
-    Poll(false);
-    if (!all && first >= 1 && first < downloads_.Grid().GetRowCount()) {
-        downloads_.SelectRow(first);
-    }
-    UpdateButtons();
+    });
 }
 
 void DlgDownloadManagerC::ClearFiles(bool all) {
     DownloadModelC& model = manager_->GetModel();
+    ClearRows(files_, all,
+              [this, &model](int row) { model.ClearFileRecord(files_.GetRow(row)->id); });
+}
+
+void DlgDownloadManagerC::ClearRows(ManagerGridC& grid, bool all,
+                                    const std::function<void(int row)>& clearRow) {
     int first = -1;
-    const int rows = files_.Grid().GetRowCount();
+    const int rows = grid.Grid().GetRowCount();
     for (int row = 1; row < rows; ++row) {
-        if (!all && !files_.Grid().IsCellSelected(row, 0)) {
+        if (!all && !grid.Grid().IsCellSelected(row, 0)) {
             continue;
         }
         first = first < 0 ? row : first;
-        model.ClearFileRecord(files_.GetRow(row)->id);
+        clearRow(row);
     }
     manager_->MarkChanged();
     Poll(false);
-    if (!all && first >= 1 && first < files_.Grid().GetRowCount()) {
-        files_.SelectRow(first);
+    // The row that took the place of the first one cleared takes its selection.
+    if (!all && first >= 1 && first < grid.Grid().GetRowCount()) {
+        grid.SelectRow(first);
     }
     UpdateButtons();
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -20,14 +21,38 @@ class DlgDownloadManagerC final : public platform::DialogC {
 public:
     static constexpr uint32_t kTemplateId = 511;
     enum Tab : int { kDownloads = 0, kFiles = 1, kPending = 2, kStatistics = 3, kOptions = 4 };
+    static constexpr int kTabCount = 5;
+    // The tabs that show a grid: Downloads, Files and Pending.
+    static constexpr int kGridTabCount = 3;
+
+    // The row of five buttons under the grids: the same controls on every grid tab, each doing
+    // what its tab's enum names.
+    static constexpr int kButtonCount = 5;
+    // On the Files tab kGoTo turns into Retry for a file that failed or was stopped.
+    enum ListButton : int { kStop = 0, kStopAll = 1, kClear = 2, kClearAll = 3, kGoTo = 4 };
+    enum PendingButton : int { kPauseResume = 0, kRefresh = 1, kDelete = 2, kGoToPage = 3 };
+
+    // Control ids of the window's template.
     static constexpr uint32_t kTabs = 5103;
     static constexpr uint32_t kAlwaysOnTop = 5104;
-    static constexpr uint32_t kFirstButton = 5105;  // to 5109
-    static constexpr uint32_t kResetButton = 5110;
+    static constexpr uint32_t kFirstButton = 5105;  // the five buttons follow one another
+    static constexpr uint32_t kResetButton = 5110;  // on the Statistics tab
+    // The Options tab's controls, from its first label to its last up-down.
+    static constexpr uint32_t kFirstOptionControl = 5160;
     static constexpr uint32_t kBufferSizeEdit = 5161;
+    static constexpr uint32_t kBufferSizeUpDown = 5162;
     static constexpr uint32_t kConnectionsTotalEdit = 5164;
+    static constexpr uint32_t kConnectionsTotalUpDown = 5165;
     static constexpr uint32_t kConnectionsPerServerEdit = 5167;
+    static constexpr uint32_t kConnectionsPerServerUpDown = 5168;
     static constexpr uint32_t kTimeoutEdit = 5170;
+    static constexpr uint32_t kTimeoutUpDown = 5171;
+    static constexpr uint32_t kLastOptionControl = kTimeoutUpDown;
+
+    // The control id of a button of the row.
+    static constexpr uint32_t ButtonId(int button) {
+        return kFirstButton + static_cast<uint32_t>(button);
+    }
     // How often the poll looks for finished files due to go.
     static constexpr uint32_t kPurgeCheckMs = 5000;
 
@@ -77,6 +102,10 @@ private:
     void StopAll() FM_REQUIRES(manager_->GetMutex());
     void ClearDownloads(bool all) FM_REQUIRES(manager_->GetMutex());
     void ClearFiles(bool all) FM_REQUIRES(manager_->GetMutex());
+    // Clears the grid's selected rows, or all of them, through `clearRow` (which may keep a row
+    // that cannot go), refreshes the grids and selects what then stands at the first one cleared.
+    void ClearRows(ManagerGridC& grid, bool all, const std::function<void(int row)>& clearRow)
+        FM_REQUIRES(manager_->GetMutex());
     void GoToFile(int32_t id) FM_REQUIRES(manager_->GetMutex());
     void RetryFile(int32_t id) FM_REQUIRES(manager_->GetMutex());
     // Asks the jobs to act on the selected items on their own threads.

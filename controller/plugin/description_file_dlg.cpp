@@ -1,9 +1,7 @@
 #include "controller/plugin/description_file_dlg.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "galleries/gallery.h"
+#include "platform/shell/file_operations.h"
 #include "platform/ui/dialog_items.h"
 #include "platform/ui/dialog_messages.h"
 #include "platform/ui/message_box.h"
@@ -50,8 +48,7 @@ void SaveGalleryDescription(GalleryC* gallery, platform::WindowHandle owner) {
             return;
         }
         const std::string& path = dialog.GetPath();
-        std::error_code error;
-        if (std::filesystem::exists(std::filesystem::symlink_status(path, error)) &&
+        if (platform::PathExists(path) &&
             platform::MessageBox(owner, "Do you want to replace the existing file?", kCaption,
                                  platform::MB_YESNO) != platform::IDYES) {
             continue;

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <functional>
 #include <string>
 #include <thread>
 
@@ -17,6 +16,7 @@
 #include "tests/support/scoped_env.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/test_certificates.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -28,16 +28,7 @@ constexpr uint32_t kWaitMs = 10000;  // only reached when something is broken
 constexpr uint32_t kPollMs = 5;
 constexpr uint32_t kInProgress = platform::kHttpPending;
 
-bool WaitUntil(const std::function<bool()>& done) {
-    const uint32_t start = platform::GetTickCount();
-    while (!done()) {
-        if (platform::GetTickCount() - start > kWaitMs) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
+using test_support::WaitUntil;
 
 std::string ReadBuffer(DownloadBufferC* buffer) {
     if (!buffer || buffer->GetSize() == 0) {

@@ -26,6 +26,11 @@
 
 namespace {
 
+// The control id of a button of the row under the grids.
+constexpr uint32_t Button(int button) {
+    return DlgDownloadManagerC::ButtonId(button);
+}
+
 using platform::WindowHandle;
 
 constexpr char kProductKey[] = "Software\\Fetchmere";
@@ -123,8 +128,8 @@ TEST_F(DlgDownloadManagerTest, AnActiveTabOutOfRangeOpensTheDownloadsTab) {
     EXPECT_EQ(platform::TabCtrlC(Item(DlgDownloadManagerC::kTabs)).GetCurSel(), 0);
     EXPECT_TRUE(platform::IsWindowVisible(Item(DownloadsGridC::kId)));
     EXPECT_FALSE(platform::IsWindowVisible(Item(FilesGridC::kId)));
-    EXPECT_EQ(Text(5105), "&Stop");
-    EXPECT_EQ(Text(5109), "&Go To");
+    EXPECT_EQ(Text(Button(DlgDownloadManagerC::kStop)), "&Stop");
+    EXPECT_EQ(Text(Button(DlgDownloadManagerC::kGoTo)), "&Go To");
     EXPECT_FALSE(platform::IsWindowVisible(Item(DlgDownloadManagerC::kResetButton)));
 }
 
@@ -136,12 +141,12 @@ TEST_F(DlgDownloadManagerTest, SwitchingTabsWritesOnlyTheActiveTab) {
     EXPECT_EQ(Text(5143), "0 files downloaded successfully.");
     ChooseTab(DlgDownloadManagerC::kPending);
     EXPECT_EQ(RegReadDword(platform::HKEY_CURRENT_USER, kProductKey, "ActiveTab"), 2u);
-    EXPECT_EQ(Text(5105), "&Pause");
-    EXPECT_EQ(Text(5106), "Refres&h");
-    EXPECT_FALSE(platform::IsWindowVisible(Item(5109)));
+    EXPECT_EQ(Text(Button(DlgDownloadManagerC::kPauseResume)), "&Pause");
+    EXPECT_EQ(Text(Button(DlgDownloadManagerC::kRefresh)), "Refres&h");
+    EXPECT_FALSE(platform::IsWindowVisible(Item(Button(DlgDownloadManagerC::kGoTo))));
     ChooseTab(DlgDownloadManagerC::kOptions);
     EXPECT_TRUE(platform::IsWindowVisible(Item(DlgDownloadManagerC::kConnectionsTotalEdit)));
-    EXPECT_FALSE(platform::IsWindowVisible(Item(5105)));
+    EXPECT_FALSE(platform::IsWindowVisible(Item(Button(DlgDownloadManagerC::kStop))));
     ChooseTab(DlgDownloadManagerC::kFiles);
     for (const char* name :
          {"BufferSize", "ConnectionsTotal", "ConnectionsPerServer", "ReceiveTimeout"}) {
@@ -185,17 +190,20 @@ TEST_F(DlgDownloadManagerTest, EditsAreClampedWhenLeftAndStepsBeyondTheRangeAreR
     // The per-server up-down at 10 refuses a step up; the edit keeps its text.
     TypeInto(DlgDownloadManagerC::kConnectionsPerServerEdit, "10");
     platform::NmUpDownC step;
-    step.header = {Item(5168), 5168, platform::UDN_DELTAPOS};
+    step.header = {Item(DlgDownloadManagerC::kConnectionsPerServerUpDown),
+                   DlgDownloadManagerC::kConnectionsPerServerUpDown, platform::UDN_DELTAPOS};
     step.pos = 10;
     step.delta = 1;
-    EXPECT_EQ(
-        platform::SendMessage(window, platform::WM_NOTIFY, 5168, reinterpret_cast<intptr_t>(&step)),
-        1);
+    EXPECT_EQ(platform::SendMessage(window, platform::WM_NOTIFY,
+                                    DlgDownloadManagerC::kConnectionsPerServerUpDown,
+                                    reinterpret_cast<intptr_t>(&step)),
+              1);
     EXPECT_EQ(Text(DlgDownloadManagerC::kConnectionsPerServerEdit), "10");
     step.delta = -1;
-    EXPECT_EQ(
-        platform::SendMessage(window, platform::WM_NOTIFY, 5168, reinterpret_cast<intptr_t>(&step)),
-        0);
+    EXPECT_EQ(platform::SendMessage(window, platform::WM_NOTIFY,
+                                    DlgDownloadManagerC::kConnectionsPerServerUpDown,
+                                    reinterpret_cast<intptr_t>(&step)),
+              0);
     EXPECT_EQ(Text(DlgDownloadManagerC::kConnectionsPerServerEdit), "9");
 
     Click(platform::IDOK);
@@ -210,9 +218,11 @@ TEST_F(DlgDownloadManagerTest, TextsTypedButNeverLeftAreSavedClamped) {
     Open(4, true);
     // A step marks the options changed; the total edit holds a text it was never left with.
     platform::NmUpDownC step;
-    step.header = {Item(5162), 5162, platform::UDN_DELTAPOS};
+    step.header = {Item(DlgDownloadManagerC::kBufferSizeUpDown),
+                   DlgDownloadManagerC::kBufferSizeUpDown, platform::UDN_DELTAPOS};
     step.delta = 1;
-    platform::SendMessage(window, platform::WM_NOTIFY, 5162, reinterpret_cast<intptr_t>(&step));
+    platform::SendMessage(window, platform::WM_NOTIFY, DlgDownloadManagerC::kBufferSizeUpDown,
+                          reinterpret_cast<intptr_t>(&step));
     platform::SetWindowText(Item(DlgDownloadManagerC::kConnectionsTotalEdit), "99999");
     platform::SetWindowText(Item(DlgDownloadManagerC::kTimeoutEdit), "0");
     ChooseTab(DlgDownloadManagerC::kDownloads);
@@ -245,10 +255,10 @@ TEST_F(DlgDownloadManagerTest, StoredOptionsAreShownAndBadOnesTakeTheirDefaults)
     EXPECT_EQ(Text(DlgDownloadManagerC::kTimeoutEdit), "30");
     int32_t lower = 0;
     int32_t upper = 0;
-    platform::SpinButtonCtrlC(Item(5171)).GetRange32(&lower, &upper);
+    platform::SpinButtonCtrlC(Item(DlgDownloadManagerC::kTimeoutUpDown)).GetRange32(&lower, &upper);
     EXPECT_EQ(lower, 1);
     EXPECT_EQ(upper, 16383);
-    EXPECT_EQ(platform::SpinButtonCtrlC(Item(5171)).GetPos32(), 30);
+    EXPECT_EQ(platform::SpinButtonCtrlC(Item(DlgDownloadManagerC::kTimeoutUpDown)).GetPos32(), 30);
 }
 
 TEST_F(DlgDownloadManagerTest, AlwaysOnTopMakesTheWindowTopmostAndIsStored) {
@@ -339,16 +349,19 @@ TEST_F(DlgDownloadManagerTest, TheFilesGridRedrawsOnlyChangedRowsAndFollowsRecor
     manager->LockPumping();
     dialog->UpdateButtons();
     manager->Unlock();
-    EXPECT_TRUE(platform::IsWindowEnabled(Item(5107)));
-    EXPECT_FALSE(platform::IsWindowEnabled(Item(5105)));  // Stop: it ended
-    EXPECT_EQ(Text(5109), "Go To");
-    EXPECT_FALSE(platform::IsWindowEnabled(Item(5109)));
+    EXPECT_TRUE(platform::IsWindowEnabled(Item(Button(DlgDownloadManagerC::kClear))));
+    EXPECT_FALSE(
+        platform::IsWindowEnabled(Item(Button(DlgDownloadManagerC::kStop))));  // Stop: it ended
+    EXPECT_EQ(Text(Button(DlgDownloadManagerC::kGoTo)), "Go To");
+    EXPECT_FALSE(platform::IsWindowEnabled(Item(Button(DlgDownloadManagerC::kGoTo))));
 
-    Click(5107);  // Clear: the failed row goes, the next row takes its place and selection
+    Click(Button(DlgDownloadManagerC::kClear));  // Clear: the failed row goes, the next row takes
+                                                 // its place and selection
     ASSERT_EQ(grid.GetRowCount(), 3);
     EXPECT_EQ(grid.GetItemText(2, 0), "f2.jpg");
     EXPECT_TRUE(grid.IsCellSelected(2, 0));
-    EXPECT_TRUE(platform::IsWindowEnabled(Item(5105)));  // Stop: it runs
+    EXPECT_TRUE(
+        platform::IsWindowEnabled(Item(Button(DlgDownloadManagerC::kStop))));  // Stop: it runs
 }
 
 // A failed row that kept nothing to retry (its item failed for another reason than a download
@@ -366,8 +379,8 @@ TEST_F(DlgDownloadManagerTest, RetryIsOfferedOnlyWhereThereIsSomethingToRetry) {
     manager->LockPumping();
     dialog->UpdateButtons();
     manager->Unlock();
-    EXPECT_EQ(Text(5109), "Retry");
-    EXPECT_FALSE(platform::IsWindowEnabled(Item(5109)));
+    EXPECT_EQ(Text(Button(DlgDownloadManagerC::kGoTo)), "Retry");
+    EXPECT_FALSE(platform::IsWindowEnabled(Item(Button(DlgDownloadManagerC::kGoTo))));
 }
 
 }  // namespace

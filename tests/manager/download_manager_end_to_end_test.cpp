@@ -12,14 +12,15 @@
 #include "manager/download_manager.h"
 #include "manager/job_manager.h"
 #include "platform/base/thread_info.h"
-#include "platform/base/wait.h"
 #include "tests/engine/http_crawl_fixture.h"
 #include "tests/manager/job_test_support.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
 using http_crawl_fixture::Jpeg;
 using test_support::HttpTestResponseC;
+using test_support::WaitUntil;
 
 constexpr int kFiles = 6;
 
@@ -40,18 +41,6 @@ void ServeSite(test_support::HttpTestServerC* server) {
     }
     server->SetResponse("/site/index.html",
                         HttpTestResponseC::Ok("<html><body>" + links + "</body></html>"));
-}
-
-template <typename Condition>
-bool WaitUntil(Condition condition, uint32_t limitMs = 20000) {
-    const uint32_t start = platform::GetTickCount();
-    while (!condition()) {
-        if (platform::GetTickCount() - start > limitMs) {
-            return false;
-        }
-        platform::WaitForObjects({}, 2);
-    }
-    return true;
 }
 
 TEST(DownloadManagerEndToEnd, TwoJobsPausedOneStoppedWhilePausedTheOtherResumed) {

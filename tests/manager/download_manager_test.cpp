@@ -7,20 +7,14 @@
 
 #include "manager/job_manager.h"
 #include "platform/base/thread_info.h"
-#include "platform/base/wait.h"
 #include "tests/manager/job_test_support.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
 bool WaitForPauseState(DownloadManagerC* manager, PauseState state) {
-    const uint32_t start = platform::GetTickCount();
-    while (manager->GetPauseState() != state) {
-        if (platform::GetTickCount() - start > 10000) {
-            return false;
-        }
-        platform::WaitForObjects({}, 1);
-    }
-    return true;
+    return test_support::WaitUntil([manager, state] { return manager->GetPauseState() == state; },
+                                   10000);
 }
 
 class DownloadManagerTest : public ::testing::Test {

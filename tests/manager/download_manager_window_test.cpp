@@ -16,7 +16,6 @@
 #include "manager/job_manager.h"
 #include "platform/base/messages.h"
 #include "platform/base/thread_info.h"
-#include "platform/base/wait.h"
 #include "platform/ui/button.h"
 #include "platform/ui/dialog_items.h"
 #include "platform/ui/dialog_messages.h"
@@ -29,8 +28,15 @@
 #include "platform/ui/window_print.h"
 #include "tests/engine/http_crawl_fixture.h"
 #include "tests/manager/job_test_support.h"
+#include "tests/support/wait_until.h"
 
 namespace {
+
+using test_support::WaitUntil;
+// The control id of a button of the row under the grids.
+constexpr uint32_t Button(int button) {
+    return DlgDownloadManagerC::ButtonId(button);
+}
 
 using http_crawl_fixture::Jpeg;
 using platform::WindowHandle;
@@ -55,18 +61,6 @@ void ServeSite(test_support::HttpTestServerC* server, int files, int pauseMs) {
     }
     server->SetResponse("/site/index.html",
                         HttpTestResponseC::Ok("<html><body>" + links + "</body></html>"));
-}
-
-template <typename Condition>
-bool WaitUntil(Condition condition, uint32_t limitMs = 20000) {
-    const uint32_t start = platform::GetTickCount();
-    while (!condition()) {
-        if (platform::GetTickCount() - start > limitMs) {
-            return false;
-        }
-        platform::WaitForObjects({}, 2);
-    }
-    return true;
 }
 
 size_t Count(const std::string& text, const std::string& part) {
@@ -177,7 +171,8 @@ TEST_F(DownloadManagerWindowTest, TwoDownloadsShowInTheGridsAndStatisticsWhileTh
     }));
     ASSERT_TRUE(
         WaitUntil([&] { return Print(FilesGridC::kId).find(".jpg\"") != std::string::npos; }));
-    EXPECT_TRUE(platform::IsWindowEnabled(Item(5106)));  // Stop All while running
+    EXPECT_TRUE(platform::IsWindowEnabled(
+        Item(Button(DlgDownloadManagerC::kStopAll))));  // Stop All while running
 
     ASSERT_TRUE(WaitForJobs(jobs));
     // After: both rows done with their file counts, every file added, the statistics counted.
@@ -192,7 +187,8 @@ TEST_F(DownloadManagerWindowTest, TwoDownloadsShowInTheGridsAndStatisticsWhileTh
     ASSERT_TRUE(WaitUntil([&] { return Text(5143) == "7 files downloaded successfully."; }))
         << Text(5143);
     EXPECT_EQ(Text(5141), "0 links in buffer.");
-    EXPECT_FALSE(platform::IsWindowEnabled(Item(5106)));  // nothing runs any more
+    EXPECT_FALSE(platform::IsWindowEnabled(
+        Item(Button(DlgDownloadManagerC::kStopAll))));  // nothing runs any more
 
     // The window is the owner of dialogs only while it stays on top.
     EXPECT_EQ(GetDownloadManagerWindow(), nullptr);
@@ -200,7 +196,7 @@ TEST_F(DownloadManagerWindowTest, TwoDownloadsShowInTheGridsAndStatisticsWhileTh
     EXPECT_EQ(GetDownloadManagerWindow(), window);
 
     // Clear All empties the Downloads grid.
-    Click(5108);
+    Click(Button(DlgDownloadManagerC::kClearAll));
     EXPECT_EQ(Count(Print(DownloadsGridC::kId), "\"Done\""), 0u);
 }
 
@@ -214,19 +210,22 @@ TEST_F(DownloadManagerWindowTest, PauseChangeTheConnectionsWhilePausedResumeAndS
     DownloadJobC* job = Start(server.get(), "gamma");
     ASSERT_NE(job, nullptr);
     ChooseTab(DlgDownloadManagerC::kPending);
-    ASSERT_TRUE(WaitUntil([&] { return platform::IsWindowEnabled(Item(5105)); }));
+    ASSERT_TRUE(WaitUntil([&] {
+        return platform::IsWindowEnabled(Item(Button(DlgDownloadManagerC::kPauseResume)));
+    }));
     // The Pending grid follows the crawl on Refresh.
     ASSERT_TRUE(WaitUntil([&] {
-        Click(5106);
+        Click(Button(DlgDownloadManagerC::kRefresh));
         return Count(Print(PendingGridC::kId), ".jpg\"") >= 3;
     })) << Print(PendingGridC::kId);
-    EXPECT_EQ(Text(5105), "&Pause");
+    EXPECT_EQ(Text(Button(DlgDownloadManagerC::kPauseResume)), "&Pause");
     // No waiting link can be chosen until a pause is reached.
     EXPECT_EQ(Print(PendingGridC::kId).find(",selection"), std::string::npos);
 
-    Click(5105);
+    Click(Button(DlgDownloadManagerC::kPauseResume));
     ASSERT_TRUE(WaitUntil([&] { return manager->GetPauseState() == PauseState::kPausedShown; }));
-    ASSERT_TRUE(WaitUntil([&] { return Text(5105) == "&Resume"; }));
+    ASSERT_TRUE(
+        WaitUntil([&] { return Text(Button(DlgDownloadManagerC::kPauseResume)) == "&Resume"; }));
     EXPECT_NE(Print(DownloadsGridC::kId).find("\"Paused\""), std::string::npos);
     EXPECT_NE(Print(PendingGridC::kId).find(",selection"), std::string::npos);
 
@@ -236,7 +235,7 @@ TEST_F(DownloadManagerWindowTest, PauseChangeTheConnectionsWhilePausedResumeAndS
         platform::SendMessage(Item(PendingGridC::kId), platform::GVM_GETROWCOUNT, 0, 0));
     ASSERT_GE(rows, 2);
     SelectRow(PendingGridC::kId, 1);
-    ASSERT_TRUE(platform::IsWindowEnabled(Item(5107)));
+    ASSERT_TRUE(platform::IsWindowEnabled(Item(Button(DlgDownloadManagerC::kDelete))));
     platform::GvItemC cell;
     cell.row = 1;
     cell.column = 0;
@@ -244,7 +243,7 @@ TEST_F(DownloadManagerWindowTest, PauseChangeTheConnectionsWhilePausedResumeAndS
     platform::SendMessage(Item(PendingGridC::kId), platform::GVM_GETITEM, 0,
                           reinterpret_cast<intptr_t>(&cell));
     const std::string deleted = cell.text;
-    Click(5107);
+    Click(Button(DlgDownloadManagerC::kDelete));
     // The total changes while paused: saved now, applied at the resume.
     ChooseTab(DlgDownloadManagerC::kOptions);
     platform::SendMessage(Item(DlgDownloadManagerC::kConnectionsTotalEdit), platform::WM_SETTEXT, 0,
@@ -257,10 +256,10 @@ TEST_F(DownloadManagerWindowTest, PauseChangeTheConnectionsWhilePausedResumeAndS
     ChooseTab(DlgDownloadManagerC::kPending);
     EXPECT_EQ(RegReadString(platform::HKEY_CURRENT_USER, kProductKey, "ConnectionsTotal"), "3");
     EXPECT_EQ(manager->GetConnectionsInCirculation(), 1);
-    Click(5105);
+    Click(Button(DlgDownloadManagerC::kPauseResume));
     EXPECT_EQ(manager->GetPauseState(), PauseState::kRunning);
     EXPECT_EQ(manager->GetConnectionsInCirculation(), 3);
-    EXPECT_EQ(Text(5105), "&Pause");
+    EXPECT_EQ(Text(Button(DlgDownloadManagerC::kPauseResume)), "&Pause");
     // The deleted link leaves the crawl's queue at the latest when the crawl goes on.
     ASSERT_TRUE(WaitUntil([&] {
         manager->LockPumping();
@@ -274,8 +273,9 @@ TEST_F(DownloadManagerWindowTest, PauseChangeTheConnectionsWhilePausedResumeAndS
     }));
 
     ChooseTab(DlgDownloadManagerC::kDownloads);
-    ASSERT_TRUE(WaitUntil([&] { return platform::IsWindowEnabled(Item(5106)); }));
-    Click(5106);
+    ASSERT_TRUE(WaitUntil(
+        [&] { return platform::IsWindowEnabled(Item(Button(DlgDownloadManagerC::kStopAll))); }));
+    Click(Button(DlgDownloadManagerC::kStopAll));
     ASSERT_TRUE(WaitForJobs(jobs));
     ASSERT_TRUE(WaitUntil([&] {
         return Print(DownloadsGridC::kId).find("\"Stopped\"") != std::string::npos;
@@ -306,7 +306,7 @@ TEST_F(DownloadManagerWindowTest, StoppingAFileEndsItsTransferOnTheJobsThread) {
     ASSERT_TRUE(
         WaitUntil([&] { return Print(FilesGridC::kId).find("\"Running\"") != std::string::npos; }));
     SelectRow(FilesGridC::kId, 1);
-    Click(5105);
+    Click(Button(DlgDownloadManagerC::kStop));
     ASSERT_TRUE(WaitForJobs(jobs));
     ASSERT_TRUE(WaitUntil([&] {
         return Print(FilesGridC::kId).find("\"Stopped\"") != std::string::npos;
@@ -344,7 +344,7 @@ TEST_F(DownloadManagerWindowTest, StopEndsATransferWithoutProgressAtOnceAlsoOnAR
                    asked() == static_cast<size_t>(round + 1);
         })) << Print(FilesGridC::kId);
         SelectRow(FilesGridC::kId, 1);
-        Click(5105);
+        Click(Button(DlgDownloadManagerC::kStop));
         ASSERT_TRUE(WaitUntil(
             [&] { return Print(FilesGridC::kId).find("\"Stopped\"") != std::string::npos; }, 30000))
             << "round " << round << "\n"
@@ -353,8 +353,8 @@ TEST_F(DownloadManagerWindowTest, StopEndsATransferWithoutProgressAtOnceAlsoOnAR
         EXPECT_FALSE(std::filesystem::exists(location + "/zeta/still.jpg")) << round;
         if (round == 0) {
             SelectRow(FilesGridC::kId, 1);
-            ASSERT_EQ(Text(5109), "Retry");
-            Click(5109);
+            ASSERT_EQ(Text(Button(DlgDownloadManagerC::kGoTo)), "Retry");
+            Click(Button(DlgDownloadManagerC::kGoTo));
         }
     }
     server->ReleaseStalled();
@@ -437,10 +437,10 @@ TEST_F(DownloadManagerWindowTest, AFailedFileIsRetriedFromItsRow) {
         return Print(FilesGridC::kId).find("\"Failed\"") != std::string::npos;
     })) << Print(FilesGridC::kId);
     SelectRow(FilesGridC::kId, 1);
-    EXPECT_EQ(Text(5109), "Retry");
+    EXPECT_EQ(Text(Button(DlgDownloadManagerC::kGoTo)), "Retry");
 
     server->SetResponse("/site/gone.jpg", HttpTestResponseC::Ok(Jpeg(120, 90), "image/jpeg"));
-    Click(5109);
+    Click(Button(DlgDownloadManagerC::kGoTo));
     ASSERT_TRUE(WaitUntil([&] {
         return Print(FilesGridC::kId).find("\"Added\"") != std::string::npos;
     })) << Print(FilesGridC::kId);

@@ -6,13 +6,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -31,6 +29,7 @@
 #include "tests/support/registry_refusal.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -105,11 +104,7 @@ mode_t ModeOf(const std::string& path) {
 
 // Waits, with a generous bound, for a program started without waiting to remove the path.
 bool WaitUntilGone(const std::string& path) {
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-    while (std::filesystem::exists(path) && std::chrono::steady_clock::now() < giveUp) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return !std::filesystem::exists(path);
+    return test_support::WaitUntil([&path] { return !std::filesystem::exists(path); }, 90000);
 }
 
 std::set<std::string> FilesIn(const std::string& folder) {

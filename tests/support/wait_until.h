@@ -1,0 +1,17 @@
+// Waiting in a test for work of another thread that tells the test nothing when it is done.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+namespace test_support {
+
+// A bound for a wait that ends on an event: reached only when something is broken, so it is
+// generous enough for a loaded machine.
+inline constexpr uint32_t kWaitLimitMs = 20000;
+
+// Asks `done` every few milliseconds, sleeping between, until it holds (true) or `limitMs` has
+// passed (false).
+bool WaitUntil(const std::function<bool()>& done, uint32_t limitMs = kWaitLimitMs);
+
+}  // namespace test_support
