@@ -32,6 +32,11 @@ bool ReaderWorkerC::Post(std::function<void()> task) {
     return true;
 }
 
+size_t ReaderWorkerC::CountFreeThreads() {
+    platform::MutexLockC lock(mutex_);
+    return free_;
+}
+
 void ReaderWorkerC::Run() {
     platform::MutexLockC lock(mutex_);
     for (;;) {

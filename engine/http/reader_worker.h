@@ -24,6 +24,8 @@ public:
     // Queues the task, starting a thread when none is free; false when none can be started.
     // Any thread.
     bool Post(std::function<void()> task);
+    // How many threads wait for a task now. Any thread.
+    size_t CountFreeThreads();
 
 private:
     void Run();

@@ -11,6 +11,7 @@
 
 #include "platform/base/event.h"
 #include "platform/base/wait.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -20,8 +21,8 @@ TEST(ReaderWorker, ATaskRunsOnAFreeThreadOrANewOneWhenAllAreBusy) {
     ReaderWorkerC worker;
     std::mutex mutex;
     std::set<std::thread::id> threads;
-    // One after another: the threads are used again (a task that ends just as the next one
-    // comes may leave its thread a moment too late for it).
+    // One after another, each posted once the thread of the one before waits again: the one
+    // thread is used again.
     for (int i = 0; i < 20; ++i) {
         const std::shared_ptr<platform::EventC> done =
             platform::EventC::Create(platform::EventC::ResetMode::kManual, false);
@@ -33,10 +34,11 @@ TEST(ReaderWorker, ATaskRunsOnAFreeThreadOrANewOneWhenAllAreBusy) {
             done->Set();
         }));
         ASSERT_TRUE(platform::WaitForObject(*done, kWaitMs));
+        ASSERT_TRUE(test_support::WaitUntil([&] { return worker.CountFreeThreads() == 1; }));
     }
     {
         std::lock_guard lock(mutex);
-        EXPECT_LE(threads.size(), 3u);
+        EXPECT_EQ(threads.size(), 1u);
         EXPECT_EQ(threads.count(std::this_thread::get_id()), 0u);
     }
     // Side by side: a task that waits for a later one does not hold it up.
