@@ -26,7 +26,7 @@ struct HtmlPointC;
 
 // What edits may add to a document unless it is given another growth limit.
 inline constexpr size_t kDefaultHtmlGrowthLimit = size_t{64} << 20;
-// The most nodes that a page's parse makes (see HtmlNodeCountC): a page of that many links takes
+// The most nodes that a page's parse makes (see ParseNodeCountC): a page of that many links takes
 // a few hundred megabytes already; what lies past them is left out.
 inline constexpr size_t kMaxHtmlPageNodes = 1000000;
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/html/html_node_count.h"
 #include "platform/html/html_serialize.h"
+#include "platform/xml/xml_node_count.h"
 
 namespace platform {
 namespace {
@@ -175,7 +175,7 @@ xmlDoc* ReadHtml(std::string_view bytes, const char* address, const char* charse
     xmlDoc* doc = nullptr;
     bool wasCut = false;
     {
-        HtmlNodeCountC count(*context, maxNodes);
+        ParseNodeCountC count(*context, maxNodes);
         // Scripts never run in libxml2; NONET keeps it from fetching anything.
         // Read in pieces, so that libxml2 keeps no copy of the whole page beside its tree.
         std::string_view rest = bytes;

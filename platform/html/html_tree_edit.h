@@ -32,7 +32,7 @@ void LinkNodeBefore(xmlNode* parent, xmlNode* next, xmlNode* node);
 // Parses a page with libxml2's HTML parser: recovering from errors, reporting none, fetching
 // nothing. `address` (may be null) becomes the document's URL, `charset` names the encoding
 // of `bytes`. The tree ends where the parser would make more than `maxNodes` nodes (as
-// HtmlNodeCountC counts them); `cut` (may be null) tells whether it did. Null when libxml2
+// ParseNodeCountC counts them); `cut` (may be null) tells whether it did. Null when libxml2
 // fails.
 xmlDoc* ReadHtml(std::string_view bytes, const char* address, const char* charset, size_t maxNodes,
                  bool* cut);

@@ -10,16 +10,18 @@ namespace {
 
 // The counts that run on this thread. Neither parses nor transformations nest here, but a count
 // restores the one it replaced all the same.
-thread_local XmlParseNodeCountC* currentParse = nullptr;
+thread_local ParseNodeCountC* currentParse = nullptr;
 thread_local XmlMadeNodeCountC* currentMade = nullptr;
 
 }  // namespace
 
-XmlParseNodeCountC::XmlParseNodeCountC(xmlParserCtxt& context, size_t maxNodes)
+ParseNodeCountC::ParseNodeCountC(xmlParserCtxt& context, size_t maxNodes)
     : context_(context), original_(*context.sax), outer_(currentParse), maxNodes_(maxNodes) {
     xmlSAXHandler& sax = *context_.sax;
-    sax.startElementNs = &StartElement;
-    sax.endElementNs = &EndElement;
+    sax.startElement = &StartElement;
+    sax.endElement = &EndElement;
+    sax.startElementNs = &StartElementNs;
+    sax.endElementNs = &EndElementNs;
     sax.characters = &Characters;
     sax.cdataBlock = &CdataBlock;
     sax.ignorableWhitespace = &IgnorableWhitespace;
@@ -29,16 +31,16 @@ XmlParseNodeCountC::XmlParseNodeCountC(xmlParserCtxt& context, size_t maxNodes)
     currentParse = this;
 }
 
-XmlParseNodeCountC::~XmlParseNodeCountC() {
+ParseNodeCountC::~ParseNodeCountC() {
     *context_.sax = original_;
     currentParse = outer_;
 }
 
-XmlParseNodeCountC* XmlParseNodeCountC::Current(void* context) {
+ParseNodeCountC* ParseNodeCountC::Current(void* context) {
     return currentParse != nullptr && context == &currentParse->context_ ? currentParse : nullptr;
 }
 
-bool XmlParseNodeCountC::Take(void* context, size_t nodes) {
+bool ParseNodeCountC::Take(void* context, size_t nodes) {
     inText_ = false;
     if (cut_ || nodes > maxNodes_ - nodes_) {
         cut_ = true;
@@ -49,7 +51,7 @@ bool XmlParseNodeCountC::Take(void* context, size_t nodes) {
     return true;
 }
 
-bool XmlParseNodeCountC::TakeText(void* context) {
+bool ParseNodeCountC::TakeText(void* context) {
     if (inText_) {
         return !cut_;
     }
@@ -58,11 +60,32 @@ bool XmlParseNodeCountC::TakeText(void* context) {
     return taken;
 }
 
-void XmlParseNodeCountC::StartElement(void* context, const xmlChar* name, const xmlChar* prefix,
-                                      const xmlChar* uri, int namespaces,
-                                      const xmlChar** declarations, int attributes, int defaulted,
-                                      const xmlChar** values) {
-    XmlParseNodeCountC* count = Current(context);
+void ParseNodeCountC::StartElement(void* context, const xmlChar* name, const xmlChar** attributes) {
+    ParseNodeCountC* count = Current(context);
+    size_t nodes = 1;
+    for (const xmlChar** at = attributes; at != nullptr && *at != nullptr; at += 2) {
+        ++nodes;
+    }
+    if (count != nullptr && count->Take(context, nodes) && count->original_.startElement) {
+        count->original_.startElement(context, name, attributes);
+    }
+}
+
+void ParseNodeCountC::EndElement(void* context, const xmlChar* name) {
+    ParseNodeCountC* count = Current(context);
+    if (count != nullptr && !count->cut_) {
+        count->inText_ = false;
+        if (count->original_.endElement) {
+            count->original_.endElement(context, name);
+        }
+    }
+}
+
+void ParseNodeCountC::StartElementNs(void* context, const xmlChar* name, const xmlChar* prefix,
+                                     const xmlChar* uri, int namespaces,
+                                     const xmlChar** declarations, int attributes, int defaulted,
+                                     const xmlChar** values) {
+    ParseNodeCountC* count = Current(context);
     const size_t nodes = size_t{1} + static_cast<size_t>(namespaces > 0 ? namespaces : 0) +
                          static_cast<size_t>(attributes > 0 ? attributes : 0);
     if (count != nullptr && count->Take(context, nodes) && count->original_.startElementNs) {
@@ -71,9 +94,9 @@ void XmlParseNodeCountC::StartElement(void* context, const xmlChar* name, const 
     }
 }
 
-void XmlParseNodeCountC::EndElement(void* context, const xmlChar* name, const xmlChar* prefix,
-                                    const xmlChar* uri) {
-    XmlParseNodeCountC* count = Current(context);
+void ParseNodeCountC::EndElementNs(void* context, const xmlChar* name, const xmlChar* prefix,
+                                   const xmlChar* uri) {
+    ParseNodeCountC* count = Current(context);
     if (count != nullptr && !count->cut_) {
         count->inText_ = false;
         if (count->original_.endElementNs) {
@@ -82,45 +105,45 @@ void XmlParseNodeCountC::EndElement(void* context, const xmlChar* name, const xm
     }
 }
 
-void XmlParseNodeCountC::Characters(void* context, const xmlChar* text, int length) {
-    XmlParseNodeCountC* count = Current(context);
+void ParseNodeCountC::Characters(void* context, const xmlChar* text, int length) {
+    ParseNodeCountC* count = Current(context);
     if (count != nullptr && count->TakeText(context) && count->original_.characters) {
         count->original_.characters(context, text, length);
     }
 }
 
-void XmlParseNodeCountC::CdataBlock(void* context, const xmlChar* text, int length) {
-    XmlParseNodeCountC* count = Current(context);
+void ParseNodeCountC::CdataBlock(void* context, const xmlChar* text, int length) {
+    ParseNodeCountC* count = Current(context);
     // A CDATA section is a node of its own, never merged with the text beside it.
     if (count != nullptr && count->Take(context, 1) && count->original_.cdataBlock) {
         count->original_.cdataBlock(context, text, length);
     }
 }
 
-void XmlParseNodeCountC::IgnorableWhitespace(void* context, const xmlChar* text, int length) {
-    XmlParseNodeCountC* count = Current(context);
+void ParseNodeCountC::IgnorableWhitespace(void* context, const xmlChar* text, int length) {
+    ParseNodeCountC* count = Current(context);
     if (count != nullptr && count->TakeText(context) && count->original_.ignorableWhitespace) {
         count->original_.ignorableWhitespace(context, text, length);
     }
 }
 
-void XmlParseNodeCountC::Comment(void* context, const xmlChar* text) {
-    XmlParseNodeCountC* count = Current(context);
+void ParseNodeCountC::Comment(void* context, const xmlChar* text) {
+    ParseNodeCountC* count = Current(context);
     if (count != nullptr && count->Take(context, 1) && count->original_.comment) {
         count->original_.comment(context, text);
     }
 }
 
-void XmlParseNodeCountC::ProcessingInstruction(void* context, const xmlChar* target,
-                                               const xmlChar* data) {
-    XmlParseNodeCountC* count = Current(context);
+void ParseNodeCountC::ProcessingInstruction(void* context, const xmlChar* target,
+                                            const xmlChar* data) {
+    ParseNodeCountC* count = Current(context);
     if (count != nullptr && count->Take(context, 1) && count->original_.processingInstruction) {
         count->original_.processingInstruction(context, target, data);
     }
 }
 
-void XmlParseNodeCountC::Reference(void* context, const xmlChar* name) {
-    XmlParseNodeCountC* count = Current(context);
+void ParseNodeCountC::Reference(void* context, const xmlChar* name) {
+    ParseNodeCountC* count = Current(context);
     if (count != nullptr && count->Take(context, 1) && count->original_.reference) {
         count->original_.reference(context, name);
     }

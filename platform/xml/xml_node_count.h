@@ -1,8 +1,9 @@
 // Bounds on the nodes that libxml2 makes on one thread, so that a document or a transformation
 // from outside cannot take the memory of the process.
-// - XmlParseNodeCountC bounds one parse: every element, attribute, namespace declaration,
-//   comment, processing instruction, entity reference and run of text counts one; the parser is
-//   stopped before the node that passes the bound.
+// - ParseNodeCountC bounds one parse, of XML or of HTML (libxml2's HTML parser runs the same
+//   context and callbacks): every element, attribute, namespace declaration, comment, processing
+//   instruction, CDATA block, entity reference and run of text counts one; the parser is stopped
+//   before the node that passes the bound, and the tree ends there.
 // - XmlMadeNodeCountC bounds everything made while it lives (a transformation's result and the
 //   trees it builds on the way): past the bound it calls its stop function once.
 #pragma once
@@ -14,29 +15,33 @@
 
 namespace platform {
 
-class XmlParseNodeCountC {
+class ParseNodeCountC {
 public:
     // Counts the nodes of the parse that `context` runs on this thread while the count lives.
-    XmlParseNodeCountC(xmlParserCtxt& context, size_t maxNodes);
-    ~XmlParseNodeCountC();
-    XmlParseNodeCountC(const XmlParseNodeCountC&) = delete;
-    XmlParseNodeCountC& operator=(const XmlParseNodeCountC&) = delete;
+    ParseNodeCountC(xmlParserCtxt& context, size_t maxNodes);
+    ~ParseNodeCountC();
+    ParseNodeCountC(const ParseNodeCountC&) = delete;
+    ParseNodeCountC& operator=(const ParseNodeCountC&) = delete;
 
     // Whether the parser was stopped at the bound.
     bool IsCut() const { return cut_; }
 
 private:
-    static XmlParseNodeCountC* Current(void* context);
+    static ParseNodeCountC* Current(void* context);
     // Counts `nodes` more; false, stopping the parser, when that passes the bound.
     bool Take(void* context, size_t nodes);
     // Counts a run of text when the parser starts one.
     bool TakeText(void* context);
 
-    static void StartElement(void* context, const xmlChar* name, const xmlChar* prefix,
-                             const xmlChar* uri, int namespaces, const xmlChar** declarations,
-                             int attributes, int defaulted, const xmlChar** values);
-    static void EndElement(void* context, const xmlChar* name, const xmlChar* prefix,
-                           const xmlChar* uri);
+    // The element callbacks of both forms: the HTML parser makes elements through the first,
+    // the XML parser through the second.
+    static void StartElement(void* context, const xmlChar* name, const xmlChar** attributes);
+    static void EndElement(void* context, const xmlChar* name);
+    static void StartElementNs(void* context, const xmlChar* name, const xmlChar* prefix,
+                               const xmlChar* uri, int namespaces, const xmlChar** declarations,
+                               int attributes, int defaulted, const xmlChar** values);
+    static void EndElementNs(void* context, const xmlChar* name, const xmlChar* prefix,
+                             const xmlChar* uri);
     static void Characters(void* context, const xmlChar* text, int length);
     static void CdataBlock(void* context, const xmlChar* text, int length);
     static void IgnorableWhitespace(void* context, const xmlChar* text, int length);
@@ -46,7 +51,7 @@ private:
 
     xmlParserCtxt& context_;
     const xmlSAXHandler original_;
-    XmlParseNodeCountC* const outer_;
+    ParseNodeCountC* const outer_;
     const size_t maxNodes_;
     size_t nodes_ = 0;
     bool inText_ = false;

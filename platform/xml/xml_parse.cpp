@@ -87,7 +87,7 @@ xmlDocPtr ParseXml(const std::string& source, const std::string& url, XmlSourceF
         options |= XML_PARSE_IGNORE_ENC;
         encoding = "UTF-8";
     }
-    std::optional<XmlParseNodeCountC> count;
+    std::optional<ParseNodeCountC> count;
     if (maxNodes != 0) {
         count.emplace(*ctxt, maxNodes);
     }
