@@ -6,6 +6,7 @@
 #include "controller/modal_ui_scope.h"
 #include "controller/option_dialogs.h"
 #include "controller/option_set.h"
+#include "platform/shell/file_operations.h"
 #include "platform/ui/dialog_messages.h"
 
 namespace {
@@ -43,7 +44,7 @@ void OptionSetC::SaveAsFile(platform::WebBrowserI* browser, platform::WindowHand
             return;
         }
         const std::string path = WithXmlExtension(chosen);
-        if (access(path.c_str(), F_OK) == 0 &&
+        if (platform::PathExists(path) &&
             dialogs.ShowMessage(owner, "Do you want to replace the existing file?", kSaveTitle,
                                 platform::MB_YESNO) != platform::IDYES) {
             continue;
