@@ -9,6 +9,7 @@
 
 #include "platform/base/module.h"
 #include "platform/com/class_factory.h"
+#include "platform/shell/file_operations.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ int main(int argc, char** argv) {
     // A library named by a path is taken from there, also without a folder in the name.
     std::error_code error;
     const std::filesystem::path given = argv[index];
-    const std::string library = std::filesystem::exists(given, error)
+    const std::string library = platform::PathExists(given)
                                     ? std::filesystem::absolute(given, error).string()
                                     : given.string();
     const char* entry = unregister ? "DllUnregisterServer" : "DllRegisterServer";
