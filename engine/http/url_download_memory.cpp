@@ -1,9 +1,8 @@
 #include "engine/http/url_download_memory.h"
 
-#include <unistd.h>
-
 #include "engine/util/temp_file.h"
 #include "platform/inet/url_download.h"
+#include "platform/shell/file_operations.h"
 
 namespace {
 
@@ -27,6 +26,6 @@ std::unique_ptr<char[]> DownloadUrlToMemory(const char* url, size_t* size, uint3
             *size = read;
         }
     }
-    unlink(path);
+    platform::DeleteFile(path);
     return block;
 }
