@@ -100,6 +100,7 @@ bool WriteDirectly(const std::string& path, const void* data, size_t size) {
         return false;
     }
     if (!platform::ReplaceFile(temp, path)) {
+        // Not platform::DeleteFile: the shell error keeps the cause of the failed replace.
         unlink(temp.c_str());
         return false;
     }
