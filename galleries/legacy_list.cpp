@@ -7,11 +7,12 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include <memory>
+#include <string_view>
 
 #include "engine/util/broker.h"
 #include "engine/util/log_file.h"
+#include "engine/util/temp_file.h"
 #include "engine/util/text_buffer.h"
 #include "galleries/file_naming.h"
 #include "galleries/gallery_names.h"
@@ -28,12 +29,12 @@ enum LegacyTag { kAddressTag = 1, kRefererTag = 2, kNameTag = 3, kStartPageTag =
 // Reads the list's text as a text-mode read does: a carriage return and line feed pair is one
 // line feed.
 bool ReadListText(const std::string& path, std::string* text) {
-    std::ifstream input(path, std::ios::binary);
-    if (!input) {
+    size_t size = 0;
+    const std::unique_ptr<char[]> block = ReadWholeFile(path.c_str(), &size);
+    if (block == nullptr) {
         return false;
     }
-    const std::string bytes((std::istreambuf_iterator<char>(input)),
-                            std::istreambuf_iterator<char>());
+    const std::string_view bytes(block.get(), size);
     text->clear();
     for (size_t i = 0; i < bytes.size(); ++i) {
         if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')) {

@@ -1,11 +1,11 @@
 #include "galleries/view_pages.h"
 
-#include <fstream>
-#include <iterator>
+#include <memory>
 #include <optional>
 #include <string_view>
 
 #include "engine/util/binary_resource.h"
+#include "engine/util/temp_file.h"
 #include "platform/base/resources.h"
 
 namespace {
@@ -21,13 +21,9 @@ constexpr ViewPageC kViewPages[] = {{kViewPageName, kViewPageResource},
                                     {kRunPictureName, kRunPictureResource}};
 
 bool HasContent(const std::string& path, std::string_view content) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        return false;
-    }
-    const std::string bytes((std::istreambuf_iterator<char>(file)),
-                            std::istreambuf_iterator<char>());
-    return !file.bad() && bytes == content;
+    size_t size = 0;
+    const std::unique_ptr<char[]> bytes = ReadWholeFile(path.c_str(), &size);
+    return bytes != nullptr && std::string_view(bytes.get(), size) == content;
 }
 
 }  // namespace
