@@ -230,6 +230,17 @@ TEST_F(OptionFilesTest, SaveAsFileAddsTheExtensionAsksBeforeReplacingAndRepeatsO
     dialogs.filePaths = {scratch.File("missing/Other.xml")};
     set->SaveAsFile(nullptr, nullptr, {}, {});
     EXPECT_EQ(dialogs.messages, (std::vector<M>{{"Save Options", "Error saving options file."}}));
+
+    // A link that leads nowhere takes its name too: the user is asked before it is replaced.
+    dialogs.messages.clear();
+    std::filesystem::create_symlink(scratch.File("Nowhere.xml"), scratch.File("Dangling.xml"));
+    dialogs.filePaths = {scratch.File("Dangling.xml")};
+    dialogs.messageAnswers = {platform::IDNO};
+    set->SaveAsFile(nullptr, nullptr, {}, {});
+    EXPECT_EQ(dialogs.messages,
+              (std::vector<M>{{"Save Options", "Do you want to replace the existing file?"}}));
+    EXPECT_TRUE(std::filesystem::is_symlink(scratch.File("Dangling.xml")));
+    EXPECT_FALSE(std::filesystem::exists(scratch.File("Nowhere.xml")));
 }
 
 TEST_F(OptionFilesTest, LoadFromFileReportsEachOutcome) {
