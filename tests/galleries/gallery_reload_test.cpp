@@ -299,7 +299,7 @@ TEST(GalleryConcurrencyTest, TwoProcessesStoreIntoOneGalleryWithoutLosingEntries
 // job of a second browser program does, in an order of its own; true when every file was stored
 // or found held by the other process.
 bool StoreTheSite(const GalleryPlaceC& place, const std::string& gallery, int files,
-                  unsigned seed) {
+                  unsigned orderKey) {
     const std::unique_ptr<GalleryStoreI> owned = CreateGalleryStore(nullptr);
     auto* store = static_cast<GalleryStoreC*>(owned.get());
     if (!store->SetRootFolder(place.Location())) {
@@ -313,12 +313,13 @@ bool StoreTheSite(const GalleryPlaceC& place, const std::string& gallery, int fi
     store->SetCurrentGallery(target);
     std::vector<int> order(static_cast<size_t>(files));
     std::iota(order.begin(), order.end(), 0);
-    std::shuffle(order.begin(), order.end(), std::mt19937(seed));
+    std::shuffle(order.begin(), order.end(), std::mt19937(orderKey));
     for (const int i : order) {
         const std::string body = "picture " + std::to_string(i);
         FakeDownloadItemC item(
             "http://site/p" + std::to_string(i) + ".jpg",
-            place.scratch.File("bodies/" + std::to_string(seed) + "-" + std::to_string(i)), body);
+            place.scratch.File("bodies/" + std::to_string(orderKey) + "-" + std::to_string(i)),
+            body);
         StoreRefusalC refusal;
         if (store->StoreItem(item, &refusal) == nullptr && !refusal.held) {
             return false;

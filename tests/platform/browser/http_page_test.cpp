@@ -128,7 +128,7 @@ TEST_F(HttpPageTest, AnXmlPageFromTheWebKeepsToItsNodeBounds) {
     server.SetResponse(
         "/grow.xml", HttpTestResponseC::Ok("<?xml version=\"1.0\"?>"
                                            "<?xml-stylesheet type=\"text/xsl\" href=\"grow.xsl\"?>"
-                                           "<r>seed</r>",
+                                           "<r>sprout</r>",
                                            "text/xml"));
     // A sheet that would make 2^40 elements.
     server.SetResponse(
@@ -157,7 +157,8 @@ TEST_F(HttpPageTest, AnXmlPageFromTheWebKeepsToItsNodeBounds) {
     const ComPtrC<BrowserDocumentC> grown = Show("/grow.xml");
     ASSERT_TRUE(grown);
     ASSERT_TRUE(grown->GetXmlDocument());
-    EXPECT_NE(grown->GetHtmlDocument()->GetBody()->GetInnerText().find("seed"), std::string::npos);
+    EXPECT_NE(grown->GetHtmlDocument()->GetBody()->GetInnerText().find("sprout"),
+              std::string::npos);
     EXPECT_EQ(log, (std::vector<std::string>{
                        "Page error in " + server.GetUrl("/grow.xml") +
                        ": the page is shown as its source: its style sheet was stopped: the "
