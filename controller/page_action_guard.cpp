@@ -1,9 +1,8 @@
 #include "controller/page_action_guard.h"
 
-#include <strings.h>
-
 #include "engine/util/local_address.h"
 #include "galleries/view_pages.h"
+#include "platform/inet/url_scheme.h"
 
 namespace {
 
@@ -13,12 +12,6 @@ constexpr char kResultsPage[] = "found.htm";
 constexpr char kOpenAction[] = "open";
 constexpr char kPlayLink[] = "Play";
 constexpr char kContextMenuPage[] = "DownloadToGallery.htm";
-
-bool HasScheme(const std::string& address, const char* scheme) {
-    const size_t length = std::char_traits<char>::length(scheme);
-    return address.size() > length && address[length] == ':' &&
-           strncasecmp(address.c_str(), scheme, length) == 0;
-}
 
 }  // namespace
 
@@ -95,7 +88,7 @@ bool PageActionGuardC::IsOwnPage(Owner owner, const std::string& address) const 
         case Owner::kDownloadPages: {
             // Any page among the plug-in's resources.
             size_t length = 0;
-            return HasScheme(address, "res") &&
+            return platform::HasUrlScheme(address, "res") &&
                    (IsSameUrl(hostLibrary_.c_str(), kContextMenuPage, address.c_str()) ||
                     (IsSameUrlPrefix(modulePath_.c_str(), "", address.c_str(), &length) &&
                      length > 0));
@@ -106,13 +99,14 @@ bool PageActionGuardC::IsOwnPage(Owner owner, const std::string& address) const 
 
 bool PageActionGuardC::IsModulePage(const char* page, const std::string& address) const {
     // A library's pages are its resources: a file: address of the same path is not one.
-    return HasScheme(address, "res") && IsSameUrl(modulePath_.c_str(), page, address.c_str());
+    return platform::HasUrlScheme(address, "res") &&
+           IsSameUrl(modulePath_.c_str(), page, address.c_str());
 }
 
 bool PageActionGuardC::IsViewPage(const std::string& address) const {
     const char* folder = dataFolder_.c_str();
     const char* text = address.c_str();
-    return !dataFolder_.empty() && HasScheme(address, "file") &&
+    return !dataFolder_.empty() && platform::HasUrlScheme(address, "file") &&
            (IsSameUrl(folder, kViewPageName, text) || IsSameUrl(folder, kMainPageName, text) ||
             IsSameUrl(folder, kInfoPageName, text));
 }

@@ -1,17 +1,11 @@
 #include "platform/browser/page_request.h"
 
-#include <strings.h>
+#include "platform/inet/url_scheme.h"
 
 namespace platform {
 namespace {
 
 thread_local const std::string* tRequester = nullptr;
-
-bool HasScheme(const std::string& address, const char* scheme) {
-    const size_t length = std::char_traits<char>::length(scheme);
-    return address.size() > length && address[length] == ':' &&
-           strncasecmp(address.c_str(), scheme, length) == 0;
-}
 
 }  // namespace
 
@@ -28,9 +22,9 @@ RequestingPageScopeC::~RequestingPageScopeC() {
 }
 
 bool MayPageLoad(const std::string& pageAddress, const std::string& address) {
-    const bool fromWeb = HasScheme(pageAddress, "http") || HasScheme(pageAddress, "https");
+    const bool fromWeb = HasUrlScheme(pageAddress, "http") || HasUrlScheme(pageAddress, "https");
     const bool local =
-        address.starts_with('/') || HasScheme(address, "res") || HasScheme(address, "file");
+        address.starts_with('/') || HasUrlScheme(address, "res") || HasUrlScheme(address, "file");
     return !fromWeb || !local;
 }
 

@@ -24,4 +24,18 @@ size_t GetUrlSchemeLength(std::string_view text) {
     return (i < text.size() && text[i] == ':') ? i : 0;
 }
 
+bool HasUrlScheme(std::string_view address, std::string_view scheme) {
+    const size_t length = GetUrlSchemeLength(address);
+    if (length != scheme.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < length; ++i) {
+        const char c = address[i];
+        if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != scheme[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace platform

@@ -10,4 +10,7 @@ namespace platform {
 // by letters, digits, "+", "-" or ".", and then a ":". 0 when the text does not start so.
 size_t GetUrlSchemeLength(std::string_view text);
 
+// Whether the address starts with `scheme` (lower case, without its ":"), in any case.
+bool HasUrlScheme(std::string_view address, std::string_view scheme);
+
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/base/percent_encoding.h"
+#include "platform/inet/url_scheme.h"
 #include "tests/support/odd_folder_names.h"
 
 namespace {
@@ -177,6 +178,26 @@ TEST(CrackUrl, AddressesMadeFromPathsGiveThePathsBack) {
     EXPECT_NE(platform::MakeResAddress("/opt/p%41/d.so"), platform::MakeResAddress("/opt/pA/d.so"));
     EXPECT_EQ(platform::MakeResAddress("/opt/p%41/d.so"), "res:///opt/p%2541/d.so");
     EXPECT_EQ(platform::MakeResAddress("/opt/d.so", ""), "res:///opt/d.so/");
+}
+
+TEST(UrlScheme, AnAddressHasTheSchemeItStartsWithInAnyCase) {
+    const struct {
+        const char* address;
+        const char* scheme;
+        bool has;
+    } cases[] = {
+        {"res:///opt/d.so/options.htm", "res", true},
+        {"FILE:///tmp/x", "file", true},
+        {"https://h/", "http", false},
+        {"http://h/", "https", false},
+        {" file:///tmp/x", "file", false},
+        {"file", "file", false},
+        {"/tmp/file:x", "file", false},
+        {"", "res", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(platform::HasUrlScheme(c.address, c.scheme), c.has) << c.address;
+    }
 }
 
 }  // namespace
