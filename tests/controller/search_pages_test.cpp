@@ -325,6 +325,15 @@ protected:
         platform::HtmlElementC* body = Page()->GetHtmlDocument()->GetBody();
         return body != nullptr ? body->GetInnerHtml() : std::string();
     }
+    // The first result's link to its gallery on the results page; null when there is none.
+    platform::HtmlElementC* ResultLink() const {
+        for (platform::HtmlElementC* link : Page()->GetHtmlDocument()->GetLinks()) {
+            if (link->GetAttribute("href").value_or("").starts_with("found.htm/GoTo?")) {
+                return link;
+            }
+        }
+        return nullptr;
+    }
 };
 
 TEST_F(SearchPagesTest, AKeywordFindsItsGalleryAndTheResultsPageShowsIt) {
@@ -368,13 +377,7 @@ TEST_F(SearchPagesTest, AKeywordFindsItsGalleryAndTheResultsPageShowsIt) {
 
 TEST_F(SearchPagesTest, AResultLinkOpensTheGallerysDescription) {
     Search({{"NameValue", "Cats"}});
-    platform::HtmlElementC* link = nullptr;
-    for (platform::HtmlElementC* at : Page()->GetHtmlDocument()->GetLinks()) {
-        if (at->GetAttribute("href").value_or("").find("found.htm/GoTo?") != std::string::npos) {
-            link = at;
-            break;
-        }
-    }
+    platform::HtmlElementC* link = ResultLink();
     ASSERT_NE(link, nullptr) << ResultHtml();
     Page()->Click(*link);
     ASSERT_TRUE(PumpUntil([&] {
@@ -416,12 +419,7 @@ TEST_P(OddFolderPagesTest, TheSearchResultsOptionsAndViewPagesOpen) {
     EXPECT_NE(ResultText().find("Found 1 gallery with 3 files"), std::string::npos) << ResultText();
 
     // A result's link, relative to the results page, leads to the gallery's description.
-    platform::HtmlElementC* result = nullptr;
-    for (platform::HtmlElementC* link : Page()->GetHtmlDocument()->GetLinks()) {
-        if (link->GetAttribute("href").value_or("").starts_with("found.htm/GoTo?")) {
-            result = link;
-        }
-    }
+    platform::HtmlElementC* result = ResultLink();
     ASSERT_NE(result, nullptr) << ResultHtml();
     Page()->Click(*result);
     const std::string description = index_test::DescriptionPath(place_, "Cats");
@@ -462,12 +460,7 @@ protected:
 
 TEST_P(OddLocationPagesTest, AResultLinkOpensTheGalleryAndItsViewPagesOpen) {
     Search({{"NameValue", "Cats"}});
-    platform::HtmlElementC* result = nullptr;
-    for (platform::HtmlElementC* link : Page()->GetHtmlDocument()->GetLinks()) {
-        if (link->GetAttribute("href").value_or("").starts_with("found.htm/GoTo?")) {
-            result = link;
-        }
-    }
+    platform::HtmlElementC* result = ResultLink();
     ASSERT_NE(result, nullptr) << ResultHtml();
     Page()->Click(*result);
     const std::string description = index_test::DescriptionPath(place_, "Cats");

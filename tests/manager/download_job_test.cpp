@@ -23,6 +23,7 @@
 #include "tests/engine/http_crawl_fixture.h"
 #include "tests/manager/job_test_support.h"
 #include "tests/support/http_test_server.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -255,10 +256,7 @@ TEST_F(DownloadJobTest, AStopDuringTheStartHoldsAndTheStoreServesTheNextJob) {
     params.galleryStore = &gated;
     auto* job = static_cast<DownloadJobC*>(manager->StartJob(&params));
     ASSERT_NE(job, nullptr);
-    const uint32_t start = platform::GetTickCount();
-    while (job->GetState() != JobState::kRunning && platform::GetTickCount() - start < 10000) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    test_support::WaitUntil([&] { return job->GetState() == JobState::kRunning; });
     ASSERT_EQ(job->GetState(), JobState::kRunning);
     EXPECT_TRUE(job->Stop());
     gated.WaitForDetach();  // the stop's detach found no listener attached
@@ -291,10 +289,7 @@ TEST_F(DownloadJobTest, AJobLetGoAfterTheStopTimeOutIsCountedAsEnded) {
     downloads.Attach(quick);
     auto* job = static_cast<DownloadJobC*>(quick->StartJob(&params));
     ASSERT_NE(job, nullptr);
-    const uint32_t start = platform::GetTickCount();
-    while (job->GetState() != JobState::kRunning && platform::GetTickCount() - start < 10000) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    test_support::WaitUntil([&] { return job->GetState() == JobState::kRunning; });
     ASSERT_EQ(downloads.GetJobsInProgress(), 1);
     // The job stays in its start until the job manager has let it go.
     std::jthread opener([&downloads, &gated] {

@@ -20,6 +20,15 @@
 namespace {
 
 using namespace std::chrono_literals;
+
+// A browser program that only writes its arguments into the file $FM_SETUP_LOG names.
+std::string WriteRecordingBrowser(const test_support::ScratchDirC& dir) {
+    const std::string browser =
+        dir.Write("browser", "#!/bin/sh\nprintf 'browser %s\\n' \"$*\" >> \"$FM_SETUP_LOG\"\n");
+    chmod(browser.c_str(), 0700);
+    return browser;
+}
+
 using platform::HKEY_LOCAL_MACHINE;
 
 TEST(PostInstallPageTest, TheMakersPageUnlessTheEnvironmentNamesAnother) {
@@ -62,9 +71,7 @@ TEST(RunOuterSetupTest, ShowsTheToolbarAndOpensThePageOnlyWhenInstalled) {
         test_support::ScopedEnvC machine("FETCHMERE_MACHINE_DIR", dir.File("machine"));
         const std::string log = dir.File("log");
         test_support::ScopedEnvC logEnv("FM_SETUP_LOG", log);
-        const std::string browser =
-            dir.Write("browser", "#!/bin/sh\nprintf 'browser %s\\n' \"$*\" >> \"$FM_SETUP_LOG\"\n");
-        chmod(browser.c_str(), 0700);
+        const std::string browser = WriteRecordingBrowser(dir);
         if (c.browser) {
             ASSERT_TRUE(
                 RegWriteString(HKEY_LOCAL_MACHINE, setup::kBrowserPathKey, "", browser.c_str()));
@@ -92,11 +99,9 @@ TEST(BrowserUserTest, NoBrowserStartsForNoUser) {
     test_support::ScopedEnvC machine("FETCHMERE_MACHINE_DIR", dir.File("machine"));
     const std::string log = dir.File("log");
     test_support::ScopedEnvC logEnv("FM_SETUP_LOG", log);
-    const std::string browser =
-        dir.Write("browser", "#!/bin/sh\nprintf 'browser %s\\n' \"$*\" >> \"$FM_SETUP_LOG\"\n");
-    chmod(browser.c_str(), 0700);
+    const std::string browser = WriteRecordingBrowser(dir);
     ASSERT_TRUE(RegWriteString(HKEY_LOCAL_MACHINE, setup::kBrowserPathKey, "", browser.c_str()));
-    ASSERT_TRUE(setup::WriteProductKeys("/opt/fetchmere"));
+    ASSERT_TRUE(setup::WriteProductKeys(dir.File("product")));
 
     setup::BrowserUserC nobody;
     nobody.kind = setup::BrowserUserC::Kind::kNone;
