@@ -73,6 +73,10 @@ bool LeadsThroughALink(const std::string& folder, const std::string& relativeNam
 
 GalleryC::GalleryC(GalleryOwnerI* owner) : owner_(owner) {}
 
+bool GalleryC::FoldJournal() {
+    return !journal_.HasWaiting() || Save({}, GdfType::kGallery);
+}
+
 GalleryC::~GalleryC() {
     currentDownload_ = nullptr;
     downloads_.clear();
@@ -185,15 +189,19 @@ bool GalleryC::Load() {
 }
 
 bool GalleryC::LoadContents() {
-    JournalPositionC position;
-    const std::string entries =
-        HasFolder() ? ReadJournalEntries(GetFolderPath(), &position) : std::string();
+    GalleryJournalC::SnapshotC journal = GalleryJournalC::ReadWhole(GetFolderPath());
     if (!LoadDescription()) {
         return false;
     }
-    journalPosition_ = position;
-    ApplyJournalEntries(entries);
+    journal_.Adopt(std::move(journal), GetFolderPath(), this);
     return true;
+}
+
+std::unique_ptr<GalleryC> GalleryC::MakeScratchGallery() const {
+    auto scratch = std::make_unique<GalleryC>(nullptr);
+    scratch->rootFolder_ = rootFolder_;
+    scratch->description_.name = description_.name;
+    return scratch;
 }
 
 bool GalleryC::EnsureLoaded() {
@@ -341,7 +349,7 @@ GalleryFileC* GalleryC::StoreFile(DownloadItemI& item, bool keepFolders, StoreRe
     file->SetHeight(item.GetHeight());
     // The entry goes first: a store killed before its file is in place leaves an entry that
     // readers drop (its file is missing), never a file that no entry lists.
-    const bool journaled = AppendToJournal(*file);
+    const bool journaled = journal_.Append(folder, *file);
     platform::SetLastShellError(0);
     if (!item.SaveAs(path)) {
         const int error = platform::GetLastShellError() != 0 ? platform::GetLastShellError() : EIO;
@@ -357,7 +365,7 @@ GalleryFileC* GalleryC::StoreFile(DownloadItemI& item, bool keepFolders, StoreRe
         return refuse("the gallery lists the name already", EEXIST);
     }
     // Without its journal entry the file goes into the description file at once.
-    if (!journaled || IsJournalDue()) {
+    if (!journaled || journal_.IsDue()) {
         SaveOrKeepChanges();
     }
     return stored;

@@ -9,7 +9,7 @@
 // first takes over what another window wrote (a reload that is not forced), so that no writer
 // loses another's entries.
 //
-// A stored file's entry goes into the gallery folder's journal (journal_file.h) at once; the
+// A stored file's entry goes into the gallery folder's journal (gallery_journal.h) at once; the
 // description file takes the journal's entries in (and the journal goes) when it is written:
 // by every other change, when the journal limits say so, and when a download ends (FoldJournal).
 // Loads and reloads read the description file with the journal, under the gallery lock.
@@ -31,10 +31,10 @@
 #include "galleries/download_record.h"
 #include "galleries/gallery_description.h"
 #include "galleries/gallery_file.h"
+#include "galleries/gallery_journal.h"
 #include "galleries/gallery_lock.h"
 #include "galleries/gallery_names.h"
 #include "galleries/gdf_element.h"
-#include "galleries/journal_file.h"
 #include "galleries/journal_limits.h"
 
 class DownloadItemI;
@@ -92,7 +92,7 @@ struct FileNameLessC {
 };
 using GalleryFileSetC = std::set<GalleryFileC*, FileNameLessC>;
 
-class GalleryC final : public GalleryI, public GdfElementI {
+class GalleryC final : public GalleryI, public GdfElementI, private JournalTargetI {
 public:
     // A gallery of the owner's location, or without owner (a description shown in the browser,
     // the temporary gallery of a reload).
@@ -143,7 +143,7 @@ public:
     // Every refusal logs why and is told in `refusal` when given.
     [[nodiscard]] GalleryFileC* StoreFile(DownloadItemI& item, bool keepFolders,
                                           StoreRefusalC* refusal = nullptr);
-    void SetJournalLimits(const JournalLimitsC& limits) { journalLimits_ = limits; }
+    void SetJournalLimits(const JournalLimitsC& limits) { journal_.SetLimits(limits); }
     // Writes the description file when files stored here wait in the journal; true when none
     // waits or the write succeeded.
     bool FoldJournal();
@@ -186,7 +186,7 @@ public:
     // Changes made by other windows (gallery_reload.cpp). False when the description file
     // changed and cannot be read: no change may then be written over it.
     bool ReloadIfChanged(bool force);
-    void MergeFrom(const GalleryC& other);
+    void MergeFrom(const GalleryC& other) override;
     void MergeRecord(const DownloadRecordC& other);
     bool ReadDescriptionFileTime();
 
@@ -232,21 +232,10 @@ private:
     // journal in between.
     bool LoadContents();
 
-    // The journal (gallery_journal.cpp), under the gallery lock. Appends the file's entry.
-    bool AppendToJournal(const GalleryFileC& file);
-    // The limits say that the journal's waiting files go into the description file now.
-    bool IsJournalDue() const;
+    // JournalTargetI: a gallery of the same folder and name, without owner or contents.
+    std::unique_ptr<GalleryC> MakeScratchGallery() const override;
     // Takes over the journal's entries that this gallery has not read yet.
-    void MergeJournal();
-    // Merges the entries of a journal text into the gallery (files that it holds by address are
-    // not touched).
-    void ApplyJournalEntries(const std::string& text);
-    // Reads one entry into this gallery, picture type and size included; false for an entry
-    // that does not parse.
-    bool ReadJournalEntry(std::string_view entry);
-    // After the description file took the journal in: the journal goes.
-    void ClearJournal();
-    uint32_t JournalNow() const;
+    void MergeJournal() { journal_.Merge(GetFolderPath(), this); }
     // The description file's name in the gallery folder: the one named after the gallery, else
     // the first ".xml" file whose root is a gallery element; empty when there is none.
     std::string FindDescriptionFile() const;
@@ -285,8 +274,5 @@ private:
     bool deleted_ = false;
     bool scanMark_ = false;
     GalleryLockC lock_;
-    JournalLimitsC journalLimits_;
-    JournalPositionC journalPosition_;  // how far the journal is taken over
-    int32_t journalCount_ = 0;          // files stored here that wait in the journal
-    uint32_t journalStart_ = 0;         // when the first of them was stored
+    GalleryJournalC journal_;
 };

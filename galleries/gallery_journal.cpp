@@ -1,6 +1,5 @@
-// The journal of a gallery: each stored file's entry is appended to the journal file at once;
-// the description file takes the entries in when it is written. Loads and reloads merge the
-// journal's entries on top of the description file.
+#include "galleries/gallery_journal.h"
+
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -34,63 +33,9 @@ int32_t ReadSize(const platform::XmlNodeC& file, const char* element) {
     return node ? static_cast<int32_t>(std::strtol(GetXmlText(node).c_str(), nullptr, 10)) : 0;
 }
 
-}  // namespace
-
-uint32_t GalleryC::JournalNow() const {
-    return journalLimits_.clock != nullptr ? journalLimits_.clock() : platform::GetTickCount();
-}
-
-bool GalleryC::AppendToJournal(const GalleryFileC& file) {
-    TextBufferC entry;
-    file.GetDownloadRecord()->WriteEntry(file, &entry);
-    if (!AppendJournalEntry(GetFolderPath(), std::string_view(entry.GetData(), entry.GetLength()),
-                            &journalPosition_)) {
-        return false;
-    }
-    if (journalCount_++ == 0) {
-        journalStart_ = JournalNow();
-    }
-    return true;
-}
-
-bool GalleryC::IsJournalDue() const {
-    return journalCount_ > 0 && (journalCount_ >= journalLimits_.maxFiles ||
-                                 JournalNow() - journalStart_ >= journalLimits_.maxMilliseconds);
-}
-
-bool GalleryC::FoldJournal() {
-    return journalCount_ == 0 || Save({}, GdfType::kGallery);
-}
-
-void GalleryC::MergeJournal() {
-    if (HasFolder()) {
-        ApplyJournalEntries(ReadJournalEntries(GetFolderPath(), &journalPosition_));
-    }
-}
-
-void GalleryC::ClearJournal() {
-    if (HasFolder()) {
-        RemoveJournal(GetFolderPath(), &journalPosition_);
-    }
-    journalCount_ = 0;
-}
-
-void GalleryC::ApplyJournalEntries(const std::string& text) {
-    if (text.empty()) {
-        return;
-    }
-    GalleryC entries(nullptr);
-    entries.rootFolder_ = rootFolder_;
-    entries.description_.name = description_.name;
-    for (const std::string_view entry : SplitJournalEntries(text)) {
-        if (!entries.ReadJournalEntry(entry)) {
-            LogLine("Skipping a damaged journal entry of %s", GetFolderPath().c_str());
-        }
-    }
-    MergeFrom(entries);
-}
-
-bool GalleryC::ReadJournalEntry(std::string_view entry) {
+// Reads one entry into the gallery, picture type and size included; false for an entry that
+// does not parse.
+bool ReadEntry(std::string_view entry, GalleryC* gallery) {
     const platform::XmlDocumentC document = CreateXmlDocument(false, kGallerySelectionNamespaces);
     const std::string text = std::string("<gallery xmlns=\"") + kGdfNamespace + "\">" +
                              platform::DecodeLatin1Text(std::string(entry)) + "</gallery>";
@@ -98,11 +43,11 @@ bool GalleryC::ReadJournalEntry(std::string_view entry) {
         return false;
     }
     const platform::XmlNodeC root = document.GetDocumentElement();
-    ReadGdf(GdfType::kGallery, root);
+    gallery->ReadGdf(GdfType::kGallery, root);
     // The picture type and size, which description files do not give back, are kept.
     for (const platform::XmlNodeC& node :
          SelectNodes(root, "child::gdf:download/child::gdf:file", nullptr)) {
-        GalleryFileC* file = FindFileByName(GetXmlAttribute(node, "name"));
+        GalleryFileC* file = gallery->FindFileByName(GetXmlAttribute(node, "name"));
         const platform::XmlNodeC address = SelectSingleNode(node, "child::gdf:address");
         if (file == nullptr || !address || file->GetAddress() != GetXmlText(address)) {
             continue;
@@ -113,4 +58,71 @@ bool GalleryC::ReadJournalEntry(std::string_view entry) {
         file->SetHeight(ReadSize(node, "height"));
     }
     return true;
+}
+
+}  // namespace
+
+GalleryJournalC::SnapshotC GalleryJournalC::ReadWhole(const std::string& folder) {
+    SnapshotC snapshot;
+    if (!folder.empty()) {
+        snapshot.entries = ReadJournalEntries(folder, &snapshot.position);
+    }
+    return snapshot;
+}
+
+uint32_t GalleryJournalC::Now() const {
+    return limits_.clock != nullptr ? limits_.clock() : platform::GetTickCount();
+}
+
+bool GalleryJournalC::Append(const std::string& folder, const GalleryFileC& file) {
+    if (folder.empty()) {
+        return false;
+    }
+    TextBufferC entry;
+    file.GetDownloadRecord()->WriteEntry(file, &entry);
+    if (!AppendJournalEntry(folder, std::string_view(entry.GetData(), entry.GetLength()),
+                            &position_)) {
+        return false;
+    }
+    if (waiting_++ == 0) {
+        firstWaiting_ = Now();
+    }
+    return true;
+}
+
+bool GalleryJournalC::IsDue() const {
+    return waiting_ > 0 &&
+           (waiting_ >= limits_.maxFiles || Now() - firstWaiting_ >= limits_.maxMilliseconds);
+}
+
+void GalleryJournalC::Adopt(SnapshotC snapshot, const std::string& folder, JournalTargetI* target) {
+    position_ = std::move(snapshot.position);
+    ApplyEntries(snapshot.entries, folder, target);
+}
+
+void GalleryJournalC::Merge(const std::string& folder, JournalTargetI* target) {
+    if (!folder.empty()) {
+        ApplyEntries(ReadJournalEntries(folder, &position_), folder, target);
+    }
+}
+
+void GalleryJournalC::Clear(const std::string& folder) {
+    if (!folder.empty()) {
+        RemoveJournal(folder, &position_);
+    }
+    waiting_ = 0;
+}
+
+void GalleryJournalC::ApplyEntries(const std::string& text, const std::string& folder,
+                                   JournalTargetI* target) {
+    if (text.empty()) {
+        return;
+    }
+    const std::unique_ptr<GalleryC> entries = target->MakeScratchGallery();
+    for (const std::string_view entry : SplitJournalEntries(text)) {
+        if (!ReadEntry(entry, entries.get())) {
+            LogLine("Skipping a damaged journal entry of %s", folder.c_str());
+        }
+    }
+    target->MergeFrom(*entries);
 }

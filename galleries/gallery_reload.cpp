@@ -61,9 +61,8 @@ bool GalleryC::ReloadIfChanged(bool force) {
         MergeJournal();
         return true;
     }
-    GalleryC other(nullptr);
-    other.rootFolder_ = rootFolder_;
-    other.description_.name = description_.name;
+    const std::unique_ptr<GalleryC> scratch = MakeScratchGallery();
+    GalleryC& other = *scratch;
     other.descriptionFileName_ = descriptionFileName_;
     other.loadPending_ = true;
     if (!other.LoadContents()) {
@@ -84,12 +83,12 @@ bool GalleryC::ReloadIfChanged(bool force) {
     description_ = other.description_;
     description_.name = name;
     descriptionTime_ = current;
-    journalPosition_ = other.journalPosition_;
+    journal_.FollowPosition(other.journal_);
     // What the other writer lacks goes into the journal again, where every writer finds it.
     for (const GalleryFileC* file : kept) {
         LogLine("Gallery %s keeps %s, which its changed description file lacks",
                 description_.name.c_str(), file->GetName().c_str());
-        AppendToJournal(*file);  // when that fails, the next description write takes it
+        journal_.Append(GetFolderPath(), *file);  // when that fails, the next write takes it
     }
     return true;
 }

@@ -155,7 +155,7 @@ bool GalleryC::Save(const std::string& path, GdfType mode) {
     }
     if (own) {
         ReadDescriptionFileTime();
-        ClearJournal();
+        journal_.Clear(GetFolderPath());
         NotifyGalleryChanged(GetFolderPath());
     }
     return true;

@@ -1,0 +1,72 @@
+// A gallery's side of its folder's journal (journal_file.h): how far it has taken the journal
+// over, how many of the files it stored wait there and since when, and when they are due to go
+// into the description file (journal_limits.h). It appends each stored file's entry and merges
+// the entries that other writers appended into the gallery's contents, which it is handed for
+// that (JournalTargetI); it owns no files.
+//
+// Every call is made under the gallery lock, by the gallery that owns the journal. A call with an
+// empty folder (a gallery without folder) has no journal to read, write or remove.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "galleries/journal_file.h"
+#include "galleries/journal_limits.h"
+
+class GalleryC;
+class GalleryFileC;
+
+// The contents that a journal's entries merge into: those of one gallery.
+class JournalTargetI {
+public:
+    // An empty gallery without owner, of the target's folder, to read entries into.
+    virtual std::unique_ptr<GalleryC> MakeScratchGallery() const = 0;
+    // Takes over the records and the files of `entries` (files that the target holds by address
+    // are not touched).
+    virtual void MergeFrom(const GalleryC& entries) = 0;
+
+protected:
+    ~JournalTargetI() = default;
+};
+
+class GalleryJournalC {
+public:
+    // The journal's entries, read from its beginning, and the position after them; a load takes
+    // them in (Adopt) once the description file that goes with them is read.
+    struct SnapshotC {
+        std::string entries;
+        JournalPositionC position;
+    };
+    static SnapshotC ReadWhole(const std::string& folder);
+
+    void SetLimits(const JournalLimitsC& limits) { limits_ = limits; }
+
+    // Appends the file's entry and counts it among the files that wait; false when it cannot be
+    // written (logged).
+    bool Append(const std::string& folder, const GalleryFileC& file);
+    // Files stored through this journal wait in it.
+    bool HasWaiting() const { return waiting_ > 0; }
+    // The limits say that the waiting files go into the description file now.
+    bool IsDue() const;
+    // Takes the snapshot's position and merges its entries into the target.
+    void Adopt(SnapshotC snapshot, const std::string& folder, JournalTargetI* target);
+    // Merges the entries that this journal has not taken over yet into the target.
+    void Merge(const std::string& folder, JournalTargetI* target);
+    // Takes the position of another journal of the same folder, whose entries the target took in.
+    void FollowPosition(const GalleryJournalC& other) { position_ = other.position_; }
+    // After the description file took the journal in: the journal goes, and no file waits.
+    void Clear(const std::string& folder);
+
+private:
+    uint32_t Now() const;
+    // Merges the entries of a journal text into the target; damaged entries are skipped (logged).
+    static void ApplyEntries(const std::string& text, const std::string& folder,
+                             JournalTargetI* target);
+
+    JournalLimitsC limits_;
+    JournalPositionC position_;  // how far the journal is taken over
+    int32_t waiting_ = 0;        // files stored through this journal that wait in it
+    uint32_t firstWaiting_ = 0;  // when the first of them was stored
+};
