@@ -1,7 +1,5 @@
 #include "galleries/gallery.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -9,7 +7,6 @@
 #include <system_error>
 
 #include "engine/crawl/download_item.h"
-#include "engine/util/broker.h"
 #include "engine/util/disk_space.h"
 #include "engine/util/log_file.h"
 #include "galleries/file_naming.h"
@@ -51,24 +48,6 @@ bool IsGalleryDocument(const std::string& path) {
     return local == "gallery" && root.GetNamespaceUri() == kGdfNamespace;
 }
 
-// One of the folders that a relative name ("a\\b\\c.jpg") leads through is a symbolic link: a
-// file stored there could land outside the gallery.
-bool LeadsThroughALink(const std::string& folder, const std::string& relativeName) {
-    std::string path = folder;
-    for (size_t start = 0, end = 0; (end = relativeName.find('\\', start)) != std::string::npos;
-         start = end + 1) {
-        path += "/" + relativeName.substr(start, end - start);
-        struct stat info {};
-        if (lstat(path.c_str(), &info) != 0) {
-            return false;  // made by the store, as a folder
-        }
-        if (!S_ISDIR(info.st_mode)) {
-            return S_ISLNK(info.st_mode);  // a file in the way makes the store fail by itself
-        }
-    }
-    return false;
-}
-
 }  // namespace
 
 GalleryC::GalleryC(GalleryOwnerI* owner) : owner_(owner) {}
@@ -89,12 +68,8 @@ const char* GalleryC::GetBrokerPolicyName() const {
     return owner_ == nullptr ? nullptr : owner_->GetBrokerPolicyName();
 }
 
-bool GalleryC::HasFolder() const {
-    return !rootFolder_.empty() && IsValidGalleryName(description_.name);
-}
-
 std::string GalleryC::GetFolderPath() const {
-    return HasFolder() ? rootFolder_ + "/" + description_.name : std::string();
+    return folder_.GetPath();
 }
 
 std::string GalleryC::GetDescriptionFilePath() const {
@@ -107,13 +82,11 @@ bool GalleryC::CreateFolder(const std::string& location, const std::string& name
     if (location.empty() || !IsValidGalleryName(name)) {
         return false;
     }
-    rootFolder_ = location;
-    description_.name = name;
-    const std::string folder = GetFolderPath();
-    if (!BrokerCreateFolder(folder, GetBrokerPolicyName())) {
+    folder_.Place(location, name);
+    if (!folder_.Create(GetBrokerPolicyName())) {
         return false;
     }
-    GalleryLockHoldC hold(&lock_, folder);
+    GalleryLockHoldC hold = folder_.Hold();
     const std::string existing = FindDescriptionFile();
     if (!existing.empty()) {
         descriptionFileName_ = existing;
@@ -124,20 +97,17 @@ bool GalleryC::CreateFolder(const std::string& location, const std::string& name
 }
 
 bool GalleryC::OpenFolder(const std::string& location, const std::string& name) {
-    rootFolder_ = location;
-    description_.name = name;
+    folder_.Place(location, name);
     loadPending_ = true;
-    const std::string folder = GetFolderPath();
-    if (!HasFolder() || platform::GetPathKind(folder) != platform::PathKind::kFolder) {
+    if (!HasFolder() || !folder_.IsOnDisk()) {
         return false;
     }
     std::string found = FindDescriptionFile();
     if (found.empty()) {
-        if (platform::GetPathKind(MakeGalleryPath(folder, kLegacyListName)) !=
-            platform::PathKind::kFile) {
+        if (platform::GetPathKind(folder_.PathOf(kLegacyListName)) != platform::PathKind::kFile) {
             return false;
         }
-        GalleryLockHoldC hold(&lock_, folder);
+        GalleryLockHoldC hold = folder_.Hold();
         found = FindDescriptionFile();
         if (found.empty()) {
             if (!ConvertLegacyList(location, name, GetBrokerPolicyName())) {
@@ -147,7 +117,7 @@ bool GalleryC::OpenFolder(const std::string& location, const std::string& name) 
             if (found.empty()) {
                 return false;
             }
-            NotifyGalleryChanged(folder);
+            NotifyGalleryChanged(GetFolderPath());
         }
     }
     descriptionFileName_ = found;
@@ -156,7 +126,7 @@ bool GalleryC::OpenFolder(const std::string& location, const std::string& name) 
 
 std::string GalleryC::FindDescriptionFile() const {
     const std::string folder = GetFolderPath();
-    const std::string own = description_.name + ".xml";
+    const std::string own = folder_.GetName() + ".xml";
     if (platform::GetPathKind(MakeGalleryPath(folder, own)) == platform::PathKind::kFile) {
         return own;
     }
@@ -178,12 +148,12 @@ std::string GalleryC::FindDescriptionFile() const {
 }
 
 bool GalleryC::Load() {
-    GalleryLockHoldC hold(&lock_, GetFolderPath());
+    GalleryLockHoldC hold = folder_.Hold();
     if (!LoadContents()) {
         return false;
     }
     if (hold.IsHeld()) {
-        SweepLeftovers();
+        folder_.SweepLeftovers(files_);
     }
     return true;
 }
@@ -199,8 +169,7 @@ bool GalleryC::LoadContents() {
 
 std::unique_ptr<GalleryC> GalleryC::MakeScratchGallery() const {
     auto scratch = std::make_unique<GalleryC>(nullptr);
-    scratch->rootFolder_ = rootFolder_;
-    scratch->description_.name = description_.name;
+    scratch->folder_.Place(folder_.GetLocation(), folder_.GetName());
     return scratch;
 }
 
@@ -236,7 +205,9 @@ DownloadRecordC* GalleryC::GetDownload(int index) {
 
 GalleryDescriptionC GalleryC::GetDescription() {
     EnsureLoaded();
-    return description_;
+    GalleryDescriptionC description = description_;
+    description.name = folder_.GetName();
+    return description;
 }
 
 int GalleryC::GetFileCount() {
@@ -275,14 +246,13 @@ bool GalleryC::HasFileForItem(const DownloadItemI& item) {
 }
 
 bool GalleryC::NameTaken(const std::string& relativeName) const {
-    return FindFileByName(relativeName) != nullptr ||
-           platform::PathExists(MakeGalleryPath(GetFolderPath(), relativeName));
+    return FindFileByName(relativeName) != nullptr || folder_.HasEntry(relativeName);
 }
 
 GalleryFileC* GalleryC::StoreFile(DownloadItemI& item, bool keepFolders, StoreRefusalC* refusal) {
     const char* address = item.GetUrl() != nullptr ? item.GetUrl() : "(no URL)";
     const auto refuse = [&](const char* why, int error) -> GalleryFileC* {
-        LogLine("Not storing %s in %s: %s", address, description_.name.c_str(), why);
+        LogLine("Not storing %s in %s: %s", address, folder_.GetName().c_str(), why);
         if (refusal != nullptr) {
             refusal->error = error;
         }
@@ -298,7 +268,7 @@ GalleryFileC* GalleryC::StoreFile(DownloadItemI& item, bool keepFolders, StoreRe
         return refuse("the gallery has no folder", ENOENT);
     }
     const std::string folder = GetFolderPath();
-    GalleryLockHoldC hold(&lock_, folder);
+    GalleryLockHoldC hold = folder_.Hold();
     if (!ReloadIfChanged(false)) {
         return refuse("its changed description file cannot be read", EIO);
     }
@@ -310,7 +280,7 @@ GalleryFileC* GalleryC::StoreFile(DownloadItemI& item, bool keepFolders, StoreRe
     }
     if (HasFileForItem(item)) {
         LogLine("Not storing %s in %s: the gallery holds it already", address,
-                description_.name.c_str());
+                folder_.GetName().c_str());
         if (refusal != nullptr) {
             refusal->held = true;
         }
@@ -333,7 +303,7 @@ GalleryFileC* GalleryC::StoreFile(DownloadItemI& item, bool keepFolders, StoreRe
         }
         name = MakeFileName(item, n, keepFolders);
     }
-    if (LeadsThroughALink(folder, name)) {
+    if (folder_.LeadsThroughALink(name)) {
         return refuse("a folder of its name is a symbolic link", ELOOP);
     }
     if (!HasRoomOnDisk(folder, static_cast<uint64_t>(std::max<int64_t>(item.GetSize(), 0)))) {
@@ -374,7 +344,7 @@ GalleryFileC* GalleryC::StoreFile(DownloadItemI& item, bool keepFolders, StoreRe
 void GalleryC::SaveOrKeepChanges() {
     if (!Save({}, GdfType::kGallery)) {
         LogLine("Gallery %s keeps its changes for the next write of its description file",
-                description_.name.c_str());
+                folder_.GetName().c_str());
     }
 }
 

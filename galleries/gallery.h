@@ -20,7 +20,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -31,8 +30,9 @@
 #include "galleries/download_record.h"
 #include "galleries/gallery_description.h"
 #include "galleries/gallery_file.h"
+#include "galleries/gallery_file_set.h"
+#include "galleries/gallery_folder.h"
 #include "galleries/gallery_journal.h"
-#include "galleries/gallery_lock.h"
 #include "galleries/gallery_names.h"
 #include "galleries/gdf_element.h"
 #include "galleries/journal_limits.h"
@@ -77,21 +77,6 @@ public:
     virtual std::string GetTypeText() const = 0;
 };
 
-// Orders the files of a gallery by name (CompareFileNames); names are looked up directly.
-struct FileNameLessC {
-    using is_transparent = void;
-    bool operator()(const GalleryFileC* a, const GalleryFileC* b) const {
-        return CompareFileNames(a->GetName(), b->GetName()) < 0;
-    }
-    bool operator()(const GalleryFileC* a, std::string_view b) const {
-        return CompareFileNames(a->GetName(), b) < 0;
-    }
-    bool operator()(std::string_view a, const GalleryFileC* b) const {
-        return CompareFileNames(a, b->GetName()) < 0;
-    }
-};
-using GalleryFileSetC = std::set<GalleryFileC*, FileNameLessC>;
-
 class GalleryC final : public GalleryI, public GdfElementI, private JournalTargetI {
 public:
     // A gallery of the owner's location, or without owner (a description shown in the browser,
@@ -128,7 +113,7 @@ public:
     bool OpenFolder(const std::string& location, const std::string& name);
     // Loads the contents now, on top of what the gallery holds: the description file and the
     // journal, under the gallery lock; then removes what a killed writer left in the folder
-    // (SweepLeftovers).
+    // (GalleryFolderC::SweepLeftovers).
     bool Load();
 
     // The gallery holds the item's address as a file that is on disk.
@@ -165,9 +150,9 @@ public:
 
     void SetScanMark(bool mark) { scanMark_ = mark; }
     bool GetScanMark() const { return scanMark_; }
-    void SetName(const std::string& name) { description_.name = name; }
-    std::string GetName() const { return description_.name; }
-    std::string GetRootFolder() const { return rootFolder_; }
+    void SetName(const std::string& name) { folder_.SetName(name); }
+    std::string GetName() const { return folder_.GetName(); }
+    std::string GetRootFolder() const { return folder_.GetLocation(); }
     void SetTypeText(const std::string& text) { typeText_ = text; }
     // The owner's broker policy id; none without owner.
     const char* GetBrokerPolicyName() const;
@@ -190,16 +175,10 @@ public:
     void MergeRecord(const DownloadRecordC& other);
     bool ReadDescriptionFileTime();
 
-    // Under the gallery lock, once loaded (gallery_sweep.cpp): removes the copies from other
-    // file systems that a killed store did not rename into place (".<name>.XXXXXX", not
-    // listed), and description files written beside their place by a process that is gone.
-    void SweepLeftovers();
-
     // Deletion and tombstones (gallery_deletion.cpp). Deleting a file, like every change,
     // does nothing while the gallery cannot be loaded or locked or its description file read.
     void DeleteFile(bool recycle, GalleryFileC* file);
     void DeleteGallery(bool onDisk, bool recycle);
-    void DeleteContents(const std::string& relativeFolder);
     void MarkMissingFiles();
     void AddToRemoved(GalleryFileC* file);
     void ProcessRemoved();
@@ -219,11 +198,12 @@ private:
         bool operator==(const DescriptionStampC&) const = default;
     };
 
-    // The gallery has a folder on disk: a gallery location and a valid name. A gallery read
-    // from a document shown in the browser has none, and no paths.
-    bool HasFolder() const;
+    // The gallery has a folder (GalleryFolderC::HasFolder).
+    bool HasFolder() const { return folder_.HasFolder(); }
     // Loads when pending; false when that fails.
     bool EnsureLoaded();
+    // The whole description document in the mode: declarations and the gallery element.
+    bool WriteDocument(GdfType mode, TextBufferC* buffer) const;
     // Writes the gallery's own description file after a change; when that fails, the change
     // stays in memory and goes into the next write that succeeds (the failure is logged).
     void SaveOrKeepChanges();
@@ -246,7 +226,7 @@ private:
     bool MoveFileInSet(GalleryFileC* file, const std::string& newName);
     // The record of files stored while no download is current: no start page, default options.
     DownloadRecordC* GetSingleLinksRecord();
-    // A name is taken when a file of the set or an entry on disk has it.
+    // A name is taken when a file of the set or an entry in the folder has it.
     bool NameTaken(const std::string& relativeName) const;
     // Files that the current description lacks become tombstones when they are gone from the
     // disk; those still on disk under a name that it does not give another file were not
@@ -258,8 +238,8 @@ private:
     void UnindexAddress(GalleryFileC* file);
 
     GalleryOwnerI* owner_;
-    GalleryDescriptionC description_;
-    std::string rootFolder_;
+    GalleryFolderC folder_;
+    GalleryDescriptionC description_;  // without its name, which is the folder's
     std::string descriptionFileName_;
     std::string typeText_ = "gallery";
     std::vector<std::unique_ptr<DownloadRecordC>> downloads_;
@@ -273,6 +253,5 @@ private:
     int tombstoneCount_ = 0;
     bool deleted_ = false;
     bool scanMark_ = false;
-    GalleryLockC lock_;
     GalleryJournalC journal_;
 };

@@ -29,8 +29,7 @@ bool GalleryC::ReadDescriptionFileTime() {
 }
 
 bool GalleryC::IsDescriptionGone() const {
-    return platform::GetPathKind(GetFolderPath()) != platform::PathKind::kFolder ||
-           descriptionFileName_.empty() ||
+    return !folder_.IsOnDisk() || descriptionFileName_.empty() ||
            platform::GetPathKind(GetDescriptionFilePath()) == platform::PathKind::kNone;
 }
 
@@ -42,11 +41,11 @@ bool GalleryC::ReloadIfChanged(bool force) {
     if (loadPending_ || deleted_ || !HasFolder()) {
         return true;
     }
-    if (platform::GetPathKind(GetFolderPath()) != platform::PathKind::kFolder) {
+    if (!folder_.IsOnDisk()) {
         DeleteGallery(false, true);
         return true;
     }
-    GalleryLockHoldC hold(&lock_, GetFolderPath());
+    GalleryLockHoldC hold = folder_.Hold();
     const DescriptionStampC seen = descriptionTime_;
     if (!ReadDescriptionFileTime()) {
         // Busy files are tried again on the next reload; only a file that is gone ends the
@@ -79,15 +78,13 @@ bool GalleryC::ReloadIfChanged(bool force) {
     std::vector<GalleryFileC*> kept;
     FollowChanges(other, &kept);
     MergeFrom(other);
-    const std::string name = description_.name;
     description_ = other.description_;
-    description_.name = name;
     descriptionTime_ = current;
     journal_.FollowPosition(other.journal_);
     // What the other writer lacks goes into the journal again, where every writer finds it.
     for (const GalleryFileC* file : kept) {
         LogLine("Gallery %s keeps %s, which its changed description file lacks",
-                description_.name.c_str(), file->GetName().c_str());
+                folder_.GetName().c_str(), file->GetName().c_str());
         journal_.Append(GetFolderPath(), *file);  // when that fails, the next write takes it
     }
     return true;

@@ -33,18 +33,14 @@ std::string GetExtension(const std::string& fileName) {
 }  // namespace
 
 bool GalleryC::RenameFolder(const std::string& newName) {
-    if (newName == description_.name) {
+    if (newName == folder_.GetName()) {
         return true;
     }
-    if (!IsValidGalleryName(newName) || !HasFolder()) {
-        return false;
-    }
     const std::string oldFolder = GetFolderPath();
-    const std::string newFolder = rootFolder_ + "/" + newName;
-    if (!BrokerMoveFile(oldFolder, newFolder, GetBrokerPolicyName())) {
+    if (!folder_.MoveTo(newName, GetBrokerPolicyName())) {
         return false;
     }
-    description_.name = newName;
+    const std::string newFolder = GetFolderPath();
     bool moved = true;
     const std::string newFileName = newName + ".xml";
     if (!descriptionFileName_.empty() && descriptionFileName_ != newFileName) {
@@ -61,20 +57,20 @@ bool GalleryC::RenameFolder(const std::string& newName) {
 
 bool GalleryC::SetDescription(GalleryDescriptionC description, bool rename) {
     EnsureLoaded();
-    GalleryLockHoldC hold(&lock_, GetFolderPath());
+    GalleryLockHoldC hold = folder_.Hold();
     if (!ReloadIfChanged(false) || deleted_ || !hold.IsHeld()) {
         return false;
     }
-    const std::string name = rename ? description.name : description_.name;
-    if (name != description_.name) {
+    const std::string name = rename ? description.name : folder_.GetName();
+    if (name != folder_.GetName()) {
         const bool renamed =
             owner_ != nullptr ? owner_->RenameGallery(this, name) : RenameFolder(name);
         if (!renamed) {
             return false;
         }
     }
-    description.name = name;
     description_ = std::move(description);
+    description_.name.clear();
     SaveOrKeepChanges();
     return true;
 }
@@ -97,7 +93,7 @@ bool GalleryC::RenameFile(GalleryFileC* file, const std::string& newName) {
     if (!EnsureLoaded() || file == nullptr) {
         return false;
     }
-    GalleryLockHoldC hold(&lock_, GetFolderPath());
+    GalleryLockHoldC hold = folder_.Hold();
     if (!ReloadIfChanged(false) || !hold.IsHeld() || file->IsDeleted() ||
         FindFileByName(file->GetName()) != file || !MoveFileInSet(file, newName)) {
         return false;
@@ -129,7 +125,7 @@ bool GalleryC::RenumberFiles(const std::string& baseName) {
     if (!EnsureLoaded()) {
         return false;
     }
-    GalleryLockHoldC hold(&lock_, GetFolderPath());
+    GalleryLockHoldC hold = folder_.Hold();
     if (!ReloadIfChanged(false) || !hold.IsHeld()) {
         return false;
     }

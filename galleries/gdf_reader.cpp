@@ -67,7 +67,7 @@ bool GalleryC::ReadGdf(GdfType mode, const XmlNodeC& node) {
     if (mode != GdfType::kGallery) {
         const std::string name = GetXmlAttribute(node, "name");
         if (IsValidGalleryName(name)) {
-            description_.name = name;
+            folder_.SetName(name);
         } else if (!name.empty()) {
             LogLine("Ignoring unsafe gallery name: %s", name.c_str());
         }

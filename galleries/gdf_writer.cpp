@@ -4,7 +4,6 @@
 // is escaped and turned into the file's bytes as it is appended (ISO-8859-1 with numeric
 // references for the characters above U+00FF), so the buffer holds the file as it is written.
 #include <charconv>
-#include <optional>
 #include <string_view>
 
 #include "engine/util/broker.h"
@@ -104,68 +103,76 @@ const char* GetGdfTypeText(GdfType mode) {
 }
 
 bool GalleryC::Save(const std::string& path, GdfType mode) {
-    const bool own = path.empty();
     const auto refuse = [&](const char* why) {
         LogLine("Description file of %s not written: %s",
-                own ? description_.name.c_str() : path.c_str(), why);
+                path.empty() ? folder_.GetName().c_str() : path.c_str(), why);
         return false;
     };
     if (loadPending_) {
         return refuse("the gallery's contents are not loaded");
     }
-    if (own && deleted_) {
+    if (!path.empty()) {
+        TextBufferC buffer;
+        if (!WriteDocument(mode, &buffer)) {
+            return refuse("the description cannot be written out");
+        }
+        if (!BrokerWriteFile(path, buffer.GetData(), buffer.GetLength(), GetBrokerPolicyName())) {
+            return refuse("the file cannot be written");
+        }
+        return true;
+    }
+    if (deleted_) {
         return refuse("the gallery is deleted");
     }
-    if (own && mode != GdfType::kGallery) {
+    if (mode != GdfType::kGallery) {
         return refuse("a gallery's own file is a gallery description");
     }
-    if (own && !HasFolder()) {
+    if (!HasFolder()) {
         return refuse("the gallery has no folder");
     }
-    std::optional<GalleryLockHoldC> hold;
-    if (own) {
-        hold.emplace(&lock_, GetFolderPath());
-        if (!descriptionFileName_.empty()) {
-            if (!ReloadIfChanged(false)) {
-                return refuse("its changed file cannot be read");
-            }
-            if (deleted_) {
-                return refuse("the gallery was deleted meanwhile");
-            }
+    GalleryLockHoldC hold = folder_.Hold();
+    if (!descriptionFileName_.empty()) {
+        if (!ReloadIfChanged(false)) {
+            return refuse("its changed file cannot be read");
         }
-        if (!hold->IsHeld()) {
-            return refuse("the gallery lock is not held");
+        if (deleted_) {
+            return refuse("the gallery was deleted meanwhile");
         }
-        // The journal's entries are taken over before the journal goes.
-        MergeJournal();
     }
+    if (!hold.IsHeld()) {
+        return refuse("the gallery lock is not held");
+    }
+    // The journal's entries are taken over before the journal goes.
+    MergeJournal();
     TextBufferC buffer;
-    buffer.Append(platform::kLatin1XmlDeclaration);
-    buffer.AppendFormat("<?xml-stylesheet href=\"%s\" type=\"text/xsl\"?>\n",
-                        GetStyleSheetAddress());
-    if (!WriteGdf(mode, &buffer)) {
+    if (!WriteDocument(mode, &buffer)) {
         return refuse("the description cannot be written out");
     }
-    if (own && descriptionFileName_.empty()) {
-        descriptionFileName_ = description_.name + ".xml";
+    if (descriptionFileName_.empty()) {
+        descriptionFileName_ = folder_.GetName() + ".xml";
     }
-    const std::string target = own ? GetDescriptionFilePath() : path;
-    if (!BrokerWriteFile(target, buffer.GetData(), buffer.GetLength(), GetBrokerPolicyName())) {
+    if (!BrokerWriteFile(GetDescriptionFilePath(), buffer.GetData(), buffer.GetLength(),
+                         GetBrokerPolicyName())) {
         return refuse("the file cannot be written");
     }
-    if (own) {
-        ReadDescriptionFileTime();
-        journal_.Clear(GetFolderPath());
-        NotifyGalleryChanged(GetFolderPath());
-    }
+    ReadDescriptionFileTime();
+    journal_.Clear(GetFolderPath());
+    NotifyGalleryChanged(GetFolderPath());
     return true;
+}
+
+bool GalleryC::WriteDocument(GdfType mode, TextBufferC* buffer) const {
+    buffer->Append(platform::kLatin1XmlDeclaration);
+    buffer->AppendFormat("<?xml-stylesheet href=\"%s\" type=\"text/xsl\"?>\n",
+                         GetStyleSheetAddress());
+    return WriteGdf(mode, buffer);
 }
 
 bool GalleryC::WriteGdf(GdfType mode, TextBufferC* buffer) const {
     buffer->Append("<gallery xmlns=\"");
     buffer->Append(kGdfNamespace);
     buffer->Append("\" name=\"");
-    AppendValue(buffer, description_.name);
+    AppendValue(buffer, folder_.GetName());
     buffer->Append("\" type=\"");
     buffer->Append(GetGdfTypeText(mode));
     buffer->Append("\">\n<description>\n");

@@ -1,0 +1,179 @@
+#include "galleries/gallery_folder.h"
+
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "engine/util/broker.h"
+#include "engine/util/log_file.h"
+#include "galleries/gallery_names.h"
+#include "platform/shell/file_operations.h"
+
+namespace {
+
+constexpr std::string_view kDescriptionWriteStart = ".fetchmere-write-";
+constexpr std::string_view kDescriptionWriteEnd = ".tmp";
+constexpr size_t kCopySuffixLength = 6;
+
+// A copy made beside its target: "." + name + "." + six letters or digits.
+bool IsCopyLeftover(const std::string& name) {
+    if (name.size() < 3 + kCopySuffixLength || name[0] != '.' ||
+        name[name.size() - kCopySuffixLength - 1] != '.') {
+        return false;
+    }
+    for (size_t i = name.size() - kCopySuffixLength; i < name.size(); ++i) {
+        if (std::isalnum(static_cast<unsigned char>(name[i])) == 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A description file written beside its place, ".fetchmere-write-<pid>-<n>.tmp", by a process
+// that is gone.
+bool IsDeadWriteLeftover(const std::string& name) {
+    if (!name.starts_with(kDescriptionWriteStart) || !name.ends_with(kDescriptionWriteEnd)) {
+        return false;
+    }
+    const std::string pid = name.substr(kDescriptionWriteStart.size());
+    const long number = std::strtol(pid.c_str(), nullptr, 10);
+    return number > 0 && kill(static_cast<pid_t>(number), 0) != 0 && errno == ESRCH;
+}
+
+// Entries that the gallery itself keeps in its folders.
+bool IsGalleryOwnEntry(const std::string& name, const std::string& ownFileName) {
+    return name == "gallery.txt" || name == ownFileName || name == "Thumbs.db" ||
+           name == kGalleryLockFileName || name == kGalleryJournalFileName;
+}
+
+}  // namespace
+
+void GalleryFolderC::Place(std::string location, std::string name) {
+    location_ = std::move(location);
+    name_ = std::move(name);
+}
+
+bool GalleryFolderC::HasFolder() const {
+    return !location_.empty() && IsValidGalleryName(name_);
+}
+
+std::string GalleryFolderC::GetPath() const {
+    return HasFolder() ? location_ + "/" + name_ : std::string();
+}
+
+std::string GalleryFolderC::PathOf(std::string_view relativeName) const {
+    return MakeGalleryPath(GetPath(), relativeName);
+}
+
+bool GalleryFolderC::IsOnDisk() const {
+    return platform::GetPathKind(GetPath()) == platform::PathKind::kFolder;
+}
+
+bool GalleryFolderC::Create(const char* brokerPolicy) const {
+    return BrokerCreateFolder(GetPath(), brokerPolicy);
+}
+
+bool GalleryFolderC::HasEntry(std::string_view relativeName) const {
+    return platform::PathExists(PathOf(relativeName));
+}
+
+bool GalleryFolderC::LeadsThroughALink(std::string_view relativeName) const {
+    std::string path = GetPath();
+    for (size_t start = 0, end = 0; (end = relativeName.find('\\', start)) != std::string::npos;
+         start = end + 1) {
+        path += "/";
+        path += relativeName.substr(start, end - start);
+        struct stat info {};
+        if (lstat(path.c_str(), &info) != 0) {
+            return false;  // made by the store, as a folder
+        }
+        if (!S_ISDIR(info.st_mode)) {
+            return S_ISLNK(info.st_mode);  // a file in the way makes the store fail by itself
+        }
+    }
+    return false;
+}
+
+void GalleryFolderC::SweepLeftovers(const GalleryFileSetC& files) const {
+    const std::string folder = GetPath();
+    if (folder.empty()) {
+        return;
+    }
+    std::error_code error;
+    std::filesystem::recursive_directory_iterator walk(folder, error);
+    for (; !error && walk != std::filesystem::recursive_directory_iterator();
+         walk.increment(error)) {
+        if (!walk->is_regular_file(error) || walk->is_symlink(error)) {
+            continue;
+        }
+        const std::string name = walk->path().filename().string();
+        const std::string relative = walk->path().lexically_relative(folder).generic_string();
+        std::string listed = relative;
+        std::replace(listed.begin(), listed.end(), '/', '\\');
+        const bool copy = IsCopyLeftover(name) && !files.contains(std::string_view(listed));
+        const bool write = walk.depth() == 0 && IsDeadWriteLeftover(name);
+        if ((copy || write) && std::filesystem::remove(walk->path(), error)) {
+            LogLine("Removed what a killed store left in %s: %s", folder.c_str(), relative.c_str());
+        }
+        error.clear();
+    }
+}
+
+bool GalleryFolderC::MoveTo(const std::string& newName, const char* brokerPolicy) {
+    if (!IsValidGalleryName(newName) || !HasFolder()) {
+        return false;
+    }
+    if (!BrokerMoveFile(GetPath(), location_ + "/" + newName, brokerPolicy)) {
+        return false;
+    }
+    name_ = newName;
+    return true;
+}
+
+void GalleryFolderC::DeleteFromDisk(bool recycle, const GalleryFileSetC& files,
+                                    const std::string& ownFileName,
+                                    const char* brokerPolicy) const {
+    if (!HasFolder()) {
+        return;
+    }
+    if (recycle) {
+        BrokerRecycle(GetPath(), brokerPolicy);
+    } else {
+        DeleteContents({}, files, ownFileName, brokerPolicy);
+    }
+}
+
+void GalleryFolderC::DeleteContents(const std::string& relativeFolder, const GalleryFileSetC& files,
+                                    const std::string& ownFileName,
+                                    const char* brokerPolicy) const {
+    const std::string root = GetPath();
+    const std::string folder = relativeFolder.empty() ? root : PathOf(relativeFolder);
+    std::vector<std::filesystem::directory_entry> entries;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        entries.push_back(entry);
+    }
+    for (const auto& entry : entries) {
+        const std::string name = entry.path().filename().string();
+        const std::string relative = relativeFolder.empty() ? name : relativeFolder + "\\" + name;
+        const std::string path = PathOf(relative);
+        const auto known = files.find(std::string_view(relative));
+        // The set ignores case; on disk only the file of exactly that name is the gallery's.
+        const bool isGalleryFile = known != files.end() && PathOf((*known)->GetName()) == path;
+        const bool isFolder = entry.is_directory(error) && !entry.is_symlink(error);
+        if (IsGalleryOwnEntry(name, ownFileName) || (isGalleryFile && !isFolder)) {
+            BrokerDeleteFile(path, brokerPolicy);
+        } else if (isFolder) {
+            DeleteContents(relative, files, ownFileName, brokerPolicy);
+        }
+    }
+    BrokerRemoveFolder(folder, brokerPolicy);
+}
