@@ -1,10 +1,7 @@
 #include "galleries/gallery.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
-#include <filesystem>
-#include <system_error>
 
 #include "engine/crawl/download_item.h"
 #include "engine/util/disk_space.h"
@@ -14,8 +11,6 @@
 #include "galleries/gallery_owner.h"
 #include "galleries/legacy_list.h"
 #include "galleries/store_error.h"
-#include "galleries/xml_helpers.h"
-#include "galleries/xml_namespaces.h"
 #include "platform/shell/file_operations.h"
 #include "platform/shell/last_error.h"
 
@@ -26,31 +21,9 @@ constexpr int kMaxNameNumber = 100;
 
 constexpr char kLegacyListName[] = "gallery.txt";
 
-bool HasXmlExtension(const std::string& name) {
-    if (name.size() < 4) {
-        return false;
-    }
-    std::string extension = name.substr(name.size() - 4);
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return extension == ".xml";
-}
-
-// The document's root is the gallery element of the description format.
-bool IsGalleryDocument(const std::string& path) {
-    const platform::XmlDocumentC document = CreateXmlDocument(false, kGallerySelectionNamespaces);
-    if (!document || !LoadXmlDocument(document, path)) {
-        return false;
-    }
-    const platform::XmlNodeC root = document.GetDocumentElement();
-    const std::string name = root.GetName();
-    const std::string local = name.substr(name.find(':') + 1);
-    return local == "gallery" && root.GetNamespaceUri() == kGdfNamespace;
-}
-
 }  // namespace
 
-GalleryC::GalleryC(GalleryOwnerI* owner) : owner_(owner) {}
+GalleryC::GalleryC(GalleryOwnerI* owner) : owner_(owner), descriptionFile_(folder_) {}
 
 bool GalleryC::FoldJournal() {
     return !journal_.HasWaiting() || Save({}, GdfType::kGallery);
@@ -73,9 +46,7 @@ std::string GalleryC::GetFolderPath() const {
 }
 
 std::string GalleryC::GetDescriptionFilePath() const {
-    return descriptionFileName_.empty() || !HasFolder()
-               ? std::string()
-               : GetFolderPath() + "/" + descriptionFileName_;
+    return descriptionFile_.GetPath();
 }
 
 bool GalleryC::CreateFolder(const std::string& location, const std::string& name) {
@@ -87,9 +58,9 @@ bool GalleryC::CreateFolder(const std::string& location, const std::string& name
         return false;
     }
     GalleryLockHoldC hold = folder_.Hold();
-    const std::string existing = FindDescriptionFile();
+    std::string existing = descriptionFile_.Find();
     if (!existing.empty()) {
-        descriptionFileName_ = existing;
+        descriptionFile_.SetFileName(std::move(existing));
         loadPending_ = true;
         return true;
     }
@@ -102,49 +73,26 @@ bool GalleryC::OpenFolder(const std::string& location, const std::string& name) 
     if (!HasFolder() || !folder_.IsOnDisk()) {
         return false;
     }
-    std::string found = FindDescriptionFile();
+    std::string found = descriptionFile_.Find();
     if (found.empty()) {
         if (platform::GetPathKind(folder_.PathOf(kLegacyListName)) != platform::PathKind::kFile) {
             return false;
         }
         GalleryLockHoldC hold = folder_.Hold();
-        found = FindDescriptionFile();
+        found = descriptionFile_.Find();
         if (found.empty()) {
             if (!ConvertLegacyList(location, name, GetBrokerPolicyName())) {
                 return false;
             }
-            found = FindDescriptionFile();
+            found = descriptionFile_.Find();
             if (found.empty()) {
                 return false;
             }
             NotifyGalleryChanged(GetFolderPath());
         }
     }
-    descriptionFileName_ = found;
+    descriptionFile_.SetFileName(std::move(found));
     return true;
-}
-
-std::string GalleryC::FindDescriptionFile() const {
-    const std::string folder = GetFolderPath();
-    const std::string own = folder_.GetName() + ".xml";
-    if (platform::GetPathKind(MakeGalleryPath(folder, own)) == platform::PathKind::kFile) {
-        return own;
-    }
-    std::vector<std::string> candidates;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        const std::string name = entry.path().filename().string();
-        if (HasXmlExtension(name) && entry.is_regular_file(error)) {
-            candidates.push_back(name);
-        }
-    }
-    std::sort(candidates.begin(), candidates.end());
-    for (const std::string& name : candidates) {
-        if (IsGalleryDocument(MakeGalleryPath(folder, name))) {
-            return name;
-        }
-    }
-    return {};
 }
 
 bool GalleryC::Load() {
@@ -160,9 +108,10 @@ bool GalleryC::Load() {
 
 bool GalleryC::LoadContents() {
     GalleryJournalC::SnapshotC journal = GalleryJournalC::ReadWhole(GetFolderPath());
-    if (!LoadDescription()) {
+    if (!descriptionFile_.Load(this)) {
         return false;
     }
+    loadPending_ = false;
     journal_.Adopt(std::move(journal), GetFolderPath(), this);
     return true;
 }

@@ -3,6 +3,14 @@
 // and the set of its files, names the files it stores, writes and reads its description file,
 // follows changes that other windows make to it, and deletes and renames its files and itself.
 //
+// It owns three collaborators, each with its own state, and hands over to them: its folder
+// (gallery_folder.h: place and name, the gallery lock, what is done on disk to the folder as a
+// whole), its description file (description_file.h: which file, the state last seen, reading
+// and writing it) and its journal (gallery_journal.h: position, waiting files, limits). It keeps
+// the description, the downloads and the file set with its address index itself, and decides
+// when to lock, reload, merge and write: what the collaborators need of its contents they are
+// handed for the call (the file set, the gallery's element, JournalTargetI).
+//
 // A gallery has no lock of its own: its store calls it under the store's mutex, and a gallery
 // without store is used by the thread that made it. Across processes (and between galleries of
 // one folder in one process) every change holds the gallery lock from start to written file and
@@ -26,7 +34,7 @@
 #include <vector>
 
 #include "engine/crawl/crawl_options.h"
-#include "engine/util/file_info.h"
+#include "galleries/description_file.h"
 #include "galleries/download_record.h"
 #include "galleries/gallery_description.h"
 #include "galleries/gallery_file.h"
@@ -157,14 +165,14 @@ public:
     // The owner's broker policy id; none without owner.
     const char* GetBrokerPolicyName() const;
 
-    // Description file (gallery_gdf_writer.cpp, gallery_gdf_reader.cpp). With an empty path,
+    // Description files (gdf_writer.cpp, gdf_reader.cpp; the own file is description_file.h's).
+    // With an empty path,
     // Save writes the gallery's own file: under the gallery lock, after merging what another
     // window wrote; nothing is written while the contents are not loaded, once the gallery is
     // deleted, for a gallery without folder, without the lock, or while the changed file cannot
     // be read. The file is replaced as a whole, with the journal's entries, and the journal goes.
     // A failure logs why.
     [[nodiscard]] bool Save(const std::string& path, GdfType mode);
-    bool LoadDescription();
     bool ReadGdf(GdfType mode, const platform::XmlNodeC& node) override;
     bool WriteGdf(GdfType mode, TextBufferC* buffer) const override;
 
@@ -172,16 +180,11 @@ public:
     // changed and cannot be read: no change may then be written over it.
     bool ReloadIfChanged(bool force);
     void MergeFrom(const GalleryC& other) override;
-    void MergeRecord(const DownloadRecordC& other);
-    bool ReadDescriptionFileTime();
 
     // Deletion and tombstones (gallery_deletion.cpp). Deleting a file, like every change,
     // does nothing while the gallery cannot be loaded or locked or its description file read.
     void DeleteFile(bool recycle, GalleryFileC* file);
     void DeleteGallery(bool onDisk, bool recycle);
-    void MarkMissingFiles();
-    void AddToRemoved(GalleryFileC* file);
-    void ProcessRemoved();
 
     // Renaming (gallery_renaming.cpp). False for an invalid name.
     bool RenameFolder(const std::string& newName);
@@ -189,21 +192,10 @@ public:
     static int NumberInName(const std::string& fileName);
 
 private:
-    // What tells one state of the description file from another: its last-write time, and
-    // because every write puts a new file in place, its identity and size.
-    struct DescriptionStampC {
-        FileTime time = 0;
-        uint64_t inode = 0;
-        int64_t size = 0;
-        bool operator==(const DescriptionStampC&) const = default;
-    };
-
     // The gallery has a folder (GalleryFolderC::HasFolder).
     bool HasFolder() const { return folder_.HasFolder(); }
     // Loads when pending; false when that fails.
     bool EnsureLoaded();
-    // The whole description document in the mode: declarations and the gallery element.
-    bool WriteDocument(GdfType mode, TextBufferC* buffer) const;
     // Writes the gallery's own description file after a change; when that fails, the change
     // stays in memory and goes into the next write that succeeds (the failure is logged).
     void SaveOrKeepChanges();
@@ -216,11 +208,13 @@ private:
     std::unique_ptr<GalleryC> MakeScratchGallery() const override;
     // Takes over the journal's entries that this gallery has not read yet.
     void MergeJournal() { journal_.Merge(GetFolderPath(), this); }
-    // The description file's name in the gallery folder: the one named after the gallery, else
-    // the first ".xml" file whose root is a gallery element; empty when there is none.
-    std::string FindDescriptionFile() const;
-    // The description file or the gallery folder is gone (not merely busy or unreadable).
-    bool IsDescriptionGone() const;
+    // Takes over the record and those of its files that this gallery does not hold by address.
+    void MergeRecord(const DownloadRecordC& other);
+    // Tombstones (gallery_deletion.cpp): AddToRemoved gathers files and ProcessRemoved makes
+    // them tombstones; MarkMissingFiles does both with every file.
+    void MarkMissingFiles();
+    void AddToRemoved(GalleryFileC* file);
+    void ProcessRemoved();
     // Gives a file a new name inside the set; false when the name is taken in the set by
     // another file or the move on disk fails.
     bool MoveFileInSet(GalleryFileC* file, const std::string& newName);
@@ -239,8 +233,8 @@ private:
 
     GalleryOwnerI* owner_;
     GalleryFolderC folder_;
-    GalleryDescriptionC description_;  // without its name, which is the folder's
-    std::string descriptionFileName_;
+    DescriptionFileC descriptionFile_;  // of folder_
+    GalleryDescriptionC description_;   // without its name, which is the folder's
     std::string typeText_ = "gallery";
     std::vector<std::unique_ptr<DownloadRecordC>> downloads_;
     DownloadRecordC* currentDownload_ = nullptr;
@@ -248,7 +242,6 @@ private:
     GalleryFileSetC removedFiles_;  // not owned; empty between operations
     // The files of the set that are not deleted, by address.
     std::unordered_multimap<std::string, GalleryFileC*> addresses_;
-    DescriptionStampC descriptionTime_;
     bool loadPending_ = false;
     int tombstoneCount_ = 0;
     bool deleted_ = false;

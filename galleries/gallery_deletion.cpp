@@ -38,7 +38,8 @@ void GalleryC::DeleteGallery(bool onDisk, bool recycle) {
     const std::string folder = GetFolderPath();
     const bool hasFolder = HasFolder();
     if (onDisk) {
-        folder_.DeleteFromDisk(recycle, files_, descriptionFileName_, GetBrokerPolicyName());
+        folder_.DeleteFromDisk(recycle, files_, descriptionFile_.GetFileName(),
+                               GetBrokerPolicyName());
     }
     MarkMissingFiles();
     deleted_ = true;

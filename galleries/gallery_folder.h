@@ -11,6 +11,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "galleries/gallery_file_set.h"
 #include "galleries/gallery_lock.h"

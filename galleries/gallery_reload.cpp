@@ -4,34 +4,12 @@
 // other writer deleted (files it lacks that are gone from the disk as well) and takes over the
 // description the other writer set; when it did not change, it takes over the journal's new
 // entries.
-#include <sys/stat.h>
-
 #include <vector>
 
 #include "engine/util/log_file.h"
 #include "galleries/download_record.h"
 #include "galleries/gallery.h"
 #include "platform/shell/file_operations.h"
-
-bool GalleryC::ReadDescriptionFileTime() {
-    const std::string path = GetDescriptionFilePath();
-    struct stat before {};
-    struct stat after {};
-    DescriptionStampC stamp;
-    if (path.empty() || stat(path.c_str(), &before) != 0 || !GetFileWriteTime(path, &stamp.time) ||
-        stat(path.c_str(), &after) != 0 || before.st_ino != after.st_ino) {
-        return false;
-    }
-    stamp.inode = after.st_ino;
-    stamp.size = after.st_size;
-    descriptionTime_ = stamp;
-    return true;
-}
-
-bool GalleryC::IsDescriptionGone() const {
-    return !folder_.IsOnDisk() || descriptionFileName_.empty() ||
-           platform::GetPathKind(GetDescriptionFilePath()) == platform::PathKind::kNone;
-}
 
 bool GalleryC::ReloadIfChanged(bool force) {
     if (force) {
@@ -46,32 +24,30 @@ bool GalleryC::ReloadIfChanged(bool force) {
         return true;
     }
     GalleryLockHoldC hold = folder_.Hold();
-    const DescriptionStampC seen = descriptionTime_;
-    if (!ReadDescriptionFileTime()) {
+    const DescriptionFileC::ChangeC change = descriptionFile_.LookForChange();
+    if (change == DescriptionFileC::ChangeC::kUnreadable) {
         // Busy files are tried again on the next reload; only a file that is gone ends the
         // gallery.
-        if (IsDescriptionGone()) {
+        if (descriptionFile_.IsGone()) {
             DeleteGallery(false, true);
         }
         return true;
     }
-    const DescriptionStampC current = descriptionTime_;
-    if (current == seen) {
+    if (change == DescriptionFileC::ChangeC::kNone) {
         MergeJournal();
         return true;
     }
     const std::unique_ptr<GalleryC> scratch = MakeScratchGallery();
     GalleryC& other = *scratch;
-    other.descriptionFileName_ = descriptionFileName_;
+    other.descriptionFile_.SetFileName(descriptionFile_.GetFileName());
     other.loadPending_ = true;
     if (!other.LoadContents()) {
-        if (IsDescriptionGone()) {
+        if (descriptionFile_.IsGone()) {
             DeleteGallery(false, true);
             return true;
         }
         // Tried again by the next reload; until one succeeds nothing replaces the file. The
         // files stored meanwhile are in the journal.
-        descriptionTime_ = seen;
         MergeJournal();
         return false;
     }
@@ -79,7 +55,7 @@ bool GalleryC::ReloadIfChanged(bool force) {
     FollowChanges(other, &kept);
     MergeFrom(other);
     description_ = other.description_;
-    descriptionTime_ = current;
+    descriptionFile_.AcceptChange();
     journal_.FollowPosition(other.journal_);
     // What the other writer lacks goes into the journal again, where every writer finds it.
     for (const GalleryFileC* file : kept) {

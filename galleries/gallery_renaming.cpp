@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <vector>
 
-#include "engine/util/broker.h"
 #include "galleries/gallery.h"
 #include "galleries/gallery_listeners.h"
 #include "galleries/gallery_owner.h"
@@ -40,18 +39,8 @@ bool GalleryC::RenameFolder(const std::string& newName) {
     if (!folder_.MoveTo(newName, GetBrokerPolicyName())) {
         return false;
     }
-    const std::string newFolder = GetFolderPath();
-    bool moved = true;
-    const std::string newFileName = newName + ".xml";
-    if (!descriptionFileName_.empty() && descriptionFileName_ != newFileName) {
-        // The gallery keeps the name its description file really has.
-        moved = BrokerMoveFile(newFolder + "/" + descriptionFileName_,
-                               newFolder + "/" + newFileName, GetBrokerPolicyName());
-        if (moved) {
-            descriptionFileName_ = newFileName;
-        }
-    }
-    NotifyGalleryRenamed(oldFolder, newFolder);
+    const bool moved = descriptionFile_.FollowFolderName(GetBrokerPolicyName());
+    NotifyGalleryRenamed(oldFolder, GetFolderPath());
     return moved;
 }
 

@@ -41,27 +41,6 @@ void ReadChildList(const XmlNodeC& node, const char* element, StringListC* list)
 
 }  // namespace
 
-bool GalleryC::LoadDescription() {
-    const std::string path = GetDescriptionFilePath();
-    const platform::XmlDocumentC document = CreateXmlDocument(false, kGallerySelectionNamespaces);
-    if (path.empty() || !document) {
-        return false;
-    }
-    // The time is taken first: a write that lands while the file is read shows as a change.
-    const DescriptionStampC before = descriptionTime_;
-    ReadDescriptionFileTime();
-    const XmlNodeC node = LoadXmlDocument(document, path)
-                              ? SelectSingleNode(document, "//child::gdf:gallery[position()=1]")
-                              : XmlNodeC();
-    if (!node) {
-        descriptionTime_ = before;
-        return false;
-    }
-    const bool read = ReadGdf(GdfType::kGallery, node);
-    loadPending_ = false;
-    return read;
-}
-
 bool GalleryC::ReadGdf(GdfType mode, const XmlNodeC& node) {
     description_.keywords.Clear();
     if (mode != GdfType::kGallery) {

@@ -12,7 +12,6 @@
 #include "galleries/download_record.h"
 #include "galleries/gallery.h"
 #include "galleries/gallery_listeners.h"
-#include "galleries/style_sheet_address.h"
 #include "galleries/xml_escape.h"
 #include "galleries/xml_namespaces.h"
 #include "platform/xml/latin1_xml_text.h"
@@ -113,7 +112,7 @@ bool GalleryC::Save(const std::string& path, GdfType mode) {
     }
     if (!path.empty()) {
         TextBufferC buffer;
-        if (!WriteDocument(mode, &buffer)) {
+        if (!WriteGdfDocument(*this, mode, &buffer)) {
             return refuse("the description cannot be written out");
         }
         if (!BrokerWriteFile(path, buffer.GetData(), buffer.GetLength(), GetBrokerPolicyName())) {
@@ -131,7 +130,7 @@ bool GalleryC::Save(const std::string& path, GdfType mode) {
         return refuse("the gallery has no folder");
     }
     GalleryLockHoldC hold = folder_.Hold();
-    if (!descriptionFileName_.empty()) {
+    if (!descriptionFile_.GetFileName().empty()) {
         if (!ReloadIfChanged(false)) {
             return refuse("its changed file cannot be read");
         }
@@ -145,27 +144,15 @@ bool GalleryC::Save(const std::string& path, GdfType mode) {
     // The journal's entries are taken over before the journal goes.
     MergeJournal();
     TextBufferC buffer;
-    if (!WriteDocument(mode, &buffer)) {
+    if (!WriteGdfDocument(*this, mode, &buffer)) {
         return refuse("the description cannot be written out");
     }
-    if (descriptionFileName_.empty()) {
-        descriptionFileName_ = folder_.GetName() + ".xml";
-    }
-    if (!BrokerWriteFile(GetDescriptionFilePath(), buffer.GetData(), buffer.GetLength(),
-                         GetBrokerPolicyName())) {
+    if (!descriptionFile_.Write(buffer, GetBrokerPolicyName())) {
         return refuse("the file cannot be written");
     }
-    ReadDescriptionFileTime();
     journal_.Clear(GetFolderPath());
     NotifyGalleryChanged(GetFolderPath());
     return true;
-}
-
-bool GalleryC::WriteDocument(GdfType mode, TextBufferC* buffer) const {
-    buffer->Append(platform::kLatin1XmlDeclaration);
-    buffer->AppendFormat("<?xml-stylesheet href=\"%s\" type=\"text/xsl\"?>\n",
-                         GetStyleSheetAddress());
-    return WriteGdf(mode, buffer);
 }
 
 bool GalleryC::WriteGdf(GdfType mode, TextBufferC* buffer) const {
