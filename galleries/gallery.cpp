@@ -29,13 +29,7 @@ bool GalleryC::FoldJournal() {
     return !journal_.HasWaiting() || Save({}, GdfType::kGallery);
 }
 
-GalleryC::~GalleryC() {
-    currentDownload_ = nullptr;
-    downloads_.clear();
-    for (GalleryFileC* file : files_) {
-        delete file;
-    }
-}
+GalleryC::~GalleryC() = default;
 
 const char* GalleryC::GetBrokerPolicyName() const {
     return owner_ == nullptr ? nullptr : owner_->GetBrokerPolicyName();
@@ -101,7 +95,7 @@ bool GalleryC::Load() {
         return false;
     }
     if (hold.IsHeld()) {
-        folder_.SweepLeftovers(files_);
+        folder_.SweepLeftovers(files_.GetSet());
     }
     return true;
 }
@@ -163,16 +157,16 @@ int GalleryC::GetFileCount() {
     if (!EnsureLoaded()) {
         return 0;
     }
-    return static_cast<int>(files_.size()) - tombstoneCount_;
+    return files_.GetLiveCount();
 }
 
 bool GalleryC::IsEmpty() const {
-    return !loadPending_ && static_cast<int>(files_.size()) - tombstoneCount_ <= 0;
+    return !loadPending_ && files_.GetLiveCount() <= 0;
 }
 
 bool GalleryC::IsEmptyOrDeleted() {
     EnsureLoaded();
-    return deleted_ || static_cast<int>(files_.size()) - tombstoneCount_ <= 0;
+    return deleted_ || files_.GetLiveCount() <= 0;
 }
 
 bool GalleryC::SaveDownloadDescription(const std::string& path) {
@@ -187,11 +181,7 @@ bool GalleryC::HasFileForItem(const DownloadItemI& item) {
     if (!EnsureLoaded() || item.GetUrl() == nullptr) {
         return false;
     }
-    const auto [first, last] = addresses_.equal_range(item.GetUrl());
-    return std::any_of(first, last, [](const auto& entry) {
-        const std::string path = entry.second->GetPath();
-        return !path.empty() && platform::PathExists(path);
-    });
+    return files_.HasOnDisk(item.GetUrl());
 }
 
 bool GalleryC::NameTaken(const std::string& relativeName) const {
@@ -309,90 +299,29 @@ DownloadRecordC* GalleryC::GetSingleLinksRecord() {
 }
 
 GalleryFileC* GalleryC::AddFile(std::unique_ptr<GalleryFileC> file) {
-    const auto [place, added] = files_.insert(file.get());
-    if (!added) {
-        return nullptr;
-    }
-    IndexAddress(file.get());
-    return file.release();
+    return files_.Add(std::move(file));
 }
 
 GalleryFileC* GalleryC::GetNextFile(const GalleryFileC* file) {
-    if (!EnsureLoaded()) {
-        return nullptr;
-    }
-    auto it = file == nullptr ? files_.begin() : files_.upper_bound(file->GetName());
-    for (; it != files_.end(); ++it) {
-        if (!(*it)->IsDeleted()) {
-            return *it;
-        }
-    }
-    return nullptr;
+    return EnsureLoaded() ? files_.GetNext(file) : nullptr;
 }
 
 GalleryFileC* GalleryC::GetPreviousFile(const GalleryFileC* file) {
-    if (!EnsureLoaded()) {
-        return nullptr;
-    }
-    auto it = file == nullptr ? files_.end() : files_.lower_bound(file->GetName());
-    while (it != files_.begin()) {
-        --it;
-        if (!(*it)->IsDeleted()) {
-            return *it;
-        }
-    }
-    return nullptr;
+    return EnsureLoaded() ? files_.GetPrevious(file) : nullptr;
 }
 
 int GalleryC::GetFileIndex(const GalleryFileC* file) {
-    if (!EnsureLoaded() || file == nullptr || file->IsDeleted()) {
-        return 0;
-    }
-    int index = 0;
-    for (const GalleryFileC* candidate : files_) {
-        if (candidate->IsDeleted()) {
-            continue;
-        }
-        ++index;
-        if (candidate == file) {
-            return index;
-        }
-    }
-    return 0;
+    return EnsureLoaded() ? files_.GetPosition(file) : 0;
 }
 
 GalleryFileC* GalleryC::FindFileByName(std::string_view name) const {
-    const auto it = files_.find(name);
-    return it == files_.end() ? nullptr : *it;
+    return files_.FindByName(name);
 }
 
 GalleryFileC* GalleryC::FindUndeletedFileByAddress(std::string_view address) const {
-    const auto [first, last] = addresses_.equal_range(std::string(address));
-    GalleryFileC* found = nullptr;
-    for (auto it = first; it != last; ++it) {
-        if (found == nullptr || FileNameLessC()(it->second, found)) {
-            found = it->second;
-        }
-    }
-    return found;
-}
-
-void GalleryC::IndexAddress(GalleryFileC* file) {
-    if (!file->IsDeleted() && !file->GetAddress().empty()) {
-        addresses_.emplace(file->GetAddress(), file);
-    }
-}
-
-void GalleryC::UnindexAddress(GalleryFileC* file) {
-    const auto [first, last] = addresses_.equal_range(file->GetAddress());
-    for (auto it = first; it != last; ++it) {
-        if (it->second == file) {
-            addresses_.erase(it);
-            return;
-        }
-    }
+    return files_.FindByAddress(address);
 }
 
 std::vector<GalleryFileC*> GalleryC::GetFileList() const {
-    return std::vector<GalleryFileC*>(files_.begin(), files_.end());
+    return std::vector<GalleryFileC*>(files_.GetSet().begin(), files_.GetSet().end());
 }

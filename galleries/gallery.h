@@ -3,13 +3,14 @@
 // and the set of its files, names the files it stores, writes and reads its description file,
 // follows changes that other windows make to it, and deletes and renames its files and itself.
 //
-// It owns three collaborators, each with its own state, and hands over to them: its folder
+// It owns four collaborators, each with its own state, and hands over to them: its folder
 // (gallery_folder.h: place and name, the gallery lock, what is done on disk to the folder as a
 // whole), its description file (description_file.h: which file, the state last seen, reading
-// and writing it) and its journal (gallery_journal.h: position, waiting files, limits). It keeps
-// the description, the downloads and the file set with its address index itself, and decides
-// when to lock, reload, merge and write: what the collaborators need of its contents they are
-// handed for the call (the file set, the gallery's element, JournalTargetI).
+// and writing it), its journal (gallery_journal.h: position, waiting files, limits) and its
+// files (gallery_file_set.h: the set with its address index and tombstones). It keeps the
+// description and the downloads itself, and decides when to lock, reload, merge and write: what
+// a collaborator needs of the gallery's contents it is handed for the call (the file set, the
+// gallery's element, JournalTargetI).
 //
 // A gallery has no lock of its own: its store calls it under the store's mutex, and a gallery
 // without store is used by the thread that made it. Across processes (and between galleries of
@@ -30,7 +31,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/crawl/crawl_options.h"
@@ -151,7 +151,7 @@ public:
     // A copy of the file set in file order, tombstones included.
     std::vector<GalleryFileC*> GetFileList() const;
     // The file set itself, for walks that change nothing.
-    const GalleryFileSetC& GetFiles() const { return files_; }
+    const GalleryFileSetC& GetFiles() const { return files_.GetSet(); }
     // Takes the file into the set; none, with the file deleted, when the set holds its name.
     GalleryFileC* AddFile(std::unique_ptr<GalleryFileC> file);
     bool IsEmptyOrDeleted();
@@ -210,14 +210,6 @@ private:
     void MergeJournal() { journal_.Merge(GetFolderPath(), this); }
     // Takes over the record and those of its files that this gallery does not hold by address.
     void MergeRecord(const DownloadRecordC& other);
-    // Tombstones (gallery_deletion.cpp): AddToRemoved gathers files and ProcessRemoved makes
-    // them tombstones; MarkMissingFiles does both with every file.
-    void MarkMissingFiles();
-    void AddToRemoved(GalleryFileC* file);
-    void ProcessRemoved();
-    // Gives a file a new name inside the set; false when the name is taken in the set by
-    // another file or the move on disk fails.
-    bool MoveFileInSet(GalleryFileC* file, const std::string& newName);
     // The record of files stored while no download is current: no start page, default options.
     DownloadRecordC* GetSingleLinksRecord();
     // A name is taken when a file of the set or an entry in the folder has it.
@@ -226,10 +218,6 @@ private:
     // disk; those still on disk under a name that it does not give another file were not
     // deleted and go into `kept`. Files that it holds under another name take that name.
     void FollowChanges(const GalleryC& current, std::vector<GalleryFileC*>* kept);
-    // The address lookup follows the files that are not deleted; a file's address changes only
-    // between these two calls.
-    void IndexAddress(GalleryFileC* file);
-    void UnindexAddress(GalleryFileC* file);
 
     GalleryOwnerI* owner_;
     GalleryFolderC folder_;
@@ -238,12 +226,8 @@ private:
     std::string typeText_ = "gallery";
     std::vector<std::unique_ptr<DownloadRecordC>> downloads_;
     DownloadRecordC* currentDownload_ = nullptr;
-    GalleryFileSetC files_;         // owned
-    GalleryFileSetC removedFiles_;  // not owned; empty between operations
-    // The files of the set that are not deleted, by address.
-    std::unordered_multimap<std::string, GalleryFileC*> addresses_;
+    GalleryFilesC files_;
     bool loadPending_ = false;
-    int tombstoneCount_ = 0;
     bool deleted_ = false;
     bool scanMark_ = false;
     GalleryJournalC journal_;

@@ -48,9 +48,10 @@ public:
     void SetContentClass(ContentClass contentClass) { contentClass_ = contentClass; }
     void SetWidth(int32_t width) { width_ = width; }
     void SetHeight(int32_t height) { height_ = height; }
-    // A file that is in its gallery's file set gets a new address through the gallery only.
+    // A file that is in its gallery's file set gets a new address through the set only
+    // (GalleryFilesC).
     void SetAddress(std::string address) { address_ = std::move(address); }
-    // A file that is in its gallery's file set is renamed through the gallery only.
+    // A file that is in its gallery's file set is renamed through the set only.
     void SetName(std::string name) { name_ = std::move(name); }
     // None leaves the referer as it is.
     void SetReferer(const char* referer);

@@ -67,6 +67,7 @@ bool GalleryC::ReloadIfChanged(bool force) {
 }
 
 void GalleryC::FollowChanges(const GalleryC& current, std::vector<GalleryFileC*>* kept) {
+    std::vector<GalleryFileC*> removed;
     std::vector<std::pair<GalleryFileC*, std::string>> renamed;
     for (GalleryFileC* file : GetFileList()) {
         if (file->IsDeleted()) {
@@ -79,29 +80,13 @@ void GalleryC::FollowChanges(const GalleryC& current, std::vector<GalleryFileC*>
             // taken in by the other writer, and stays.
             kept->push_back(file);
         } else if (now == nullptr) {
-            AddToRemoved(file);
+            removed.push_back(file);
         } else if (now->GetName() != file->GetName()) {
             renamed.emplace_back(file, now->GetName());
         }
     }
-    ProcessRemoved();
-    // Renamed files leave the set first, so that names that were swapped find room.
-    for (const auto& [file, name] : renamed) {
-        files_.erase(file);
-    }
-    for (const auto& [file, name] : renamed) {
-        const std::string old = file->GetName();
-        file->SetName(name);
-        if (!files_.insert(file).second) {
-            file->SetName(old);
-            if (!files_.insert(file).second) {
-                // Both names are held by now: the file is forgotten like a deleted one.
-                file->SetName({});
-                AddToRemoved(file);
-                ProcessRemoved();
-            }
-        }
-    }
+    files_.MakeTombstones(removed);
+    files_.TakeNames(renamed);
 }
 
 void GalleryC::MergeFrom(const GalleryC& other) {

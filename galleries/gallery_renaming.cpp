@@ -64,27 +64,13 @@ bool GalleryC::SetDescription(GalleryDescriptionC description, bool rename) {
     return true;
 }
 
-bool GalleryC::MoveFileInSet(GalleryFileC* file, const std::string& newBase) {
-    const std::string newName = std::string(GetFolderPart(file->GetName())) + newBase;
-    const GalleryFileC* holder = FindFileByName(newName);
-    if (holder != nullptr && holder != file) {
-        return false;
-    }
-    files_.erase(file);
-    UnindexAddress(file);
-    const bool renamed = file->Rename(newBase);
-    files_.insert(file);
-    IndexAddress(file);
-    return renamed;
-}
-
 bool GalleryC::RenameFile(GalleryFileC* file, const std::string& newName) {
     if (!EnsureLoaded() || file == nullptr) {
         return false;
     }
     GalleryLockHoldC hold = folder_.Hold();
     if (!ReloadIfChanged(false) || !hold.IsHeld() || file->IsDeleted() ||
-        FindFileByName(file->GetName()) != file || !MoveFileInSet(file, newName)) {
+        FindFileByName(file->GetName()) != file || !files_.Move(file, newName)) {
         return false;
     }
     SaveOrKeepChanges();
@@ -119,7 +105,7 @@ bool GalleryC::RenumberFiles(const std::string& baseName) {
         return false;
     }
     std::vector<GalleryFileC*> live;
-    for (GalleryFileC* file : files_) {
+    for (GalleryFileC* file : files_.GetSet()) {
         if (!file->IsDeleted()) {
             live.push_back(file);
         }
@@ -176,7 +162,7 @@ bool GalleryC::RenumberFiles(const std::string& baseName) {
         for (int serial = 0; parked.empty() || NameTaken(folder + parked); ++serial) {
             parked = "renumber-" + std::to_string(serial) + "-" + it->newBase;
         }
-        if (MoveFileInSet(it->file, parked)) {
+        if (files_.Move(it->file, parked)) {
             ++it;
         } else {
             allRenamed = false;
@@ -184,9 +170,9 @@ bool GalleryC::RenumberFiles(const std::string& baseName) {
         }
     }
     for (const MoveC& move : moves) {
-        if (!MoveFileInSet(move.file, move.newBase)) {
+        if (!files_.Move(move.file, move.newBase)) {
             allRenamed = false;
-            MoveFileInSet(move.file, move.oldBase);
+            files_.Move(move.file, move.oldBase);
         }
     }
     SaveOrKeepChanges();

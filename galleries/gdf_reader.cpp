@@ -72,7 +72,7 @@ bool GalleryC::ReadGdf(GdfType mode, const XmlNodeC& node) {
             downloads_.push_back(std::move(record));
             continue;
         }
-        for (GalleryFileC* file : files_) {
+        for (GalleryFileC* file : files_.GetSet()) {
             if (file->GetDownloadRecord() == record.get()) {
                 file->SetDownloadRecord(same);
             }
