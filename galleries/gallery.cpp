@@ -25,11 +25,11 @@ constexpr char kLegacyListName[] = "gallery.txt";
 
 GalleryC::GalleryC(GalleryOwnerI* owner) : owner_(owner), descriptionFile_(folder_) {}
 
+GalleryC::~GalleryC() = default;
+
 bool GalleryC::FoldJournal() {
     return !journal_.HasWaiting() || Save({}, GdfType::kGallery);
 }
-
-GalleryC::~GalleryC() = default;
 
 const char* GalleryC::GetBrokerPolicyName() const {
     return owner_ == nullptr ? nullptr : owner_->GetBrokerPolicyName();

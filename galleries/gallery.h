@@ -27,7 +27,6 @@
 // disk use "/" and are made by MakeGalleryPath.
 #pragma once
 
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -165,13 +164,12 @@ public:
     // The owner's broker policy id; none without owner.
     const char* GetBrokerPolicyName() const;
 
-    // Description files (gdf_writer.cpp, gdf_reader.cpp; the own file is description_file.h's).
-    // With an empty path,
-    // Save writes the gallery's own file: under the gallery lock, after merging what another
-    // window wrote; nothing is written while the contents are not loaded, once the gallery is
-    // deleted, for a gallery without folder, without the lock, or while the changed file cannot
-    // be read. The file is replaced as a whole, with the journal's entries, and the journal goes.
-    // A failure logs why.
+    // Description files (gdf_writer.cpp, gdf_reader.cpp; the own file through description_file.h).
+    // With an empty path, Save writes the gallery's own file: under the gallery lock, after
+    // merging what another window wrote; nothing is written while the contents are not loaded,
+    // once the gallery is deleted, for a gallery without folder, without the lock, or while the
+    // changed file cannot be read. The file is replaced as a whole, with the journal's entries,
+    // and the journal goes. A failure logs why.
     [[nodiscard]] bool Save(const std::string& path, GdfType mode);
     bool ReadGdf(GdfType mode, const platform::XmlNodeC& node) override;
     bool WriteGdf(GdfType mode, TextBufferC* buffer) const override;
@@ -179,6 +177,8 @@ public:
     // Changes made by other windows (gallery_reload.cpp). False when the description file
     // changed and cannot be read: no change may then be written over it.
     bool ReloadIfChanged(bool force);
+    // JournalTargetI: takes over the records of `other` and those of its files that this
+    // gallery does not hold by address.
     void MergeFrom(const GalleryC& other) override;
 
     // Deletion and tombstones (gallery_deletion.cpp). Deleting a file, like every change,
@@ -219,16 +219,17 @@ private:
     // deleted and go into `kept`. Files that it holds under another name take that name.
     void FollowChanges(const GalleryC& current, std::vector<GalleryFileC*>* kept);
 
-    GalleryOwnerI* owner_;
+    GalleryOwnerI* owner_;  // not owned; none for a gallery without store
+    // The collaborators, owned.
     GalleryFolderC folder_;
     DescriptionFileC descriptionFile_;  // of folder_
-    GalleryDescriptionC description_;   // without its name, which is the folder's
+    GalleryJournalC journal_;
+    GalleryFilesC files_;              // their records are in downloads_
+    GalleryDescriptionC description_;  // without its name, which is the folder's
     std::string typeText_ = "gallery";
     std::vector<std::unique_ptr<DownloadRecordC>> downloads_;
     DownloadRecordC* currentDownload_ = nullptr;
-    GalleryFilesC files_;
     bool loadPending_ = false;
     bool deleted_ = false;
     bool scanMark_ = false;
-    GalleryJournalC journal_;
 };
