@@ -1,6 +1,5 @@
 // Deleting files and galleries. A deleted file stays in its gallery's file set as a tombstone
 // (gallery_file_set.h).
-#include <cstdio>
 #include <vector>
 
 #include "engine/util/broker.h"
