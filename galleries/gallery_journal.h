@@ -4,8 +4,9 @@
 // the entries that other writers appended into the gallery's contents, which it is handed for
 // that (JournalTargetI); it owns no files.
 //
-// Every call is made under the gallery lock, by the gallery that owns the journal. A call with an
-// empty folder (a gallery without folder) has no journal to read, write or remove.
+// Every call that reads or writes the journal is made under the gallery lock, by the gallery
+// that owns it. A call with an empty folder (a gallery without folder) has no journal to read,
+// write or remove.
 #pragma once
 
 #include <cstdint>
