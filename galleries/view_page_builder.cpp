@@ -116,8 +116,11 @@ std::string BuildInfoHtml(GalleryFileC& file) {
     const std::string start = startPage != nullptr ? startPage : "";
     const std::string& referer = file.GetReferer();
     const std::string& address = file.GetAddress();
+    // A local address is shown as the path it names, not as its escaped form.
     const std::string shownAddress =
-        address.starts_with(kFileScheme) ? address.substr(kFileScheme.size()) : address;
+        address.starts_with(kFileScheme)
+            ? platform::PercentDecode(std::string_view(address).substr(kFileScheme.size()))
+            : address;
     const std::string path = file.GetPath();
     const std::string pathAddress = path.empty() ? std::string() : MakeViewFileAddress(path);
 

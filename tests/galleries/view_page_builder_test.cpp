@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/util/local_address.h"
+#include "platform/base/percent_encoding.h"
 #include "platform/html/html_element.h"
 #include "tests/galleries/view_test_support.h"
 
@@ -147,6 +148,19 @@ TEST(InfoHtmlTest, ThreeRowsOfLabelsAndLinksThatOpenInTheWholeWindow) {
     EXPECT_EQ(pane.Link(InfoPaneC::kAddress)->GetAttribute("href"),
               "file://" + folder + "/photos/orig.jpg");
     EXPECT_EQ(pane.Text(InfoPaneC::kAddress), folder + "/photos/orig.jpg");
+}
+
+TEST(InfoHtmlTest, ALocalAddressIsShownAsThePathItNames) {
+    ViewGalleryC place("Odd");
+    const std::string original = place.place.FolderOf("Odd") + "/a#b q?x p%41.jpg";
+    GalleryFileC* file = place.Add("odd.jpg", "x", platform::MakeFileAddress(original));
+    const InfoPaneC pane(*file);
+    ASSERT_NE(pane.Link(InfoPaneC::kAddress), nullptr);
+    EXPECT_EQ(pane.Link(InfoPaneC::kAddress)->GetAttribute("href"),
+              platform::MakeFileAddress(original));
+    // A long path is shortened in its middle; its end is shown as it is.
+    EXPECT_TRUE(pane.Text(InfoPaneC::kAddress).ends_with("/Odd/a#b q?x p%41.jpg"))
+        << pane.Text(InfoPaneC::kAddress);
 }
 
 TEST(InfoHtmlTest, LongTextsAreShortenedInTheMiddleByCharacters) {
