@@ -1,5 +1,5 @@
-#include "controller/option_names.h"
 #include "controller/plugin/download_command_set.h"
+#include "controller/option_names.h"
 
 #include <filesystem>
 #include <system_error>
@@ -19,7 +19,6 @@
 #include "engine/util/protected_mode.h"
 #include "engine/util/registry_values.h"
 #include "galleries/gallery.h"
-#include "galleries/gallery_search.h"
 #include "galleries/gallery_store.h"
 #include "galleries/picture_view.h"
 #include "galleries/slide_navigator.h"
@@ -49,13 +48,25 @@ std::string HostLibraryPath() {
         platform::GetModuleHandleFromAddress(reinterpret_cast<const void*>(&SetCmdText)));
 }
 
+// The window before it is initialised: its settings (with the reference that the controller
+// gives back) and the user's registry root.
+PluginWindowC NewWindow() {
+    PluginWindowC window;
+    window.settings = new DownloadSettingsC;
+    window.registryRoot = GetWriteableUserKey();
+    return window;
+}
+
 }  // namespace
 
 DownloadCommandSetC::DownloadCommandSetC()
-    : settings_(new DownloadSettingsC),
-      options_(settings_, this),
-      registryRoot_(GetWriteableUserKey()) {
-    settings_->AddRef();
+    : window_(NewWindow()),
+      options_(window_.settings, this),
+      playMenu_(*this, *this, *this),
+      searchPages_(*this),
+      slideshow_(*this, *this),
+      descriptions_(*this, *this) {
+    window_.settings->AddRef();
 }
 
 DownloadCommandSetC::~DownloadCommandSetC() {
@@ -65,13 +76,9 @@ DownloadCommandSetC::~DownloadCommandSetC() {
     navigator_.reset();
     galleryStore_.reset();
     galleryList_.reset();
-    searchOptions_.reset();
-    if (search_ != nullptr) {
-        ReleaseGallerySearch();
-    }
-    settings_->Release();
-    if (registryRoot_ != platform::HKEY_CURRENT_USER) {
-        platform::RegCloseKey(registryRoot_);
+    window_.settings->Release();
+    if (window_.registryRoot != platform::HKEY_CURRENT_USER) {
+        platform::RegCloseKey(window_.registryRoot);
     }
 }
 
@@ -79,12 +86,13 @@ bool DownloadCommandSetC::Initialize(platform::WindowHandle frame, platform::Web
                                      ToolBarI* toolbar) {
     FM_CHECK_THREAD(windowThread_);
     using C = DownloadCommandSetC;
-    frame_ = frame;
-    toolbar_ = toolbar;
+    window_.frame = frame;
+    window_.toolbar = toolbar;
     if (browser == nullptr) {
         return false;
     }
     browser_ = browser;
+    window_.browser = browser;
     // Held while it connects: a sink that cannot connect goes with this reference.
     const platform::ComPtrC<DownloadEventsC> sink(new DownloadEventsC(this));
     if (!sink->Create(browser_.Get())) {
@@ -93,29 +101,34 @@ bool DownloadCommandSetC::Initialize(platform::WindowHandle frame, platform::Web
     events_ = sink.Get();
     SetPageScriptProperty();
 
-    modulePath_ = OwnModulePath();
-    moduleFolder_ = modulePath_.substr(0, modulePath_.find_last_of('/'));
-    dataFolder_ = GetWriteableDataFolder() + kDataSubfolder;
+    window_.modulePath = OwnModulePath();
+    window_.moduleFolder = window_.modulePath.substr(0, window_.modulePath.find_last_of('/'));
+    window_.dataFolder = GetWriteableDataFolder() + kDataSubfolder;
     std::error_code ignored;
-    std::filesystem::create_directories(dataFolder_, ignored);
-    actionGuard_ = std::make_unique<PageActionGuardC>(modulePath_, dataFolder_, HostLibraryPath());
+    std::filesystem::create_directories(window_.dataFolder, ignored);
+    actionGuard_ = std::make_unique<PageActionGuardC>(window_.modulePath, window_.dataFolder,
+                                                      HostLibraryPath());
 
-    options_.CreateOptionsPageSet(modulePath_, frame_);
-    presets_ = std::make_unique<OptionPresetSetC>(frame_);
-    presets_->StartWatching(moduleFolder_);
+    options_.CreateOptionsPageSet(window_.modulePath, window_.frame);
+    presets_ = std::make_unique<OptionPresetSetC>(window_.frame);
+    presets_->StartWatching(window_.moduleFolder);
+    window_.presets = presets_.get();
 
     galleryStore_ = CreateGalleryStore(kBrokerPolicyId);
     navigator_ = CreateSlideNavigator();
     navigator_->SetStore(galleryStore_.get());
     pictureView_ = CreatePictureView(kBrokerPolicyId);
-    pictureView_->SetDataFolder(dataFolder_);
+    pictureView_->SetDataFolder(window_.dataFolder);
+    window_.store = galleryStore_.get();
+    window_.navigator = navigator_.get();
+    window_.pictureView = pictureView_.get();
 
     zonePolicy_ = CreateZonePolicy();
     zonePolicy_->Init();
 
     CreateDownloadManager(kBrokerPolicyId);
     usesDownloadManager_ = true;
-    SetDownloadManagerModulePath(modulePath_);
+    SetDownloadManagerModulePath(window_.modulePath);
     SetDownloadManagerRegistryKey(kProductKey);
 
     jobManager_ = CreateJobManager(kBrokerPolicyId);
@@ -127,8 +140,7 @@ bool DownloadCommandSetC::Initialize(platform::WindowHandle frame, platform::Web
     pictureView_->SetShowInfo(showInfo);
 
     CreateCommands(fitToWindow, showInfo);
-    OpenSearch();
-    searchStamp_ = search_->GetLastChangeTick();
+    searchPages_.Open();
 
     options_.ApplyOptions(nullptr);
     UpdateCommands(true);
@@ -138,7 +150,7 @@ bool DownloadCommandSetC::Initialize(platform::WindowHandle frame, platform::Web
 
     statusCommand_ = std::make_unique<DownloadStatusCommandC>(&C::SetStatusText, this);
     jobManager_->AddObserver(statusCommand_.get());
-    statusCommand_->Reset(!settings_->slideWhileDownloading);
+    statusCommand_->Reset(!window_.settings->slideWhileDownloading);
 
     AttachJobManager(jobManager_);
     if (ReadProductDword(kSettingEnableLogging) != 0) {
@@ -217,7 +229,7 @@ void DownloadCommandSetC::Quit() {
     StopSlideshow();
     // This window's download goes with it, and so does any job that stores into the window's
     // gallery store, which goes with the window.
-    if (settings_->slideWhileDownloading || AnyJobUsesWindowStore()) {
+    if (window_.settings->slideWhileDownloading || AnyJobUsesWindowStore()) {
         StopDownloads(true);
     }
     SetKeyboardHook(false);
@@ -246,12 +258,34 @@ void DownloadCommandSetC::Quit() {
 }
 
 void DownloadCommandSetC::SetStatusText(const char* text, void* context) {
-    auto* controller = static_cast<DownloadCommandSetC*>(context);
-    SetCmdText(controller->commands_[kMessageWindow], text);
+    static_cast<DownloadCommandSetC*>(context)->SetMessageText(text);
+}
+
+void DownloadCommandSetC::SetMessageText(const char* text) {
+    SetCmdText(commands_[kMessageWindow], text);
+}
+
+bool DownloadCommandSetC::IsFollowingDownload() const {
+    return downloading_ && window_.settings->slideWhileDownloading;
+}
+
+void DownloadCommandSetC::UpdateMessageText() {
+    switch (GetPlayState()) {
+        case kPlayIdle:
+        case kPlayStopDownload:
+            return;  // the status object writes the download's progress
+        case kPlayDownloadPage:
+            SetMessageText("");
+            break;
+        case kPlayStopSlideshow:
+        case kPlayStartSlideshow:
+            SetMessageText(slideshow_.GetPositionText().c_str());
+            break;
+    }
 }
 
 uint32_t DownloadCommandSetC::ReadProductDword(const char* name) const {
-    return RegReadDword(registryRoot_, kProductKey, name);
+    return RegReadDword(window_.registryRoot, kProductKey, name);
 }
 
 std::string DownloadCommandSetC::GetLocationUrl() {
@@ -263,10 +297,10 @@ std::string DownloadCommandSetC::GetLocationUrl() {
 }
 
 DownloadCommandSetC::PlayState DownloadCommandSetC::GetPlayState() const {
-    if (downloading_ && settings_->slideWhileDownloading) {
+    if (IsFollowingDownload()) {
         return kPlayStopDownload;
     }
-    if (slideshowRunning_) {
+    if (slideshow_.IsRunning()) {
         return kPlayStopSlideshow;
     }
     if (galleryPageShown_) {
@@ -280,7 +314,7 @@ void DownloadCommandSetC::OpenOptionsPage() {
 }
 
 void DownloadCommandSetC::ShowAbout() {
-    platform::ShowHtmlDialog(frame_, MakeResUrl(modulePath_.c_str(), "about.htm"), {},
+    platform::ShowHtmlDialog(window_.frame, MakeResUrl(window_.modulePath.c_str(), "about.htm"), {},
                              kAboutOptions, nullptr);
 }
 
@@ -304,7 +338,7 @@ void DownloadCommandSetC::CycleSecurityLevel() {
 }
 
 void DownloadCommandSetC::SetFitToWindow(bool on) {
-    RememberDword(registryRoot_, kProductKey, kSettingFitToWindow, on ? 1 : 0);
+    RememberDword(window_.registryRoot, kProductKey, kSettingFitToWindow, on ? 1 : 0);
     pictureView_->SetFitToWindow(on);
     if (galleryPageShown_) {
         ShowGalleryView();
@@ -313,7 +347,7 @@ void DownloadCommandSetC::SetFitToWindow(bool on) {
 }
 
 void DownloadCommandSetC::SetShowInfo(bool on) {
-    RememberDword(registryRoot_, kProductKey, kSettingShowInfo, on ? 1 : 0);
+    RememberDword(window_.registryRoot, kProductKey, kSettingShowInfo, on ? 1 : 0);
     pictureView_->SetShowInfo(on);
     if (galleryPageShown_) {
         ShowGalleryView();
@@ -360,16 +394,15 @@ bool DownloadCommandSetC::IsSearchPageShown() {
         return false;
     }
     const std::string address = GetLocationUrl();
-    return !address.empty() &&
-           (IsHtmlResource(modulePath_.c_str(), "search.htm", address.c_str()) ||
-            IsHtmlResource(modulePath_.c_str(), "found.htm", address.c_str()));
+    return !address.empty() && searchPages_.IsPage(address);
 }
 
 void DownloadCommandSetC::UpdateCommands(bool restoreFocus) {
     FM_CHECK_THREAD(windowThread_);
     platform::WindowHandle view = nullptr;
-    if (restoreFocus && frame_ != nullptr && platform::GetForegroundWindow() == frame_) {
-        view = FindChildWindow(frame_, "Internet Explorer_Server", nullptr, 2);
+    if (restoreFocus && window_.frame != nullptr &&
+        platform::GetForegroundWindow() == window_.frame) {
+        view = FindChildWindow(window_.frame, "Internet Explorer_Server", nullptr, 2);
     }
     storeHasGalleries_ = galleryStore_ && galleryStore_->HasGalleries();
     const bool searchShown = IsSearchPageShown();
@@ -399,10 +432,10 @@ void DownloadCommandSetC::UpdateCommands(bool restoreFocus) {
     if (state == kPlayIdle || state == kPlayDownloadPage) {
         const bool canStart = !searchShown && GetJobsInProgress() < GetDefaultConnectionsTotal();
         SetSensitive(kPlay, canStart);
-        SetPresetsSensitive(canStart);
+        playMenu_.SetPresetsSensitive(canStart);
     } else {
         SetSensitive(kPlay, true);
-        SetPresetsSensitive(false);  // Play stops something first
+        playMenu_.SetPresetsSensitive(false);  // Play stops something first
     }
     static_cast<StateCommandC*>(commands_[kPlay])->UpdateState();
     static_cast<StateCommandC*>(commands_[kChangeSecurityLevel])->UpdateState();
@@ -436,9 +469,7 @@ void DownloadCommandSetC::SetGalleryLocation(const std::string& location) {
     }
     RefillGalleryList();
     logPath_ = location + "/Fetchmere.log";
-    if (search_ != nullptr) {
-        search_->AddRoot(location);
-    }
+    searchPages_.AddRoot(location);
 }
 
 void DownloadCommandSetC::ResetStatus(bool countDownloads) {
@@ -449,9 +480,24 @@ void DownloadCommandSetC::ResetStatus(bool countDownloads) {
 
 void DownloadCommandSetC::OnPresetsMayHaveChanged() {
     if (presets_) {
-        presets_->Rescan(moduleFolder_);
+        presets_->Rescan(window_.moduleFolder);
     }
     BuildPlayControl();
+}
+
+void DownloadCommandSetC::OnToolBandCreated() {
+    BuildPlayControl();
+}
+
+void DownloadCommandSetC::PlayWithOptions(const OptionSetC* options) {
+    options_.ApplyOptions(options);
+    Play(false);
+}
+
+void DownloadCommandSetC::StartDescriptionDownload(bool showDialog, GalleryC* description) {
+    if (StartPageDownload(showDialog, description) && window_.settings->slideWhileDownloading) {
+        StartSlideshow();
+    }
 }
 
 void DownloadCommandSetC::OnOptionsApplied() {

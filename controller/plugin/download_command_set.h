@@ -16,6 +16,12 @@
 #include "controller/options_controller.h"
 #include "controller/options_target.h"
 #include "controller/page_action_guard.h"
+#include "controller/plugin/description_handler.h"
+#include "controller/plugin/play_menu.h"
+#include "controller/plugin/plugin_window.h"
+#include "controller/plugin/preset_command.h"
+#include "controller/plugin/search_pages.h"
+#include "controller/plugin/slideshow_timer.h"
 #include "controller/zone_policy.h"
 #include "host/command_api.h"
 #include "manager/job_observer.h"
@@ -38,7 +44,13 @@ struct StartJobParamsC;
 class StateCommandC;
 class ToggleCommandC;
 
-class DownloadCommandSetC : public CommandSetC, public JobObserverI, public OptionsTargetI {
+class DownloadCommandSetC : public CommandSetC,
+                            public JobObserverI,
+                            public OptionsTargetI,
+                            private PluginWindowI,
+                            private PresetTargetI,
+                            private SlideshowHostI,
+                            private DescriptionHostI {
 public:
     DownloadCommandSetC();
     ~DownloadCommandSetC() override;
@@ -69,7 +81,7 @@ public:
     // --- Commands ---
     // Sets every command's sensitivity from what the browser shows; with `restoreFocus` the
     // page's view window gets the focus back when the frame is in the foreground.
-    void UpdateCommands(bool restoreFocus);
+    void UpdateCommands(bool restoreFocus) override;
     void DisableCommands();
 
     // --- Command operations ---
@@ -96,11 +108,9 @@ public:
     void OnToolBandCreated();
     // Makes a command per option preset and the Play control that shows them: a plain button
     // without presets, else a menu with one button per preset.
-    void BuildPlayControl();
+    void BuildPlayControl() { playMenu_.Build(commands_[kPlay]); }
     // Takes the preset buttons out of the Play menu and deletes the preset commands.
-    void RemovePresetControls();
-    // Makes the controller follow the options of the set (none: the options page's set).
-    void ApplyOptions(const OptionSetC* set) { options_.ApplyOptions(set); }
+    void RemovePresetControls() { playMenu_.RemovePresetControls(); }
 
     // --- Gallery list refresh and Save Description File ---
     // The SelectGallery combo box's drop-down: RefreshGalleryList (true), which rescans the
@@ -111,17 +121,10 @@ public:
     void SaveDescriptionFile();
 
     // --- Search pages ---
-    // Opens "search.htm" with empty fields.
-    void OpenSearchPage();
-    // The search page's share of the navigation routing: true when the address was one of its
-    // actions, which then searched and went on to "found.htm".
-    bool OnSearchNavigate(const std::string& address);
-    // Renders the last search result into the shown "found.htm".
-    void ShowSearchResult();
+    void OpenSearchPage() { searchPages_.OpenPage(); }
 
-    platform::WindowHandle GetFrameWindow() const { return frame_; }
-    const std::string& GetModulePath() const { return modulePath_; }
-    SlideNavigatorC* GetNavigator() const { return navigator_.get(); }
+    platform::WindowHandle GetFrameWindow() const { return window_.frame; }
+    const std::string& GetModulePath() const { return window_.modulePath; }
 
     // What a press of Play does: the window downloads without the slideshow (nothing to stop),
     // a download to stop, a slideshow to stop, a slideshow to start, a download to start.
@@ -188,10 +191,8 @@ public:
     void OnJobAdded(DownloadJobC* job) override;
 
     // --- Slideshow, message text, band placement ---
-    // The slideshow steps through the files on this thread's timer at the settings' interval.
-    void StartSlideshow();
-    void StopSlideshow();
-    void SlideshowTick();
+    void StartSlideshow() { slideshow_.Start(); }
+    void StopSlideshow() { slideshow_.Stop(); }
     // The picture position in the message window (left to the status text while downloading).
     void UpdateMessageText();
     // Once per controller and once per user: moves the toolbar's band to a row of its own.
@@ -200,15 +201,6 @@ public:
     // gallery view's shortcuts while a view page is shown and has the focus.
     void OnGalleryKey(uint32_t key, bool ctrl, bool shift);
 
-    // --- Description documents shown in the browser ---
-    // The completed page is a description file (extension "xml"): it is kept as the shown
-    // description; true when it is one.
-    bool OnXmlDocumentComplete(const std::string& address);
-    // The navigation to the maker's page that a shown description leads to; true when handled,
-    // with `cancel` the answer to the navigation.
-    bool OnDescriptionPage(const std::string& address, bool* cancel);
-    // The page after a shown description has completed; true when it was acted on.
-    bool OnDescriptionFollowUp(const std::string& address);
     // Go To Gallery: the gallery that a person picks is shown.
     void GoToGalleryDialog();
 
@@ -240,6 +232,16 @@ private:
     template <typename T>
     T* Add(T* command, int index = -1);
     void SetSensitive(CommandIndex index, bool sensitive);
+    // PluginWindowI
+    const PluginWindowC& GetWindow() const override { return window_; }
+    void SetMessageText(const char* text) override;
+    // SlideshowHostI
+    bool IsFollowingDownload() const override;
+    void ShowCurrentFile() override { ShowGalleryView(); }
+    // PresetTargetI
+    void PlayWithOptions(const OptionSetC* options) override;
+    // DescriptionHostI
+    void StartDescriptionDownload(bool showDialog, GalleryC* description) override;
     void RemovePageScriptProperty();
     bool IsGalleryFolderUrl(const std::string& address) const;
     bool IsSearchPageShown();
@@ -256,9 +258,6 @@ private:
     void ShowAfterDeletion(bool fileToShow);
     bool RunEditGalleryDialog(GalleryFileC* file);
     static void SetStatusText(const char* text, void* context);
-    // Takes a use of the process's search service and makes the search page's option set.
-    void OpenSearch();
-    void SetPresetsSensitive(bool sensitive);
 
     // --- Starting and stopping downloads ---
     // Sets the user-agent text of the HTTP requests from the browser, once per process.
@@ -273,20 +272,13 @@ private:
     // The end events of the jobs that have not finished.
     std::vector<platform::WaitableI*> GetRunningJobEnds();
 
-    // --- Description documents shown in the browser ---
-    // Takes the entry before the current one out of the browser's travel log.
-    void RemovePreviousTravelEntry();
-
     // True (cancel the navigation, logged) when the address is an action that the page that
     // asked for it may not use.
     bool RefuseForeignAction(const std::string& address);
 
-    platform::WindowHandle frame_ = nullptr;
+    // What the collaborators share of the window; it names what the fields below own.
+    PluginWindowC window_;
     platform::ComPtrC<platform::WebBrowserI> browser_;
-    ToolBarI* toolbar_ = nullptr;
-    std::string modulePath_;
-    std::string moduleFolder_;
-    std::string dataFolder_;
     std::unique_ptr<PageActionGuardC> actionGuard_;  // made with the paths it checks against
     DownloadEventsC* events_ = nullptr;
     std::unique_ptr<GalleryStoreI> galleryStore_;  // this window's galleries
@@ -304,24 +296,16 @@ private:
     std::string logPath_;
     // The gallery view.
     std::unique_ptr<DownloadStatusCommandC> statusCommand_;  // the message window's downloads
-    bool slideshowRunning_ = false;
-    bool showingView_ = false;  // ShowGalleryView runs
+    bool showingView_ = false;                               // ShowGalleryView runs
     std::array<CommandC*, kCommandCount> commands_{};
-    DownloadSettingsC* settings_;
     OptionsControllerC options_;
-    std::unique_ptr<OptionPresetSetC> presets_;  // the preset files of the module folder
-    platform::HKEY registryRoot_;
+    std::unique_ptr<OptionPresetSetC> presets_;
 
     // Presets, the Play menu and the gallery list.
     std::unique_ptr<GalleryListC> galleryList_;
-    ControlI* playControl_ = nullptr;    // owned by the toolbar
-    ControlPointerSetC presetControls_;  // the preset buttons in the Play menu
-    CommandPointerSetC presetCommands_;  // owned by the command set
-    // Search pages and gallery list refresh.
-    GallerySearchI* search_ = nullptr;  // one use of the process's service
-    std::unique_ptr<OptionSetC> searchOptions_;
-    std::string searchResult_;
-    uint32_t searchStamp_ = 0;  // the service's change tick when the galleries were last read
+    PlayMenuC playMenu_;
+    SearchPagesC searchPages_;
+    SlideshowC slideshow_;
     // --- Starting and stopping downloads ---
     // The jobs started here that have not told their end (browser thread only).
     std::vector<DownloadJobC*> runningJobs_;
@@ -331,9 +315,5 @@ private:
     // --- Slideshow, message text, band placement ---
     bool firstNavigation_ = true;  // the band placement is still to be tried
 
-    // --- Description documents shown in the browser ---
-    std::unique_ptr<GalleryC> shownDescription_;
-    bool descriptionFromWeb_ = false;  // the shown description came from a web address
-    bool descriptionLed_ = false;      // it led the browser on, to the maker's page
-    std::string descriptionTarget_;    // the start page that it sent the browser to instead
+    DescriptionHandlerC descriptions_;
 };

@@ -120,25 +120,13 @@ bool DownloadCommandSetC::OnBeforeNavigate(const std::string& address) {
     if (OpenFromAddress(address)) {
         return true;
     }
-    const char* module = modulePath_.c_str();
-    if (bool cancel = false; OnDescriptionPage(address, &cancel)) {
+    if (bool cancel = false; descriptions_.OnDescriptionPage(address, &cancel)) {
         return cancel;
     }
-    if (IsSameUrl(module, "found.htm/OnReady", address.c_str())) {
-        ShowSearchResult();
+    if (searchPages_.OnResultsNavigate(address)) {
         return true;
     }
-    size_t prefix = 0;
-    if (IsSameUrlPrefix(module, "found.htm/GoTo", address.c_str(), &prefix)) {
-        // The results page sends the browser on only to a description file on this machine.
-        if (prefix > 0) {
-            if (const std::optional<std::string> target = GetGoToTarget(address, prefix)) {
-                browser_->Navigate2(*target, 0, {});
-            }
-        }
-        return true;
-    }
-    const char* data = dataFolder_.c_str();
+    const char* data = window_.dataFolder.c_str();
     galleryPageShown_ = IsSameUrl(data, "main.htm", address.c_str()) ||
                         IsSameUrl(data, "view.htm", address.c_str()) ||
                         IsSameUrl(data, "info.htm", address.c_str());
@@ -148,11 +136,11 @@ bool DownloadCommandSetC::OnBeforeNavigate(const std::string& address) {
     }
     if (!wasPage && !galleryPageShown_ && !wasFolder && !galleryFolderShown_) {
         if (address.compare(0, 4, "res:") == 0 &&
-            (options_.OnOptionsNavigate(browser_.Get(), frame_, address) ||
-             OnSearchNavigate(address))) {
+            (options_.OnOptionsNavigate(browser_.Get(), window_.frame, address) ||
+             searchPages_.OnSearchNavigate(address))) {
             return true;
         }
-        if (slideshowRunning_) {
+        if (slideshow_.IsRunning()) {
             Play(false);
         }
         return false;
@@ -161,7 +149,7 @@ bool DownloadCommandSetC::OnBeforeNavigate(const std::string& address) {
     if (galleryPageShown_) {
         return false;
     }
-    if (slideshowRunning_) {
+    if (slideshow_.IsRunning()) {
         Play(false);
     }
     if (wasPage || wasFolder) {
@@ -179,7 +167,8 @@ void DownloadCommandSetC::OnDocumentComplete() {
         return;
     }
     pageNotWeb_ = address.compare(0, 4, "http") != 0;
-    if (OnXmlDocumentComplete(address) || OnDescriptionFollowUp(address)) {
+    if (descriptions_.OnXmlDocumentComplete(address) ||
+        descriptions_.OnDescriptionFollowUp(address)) {
         return;
     }
     if (!pageNotWeb_) {
@@ -188,10 +177,10 @@ void DownloadCommandSetC::OnDocumentComplete() {
         }
         return;
     }
-    if (IsSameUrl(modulePath_.c_str(), "found.htm", address.c_str())) {
+    if (IsSameUrl(window_.modulePath.c_str(), "found.htm", address.c_str())) {
         UpdateCommands(false);
     }
-    if (IsSameUrl(dataFolder_.c_str(), kViewPageName, address.c_str()) && !showingView_) {
+    if (IsSameUrl(window_.dataFolder.c_str(), kViewPageName, address.c_str()) && !showingView_) {
         GalleryFileC* file = navigator_->GetFile();
         if (file != nullptr && !pictureView_->ShowPicture(browser_.Get(), file)) {
             ShowGalleryView();

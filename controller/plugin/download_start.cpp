@@ -47,19 +47,19 @@ void DownloadCommandSetC::SetUserAgentOnce() {
 }
 
 bool DownloadCommandSetC::ChooseJobStore(StartJobParamsC* params) {
-    if (settings_->slideWhileDownloading) {
+    if (window_.settings->slideWhileDownloading) {
         if (downloading_) {
             return false;
         }
         params->galleryStore = galleryStore_.get();
     } else {
-        params->rootFolder = settings_->galleryFolder;
+        params->rootFolder = window_.settings->galleryFolder;
     }
     return true;
 }
 
 bool DownloadCommandSetC::StartPageDownload(bool showDialog, GalleryC* openedDescription) {
-    const controller::ModalUiScope scope(frame_, nullptr,
+    const controller::ModalUiScope scope(window_.frame, nullptr,
                                          controller::PluginModuleState().GetResourceHandle());
     SetUserAgentOnce();
     if (jobManager_ == nullptr || !browser_ || TooManyDownloads()) {
@@ -69,8 +69,9 @@ bool DownloadCommandSetC::StartPageDownload(bool showDialog, GalleryC* openedDes
     if (showDialog) {
         bool resetStatistics = ReadProductDword(kSettingResetStats) != 0;
         bool openManager = ReadProductDword(kSettingOpenDownloadManager) != 0;
-        const controller::DownloadSettingsContextC context{
-            settings_, galleryStore_.get(), presets_.get(), moduleFolder_, frame_, browser_.Get()};
+        const controller::DownloadSettingsContextC context{window_.settings, galleryStore_.get(),
+                                                           presets_.get(),   window_.moduleFolder,
+                                                           window_.frame,    browser_.Get()};
         const bool accepted = controller::RunDownloadSettingsDialog(
             context, &openManager, &resetStatistics, &params.galleryName);
         // The dialog may have saved or changed presets.
@@ -78,24 +79,26 @@ bool DownloadCommandSetC::StartPageDownload(bool showDialog, GalleryC* openedDes
         if (!accepted) {
             return false;
         }
-        RememberDword(registryRoot_, kProductKey, kSettingResetStats, resetStatistics ? 1 : 0);
-        RememberDword(registryRoot_, kProductKey, kSettingOpenDownloadManager, openManager ? 1 : 0);
+        RememberDword(window_.registryRoot, kProductKey, kSettingResetStats,
+                      resetStatistics ? 1 : 0);
+        RememberDword(window_.registryRoot, kProductKey, kSettingOpenDownloadManager,
+                      openManager ? 1 : 0);
         // Storing applies the options again, which rewrites the settings' record: store a copy.
-        const CrawlOptionsC chosen = settings_->crawlOptions;
-        options_.StoreCrawlOptions(nullptr, settings_->maintainDirs, chosen);
-    } else if (settings_->selectGallery) {
+        const CrawlOptionsC chosen = window_.settings->crawlOptions;
+        options_.StoreCrawlOptions(nullptr, window_.settings->maintainDirs, chosen);
+    } else if (window_.settings->selectGallery) {
         params.flags |= kStartAskForGallery;
     }
     if (ReadProductDword(kSettingResetStats) != 0) {
         ResetDownloadStatistics();
     }
-    if (settings_->maintainDirs) {
+    if (window_.settings->maintainDirs) {
         params.flags |= kStartMaintainDirs;
     }
     params.browser = browser_.Get();
-    params.parentWindow = frame_;
+    params.parentWindow = window_.frame;
     params.openedDescription = openedDescription;
-    params.options = &settings_->crawlOptions;
+    params.options = &window_.settings->crawlOptions;
     if (!ChooseJobStore(&params)) {
         return false;
     }
@@ -111,7 +114,7 @@ bool DownloadCommandSetC::StartPageDownload(bool showDialog, GalleryC* openedDes
 bool DownloadCommandSetC::StartLinkDownload(const std::string& address,
                                             const std::optional<std::string>& secondAddress) {
     FM_CHECK_THREAD(windowThread_);
-    const controller::ModalUiScope scope(frame_, nullptr,
+    const controller::ModalUiScope scope(window_.frame, nullptr,
                                          controller::PluginModuleState().GetResourceHandle());
     SetUserAgentOnce();
     if (jobManager_ == nullptr || !browser_ || TooManyDownloads()) {
@@ -122,7 +125,7 @@ bool DownloadCommandSetC::StartLinkDownload(const std::string& address,
         return false;
     }
     // A link is fetched by itself: one level, from any server, whatever its size.
-    CrawlOptionsC options = settings_->crawlOptions;
+    CrawlOptionsC options = window_.settings->crawlOptions;
     options.maxDepth = 1;
     options.sameServerOnly = false;
     options.minFileSize = 0;
@@ -133,8 +136,8 @@ bool DownloadCommandSetC::StartLinkDownload(const std::string& address,
     options.ignoredPatterns = {};
 
     StartJobParamsC params;
-    params.parentWindow = frame_;
-    params.flags = settings_->selectGallery ? kStartAskForGallery : 0;
+    params.parentWindow = window_.frame;
+    params.flags = window_.settings->selectGallery ? kStartAskForGallery : 0;
     params.address = address;
     params.secondAddress = secondAddress.value_or(std::string());
     params.pageAddress = page;
@@ -152,8 +155,8 @@ bool DownloadCommandSetC::StartLinkDownload(const std::string& address,
 
 void DownloadCommandSetC::OnDownloadStarted(DownloadJobI* job, bool startSlideshow) {
     downloading_ = true;
-    if (settings_->slideWhileDownloading) {
-        if (SlideNavigatorC* navigator = GetNavigator()) {
+    if (window_.settings->slideWhileDownloading) {
+        if (SlideNavigatorC* navigator = navigator_.get()) {
             navigator->SetGallery(job->GetGallery());
         }
         if (startSlideshow) {

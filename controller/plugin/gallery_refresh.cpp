@@ -4,7 +4,6 @@
 #include "controller/plugin/description_file_dlg.h"
 #include "controller/plugin/download_command_set.h"
 #include "controller/plugin/gallery_list.h"
-#include "galleries/gallery_search.h"
 #include "galleries/gallery_store.h"
 #include "galleries/slide_navigator.h"
 
@@ -18,14 +17,9 @@ void DownloadCommandSetC::RescanGalleries() {
 }
 
 void DownloadCommandSetC::RefreshGalleryList(bool refill) {
-    if (search_ == nullptr) {
+    if (!searchPages_.TakeGalleryChange()) {
         return;
     }
-    const uint32_t tick = search_->GetLastChangeTick();
-    if (tick == searchStamp_) {
-        return;
-    }
-    searchStamp_ = tick;
     RescanGalleries();
     if (refill) {
         RefillGalleryList();
@@ -43,7 +37,7 @@ void DownloadCommandSetC::SaveDescriptionFile() {
     if (gallery == nullptr) {
         return;
     }
-    const controller::ModalUiScope scope(frame_, nullptr,
+    const controller::ModalUiScope scope(window_.frame, nullptr,
                                          controller::PluginModuleState().GetResourceHandle());
-    SaveGalleryDescription(gallery, frame_);
+    SaveGalleryDescription(gallery, window_.frame);
 }

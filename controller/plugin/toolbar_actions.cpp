@@ -2,6 +2,7 @@
 // galleries, deleting and editing, opening the gallery's folder, Home and Help.
 #include "controller/dlg_confirm_delete.h"
 #include "controller/dlg_edit_gallery.h"
+#include "controller/dlg_go_to_gallery.h"
 #include "controller/modal_ui_scope.h"
 #include "controller/option_names.h"
 #include "controller/plugin/download_command_set.h"
@@ -27,7 +28,9 @@ constexpr char kHelpPage[] = "https://www.fetchmere.example/help/contents.htm";
 
 void DownloadCommandSetC::Play(bool showDialog) {
     // Read after the start: the settings dialog may have just changed it.
-    const auto openManagerAsked = [this] { return ReadProductDword(kSettingOpenDownloadManager) != 0; };
+    const auto openManagerAsked = [this] {
+        return ReadProductDword(kSettingOpenDownloadManager) != 0;
+    };
     switch (GetPlayState()) {
         case kPlayIdle:
             StartPageDownload(showDialog, nullptr);
@@ -47,7 +50,7 @@ void DownloadCommandSetC::Play(bool showDialog) {
             break;
         case kPlayDownloadPage:
             if (StartPageDownload(showDialog, nullptr)) {
-                if (settings_->slideWhileDownloading) {
+                if (window_.settings->slideWhileDownloading) {
                     StartSlideshow();
                 }
                 if (openManagerAsked()) {
@@ -59,7 +62,7 @@ void DownloadCommandSetC::Play(bool showDialog) {
 }
 
 void DownloadCommandSetC::StopSlideshowFirst() {
-    if (slideshowRunning_) {
+    if (slideshow_.IsRunning()) {
         Play(false);
     }
 }
@@ -146,9 +149,9 @@ void DownloadCommandSetC::SelectGalleryByText(const char* text) {
 }
 
 bool DownloadCommandSetC::ConfirmDelete(const std::string& name, bool* dontAsk) {
-    const controller::ModalUiScope scope(frame_, nullptr,
+    const controller::ModalUiScope scope(window_.frame, nullptr,
                                          controller::PluginModuleState().GetResourceHandle());
-    controller::DlgConfirmDeleteC dialog(frame_);
+    controller::DlgConfirmDeleteC dialog(window_.frame);
     dialog.message = "Are you sure you want to delete " + name + "?";
     dialog.hideDontAskBox = dontAsk == nullptr;
     if (dialog.DoModal() != platform::IDOK) {
@@ -179,7 +182,7 @@ void DownloadCommandSetC::DeleteCurrentFile() {
         return;
     }
     GalleryC* gallery = navigator_->GetGallery();
-    if (settings_->confirmDelete && gallery != nullptr && !file->GetFileName().empty()) {
+    if (window_.settings->confirmDelete && gallery != nullptr && !file->GetFileName().empty()) {
         const std::string name = gallery->GetName();
         if (noPromptGallery_.empty() || noPromptGallery_ != name) {
             bool dontAsk = false;
@@ -191,7 +194,7 @@ void DownloadCommandSetC::DeleteCurrentFile() {
             }
         }
     }
-    navigator_->DeleteFile(settings_->recycle, false);
+    navigator_->DeleteFile(window_.settings->recycle, false);
     const bool fileToShow = navigator_->GetFile() != nullptr;
     ShowAfterDeletion(fileToShow);
     if (!fileToShow) {
@@ -208,10 +211,10 @@ void DownloadCommandSetC::DeleteCurrentGallery() {
         UpdateCommands(true);
         return;
     }
-    if (settings_->confirmDelete && !ConfirmDelete(gallery->GetName(), nullptr)) {
+    if (window_.settings->confirmDelete && !ConfirmDelete(gallery->GetName(), nullptr)) {
         return;
     }
-    navigator_->DeleteGallery(settings_->recycle, false);
+    navigator_->DeleteGallery(window_.settings->recycle, false);
     ShowAfterDeletion(navigator_->GetFile() != nullptr);
     noPromptGallery_.clear();
     UpdateCommands(true);
@@ -220,10 +223,10 @@ void DownloadCommandSetC::DeleteCurrentGallery() {
 bool DownloadCommandSetC::RunEditGalleryDialog(GalleryFileC* file) {
     GalleryC* gallery = file->GetGallery();
     const std::string fileName = file->GetFileName();
-    const controller::ModalUiScope scope(frame_, nullptr,
+    const controller::ModalUiScope scope(window_.frame, nullptr,
                                          controller::PluginModuleState().GetResourceHandle());
     const GalleryDescriptionC old = gallery->GetDescription();
-    controller::DlgEditGalleryC dialog(frame_);
+    controller::DlgEditGalleryC dialog(window_.frame);
     dialog.galleryName = old.name;
     dialog.category = old.category;
     dialog.keywords = old.keywords.Join();
@@ -241,7 +244,7 @@ bool DownloadCommandSetC::RunEditGalleryDialog(GalleryFileC* file) {
         if (gallery->SetDescription(description, true)) {
             break;
         }
-        platform::MessageBox(frame_,
+        platform::MessageBox(window_.frame,
                              "The specified directory already exists. Please choose a different "
                              "name.",
                              "Edit Gallery", platform::MB_OK);
@@ -256,7 +259,7 @@ bool DownloadCommandSetC::RunEditGalleryDialog(GalleryFileC* file) {
 
 void DownloadCommandSetC::EditCurrentGallery() {
     // The slideshow stands still while the dialog shows the current file.
-    if (slideshowRunning_) {
+    if (slideshow_.IsRunning()) {
         StopSlideshow();
     }
     GalleryFileC* file = navigator_->GetFile();
@@ -302,4 +305,24 @@ void DownloadCommandSetC::ShowHelp() {
     if (browser_) {
         browser_->Navigate2(kHelpPage, 0, {});
     }
+}
+
+void DownloadCommandSetC::GoToGalleryDialog() {
+    if (!galleryStore_) {
+        return;
+    }
+    const controller::ModalUiScope scope(window_.frame, nullptr,
+                                         controller::PluginModuleState().GetResourceHandle());
+    controller::DlgGoToGalleryC dialog(galleryStore_.get(), window_.frame);
+    if (dialog.DoModal() != platform::IDOK) {
+        return;
+    }
+    SlideNavigatorC* navigator = navigator_.get();
+    if (navigator == nullptr) {
+        return;
+    }
+    navigator->SetGallery(galleryStore_->FindGallery(dialog.galleryName));
+    navigator->Next(false);
+    ShowGalleryView();
+    UpdateCommands(false);
 }

@@ -42,14 +42,14 @@ void DownloadCommandSetC::ShowGalleryView() {
     const FlagScopeC guard(&showingView_);
     if (!galleryPageShown_) {
         // A page that cannot be written is not fatal: the browser shows what there is.
-        WriteViewPages(OwnModule(), dataFolder_);
+        WriteViewPages(OwnModule(), window_.dataFolder);
         galleryPageShown_ = true;
-        NavigateAndWait(browser_.Get(), dataFolder_, kViewPageName);
+        NavigateAndWait(browser_.Get(), window_.dataFolder, kViewPageName);
     }
     if (GalleryFileC* file = navigator_->GetFile()) {
         pictureView_->ShowPicture(browser_.Get(), file);
     } else {
-        NavigateAndWait(browser_.Get(), dataFolder_, kViewPageName);
+        NavigateAndWait(browser_.Get(), window_.dataFolder, kViewPageName);
     }
     RefillGalleryList();
     UpdateMessageText();
@@ -67,7 +67,7 @@ bool DownloadCommandSetC::OpenFileFromPlayLink(const std::string& address) {
 }
 
 bool DownloadCommandSetC::OpenFromAddress(const std::string& address) {
-    if (!IsSameUrlPrefix(modulePath_.c_str(), "open", address.c_str(), nullptr)) {
+    if (!IsSameUrlPrefix(window_.modulePath.c_str(), "open", address.c_str(), nullptr)) {
         return false;
     }
     const std::string argument = GetOpenArgument(address);
