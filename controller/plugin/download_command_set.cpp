@@ -8,7 +8,6 @@
 #include "controller/plugin/download_command.h"
 #include "controller/plugin/download_events.h"
 #include "controller/plugin/gallery_list.h"
-#include "controller/plugin/job_notice_window.h"
 #include "controller/plugin/state_command.h"
 #include "controller/plugin/toggle_command.h"
 #include "engine/pages/text_link_highlighter.h"
@@ -23,7 +22,6 @@
 #include "galleries/picture_view.h"
 #include "galleries/slide_navigator.h"
 #include "manager/download_manager.h"
-#include "manager/download_status.h"
 #include "manager/job_manager.h"
 #include "platform/base/module.h"
 #include "platform/browser/html_dialog.h"
@@ -65,12 +63,12 @@ DownloadCommandSetC::DownloadCommandSetC()
       playMenu_(*this, *this, *this),
       searchPages_(*this),
       slideshow_(*this, *this),
-      descriptions_(*this, *this) {
+      descriptions_(*this, *this),
+      downloads_(*this, *this, options_) {
     window_.settings->AddRef();
 }
 
 DownloadCommandSetC::~DownloadCommandSetC() {
-    statusCommand_.reset();
     // The view and the navigator point into the store's galleries: they go first.
     pictureView_.reset();
     navigator_.reset();
@@ -85,7 +83,6 @@ DownloadCommandSetC::~DownloadCommandSetC() {
 bool DownloadCommandSetC::Initialize(platform::WindowHandle frame, platform::WebBrowserI* browser,
                                      ToolBarI* toolbar) {
     FM_CHECK_THREAD(windowThread_);
-    using C = DownloadCommandSetC;
     window_.frame = frame;
     window_.toolbar = toolbar;
     if (browser == nullptr) {
@@ -126,13 +123,7 @@ bool DownloadCommandSetC::Initialize(platform::WindowHandle frame, platform::Web
     zonePolicy_ = CreateZonePolicy();
     zonePolicy_->Init();
 
-    CreateDownloadManager(kBrokerPolicyId);
-    usesDownloadManager_ = true;
-    SetDownloadManagerModulePath(window_.modulePath);
-    SetDownloadManagerRegistryKey(kProductKey);
-
-    jobManager_ = CreateJobManager(kBrokerPolicyId);
-    jobManager_->AddObserver(this);
+    downloads_.Open(this);
 
     const bool fitToWindow = ReadProductDword(kSettingFitToWindow) != 0;
     const bool showInfo = ReadProductDword(kSettingShowInfo) != 0;
@@ -148,11 +139,7 @@ bool DownloadCommandSetC::Initialize(platform::WindowHandle frame, platform::Web
                                                   commands_[kSelectGallery]);
     galleryList_->Refresh(false, false);
 
-    statusCommand_ = std::make_unique<DownloadStatusCommandC>(&C::SetStatusText, this);
-    jobManager_->AddObserver(statusCommand_.get());
-    statusCommand_->Reset(!window_.settings->slideWhileDownloading);
-
-    AttachJobManager(jobManager_);
+    downloads_.OpenStatus();
     if (ReadProductDword(kSettingEnableLogging) != 0) {
         OpenLog(logPath_);  // once per process: a log that is open already stays as it is
     }
@@ -227,38 +214,12 @@ void DownloadCommandSetC::Quit() {
         events_ = nullptr;
     }
     StopSlideshow();
-    // This window's download goes with it, and so does any job that stores into the window's
-    // gallery store, which goes with the window.
-    if (window_.settings->slideWhileDownloading || AnyJobUsesWindowStore()) {
-        StopDownloads(true);
-    }
+    downloads_.StopForQuit();
     SetKeyboardHook(false);
-    if (jobManager_ != nullptr) {
-        // Waits for the job threads that are telling observers right now.
-        if (statusCommand_) {
-            jobManager_->RemoveObserver(statusCommand_.get());
-            if (jobManager_->AnyJobActive()) {
-                statusCommand_->ShowStopping();
-            }
-        }
-        jobManager_->RemoveObserver(this);
-        if (!jobManager_->AnyJobActive()) {
-            DetachJobManager(jobManager_);
-        }
-        jobManager_ = nullptr;
-    }
-    jobNotices_.reset();  // nothing is told any more
-    if (usesDownloadManager_) {
-        ReleaseDownloadManager();
-        usesDownloadManager_ = false;
-    }
+    downloads_.Close(this);
     if (pictureView_) {
         pictureView_->DeletePictureCopies();
     }
-}
-
-void DownloadCommandSetC::SetStatusText(const char* text, void* context) {
-    static_cast<DownloadCommandSetC*>(context)->SetMessageText(text);
 }
 
 void DownloadCommandSetC::SetMessageText(const char* text) {
@@ -266,7 +227,7 @@ void DownloadCommandSetC::SetMessageText(const char* text) {
 }
 
 bool DownloadCommandSetC::IsFollowingDownload() const {
-    return downloading_ && window_.settings->slideWhileDownloading;
+    return downloads_.IsDownloading() && window_.settings->slideWhileDownloading;
 }
 
 void DownloadCommandSetC::UpdateMessageText() {
@@ -306,7 +267,7 @@ DownloadCommandSetC::PlayState DownloadCommandSetC::GetPlayState() const {
     if (galleryPageShown_) {
         return kPlayStartSlideshow;
     }
-    return downloading_ ? kPlayIdle : kPlayDownloadPage;
+    return downloads_.IsDownloading() ? kPlayIdle : kPlayDownloadPage;
 }
 
 void DownloadCommandSetC::OpenOptionsPage() {
@@ -473,9 +434,7 @@ void DownloadCommandSetC::SetGalleryLocation(const std::string& location) {
 }
 
 void DownloadCommandSetC::ResetStatus(bool countDownloads) {
-    if (statusCommand_) {
-        statusCommand_->Reset(countDownloads);
-    }
+    downloads_.ResetStatus(countDownloads);
 }
 
 void DownloadCommandSetC::OnPresetsMayHaveChanged() {
@@ -495,9 +454,21 @@ void DownloadCommandSetC::PlayWithOptions(const OptionSetC* options) {
 }
 
 void DownloadCommandSetC::StartDescriptionDownload(bool showDialog, GalleryC* description) {
-    if (StartPageDownload(showDialog, description) && window_.settings->slideWhileDownloading) {
+    if (downloads_.StartPageDownload(showDialog, description) &&
+        window_.settings->slideWhileDownloading) {
         StartSlideshow();
     }
+}
+
+void DownloadCommandSetC::OnDownloadingChanged(bool restoreFocus) {
+    UpdateCommands(restoreFocus);
+    UpdateMessageText();
+}
+
+bool DownloadCommandSetC::StartLinkDownload(const std::string& address,
+                                            const std::optional<std::string>& secondAddress) {
+    FM_CHECK_THREAD(windowThread_);
+    return downloads_.StartLinkDownload(address, secondAddress);
 }
 
 void DownloadCommandSetC::OnOptionsApplied() {

@@ -5,11 +5,9 @@
 #pragma once
 
 #include <array>
-#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "controller/download_settings.h"
 #include "controller/option_preset_set.h"
@@ -17,6 +15,7 @@
 #include "controller/options_target.h"
 #include "controller/page_action_guard.h"
 #include "controller/plugin/description_handler.h"
+#include "controller/plugin/download_start.h"
 #include "controller/plugin/play_menu.h"
 #include "controller/plugin/plugin_window.h"
 #include "controller/plugin/preset_command.h"
@@ -25,22 +24,15 @@
 #include "controller/zone_policy.h"
 #include "host/command_api.h"
 #include "manager/job_observer.h"
-#include "platform/base/waitable.h"
 #include "platform/registry/registry.h"
 
 class DownloadEventsC;
-class DownloadJobI;
-class DownloadStatusCommandC;
 class GalleryC;
 class GalleryFileC;
 class GalleryListC;
-class GallerySearchI;
 class GalleryStoreI;
-class JobManagerI;
-class JobNoticeWindowC;
 class PictureViewC;
 class SlideNavigatorC;
-struct StartJobParamsC;
 class StateCommandC;
 class ToggleCommandC;
 
@@ -50,7 +42,8 @@ class DownloadCommandSetC : public CommandSetC,
                             private PluginWindowI,
                             private PresetTargetI,
                             private SlideshowHostI,
-                            private DescriptionHostI {
+                            private DescriptionHostI,
+                            private DownloadsHostI {
 public:
     DownloadCommandSetC();
     ~DownloadCommandSetC() override;
@@ -74,7 +67,7 @@ public:
     bool StartLinkDownload(const std::string& address,
                            const std::optional<std::string>& secondAddress);
     // --- JobObserverI, on the job's thread ---
-    void OnJobRemoved(DownloadJobC* job) override;
+    void OnJobRemoved(DownloadJobC* job) override { downloads_.OnJobRemoved(job); }
     // Puts the sink on the shown page and its frames as the script property "fetchmere".
     void SetPageScriptProperty();
 
@@ -82,7 +75,7 @@ public:
     // Sets every command's sensitivity from what the browser shows; with `restoreFocus` the
     // page's view window gets the focus back when the frame is in the foreground.
     void UpdateCommands(bool restoreFocus) override;
-    void DisableCommands();
+    void DisableCommands() override;
 
     // --- Command operations ---
     void OpenOptionsPage();
@@ -175,20 +168,9 @@ public:
     // Fills the gallery combo box for what the browser shows now.
     void RefillGalleryList();
 
-    // --- Starting and stopping downloads ---
-    // Starts a download of the shown page, after the Download Settings dialog when
-    // `showDialog`; `openedDescription` is the description document shown in the browser whose
-    // recorded download is repeated (none for the page itself). False when none started.
-    bool StartPageDownload(bool showDialog, GalleryC* openedDescription);
-    // Stops this window's downloads and returns once they have ended or the thread is asked to
-    // quit (the request stays for the thread's own loop); with `wait` the job manager first
-    // waits for them itself. Always true.
-    bool StopDownloads(bool wait);
-    // A job started here that has not ended stores into this window's gallery store (started
-    // while DownSlide was on, whatever it is now).
-    bool AnyJobUsesWindowStore() const;
+    // --- Starting and stopping downloads (WindowDownloadsC) ---
     // On the thread that started the job.
-    void OnJobAdded(DownloadJobC* job) override;
+    void OnJobAdded(DownloadJobC* job) override { downloads_.OnJobAdded(job); }
 
     // --- Slideshow, message text, band placement ---
     void StartSlideshow() { slideshow_.Start(); }
@@ -242,6 +224,9 @@ private:
     void PlayWithOptions(const OptionSetC* options) override;
     // DescriptionHostI
     void StartDescriptionDownload(bool showDialog, GalleryC* description) override;
+    // DownloadsHostI
+    void OnDownloadingChanged(bool restoreFocus) override;
+    void OnSettingsDialogClosed() override { BuildPlayControl(); }
     void RemovePageScriptProperty();
     bool IsGalleryFolderUrl(const std::string& address) const;
     bool IsSearchPageShown();
@@ -257,20 +242,6 @@ private:
     // After a deletion: shows the navigator's file, else the next gallery's, else the home page.
     void ShowAfterDeletion(bool fileToShow);
     bool RunEditGalleryDialog(GalleryFileC* file);
-    static void SetStatusText(const char* text, void* context);
-
-    // --- Starting and stopping downloads ---
-    // Sets the user-agent text of the HTTP requests from the browser, once per process.
-    void SetUserAgentOnce();
-    // The store of a new job: this window's with `DownSlide`, else the gallery location for a
-    // store of the job's own. False when `DownSlide` refuses a second download in this window.
-    bool ChooseJobStore(StartJobParamsC* params);
-    // A job of this window has started: the commands, the slideshow's gallery, the message.
-    void OnDownloadStarted(DownloadJobI* job, bool startSlideshow);
-    // On the browser thread: the job has told its end.
-    void OnJobEnded(DownloadJobC* job);
-    // The end events of the jobs that have not finished.
-    std::vector<platform::WaitableI*> GetRunningJobEnds();
 
     // True (cancel the navigation, logged) when the address is an action that the page that
     // asked for it may not use.
@@ -285,9 +256,6 @@ private:
     std::unique_ptr<SlideNavigatorC> navigator_;   // the cursor over the store's galleries
     std::unique_ptr<PictureViewC> pictureView_;    // draws the current file into the view page
     std::unique_ptr<ZonePolicyC> zonePolicy_;
-    JobManagerI* jobManager_ = nullptr;
-    bool usesDownloadManager_ = false;
-    std::atomic<bool> downloading_{false};  // a download started here runs
     bool galleryPageShown_ = false;
     bool galleryFolderShown_ = false;
     bool storeHasGalleries_ = false;
@@ -295,8 +263,7 @@ private:
     std::string noPromptGallery_;
     std::string logPath_;
     // The gallery view.
-    std::unique_ptr<DownloadStatusCommandC> statusCommand_;  // the message window's downloads
-    bool showingView_ = false;                               // ShowGalleryView runs
+    bool showingView_ = false;  // ShowGalleryView runs
     std::array<CommandC*, kCommandCount> commands_{};
     OptionsControllerC options_;
     std::unique_ptr<OptionPresetSetC> presets_;
@@ -306,14 +273,10 @@ private:
     PlayMenuC playMenu_;
     SearchPagesC searchPages_;
     SlideshowC slideshow_;
-    // --- Starting and stopping downloads ---
-    // The jobs started here that have not told their end (browser thread only).
-    std::vector<DownloadJobC*> runningJobs_;
-    // Brings the jobs' ends from their threads to this window's thread.
-    std::unique_ptr<JobNoticeWindowC> jobNotices_;
 
     // --- Slideshow, message text, band placement ---
     bool firstNavigation_ = true;  // the band placement is still to be tried
 
     DescriptionHandlerC descriptions_;
+    WindowDownloadsC downloads_;
 };

@@ -33,14 +33,14 @@ void DownloadCommandSetC::Play(bool showDialog) {
     };
     switch (GetPlayState()) {
         case kPlayIdle:
-            StartPageDownload(showDialog, nullptr);
+            downloads_.StartPageDownload(showDialog, nullptr);
             if (openManagerAsked()) {
                 ShowDownloadManager();
             }
             break;
         case kPlayStopDownload:
             StopSlideshow();
-            StopDownloads(false);
+            downloads_.StopDownloads(false);
             break;
         case kPlayStopSlideshow:
             StopSlideshow();
@@ -49,7 +49,7 @@ void DownloadCommandSetC::Play(bool showDialog) {
             StartSlideshow();
             break;
         case kPlayDownloadPage:
-            if (StartPageDownload(showDialog, nullptr)) {
+            if (downloads_.StartPageDownload(showDialog, nullptr)) {
                 if (window_.settings->slideWhileDownloading) {
                     StartSlideshow();
                 }
