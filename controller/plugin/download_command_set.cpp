@@ -7,7 +7,6 @@
 #include "controller/download_options.h"
 #include "controller/plugin/download_command.h"
 #include "controller/plugin/download_events.h"
-#include "controller/plugin/gallery_list.h"
 #include "controller/plugin/state_command.h"
 #include "controller/plugin/toggle_command.h"
 #include "engine/pages/text_link_highlighter.h"
@@ -33,6 +32,8 @@ namespace {
 // Where the host library keeps the command bitmaps' transparent colour for the plug-in's.
 constexpr platform::ColorRef kBitmapTransparent = 0x00E2F0F0;
 constexpr char kDataSubfolder[] = "/Tervik/Fetchmere";
+constexpr char kHomePage[] = "https://www.fetchmere.example/";
+constexpr char kHelpPage[] = "https://www.fetchmere.example/help/contents.htm";
 constexpr char kAboutOptions[] = "dialogHeight:200px;dialogWidth:340px;status=no;help=off";
 
 std::string OwnModulePath() {
@@ -63,6 +64,7 @@ DownloadCommandSetC::DownloadCommandSetC()
       playMenu_(*this, *this, *this),
       searchPages_(*this),
       slideshow_(*this, *this),
+      view_(*this, *this),
       descriptions_(*this, *this),
       downloads_(*this, *this, options_) {
     window_.settings->AddRef();
@@ -73,7 +75,6 @@ DownloadCommandSetC::~DownloadCommandSetC() {
     pictureView_.reset();
     navigator_.reset();
     galleryStore_.reset();
-    galleryList_.reset();
     window_.settings->Release();
     if (window_.registryRoot != platform::HKEY_CURRENT_USER) {
         platform::RegCloseKey(window_.registryRoot);
@@ -135,9 +136,7 @@ bool DownloadCommandSetC::Initialize(platform::WindowHandle frame, platform::Web
 
     options_.ApplyOptions(nullptr);
     UpdateCommands(true);
-    galleryList_ = std::make_unique<GalleryListC>(navigator_.get(), galleryStore_.get(),
-                                                  commands_[kSelectGallery]);
-    galleryList_->Refresh(false, false);
+    view_.OpenGalleryList(commands_[kSelectGallery]);
 
     downloads_.OpenStatus();
     if (ReadProductDword(kSettingEnableLogging) != 0) {
@@ -203,7 +202,7 @@ void DownloadCommandSetC::CreateCommands(bool fitToWindow, bool showInfo) {
 
 void DownloadCommandSetC::Quit() {
     FM_CHECK_THREAD(windowThread_);
-    RemovePresetControls();
+    playMenu_.RemovePresetControls();
     if (browser_) {
         RemovePageScriptProperty();
     }
@@ -264,7 +263,7 @@ DownloadCommandSetC::PlayState DownloadCommandSetC::GetPlayState() const {
     if (slideshow_.IsRunning()) {
         return kPlayStopSlideshow;
     }
-    if (galleryPageShown_) {
+    if (view_.IsPageShown()) {
         return kPlayStartSlideshow;
     }
     return downloads_.IsDownloading() ? kPlayIdle : kPlayDownloadPage;
@@ -298,22 +297,67 @@ void DownloadCommandSetC::CycleSecurityLevel() {
     static_cast<StateCommandC*>(commands_[kChangeSecurityLevel])->UpdateState();
 }
 
-void DownloadCommandSetC::SetFitToWindow(bool on) {
-    RememberDword(window_.registryRoot, kProductKey, kSettingFitToWindow, on ? 1 : 0);
-    pictureView_->SetFitToWindow(on);
-    if (galleryPageShown_) {
-        ShowGalleryView();
+void DownloadCommandSetC::Play(bool showDialog) {
+    // Read after the start: the settings dialog may have just changed it.
+    const auto openManagerAsked = [this] {
+        return ReadProductDword(kSettingOpenDownloadManager) != 0;
+    };
+    switch (GetPlayState()) {
+        case kPlayIdle:
+            downloads_.StartPageDownload(showDialog, nullptr);
+            if (openManagerAsked()) {
+                ShowDownloadManager();
+            }
+            break;
+        case kPlayStopDownload:
+            StopSlideshow();
+            downloads_.StopDownloads(false);
+            break;
+        case kPlayStopSlideshow:
+            StopSlideshow();
+            break;
+        case kPlayStartSlideshow:
+            StartSlideshow();
+            break;
+        case kPlayDownloadPage:
+            if (downloads_.StartPageDownload(showDialog, nullptr)) {
+                if (window_.settings->slideWhileDownloading) {
+                    StartSlideshow();
+                }
+                if (openManagerAsked()) {
+                    ShowDownloadManager();
+                }
+            }
+            break;
     }
-    UpdateCommands(true);
 }
 
-void DownloadCommandSetC::SetShowInfo(bool on) {
-    RememberDword(window_.registryRoot, kProductKey, kSettingShowInfo, on ? 1 : 0);
-    pictureView_->SetShowInfo(on);
-    if (galleryPageShown_) {
-        ShowGalleryView();
+void DownloadCommandSetC::GoHomePage() {
+    if (browser_) {
+        browser_->Navigate2(kHomePage, 0, {});
     }
-    UpdateCommands(true);
+}
+
+void DownloadCommandSetC::ShowHelp() {
+    if (browser_) {
+        browser_->Navigate2(kHelpPage, 0, {});
+    }
+}
+
+void DownloadCommandSetC::StopSlideshowFirst() {
+    if (slideshow_.IsRunning()) {
+        Play(false);
+    }
+}
+
+void DownloadCommandSetC::RefreshGalleryList(bool refill) {
+    if (!searchPages_.TakeGalleryChange()) {
+        return;
+    }
+    view_.RescanGalleries();
+    if (refill) {
+        view_.RefillGalleryList();
+    }
 }
 
 void DownloadCommandSetC::UpdatePlayState(StateCommandC* play) {
@@ -365,14 +409,14 @@ void DownloadCommandSetC::UpdateCommands(bool restoreFocus) {
         platform::GetForegroundWindow() == window_.frame) {
         view = FindChildWindow(window_.frame, "Internet Explorer_Server", nullptr, 2);
     }
-    storeHasGalleries_ = galleryStore_ && galleryStore_->HasGalleries();
+    const bool storeHasGalleries = galleryStore_ && galleryStore_->HasGalleries();
     const bool searchShown = IsSearchPageShown();
-    const bool page = galleryPageShown_;
-    const bool folder = galleryFolderShown_;
+    const bool page = view_.IsPageShown();
+    const bool folder = view_.IsFolderShown();
     // The navigator is asked in its dry form: nothing moves.
     SlideNavigatorC& navigator = *navigator_;
     const bool hasFile = navigator.DeleteFile(false, true);
-    const bool galleries = !page && !folder && storeHasGalleries_;
+    const bool galleries = !page && !folder && storeHasGalleries;
     SetSensitive(kPreviousFile, page && navigator.Previous(true));
     SetSensitive(kNextFile, page && navigator.Next(true));
     SetSensitive(kDeleteFile, page && hasFile);
@@ -428,23 +472,15 @@ void DownloadCommandSetC::SetGalleryLocation(const std::string& location) {
     if (navigator_) {
         navigator_->SetGallery(nullptr);  // the store's galleries of the old location are gone
     }
-    RefillGalleryList();
+    view_.RefillGalleryList();
     logPath_ = location + "/Fetchmere.log";
     searchPages_.AddRoot(location);
-}
-
-void DownloadCommandSetC::ResetStatus(bool countDownloads) {
-    downloads_.ResetStatus(countDownloads);
 }
 
 void DownloadCommandSetC::OnPresetsMayHaveChanged() {
     if (presets_) {
         presets_->Rescan(window_.moduleFolder);
     }
-    BuildPlayControl();
-}
-
-void DownloadCommandSetC::OnToolBandCreated() {
     BuildPlayControl();
 }
 

@@ -1,20 +1,11 @@
 // The controller's share of the browser's events: routing the navigations, the completed
 // documents, the page-script property and the calls that page script makes through it.
-#include <strings.h>
-
 #include "controller/download_call.h"
 #include "controller/plugin/download_command_set.h"
 #include "controller/plugin/download_events.h"
 #include "engine/pages/browser_helpers.h"
 #include "engine/util/local_address.h"
 #include "engine/util/log_file.h"
-#include "galleries/gallery_file.h"
-#include "galleries/picture_view.h"
-#include "galleries/slide_navigator.h"
-#include "galleries/view_pages.h"
-#include "manager/download_manager.h"
-#include "manager/job_manager.h"
-#include "manager/start_job_params.h"
 #include "platform/browser/browser_document.h"
 #include "platform/browser/page_request.h"
 #include "platform/browser/page_script_log.h"
@@ -97,27 +88,18 @@ bool DownloadCommandSetC::RefuseForeignAction(const std::string& address) {
     return true;
 }
 
-bool DownloadCommandSetC::IsGalleryFolderUrl(const std::string& address) const {
-    const std::string folder = GetCurrentGalleryFolder();
-    if (folder.empty()) {
-        return false;
-    }
-    const std::string path = UrlToPath(address.c_str());
-    return !path.empty() && strcasecmp(path.c_str(), folder.c_str()) == 0;
-}
-
 bool DownloadCommandSetC::OnBeforeNavigate(const std::string& address) {
     FM_CHECK_THREAD(windowThread_);
-    const bool wasPage = galleryPageShown_;
-    const bool wasFolder = galleryFolderShown_;
+    const bool wasPage = view_.IsPageShown();
+    const bool wasFolder = view_.IsFolderShown();
     PlaceBandOnOwnRow();
     if (RefuseForeignAction(address)) {
         return true;
     }
-    if (wasPage && OpenFileFromPlayLink(address)) {
+    if (wasPage && view_.OpenFileFromPlayLink(address)) {
         return true;
     }
-    if (OpenFromAddress(address)) {
+    if (view_.OpenFromAddress(address)) {
         return true;
     }
     if (bool cancel = false; descriptions_.OnDescriptionPage(address, &cancel)) {
@@ -126,15 +108,9 @@ bool DownloadCommandSetC::OnBeforeNavigate(const std::string& address) {
     if (searchPages_.OnResultsNavigate(address)) {
         return true;
     }
-    const char* data = window_.dataFolder.c_str();
-    galleryPageShown_ = IsSameUrl(data, "main.htm", address.c_str()) ||
-                        IsSameUrl(data, "view.htm", address.c_str()) ||
-                        IsSameUrl(data, "info.htm", address.c_str());
-    galleryFolderShown_ = IsGalleryFolderUrl(address);
-    if (!galleryPageShown_) {
-        noPromptGallery_.clear();
-    }
-    if (!wasPage && !galleryPageShown_ && !wasFolder && !galleryFolderShown_) {
+    view_.OnNavigate(address);
+    const bool page = view_.IsPageShown();
+    if (!wasPage && !page && !wasFolder && !view_.IsFolderShown()) {
         if (address.compare(0, 4, "res:") == 0 &&
             (options_.OnOptionsNavigate(browser_.Get(), window_.frame, address) ||
              searchPages_.OnSearchNavigate(address))) {
@@ -145,15 +121,15 @@ bool DownloadCommandSetC::OnBeforeNavigate(const std::string& address) {
         }
         return false;
     }
-    RefillGalleryList();
-    if (galleryPageShown_) {
+    view_.RefillGalleryList();
+    if (page) {
         return false;
     }
     if (slideshow_.IsRunning()) {
         Play(false);
     }
     if (wasPage || wasFolder) {
-        SetCmdText(commands_[kMessageWindow], "");
+        SetMessageText("");
         UpdateCommands(true);
     }
     return false;
@@ -180,11 +156,6 @@ void DownloadCommandSetC::OnDocumentComplete() {
     if (IsSameUrl(window_.modulePath.c_str(), "found.htm", address.c_str())) {
         UpdateCommands(false);
     }
-    if (IsSameUrl(window_.dataFolder.c_str(), kViewPageName, address.c_str()) && !showingView_) {
-        GalleryFileC* file = navigator_->GetFile();
-        if (file != nullptr && !pictureView_->ShowPicture(browser_.Get(), file)) {
-            ShowGalleryView();
-        }
-    }
+    view_.OnDocumentComplete(address);
     UpdateCommands(true);
 }
