@@ -350,16 +350,6 @@ void DownloadCommandSetC::StopSlideshowFirst() {
     }
 }
 
-void DownloadCommandSetC::RefreshGalleryList(bool refill) {
-    if (!searchPages_.TakeGalleryChange()) {
-        return;
-    }
-    view_.RescanGalleries();
-    if (refill) {
-        view_.RefillGalleryList();
-    }
-}
-
 void DownloadCommandSetC::UpdatePlayState(StateCommandC* play) {
     switch (GetPlayState()) {
         case kPlayStopDownload:

@@ -116,8 +116,8 @@ public:
     void GoPreviousGallery() { view_.GoPreviousGallery(); }
     void GoNextGallery() { view_.GoNextGallery(); }
     void SelectGalleryByText(const char* text) { view_.SelectGalleryByText(text); }
-    // The SelectGallery combo box's drop-down: RefreshGalleryList (true).
-    void RefreshGalleryListForced() { RefreshGalleryList(true); }
+    // The SelectGallery combo box's drop-down: the list is filled again when a gallery changed.
+    void RefreshGalleryListForced() { view_.RefreshGalleryList(true); }
     void DeleteCurrentFile() { view_.DeleteCurrentFile(); }
     void DeleteCurrentGallery() { view_.DeleteCurrentGallery(); }
     void EditCurrentGallery() { view_.EditCurrentGallery(); }
@@ -197,7 +197,7 @@ private:
     // GalleryViewHostI
     void StopSlideshowFirst() override;
     void StopSlideshow() override { slideshow_.Stop(); }
-    void RefreshGalleryList(bool refill) override;
+    bool TakeGalleryChange() override { return searchPages_.TakeGalleryChange(); }
     // DescriptionHostI
     void StartDescriptionDownload(bool showDialog, GalleryC* description) override;
     // DownloadsHostI

@@ -170,6 +170,16 @@ void GalleryViewC::SetShowInfo(bool on) {
     window_.UpdateCommands(true);
 }
 
+void GalleryViewC::RefreshGalleryList(bool refill) {
+    if (!host_.TakeGalleryChange()) {
+        return;
+    }
+    RescanGalleries();
+    if (refill) {
+        RefillGalleryList();
+    }
+}
+
 void GalleryViewC::RescanGalleries() {
     GalleryStoreI* store = window_.GetWindow().store;
     if (store == nullptr) {

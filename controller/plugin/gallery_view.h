@@ -21,9 +21,8 @@ public:
     virtual void StopSlideshowFirst() = 0;
     // Ends a running slideshow and nothing else.
     virtual void StopSlideshow() = 0;
-    // Rescans the galleries when the search service saw a change since the last look; with
-    // `refill` the gallery list is filled again then.
-    virtual void RefreshGalleryList(bool refill) = 0;
+    // True once after another window or program changed the galleries since the last look.
+    virtual bool TakeGalleryChange() = 0;
     // The picture position in the message window.
     virtual void UpdateMessageText() = 0;
 
@@ -87,6 +86,9 @@ public:
     void SaveDescriptionFile();
 
     // --- The gallery list ---
+    // Rescans the galleries when they changed since the last look; with `refill` the gallery
+    // list is filled again then.
+    void RefreshGalleryList(bool refill);
     // Reads the store's galleries again; the message text and the commands follow.
     void RescanGalleries();
     // Fills the gallery combo box for what the browser shows now.

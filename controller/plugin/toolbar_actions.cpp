@@ -52,7 +52,7 @@ void GalleryViewC::StepGallery(bool forward) {
     const PluginWindowC& window = window_.GetWindow();
     host_.StopSlideshowFirst();
     window.pictureView->DeletePictureCopies();
-    host_.RefreshGalleryList(false);
+    RefreshGalleryList(false);
     const auto step = [&] {
         return forward ? window.navigator->NextGallery(false)
                        : window.navigator->PreviousGallery(false);
