@@ -108,9 +108,8 @@ bool DownloadCommandSetC::Initialize(platform::WindowHandle frame, platform::Web
                                                       HostLibraryPath());
 
     options_.CreateOptionsPageSet(window_.modulePath, window_.frame);
-    presets_ = std::make_unique<OptionPresetSetC>(window_.frame);
-    presets_->StartWatching(window_.moduleFolder);
-    window_.presets = presets_.get();
+    playMenu_.OpenPresets();
+    window_.presets = playMenu_.GetPresets();
 
     galleryStore_ = CreateGalleryStore(kBrokerPolicyId);
     navigator_ = CreateSlideNavigator();
@@ -468,9 +467,7 @@ void DownloadCommandSetC::SetGalleryLocation(const std::string& location) {
 }
 
 void DownloadCommandSetC::OnPresetsMayHaveChanged() {
-    if (presets_) {
-        presets_->Rescan(window_.moduleFolder);
-    }
+    playMenu_.RescanPresets();
     BuildPlayControl();
 }
 

@@ -15,7 +15,6 @@
 #include <string>
 
 #include "controller/download_settings.h"
-#include "controller/option_preset_set.h"
 #include "controller/options_controller.h"
 #include "controller/options_target.h"
 #include "controller/page_action_guard.h"
@@ -212,7 +211,6 @@ private:
     std::unique_ptr<GalleryStoreI> galleryStore_;
     std::unique_ptr<SlideNavigatorC> navigator_;
     std::unique_ptr<PictureViewC> pictureView_;
-    std::unique_ptr<OptionPresetSetC> presets_;
     std::unique_ptr<ZonePolicyC> zonePolicy_;
     bool pageNotWeb_ = false;      // the shown page is no web page
     bool firstNavigation_ = true;  // the band placement is still to be tried

@@ -7,12 +7,25 @@
 PlayMenuC::PlayMenuC(PluginWindowI& window, CommandSetC& commands, PresetTargetI& target)
     : window_(window), commands_(commands), target_(target) {}
 
+PlayMenuC::~PlayMenuC() = default;
+
+void PlayMenuC::OpenPresets() {
+    const PluginWindowC& window = window_.GetWindow();
+    presets_ = std::make_unique<OptionPresetSetC>(window.frame);
+    presets_->StartWatching(window.moduleFolder);
+}
+
+void PlayMenuC::RescanPresets() {
+    if (presets_) {
+        presets_->Rescan(window_.GetWindow().moduleFolder);
+    }
+}
+
 void PlayMenuC::Build(CommandC* play) {
     RemovePresetControls();
     const PluginWindowC& window = window_.GetWindow();
-    const OptionPresetSetC* presets = window.presets;
-    for (size_t i = 0; presets != nullptr && i < presets->GetCount(); ++i) {
-        const OptionPresetC* preset = presets->GetAt(i);
+    for (size_t i = 0; presets_ && i < presets_->GetCount(); ++i) {
+        const OptionPresetC* preset = presets_->GetAt(i);
         auto* command = new PresetCommandC(window, target_, preset->GetName(), preset->GetPath());
         if (!commands_.AddCommand(command)) {
             delete command;  // a command of that id exists already

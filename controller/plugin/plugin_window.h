@@ -19,8 +19,9 @@ namespace platform {
 class WebBrowserI;
 }  // namespace platform
 
-// Filled by the controller while it initialises; a field is null (empty) until then. The
-// controller owns what the pointers name and keeps it for as long as its collaborators live.
+// Filled by the controller while it initialises; a field is null (empty) until then. The frame,
+// the browser and the toolbar are the host's; the controller owns the rest (the presets through
+// its Play menu) and keeps it while its collaborators may be called.
 struct PluginWindowC {
     platform::WindowHandle frame = nullptr;
     platform::WebBrowserI* browser = nullptr;
@@ -33,7 +34,7 @@ struct PluginWindowC {
     GalleryStoreI* store = nullptr;        // this window's galleries
     SlideNavigatorC* navigator = nullptr;  // the cursor over the store's galleries
     PictureViewC* pictureView = nullptr;   // draws the current file into the view page
-    OptionPresetSetC* presets = nullptr;   // the preset files of the module folder
+    OptionPresetSetC* presets = nullptr;   // the Play menu's presets
 };
 
 class PluginWindowI {
