@@ -109,7 +109,7 @@ public:
     // GetPlayState says.
     void Play(bool showDialog);
     void PlayWithDialog() { Play(true); }
-    // The gallery view's (GalleryViewC).
+    // Handed to the gallery view.
     void GoPreviousFile() { view_.GoPreviousFile(); }
     void GoNextFile() { view_.GoNextFile(); }
     void GoPreviousGallery() { view_.GoPreviousGallery(); }
