@@ -55,8 +55,8 @@ void DownloadCommandSetC::PlaceBandOnOwnRow() {
         return;
     }
     // Tried once per user, whatever comes of it.
-    RememberDword(registryRoot_, kProductKey, kSettingToolbarMoved, 1);
-    const platform::WindowHandle rebar = FirstChild(FirstChild(frame_));
+    RememberDword(window_.registryRoot, kProductKey, kSettingToolbarMoved, 1);
+    const platform::WindowHandle rebar = FirstChild(FirstChild(window_.frame));
     if (rebar == nullptr) {
         return;
     }

@@ -1,5 +1,5 @@
-#include "controller/option_names.h"
 #include "controller/plugin/download_command_set.h"
+#include "controller/option_names.h"
 
 #include <filesystem>
 #include <system_error>
@@ -7,8 +7,6 @@
 #include "controller/download_options.h"
 #include "controller/plugin/download_command.h"
 #include "controller/plugin/download_events.h"
-#include "controller/plugin/gallery_list.h"
-#include "controller/plugin/job_notice_window.h"
 #include "controller/plugin/state_command.h"
 #include "controller/plugin/toggle_command.h"
 #include "engine/pages/text_link_highlighter.h"
@@ -19,12 +17,10 @@
 #include "engine/util/protected_mode.h"
 #include "engine/util/registry_values.h"
 #include "galleries/gallery.h"
-#include "galleries/gallery_search.h"
 #include "galleries/gallery_store.h"
 #include "galleries/picture_view.h"
 #include "galleries/slide_navigator.h"
 #include "manager/download_manager.h"
-#include "manager/download_status.h"
 #include "manager/job_manager.h"
 #include "platform/base/module.h"
 #include "platform/browser/html_dialog.h"
@@ -36,6 +32,8 @@ namespace {
 // Where the host library keeps the command bitmaps' transparent colour for the plug-in's.
 constexpr platform::ColorRef kBitmapTransparent = 0x00E2F0F0;
 constexpr char kDataSubfolder[] = "/Tervik/Fetchmere";
+constexpr char kHomePage[] = "https://www.fetchmere.example/";
+constexpr char kHelpPage[] = "https://www.fetchmere.example/help/contents.htm";
 constexpr char kAboutOptions[] = "dialogHeight:200px;dialogWidth:340px;status=no;help=off";
 
 std::string OwnModulePath() {
@@ -49,42 +47,50 @@ std::string HostLibraryPath() {
         platform::GetModuleHandleFromAddress(reinterpret_cast<const void*>(&SetCmdText)));
 }
 
+// The window before it is initialised: its settings (with the reference that the controller
+// gives back) and the user's registry root.
+PluginWindowC NewWindow() {
+    PluginWindowC window;
+    window.settings = new DownloadSettingsC;
+    window.registryRoot = GetWriteableUserKey();
+    return window;
+}
+
 }  // namespace
 
 DownloadCommandSetC::DownloadCommandSetC()
-    : settings_(new DownloadSettingsC),
-      options_(settings_, this),
-      registryRoot_(GetWriteableUserKey()) {
-    settings_->AddRef();
+    : window_(NewWindow()),
+      options_(window_.settings, this),
+      playMenu_(*this, *this, *this),
+      searchPages_(*this),
+      slideshow_(*this, *this),
+      view_(*this, *this),
+      descriptions_(*this, *this),
+      downloads_(*this, *this, options_) {
+    window_.settings->AddRef();
 }
 
 DownloadCommandSetC::~DownloadCommandSetC() {
-    statusCommand_.reset();
     // The view and the navigator point into the store's galleries: they go first.
     pictureView_.reset();
     navigator_.reset();
     galleryStore_.reset();
-    galleryList_.reset();
-    searchOptions_.reset();
-    if (search_ != nullptr) {
-        ReleaseGallerySearch();
-    }
-    settings_->Release();
-    if (registryRoot_ != platform::HKEY_CURRENT_USER) {
-        platform::RegCloseKey(registryRoot_);
+    window_.settings->Release();
+    if (window_.registryRoot != platform::HKEY_CURRENT_USER) {
+        platform::RegCloseKey(window_.registryRoot);
     }
 }
 
 bool DownloadCommandSetC::Initialize(platform::WindowHandle frame, platform::WebBrowserI* browser,
                                      ToolBarI* toolbar) {
     FM_CHECK_THREAD(windowThread_);
-    using C = DownloadCommandSetC;
-    frame_ = frame;
-    toolbar_ = toolbar;
+    window_.frame = frame;
+    window_.toolbar = toolbar;
     if (browser == nullptr) {
         return false;
     }
     browser_ = browser;
+    window_.browser = browser;
     // Held while it connects: a sink that cannot connect goes with this reference.
     const platform::ComPtrC<DownloadEventsC> sink(new DownloadEventsC(this));
     if (!sink->Create(browser_.Get())) {
@@ -93,33 +99,31 @@ bool DownloadCommandSetC::Initialize(platform::WindowHandle frame, platform::Web
     events_ = sink.Get();
     SetPageScriptProperty();
 
-    modulePath_ = OwnModulePath();
-    moduleFolder_ = modulePath_.substr(0, modulePath_.find_last_of('/'));
-    dataFolder_ = GetWriteableDataFolder() + kDataSubfolder;
+    window_.modulePath = OwnModulePath();
+    window_.moduleFolder = window_.modulePath.substr(0, window_.modulePath.find_last_of('/'));
+    window_.dataFolder = GetWriteableDataFolder() + kDataSubfolder;
     std::error_code ignored;
-    std::filesystem::create_directories(dataFolder_, ignored);
-    actionGuard_ = std::make_unique<PageActionGuardC>(modulePath_, dataFolder_, HostLibraryPath());
+    std::filesystem::create_directories(window_.dataFolder, ignored);
+    actionGuard_ = std::make_unique<PageActionGuardC>(window_.modulePath, window_.dataFolder,
+                                                      HostLibraryPath());
 
-    options_.CreateOptionsPageSet(modulePath_, frame_);
-    presets_ = std::make_unique<OptionPresetSetC>(frame_);
-    presets_->StartWatching(moduleFolder_);
+    options_.CreateOptionsPageSet(window_.modulePath, window_.frame);
+    playMenu_.OpenPresets();
+    window_.presets = playMenu_.GetPresets();
 
     galleryStore_ = CreateGalleryStore(kBrokerPolicyId);
     navigator_ = CreateSlideNavigator();
     navigator_->SetStore(galleryStore_.get());
     pictureView_ = CreatePictureView(kBrokerPolicyId);
-    pictureView_->SetDataFolder(dataFolder_);
+    pictureView_->SetDataFolder(window_.dataFolder);
+    window_.store = galleryStore_.get();
+    window_.navigator = navigator_.get();
+    window_.pictureView = pictureView_.get();
 
     zonePolicy_ = CreateZonePolicy();
     zonePolicy_->Init();
 
-    CreateDownloadManager(kBrokerPolicyId);
-    usesDownloadManager_ = true;
-    SetDownloadManagerModulePath(modulePath_);
-    SetDownloadManagerRegistryKey(kProductKey);
-
-    jobManager_ = CreateJobManager(kBrokerPolicyId);
-    jobManager_->AddObserver(this);
+    downloads_.Open(this);
 
     const bool fitToWindow = ReadProductDword(kSettingFitToWindow) != 0;
     const bool showInfo = ReadProductDword(kSettingShowInfo) != 0;
@@ -127,20 +131,13 @@ bool DownloadCommandSetC::Initialize(platform::WindowHandle frame, platform::Web
     pictureView_->SetShowInfo(showInfo);
 
     CreateCommands(fitToWindow, showInfo);
-    OpenSearch();
-    searchStamp_ = search_->GetLastChangeTick();
+    searchPages_.Open();
 
     options_.ApplyOptions(nullptr);
     UpdateCommands(true);
-    galleryList_ = std::make_unique<GalleryListC>(navigator_.get(), galleryStore_.get(),
-                                                  commands_[kSelectGallery]);
-    galleryList_->Refresh(false, false);
+    view_.OpenGalleryList(commands_[kSelectGallery]);
 
-    statusCommand_ = std::make_unique<DownloadStatusCommandC>(&C::SetStatusText, this);
-    jobManager_->AddObserver(statusCommand_.get());
-    statusCommand_->Reset(!settings_->slideWhileDownloading);
-
-    AttachJobManager(jobManager_);
+    downloads_.OpenStatus();
     if (ReadProductDword(kSettingEnableLogging) != 0) {
         OpenLog(logPath_);  // once per process: a log that is open already stays as it is
     }
@@ -204,7 +201,7 @@ void DownloadCommandSetC::CreateCommands(bool fitToWindow, bool showInfo) {
 
 void DownloadCommandSetC::Quit() {
     FM_CHECK_THREAD(windowThread_);
-    RemovePresetControls();
+    playMenu_.RemovePresetControls();
     if (browser_) {
         RemovePageScriptProperty();
     }
@@ -215,43 +212,39 @@ void DownloadCommandSetC::Quit() {
         events_ = nullptr;
     }
     StopSlideshow();
-    // This window's download goes with it, and so does any job that stores into the window's
-    // gallery store, which goes with the window.
-    if (settings_->slideWhileDownloading || AnyJobUsesWindowStore()) {
-        StopDownloads(true);
-    }
+    downloads_.StopForQuit();
     SetKeyboardHook(false);
-    if (jobManager_ != nullptr) {
-        // Waits for the job threads that are telling observers right now.
-        if (statusCommand_) {
-            jobManager_->RemoveObserver(statusCommand_.get());
-            if (jobManager_->AnyJobActive()) {
-                statusCommand_->ShowStopping();
-            }
-        }
-        jobManager_->RemoveObserver(this);
-        if (!jobManager_->AnyJobActive()) {
-            DetachJobManager(jobManager_);
-        }
-        jobManager_ = nullptr;
-    }
-    jobNotices_.reset();  // nothing is told any more
-    if (usesDownloadManager_) {
-        ReleaseDownloadManager();
-        usesDownloadManager_ = false;
-    }
+    downloads_.Close(this);
     if (pictureView_) {
         pictureView_->DeletePictureCopies();
     }
 }
 
-void DownloadCommandSetC::SetStatusText(const char* text, void* context) {
-    auto* controller = static_cast<DownloadCommandSetC*>(context);
-    SetCmdText(controller->commands_[kMessageWindow], text);
+void DownloadCommandSetC::SetMessageText(const char* text) {
+    SetCmdText(commands_[kMessageWindow], text);
+}
+
+bool DownloadCommandSetC::IsFollowingDownload() const {
+    return downloads_.IsDownloading() && window_.settings->slideWhileDownloading;
+}
+
+void DownloadCommandSetC::UpdateMessageText() {
+    switch (GetPlayState()) {
+        case kPlayIdle:
+        case kPlayStopDownload:
+            return;  // the status object writes the download's progress
+        case kPlayDownloadPage:
+            SetMessageText("");
+            break;
+        case kPlayStopSlideshow:
+        case kPlayStartSlideshow:
+            SetMessageText(slideshow_.GetPositionText().c_str());
+            break;
+    }
 }
 
 uint32_t DownloadCommandSetC::ReadProductDword(const char* name) const {
-    return RegReadDword(registryRoot_, kProductKey, name);
+    return RegReadDword(window_.registryRoot, kProductKey, name);
 }
 
 std::string DownloadCommandSetC::GetLocationUrl() {
@@ -263,16 +256,16 @@ std::string DownloadCommandSetC::GetLocationUrl() {
 }
 
 DownloadCommandSetC::PlayState DownloadCommandSetC::GetPlayState() const {
-    if (downloading_ && settings_->slideWhileDownloading) {
+    if (IsFollowingDownload()) {
         return kPlayStopDownload;
     }
-    if (slideshowRunning_) {
+    if (slideshow_.IsRunning()) {
         return kPlayStopSlideshow;
     }
-    if (galleryPageShown_) {
+    if (view_.IsPageShown()) {
         return kPlayStartSlideshow;
     }
-    return downloading_ ? kPlayIdle : kPlayDownloadPage;
+    return downloads_.IsDownloading() ? kPlayIdle : kPlayDownloadPage;
 }
 
 void DownloadCommandSetC::OpenOptionsPage() {
@@ -280,7 +273,7 @@ void DownloadCommandSetC::OpenOptionsPage() {
 }
 
 void DownloadCommandSetC::ShowAbout() {
-    platform::ShowHtmlDialog(frame_, MakeResUrl(modulePath_.c_str(), "about.htm"), {},
+    platform::ShowHtmlDialog(window_.frame, MakeResUrl(window_.modulePath.c_str(), "about.htm"), {},
                              kAboutOptions, nullptr);
 }
 
@@ -303,22 +296,57 @@ void DownloadCommandSetC::CycleSecurityLevel() {
     static_cast<StateCommandC*>(commands_[kChangeSecurityLevel])->UpdateState();
 }
 
-void DownloadCommandSetC::SetFitToWindow(bool on) {
-    RememberDword(registryRoot_, kProductKey, kSettingFitToWindow, on ? 1 : 0);
-    pictureView_->SetFitToWindow(on);
-    if (galleryPageShown_) {
-        ShowGalleryView();
+void DownloadCommandSetC::Play(bool showDialog) {
+    // Read after the start: the settings dialog may have just changed it.
+    const auto openManagerAsked = [this] {
+        return ReadProductDword(kSettingOpenDownloadManager) != 0;
+    };
+    switch (GetPlayState()) {
+        case kPlayIdle:
+            downloads_.StartPageDownload(showDialog, nullptr);
+            if (openManagerAsked()) {
+                ShowDownloadManager();
+            }
+            break;
+        case kPlayStopDownload:
+            StopSlideshow();
+            downloads_.StopDownloads(false);
+            break;
+        case kPlayStopSlideshow:
+            StopSlideshow();
+            break;
+        case kPlayStartSlideshow:
+            StartSlideshow();
+            break;
+        case kPlayDownloadPage:
+            if (downloads_.StartPageDownload(showDialog, nullptr)) {
+                if (window_.settings->slideWhileDownloading) {
+                    StartSlideshow();
+                }
+                if (openManagerAsked()) {
+                    ShowDownloadManager();
+                }
+            }
+            break;
     }
-    UpdateCommands(true);
 }
 
-void DownloadCommandSetC::SetShowInfo(bool on) {
-    RememberDword(registryRoot_, kProductKey, kSettingShowInfo, on ? 1 : 0);
-    pictureView_->SetShowInfo(on);
-    if (galleryPageShown_) {
-        ShowGalleryView();
+void DownloadCommandSetC::GoHomePage() {
+    if (browser_) {
+        browser_->Navigate2(kHomePage, 0, {});
     }
-    UpdateCommands(true);
+}
+
+void DownloadCommandSetC::ShowHelp() {
+    if (browser_) {
+        browser_->Navigate2(kHelpPage, 0, {});
+    }
+}
+
+void DownloadCommandSetC::StopSlideshowFirst() {
+    if (slideshow_.IsRunning()) {
+        Play(false);
+    }
 }
 
 void DownloadCommandSetC::UpdatePlayState(StateCommandC* play) {
@@ -360,25 +388,24 @@ bool DownloadCommandSetC::IsSearchPageShown() {
         return false;
     }
     const std::string address = GetLocationUrl();
-    return !address.empty() &&
-           (IsHtmlResource(modulePath_.c_str(), "search.htm", address.c_str()) ||
-            IsHtmlResource(modulePath_.c_str(), "found.htm", address.c_str()));
+    return !address.empty() && searchPages_.IsPage(address);
 }
 
 void DownloadCommandSetC::UpdateCommands(bool restoreFocus) {
     FM_CHECK_THREAD(windowThread_);
     platform::WindowHandle view = nullptr;
-    if (restoreFocus && frame_ != nullptr && platform::GetForegroundWindow() == frame_) {
-        view = FindChildWindow(frame_, "Internet Explorer_Server", nullptr, 2);
+    if (restoreFocus && window_.frame != nullptr &&
+        platform::GetForegroundWindow() == window_.frame) {
+        view = FindChildWindow(window_.frame, "Internet Explorer_Server", nullptr, 2);
     }
-    storeHasGalleries_ = galleryStore_ && galleryStore_->HasGalleries();
+    const bool storeHasGalleries = galleryStore_ && galleryStore_->HasGalleries();
     const bool searchShown = IsSearchPageShown();
-    const bool page = galleryPageShown_;
-    const bool folder = galleryFolderShown_;
+    const bool page = view_.IsPageShown();
+    const bool folder = view_.IsFolderShown();
     // The navigator is asked in its dry form: nothing moves.
     SlideNavigatorC& navigator = *navigator_;
     const bool hasFile = navigator.DeleteFile(false, true);
-    const bool galleries = !page && !folder && storeHasGalleries_;
+    const bool galleries = !page && !folder && storeHasGalleries;
     SetSensitive(kPreviousFile, page && navigator.Previous(true));
     SetSensitive(kNextFile, page && navigator.Next(true));
     SetSensitive(kDeleteFile, page && hasFile);
@@ -399,10 +426,10 @@ void DownloadCommandSetC::UpdateCommands(bool restoreFocus) {
     if (state == kPlayIdle || state == kPlayDownloadPage) {
         const bool canStart = !searchShown && GetJobsInProgress() < GetDefaultConnectionsTotal();
         SetSensitive(kPlay, canStart);
-        SetPresetsSensitive(canStart);
+        playMenu_.SetPresetsSensitive(canStart);
     } else {
         SetSensitive(kPlay, true);
-        SetPresetsSensitive(false);  // Play stops something first
+        playMenu_.SetPresetsSensitive(false);  // Play stops something first
     }
     static_cast<StateCommandC*>(commands_[kPlay])->UpdateState();
     static_cast<StateCommandC*>(commands_[kChangeSecurityLevel])->UpdateState();
@@ -434,24 +461,37 @@ void DownloadCommandSetC::SetGalleryLocation(const std::string& location) {
     if (navigator_) {
         navigator_->SetGallery(nullptr);  // the store's galleries of the old location are gone
     }
-    RefillGalleryList();
+    view_.RefillGalleryList();
     logPath_ = location + "/Fetchmere.log";
-    if (search_ != nullptr) {
-        search_->AddRoot(location);
-    }
-}
-
-void DownloadCommandSetC::ResetStatus(bool countDownloads) {
-    if (statusCommand_) {
-        statusCommand_->Reset(countDownloads);
-    }
+    searchPages_.AddRoot(location);
 }
 
 void DownloadCommandSetC::OnPresetsMayHaveChanged() {
-    if (presets_) {
-        presets_->Rescan(moduleFolder_);
-    }
+    playMenu_.RescanPresets();
     BuildPlayControl();
+}
+
+void DownloadCommandSetC::PlayWithOptions(const OptionSetC* options) {
+    options_.ApplyOptions(options);
+    Play(false);
+}
+
+void DownloadCommandSetC::StartDescriptionDownload(bool showDialog, GalleryC* description) {
+    if (downloads_.StartPageDownload(showDialog, description) &&
+        window_.settings->slideWhileDownloading) {
+        StartSlideshow();
+    }
+}
+
+void DownloadCommandSetC::OnDownloadingChanged(bool restoreFocus) {
+    UpdateCommands(restoreFocus);
+    UpdateMessageText();
+}
+
+bool DownloadCommandSetC::StartLinkDownload(const std::string& address,
+                                            const std::optional<std::string>& secondAddress) {
+    FM_CHECK_THREAD(windowThread_);
+    return downloads_.StartLinkDownload(address, secondAddress);
 }
 
 void DownloadCommandSetC::OnOptionsApplied() {

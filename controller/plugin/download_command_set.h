@@ -1,44 +1,52 @@
 // The plug-in's controller: one per browser window that shows the toolbar, on that window's
 // thread. It owns the browser-event sink, the plug-in's commands, the options, the zone
-// presets and the window's job manager use; it routes the browser's navigations and keeps
-// the commands' sensitivity up to date.
+// presets, the window's galleries, and the collaborators that own the rest: the slideshow, the
+// gallery view, the window's downloads, the shown description documents, the search pages and
+// the Play menu. It routes the browser's navigations and documents to them, keeps the
+// commands' sensitivity up to date, and hands the commands', the options' and the job manager's
+// calls over to them. The collaborators reach the window through PluginWindowI (what the window
+// holds, the commands' update and the message text) and the rest of the controller through one
+// small host interface each, which the controller implements.
 #pragma once
 
 #include <array>
-#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "controller/download_settings.h"
-#include "controller/option_preset_set.h"
 #include "controller/options_controller.h"
 #include "controller/options_target.h"
 #include "controller/page_action_guard.h"
+#include "controller/plugin/description_handler.h"
+#include "controller/plugin/download_start.h"
+#include "controller/plugin/gallery_view.h"
+#include "controller/plugin/play_menu.h"
+#include "controller/plugin/plugin_window.h"
+#include "controller/plugin/preset_command.h"
+#include "controller/plugin/search_pages.h"
+#include "controller/plugin/slideshow_timer.h"
 #include "controller/zone_policy.h"
 #include "host/command_api.h"
 #include "manager/job_observer.h"
-#include "platform/base/waitable.h"
 #include "platform/registry/registry.h"
 
 class DownloadEventsC;
-class DownloadJobI;
-class DownloadStatusCommandC;
 class GalleryC;
-class GalleryFileC;
-class GalleryListC;
-class GallerySearchI;
 class GalleryStoreI;
-class JobManagerI;
-class JobNoticeWindowC;
 class PictureViewC;
 class SlideNavigatorC;
-struct StartJobParamsC;
 class StateCommandC;
-class ToggleCommandC;
 
-class DownloadCommandSetC : public CommandSetC, public JobObserverI, public OptionsTargetI {
+class DownloadCommandSetC : public CommandSetC,
+                            public JobObserverI,
+                            public OptionsTargetI,
+                            private PluginWindowI,
+                            private PresetTargetI,
+                            private SlideshowHostI,
+                            private GalleryViewHostI,
+                            private DescriptionHostI,
+                            private DownloadsHostI {
 public:
     DownloadCommandSetC();
     ~DownloadCommandSetC() override;
@@ -61,156 +69,66 @@ public:
     // when it is refused.
     bool StartLinkDownload(const std::string& address,
                            const std::optional<std::string>& secondAddress);
-    // --- JobObserverI, on the job's thread ---
-    void OnJobRemoved(DownloadJobC* job) override;
     // Puts the sink on the shown page and its frames as the script property "fetchmere".
     void SetPageScriptProperty();
 
-    // --- Commands ---
-    // Sets every command's sensitivity from what the browser shows; with `restoreFocus` the
-    // page's view window gets the focus back when the frame is in the foreground.
-    void UpdateCommands(bool restoreFocus);
-    void DisableCommands();
-
-    // --- Command operations ---
-    void OpenOptionsPage();
-    void ShowAbout();
-    void CreateLinks();
-    void OpenStatusDialog();
-    void CycleSecurityLevel();
-    void SetFitToWindow(bool on);
-    void SetShowInfo(bool on);
-    void UpdatePlayState(StateCommandC* play);
-    void UpdateSecurityState(StateCommandC* security);
+    // --- JobObserverI ---
+    // On the thread that started the job.
+    void OnJobAdded(DownloadJobC* job) override { downloads_.OnJobAdded(job); }
+    // On the job's thread.
+    void OnJobRemoved(DownloadJobC* job) override { downloads_.OnJobRemoved(job); }
 
     // --- OptionsTargetI ---
     void RefreshGalleries() override;
     void SetGalleryLocation(const std::string& location) override;
     void SetKeyboardHook(bool installed) override;
-    void ResetStatus(bool countDownloads) override;
+    void ResetStatus(bool countDownloads) override { downloads_.ResetStatus(countDownloads); }
     void OnPresetsMayHaveChanged() override;
     void OnOptionsApplied() override;
 
-    // --- Presets, the Play menu and the gallery list ---
+    // --- Commands ---
+    // Sets every command's sensitivity from what the browser shows; with `restoreFocus` the
+    // page's view window gets the focus back when the frame is in the foreground.
+    void UpdateCommands(bool restoreFocus) override;
+    void DisableCommands() override;
+    void UpdatePlayState(StateCommandC* play);
+    void UpdateSecurityState(StateCommandC* security);
+
+    // --- The commands' operations ---
     // What "Download.ToolBandCreated" runs: the Play control is added to the toolbar.
-    void OnToolBandCreated();
-    // Makes a command per option preset and the Play control that shows them: a plain button
-    // without presets, else a menu with one button per preset.
-    void BuildPlayControl();
-    // Takes the preset buttons out of the Play menu and deletes the preset commands.
-    void RemovePresetControls();
-    // Makes the controller follow the options of the set (none: the options page's set).
-    void ApplyOptions(const OptionSetC* set) { options_.ApplyOptions(set); }
-
-    // --- Gallery list refresh and Save Description File ---
-    // The SelectGallery combo box's drop-down: RefreshGalleryList (true), which rescans the
-    // store and fills the gallery list again when a gallery changed since the last look.
-    void RefreshGalleryListForced() { RefreshGalleryList(true); }
-    // Saves the navigator's gallery as a file list or download description where the user
-    // chooses.
-    void SaveDescriptionFile();
-
-    // --- Search pages ---
-    // Opens "search.htm" with empty fields.
-    void OpenSearchPage();
-    // The search page's share of the navigation routing: true when the address was one of its
-    // actions, which then searched and went on to "found.htm".
-    bool OnSearchNavigate(const std::string& address);
-    // Renders the last search result into the shown "found.htm".
-    void ShowSearchResult();
-
-    platform::WindowHandle GetFrameWindow() const { return frame_; }
-    const std::string& GetModulePath() const { return modulePath_; }
-    SlideNavigatorC* GetNavigator() const { return navigator_.get(); }
-
-    // What a press of Play does: the window downloads without the slideshow (nothing to stop),
-    // a download to stop, a slideshow to stop, a slideshow to start, a download to start.
-    enum PlayState {
-        kPlayIdle = 0,
-        kPlayStopDownload = 1,
-        kPlayStopSlideshow = 2,
-        kPlayStartSlideshow = 3,
-        kPlayDownloadPage = 4
-    };
-    PlayState GetPlayState() const;
-
-    // --- The gallery view: toolbar actions, view pages, opening files and addresses ---
-    // Play: with `showDialog` a download starts with the Download Settings dialog.
+    void OnToolBandCreated() { BuildPlayControl(); }
+    void OpenOptionsPage();
+    void GoHomePage();
+    void ShowAbout();
+    void ShowHelp();
+    void CreateLinks();
+    void OpenStatusDialog();
+    void CycleSecurityLevel();
+    void OpenSearchPage() { searchPages_.OpenPage(); }
+    // Play: with `showDialog` a download starts with the Download Settings dialog; else what
+    // GetPlayState says.
     void Play(bool showDialog);
     void PlayWithDialog() { Play(true); }
-    void GoPreviousFile();
-    void GoNextFile();
-    void GoPreviousGallery();
-    void GoNextGallery();
-    // Stops the slideshow and shows the next (previous) gallery, or the current one first when
-    // no view page is shown; in a gallery folder, the folder of the next (previous) gallery.
-    void StepGallery(bool forward);
-    void GoFirstGallery();
-    void GoLastGallery();
-    // The gallery combo box's choice, "Gallery: " and the gallery's name.
-    void SelectGalleryByText(const char* text);
-    void DeleteCurrentFile();
-    void DeleteCurrentGallery();
-    void EditCurrentGallery();
-    void NavigateToGalleryFolder();
-    void OpenGalleryFolder();
-    void GoHomePage();
-    void ShowHelp();
-    // Shows the navigator's current file in the view page, loading the page first when the
-    // browser shows none.
-    void ShowGalleryView();
-    // True (cancel the navigation) for the view's "Play" link: a current file that is no
-    // picture is opened with the desktop.
-    bool OpenFileFromPlayLink(const std::string& address);
-    // True (cancel the navigation) when the module's "open" address named a gallery or a file
-    // that is now shown.
-    bool OpenFromAddress(const std::string& address);
+    // Handed to the gallery view.
+    void GoPreviousFile() { view_.GoPreviousFile(); }
+    void GoNextFile() { view_.GoNextFile(); }
+    void GoPreviousGallery() { view_.GoPreviousGallery(); }
+    void GoNextGallery() { view_.GoNextGallery(); }
+    void SelectGalleryByText(const char* text) { view_.SelectGalleryByText(text); }
+    // The SelectGallery combo box's drop-down: the list is filled again when a gallery changed.
+    void RefreshGalleryListForced() { view_.RefreshGalleryList(true); }
+    void DeleteCurrentFile() { view_.DeleteCurrentFile(); }
+    void DeleteCurrentGallery() { view_.DeleteCurrentGallery(); }
+    void EditCurrentGallery() { view_.EditCurrentGallery(); }
+    void OpenGalleryFolder() { view_.OpenGalleryFolder(); }
+    void SaveDescriptionFile() { view_.SaveDescriptionFile(); }
+    void SetFitToWindow(bool on) { view_.SetFitToWindow(on); }
+    void SetShowInfo(bool on) { view_.SetShowInfo(on); }
 
-    // --- Operations of the slideshow, the downloads and the gallery list that the view uses ---
-    void RescanGalleries();
-    void RefreshGalleryList(bool refill);
-    // Fills the gallery combo box for what the browser shows now.
-    void RefillGalleryList();
-
-    // --- Starting and stopping downloads ---
-    // Starts a download of the shown page, after the Download Settings dialog when
-    // `showDialog`; `openedDescription` is the description document shown in the browser whose
-    // recorded download is repeated (none for the page itself). False when none started.
-    bool StartPageDownload(bool showDialog, GalleryC* openedDescription);
-    // Stops this window's downloads and returns once they have ended or the thread is asked to
-    // quit (the request stays for the thread's own loop); with `wait` the job manager first
-    // waits for them itself. Always true.
-    bool StopDownloads(bool wait);
-    // A job started here that has not ended stores into this window's gallery store (started
-    // while DownSlide was on, whatever it is now).
-    bool AnyJobUsesWindowStore() const;
-    // On the thread that started the job.
-    void OnJobAdded(DownloadJobC* job) override;
-
-    // --- Slideshow, message text, band placement ---
-    // The slideshow steps through the files on this thread's timer at the settings' interval.
-    void StartSlideshow();
-    void StopSlideshow();
-    void SlideshowTick();
-    // The picture position in the message window (left to the status text while downloading).
-    void UpdateMessageText();
-    // Once per controller and once per user: moves the toolbar's band to a row of its own.
-    void PlaceBandOnOwnRow();
+    // --- The keyboard hook ---
     // A key going down (Ctrl and Shift held or not), from the thread's keyboard hook: the
     // gallery view's shortcuts while a view page is shown and has the focus.
     void OnGalleryKey(uint32_t key, bool ctrl, bool shift);
-
-    // --- Description documents shown in the browser ---
-    // The completed page is a description file (extension "xml"): it is kept as the shown
-    // description; true when it is one.
-    bool OnXmlDocumentComplete(const std::string& address);
-    // The navigation to the maker's page that a shown description leads to; true when handled,
-    // with `cancel` the answer to the navigation.
-    bool OnDescriptionPage(const std::string& address, bool* cancel);
-    // The page after a shown description has completed; true when it was acted on.
-    bool OnDescriptionFollowUp(const std::string& address);
-    // Go To Gallery: the gallery that a person picks is shown.
-    void GoToGalleryDialog();
 
 private:
     // The commands that the controller keeps plain pointers to.
@@ -235,105 +153,76 @@ private:
         kCommandCount
     };
 
+    // What a press of Play does: the window downloads without the slideshow (nothing to stop),
+    // a download to stop, a slideshow to stop, a slideshow to start, a download to start.
+    enum PlayState {
+        kPlayIdle = 0,
+        kPlayStopDownload = 1,
+        kPlayStopSlideshow = 2,
+        kPlayStartSlideshow = 3,
+        kPlayDownloadPage = 4
+    };
+    PlayState GetPlayState() const;
+
     void CreateCommands(bool fitToWindow, bool showInfo);
     // Adds the command and keeps it at `index` (none: not kept).
     template <typename T>
     T* Add(T* command, int index = -1);
     void SetSensitive(CommandIndex index, bool sensitive);
     void RemovePageScriptProperty();
-    bool IsGalleryFolderUrl(const std::string& address) const;
     bool IsSearchPageShown();
     std::string GetLocationUrl();
     uint32_t ReadProductDword(const char* name) const;
-    // The gallery view's helpers.
-    void StopSlideshowFirst();
-    // The folder of the gallery of the navigator's current file; empty without one.
-    std::string GetCurrentGalleryFolder() const;
-    // The Confirm Delete dialog; true for OK. `dontAsk` (none: the box is hidden) tells
-    // whether the box was ticked.
-    bool ConfirmDelete(const std::string& name, bool* dontAsk);
-    // After a deletion: shows the navigator's file, else the next gallery's, else the home page.
-    void ShowAfterDeletion(bool fileToShow);
-    bool RunEditGalleryDialog(GalleryFileC* file);
-    static void SetStatusText(const char* text, void* context);
-    // Takes a use of the process's search service and makes the search page's option set.
-    void OpenSearch();
-    void SetPresetsSensitive(bool sensitive);
-
-    // --- Starting and stopping downloads ---
-    // Sets the user-agent text of the HTTP requests from the browser, once per process.
-    void SetUserAgentOnce();
-    // The store of a new job: this window's with `DownSlide`, else the gallery location for a
-    // store of the job's own. False when `DownSlide` refuses a second download in this window.
-    bool ChooseJobStore(StartJobParamsC* params);
-    // A job of this window has started: the commands, the slideshow's gallery, the message.
-    void OnDownloadStarted(DownloadJobI* job, bool startSlideshow);
-    // On the browser thread: the job has told its end.
-    void OnJobEnded(DownloadJobC* job);
-    // The end events of the jobs that have not finished.
-    std::vector<platform::WaitableI*> GetRunningJobEnds();
-
-    // --- Description documents shown in the browser ---
-    // Takes the entry before the current one out of the browser's travel log.
-    void RemovePreviousTravelEntry();
-
     // True (cancel the navigation, logged) when the address is an action that the page that
     // asked for it may not use.
     bool RefuseForeignAction(const std::string& address);
+    // Once per controller and once per user: moves the toolbar's band to a row of its own.
+    void PlaceBandOnOwnRow();
+    // Makes a command per option preset and the Play control that shows them: a plain button
+    // without presets, else a menu with one button per preset.
+    void BuildPlayControl() { playMenu_.Build(commands_[kPlay]); }
+    void StartSlideshow() override { slideshow_.Start(); }
+    // The picture position in the message window (left to the status text while downloading).
+    void UpdateMessageText() override;
 
-    platform::WindowHandle frame_ = nullptr;
+    // PluginWindowI
+    const PluginWindowC& GetWindow() const override { return window_; }
+    void SetMessageText(const char* text) override;
+    // PresetTargetI
+    void PlayWithOptions(const OptionSetC* options) override;
+    // SlideshowHostI
+    bool IsFollowingDownload() const override;
+    void ShowCurrentFile() override { view_.ShowGalleryView(); }
+    // GalleryViewHostI
+    void StopSlideshowFirst() override;
+    void StopSlideshow() override { slideshow_.Stop(); }
+    bool TakeGalleryChange() override { return searchPages_.TakeGalleryChange(); }
+    // DescriptionHostI
+    void StartDescriptionDownload(bool showDialog, GalleryC* description) override;
+    // DownloadsHostI
+    void OnDownloadingChanged(bool restoreFocus) override;
+    void OnSettingsDialogClosed() override { BuildPlayControl(); }
+
+    // What the collaborators share of the window; it names what the fields below own.
+    PluginWindowC window_;
     platform::ComPtrC<platform::WebBrowserI> browser_;
-    ToolBarI* toolbar_ = nullptr;
-    std::string modulePath_;
-    std::string moduleFolder_;
-    std::string dataFolder_;
     std::unique_ptr<PageActionGuardC> actionGuard_;  // made with the paths it checks against
     DownloadEventsC* events_ = nullptr;
-    std::unique_ptr<GalleryStoreI> galleryStore_;  // this window's galleries
-    std::unique_ptr<SlideNavigatorC> navigator_;   // the cursor over the store's galleries
-    std::unique_ptr<PictureViewC> pictureView_;    // draws the current file into the view page
+    std::unique_ptr<GalleryStoreI> galleryStore_;
+    std::unique_ptr<SlideNavigatorC> navigator_;
+    std::unique_ptr<PictureViewC> pictureView_;
     std::unique_ptr<ZonePolicyC> zonePolicy_;
-    JobManagerI* jobManager_ = nullptr;
-    bool usesDownloadManager_ = false;
-    std::atomic<bool> downloading_{false};  // a download started here runs
-    bool galleryPageShown_ = false;
-    bool galleryFolderShown_ = false;
-    bool storeHasGalleries_ = false;
-    bool pageNotWeb_ = false;
-    std::string noPromptGallery_;
-    std::string logPath_;
-    // The gallery view.
-    std::unique_ptr<DownloadStatusCommandC> statusCommand_;  // the message window's downloads
-    bool slideshowRunning_ = false;
-    bool showingView_ = false;  // ShowGalleryView runs
-    std::array<CommandC*, kCommandCount> commands_{};
-    DownloadSettingsC* settings_;
-    OptionsControllerC options_;
-    std::unique_ptr<OptionPresetSetC> presets_;  // the preset files of the module folder
-    platform::HKEY registryRoot_;
-
-    // Presets, the Play menu and the gallery list.
-    std::unique_ptr<GalleryListC> galleryList_;
-    ControlI* playControl_ = nullptr;    // owned by the toolbar
-    ControlPointerSetC presetControls_;  // the preset buttons in the Play menu
-    CommandPointerSetC presetCommands_;  // owned by the command set
-    // Search pages and gallery list refresh.
-    GallerySearchI* search_ = nullptr;  // one use of the process's service
-    std::unique_ptr<OptionSetC> searchOptions_;
-    std::string searchResult_;
-    uint32_t searchStamp_ = 0;  // the service's change tick when the galleries were last read
-    // --- Starting and stopping downloads ---
-    // The jobs started here that have not told their end (browser thread only).
-    std::vector<DownloadJobC*> runningJobs_;
-    // Brings the jobs' ends from their threads to this window's thread.
-    std::unique_ptr<JobNoticeWindowC> jobNotices_;
-
-    // --- Slideshow, message text, band placement ---
+    bool pageNotWeb_ = false;      // the shown page is no web page
     bool firstNavigation_ = true;  // the band placement is still to be tried
+    std::string logPath_;
+    std::array<CommandC*, kCommandCount> commands_{};
+    OptionsControllerC options_;
 
-    // --- Description documents shown in the browser ---
-    std::unique_ptr<GalleryC> shownDescription_;
-    bool descriptionFromWeb_ = false;  // the shown description came from a web address
-    bool descriptionLed_ = false;      // it led the browser on, to the maker's page
-    std::string descriptionTarget_;    // the start page that it sent the browser to instead
+    // The collaborators, on this window's thread.
+    PlayMenuC playMenu_;
+    SearchPagesC searchPages_;
+    SlideshowC slideshow_;
+    GalleryViewC view_;
+    DescriptionHandlerC descriptions_;
+    WindowDownloadsC downloads_;
 };

@@ -1,20 +1,11 @@
 // The controller's share of the browser's events: routing the navigations, the completed
 // documents, the page-script property and the calls that page script makes through it.
-#include <strings.h>
-
 #include "controller/download_call.h"
 #include "controller/plugin/download_command_set.h"
 #include "controller/plugin/download_events.h"
 #include "engine/pages/browser_helpers.h"
 #include "engine/util/local_address.h"
 #include "engine/util/log_file.h"
-#include "galleries/gallery_file.h"
-#include "galleries/picture_view.h"
-#include "galleries/slide_navigator.h"
-#include "galleries/view_pages.h"
-#include "manager/download_manager.h"
-#include "manager/job_manager.h"
-#include "manager/start_job_params.h"
 #include "platform/browser/browser_document.h"
 #include "platform/browser/page_request.h"
 #include "platform/browser/page_script_log.h"
@@ -97,75 +88,48 @@ bool DownloadCommandSetC::RefuseForeignAction(const std::string& address) {
     return true;
 }
 
-bool DownloadCommandSetC::IsGalleryFolderUrl(const std::string& address) const {
-    const std::string folder = GetCurrentGalleryFolder();
-    if (folder.empty()) {
-        return false;
-    }
-    const std::string path = UrlToPath(address.c_str());
-    return !path.empty() && strcasecmp(path.c_str(), folder.c_str()) == 0;
-}
-
 bool DownloadCommandSetC::OnBeforeNavigate(const std::string& address) {
     FM_CHECK_THREAD(windowThread_);
-    const bool wasPage = galleryPageShown_;
-    const bool wasFolder = galleryFolderShown_;
+    const bool wasPage = view_.IsPageShown();
+    const bool wasFolder = view_.IsFolderShown();
     PlaceBandOnOwnRow();
     if (RefuseForeignAction(address)) {
         return true;
     }
-    if (wasPage && OpenFileFromPlayLink(address)) {
+    if (wasPage && view_.OpenFileFromPlayLink(address)) {
         return true;
     }
-    if (OpenFromAddress(address)) {
+    if (view_.OpenFromAddress(address)) {
         return true;
     }
-    const char* module = modulePath_.c_str();
-    if (bool cancel = false; OnDescriptionPage(address, &cancel)) {
+    if (bool cancel = false; descriptions_.OnDescriptionPage(address, &cancel)) {
         return cancel;
     }
-    if (IsSameUrl(module, "found.htm/OnReady", address.c_str())) {
-        ShowSearchResult();
+    if (searchPages_.OnResultsNavigate(address)) {
         return true;
     }
-    size_t prefix = 0;
-    if (IsSameUrlPrefix(module, "found.htm/GoTo", address.c_str(), &prefix)) {
-        // The results page sends the browser on only to a description file on this machine.
-        if (prefix > 0) {
-            if (const std::optional<std::string> target = GetGoToTarget(address, prefix)) {
-                browser_->Navigate2(*target, 0, {});
-            }
-        }
-        return true;
-    }
-    const char* data = dataFolder_.c_str();
-    galleryPageShown_ = IsSameUrl(data, "main.htm", address.c_str()) ||
-                        IsSameUrl(data, "view.htm", address.c_str()) ||
-                        IsSameUrl(data, "info.htm", address.c_str());
-    galleryFolderShown_ = IsGalleryFolderUrl(address);
-    if (!galleryPageShown_) {
-        noPromptGallery_.clear();
-    }
-    if (!wasPage && !galleryPageShown_ && !wasFolder && !galleryFolderShown_) {
+    view_.OnNavigate(address);
+    const bool page = view_.IsPageShown();
+    if (!wasPage && !page && !wasFolder && !view_.IsFolderShown()) {
         if (address.compare(0, 4, "res:") == 0 &&
-            (options_.OnOptionsNavigate(browser_.Get(), frame_, address) ||
-             OnSearchNavigate(address))) {
+            (options_.OnOptionsNavigate(browser_.Get(), window_.frame, address) ||
+             searchPages_.OnSearchNavigate(address))) {
             return true;
         }
-        if (slideshowRunning_) {
+        if (slideshow_.IsRunning()) {
             Play(false);
         }
         return false;
     }
-    RefillGalleryList();
-    if (galleryPageShown_) {
+    view_.RefillGalleryList();
+    if (page) {
         return false;
     }
-    if (slideshowRunning_) {
+    if (slideshow_.IsRunning()) {
         Play(false);
     }
     if (wasPage || wasFolder) {
-        SetCmdText(commands_[kMessageWindow], "");
+        SetMessageText("");
         UpdateCommands(true);
     }
     return false;
@@ -179,7 +143,8 @@ void DownloadCommandSetC::OnDocumentComplete() {
         return;
     }
     pageNotWeb_ = address.compare(0, 4, "http") != 0;
-    if (OnXmlDocumentComplete(address) || OnDescriptionFollowUp(address)) {
+    if (descriptions_.OnXmlDocumentComplete(address) ||
+        descriptions_.OnDescriptionFollowUp(address)) {
         return;
     }
     if (!pageNotWeb_) {
@@ -188,14 +153,9 @@ void DownloadCommandSetC::OnDocumentComplete() {
         }
         return;
     }
-    if (IsSameUrl(modulePath_.c_str(), "found.htm", address.c_str())) {
+    if (IsSameUrl(window_.modulePath.c_str(), "found.htm", address.c_str())) {
         UpdateCommands(false);
     }
-    if (IsSameUrl(dataFolder_.c_str(), kViewPageName, address.c_str()) && !showingView_) {
-        GalleryFileC* file = navigator_->GetFile();
-        if (file != nullptr && !pictureView_->ShowPicture(browser_.Get(), file)) {
-            ShowGalleryView();
-        }
-    }
+    view_.OnDocumentComplete(address);
     UpdateCommands(true);
 }

@@ -1,16 +1,18 @@
-// The controller's downloads: starting them from the shown page or for a link that page script
-// hands in, stopping this window's downloads, and learning on the browser thread that they have
-// ended.
+#include "controller/plugin/download_start.h"
+
 #include <algorithm>
 
 #include "controller/dlg_download_settings.h"
 #include "controller/download_options.h"
+#include "controller/download_settings.h"
 #include "controller/modal_ui_scope.h"
 #include "controller/option_names.h"
-#include "controller/plugin/download_command_set.h"
+#include "controller/options_controller.h"
 #include "controller/plugin/job_notice_window.h"
+#include "controller/plugin/plugin_window.h"
 #include "engine/http/http_connection.h"
 #include "engine/pages/browser_helpers.h"
+#include "engine/util/broker.h"
 #include "engine/util/registry_values.h"
 #include "galleries/gallery_store.h"
 #include "galleries/slide_navigator.h"
@@ -34,68 +36,139 @@ bool TooManyDownloads() {
 // no job to wait for.
 constexpr uint32_t kUnknownJobPollMs = 100;
 
+// The message window's text from the download status.
+void SetStatusText(const char* text, void* window) {
+    static_cast<PluginWindowI*>(window)->SetMessageText(text);
+}
+
 }  // namespace
 
-void DownloadCommandSetC::SetUserAgentOnce() {
-    if (!browser_ || !GetUserAgentOverride().empty()) {
+WindowDownloadsC::WindowDownloadsC(PluginWindowI& window, DownloadsHostI& host,
+                                   OptionsControllerC& options)
+    : window_(window), host_(host), options_(options) {}
+
+WindowDownloadsC::~WindowDownloadsC() = default;
+
+void WindowDownloadsC::Open(JobObserverI* observer) {
+    CreateDownloadManager(kBrokerPolicyId);
+    usesDownloadManager_ = true;
+    SetDownloadManagerModulePath(window_.GetWindow().modulePath);
+    SetDownloadManagerRegistryKey(kProductKey);
+
+    jobManager_ = CreateJobManager(kBrokerPolicyId);
+    jobManager_->AddObserver(observer);
+}
+
+void WindowDownloadsC::OpenStatus() {
+    status_ = std::make_unique<DownloadStatusCommandC>(&SetStatusText, &window_);
+    jobManager_->AddObserver(status_.get());
+    status_->Reset(!window_.GetWindow().settings->slideWhileDownloading);
+    AttachJobManager(jobManager_);
+}
+
+void WindowDownloadsC::StopForQuit() {
+    if (window_.GetWindow().settings->slideWhileDownloading || AnyJobUsesWindowStore()) {
+        StopDownloads(true);
+    }
+}
+
+void WindowDownloadsC::Close(JobObserverI* observer) {
+    if (jobManager_ != nullptr) {
+        // Waits for the job threads that are telling observers right now.
+        if (status_) {
+            jobManager_->RemoveObserver(status_.get());
+            if (jobManager_->AnyJobActive()) {
+                status_->ShowStopping();
+            }
+        }
+        jobManager_->RemoveObserver(observer);
+        if (!jobManager_->AnyJobActive()) {
+            DetachJobManager(jobManager_);
+        }
+        jobManager_ = nullptr;
+    }
+    jobNotices_.reset();  // nothing is told any more
+    if (usesDownloadManager_) {
+        ReleaseDownloadManager();
+        usesDownloadManager_ = false;
+    }
+}
+
+void WindowDownloadsC::ResetStatus(bool countDownloads) {
+    if (status_) {
+        status_->Reset(countDownloads);
+    }
+}
+
+uint32_t WindowDownloadsC::ReadProductDword(const char* name) const {
+    return RegReadDword(window_.GetWindow().registryRoot, kProductKey, name);
+}
+
+void WindowDownloadsC::SetUserAgentOnce() {
+    platform::WebBrowserI* browser = window_.GetWindow().browser;
+    if (browser == nullptr || !GetUserAgentOverride().empty()) {
         return;
     }
-    const std::string agent = GetBrowserUserAgent(browser_.Get());
+    const std::string agent = GetBrowserUserAgent(browser);
     if (!agent.empty()) {
         SetUserAgentOverride(agent.c_str());
     }
 }
 
-bool DownloadCommandSetC::ChooseJobStore(StartJobParamsC* params) {
-    if (settings_->slideWhileDownloading) {
+bool WindowDownloadsC::ChooseJobStore(StartJobParamsC* params) {
+    const PluginWindowC& window = window_.GetWindow();
+    if (window.settings->slideWhileDownloading) {
         if (downloading_) {
             return false;
         }
-        params->galleryStore = galleryStore_.get();
+        params->galleryStore = window.store;
     } else {
-        params->rootFolder = settings_->galleryFolder;
+        params->rootFolder = window.settings->galleryFolder;
     }
     return true;
 }
 
-bool DownloadCommandSetC::StartPageDownload(bool showDialog, GalleryC* openedDescription) {
-    const controller::ModalUiScope scope(frame_, nullptr,
+bool WindowDownloadsC::StartPageDownload(bool showDialog, GalleryC* openedDescription) {
+    const PluginWindowC& window = window_.GetWindow();
+    const controller::ModalUiScope scope(window.frame, nullptr,
                                          controller::PluginModuleState().GetResourceHandle());
     SetUserAgentOnce();
-    if (jobManager_ == nullptr || !browser_ || TooManyDownloads()) {
+    if (jobManager_ == nullptr || window.browser == nullptr || TooManyDownloads()) {
         return false;
     }
     StartJobParamsC params;
     if (showDialog) {
         bool resetStatistics = ReadProductDword(kSettingResetStats) != 0;
         bool openManager = ReadProductDword(kSettingOpenDownloadManager) != 0;
-        const controller::DownloadSettingsContextC context{
-            settings_, galleryStore_.get(), presets_.get(), moduleFolder_, frame_, browser_.Get()};
+        const controller::DownloadSettingsContextC context{window.settings, window.store,
+                                                           window.presets,  window.moduleFolder,
+                                                           window.frame,    window.browser};
         const bool accepted = controller::RunDownloadSettingsDialog(
             context, &openManager, &resetStatistics, &params.galleryName);
-        // The dialog may have saved or changed presets.
-        BuildPlayControl();
+        host_.OnSettingsDialogClosed();
         if (!accepted) {
             return false;
         }
-        RememberDword(registryRoot_, kProductKey, kSettingResetStats, resetStatistics ? 1 : 0);
-        RememberDword(registryRoot_, kProductKey, kSettingOpenDownloadManager, openManager ? 1 : 0);
+        RememberDword(window.registryRoot, kProductKey, kSettingResetStats,
+                      resetStatistics ? 1 : 0);
+        RememberDword(window.registryRoot, kProductKey, kSettingOpenDownloadManager,
+                      openManager ? 1 : 0);
         // Storing applies the options again, which rewrites the settings' record: store a copy.
-        const CrawlOptionsC chosen = settings_->crawlOptions;
-        options_.StoreCrawlOptions(nullptr, settings_->maintainDirs, chosen);
-    } else if (settings_->selectGallery) {
+        const CrawlOptionsC chosen = window.settings->crawlOptions;
+        options_.StoreCrawlOptions(nullptr, window.settings->maintainDirs, chosen);
+    } else if (window.settings->selectGallery) {
         params.flags |= kStartAskForGallery;
     }
     if (ReadProductDword(kSettingResetStats) != 0) {
         ResetDownloadStatistics();
     }
-    if (settings_->maintainDirs) {
+    if (window.settings->maintainDirs) {
         params.flags |= kStartMaintainDirs;
     }
-    params.browser = browser_.Get();
-    params.parentWindow = frame_;
+    params.browser = window.browser;
+    params.parentWindow = window.frame;
     params.openedDescription = openedDescription;
-    params.options = &settings_->crawlOptions;
+    params.options = &window.settings->crawlOptions;
     if (!ChooseJobStore(&params)) {
         return false;
     }
@@ -108,21 +181,21 @@ bool DownloadCommandSetC::StartPageDownload(bool showDialog, GalleryC* openedDes
     return true;
 }
 
-bool DownloadCommandSetC::StartLinkDownload(const std::string& address,
-                                            const std::optional<std::string>& secondAddress) {
-    FM_CHECK_THREAD(windowThread_);
-    const controller::ModalUiScope scope(frame_, nullptr,
+bool WindowDownloadsC::StartLinkDownload(const std::string& address,
+                                         const std::optional<std::string>& secondAddress) {
+    const PluginWindowC& window = window_.GetWindow();
+    const controller::ModalUiScope scope(window.frame, nullptr,
                                          controller::PluginModuleState().GetResourceHandle());
     SetUserAgentOnce();
-    if (jobManager_ == nullptr || !browser_ || TooManyDownloads()) {
+    if (jobManager_ == nullptr || window.browser == nullptr || TooManyDownloads()) {
         return false;
     }
     std::string page;
-    if (platform::Failed(browser_->GetLocationURL(&page))) {
+    if (platform::Failed(window.browser->GetLocationURL(&page))) {
         return false;
     }
     // A link is fetched by itself: one level, from any server, whatever its size.
-    CrawlOptionsC options = settings_->crawlOptions;
+    CrawlOptionsC options = window.settings->crawlOptions;
     options.maxDepth = 1;
     options.sameServerOnly = false;
     options.minFileSize = 0;
@@ -133,8 +206,8 @@ bool DownloadCommandSetC::StartLinkDownload(const std::string& address,
     options.ignoredPatterns = {};
 
     StartJobParamsC params;
-    params.parentWindow = frame_;
-    params.flags = settings_->selectGallery ? kStartAskForGallery : 0;
+    params.parentWindow = window.frame;
+    params.flags = window.settings->selectGallery ? kStartAskForGallery : 0;
     params.address = address;
     params.secondAddress = secondAddress.value_or(std::string());
     params.pageAddress = page;
@@ -150,35 +223,35 @@ bool DownloadCommandSetC::StartLinkDownload(const std::string& address,
     return true;
 }
 
-void DownloadCommandSetC::OnDownloadStarted(DownloadJobI* job, bool startSlideshow) {
+void WindowDownloadsC::OnDownloadStarted(DownloadJobI* job, bool startSlideshow) {
+    const PluginWindowC& window = window_.GetWindow();
     downloading_ = true;
-    if (settings_->slideWhileDownloading) {
-        if (SlideNavigatorC* navigator = GetNavigator()) {
+    if (window.settings->slideWhileDownloading) {
+        if (SlideNavigatorC* navigator = window.navigator) {
             navigator->SetGallery(job->GetGallery());
         }
         if (startSlideshow) {
-            StartSlideshow();
+            host_.StartSlideshow();
         }
     }
-    UpdateCommands(true);
-    UpdateMessageText();
+    host_.OnDownloadingChanged(true);
 }
 
-bool DownloadCommandSetC::AnyJobUsesWindowStore() const {
-    return galleryStore_ &&
-           std::any_of(runningJobs_.begin(), runningJobs_.end(), [this](DownloadJobC* job) {
-               return job->GetStore() == galleryStore_.get() &&
-                      job->GetState() != JobState::kFinished;
+bool WindowDownloadsC::AnyJobUsesWindowStore() const {
+    GalleryStoreI* store = window_.GetWindow().store;
+    return store != nullptr &&
+           std::any_of(runningJobs_.begin(), runningJobs_.end(), [store](DownloadJobC* job) {
+               return job->GetStore() == store && job->GetState() != JobState::kFinished;
            });
 }
 
-bool DownloadCommandSetC::StopDownloads(bool wait) {
+bool WindowDownloadsC::StopDownloads(bool wait) {
     if (jobManager_ == nullptr || !jobManager_->AnyJobActive()) {
         return true;
     }
-    DisableCommands();
-    if (statusCommand_) {
-        statusCommand_->ShowStopping();
+    host_.DisableCommands();
+    if (status_) {
+        status_->ShowStopping();
     }
     jobManager_->StopAll(wait);
     while (jobManager_->AnyJobActive()) {
@@ -195,16 +268,15 @@ bool DownloadCommandSetC::StopDownloads(bool wait) {
             break;
         }
     }
-    if (statusCommand_) {
-        statusCommand_->ClearText();
+    if (status_) {
+        status_->ClearText();
     }
     downloading_ = false;
-    UpdateCommands(true);
-    UpdateMessageText();
+    host_.OnDownloadingChanged(true);
     return true;
 }
 
-std::vector<platform::WaitableI*> DownloadCommandSetC::GetRunningJobEnds() {
+std::vector<platform::WaitableI*> WindowDownloadsC::GetRunningJobEnds() {
     std::vector<platform::WaitableI*> ends;
     for (DownloadJobC* job : runningJobs_) {
         if (job->GetState() != JobState::kFinished) {
@@ -214,7 +286,7 @@ std::vector<platform::WaitableI*> DownloadCommandSetC::GetRunningJobEnds() {
     return ends;
 }
 
-void DownloadCommandSetC::OnJobAdded(DownloadJobC* job) {
+void WindowDownloadsC::OnJobAdded(DownloadJobC* job) {
     if (!jobNotices_) {
         jobNotices_ =
             std::make_unique<JobNoticeWindowC>([this](DownloadJobC* ended) { OnJobEnded(ended); });
@@ -222,14 +294,13 @@ void DownloadCommandSetC::OnJobAdded(DownloadJobC* job) {
     runningJobs_.push_back(job);
 }
 
-void DownloadCommandSetC::OnJobRemoved(DownloadJobC* job) {
-    // On the job's thread, before the job counts as finished: the window's thread acts on it.
+void WindowDownloadsC::OnJobRemoved(DownloadJobC* job) {
     if (jobNotices_) {
         jobNotices_->Post(job);
     }
 }
 
-void DownloadCommandSetC::OnJobEnded(DownloadJobC* job) {
+void WindowDownloadsC::OnJobEnded(DownloadJobC* job) {
     // A job that told its end is done, whatever its state says yet; one that finished without
     // telling (disconnected by a stop that waited) is done as well.
     std::erase_if(runningJobs_, [job](DownloadJobC* running) {
@@ -239,6 +310,5 @@ void DownloadCommandSetC::OnJobEnded(DownloadJobC* job) {
         return;
     }
     downloading_ = false;
-    UpdateCommands(false);
-    UpdateMessageText();
+    host_.OnDownloadingChanged(false);
 }

@@ -67,7 +67,7 @@ void DownloadCommandSetC::SetKeyboardHook(bool installed) {
 }
 
 void DownloadCommandSetC::OnGalleryKey(uint32_t key, bool ctrl, bool shift) {
-    if (!galleryPageShown_) {
+    if (!view_.IsPageShown()) {
         return;
     }
     // Keys in the toolbar or an address field are theirs.
@@ -82,14 +82,14 @@ void DownloadCommandSetC::OnGalleryKey(uint32_t key, bool ctrl, bool shift) {
     switch (key) {
         case platform::VK_RETURN:
             if (ctrl && !shift) {
-                GoToGalleryDialog();
+                view_.GoToGalleryDialog();
             } else if (!ctrl && !shift) {
                 Play(false);
             }
             break;
         case platform::VK_LEFT:
             if (ctrl && shift) {
-                GoFirstGallery();
+                view_.GoFirstGallery();
             } else if (ctrl) {
                 GoPreviousGallery();
             } else if (!shift) {
@@ -98,7 +98,7 @@ void DownloadCommandSetC::OnGalleryKey(uint32_t key, bool ctrl, bool shift) {
             break;
         case platform::VK_RIGHT:
             if (ctrl && shift) {
-                GoLastGallery();
+                view_.GoLastGallery();
             } else if (ctrl) {
                 GoNextGallery();
             } else if (!shift) {

@@ -1,34 +1,48 @@
-// The controller's Play control: a plain button without option presets, else a menu button
-// whose menu holds one button per preset, each bound to a preset command.
-#include "controller/plugin/download_command_set.h"
+#include "controller/plugin/play_menu.h"
+
+#include "controller/option_preset_set.h"
+#include "controller/plugin/plugin_window.h"
 #include "controller/plugin/preset_command.h"
 
-void DownloadCommandSetC::OnToolBandCreated() {
-    BuildPlayControl();
+PlayMenuC::PlayMenuC(PluginWindowI& window, CommandSetC& commands, PresetTargetI& target)
+    : window_(window), commands_(commands), target_(target) {}
+
+PlayMenuC::~PlayMenuC() = default;
+
+void PlayMenuC::OpenPresets() {
+    const PluginWindowC& window = window_.GetWindow();
+    presets_ = std::make_unique<OptionPresetSetC>(window.frame);
+    presets_->StartWatching(window.moduleFolder);
 }
 
-void DownloadCommandSetC::BuildPlayControl() {
+void PlayMenuC::RescanPresets() {
+    if (presets_) {
+        presets_->Rescan(window_.GetWindow().moduleFolder);
+    }
+}
+
+void PlayMenuC::Build(CommandC* play) {
     RemovePresetControls();
+    const PluginWindowC& window = window_.GetWindow();
     for (size_t i = 0; presets_ && i < presets_->GetCount(); ++i) {
         const OptionPresetC* preset = presets_->GetAt(i);
-        auto* command = new PresetCommandC(this, preset->GetName(), preset->GetPath());
-        if (!AddCommand(command)) {
+        auto* command = new PresetCommandC(window, target_, preset->GetName(), preset->GetPath());
+        if (!commands_.AddCommand(command)) {
             delete command;  // a command of that id exists already
             continue;
         }
         presetCommands_.AddCommand(command);
     }
-    if (toolbar_ == nullptr) {
+    if (window.toolbar == nullptr) {
         return;
     }
-    ControlContainerI* container = toolbar_->GetContainer();
+    ControlContainerI* container = window.toolbar->GetContainer();
     const bool wantMenu = presetCommands_.GetSize() > 0;
     if (playControl_ != nullptr && (playControl_->GetType() == kControlMenu) != wantMenu) {
         container->RemoveControl(playControl_);
         playControl_ = nullptr;
     }
     if (playControl_ == nullptr) {
-        CommandC* play = commands_[kPlay];
         playControl_ = wantMenu ? CreateMenuControlExp(play, "") : CreateButtonControlExp(play, "");
         container->AddControl(playControl_);
     }
@@ -44,7 +58,7 @@ void DownloadCommandSetC::BuildPlayControl() {
     }
 }
 
-void DownloadCommandSetC::RemovePresetControls() {
+void PlayMenuC::RemovePresetControls() {
     if (playControl_ == nullptr || playControl_->GetType() != kControlMenu) {
         return;
     }
@@ -54,12 +68,12 @@ void DownloadCommandSetC::RemovePresetControls() {
     }
     presetControls_.Clear();
     for (int i = 0; i < presetCommands_.GetSize(); ++i) {
-        DeleteCommand(static_cast<CommandC*>(presetCommands_[i]));
+        commands_.DeleteCommand(static_cast<CommandC*>(presetCommands_[i]));
     }
     presetCommands_.Clear();
 }
 
-void DownloadCommandSetC::SetPresetsSensitive(bool sensitive) {
+void PlayMenuC::SetPresetsSensitive(bool sensitive) {
     for (int i = 0; i < presetCommands_.GetSize(); ++i) {
         static_cast<CommandC*>(presetCommands_[i])->SetSensitive(sensitive);
     }

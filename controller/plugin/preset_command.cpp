@@ -2,11 +2,11 @@
 
 #include "controller/download_options.h"
 #include "controller/option_set.h"
-#include "controller/plugin/download_command_set.h"
+#include "controller/plugin/plugin_window.h"
 
-PresetCommandC::PresetCommandC(DownloadCommandSetC* controller, const std::string& name,
-                               std::string path)
-    : controller_(controller), path_(std::move(path)) {
+PresetCommandC::PresetCommandC(const PluginWindowC& window, PresetTargetI& target,
+                               const std::string& name, std::string path)
+    : window_(window), target_(target), path_(std::move(path)) {
     SetId(path_.c_str());
     SetCmdText(this, name.c_str());
     SetSensitive(true);
@@ -17,13 +17,12 @@ PresetCommandC::~PresetCommandC() = default;
 void PresetCommandC::Execute() {
     if (!options_) {
         std::unique_ptr<OptionSetC> options =
-            CreateOptionSet(kProductKey, controller_->GetModulePath(), "options.htm");
-        AddDownloadOptions(options.get(), controller_->GetFrameWindow());
+            CreateOptionSet(kProductKey, window_.modulePath, "options.htm");
+        AddDownloadOptions(options.get(), window_.frame);
         if (options->LoadXml(path_) == OptionFileLoad::kFailed) {
             return;
         }
         options_ = std::move(options);
     }
-    controller_->ApplyOptions(options_.get());
-    controller_->Play(false);
+    target_.PlayWithOptions(options_.get());
 }

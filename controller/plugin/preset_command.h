@@ -1,6 +1,6 @@
 // The command of one option preset in the Play menu: its id is the preset file's path, its
-// text the preset's name. Pressed, it applies the preset's options to the controller (the
-// registry is not written) and starts a download without the Download Settings dialog.
+// text the preset's name. Pressed, it hands the preset's options to its target (the registry is
+// not written), which starts a download with them without the Download Settings dialog.
 #pragma once
 
 #include <memory>
@@ -8,19 +8,31 @@
 
 #include "host/command_api.h"
 
-class DownloadCommandSetC;
 class OptionSetC;
+struct PluginWindowC;
+
+// What a preset command plays.
+class PresetTargetI {
+public:
+    // Follows the options of the set and starts as a press of Play without the dialog does.
+    virtual void PlayWithOptions(const OptionSetC* options) = 0;
+
+protected:
+    ~PresetTargetI() = default;
+};
 
 class PresetCommandC : public CommandC {
 public:
-    // `controller` outlives the command (it owns it).
-    PresetCommandC(DownloadCommandSetC* controller, const std::string& name, std::string path);
+    // `window` (the module path and frame of the options) and `target` outlive the command.
+    PresetCommandC(const PluginWindowC& window, PresetTargetI& target, const std::string& name,
+                   std::string path);
     ~PresetCommandC() override;
 
     void Execute() override;
 
 private:
-    DownloadCommandSetC* const controller_;
+    const PluginWindowC& window_;
+    PresetTargetI& target_;
     const std::string path_;
     // Loaded from the file on the first press and kept: a file changed later is read again
     // by the command that the next rebuild of the Play menu makes.

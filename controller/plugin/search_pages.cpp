@@ -1,13 +1,16 @@
-// The gallery search pages: "search.htm" takes the query, the process's search service answers
-// it, and "found.htm" shows the answer rendered with "search.xsl".
+#include "controller/plugin/search_pages.h"
+
+#include "controller/download_call.h"
 #include "controller/download_options.h"
 #include "controller/option_names.h"
 #include "controller/option_set.h"
-#include "controller/plugin/download_command_set.h"
+#include "controller/plugin/plugin_window.h"
 #include "engine/util/local_address.h"
 #include "galleries/gallery_listeners.h"
 #include "galleries/gallery_search.h"
 #include "galleries/xml_page.h"
+#include "host/html_resource.h"
+#include "platform/browser/web_browser_interface.h"
 
 namespace {
 
@@ -20,49 +23,101 @@ constexpr const char* kSearchFields[] = {kOptionSearchName, kOptionSearchCategor
 
 }  // namespace
 
-void DownloadCommandSetC::OpenSearch() {
+SearchPagesC::SearchPagesC(PluginWindowI& window) : window_(window) {}
+
+SearchPagesC::~SearchPagesC() {
+    options_.reset();
+    if (search_ != nullptr) {
+        ReleaseGallerySearch();
+    }
+}
+
+void SearchPagesC::Open() {
+    const std::string& modulePath = window_.GetWindow().modulePath;
     InitGalleryListeners();
     bool created = false;
     search_ = AcquireGallerySearch(&created);
     if (created) {
         // The module path keeps its case: on this file system it names the library only so.
         search_->Initialize(std::string(kProductKey) + "\\Index",
-                            MakeResUrl(modulePath_.c_str(), kDefaultSample));
+                            MakeResUrl(modulePath.c_str(), kDefaultSample));
     }
-    searchOptions_ = CreateOptionSet(kProductKey, modulePath_, kSearchPage);
+    options_ = CreateOptionSet(kProductKey, modulePath, kSearchPage);
     for (const char* field : kSearchFields) {
-        searchOptions_->Add(field, false, BinderKind::kTextEdit, MakeStringOption({}));
+        options_->Add(field, false, BinderKind::kTextEdit, MakeStringOption({}));
+    }
+    stamp_ = search_->GetLastChangeTick();
+}
+
+void SearchPagesC::OpenPage() {
+    platform::WebBrowserI* browser = window_.GetWindow().browser;
+    if (options_ && browser != nullptr) {
+        options_->OpenPage(browser, false);
     }
 }
 
-void DownloadCommandSetC::OpenSearchPage() {
-    if (searchOptions_ && browser_) {
-        searchOptions_->OpenPage(browser_.Get(), false);
-    }
+bool SearchPagesC::IsPage(const std::string& address) const {
+    const char* module = window_.GetWindow().modulePath.c_str();
+    return IsHtmlResource(module, kSearchPage, address.c_str()) ||
+           IsHtmlResource(module, kResultsPage, address.c_str());
 }
 
-bool DownloadCommandSetC::OnSearchNavigate(const std::string& address) {
-    if (!searchOptions_ ||
-        !searchOptions_->OnNavigate(browser_.Get(), frame_, address, nullptr, false, {})) {
+bool SearchPagesC::OnSearchNavigate(const std::string& address) {
+    const PluginWindowC& window = window_.GetWindow();
+    if (!options_ ||
+        !options_->OnNavigate(window.browser, window.frame, address, nullptr, false, {})) {
         return false;
     }
     GalleryDescriptionC query;
-    query.name = searchOptions_->GetString(kOptionSearchName);
-    query.category = searchOptions_->GetString(kOptionSearchCategory);
+    query.name = options_->GetString(kOptionSearchName);
+    query.category = options_->GetString(kOptionSearchCategory);
     // The keywords field is one keyword, commas and all.
-    const std::string keywords = searchOptions_->GetString(kOptionSearchKeywords);
+    const std::string keywords = options_->GetString(kOptionSearchKeywords);
     if (!keywords.empty()) {
         query.keywords.Add(keywords);
     }
-    query.comments = searchOptions_->GetString(kOptionSearchComments);
-    searchResult_ = search_ != nullptr ? search_->Search(query) : std::string();
-    browser_->Navigate2(MakeResUrl(modulePath_.c_str(), kResultsPage), 0, {});
+    query.comments = options_->GetString(kOptionSearchComments);
+    result_ = search_ != nullptr ? search_->Search(query) : std::string();
+    window.browser->Navigate2(MakeResUrl(window.modulePath.c_str(), kResultsPage), 0, {});
     return true;
 }
 
-void DownloadCommandSetC::ShowSearchResult() {
-    if (!searchResult_.empty() && browser_) {
-        TransformXmlIntoPage(browser_.Get(), searchResult_,
-                             MakeResUrl(modulePath_.c_str(), kResultsStyleSheet));
+bool SearchPagesC::OnResultsNavigate(const std::string& address) {
+    const PluginWindowC& window = window_.GetWindow();
+    const char* module = window.modulePath.c_str();
+    if (IsSameUrl(module, "found.htm/OnReady", address.c_str())) {
+        if (!result_.empty() && window.browser != nullptr) {
+            TransformXmlIntoPage(window.browser, result_, MakeResUrl(module, kResultsStyleSheet));
+        }
+        return true;
+    }
+    size_t prefix = 0;
+    if (!IsSameUrlPrefix(module, "found.htm/GoTo", address.c_str(), &prefix)) {
+        return false;
+    }
+    // The results page sends the browser on only to a description file on this machine.
+    if (prefix > 0) {
+        if (const std::optional<std::string> target = GetGoToTarget(address, prefix)) {
+            window.browser->Navigate2(*target, 0, {});
+        }
+    }
+    return true;
+}
+
+bool SearchPagesC::TakeGalleryChange() {
+    if (search_ == nullptr) {
+        return false;
+    }
+    const uint32_t tick = search_->GetLastChangeTick();
+    if (tick == stamp_) {
+        return false;
+    }
+    stamp_ = tick;
+    return true;
+}
+
+void SearchPagesC::AddRoot(const std::string& location) {
+    if (search_ != nullptr) {
+        search_->AddRoot(location);
     }
 }

@@ -1,9 +1,11 @@
-// The slideshow: a timer of the browser window's thread that steps the navigator through the
-// files and shows each one. The timer's callback finds its controller through the thread's
-// record.
-#include <algorithm>
+// The timer's callback finds its slideshow through the thread's record.
+#include "controller/plugin/slideshow_timer.h"
 
-#include "controller/plugin/download_command_set.h"
+#include <algorithm>
+#include <cstdio>
+
+#include "controller/download_settings.h"
+#include "controller/plugin/plugin_window.h"
 #include "engine/util/thread_records.h"
 #include "galleries/gallery_file.h"
 #include "galleries/gallery_store.h"
@@ -13,45 +15,56 @@
 
 namespace {
 
-// Each thread's slideshow: the controller and the timer id.
+// Each thread's slideshow: the show and the timer id.
 ThreadRecordListC g_slideshowTimers;
 
 void OnSlideshowTimer(platform::WindowHandle, uint32_t, uintptr_t, uint32_t) {
     const ThreadRecordC* record = GetThreadSlot(g_slideshowTimers);
     if (record != nullptr && record->object != nullptr) {
-        static_cast<DownloadCommandSetC*>(record->object)->SlideshowTick();
+        static_cast<SlideshowC*>(record->object)->Tick();
     }
 }
 
 }  // namespace
 
-void DownloadCommandSetC::StartSlideshow() {
+SlideshowC::SlideshowC(PluginWindowI& window, SlideshowHostI& host)
+    : window_(window), host_(host) {}
+
+SlideshowC::~SlideshowC() {
+    KillTimer();
+}
+
+void SlideshowC::Start() {
     ThreadRecordC* record = GetThreadSlot(g_slideshowTimers);
     if (record == nullptr || record->handle != 0) {
         return;
     }
-    SlideNavigatorC* navigator = GetNavigator();
+    const PluginWindowC& window = window_.GetWindow();
+    SlideNavigatorC* navigator = window.navigator;
     if (navigator == nullptr) {
         return;
     }
-    const uintptr_t timer = platform::SetTimer(
-        nullptr, 0, static_cast<uint32_t>(std::max(settings_->slideIntervalMs, 0)),
-        &OnSlideshowTimer);
+    const DownloadSettingsC& settings = *window.settings;
+    const uintptr_t timer =
+        platform::SetTimer(nullptr, 0, static_cast<uint32_t>(std::max(settings.slideIntervalMs, 0)),
+                           &OnSlideshowTimer);
     if (timer == 0) {
         return;
     }
     record->object = this;
     record->handle = timer;
-    slideshowRunning_ = true;
+    running_ = true;
 
-    if (downloading_ && settings_->slideWhileDownloading) {
+    if (host_.IsFollowingDownload()) {
         navigator->SetScope(NavigatorScope::kStop);
         navigator->SetState(NavigatorState::kFollowing);
-    } else if (settings_->slideAllGalleries) {
-        navigator->SetScope(settings_->slideRestart ? NavigatorScope::kWrapStore : NavigatorScope::kNextGallery);
+    } else if (settings.slideAllGalleries) {
+        navigator->SetScope(settings.slideRestart ? NavigatorScope::kWrapStore
+                                                  : NavigatorScope::kNextGallery);
         navigator->SetState(NavigatorState::kNormal);
     } else {
-        navigator->SetScope(settings_->slideRestart ? NavigatorScope::kWrapGallery : NavigatorScope::kStop);
+        navigator->SetScope(settings.slideRestart ? NavigatorScope::kWrapGallery
+                                                  : NavigatorScope::kStop);
         navigator->SetState(NavigatorState::kNormal);
     }
     // On the last file the show starts again at the gallery's first file.
@@ -65,41 +78,64 @@ void DownloadCommandSetC::StartSlideshow() {
     } else if (GalleryC* gallery = navigator->GetGallery()) {
         navigator->SetGallery(gallery);
     }
-    UpdateCommands(true);
+    window_.UpdateCommands(true);
 }
 
-void DownloadCommandSetC::StopSlideshow() {
-    if (!slideshowRunning_) {
+void SlideshowC::Stop() {
+    if (!running_) {
         return;
     }
-    if (galleryStore_) {
-        galleryStore_->GetDownloadTarget()->ClearStoredFiles();
+    const PluginWindowC& window = window_.GetWindow();
+    if (window.store != nullptr) {
+        window.store->GetDownloadTarget()->ClearStoredFiles();
     }
-    if (SlideNavigatorC* navigator = GetNavigator()) {
+    if (SlideNavigatorC* navigator = window.navigator) {
         navigator->SetScope(NavigatorScope::kStop);
         navigator->SetState(NavigatorState::kNormal);
     }
-    // Another controller's show on this thread goes on.
+    KillTimer();
+    running_ = false;
+    window_.UpdateCommands(false);
+}
+
+void SlideshowC::KillTimer() {
+    // Another window's show on this thread goes on.
     ThreadRecordC* record = GetThreadSlot(g_slideshowTimers);
     if (record != nullptr && record->handle != 0 && record->object == this) {
         platform::KillTimer(nullptr, record->handle);
         record->object = nullptr;
         record->handle = 0;
     }
-    slideshowRunning_ = false;
-    UpdateCommands(false);
 }
 
-void DownloadCommandSetC::SlideshowTick() {
-    SlideNavigatorC* navigator = GetNavigator();
+void SlideshowC::Tick() {
+    SlideNavigatorC* navigator = window_.GetWindow().navigator;
     if (navigator != nullptr && navigator->Next(false)) {
-        ShowGalleryView();
-        UpdateCommands(true);
+        host_.ShowCurrentFile();
+        window_.UpdateCommands(true);
         return;
     }
-    if (downloading_ && settings_->slideWhileDownloading) {
+    if (host_.IsFollowingDownload()) {
         return;  // the download's next file comes
     }
-    Play(false);  // stops the slideshow
-    UpdateCommands(false);
+    Stop();
+    window_.UpdateCommands(false);
+}
+
+std::string SlideshowC::GetPositionText() const {
+    int32_t position = 0;
+    int32_t count = 0;
+    if (SlideNavigatorC* navigator = window_.GetWindow().navigator) {
+        navigator->GetPosition(&position, &count);
+    }
+    char buffer[32];
+    if (position > 0 && count > 0) {
+        std::snprintf(buffer, sizeof buffer, "%d/%d", position, count);
+        return buffer;
+    }
+    if (position == 0 && count > 0) {
+        std::snprintf(buffer, sizeof buffer, "X/%d", count);
+        return buffer;
+    }
+    return {};
 }

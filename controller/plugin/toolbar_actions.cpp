@@ -1,154 +1,117 @@
-// The controller's toolbar actions over the gallery view: Play, stepping through files and
-// galleries, deleting and editing, opening the gallery's folder, Home and Help.
+// The gallery view's toolbar actions: stepping through files and galleries, deleting and
+// editing, opening the gallery's folder, Go To Gallery and saving the description file.
 #include "controller/dlg_confirm_delete.h"
 #include "controller/dlg_edit_gallery.h"
+#include "controller/dlg_go_to_gallery.h"
+#include "controller/download_settings.h"
 #include "controller/modal_ui_scope.h"
-#include "controller/option_names.h"
-#include "controller/plugin/download_command_set.h"
+#include "controller/plugin/description_file_dlg.h"
 #include "controller/plugin/gallery_list.h"
-#include "engine/util/registry_values.h"
+#include "controller/plugin/gallery_view.h"
+#include "controller/plugin/plugin_window.h"
 #include "galleries/gallery.h"
 #include "galleries/gallery_file.h"
 #include "galleries/gallery_store.h"
 #include "galleries/picture_view.h"
 #include "galleries/slide_navigator.h"
-#include "manager/download_manager.h"
 #include "platform/browser/home_page.h"
 #include "platform/shell/shell_open.h"
 #include "platform/ui/dialog_messages.h"
 #include "platform/ui/message_box.h"
 
-namespace {
-
-constexpr char kHomePage[] = "https://www.fetchmere.example/";
-constexpr char kHelpPage[] = "https://www.fetchmere.example/help/contents.htm";
-
-}  // namespace
-
-void DownloadCommandSetC::Play(bool showDialog) {
-    // Read after the start: the settings dialog may have just changed it.
-    const auto openManagerAsked = [this] { return ReadProductDword(kSettingOpenDownloadManager) != 0; };
-    switch (GetPlayState()) {
-        case kPlayIdle:
-            StartPageDownload(showDialog, nullptr);
-            if (openManagerAsked()) {
-                ShowDownloadManager();
-            }
-            break;
-        case kPlayStopDownload:
-            StopSlideshow();
-            StopDownloads(false);
-            break;
-        case kPlayStopSlideshow:
-            StopSlideshow();
-            break;
-        case kPlayStartSlideshow:
-            StartSlideshow();
-            break;
-        case kPlayDownloadPage:
-            if (StartPageDownload(showDialog, nullptr)) {
-                if (settings_->slideWhileDownloading) {
-                    StartSlideshow();
-                }
-                if (openManagerAsked()) {
-                    ShowDownloadManager();
-                }
-            }
-            break;
-    }
-}
-
-void DownloadCommandSetC::StopSlideshowFirst() {
-    if (slideshowRunning_) {
-        Play(false);
-    }
-}
-
-void DownloadCommandSetC::GoPreviousFile() {
-    StopSlideshowFirst();
-    if (navigator_->Previous(false)) {
+void GalleryViewC::GoPreviousFile() {
+    const PluginWindowC& window = window_.GetWindow();
+    host_.StopSlideshowFirst();
+    if (window.navigator->Previous(false)) {
         ShowGalleryView();
     }
-    UpdateCommands(true);
+    window_.UpdateCommands(true);
 }
 
-void DownloadCommandSetC::GoNextFile() {
-    StopSlideshowFirst();
-    if (navigator_->Next(false)) {
+void GalleryViewC::GoNextFile() {
+    const PluginWindowC& window = window_.GetWindow();
+    host_.StopSlideshowFirst();
+    if (window.navigator->Next(false)) {
         ShowGalleryView();
     }
-    UpdateCommands(true);
+    window_.UpdateCommands(true);
 }
 
-void DownloadCommandSetC::GoPreviousGallery() {
+void GalleryViewC::GoPreviousGallery() {
     StepGallery(false);
-    UpdateCommands(true);
+    window_.UpdateCommands(true);
 }
 
-void DownloadCommandSetC::GoNextGallery() {
+void GalleryViewC::GoNextGallery() {
     StepGallery(true);
     noPromptGallery_.clear();
-    UpdateCommands(true);
+    window_.UpdateCommands(true);
 }
 
-void DownloadCommandSetC::StepGallery(bool forward) {
-    StopSlideshowFirst();
-    pictureView_->DeletePictureCopies();
+void GalleryViewC::StepGallery(bool forward) {
+    const PluginWindowC& window = window_.GetWindow();
+    host_.StopSlideshowFirst();
+    window.pictureView->DeletePictureCopies();
     RefreshGalleryList(false);
     const auto step = [&] {
-        return forward ? navigator_->NextGallery(false) : navigator_->PreviousGallery(false);
+        return forward ? window.navigator->NextGallery(false)
+                       : window.navigator->PreviousGallery(false);
     };
-    if (galleryFolderShown_) {
+    if (folderShown_) {
         step();
         NavigateToGalleryFolder();
-    } else if (!galleryPageShown_ && navigator_->GetFile() != nullptr) {
+    } else if (!pageShown_ && window.navigator->GetFile() != nullptr) {
         ShowGalleryView();  // the current gallery first, without stepping
     } else if (step()) {
         ShowGalleryView();
     }
 }
 
-void DownloadCommandSetC::GoFirstGallery() {
-    StopSlideshowFirst();
-    navigator_->SetGallery(nullptr);
-    if (navigator_->NextGallery(false)) {
+void GalleryViewC::GoFirstGallery() {
+    const PluginWindowC& window = window_.GetWindow();
+    host_.StopSlideshowFirst();
+    window.navigator->SetGallery(nullptr);
+    if (window.navigator->NextGallery(false)) {
         ShowGalleryView();
     }
     noPromptGallery_.clear();
-    UpdateCommands(true);
+    window_.UpdateCommands(true);
 }
 
-void DownloadCommandSetC::GoLastGallery() {
-    StopSlideshowFirst();
-    navigator_->SetGallery(nullptr);
-    if (navigator_->PreviousGallery(false)) {
+void GalleryViewC::GoLastGallery() {
+    const PluginWindowC& window = window_.GetWindow();
+    host_.StopSlideshowFirst();
+    window.navigator->SetGallery(nullptr);
+    if (window.navigator->PreviousGallery(false)) {
         ShowGalleryView();
     }
-    UpdateCommands(true);
+    window_.UpdateCommands(true);
 }
 
-void DownloadCommandSetC::SelectGalleryByText(const char* text) {
-    pictureView_->DeletePictureCopies();
+void GalleryViewC::SelectGalleryByText(const char* text) {
+    const PluginWindowC& window = window_.GetWindow();
+    window.pictureView->DeletePictureCopies();
     GalleryC* gallery =
         galleryList_ ? galleryList_->FindGallery(text != nullptr ? text : "") : nullptr;
-    if (gallery != nullptr && gallery == navigator_->GetTemporaryGallery()) {
+    if (gallery != nullptr && gallery == window.navigator->GetTemporaryGallery()) {
         // The description shown from outside the gallery location stays the navigator's own.
         const GalleryFileC* first = gallery->GetNextFile(nullptr);
-        if (first != nullptr && navigator_->GoToTemporaryFile(first->GetPath(), false)) {
+        if (first != nullptr && window.navigator->GoToTemporaryFile(first->GetPath(), false)) {
             ShowGalleryView();
         }
     } else if (gallery != nullptr) {
-        navigator_->SetGallery(gallery);
-        navigator_->Next(false);
+        window.navigator->SetGallery(gallery);
+        window.navigator->Next(false);
         ShowGalleryView();
     }
-    UpdateCommands(false);
+    window_.UpdateCommands(false);
 }
 
-bool DownloadCommandSetC::ConfirmDelete(const std::string& name, bool* dontAsk) {
-    const controller::ModalUiScope scope(frame_, nullptr,
+bool GalleryViewC::ConfirmDelete(const std::string& name, bool* dontAsk) {
+    const PluginWindowC& window = window_.GetWindow();
+    const controller::ModalUiScope scope(window.frame, nullptr,
                                          controller::PluginModuleState().GetResourceHandle());
-    controller::DlgConfirmDeleteC dialog(frame_);
+    controller::DlgConfirmDeleteC dialog(window.frame);
     dialog.message = "Are you sure you want to delete " + name + "?";
     dialog.hideDontAskBox = dontAsk == nullptr;
     if (dialog.DoModal() != platform::IDOK) {
@@ -160,26 +123,28 @@ bool DownloadCommandSetC::ConfirmDelete(const std::string& name, bool* dontAsk) 
     return true;
 }
 
-void DownloadCommandSetC::ShowAfterDeletion(bool fileToShow) {
+void GalleryViewC::ShowAfterDeletion(bool fileToShow) {
+    const PluginWindowC& window = window_.GetWindow();
     if (fileToShow) {
         ShowGalleryView();
-    } else if (navigator_->NextGallery(false)) {
+    } else if (window.navigator->NextGallery(false)) {
         ShowGalleryView();
-    } else if (browser_) {
-        platform::GoHome(browser_.Get());
+    } else if (window.browser != nullptr) {
+        platform::GoHome(window.browser);
     }
 }
 
-void DownloadCommandSetC::DeleteCurrentFile() {
-    StopSlideshowFirst();
-    GalleryFileC* file = navigator_->GetFile();
+void GalleryViewC::DeleteCurrentFile() {
+    const PluginWindowC& window = window_.GetWindow();
+    host_.StopSlideshowFirst();
+    GalleryFileC* file = window.navigator->GetFile();
     // With nothing current there is nothing to delete: neither step on nor leave the view.
     if (file == nullptr) {
-        UpdateCommands(true);
+        window_.UpdateCommands(true);
         return;
     }
-    GalleryC* gallery = navigator_->GetGallery();
-    if (settings_->confirmDelete && gallery != nullptr && !file->GetFileName().empty()) {
+    GalleryC* gallery = window.navigator->GetGallery();
+    if (window.settings->confirmDelete && gallery != nullptr && !file->GetFileName().empty()) {
         const std::string name = gallery->GetName();
         if (noPromptGallery_.empty() || noPromptGallery_ != name) {
             bool dontAsk = false;
@@ -191,39 +156,41 @@ void DownloadCommandSetC::DeleteCurrentFile() {
             }
         }
     }
-    navigator_->DeleteFile(settings_->recycle, false);
-    const bool fileToShow = navigator_->GetFile() != nullptr;
+    window.navigator->DeleteFile(window.settings->recycle, false);
+    const bool fileToShow = window.navigator->GetFile() != nullptr;
     ShowAfterDeletion(fileToShow);
     if (!fileToShow) {
         noPromptGallery_.clear();
     }
-    UpdateCommands(true);
+    window_.UpdateCommands(true);
 }
 
-void DownloadCommandSetC::DeleteCurrentGallery() {
-    StopSlideshowFirst();
-    GalleryC* gallery = navigator_->GetGallery();
+void GalleryViewC::DeleteCurrentGallery() {
+    const PluginWindowC& window = window_.GetWindow();
+    host_.StopSlideshowFirst();
+    GalleryC* gallery = window.navigator->GetGallery();
     // With no gallery current there is nothing to delete: neither step on nor leave the view.
     if (gallery == nullptr) {
-        UpdateCommands(true);
+        window_.UpdateCommands(true);
         return;
     }
-    if (settings_->confirmDelete && !ConfirmDelete(gallery->GetName(), nullptr)) {
+    if (window.settings->confirmDelete && !ConfirmDelete(gallery->GetName(), nullptr)) {
         return;
     }
-    navigator_->DeleteGallery(settings_->recycle, false);
-    ShowAfterDeletion(navigator_->GetFile() != nullptr);
+    window.navigator->DeleteGallery(window.settings->recycle, false);
+    ShowAfterDeletion(window.navigator->GetFile() != nullptr);
     noPromptGallery_.clear();
-    UpdateCommands(true);
+    window_.UpdateCommands(true);
 }
 
-bool DownloadCommandSetC::RunEditGalleryDialog(GalleryFileC* file) {
+bool GalleryViewC::RunEditGalleryDialog(GalleryFileC* file) {
+    const PluginWindowC& window = window_.GetWindow();
     GalleryC* gallery = file->GetGallery();
     const std::string fileName = file->GetFileName();
-    const controller::ModalUiScope scope(frame_, nullptr,
+    const controller::ModalUiScope scope(window.frame, nullptr,
                                          controller::PluginModuleState().GetResourceHandle());
     const GalleryDescriptionC old = gallery->GetDescription();
-    controller::DlgEditGalleryC dialog(frame_);
+    controller::DlgEditGalleryC dialog(window.frame);
     dialog.galleryName = old.name;
     dialog.category = old.category;
     dialog.keywords = old.keywords.Join();
@@ -241,7 +208,7 @@ bool DownloadCommandSetC::RunEditGalleryDialog(GalleryFileC* file) {
         if (gallery->SetDescription(description, true)) {
             break;
         }
-        platform::MessageBox(frame_,
+        platform::MessageBox(window.frame,
                              "The specified directory already exists. Please choose a different "
                              "name.",
                              "Edit Gallery", platform::MB_OK);
@@ -254,15 +221,14 @@ bool DownloadCommandSetC::RunEditGalleryDialog(GalleryFileC* file) {
     return true;
 }
 
-void DownloadCommandSetC::EditCurrentGallery() {
+void GalleryViewC::EditCurrentGallery() {
+    const PluginWindowC& window = window_.GetWindow();
     // The slideshow stands still while the dialog shows the current file.
-    if (slideshowRunning_) {
-        StopSlideshow();
-    }
-    GalleryFileC* file = navigator_->GetFile();
+    host_.StopSlideshow();
+    GalleryFileC* file = window.navigator->GetFile();
     GalleryC* gallery = file != nullptr ? file->GetGallery() : nullptr;
     if (gallery == nullptr) {
-        UpdateCommands(true);
+        window_.UpdateCommands(true);
         return;
     }
     if (!RunEditGalleryDialog(file)) {
@@ -273,33 +239,50 @@ void DownloadCommandSetC::EditCurrentGallery() {
     RefillGalleryList();
 }
 
-std::string DownloadCommandSetC::GetCurrentGalleryFolder() const {
-    return galleryList_ ? galleryList_->GetCurrentFolder() : std::string();
-}
-
-void DownloadCommandSetC::NavigateToGalleryFolder() {
+void GalleryViewC::NavigateToGalleryFolder() {
+    const PluginWindowC& window = window_.GetWindow();
     const std::string folder = GetCurrentGalleryFolder();
-    if (!folder.empty() && browser_) {
-        browser_->Navigate2(folder, 0, {});
+    if (!folder.empty() && window.browser != nullptr) {
+        window.browser->Navigate2(folder, 0, {});
     }
 }
 
-void DownloadCommandSetC::OpenGalleryFolder() {
+void GalleryViewC::OpenGalleryFolder() {
     const std::string folder = GetCurrentGalleryFolder();
     if (!folder.empty()) {
         platform::ShellOpen(folder);
     }
-    UpdateCommands(true);
+    window_.UpdateCommands(true);
 }
 
-void DownloadCommandSetC::GoHomePage() {
-    if (browser_) {
-        browser_->Navigate2(kHomePage, 0, {});
+void GalleryViewC::GoToGalleryDialog() {
+    const PluginWindowC& window = window_.GetWindow();
+    if (window.store == nullptr) {
+        return;
     }
+    const controller::ModalUiScope scope(window.frame, nullptr,
+                                         controller::PluginModuleState().GetResourceHandle());
+    controller::DlgGoToGalleryC dialog(window.store, window.frame);
+    if (dialog.DoModal() != platform::IDOK) {
+        return;
+    }
+    SlideNavigatorC* navigator = window.navigator;
+    if (navigator == nullptr) {
+        return;
+    }
+    navigator->SetGallery(window.store->FindGallery(dialog.galleryName));
+    navigator->Next(false);
+    ShowGalleryView();
+    window_.UpdateCommands(false);
 }
 
-void DownloadCommandSetC::ShowHelp() {
-    if (browser_) {
-        browser_->Navigate2(kHelpPage, 0, {});
+void GalleryViewC::SaveDescriptionFile() {
+    const PluginWindowC& window = window_.GetWindow();
+    GalleryC* gallery = window.navigator != nullptr ? window.navigator->GetGallery() : nullptr;
+    if (gallery == nullptr) {
+        return;
     }
+    const controller::ModalUiScope scope(window.frame, nullptr,
+                                         controller::PluginModuleState().GetResourceHandle());
+    SaveGalleryDescription(gallery, window.frame);
 }
