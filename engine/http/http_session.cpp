@@ -98,6 +98,25 @@ std::unique_ptr<platform::HttpClientConnectionC> HttpSessionC::Connect(std::stri
     return session_->Connect(serverKey);
 }
 
+void HttpSessionC::KeepClosedHandle(const std::string& serverKey,
+                                    std::unique_ptr<platform::HttpClientConnectionC> handle) {
+    std::deque<KeptHandleC> dropped;  // closed after the lock is let go
+    platform::MutexLockC lock(keptMutex_);
+    for (auto kept = kept_.begin(); kept != kept_.end();) {
+        if (kept->serverKey == serverKey) {
+            dropped.push_back(std::move(*kept));
+            kept = kept_.erase(kept);
+        } else {
+            ++kept;
+        }
+    }
+    kept_.push_back({serverKey, std::move(handle)});
+    while (kept_.size() > kMaxKeptHandles) {
+        dropped.push_back(std::move(kept_.front()));
+        kept_.pop_front();
+    }
+}
+
 void OnInternetStatus(uintptr_t context, uint32_t status,
                       const platform::HttpAsyncResultC& result) {
     const std::shared_ptr<HttpRequestC> request =
