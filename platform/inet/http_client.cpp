@@ -108,7 +108,8 @@ uint32_t HttpClientRequestC::RunOnCore(Operation operation) {
     MutexLockC lock(session_->GetMutex());
     core_->AssertSessionHeld();  // the request is one of this session's
     const uint32_t result = operation(*core_, GetTickCount());
-    if (core_->IsUsable()) {
+    // A request that is not sent yet, or done with the network, gives the loop nothing to do.
+    if (core_->IsUsable() && core_->HasNetworkWork()) {
         session_->Activate(core_);
     }
     return result;

@@ -65,10 +65,13 @@ private:
         FM_REQUIRES(mutex_);
     void Run() FM_EXCLUDES(mutex_);
     // The three steps of the loop. Each lets the lock go while it waits (for the resolver, the
-    // poll, the callback) and holds it again when it returns.
+    // poll, the callback) or writes (the URL cache's entries) and holds it again when it returns.
     void ResolveWaiting(std::vector<PendingStatusC>* out) FM_REQUIRES(mutex_);
     void PollOnce(std::vector<PendingStatusC>* out) FM_REQUIRES(mutex_);
     void Deliver(std::vector<PendingStatusC>* statuses) FM_REQUIRES(mutex_);
+    // Writes the URL cache entries that the statuses tell are whole, with the lock let go, and
+    // adds the statuses that follow from that.
+    void WriteCacheEntries(std::vector<PendingStatusC>* statuses) FM_REQUIRES(mutex_);
 
     const std::string agent_;
     const std::optional<HttpEndpointC> proxy_;

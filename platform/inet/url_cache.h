@@ -11,6 +11,7 @@
 // removes the least recently added or looked-up entries (url_cache_index.h).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -23,36 +24,49 @@ struct UrlCacheEntryC {
     std::string headers;  // the response's status line and headers, as the server sent them
 };
 
-// The entry of one address while its body arrives, written into a temporary file of the cache's
-// folder. Owned by one writer; the file is deleted unless the entry is committed.
+// The entry of one address while its body arrives. A body of up to kMemoryBytes is kept in
+// memory and written with its record in one go when the entry is committed; a larger one goes
+// on in a temporary file of the cache's folder from then on. Owned by one writer; nothing is
+// left in the folder unless the entry is committed.
 class UrlCacheWriterC {
 public:
+    // The most body bytes kept in memory.
+    static constexpr size_t kMemoryBytes = size_t{512} << 10;
+
     UrlCacheWriterC() = default;
     UrlCacheWriterC(UrlCacheWriterC&& other) noexcept;
     UrlCacheWriterC& operator=(UrlCacheWriterC&& other) noexcept;
     ~UrlCacheWriterC();
 
     // False when no entry is being written: none could be begun, or it was committed or dropped.
-    bool IsOpen() const { return fd_ >= 0; }
+    bool IsOpen() const { return open_; }
 
     // Adds bytes to the body; when they cannot be written the entry is dropped.
     void Append(std::string_view bytes);
 
     // Puts the entry in place, replacing any earlier entry of the address. False (the entry
-    // dropped) when it is not open or cannot be put in place.
+    // dropped) when it is not open or cannot be written or put in place.
     bool Commit();
 
-    // Deletes the entry's file.
+    // Forgets the entry and deletes its file, when it has one.
     void Drop();
 
 private:
     friend class UrlCacheC;
 
+    // Moves what is kept in memory into a new temporary file, which stays open; false (the
+    // entry dropped) when that fails.
+    bool Spill();
+
+    bool open_ = false;
     std::string folder_;
     std::string entryPath_;  // where the entry goes
-    std::string tempPath_;   // where it is written
+    std::string url_;
+    std::string headers_;
+    std::string body_;      // the body while it is kept in memory
+    std::string tempPath_;  // where it is written, once it has a file
     int fd_ = -1;
-    uint64_t recordSize_ = 0;        // the file's bytes before the body
+    uint64_t recordSize_ = 0;        // the file's bytes before the body, once it has a file
     uint64_t bodySize_ = 0;          // appended so far
     uint64_t declaredBodySize_ = 0;  // as the file's first line has it
 };
@@ -74,7 +88,7 @@ public:
     bool AddEntry(std::string_view url, std::string_view body, std::string_view headers) const;
 
     // Begins the entry of the address whose body is still to arrive; `bodySize` when it is known
-    // beforehand. Not open when the address holds a line break or no file can be made.
+    // beforehand. Not open when the address holds a line break; nothing is written yet.
     UrlCacheWriterC BeginEntry(std::string_view url, std::string_view headers,
                                std::optional<uint64_t> bodySize) const;
 
@@ -84,8 +98,6 @@ public:
 
 private:
     std::string GetEntryPath(std::string_view url) const;
-    // A new, empty file in the folder, open for writing: the descriptor, or -1 with `path` empty.
-    int OpenTempFile(std::string* path) const;
 
     std::string folder_;
 };
