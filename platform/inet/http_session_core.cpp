@@ -73,11 +73,24 @@ void HttpSessionCoreC::Wake() {
     wakePending_ = write(wakeFd_, &one, sizeof one) == sizeof one;
 }
 
-void HttpSessionCoreC::Activate(const std::shared_ptr<HttpRequestCoreC>& request) {
+bool HttpSessionCoreC::Activate(const std::shared_ptr<HttpRequestCoreC>& request) {
     if (std::find(active_.begin(), active_.end(), request) == active_.end()) {
         active_.push_back(request);
     }
-    Wake();
+    if (wakePending_ || std::this_thread::get_id() == loopThread_) {
+        return false;
+    }
+    wakePending_ = true;
+    return true;
+}
+
+void HttpSessionCoreC::WakeUnlocked() {
+    const uint64_t one = 1;
+    if (write(wakeFd_, &one, sizeof one) != sizeof one) {
+        // Only a full counter refuses it, and then a wake-up is on its way.
+        MutexLockC lock(mutex_);
+        wakePending_ = false;
+    }
 }
 
 void HttpSessionCoreC::CancelRequests(MutexLockC& lock,

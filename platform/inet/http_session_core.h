@@ -40,8 +40,12 @@ public:
     const std::optional<HttpEndpointC>& GetProxy() const { return proxy_; }
     bool IsClosed() const FM_REQUIRES(mutex_) { return closed_; }
 
-    // Hands a request that has network work to the loop.
-    void Activate(const std::shared_ptr<HttpRequestCoreC>& request) FM_REQUIRES(mutex_);
+    // Hands a request that has network work to the loop. True when the caller must wake the
+    // loop with WakeUnlocked once it has let the lock go (so that the loop, woken, does not
+    // wait for it).
+    [[nodiscard]] bool Activate(const std::shared_ptr<HttpRequestCoreC>& request)
+        FM_REQUIRES(mutex_);
+    void WakeUnlocked() FM_EXCLUDES(mutex_);
 
     // Cancels the requests in flight that `matches` and then waits (letting the lock held in
     // `lock` go while it waits) until no status callback for a request that matches runs; it
