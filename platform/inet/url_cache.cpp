@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -85,6 +86,22 @@ int OpenTempFileIn(const std::string& folder, std::string* path) {
     return -1;
 }
 
+// Writes a whole entry into a file of the folder that has no name yet and then gives it the
+// entry's name, so that it appears whole at once. False, with nothing left behind, when the file
+// system cannot do that or when the entry's name is taken (only a rename replaces a file).
+bool WriteNamelessEntry(const std::string& folder, const std::string& entryPath,
+                        std::initializer_list<std::string_view> pieces) {
+    const int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return false;
+    }
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    const bool named = WriteWhole(fd, pieces) && linkat(AT_FDCWD, self.c_str(), AT_FDCWD,
+                                                        entryPath.c_str(), AT_SYMLINK_FOLLOW) == 0;
+    close(fd);
+    return named;
+}
+
 }  // namespace
 
 UrlCacheWriterC::UrlCacheWriterC(UrlCacheWriterC&& other) noexcept {
@@ -152,11 +169,16 @@ bool UrlCacheWriterC::Commit() {
     }
     bool whole = true;
     if (fd_ < 0) {
-        // The whole entry at once, with the body's size that it has.
+        // The whole entry at once, with the body's size that it has: named when whole where the
+        // file system can, else written under a temporary name and renamed.
         const std::string record = FormatUrlCacheRecord(url_, headers_, bodySize_);
+        recordSize_ = record.size();
+        if (UrlCacheIndexC::ForFolder(folder_).MakeFolder() &&
+            WriteNamelessEntry(folder_, entryPath_, {record, body_})) {
+            return Finish();
+        }
         fd_ = OpenTempFileIn(folder_, &tempPath_);
         whole = fd_ >= 0 && WriteWhole(fd_, {record, body_});
-        recordSize_ = record.size();
     } else if (bodySize_ != declaredBodySize_) {
         // The body's size is written last: until then the file is not whole.
         const std::string digits = FormatUrlCacheBodySize(bodySize_);
@@ -169,6 +191,10 @@ bool UrlCacheWriterC::Commit() {
         return false;
     }
     tempPath_.clear();
+    return Finish();
+}
+
+bool UrlCacheWriterC::Finish() {
     open_ = false;
     body_ = std::string();
     for (const std::string& evicted :

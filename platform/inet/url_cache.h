@@ -3,9 +3,9 @@
 // Each entry is one file holding the address, the response headers and the body
 // (url_cache_file.h). Entry files are named after a hash of the address (never after the address
 // itself), and the file keeps the address so that two addresses with the same hash never answer
-// for each other. An entry is written whole under a temporary name and then renamed into place,
-// so that a look-up sees an old entry or a new one, never a half-written one, from any thread or
-// process.
+// for each other. An entry is written whole before it gets its name (into a file without a name,
+// or under a temporary name that is then renamed into place), so that a look-up sees an old entry
+// or a new one, never a half-written one, from any thread or process.
 //
 // The entries of a folder hold at most its size limit together: adding an entry beyond it
 // removes the least recently added or looked-up entries (url_cache_index.h).
@@ -25,8 +25,10 @@ struct UrlCacheEntryC {
 };
 
 // The entry of one address while its body arrives. A body of up to kMemoryBytes is kept in
-// memory and written with its record in one go when the entry is committed; a larger one goes
-// on in a temporary file of the cache's folder from then on. Owned by one writer; nothing is
+// memory and written with its record in one go when the entry is committed, into a file that is
+// given its name once whole (where the file system cannot, or an earlier entry's file stands in
+// the way, under a temporary name that is then renamed); a larger one goes on in a temporary
+// file of the cache's folder from then on. Owned by one writer; nothing is
 // left in the folder unless the entry is committed.
 class UrlCacheWriterC {
 public:
@@ -57,6 +59,8 @@ private:
     // Moves what is kept in memory into a new temporary file, which stays open; false (the
     // entry dropped) when that fails.
     bool Spill();
+    // The entry is in place: it is written no more, and the folder's index counts it.
+    bool Finish();
 
     bool open_ = false;
     std::string folder_;
