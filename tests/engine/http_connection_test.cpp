@@ -302,6 +302,27 @@ TEST_F(HttpConnectionTest, ANewConnectionToAServerTakesTheSocketTheLastOneKeptAl
     EXPECT_NE(log.find("Connecting     : " + server_.GetHost(), disconnecting), std::string::npos);
 }
 
+// The session keeps the sockets of the servers closed last only: once as many other servers
+// were closed after it, a server's kept-alive socket is gone and the next connection connects anew.
+TEST_F(HttpConnectionTest, OnlyTheServersClosedLastKeepTheirSockets) {
+    const std::shared_ptr<HttpSessionC> session = HttpSessionC::Open();
+    server_.SetKeepAlive(true);
+    Exchange("first.htm");
+    CloseConnection(connection_);
+    for (size_t i = 1; i <= HttpSessionC::kMaxKeptHandles; ++i) {
+        // Connections that send nothing: closing them is all they do.
+        const std::string other = "127.0.0.1:" + std::to_string(i);
+        HttpConnectionC* connection = CreateConnection(other.c_str(), kPollMs);
+        ASSERT_NE(connection, nullptr);
+        CloseConnection(connection);
+    }
+    connection_ = CreateConnection(server_.GetHost().c_str(), kPollMs);
+    ASSERT_NE(connection_, nullptr);
+    Exchange("second.htm");
+    EXPECT_EQ(server_.GetRequests().size(), 2u);
+    EXPECT_EQ(server_.GetConnectionCount(), 2);
+}
+
 TEST_F(HttpConnectionTest, SecondRequestOnAnOpenConnectionFails) {
     server_.SetResponse("/slow.htm", Stalled("slow"));
     const uint32_t id = Send("slow.htm");
