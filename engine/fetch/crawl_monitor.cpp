@@ -96,7 +96,8 @@ void CrawlMonitorC::Poll() {
 
 bool CrawlMonitorC::PollWatch(WatchC& watch, uint32_t now) {
     HttpConnectionC* connection = watch.connection;
-    if (!IsInProgress(connection)) {
+    uint32_t received = 0;
+    if (GetStateAndReceived(connection, &received) != platform::kHttpPending) {
         if ((watch.events & kWatchFinishedAndFree) != 0 && IsRequestOpen(connection)) {
             return true;
         }
@@ -109,7 +110,6 @@ bool CrawlMonitorC::PollWatch(WatchC& watch, uint32_t now) {
         }
         return false;
     }
-    const uint32_t received = GetReceived(connection);
     if (received > watch.lastReceived) {
         watch.lastReceived = received;
         watch.lastProgressTick = now;

@@ -12,11 +12,49 @@
 #include "engine/util/disk_space.h"
 #include "engine/util/log_file.h"
 #include "engine/util/temp_file.h"
+#include "platform/base/mutex.h"
 
 namespace {
 
 constexpr char kTempExtension[] = "zeq";
 constexpr size_t kPathRoom = 4096;
+
+// The looks at the free space of the temporary folder's disk, shared by the buffers of the
+// process (their files all lie in that folder): a look whenever they have written
+// DownloadBufferC::kDiskCheckBytes together since the last one, and at once while the last look
+// found the disk low or after the reserve changed.
+class DiskLooksC {
+public:
+    static DiskLooksC& Get() {
+        static DiskLooksC looks;
+        return looks;
+    }
+
+    // Whether `count` more bytes of a file at `path` leave the disk its reserve.
+    bool HasRoomFor(const std::string& path, size_t count) {
+        const uint64_t reserve = GetDiskReserve();
+        {
+            platform::MutexLockC lock(mutex_);
+            unchecked_ += static_cast<int64_t>(count);
+            if (room_ && reserve == reserve_ && unchecked_ < DownloadBufferC::kDiskCheckBytes) {
+                return true;
+            }
+            unchecked_ = 0;
+            reserve_ = reserve;
+        }
+        const bool room =
+            HasRoomOnDisk(path, static_cast<uint64_t>(DownloadBufferC::kDiskCheckBytes) + count);
+        platform::MutexLockC lock(mutex_);
+        room_ = room;
+        return room;
+    }
+
+private:
+    platform::MutexC mutex_;
+    bool room_ FM_GUARDED_BY(mutex_) = false;  // what the last look found; none yet
+    uint64_t reserve_ FM_GUARDED_BY(mutex_) = 0;
+    int64_t unchecked_ FM_GUARDED_BY(mutex_) = 0;  // bytes written since the last look
+};
 
 // The folder part of a path: up to its last "/" or "\", whichever comes later.
 std::string FolderOf(const std::string& path) {
@@ -50,6 +88,23 @@ bool DownloadBufferC::Append(const void* bytes, size_t count) {
     if (InFile()) {
         return AppendToFile(bytes, count);
     }
+    // A first piece that memory would not keep goes into the file without a copy in memory.
+    if (size_ == 0 && count > memoryLimit_) {
+        if (SpillToNewFile(static_cast<const char*>(bytes), count)) {
+            size_ = static_cast<int64_t>(count);
+            return true;
+        }
+        KeepInMemory(bytes, count);
+        return false;
+    }
+    KeepInMemory(bytes, count);
+    if (static_cast<size_t>(size_) <= memoryLimit_) {
+        return true;
+    }
+    return SpillToNewFile(block_.get(), static_cast<size_t>(size_));
+}
+
+void DownloadBufferC::KeepInMemory(const void* bytes, size_t count) {
     const size_t needed = static_cast<size_t>(size_) + count;
     if (!block_) {
         block_ = std::make_unique<char[]>(needed);
@@ -63,10 +118,6 @@ bool DownloadBufferC::Append(const void* bytes, size_t count) {
     }
     std::memcpy(block_.get() + size_, bytes, count);
     size_ = static_cast<int64_t>(needed);
-    if (needed <= memoryLimit_) {
-        return true;
-    }
-    return SpillToNewFile();
 }
 
 bool DownloadBufferC::AppendToFile(const void* bytes, size_t count) {
@@ -95,8 +146,8 @@ bool DownloadBufferC::AppendToFile(const void* bytes, size_t count) {
     return true;
 }
 
-bool DownloadBufferC::SpillToNewFile() {
-    if (!block_) {
+bool DownloadBufferC::SpillToNewFile(const char* data, size_t size) {
+    if (data == nullptr) {
         return false;
     }
     char path[kPathRoom];
@@ -107,28 +158,24 @@ bool DownloadBufferC::SpillToNewFile() {
         return false;
     }
     tempPath_ = path;
-    if (!HasRoomLeft(static_cast<size_t>(size_))) {
+    if (!HasRoomLeft(size)) {
         DiscardTempFile();
         return false;
     }
-    if (!file_->Write(block_.get(), static_cast<size_t>(size_))) {
+    if (!file_->Write(data, size)) {
         writeError_ = errno != 0 ? errno : EIO;
         DiscardTempFile();
         return false;
     }
-    headLength_ = std::min(static_cast<size_t>(size_), kMaxMemoryLimit);
-    std::memcpy(head_, block_.get(), headLength_);
+    headLength_ = std::min(size, kMaxMemoryLimit);
+    std::memcpy(head_, data, headLength_);
     block_.reset();
     capacity_ = 0;
     return true;
 }
 
 bool DownloadBufferC::HasRoomLeft(size_t count) {
-    if (size_ + static_cast<int64_t>(count) < nextDiskCheck_) {
-        return true;
-    }
-    nextDiskCheck_ = size_ + static_cast<int64_t>(count) + kDiskCheckBytes;
-    if (HasRoomOnDisk(tempPath_, kDiskCheckBytes)) {
+    if (DiskLooksC::Get().HasRoomFor(tempPath_, count)) {
         return true;
     }
     writeError_ = ENOSPC;
@@ -182,7 +229,7 @@ std::string DownloadBufferC::GetFilePath() {
     if (!savedPath_.empty()) {
         return savedPath_;
     }
-    if (!InFile() && !SpillToNewFile()) {
+    if (!InFile() && !SpillToNewFile(block_.get(), static_cast<size_t>(size_))) {
         return {};
     }
     file_.reset();

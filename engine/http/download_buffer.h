@@ -23,7 +23,8 @@ class DownloadBufferC {
 public:
     // The most bytes kept in memory, whatever limit is asked for, and the size of the head.
     static constexpr size_t kMaxMemoryLimit = 1024;
-    // The bytes written to a body file between two looks at the free space of its disk.
+    // The bytes that the buffers of the process write to their files between two looks at the
+    // free space of the temporary folder's disk.
     static constexpr int64_t kDiskCheckBytes = int64_t{1} << 20;
     // A body file not written to for this long was left by a process that was killed.
     static constexpr int64_t kLeftoverAgeSeconds = 12 * 60 * 60;
@@ -79,12 +80,16 @@ private:
     bool InFile() const { return !tempPath_.empty(); }
     // Appends to the temporary file, opening it again when it was closed.
     bool AppendToFile(const void* bytes, size_t count);
-    // Moves the data held in memory into a new temporary file, which stays open, and keeps
-    // its head. On failure no file is left and the data stays in memory.
-    bool SpillToNewFile();
+    // Copies bytes to the end of the data held in memory.
+    void KeepInMemory(const void* bytes, size_t count);
+    // Writes the data (all of it, held in memory or not yet kept) into a new temporary file,
+    // which stays open, keeps its head and frees the memory. On failure no file is left and
+    // the memory is kept.
+    bool SpillToNewFile(const char* data, size_t size);
     void DiscardTempFile();
     // Whether `count` more bytes leave the temporary folder's disk its reserve, looked at once
-    // every kDiskCheckBytes; false, with the cause kept, when they do not.
+    // every kDiskCheckBytes that the process's buffers write; false, with the cause kept, when
+    // they do not.
     bool HasRoomLeft(size_t count);
 
     std::atomic<int32_t> refCount_{1};
@@ -97,7 +102,6 @@ private:
     const size_t memoryLimit_;
     char head_[kMaxMemoryLimit] = {};
     size_t headLength_ = 0;
-    bool writeFailed_ = false;   // the file lacks bytes: the body is lost
-    int writeError_ = 0;         // the cause of the last failed write to the temporary file
-    int64_t nextDiskCheck_ = 0;  // the size at which the disk's free space is looked at next
+    bool writeFailed_ = false;  // the file lacks bytes: the body is lost
+    int writeError_ = 0;        // the cause of the last failed write to the temporary file
 };

@@ -168,7 +168,11 @@ HttpConnectionC* CreateConnection(const char* serverKey, uint32_t readerPollMs,
 void CloseConnection(HttpConnectionC* connection) {
     ReleaseRequest(connection, false);
     LogLine("Disconnecting  : %s", connection->host.c_str());
-    connection->connectHandle.reset();
+    // The kept-alive sockets to the server stay for the next connection to it.
+    if (connection->connectHandle) {
+        connection->session->KeepClosedHandle(connection->host,
+                                              std::move(connection->connectHandle));
+    }
     connection->session.reset();
     delete connection;
 }
@@ -231,6 +235,19 @@ uint32_t GetReceived(HttpConnectionC* connection) {
     }
     platform::MutexLockC lock(request->GetMutex());
     return request->State().buffer ? ClampSize(request->State().buffer->GetSize()) : 0;
+}
+
+uint32_t GetStateAndReceived(HttpConnectionC* connection, uint32_t* received) {
+    *received = 0;
+    const std::shared_ptr<HttpRequestC>& request = connection->current;
+    if (!request) {
+        return 0;
+    }
+    platform::MutexLockC lock(request->GetMutex());
+    if (request->State().buffer) {
+        *received = ClampSize(request->State().buffer->GetSize());
+    }
+    return GetStateLocked(*request);
 }
 
 uint32_t GetStatusCode(HttpConnectionC* connection) {
@@ -348,7 +365,10 @@ bool ReleaseRequest(HttpConnectionC* connection, bool reconnect) {
         return true;
     }
     LogLine("Disconnecting  : %s", connection->host.c_str());
-    connection->connectHandle.reset();
+    // The old handle goes once the new one names the server: the server's other kept-alive
+    // sockets stay.
+    const std::unique_ptr<platform::HttpClientConnectionC> closed =
+        std::move(connection->connectHandle);
     LogLine("Reconnecting   : %s", connection->host.c_str());
     connection->connectHandle = connection->session->Connect(connection->host);
     if (!connection->connectHandle) {

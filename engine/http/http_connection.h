@@ -30,7 +30,9 @@ HttpConnectionC* CreateConnection(const char* serverKey,
                                   uint32_t readerPollMs = kDefaultReaderPollMs,
                                   platform::EventC* activity = nullptr);
 
-// Closes the current request and the connection, and frees it.
+// Closes the current request and the connection, and frees it. The kept-alive sockets to its
+// server stay idle for a while with the session, for the next connection to the server
+// (HttpSessionC::KeepClosedHandle).
 void CloseConnection(HttpConnectionC* connection);
 
 // Sends a GET (or, with form data, a POST) of `object` (the path and query, without the leading
@@ -49,6 +51,8 @@ uint32_t GetState(HttpConnectionC* connection);
 uint32_t GetTotalLength(HttpConnectionC* connection);
 // The bytes received so far.
 uint32_t GetReceived(HttpConnectionC* connection);
+// GetState, with the bytes received so far in `received`, both read at one time.
+uint32_t GetStateAndReceived(HttpConnectionC* connection, uint32_t* received);
 uint32_t GetStatusCode(HttpConnectionC* connection);
 // There is a current request that has a handle.
 bool IsRequestOpen(HttpConnectionC* connection);

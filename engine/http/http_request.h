@@ -134,9 +134,10 @@ const char* GetLogObject(const HttpRequestC& request);
 // Content-Disposition header line.
 bool TakeFromUrlCache(HttpRequestC& request) FM_REQUIRES(request.GetMutex());
 
-// Once the request has reached an end that the crawl acts on (it completed, failed, or was
-// ended as complete): signals its connection's activity event.
-void SignalRequestEnd(const HttpRequestC& request) FM_REQUIRES(request.GetMutex());
+// Once the request's state shows an end that the crawl acts on (it completed, failed, or was
+// ended as complete): signals its connection's activity event. With or without the request's
+// lock; best without, so that the thread that wakes does not wait for it.
+void SignalRequestEnd(const HttpRequestC& request);
 
 // Closes a request of the crawl thread: it leaves the registry, its handle is closed (so no
 // status callback runs for it any more), its reader thread is woken and waited for, and its

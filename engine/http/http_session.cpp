@@ -72,6 +72,22 @@ bool OnRequestComplete(const std::shared_ptr<HttpRequestC>& request,
     return false;
 }
 
+// Reads the response whose head has arrived, under no lock of the request.
+void StartReading(const std::shared_ptr<HttpRequestC>& request) {
+    bool started = false;
+    std::shared_future<void> readerEnded =
+        ReadResponse(request, request->GetConnection()->session->GetReaderWorker(), &started);
+    // A reader that ended here leaves nothing to keep: the crawl thread, which its end woke,
+    // finds the request free.
+    if (readerEnded.valid() || !started) {
+        platform::MutexLockC lock(request->GetMutex());
+        request->State().readerEnded = std::move(readerEnded);
+        if (!started) {
+            FailRequest(*request, kNoReaderThread);
+        }
+    }
+}
+
 }  // namespace
 
 std::shared_ptr<HttpSessionC> HttpSessionC::Open() {
@@ -98,6 +114,25 @@ std::unique_ptr<platform::HttpClientConnectionC> HttpSessionC::Connect(std::stri
     return session_->Connect(serverKey);
 }
 
+void HttpSessionC::KeepClosedHandle(const std::string& serverKey,
+                                    std::unique_ptr<platform::HttpClientConnectionC> handle) {
+    std::deque<KeptHandleC> dropped;  // closed after the lock is let go
+    platform::MutexLockC lock(keptMutex_);
+    for (auto kept = kept_.begin(); kept != kept_.end();) {
+        if (kept->serverKey == serverKey) {
+            dropped.push_back(std::move(*kept));
+            kept = kept_.erase(kept);
+        } else {
+            ++kept;
+        }
+    }
+    kept_.push_back({serverKey, std::move(handle)});
+    while (kept_.size() > kMaxKeptHandles) {
+        dropped.push_back(std::move(kept_.front()));
+        kept_.pop_front();
+    }
+}
+
 void OnInternetStatus(uintptr_t context, uint32_t status,
                       const platform::HttpAsyncResultC& result) {
     const std::shared_ptr<HttpRequestC> request =
@@ -105,35 +140,31 @@ void OnInternetStatus(uintptr_t context, uint32_t status,
     if (!request) {
         return;
     }
-    platform::MutexLockC lock(request->GetMutex());
-    if (request->State().closed) {
-        return;
+    bool headArrived = false;
+    {
+        platform::MutexLockC lock(request->GetMutex());
+        if (request->State().closed) {
+            return;
+        }
+        switch (status) {
+            // The server's close is the connection's, heard even when the reader saw the
+            // body's end first: the next request must not go out on the closed connection.
+            case platform::kHttpStatusClosingConnection:
+                request->GetConnection()->closing = true;
+                break;
+            case platform::kHttpStatusConnectionClosed:
+                request->GetConnection()->closed = true;
+                break;
+            case platform::kHttpStatusRequestComplete:
+                headArrived = !request->State().completed && OnRequestComplete(request, result);
+                break;
+            default:
+                break;
+        }
     }
-    switch (status) {
-        // The server's close is the connection's, heard even when the reader saw the body's
-        // end first: the next request must not go out on the closed connection.
-        case platform::kHttpStatusClosingConnection:
-            request->GetConnection()->closing = true;
-            break;
-        case platform::kHttpStatusConnectionClosed:
-            request->GetConnection()->closed = true;
-            break;
-        case platform::kHttpStatusRequestComplete:
-            if (!request->State().completed && OnRequestComplete(request, result)) {
-                // What came with the head is read here, on the thread that heard of it; the
-                // request is not closed before this callback returns.
-                lock.Unlock();
-                bool started = false;
-                std::shared_future<void> readerEnded = ReadResponse(
-                    request, request->GetConnection()->session->GetReaderWorker(), &started);
-                lock.Lock();
-                request->State().readerEnded = std::move(readerEnded);
-                if (!started) {
-                    FailRequest(*request, kNoReaderThread);
-                }
-            }
-            break;
-        default:
-            break;
+    if (headArrived) {
+        // What came with the head is read here, on the thread that heard of it; the request is
+        // not closed before this callback returns.
+        StartReading(request);
     }
 }

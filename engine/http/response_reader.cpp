@@ -218,14 +218,17 @@ bool ReadArrived(HttpRequestC& request) {
 }
 
 void FinishReading(HttpRequestC& request) {
-    platform::MutexLockC lock(request.GetMutex());
-    if (IsEnded(request)) {
-        return;
+    {
+        platform::MutexLockC lock(request.GetMutex());
+        if (IsEnded(request)) {
+            return;
+        }
+        if (request.State().errorCode == 0 && IsRedirectStatus(request.State().statusCode)) {
+            MakeRedirectPage(request);
+        }
+        request.State().completed = true;
     }
-    if (request.State().errorCode == 0 && IsRedirectStatus(request.State().statusCode)) {
-        MakeRedirectPage(request);
-    }
-    request.State().completed = true;
+    // Told once the lock is let go: the crawl thread that wakes finds the request free.
     SignalRequestEnd(request);
 }
 

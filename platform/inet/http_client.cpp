@@ -105,11 +105,19 @@ void HttpClientRequestC::Close() {
 
 template <typename Operation>
 uint32_t HttpClientRequestC::RunOnCore(Operation operation) {
-    MutexLockC lock(session_->GetMutex());
-    core_->AssertSessionHeld();  // the request is one of this session's
-    const uint32_t result = operation(*core_, GetTickCount());
-    if (core_->IsUsable()) {
-        session_->Activate(core_);
+    bool wake = false;
+    uint32_t result = 0;
+    {
+        MutexLockC lock(session_->GetMutex());
+        core_->AssertSessionHeld();  // the request is one of this session's
+        result = operation(*core_, GetTickCount());
+        // A request that is not sent yet, or done with the network, gives the loop nothing to do.
+        if (core_->IsUsable() && core_->HasNetworkWork()) {
+            wake = session_->Activate(core_);
+        }
+    }
+    if (wake) {
+        session_->WakeUnlocked();
     }
     return result;
 }

@@ -154,11 +154,12 @@ uint32_t HttpRequestCoreC::QueryAvailable(uint32_t now, uint32_t* count) {
     if (phase_ == Phase::kFailed) {
         return error_;
     }
-    if (phase_ == Phase::kDone) {
+    if (phase_ == Phase::kDone && !cacheEntryWaits_) {
         return kHttpOk;
     }
-    if (phase_ != Phase::kReceivingBody ||
-        (pending_ != Operation::kNone && pending_ != Operation::kData)) {
+    // A complete body whose cache entry is being written ends once it is written.
+    const bool receiving = phase_ == Phase::kReceivingBody || phase_ == Phase::kDone;
+    if (!receiving || (pending_ != Operation::kNone && pending_ != Operation::kData)) {
         return kHttpIncorrectHandleState;
     }
     if (pending_ == Operation::kNone) {
@@ -664,8 +665,18 @@ void HttpRequestCoreC::FinishBody(HttpStatusEvents* events) {
         events->push_back({kHttpStatusConnectionClosed, {}});
     }
     phase_ = Phase::kDone;
-    cacheEntry_.Commit();
-    if (pending_ == Operation::kData) {
+    if (cacheEntry_.IsOpen()) {
+        // The loop writes the entry with the lock let go, then tells of the body's end.
+        cacheEntryWaits_ = true;
+        events->push_back({kHttpStatusCacheEntryDone, {}});
+    } else if (pending_ == Operation::kData) {
+        Complete(kHttpOk, events);
+    }
+}
+
+void HttpRequestCoreC::OnCacheEntryWritten(HttpStatusEvents* events) {
+    cacheEntryWaits_ = false;
+    if (!closed_ && pending_ == Operation::kData) {
         Complete(kHttpOk, events);
     }
 }

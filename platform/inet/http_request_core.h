@@ -25,6 +25,10 @@
 
 namespace platform {
 
+// A status that the session's loop keeps to itself, never given to the callback: the request's
+// URL cache entry is whole and waits to be written (TakeCacheEntry).
+constexpr uint32_t kHttpStatusCacheEntryDone = UINT32_MAX;
+
 struct HttpStatusEventC {
     uint32_t status = 0;
     HttpAsyncResultC result;
@@ -90,6 +94,15 @@ public:
     void CheckDeadline(uint32_t now, HttpStatusEvents* events) FM_REQUIRES(GetMutex());
     // True when the loop has nothing to do for the request any more.
     bool IsDoneWithNetwork() const FM_REQUIRES(GetMutex());
+    // True when the loop has work for the request: it was sent and is not done with the network.
+    bool HasNetworkWork() const FM_REQUIRES(GetMutex()) {
+        return phase_ != Phase::kOpen && !IsDoneWithNetwork();
+    }
+    // The URL cache entry of a response whose body is complete, for the loop to write with the
+    // lock let go; until OnCacheEntryWritten the body's end is not told (a pending read waits), so
+    // that nobody who has seen the whole response misses its entry.
+    UrlCacheWriterC TakeCacheEntry() FM_REQUIRES(GetMutex()) { return std::move(cacheEntry_); }
+    void OnCacheEntryWritten(HttpStatusEvents* events) FM_REQUIRES(GetMutex());
     // The body ended and the socket closed with the statuses that tell of it.
     bool HasClosedConnection() const FM_REQUIRES(GetMutex()) { return closedAfterBody_; }
 
@@ -186,7 +199,8 @@ private:
         FM_GUARDED_BY(GetMutex());  // body bytes still to come, when the length is known
     std::string bodyIn_ FM_GUARDED_BY(GetMutex());  // body bytes not yet read by the caller
 
-    UrlCacheWriterC cacheEntry_ FM_GUARDED_BY(GetMutex());  // the response's, while it arrives
+    UrlCacheWriterC cacheEntry_ FM_GUARDED_BY(GetMutex());    // the response's, while it arrives
+    bool cacheEntryWaits_ FM_GUARDED_BY(GetMutex()) = false;  // the whole entry is to be written
 };
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "platform/base/mutex_unlock.h"
 #include "platform/base/thread_info.h"
@@ -72,16 +73,29 @@ void HttpSessionCoreC::Wake() {
     wakePending_ = write(wakeFd_, &one, sizeof one) == sizeof one;
 }
 
-void HttpSessionCoreC::Activate(const std::shared_ptr<HttpRequestCoreC>& request) {
+bool HttpSessionCoreC::Activate(const std::shared_ptr<HttpRequestCoreC>& request) {
     if (std::find(active_.begin(), active_.end(), request) == active_.end()) {
         active_.push_back(request);
     }
-    Wake();
+    if (wakePending_ || std::this_thread::get_id() == loopThread_) {
+        return false;
+    }
+    wakePending_ = true;
+    return true;
+}
+
+void HttpSessionCoreC::WakeUnlocked() {
+    const uint64_t one = 1;
+    if (write(wakeFd_, &one, sizeof one) != sizeof one) {
+        // Only a full counter refuses it, and then a wake-up is on its way.
+        MutexLockC lock(mutex_);
+        wakePending_ = false;
+    }
 }
 
 void HttpSessionCoreC::CancelRequests(MutexLockC& lock,
                                       const std::function<bool(const HttpRequestCoreC&)>& matches) {
-    std::erase_if(active_, [&](const auto& request) {
+    const size_t cancelled = std::erase_if(active_, [&](const auto& request) {
         if (!matches(*request)) {
             return false;
         }
@@ -89,7 +103,11 @@ void HttpSessionCoreC::CancelRequests(MutexLockC& lock,
         request->Cancel();
         return true;
     });
-    Wake();
+    // The loop polls no request that it does not hold: only a cancelled one that it held may
+    // be in the poll under way.
+    if (cancelled > 0) {
+        Wake();
+    }
     WaitForCallbacks(lock, matches);
 }
 
@@ -109,6 +127,7 @@ void HttpSessionCoreC::Close() {
         return;
     }
     closed_ = true;
+    Wake();  // the loop ends
     CancelRequests(lock, [](const HttpRequestCoreC&) { return true; });
     const bool onLoopThread = std::this_thread::get_id() == loopThread_;
     lock.Unlock();
@@ -217,11 +236,39 @@ void HttpSessionCoreC::PollOnce(std::vector<PendingStatusC>* out) {
     }
 }
 
+void HttpSessionCoreC::WriteCacheEntries(std::vector<PendingStatusC>* statuses) {
+    std::vector<std::pair<std::shared_ptr<HttpRequestCoreC>, UrlCacheWriterC>> entries;
+    for (const PendingStatusC& pending : *statuses) {
+        if (pending.event.status == kHttpStatusCacheEntryDone) {
+            pending.request->AssertSessionHeld();
+            entries.emplace_back(pending.request, pending.request->TakeCacheEntry());
+        }
+    }
+    if (entries.empty()) {
+        return;
+    }
+    {
+        MutexUnlockC unlocked(mutex_);
+        for (auto& entry : entries) {
+            entry.second.Commit();
+        }
+    }
+    for (const auto& entry : entries) {
+        entry.first->AssertSessionHeld();
+        HttpStatusEvents events;
+        entry.first->OnCacheEntryWritten(&events);
+        Collect(entry.first, &events, statuses);
+    }
+}
+
 void HttpSessionCoreC::Deliver(std::vector<PendingStatusC>* statuses) {
+    // The entries are in place before anybody hears of their responses.
+    WriteCacheEntries(statuses);
     for (const PendingStatusC& pending : *statuses) {
         pending.request->AssertSessionHeld();
         // A handle closed meanwhile hears nothing more.
-        if (!callback_ || !pending.request->IsUsable()) {
+        if (!callback_ || !pending.request->IsUsable() ||
+            pending.event.status == kHttpStatusCacheEntryDone) {
             continue;
         }
         inCallback_ = pending.request.get();

@@ -40,8 +40,12 @@ public:
     const std::optional<HttpEndpointC>& GetProxy() const { return proxy_; }
     bool IsClosed() const FM_REQUIRES(mutex_) { return closed_; }
 
-    // Hands a request that has network work to the loop.
-    void Activate(const std::shared_ptr<HttpRequestCoreC>& request) FM_REQUIRES(mutex_);
+    // Hands a request that has network work to the loop. True when the caller must wake the
+    // loop with WakeUnlocked once it has let the lock go (so that the loop, woken, does not
+    // wait for it).
+    [[nodiscard]] bool Activate(const std::shared_ptr<HttpRequestCoreC>& request)
+        FM_REQUIRES(mutex_);
+    void WakeUnlocked() FM_EXCLUDES(mutex_);
 
     // Cancels the requests in flight that `matches` and then waits (letting the lock held in
     // `lock` go while it waits) until no status callback for a request that matches runs; it
@@ -65,10 +69,13 @@ private:
         FM_REQUIRES(mutex_);
     void Run() FM_EXCLUDES(mutex_);
     // The three steps of the loop. Each lets the lock go while it waits (for the resolver, the
-    // poll, the callback) and holds it again when it returns.
+    // poll, the callback) or writes (the URL cache's entries) and holds it again when it returns.
     void ResolveWaiting(std::vector<PendingStatusC>* out) FM_REQUIRES(mutex_);
     void PollOnce(std::vector<PendingStatusC>* out) FM_REQUIRES(mutex_);
     void Deliver(std::vector<PendingStatusC>* statuses) FM_REQUIRES(mutex_);
+    // Writes the URL cache entries that the statuses tell are whole, with the lock let go, and
+    // adds the statuses that follow from that.
+    void WriteCacheEntries(std::vector<PendingStatusC>* statuses) FM_REQUIRES(mutex_);
 
     const std::string agent_;
     const std::optional<HttpEndpointC> proxy_;

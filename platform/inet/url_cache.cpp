@@ -1,13 +1,19 @@
 #include "platform/inet/url_cache.h"
 
 #include <fcntl.h>
+#include <limits.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/inet/url_cache_file.h"
 #include "platform/inet/url_cache_index.h"
@@ -26,18 +32,74 @@ uint64_t HashUrl(std::string_view url) {
     return hash;
 }
 
-bool WriteWhole(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = write(fd, bytes.data(), bytes.size());
+// Writes the pieces one after the other, as few calls as it takes.
+bool WriteWhole(int fd, std::initializer_list<std::string_view> pieces) {
+    std::vector<iovec> parts;
+    for (const std::string_view piece : pieces) {
+        if (!piece.empty()) {
+            parts.push_back({const_cast<char*>(piece.data()), piece.size()});
+        }
+    }
+    size_t next = 0;
+    while (next < parts.size()) {
+        const ssize_t written =
+            writev(fd, parts.data() + next,
+                   static_cast<int>(std::min<size_t>(parts.size() - next, IOV_MAX)));
         if (written < 0) {
             if (errno == EINTR) {
                 continue;
             }
             return false;
         }
-        bytes.remove_prefix(static_cast<size_t>(written));
+        auto left = static_cast<size_t>(written);
+        while (next < parts.size() && left >= parts[next].iov_len) {
+            left -= parts[next].iov_len;
+            ++next;
+        }
+        if (left > 0) {
+            parts[next].iov_base = static_cast<char*>(parts[next].iov_base) + left;
+            parts[next].iov_len -= left;
+        }
     }
     return true;
+}
+
+// A new, empty file in the cache's folder, open for writing: the descriptor, or -1 with `path`
+// empty.
+int OpenTempFileIn(const std::string& folder, std::string* path) {
+    UrlCacheIndexC& index = UrlCacheIndexC::ForFolder(folder);
+    // The folder is made once; only when it has gone meanwhile is it made again.
+    for (bool retry : {false, true}) {
+        if (!index.MakeFolder(retry)) {
+            break;
+        }
+        *path = folder + "/" + std::string(kUrlCacheTempPrefix) + "XXXXXX";
+        const int fd = mkostemp(path->data(), O_CLOEXEC);
+        if (fd >= 0) {
+            return fd;
+        }
+        if (errno != ENOENT) {
+            break;
+        }
+    }
+    path->clear();
+    return -1;
+}
+
+// Writes a whole entry into a file of the folder that has no name yet and then gives it the
+// entry's name, so that it appears whole at once. False, with nothing left behind, when the file
+// system cannot do that or when the entry's name is taken (only a rename replaces a file).
+bool WriteNamelessEntry(const std::string& folder, const std::string& entryPath,
+                        std::initializer_list<std::string_view> pieces) {
+    const int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return false;
+    }
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    const bool named = WriteWhole(fd, pieces) && linkat(AT_FDCWD, self.c_str(), AT_FDCWD,
+                                                        entryPath.c_str(), AT_SYMLINK_FOLLOW) == 0;
+    close(fd);
+    return named;
 }
 
 }  // namespace
@@ -49,8 +111,12 @@ UrlCacheWriterC::UrlCacheWriterC(UrlCacheWriterC&& other) noexcept {
 UrlCacheWriterC& UrlCacheWriterC::operator=(UrlCacheWriterC&& other) noexcept {
     if (this != &other) {
         Drop();
+        open_ = std::exchange(other.open_, false);
         folder_ = std::move(other.folder_);
         entryPath_ = std::move(other.entryPath_);
+        url_ = std::move(other.url_);
+        headers_ = std::move(other.headers_);
+        body_ = std::exchange(other.body_, {});
         tempPath_ = std::exchange(other.tempPath_, {});
         fd_ = std::exchange(other.fd_, -1);
         recordSize_ = other.recordSize_;
@@ -64,11 +130,33 @@ UrlCacheWriterC::~UrlCacheWriterC() {
     Drop();
 }
 
+bool UrlCacheWriterC::Spill() {
+    const std::string record = FormatUrlCacheRecord(url_, headers_, declaredBodySize_);
+    fd_ = OpenTempFileIn(folder_, &tempPath_);
+    if (fd_ < 0 || !WriteWhole(fd_, {record, body_})) {
+        Drop();
+        return false;
+    }
+    recordSize_ = record.size();
+    body_ = std::string();
+    return true;
+}
+
 void UrlCacheWriterC::Append(std::string_view bytes) {
-    if (fd_ < 0 || bytes.empty()) {
+    if (!open_ || bytes.empty()) {
         return;
     }
-    if (!WriteWhole(fd_, bytes)) {
+    if (fd_ < 0) {
+        if (body_.size() + bytes.size() <= kMemoryBytes) {
+            body_ += bytes;
+            bodySize_ += bytes.size();
+            return;
+        }
+        if (!Spill()) {
+            return;
+        }
+    }
+    if (!WriteWhole(fd_, {bytes})) {
         Drop();
         return;
     }
@@ -76,22 +164,39 @@ void UrlCacheWriterC::Append(std::string_view bytes) {
 }
 
 bool UrlCacheWriterC::Commit() {
-    if (fd_ < 0) {
+    if (!open_) {
         return false;
     }
-    // The body's size is written last: until then the file is not whole.
     bool whole = true;
-    if (bodySize_ != declaredBodySize_) {
+    if (fd_ < 0) {
+        // The whole entry at once, with the body's size that it has: named when whole where the
+        // file system can, else written under a temporary name and renamed.
+        const std::string record = FormatUrlCacheRecord(url_, headers_, bodySize_);
+        recordSize_ = record.size();
+        if (UrlCacheIndexC::ForFolder(folder_).MakeFolder() &&
+            WriteNamelessEntry(folder_, entryPath_, {record, body_})) {
+            return Finish();
+        }
+        fd_ = OpenTempFileIn(folder_, &tempPath_);
+        whole = fd_ >= 0 && WriteWhole(fd_, {record, body_});
+    } else if (bodySize_ != declaredBodySize_) {
+        // The body's size is written last: until then the file is not whole.
         const std::string digits = FormatUrlCacheBodySize(bodySize_);
         whole = pwrite(fd_, digits.data(), digits.size(), kUrlCacheBodySizeOffset) ==
                 static_cast<ssize_t>(digits.size());
     }
-    whole = close(std::exchange(fd_, -1)) == 0 && whole;
+    whole = fd_ >= 0 && close(std::exchange(fd_, -1)) == 0 && whole;
     if (!whole || rename(tempPath_.c_str(), entryPath_.c_str()) != 0) {
         Drop();
         return false;
     }
     tempPath_.clear();
+    return Finish();
+}
+
+bool UrlCacheWriterC::Finish() {
+    open_ = false;
+    body_ = std::string();
     for (const std::string& evicted :
          UrlCacheIndexC::ForFolder(folder_).Add(entryPath_, recordSize_ + bodySize_)) {
         unlink(evicted.c_str());
@@ -100,6 +205,8 @@ bool UrlCacheWriterC::Commit() {
 }
 
 void UrlCacheWriterC::Drop() {
+    open_ = false;
+    body_ = std::string();
     if (fd_ >= 0) {
         close(std::exchange(fd_, -1));
     }
@@ -155,39 +262,13 @@ UrlCacheWriterC UrlCacheC::BeginEntry(std::string_view url, std::string_view hea
     if (url.find_first_of("\r\n") != std::string_view::npos) {
         return writer;
     }
-    writer.declaredBodySize_ = bodySize.value_or(kUrlCacheBodySizeUnknown);
-    const std::string record = FormatUrlCacheRecord(url, headers, writer.declaredBodySize_);
-    writer.fd_ = OpenTempFile(&writer.tempPath_);
-    if (writer.fd_ < 0) {
-        return writer;
-    }
+    writer.open_ = true;
     writer.folder_ = folder_;
     writer.entryPath_ = GetEntryPath(url);
-    writer.recordSize_ = record.size();
-    if (!WriteWhole(writer.fd_, record)) {
-        writer.Drop();
-    }
+    writer.url_ = url;
+    writer.headers_ = headers;
+    writer.declaredBodySize_ = bodySize.value_or(kUrlCacheBodySizeUnknown);
     return writer;
-}
-
-int UrlCacheC::OpenTempFile(std::string* path) const {
-    UrlCacheIndexC& index = UrlCacheIndexC::ForFolder(folder_);
-    // The folder is made once; only when it has gone meanwhile is it made again.
-    for (bool retry : {false, true}) {
-        if (!index.MakeFolder(retry)) {
-            break;
-        }
-        *path = folder_ + "/" + std::string(kUrlCacheTempPrefix) + "XXXXXX";
-        const int fd = mkostemp(path->data(), O_CLOEXEC);
-        if (fd >= 0) {
-            return fd;
-        }
-        if (errno != ENOENT) {
-            break;
-        }
-    }
-    path->clear();
-    return -1;
 }
 
 }  // namespace platform

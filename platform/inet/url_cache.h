@@ -3,14 +3,15 @@
 // Each entry is one file holding the address, the response headers and the body
 // (url_cache_file.h). Entry files are named after a hash of the address (never after the address
 // itself), and the file keeps the address so that two addresses with the same hash never answer
-// for each other. An entry is written whole under a temporary name and then renamed into place,
-// so that a look-up sees an old entry or a new one, never a half-written one, from any thread or
-// process.
+// for each other. An entry is written whole before it gets its name (into a file without a name,
+// or under a temporary name that is then renamed into place), so that a look-up sees an old entry
+// or a new one, never a half-written one, from any thread or process.
 //
 // The entries of a folder hold at most its size limit together: adding an entry beyond it
 // removes the least recently added or looked-up entries (url_cache_index.h).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -23,36 +24,53 @@ struct UrlCacheEntryC {
     std::string headers;  // the response's status line and headers, as the server sent them
 };
 
-// The entry of one address while its body arrives, written into a temporary file of the cache's
-// folder. Owned by one writer; the file is deleted unless the entry is committed.
+// The entry of one address while its body arrives. A body of up to kMemoryBytes is kept in
+// memory and written with its record in one go when the entry is committed, into a file that is
+// given its name once whole (where the file system cannot, or an earlier entry's file stands in
+// the way, under a temporary name that is then renamed); a larger one goes on in a temporary
+// file of the cache's folder from then on. Owned by one writer; nothing is
+// left in the folder unless the entry is committed.
 class UrlCacheWriterC {
 public:
+    // The most body bytes kept in memory.
+    static constexpr size_t kMemoryBytes = size_t{512} << 10;
+
     UrlCacheWriterC() = default;
     UrlCacheWriterC(UrlCacheWriterC&& other) noexcept;
     UrlCacheWriterC& operator=(UrlCacheWriterC&& other) noexcept;
     ~UrlCacheWriterC();
 
     // False when no entry is being written: none could be begun, or it was committed or dropped.
-    bool IsOpen() const { return fd_ >= 0; }
+    bool IsOpen() const { return open_; }
 
     // Adds bytes to the body; when they cannot be written the entry is dropped.
     void Append(std::string_view bytes);
 
     // Puts the entry in place, replacing any earlier entry of the address. False (the entry
-    // dropped) when it is not open or cannot be put in place.
+    // dropped) when it is not open or cannot be written or put in place.
     bool Commit();
 
-    // Deletes the entry's file.
+    // Forgets the entry and deletes its file, when it has one.
     void Drop();
 
 private:
     friend class UrlCacheC;
 
+    // Moves what is kept in memory into a new temporary file, which stays open; false (the
+    // entry dropped) when that fails.
+    bool Spill();
+    // The entry is in place: it is written no more, and the folder's index counts it.
+    bool Finish();
+
+    bool open_ = false;
     std::string folder_;
     std::string entryPath_;  // where the entry goes
-    std::string tempPath_;   // where it is written
+    std::string url_;
+    std::string headers_;
+    std::string body_;      // the body while it is kept in memory
+    std::string tempPath_;  // where it is written, once it has a file
     int fd_ = -1;
-    uint64_t recordSize_ = 0;        // the file's bytes before the body
+    uint64_t recordSize_ = 0;        // the file's bytes before the body, once it has a file
     uint64_t bodySize_ = 0;          // appended so far
     uint64_t declaredBodySize_ = 0;  // as the file's first line has it
 };
@@ -74,7 +92,7 @@ public:
     bool AddEntry(std::string_view url, std::string_view body, std::string_view headers) const;
 
     // Begins the entry of the address whose body is still to arrive; `bodySize` when it is known
-    // beforehand. Not open when the address holds a line break or no file can be made.
+    // beforehand. Not open when the address holds a line break; nothing is written yet.
     UrlCacheWriterC BeginEntry(std::string_view url, std::string_view headers,
                                std::optional<uint64_t> bodySize) const;
 
@@ -84,8 +102,6 @@ public:
 
 private:
     std::string GetEntryPath(std::string_view url) const;
-    // A new, empty file in the folder, open for writing: the descriptor, or -1 with `path` empty.
-    int OpenTempFile(std::string* path) const;
 
     std::string folder_;
 };

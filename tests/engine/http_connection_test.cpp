@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 
 #include "engine/http/download_buffer.h"
+#include "engine/http/http_session.h"
 #include "engine/util/log_file.h"
 #include "platform/base/thread_info.h"
 #include "platform/inet/http_errors.h"
@@ -278,6 +280,47 @@ TEST_F(HttpConnectionTest, FetchedPageIsAnsweredFromTheCacheNextTime) {
     EXPECT_EQ(GetState(connection_), 0u);
     EXPECT_EQ(ReadBuffer(TakeBuffer(connection_)), "<p>kept</p>");
     EXPECT_EQ(server_.GetRequests().size(), 1u);
+}
+
+// A crawl closes the connection to one server to make room for another and comes back: the
+// kept-alive socket waits for it with the session, which the crawl holds, and the next connection
+// carries its request without connecting anew, while the log still tells of the close and the
+// new connection.
+TEST_F(HttpConnectionTest, ANewConnectionToAServerTakesTheSocketTheLastOneKeptAlive) {
+    const std::shared_ptr<HttpSessionC> session = HttpSessionC::Open();
+    server_.SetKeepAlive(true);
+    Exchange("first.htm");
+    CloseConnection(connection_);
+    connection_ = CreateConnection(server_.GetHost().c_str(), kPollMs);
+    ASSERT_NE(connection_, nullptr);
+    Exchange("second.htm");
+    EXPECT_EQ(server_.GetRequests().size(), 2u);
+    EXPECT_EQ(server_.GetConnectionCount(), 1);
+    const std::string log = Log();
+    const size_t disconnecting = log.find("Disconnecting  : " + server_.GetHost());
+    ASSERT_NE(disconnecting, std::string::npos);
+    EXPECT_NE(log.find("Connecting     : " + server_.GetHost(), disconnecting), std::string::npos);
+}
+
+// The session keeps the sockets of the servers closed last only: once as many other servers
+// were closed after it, a server's kept-alive socket is gone and the next connection connects anew.
+TEST_F(HttpConnectionTest, OnlyTheServersClosedLastKeepTheirSockets) {
+    const std::shared_ptr<HttpSessionC> session = HttpSessionC::Open();
+    server_.SetKeepAlive(true);
+    Exchange("first.htm");
+    CloseConnection(connection_);
+    for (size_t i = 1; i <= HttpSessionC::kMaxKeptHandles; ++i) {
+        // Connections that send nothing: closing them is all they do.
+        const std::string other = "127.0.0.1:" + std::to_string(i);
+        HttpConnectionC* connection = CreateConnection(other.c_str(), kPollMs);
+        ASSERT_NE(connection, nullptr);
+        CloseConnection(connection);
+    }
+    connection_ = CreateConnection(server_.GetHost().c_str(), kPollMs);
+    ASSERT_NE(connection_, nullptr);
+    Exchange("second.htm");
+    EXPECT_EQ(server_.GetRequests().size(), 2u);
+    EXPECT_EQ(server_.GetConnectionCount(), 2);
 }
 
 TEST_F(HttpConnectionTest, SecondRequestOnAnOpenConnectionFails) {

@@ -439,6 +439,13 @@ TEST_F(HttpClientTest, CompleteResponsesGoIntoTheCacheWhenAsked) {
     test_support::ScopedEnvC cacheHome("XDG_CACHE_HOME", scratch.Path().string());
     server_.SetResponse("/kept?x=1", HttpTestResponseC::Ok("cached body"));
     server_.SetResponse("/other", HttpTestResponseC::Ok("not kept"));
+    // A body in pieces: its end comes while a read waits, which hears of it only once the entry
+    // is in place.
+    HttpTestResponseC slow = HttpTestResponseC::Ok("a body in several pieces");
+    slow.fault = HttpTestResponseC::Fault::kSlowBody;
+    slow.pieceBytes = 5;
+    slow.pauseMs = 2;
+    server_.SetResponse("/slow", slow);
     const platform::UrlCacheC cache(platform::UrlCacheC::GetDefaultFolder());
     const struct {
         const char* object;
@@ -448,6 +455,7 @@ TEST_F(HttpClientTest, CompleteResponsesGoIntoTheCacheWhenAsked) {
         {"/kept?x=1#f", platform::kHttpFlagKeepCacheFile, true},
         {"/other", platform::kHttpFlagNone, false},
         {"/missing", platform::kHttpFlagKeepCacheFile, false},  // 404 is not kept
+        {"/slow", platform::kHttpFlagKeepCacheFile, true},
     };
     for (const auto& c : cases) {
         RequestDriverC request = Open(c.object, c.flags);

@@ -135,6 +135,20 @@ TEST(UrlCache, AnEntryBeingWrittenIsSeenOnlyWhenWhole) {
         ASSERT_TRUE(cache.AddEntry("http://h/p", "old", "HTTP/1.0 200 OK\r\n\r\n"));
     }
 
+    // A body too large to be kept in memory goes on in a file, with the same entry in the end;
+    // what is kept in memory leaves nothing in the folder until it is committed.
+    {
+        const std::string large(UrlCacheWriterC::kMemoryBytes + 1000, 'x');
+        UrlCacheWriterC writer = cache.BeginEntry("http://h/large", headers, large.size());
+        writer.Append(std::string_view(large).substr(0, 1000));
+        EXPECT_EQ(ListFiles(scratch.Path() / "urlcache").size(), 1u);
+        writer.Append(std::string_view(large).substr(1000));
+        ASSERT_TRUE(writer.Commit());
+        ASSERT_TRUE(cache.Lookup("http://h/large", &entry));
+        EXPECT_EQ(entry.body, large);
+        EXPECT_EQ(ListFiles(scratch.Path() / "urlcache").size(), 2u);
+    }
+
     // An entry dropped, or given up without being committed, leaves nothing behind.
     {
         UrlCacheWriterC dropped = cache.BeginEntry("http://h/q", headers, std::nullopt);
@@ -146,7 +160,7 @@ TEST(UrlCache, AnEntryBeingWrittenIsSeenOnlyWhenWhole) {
     }
     EXPECT_FALSE(cache.Lookup("http://h/q", &entry));
     EXPECT_FALSE(cache.Lookup("http://h/r", &entry));
-    EXPECT_EQ(ListFiles(scratch.Path() / "urlcache").size(), 1u);
+    EXPECT_EQ(ListFiles(scratch.Path() / "urlcache").size(), 2u);
     EXPECT_FALSE(cache.BeginEntry("http://h/a\rforged", headers, std::nullopt).IsOpen());
 }
 
