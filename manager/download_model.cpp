@@ -494,7 +494,11 @@ void DownloadModelC::AddPending(DownloadItemI* item) {
 
 void DownloadModelC::RemovePending(DownloadItemI* item) {
     auto found = pending_.find(item->GetId());
-    if (found != pending_.end()) {
+    if (found != pending_.end() && found->second->rowLink == nullptr) {
+        // No row shows it: it goes at once, so that the records stay as many as the links
+        // waiting, however long the crawl, while no window shows them.
+        pending_.erase(found);
+    } else if (found != pending_.end()) {
         found->second->removed = true;
         found->second->changed = true;
         found->second->item = nullptr;

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "manager/download_manager.h"
 
@@ -299,6 +302,22 @@ TEST_F(DownloadModelTest, PendingRecordsLeaveWhenTheirRowIsGone) {
     TestItemC unknown(6, "http://site/q.html");
     model.RemovePending(&unknown);  // changes nothing
     EXPECT_TRUE(model.GetPendingRecords().empty());
+}
+
+TEST_F(DownloadModelTest, APendingRecordThatNoRowShowsLeavesWhenItsLinkLeaves) {
+    // Links come and go many times over while no window shows them: the records stay as many
+    // as the links waiting.
+    std::vector<std::unique_ptr<TestItemC>> items;
+    for (int32_t id = 1; id <= 1000; ++id) {
+        items.push_back(std::make_unique<TestItemC>(id, "http://site/" + std::to_string(id)));
+        model.AddPending(items.back().get());
+        if (id > 2) {
+            model.RemovePending(items[id - 3].get());
+        }
+    }
+    EXPECT_EQ(model.GetPendingRecords().size(), 2u);
+    EXPECT_EQ(model.GetPendingRecords().count(999), 1u);
+    EXPECT_EQ(model.GetPendingRecords().count(1000), 1u);
 }
 
 TEST(FileNameOfAddress, TakesTheLastPathPartOrTheWholeAddress) {
