@@ -334,7 +334,6 @@ void DownloadModelC::UpdateFileRecord(DownloadJobC* job, DownloadItemI* item, bo
     record->item = item;
     record->id = item->GetId();
     record->address = item->GetUrl();
-    record->fileName = FileNameOfAddress(record->address);
     store(*record);
     const int32_t id = record->id;
     files_.insert_or_assign(files_.end(), id, std::move(record));

@@ -84,7 +84,7 @@ TEST_F(DownloadModelTest, AFileRecordIsMadeOnlyWhenAskedAndFinishesByItsReason) 
     EXPECT_TRUE(model.GetFileRecords().empty());
     model.UpdateFileRecord(&job, &item, true);
     ASSERT_EQ(model.GetFileRecords().count(7), 1u);
-    EXPECT_EQ(model.GetFileRecords()[7]->fileName, "a b.jpg");
+    EXPECT_EQ(model.GetFileRecords()[7]->address, "http://site/dir/a%20b.jpg");
     EXPECT_TRUE(model.FileStateIs(7, FileRecordState::kRunning));
 
     item.dataFile = "/galleries/site/a b.jpg";
@@ -322,6 +322,7 @@ TEST_F(DownloadModelTest, APendingRecordThatNoRowShowsLeavesWhenItsLinkLeaves) {
 
 TEST(FileNameOfAddress, TakesTheLastPathPartOrTheWholeAddress) {
     EXPECT_EQ(FileNameOfAddress("http://h/a/b.jpg?x=1"), "b.jpg");
+    EXPECT_EQ(FileNameOfAddress("http://site/dir/a%20b.jpg"), "a b.jpg");
     EXPECT_EQ(FileNameOfAddress("http://h/a/"), "http://h/a/");
     EXPECT_EQ(FileNameOfAddress("not an address"), "not an address");
 }
