@@ -1,10 +1,13 @@
 #include "host/edit_control.h"
 
+#include <optional>
+
 #include "host/command.h"
 #include "host/toolbar_window.h"
 #include "platform/base/message.h"
 #include "platform/base/messages.h"
 #include "platform/base/thread_info.h"
+#include "platform/base/timers.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/virtual_keys.h"
 #include "platform/ui/window.h"
@@ -13,6 +16,8 @@ namespace {
 
 // Asks the window to show the text that other threads left for it (ShowPendingText).
 constexpr uint32_t kShowPendingText = platform::WM_USER + 0x100;
+// The window's timer that shows the texts that came after the one posted.
+constexpr uintptr_t kPendingTextTimer = 0x7E57;
 
 }  // namespace
 
@@ -33,24 +38,25 @@ bool EditControlC::CreateInToolBar(ToolBarWindowC* owner, int id) {
     if (!CreateChildWindow(params)) {
         return false;
     }
-    editProc_ =
-        platform::SetWindowProc(window_,
-                                [this](platform::WindowHandle window, uint32_t message,
-                                       uintptr_t wParam, intptr_t lParam) -> intptr_t {
-                                    if (message == kShowPendingText) {
-                                        ShowPendingText();
-                                        return 0;
-                                    }
-                                    if (OnMessage(message, wParam)) {
-                                        return 0;
-                                    }
-                                    const platform::WindowProc proc = editProc_;
-                                    const intptr_t result = proc(window, message, wParam, lParam);
-                                    if (message == platform::WM_SETFOCUS && owner_ != nullptr) {
-                                        owner_->NotifyFocus(true);
-                                    }
-                                    return result;
-                                });
+    editProc_ = platform::SetWindowProc(
+        window_,
+        [this](platform::WindowHandle window, uint32_t message, uintptr_t wParam,
+               intptr_t lParam) -> intptr_t {
+            if (message == kShowPendingText ||
+                (message == platform::WM_TIMER && wParam == kPendingTextTimer)) {
+                ShowPendingText(message == kShowPendingText);
+                return 0;
+            }
+            if (OnMessage(message, wParam)) {
+                return 0;
+            }
+            const platform::WindowProc proc = editProc_;
+            const intptr_t result = proc(window, message, wParam, lParam);
+            if (message == platform::WM_SETFOCUS && owner_ != nullptr) {
+                owner_->NotifyFocus(true);
+            }
+            return result;
+        });
     OnTextChanged();
     OnSensitiveChanged();
     OnFlagsChanged();
@@ -98,12 +104,14 @@ void EditControlC::OnTextChanged() {
     }
     const std::string text = command_->GetText().Str();
     if (platform::GetWindowThreadId(window_) != platform::GetCurrentThreadId()) {
-        // A download's thread counts its files here many times a second: the window shows the
-        // newest count when its thread comes to it, and the counting goes on meanwhile.
+        // A download's thread counts its files here thousands of times a second: the window
+        // shows the first text at once and then the newest once per interval, and the counting
+        // goes on meanwhile.
         std::lock_guard lock(pendingMutex_);
         pendingText_ = text;
-        if (!pendingPosted_) {
-            pendingPosted_ = platform::PostMessage(window_, kShowPendingText, 0, 0);
+        pendingNew_ = true;
+        if (!pendingWatched_) {
+            pendingWatched_ = platform::PostMessage(window_, kShowPendingText, 0, 0);
         }
         return;
     }
@@ -111,18 +119,33 @@ void EditControlC::OnTextChanged() {
         // A text left by another thread before this one is older: it is not shown after it.
         std::lock_guard lock(pendingMutex_);
         pendingText_ = text;
+        pendingNew_ = false;
     }
     ShowText(text);
 }
 
-void EditControlC::ShowPendingText() {
-    std::string text;
+void EditControlC::ShowPendingText(bool posted) {
+    std::optional<std::string> text;
     {
         std::lock_guard lock(pendingMutex_);
-        text = pendingText_;
-        pendingPosted_ = false;
+        if (pendingNew_) {
+            text = pendingText_;
+            pendingNew_ = false;
+        } else {
+            pendingWatched_ = false;
+        }
     }
-    ShowText(text);
+    if (!text) {
+        // Nothing new since the last look: the timer stops, and the next text is posted again.
+        platform::KillTimer(window_, kPendingTextTimer);
+        return;
+    }
+    ShowText(*text);
+    if (posted &&
+        platform::SetTimer(window_, kPendingTextTimer, pendingTextIntervalMs_, nullptr) == 0) {
+        std::lock_guard lock(pendingMutex_);
+        pendingWatched_ = false;
+    }
 }
 
 void EditControlC::ShowText(const std::string& text) {

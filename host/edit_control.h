@@ -8,7 +8,12 @@
 
 class EditControlC : public WindowControlC {
 public:
-    explicit EditControlC(CommandI* command) : WindowControlC(command, {}) {}
+    // How often at most the window shows a new text that other threads gave the command.
+    static constexpr uint32_t kPendingTextIntervalMs = 100;
+
+    explicit EditControlC(CommandI* command,
+                          uint32_t pendingTextIntervalMs = kPendingTextIntervalMs)
+        : WindowControlC(command, {}), pendingTextIntervalMs_(pendingTextIntervalMs) {}
     ~EditControlC() override;
 
     int GetType() override { return kControlEdit; }
@@ -27,13 +32,18 @@ protected:
 private:
     // Shows the text in the window; on the window's thread.
     void ShowText(const std::string& text);
-    // Shows the text that other threads left for the window; on the window's thread.
-    void ShowPendingText();
+    // Shows the text that other threads left for the window, if any came since the last look;
+    // on the window's thread, on the message they posted (`posted`) or on the timer.
+    void ShowPendingText(bool posted);
 
     platform::WindowProc editProc_;
-    // The newest text that another thread gave the command, and whether a message that makes
-    // the window show it is on its way: such a thread never waits for the window's thread.
+    const uint32_t pendingTextIntervalMs_;
+    // The newest text that another thread gave the command, whether it is newer than the
+    // window's, and whether the window looks for such texts already (a message on its way or
+    // its timer running): such a thread never waits for the window's thread, and a thread that
+    // counts its files wakes the window's thread at most once per interval.
     std::mutex pendingMutex_;
     std::string pendingText_;
-    bool pendingPosted_ = false;
+    bool pendingNew_ = false;
+    bool pendingWatched_ = false;
 };

@@ -266,6 +266,11 @@ std::vector<DownloadJobC*> DownloadModelC::GetRunningJobs() const {
 
 FileRecordC* DownloadModelC::FindFileRecord(DownloadItemI* item) {
     int32_t id = item->GetId();
+    // Items are numbered as the crawl makes them: a new file's item is past every record, and
+    // is known without a search.
+    if (retryMap_.empty() && (files_.empty() || id > files_.rbegin()->first)) {
+        return nullptr;
+    }
     auto found = files_.find(id);
     if (found == files_.end()) {
         auto mapped = retryMap_.find(id);
@@ -329,9 +334,9 @@ void DownloadModelC::UpdateFileRecord(DownloadJobC* job, DownloadItemI* item, bo
     record->item = item;
     record->id = item->GetId();
     record->address = item->GetUrl();
-    record->fileName = FileNameOfAddress(record->address);
     store(*record);
-    files_[record->id] = std::move(record);
+    const int32_t id = record->id;
+    files_.insert_or_assign(files_.end(), id, std::move(record));
 }
 
 void DownloadModelC::FinishFileRecord(DownloadJobC* job, DownloadItemI* item) {
@@ -489,12 +494,17 @@ bool DownloadModelC::AnyFileRecordDue() const {
 void DownloadModelC::AddPending(DownloadItemI* item) {
     auto record = std::make_unique<PendingRecordC>();
     record->item = item;
-    pending_[item->GetId()] = std::move(record);
+    // Mostly the newest item: placed at the end without a search.
+    pending_.insert_or_assign(pending_.end(), item->GetId(), std::move(record));
 }
 
 void DownloadModelC::RemovePending(DownloadItemI* item) {
     auto found = pending_.find(item->GetId());
-    if (found != pending_.end()) {
+    if (found != pending_.end() && found->second->rowLink == nullptr) {
+        // No row shows it: it goes at once, so that the records stay as many as the links
+        // waiting, however long the crawl, while no window shows them.
+        pending_.erase(found);
+    } else if (found != pending_.end()) {
         found->second->removed = true;
         found->second->changed = true;
         found->second->item = nullptr;

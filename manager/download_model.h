@@ -89,8 +89,7 @@ struct RetryDataC {
 struct FileRecordC {
     DownloadItemI* item = nullptr;  // cleared when the item finishes
     int32_t id = 0;
-    std::string fileName;
-    std::string address;
+    std::string address;  // the Files row shows its file name (FileNameOfAddress)
     float sizeKb = 0;
     float speed = 0;
     int32_t progress = 0;

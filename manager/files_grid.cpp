@@ -42,6 +42,7 @@ void FilesGridC::Refresh(DownloadModelC& model) {
         if (data == nullptr) {
             auto made = std::make_unique<FileRowC>();
             made->id = record->id;
+            made->fileName = FileNameOfAddress(record->address);
             data = made.get();
             AppendRow(data);
             appended = true;
@@ -49,7 +50,7 @@ void FilesGridC::Refresh(DownloadModelC& model) {
             record->rowLink = data;
         }
         const int row = FindRow(data);
-        SetCells(row, *record);
+        SetCells(row, *data, *record);
         grid.RedrawRow(row);
     }
     for (const int32_t id : selectedIds) {
@@ -69,9 +70,9 @@ void FilesGridC::Refresh(DownloadModelC& model) {
     }
 }
 
-void FilesGridC::SetCells(int row, const FileRecordC& record) {
+void FilesGridC::SetCells(int row, const FileRowC& data, const FileRecordC& record) {
     platform::GridCtrlC& grid = Grid();
-    grid.SetItemText(row, 0, record.fileName);
+    grid.SetItemText(row, 0, data.fileName);
     grid.SetItemText(row, 1, FormatFileSize(record.sizeKb));
     grid.SetItemText(row, 2, FormatProgress(record.progress));
     grid.SetItemText(row, 3, FormatSpeed(record.speed));

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -13,7 +14,8 @@ class DownloadModelC;
 struct FileRecordC;
 
 struct FileRowC : GridRowC {
-    int32_t id = 0;  // the record's item id
+    int32_t id = 0;        // the record's item id
+    std::string fileName;  // of the record's address, found once for the row
 };
 
 class FilesGridC : public ManagerGridC {
@@ -29,7 +31,7 @@ public:
     std::vector<int32_t> GetSelectedIds() const;
 
 private:
-    void SetCells(int row, const FileRecordC& record);
+    void SetCells(int row, const FileRowC& data, const FileRecordC& record);
 
     std::unordered_map<int32_t, std::unique_ptr<FileRowC>> rows_;  // by item id
 };

@@ -17,8 +17,10 @@
 namespace {
 
 // How often the end of the downloads is looked for between two progress lines, so that the
-// program ends soon after its downloads do.
+// program ends soon after its downloads do: more often once no link waits, when only the files
+// being fetched are left.
 constexpr uint32_t kEndLookMs = 10;
+constexpr uint32_t kLastFilesLookMs = 1;
 
 }  // namespace
 
@@ -38,7 +40,8 @@ int FollowDownloads(DownloadWatchC& watch, uint32_t pollMs) {
             printer.Show(snapshot, nowMs);
             shownMs = nowMs;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(std::min(kEndLookMs, pollMs)));
+        const uint32_t lookMs = snapshot.linksWaiting > 0 ? kEndLookMs : kLastFilesLookMs;
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::min(lookMs, pollMs)));
     }
     // The downloads are over: from now on a signal ends the program at once.
     DeferStopSignals(false);

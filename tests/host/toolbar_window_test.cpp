@@ -27,6 +27,7 @@
 #include "platform/base/messages.h"
 #include "platform/base/module.h"
 #include "platform/base/percent_encoding.h"
+#include "platform/base/timers.h"
 #include "platform/registry/scoped_key.h"
 #include "platform/ui/bitmap.h"
 #include "platform/ui/brush.h"
@@ -1038,6 +1039,55 @@ TEST_F(ToolBarWindowTest, AFieldShowsTheNewestTextThatAnotherThreadGaveItsComman
     platform::PumpPendingMessages();
     EXPECT_EQ(platform::GetWindowText(edit->GetWnd()), "newer");
     toolbar->RemoveControl(edit);
+}
+TEST_F(ToolBarWindowTest, AFieldShowsTheTextsOfAnotherThreadAtMostOncePerInterval) {
+    ToolBarWindowC* toolbar = Build("<separator/>");
+    ASSERT_NE(toolbar, nullptr);
+    const auto setElsewhere = [](RecordingCommandC& command, const char* text) {
+        std::thread([&] { command.SetText(text); }).join();
+    };
+    // An interval that never ends within the test: the texts after the first one wait for it.
+    RecordingCommandC held;
+    auto* slow = new EditControlC(&held, 3'600'000);
+    slow->SetWidth(80);
+    toolbar->AddControl(slow);
+    // The shortest interval: its timer shows the newest text soon.
+    RecordingCommandC ticking;
+    auto* fast = new EditControlC(&ticking, platform::kMinimumTimerIntervalMs);
+    fast->SetWidth(80);
+    toolbar->AddControl(fast);
+    platform::PumpPendingMessages();
+    ASSERT_NE(slow->GetWnd(), nullptr);
+    ASSERT_NE(fast->GetWnd(), nullptr);
+
+    for (RecordingCommandC* command : {&held, &ticking}) {
+        setElsewhere(*command, "1");
+    }
+    platform::PumpPendingMessages();
+    EXPECT_EQ(platform::GetWindowText(slow->GetWnd()), "1") << "the first text shows at once";
+    EXPECT_EQ(platform::GetWindowText(fast->GetWnd()), "1");
+
+    for (RecordingCommandC* command : {&held, &ticking}) {
+        setElsewhere(*command, "2");
+        setElsewhere(*command, "3");
+    }
+    platform::PumpPendingMessages();
+    EXPECT_EQ(platform::GetWindowText(slow->GetWnd()), "1") << "no message woke the window";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (platform::GetWindowText(fast->GetWnd()) != "3" &&
+           std::chrono::steady_clock::now() < deadline) {
+        platform::MsgWaitForObjects({}, 1000);
+        platform::PumpPendingMessages();
+    }
+    EXPECT_EQ(platform::GetWindowText(fast->GetWnd()), "3") << "the timer shows the newest text";
+
+    // The window's own thread shows its text at once, and the older one held is not shown.
+    held.SetText("own");
+    EXPECT_EQ(platform::GetWindowText(slow->GetWnd()), "own");
+    platform::PumpPendingMessages();
+    EXPECT_EQ(platform::GetWindowText(slow->GetWnd()), "own");
+    toolbar->RemoveControl(fast);
+    toolbar->RemoveControl(slow);
 }
 TEST_F(ToolBarWindowTest, APlugInAddsItsOwnButtonWhoseClickReachesExecute) {
     test_support::ScopedEnvC add("FM_TEST_PLUGIN_ADD_BUTTON", "1");

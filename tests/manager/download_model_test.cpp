@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "manager/download_manager.h"
 
@@ -81,7 +84,7 @@ TEST_F(DownloadModelTest, AFileRecordIsMadeOnlyWhenAskedAndFinishesByItsReason) 
     EXPECT_TRUE(model.GetFileRecords().empty());
     model.UpdateFileRecord(&job, &item, true);
     ASSERT_EQ(model.GetFileRecords().count(7), 1u);
-    EXPECT_EQ(model.GetFileRecords()[7]->fileName, "a b.jpg");
+    EXPECT_EQ(model.GetFileRecords()[7]->address, "http://site/dir/a%20b.jpg");
     EXPECT_TRUE(model.FileStateIs(7, FileRecordState::kRunning));
 
     item.dataFile = "/galleries/site/a b.jpg";
@@ -301,8 +304,25 @@ TEST_F(DownloadModelTest, PendingRecordsLeaveWhenTheirRowIsGone) {
     EXPECT_TRUE(model.GetPendingRecords().empty());
 }
 
+TEST_F(DownloadModelTest, APendingRecordThatNoRowShowsLeavesWhenItsLinkLeaves) {
+    // Links come and go many times over while no window shows them: the records stay as many
+    // as the links waiting.
+    std::vector<std::unique_ptr<TestItemC>> items;
+    for (int32_t id = 1; id <= 1000; ++id) {
+        items.push_back(std::make_unique<TestItemC>(id, "http://site/" + std::to_string(id)));
+        model.AddPending(items.back().get());
+        if (id > 2) {
+            model.RemovePending(items[id - 3].get());
+        }
+    }
+    EXPECT_EQ(model.GetPendingRecords().size(), 2u);
+    EXPECT_EQ(model.GetPendingRecords().count(999), 1u);
+    EXPECT_EQ(model.GetPendingRecords().count(1000), 1u);
+}
+
 TEST(FileNameOfAddress, TakesTheLastPathPartOrTheWholeAddress) {
     EXPECT_EQ(FileNameOfAddress("http://h/a/b.jpg?x=1"), "b.jpg");
+    EXPECT_EQ(FileNameOfAddress("http://site/dir/a%20b.jpg"), "a b.jpg");
     EXPECT_EQ(FileNameOfAddress("http://h/a/"), "http://h/a/");
     EXPECT_EQ(FileNameOfAddress("not an address"), "not an address");
 }
