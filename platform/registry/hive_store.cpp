@@ -102,9 +102,10 @@ LSTATUS HiveStoreC::Open(const std::string& path, HiveSharing sharing, int busy_
 }
 
 HiveStoreC::HiveStoreC(std::string path, sqlite3* db, bool read_only)
-    : path_(std::move(path)), db_(db), read_only_(read_only) {}
+    : path_(std::move(path)), db_(db), read_only_(read_only), statements_(db) {}
 
 HiveStoreC::~HiveStoreC() {
+    statements_.Clear();
     sqlite3_close(db_);
 }
 
@@ -151,7 +152,7 @@ int HiveStoreC::Prepare(HiveSharing sharing) {
 }
 
 LSTATUS HiveStoreC::CheckKey(int64_t key) {
-    SqliteStatementC select(db_, "SELECT 1 FROM keys WHERE id = ?1");
+    SqliteStatementC select(statements_, "SELECT 1 FROM keys WHERE id = ?1");
     select.BindInt(1, key);
     switch (select.Step()) {
         case SQLITE_ROW:
@@ -164,7 +165,7 @@ LSTATUS HiveStoreC::CheckKey(int64_t key) {
 }
 
 LSTATUS HiveStoreC::FindChild(int64_t parent, const std::string& name, int64_t* child) {
-    SqliteStatementC select(db_, "SELECT id FROM keys WHERE parent = ?1 AND fold = ?2");
+    SqliteStatementC select(statements_, "SELECT id FROM keys WHERE parent = ?1 AND fold = ?2");
     select.BindInt(1, parent);
     select.BindText(2, FoldName(name));
     switch (select.Step()) {
@@ -191,7 +192,7 @@ LSTATUS HiveStoreC::Walk(int64_t base, const std::vector<std::string>& names, in
 }
 
 LSTATUS HiveStoreC::Execute(const char* sql, int64_t key) {
-    SqliteStatementC statement(db_, sql);
+    SqliteStatementC statement(statements_, sql);
     statement.BindInt(1, key);
     return statement.Step() == SQLITE_DONE ? ERROR_SUCCESS : ERROR_REGISTRY_IO_FAILED;
 }
@@ -216,7 +217,7 @@ LSTATUS HiveStoreC::CreateKey(int64_t base, const std::vector<std::string>& name
             made = result == ERROR_FILE_NOT_FOUND;
             if (made) {
                 SqliteStatementC insert(
-                    db_, "INSERT INTO keys (parent, name, fold) VALUES (?1, ?2, ?3)");
+                    statements_, "INSERT INTO keys (parent, name, fold) VALUES (?1, ?2, ?3)");
                 insert.BindInt(1, current);
                 insert.BindText(2, names[i]);
                 insert.BindText(3, FoldName(names[i]));
@@ -242,7 +243,7 @@ LSTATUS HiveStoreC::DeleteKey(int64_t base, const std::vector<std::string>& name
         if (target == kRootKey) {
             return ERROR_ACCESS_DENIED;
         }
-        SqliteStatementC children(db_, "SELECT 1 FROM keys WHERE parent = ?1 LIMIT 1");
+        SqliteStatementC children(statements_, "SELECT 1 FROM keys WHERE parent = ?1 LIMIT 1");
         children.BindInt(1, target);
         switch (children.Step()) {
             case SQLITE_ROW:
@@ -282,7 +283,7 @@ LSTATUS HiveStoreC::SetValue(int64_t key, const std::string& name, uint32_t type
             return result;
         }
         // An existing value keeps its row, and with it its place and the case of its name.
-        SqliteStatementC upsert(db_,
+        SqliteStatementC upsert(statements_,
                                 "INSERT INTO vals (key, name, fold, type, data)"
                                 " VALUES (?1, ?2, ?3, ?4, ?5) ON CONFLICT (key, fold)"
                                 " DO UPDATE SET type = excluded.type, data = excluded.data");
@@ -302,10 +303,11 @@ LSTATUS HiveStoreC::QueryValue(int64_t key, const std::string& name, uint32_t* t
         if (result != ERROR_SUCCESS) {
             return result;
         }
-        SqliteStatementC select(db_, data != nullptr ? "SELECT type, length(data), data FROM vals"
-                                                       " WHERE key = ?1 AND fold = ?2"
-                                                     : "SELECT type, length(data) FROM vals"
-                                                       " WHERE key = ?1 AND fold = ?2");
+        SqliteStatementC select(statements_, data != nullptr
+                                                 ? "SELECT type, length(data), data FROM vals"
+                                                   " WHERE key = ?1 AND fold = ?2"
+                                                 : "SELECT type, length(data) FROM vals"
+                                                   " WHERE key = ?1 AND fold = ?2");
         select.BindInt(1, key);
         select.BindText(2, FoldName(name));
         switch (select.Step()) {
@@ -335,7 +337,7 @@ LSTATUS HiveStoreC::DeleteValue(int64_t key, const std::string& name) {
         if (result != ERROR_SUCCESS) {
             return result;
         }
-        SqliteStatementC remove(db_, "DELETE FROM vals WHERE key = ?1 AND fold = ?2");
+        SqliteStatementC remove(statements_, "DELETE FROM vals WHERE key = ?1 AND fold = ?2");
         remove.BindInt(1, key);
         remove.BindText(2, FoldName(name));
         if (remove.Step() != SQLITE_DONE) {
@@ -352,7 +354,7 @@ LSTATUS HiveStoreC::EnumKey(int64_t key, uint32_t index, std::string* name) {
             return result;
         }
         SqliteStatementC select(
-            db_, "SELECT name FROM keys WHERE parent = ?1 ORDER BY fold LIMIT 1 OFFSET ?2");
+            statements_, "SELECT name FROM keys WHERE parent = ?1 ORDER BY fold LIMIT 1 OFFSET ?2");
         select.BindInt(1, key);
         select.BindInt(2, index);
         switch (select.Step()) {
@@ -374,7 +376,7 @@ LSTATUS HiveStoreC::EnumValue(int64_t key, uint32_t index, std::string* name, ui
         if (result != ERROR_SUCCESS) {
             return result;
         }
-        SqliteStatementC select(db_,
+        SqliteStatementC select(statements_,
                                 "SELECT name, type, data FROM vals WHERE key = ?1"
                                 " ORDER BY rowid LIMIT 1 OFFSET ?2");
         select.BindInt(1, key);

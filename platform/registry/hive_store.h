@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/registry/registry.h"
+#include "platform/registry/sqlite_statement.h"
 
 namespace platform {
 
@@ -84,6 +85,7 @@ private:
     sqlite3* db_;
     const bool read_only_;
     std::mutex mutex_;
+    SqliteStatementCacheC statements_;  // under mutex_
 };
 
 }  // namespace platform

@@ -1,13 +1,54 @@
 #include "platform/registry/sqlite_statement.h"
 
+#include <utility>
+
 namespace platform {
 
-SqliteStatementC::SqliteStatementC(sqlite3* db, const char* sql) {
-    Keep(sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr));
+SqliteStatementCacheC::~SqliteStatementCacheC() {
+    Clear();
+}
+
+sqlite3_stmt* SqliteStatementCacheC::Take(const char* sql, int* code) {
+    *code = SQLITE_OK;
+    const auto found = idle_.find(sql);
+    if (found != idle_.end() && found->second != nullptr) {
+        return std::exchange(found->second, nullptr);
+    }
+    sqlite3_stmt* statement = nullptr;
+    *code = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
+    return statement;
+}
+
+void SqliteStatementCacheC::Give(const char* sql, sqlite3_stmt* statement) {
+    if (statement == nullptr) {
+        return;
+    }
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    sqlite3_stmt*& kept = idle_[sql];
+    if (kept != nullptr) {
+        sqlite3_finalize(statement);  // a second one of the same text, used while the first was
+    } else {
+        kept = statement;
+    }
+}
+
+void SqliteStatementCacheC::Clear() {
+    for (auto& [sql, statement] : idle_) {
+        sqlite3_finalize(statement);
+    }
+    idle_.clear();
+}
+
+SqliteStatementC::SqliteStatementC(SqliteStatementCacheC& cache, const char* sql)
+    : cache_(cache), sql_(sql) {
+    int code = SQLITE_OK;
+    statement_ = cache_.Take(sql_, &code);
+    Keep(code);
 }
 
 SqliteStatementC::~SqliteStatementC() {
-    sqlite3_finalize(statement_);
+    cache_.Give(sql_, statement_);
 }
 
 void SqliteStatementC::Keep(int code) {

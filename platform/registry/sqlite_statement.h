@@ -7,14 +7,39 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace platform {
 
-// One prepared statement. A failure to prepare or to bind is kept and reported by Step.
+// The statements of one connection kept prepared between uses, by their SQL text, so that a
+// statement run again is not compiled again. Used by one thread at a time (the caller's lock);
+// it must go before its connection is closed.
+class SqliteStatementCacheC {
+public:
+    explicit SqliteStatementCacheC(sqlite3* db) : db_(db) {}
+    ~SqliteStatementCacheC();
+    SqliteStatementCacheC(const SqliteStatementCacheC&) = delete;
+    SqliteStatementCacheC& operator=(const SqliteStatementCacheC&) = delete;
+
+    // A statement of that text for the caller alone until it is given back: the one kept when
+    // there is one, else one prepared now (with the result code in `code`; null on failure).
+    sqlite3_stmt* Take(const char* sql, int* code);
+    // Resets the statement and keeps it for the next use of its text.
+    void Give(const char* sql, sqlite3_stmt* statement);
+    // Finalises every statement kept.
+    void Clear();
+
+private:
+    sqlite3* db_;
+    std::unordered_map<std::string, sqlite3_stmt*> idle_;
+};
+
+// One prepared statement, taken from the connection's cache and given back when it goes. A
+// failure to prepare or to bind is kept and reported by Step.
 class SqliteStatementC {
 public:
-    SqliteStatementC(sqlite3* db, const char* sql);
+    SqliteStatementC(SqliteStatementCacheC& cache, const char* sql);
     ~SqliteStatementC();
     SqliteStatementC(const SqliteStatementC&) = delete;
     SqliteStatementC& operator=(const SqliteStatementC&) = delete;
@@ -35,6 +60,8 @@ public:
 private:
     void Keep(int code);
 
+    SqliteStatementCacheC& cache_;
+    const char* sql_;
     sqlite3_stmt* statement_ = nullptr;
     int error_ = SQLITE_OK;
 };
