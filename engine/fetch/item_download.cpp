@@ -20,6 +20,8 @@
 namespace {
 
 constexpr uint32_t kStatusOk = 200;
+// Statuses from here on are client and server errors.
+constexpr uint32_t kFirstErrorStatus = 400;
 
 HttpConnectionC* ConnectionOf(const DownloadItemC* item) {
     return item->GetServer()->GetConnection();
@@ -191,6 +193,13 @@ void ItemDownloadC::CompleteDownload(CrawlerC& crawler, DownloadItemC* item) {
         return;
     }
     const uint32_t state = GetState(connection);
+    // An answer with an error status carries the server's error page, not what the link asked
+    // for: the item fails, whether the page came whole or was ended early.
+    if (const uint32_t status = GetStatusCode(connection); status >= kFirstErrorStatus) {
+        LogLine("-->Error %-4d  : %s", static_cast<int>(status), LogAddress(item));
+        fail();
+        return;
+    }
     if (state != 0) {
         if (item->GetMeter() == nullptr || !item->GetMeter()->IsComplete()) {
             LogLine("-->Error %-4d  : %s", static_cast<int>(state), LogAddress(item));

@@ -296,6 +296,29 @@ TEST_F(ItemLogTest, AServerThatCannotBeReachedFailsTheItem) {
     EXPECT_NE(log.find("-->Error 12029  : " + gone), std::string::npos);
 }
 
+// A link answered with an error status fails, whether its error page came whole at once or
+// slowly, and the error page's links are not followed.
+TEST_F(ItemLogTest, AnAnswerWithAnErrorStatusFailsAndItsPageIsNotFollowed) {
+    const std::string errorPage = "<html><body><a href=\"/linked.jpg\">x</a></body></html>";
+    HttpTestResponseC missing = HttpTestResponseC::Ok(errorPage, "text/html");
+    missing.status = 404;
+    HttpTestResponseC slowFailure = missing;
+    slowFailure.status = 503;
+    slowFailure.fault = HttpTestResponseC::Fault::kSlowBody;
+    slowFailure.pieceBytes = 8;
+    slowFailure.pauseMs = 5;
+    server_->SetResponse("/missing.jpg", missing);
+    server_->SetResponse("/busy.jpg", slowFailure);
+    server_->SetResponse("/linked.jpg", HttpTestResponseC::Ok(Jpeg(90, 90), "image/jpeg"));
+    Crawl("jpg", {"/missing.jpg", "/busy.jpg"});
+    EXPECT_EQ(recorder_.Result(Url("/missing.jpg")), "failed 6");
+    EXPECT_EQ(recorder_.Result(Url("/busy.jpg")), "failed 6");
+    EXPECT_EQ(recorder_.Result(Url("/linked.jpg")), "none");
+    const std::string log = Log();
+    EXPECT_NE(log.find("-->Error 404   : " + Url("/missing.jpg")), std::string::npos) << log;
+    EXPECT_NE(log.find("-->Error 503   : " + Url("/busy.jpg")), std::string::npos) << log;
+}
+
 TEST(CrawlLogObserverTest, AReasonWithoutATextIsShownAsItsNumber) {
     test_support::ScratchDirC scratch;
     ASSERT_TRUE(OpenLog(scratch.File("crawl.log")));
