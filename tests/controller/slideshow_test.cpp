@@ -7,7 +7,7 @@
 
 #include "controller/download_settings.h"
 #include "controller/plugin/plugin_window.h"
-#include "controller/plugin/slideshow_timer.h"
+#include "controller/plugin/slideshow.h"
 #include "galleries/gallery_file.h"
 #include "galleries/gallery_store.h"
 #include "galleries/slide_navigator.h"

@@ -1,4 +1,4 @@
-#include "controller/plugin/download_start.h"
+#include "controller/plugin/window_downloads.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // The timer's callback finds its slideshow through the thread's record.
-#include "controller/plugin/slideshow_timer.h"
+#include "controller/plugin/slideshow.h"
 
 #include <algorithm>
 #include <cstdio>
