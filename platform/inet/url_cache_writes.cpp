@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <utility>
 #include <variant>
@@ -90,13 +91,24 @@ void UrlCacheWritesC::Enqueue(std::shared_ptr<WaitingC> waiting) {
     }
     while (!waiting_.empty() && (waitingBytes_ + waiting->bytes > kMaxWaitingBytes ||
                                  waiting_.size() >= kMaxWaitingEntries)) {
-        lock.Wait(written_);
+        WaitHurried(lock);
     }
     waiting->number = ++addedCount_;
     waitingBytes_ += waiting->bytes;
     last_[waiting->entryPath] = waiting;
     waiting_.push_back(std::move(waiting));
+    // The thread hears of the first entry, which it then waits a little for others to join,
+    // and of a whole batch; not of each.
+    if (waiting_.size() == 1 || waiting_.size() == kBatchEntries) {
+        added_.notify_one();
+    }
+}
+
+void UrlCacheWritesC::WaitHurried(MutexLockC& lock) {
+    ++hurried_;
     added_.notify_one();
+    lock.Wait(written_);
+    --hurried_;
 }
 
 UrlCacheWritesC::Found UrlCacheWritesC::Find(const std::string& entryPath, std::string_view url,
@@ -121,7 +133,7 @@ UrlCacheWritesC::Found UrlCacheWritesC::Find(const std::string& entryPath, std::
             return Found::kNone;
         }
         while (doneCount_ < waiting->number) {
-            lock.Wait(written_);
+            WaitHurried(lock);
         }
     }
 }
@@ -130,7 +142,7 @@ void UrlCacheWritesC::Flush() {
     MutexLockC lock(mutex_);
     const uint64_t added = addedCount_;
     while (HasThread() && doneCount_ < added) {
-        lock.Wait(written_);
+        WaitHurried(lock);
     }
 }
 
@@ -143,22 +155,27 @@ void UrlCacheWritesC::Run() {
         if (waiting_.empty()) {
             return;
         }
-        // Look-ups may read the entry while it is written; it leaves the queue once in place.
-        const std::shared_ptr<WaitingC> waiting = waiting_.front();
-        lock.Unlock();
-        if (beforeWrite_) {
-            beforeWrite_(waiting->entryPath);
+        if (!ending_ && hurried_ == 0 && waiting_.size() < kBatchEntries) {
+            lock.WaitUntil(added_, std::chrono::steady_clock::now() + kBatchDelay);
         }
-        PutInPlace(waiting.get());
-        lock.Lock();
-        waiting_.pop_front();
-        if (const auto last = last_.find(waiting->entryPath);
-            last != last_.end() && last->second == waiting) {
-            last_.erase(last);
+        while (!waiting_.empty()) {
+            // Look-ups may read the entry while it is written; it leaves the queue once in place.
+            const std::shared_ptr<WaitingC> waiting = waiting_.front();
+            lock.Unlock();
+            if (beforeWrite_) {
+                beforeWrite_(waiting->entryPath);
+            }
+            PutInPlace(waiting.get());
+            lock.Lock();
+            waiting_.pop_front();
+            if (const auto last = last_.find(waiting->entryPath);
+                last != last_.end() && last->second == waiting) {
+                last_.erase(last);
+            }
+            waitingBytes_ -= waiting->bytes;
+            doneCount_ = waiting->number;
+            written_.notify_all();
         }
-        waitingBytes_ -= waiting->bytes;
-        doneCount_ = waiting->number;
-        written_.notify_all();
     }
 }
 

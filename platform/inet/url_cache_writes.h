@@ -14,6 +14,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -35,6 +36,10 @@ class UrlCacheWritesC {
 public:
     static constexpr size_t kMaxWaitingBytes = size_t{16} << 20;
     static constexpr size_t kMaxWaitingEntries = 1024;
+    // The thread writes the entries in batches: once this many wait, or this long after the first
+    // came, or at once when somebody waits for an entry to be in place (Flush, Find) or for room.
+    static constexpr size_t kBatchEntries = 16;
+    static constexpr std::chrono::milliseconds kBatchDelay{20};
     // Runs on the writing thread before an entry of the file `entryPath` is put in place.
     using BeforeWriteHook = std::function<void(const std::string& entryPath)>;
 
@@ -70,6 +75,8 @@ private:
     // The thread runs in this process.
     bool HasThread() const FM_REQUIRES(mutex_);
     void Run() FM_EXCLUDES(mutex_);
+    // Waits for the thread to put an entry in place, hurrying it.
+    void WaitHurried(MutexLockC& lock) FM_REQUIRES(mutex_);
 
     const BeforeWriteHook beforeWrite_;
     MutexC mutex_;
@@ -81,6 +88,7 @@ private:
     size_t waitingBytes_ FM_GUARDED_BY(mutex_) = 0;
     uint64_t addedCount_ FM_GUARDED_BY(mutex_) = 0;
     uint64_t doneCount_ FM_GUARDED_BY(mutex_) = 0;  // entries added and then put in place
+    int hurried_ FM_GUARDED_BY(mutex_) = 0;         // callers waiting for the thread
     bool ending_ FM_GUARDED_BY(mutex_) = false;     // the thread ends once nothing waits
     std::unique_ptr<ThreadC> thread_ FM_GUARDED_BY(mutex_);
     pid_t threadProcess_ FM_GUARDED_BY(mutex_) = 0;  // the process that started the thread

@@ -132,6 +132,15 @@ TEST_F(UrlCacheWritesTest, ALookUpOfAnEntryWithItsBodyInAFileWaitsUntilItIsInPla
     EXPECT_EQ(entry.body, body);
 }
 
+TEST_F(UrlCacheWritesTest, ALoneEntryIsWrittenWithoutAFlush) {
+    GateC gate;
+    gate.Open();
+    UrlCacheWritesC writes(gate.Hook());
+    writes.Add(Kept("http://h/a.png", "picture"));
+    // The thread comes to it after the batch's delay, though nothing else comes.
+    EXPECT_EQ(gate.WaitForArrival(), entryPath_);
+}
+
 TEST_F(UrlCacheWritesTest, EndingPutsInPlaceWhatWaits) {
     {
         UrlCacheWritesC writes;
