@@ -296,6 +296,11 @@ bool UrlCacheC::AddEntry(std::string_view url, std::string_view body,
                          std::string_view headers) const {
     UrlCacheWriterC writer = BeginEntry(url, headers, body.size());
     writer.Append(body);
+    if (writer.IsOpen()) {
+        // The index is made before the writes, so that it outlasts them at the process's end.
+        UrlCacheIndexC::ForFolder(folder_);
+        UrlCacheWritesC::Get().Settle(writer.entryPath_);
+    }
     return writer.Commit();
 }
 

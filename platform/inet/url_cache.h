@@ -107,8 +107,8 @@ public:
     // (UrlCacheWriterC::CommitLater) is the address's entry already.
     bool Lookup(std::string_view url, UrlCacheEntryC* entry) const;
 
-    // Adds the entry of the address, replacing any earlier one. False when the address holds a
-    // line break or the entry cannot be written.
+    // Adds the entry of the address, replacing any earlier one (one that waits to be written
+    // too). False when the address holds a line break or the entry cannot be written.
     bool AddEntry(std::string_view url, std::string_view body, std::string_view headers) const;
 
     // Begins the entry of the address whose body is still to arrive; `bodySize` when it is known

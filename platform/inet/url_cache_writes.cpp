@@ -138,6 +138,13 @@ UrlCacheWritesC::Found UrlCacheWritesC::Find(const std::string& entryPath, std::
     }
 }
 
+void UrlCacheWritesC::Settle(const std::string& entryPath) {
+    MutexLockC lock(mutex_);
+    while (HasThread() && last_.contains(entryPath)) {
+        WaitHurried(lock);
+    }
+}
+
 void UrlCacheWritesC::Flush() {
     MutexLockC lock(mutex_);
     const uint64_t added = addedCount_;

@@ -66,6 +66,9 @@ public:
 
     // Returns once every entry added before the call is in place (or could not be).
     void Flush() FM_EXCLUDES(mutex_);
+    // Returns once no entry of the file `entryPath` waits, so that an entry put in place now is
+    // not replaced by one that came before it.
+    void Settle(const std::string& entryPath) FM_EXCLUDES(mutex_);
 
 private:
     struct WaitingC;

@@ -174,4 +174,16 @@ TEST_F(UrlCacheWritesTest, AnEntryCommittedLaterIsFoundAtOnceAndInTheFolderOnceF
     EXPECT_EQ(files, 1u);
 }
 
+TEST_F(UrlCacheWritesTest, AnEntryAddedAtOnceReplacesOneThatWaits) {
+    const UrlCacheC cache(folder_);
+    platform::UrlCacheWriterC writer = cache.BeginEntry("http://h/a.png", kHeaders, std::nullopt);
+    writer.Append("old");
+    writer.CommitLater();
+    ASSERT_TRUE(cache.AddEntry("http://h/a.png", "new", kHeaders));
+    UrlCacheWritesC::Get().Flush();
+    UrlCacheEntryC entry;
+    ASSERT_TRUE(cache.Lookup("http://h/a.png", &entry));
+    EXPECT_EQ(entry.body, "new");
+}
+
 }  // namespace
