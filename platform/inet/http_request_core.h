@@ -98,9 +98,9 @@ public:
     bool HasNetworkWork() const FM_REQUIRES(GetMutex()) {
         return phase_ != Phase::kOpen && !IsDoneWithNetwork();
     }
-    // The URL cache entry of a response whose body is complete, for the loop to write with the
-    // lock let go; until OnCacheEntryWritten the body's end is not told (a pending read waits), so
-    // that nobody who has seen the whole response misses its entry.
+    // The URL cache entry of a response whose body is complete, for the loop to hand to the
+    // cache's writes with the lock let go; until OnCacheEntryWritten the body's end is not told (a
+    // pending read waits), so that nobody who has seen the whole response misses its entry.
     UrlCacheWriterC TakeCacheEntry() FM_REQUIRES(GetMutex()) { return std::move(cacheEntry_); }
     void OnCacheEntryWritten(HttpStatusEvents* events) FM_REQUIRES(GetMutex());
     // The body ended and the socket closed with the statuses that tell of it.

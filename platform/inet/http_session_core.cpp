@@ -13,6 +13,7 @@
 #include "platform/inet/http_idle_pool.h"
 #include "platform/inet/http_request_core.h"
 #include "platform/inet/http_socket.h"
+#include "platform/inet/url_cache_writes.h"
 
 namespace platform {
 
@@ -134,6 +135,8 @@ void HttpSessionCoreC::Close() {
     if (!onLoopThread) {
         thread_->Join();
     }
+    // What the session received is in the URL cache's folder once it is closed.
+    UrlCacheWritesC::Get().Flush();
 }
 
 void HttpSessionCoreC::Run() {
@@ -250,7 +253,7 @@ void HttpSessionCoreC::WriteCacheEntries(std::vector<PendingStatusC>* statuses) 
     {
         MutexUnlockC unlocked(mutex_);
         for (auto& entry : entries) {
-            entry.second.Commit();
+            entry.second.CommitLater();
         }
     }
     for (const auto& entry : entries) {

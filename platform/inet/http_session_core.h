@@ -55,7 +55,8 @@ public:
         FM_REQUIRES(mutex_);
 
     // Ends the session: cancels every request, stops the thread and waits for it, unless called
-    // on that thread (from the callback), when the thread ends once the callback returns.
+    // on that thread (from the callback), when the thread ends once the callback returns. The
+    // URL cache entries of its responses are in the cache's folder when it returns.
     void Close() FM_EXCLUDES(mutex_);
 
 private:
@@ -69,12 +70,13 @@ private:
         FM_REQUIRES(mutex_);
     void Run() FM_EXCLUDES(mutex_);
     // The three steps of the loop. Each lets the lock go while it waits (for the resolver, the
-    // poll, the callback) or writes (the URL cache's entries) and holds it again when it returns.
+    // poll, the callback, room among the URL cache's writes) and holds it again when it returns.
     void ResolveWaiting(std::vector<PendingStatusC>* out) FM_REQUIRES(mutex_);
     void PollOnce(std::vector<PendingStatusC>* out) FM_REQUIRES(mutex_);
     void Deliver(std::vector<PendingStatusC>* statuses) FM_REQUIRES(mutex_);
-    // Writes the URL cache entries that the statuses tell are whole, with the lock let go, and
-    // adds the statuses that follow from that.
+    // Hands the URL cache entries that the statuses tell are whole to the cache's writing thread
+    // (which answers look-ups from them at once), with the lock let go, and adds the statuses
+    // that follow from that.
     void WriteCacheEntries(std::vector<PendingStatusC>* statuses) FM_REQUIRES(mutex_);
 
     const std::string agent_;

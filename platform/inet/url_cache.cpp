@@ -17,6 +17,7 @@
 
 #include "platform/inet/url_cache_file.h"
 #include "platform/inet/url_cache_index.h"
+#include "platform/inet/url_cache_writes.h"
 
 namespace platform {
 
@@ -102,6 +103,14 @@ bool WriteNamelessEntry(const std::string& folder, const std::string& entryPath,
     return named;
 }
 
+// The entry of the file `entryPath` is in place with `size` bytes: the folder's index counts it,
+// and the entries that it pushes beyond the folder's limit go.
+void AddToIndex(const std::string& folder, const std::string& entryPath, uint64_t size) {
+    for (const std::string& evicted : UrlCacheIndexC::ForFolder(folder).Add(entryPath, size)) {
+        unlink(evicted.c_str());
+    }
+}
+
 }  // namespace
 
 UrlCacheWriterC::UrlCacheWriterC(UrlCacheWriterC&& other) noexcept {
@@ -167,40 +176,64 @@ bool UrlCacheWriterC::Commit() {
     if (!open_) {
         return false;
     }
-    bool whole = true;
     if (fd_ < 0) {
-        // The whole entry at once, with the body's size that it has: named when whole where the
-        // file system can, else written under a temporary name and renamed.
-        const std::string record = FormatUrlCacheRecord(url_, headers_, bodySize_);
-        recordSize_ = record.size();
-        if (UrlCacheIndexC::ForFolder(folder_).MakeFolder() &&
-            WriteNamelessEntry(folder_, entryPath_, {record, body_})) {
-            return Finish();
-        }
-        fd_ = OpenTempFileIn(folder_, &tempPath_);
-        whole = fd_ >= 0 && WriteWhole(fd_, {record, body_});
-    } else if (bodySize_ != declaredBodySize_) {
+        return TakeKept().Put();
+    }
+    bool whole = true;
+    if (bodySize_ != declaredBodySize_) {
         // The body's size is written last: until then the file is not whole.
         const std::string digits = FormatUrlCacheBodySize(bodySize_);
         whole = pwrite(fd_, digits.data(), digits.size(), kUrlCacheBodySizeOffset) ==
                 static_cast<ssize_t>(digits.size());
     }
-    whole = fd_ >= 0 && close(std::exchange(fd_, -1)) == 0 && whole;
+    whole = close(std::exchange(fd_, -1)) == 0 && whole;
     if (!whole || rename(tempPath_.c_str(), entryPath_.c_str()) != 0) {
         Drop();
         return false;
     }
     tempPath_.clear();
-    return Finish();
+    open_ = false;
+    AddToIndex(folder_, entryPath_, recordSize_ + bodySize_);
+    return true;
 }
 
-bool UrlCacheWriterC::Finish() {
-    open_ = false;
-    body_ = std::string();
-    for (const std::string& evicted :
-         UrlCacheIndexC::ForFolder(folder_).Add(entryPath_, recordSize_ + bodySize_)) {
-        unlink(evicted.c_str());
+void UrlCacheWriterC::CommitLater() {
+    if (!open_) {
+        return;
     }
+    // The index is made before the writes, so that it outlasts them at the process's end.
+    UrlCacheIndexC::ForFolder(folder_);
+    if (fd_ < 0) {
+        UrlCacheWritesC::Get().Add(TakeKept());
+    } else {
+        UrlCacheWritesC::Get().Add(std::move(*this));
+    }
+}
+
+UrlCacheKeptEntryC UrlCacheWriterC::TakeKept() {
+    open_ = false;
+    return {std::move(folder_), std::move(entryPath_), std::move(url_), std::move(headers_),
+            std::exchange(body_, {})};
+}
+
+bool UrlCacheKeptEntryC::Put() const {
+    // The whole entry at once, with the body's size that it has: named when whole where the
+    // file system can, else written under a temporary name and renamed.
+    const std::string record = FormatUrlCacheRecord(url, headers, body.size());
+    UrlCacheIndexC& index = UrlCacheIndexC::ForFolder(folder);
+    if (!index.MakeFolder() || !WriteNamelessEntry(folder, entryPath, {record, body})) {
+        std::string tempPath;
+        const int fd = OpenTempFileIn(folder, &tempPath);
+        if (fd < 0) {
+            return false;
+        }
+        const bool written = WriteWhole(fd, {record, body});
+        if (close(fd) != 0 || !written || rename(tempPath.c_str(), entryPath.c_str()) != 0) {
+            unlink(tempPath.c_str());
+            return false;
+        }
+    }
+    AddToIndex(folder, entryPath, record.size() + body.size());
     return true;
 }
 
@@ -242,10 +275,20 @@ std::string UrlCacheC::GetEntryPath(std::string_view url) const {
 
 bool UrlCacheC::Lookup(std::string_view url, UrlCacheEntryC* entry) const {
     const std::string path = GetEntryPath(url);
+    // The index is made before the writes, so that it outlasts them at the process's end.
+    UrlCacheIndexC& index = UrlCacheIndexC::ForFolder(folder_);
+    switch (UrlCacheWritesC::Get().Find(path, url, entry)) {
+        case UrlCacheWritesC::Found::kEntry:
+            return true;  // the index counts it as new once it is in place
+        case UrlCacheWritesC::Found::kOther:
+            return false;
+        case UrlCacheWritesC::Found::kNone:
+            break;
+    }
     if (!ReadUrlCacheFile(path, url, entry)) {
         return false;
     }
-    UrlCacheIndexC::ForFolder(folder_).Use(path);
+    index.Use(path);
     return true;
 }
 
@@ -253,6 +296,11 @@ bool UrlCacheC::AddEntry(std::string_view url, std::string_view body,
                          std::string_view headers) const {
     UrlCacheWriterC writer = BeginEntry(url, headers, body.size());
     writer.Append(body);
+    if (writer.IsOpen()) {
+        // The index is made before the writes, so that it outlasts them at the process's end.
+        UrlCacheIndexC::ForFolder(folder_);
+        UrlCacheWritesC::Get().Settle(writer.entryPath_);
+    }
     return writer.Commit();
 }
 

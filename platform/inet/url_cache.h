@@ -24,12 +24,25 @@ struct UrlCacheEntryC {
     std::string headers;  // the response's status line and headers, as the server sent them
 };
 
+// A whole entry whose body is held in memory, ready to be put in place.
+struct UrlCacheKeptEntryC {
+    std::string folder;
+    std::string entryPath;  // where the entry goes
+    std::string url;
+    std::string headers;
+    std::string body;
+
+    // Writes the entry with its record in one go into a file that is given its name once whole
+    // (where the file system cannot, or an earlier entry's file stands in the way, under a
+    // temporary name that is then renamed), replacing any earlier entry of the address. False,
+    // with nothing left behind, when it cannot be written or put in place.
+    bool Put() const;
+};
+
 // The entry of one address while its body arrives. A body of up to kMemoryBytes is kept in
-// memory and written with its record in one go when the entry is committed, into a file that is
-// given its name once whole (where the file system cannot, or an earlier entry's file stands in
-// the way, under a temporary name that is then renamed); a larger one goes on in a temporary
-// file of the cache's folder from then on. Owned by one writer; nothing is
-// left in the folder unless the entry is committed.
+// memory and put in place with its record when the entry is committed (UrlCacheKeptEntryC::Put);
+// a larger one goes on in a temporary file of the cache's folder from then on. Owned by one
+// writer; nothing is left in the folder unless the entry is committed.
 class UrlCacheWriterC {
 public:
     // The most body bytes kept in memory.
@@ -50,17 +63,23 @@ public:
     // dropped) when it is not open or cannot be written or put in place.
     bool Commit();
 
+    // Hands the entry to the process's writing thread (url_cache_writes.h), which puts it in
+    // place as Commit does; until then a look-up of the address is answered from it. Waits only
+    // while too much waits to be written. Nothing happens when the entry is not open.
+    void CommitLater();
+
     // Forgets the entry and deletes its file, when it has one.
     void Drop();
 
 private:
     friend class UrlCacheC;
+    friend class UrlCacheWritesC;
 
     // Moves what is kept in memory into a new temporary file, which stays open; false (the
     // entry dropped) when that fails.
     bool Spill();
-    // The entry is in place: it is written no more, and the folder's index counts it.
-    bool Finish();
+    // The entry held in memory, taken out of the writer, which is then no longer open.
+    UrlCacheKeptEntryC TakeKept();
 
     bool open_ = false;
     std::string folder_;
@@ -84,11 +103,12 @@ public:
     // not set; read anew on each call.
     static std::string GetDefaultFolder();
 
-    // The entry of the address; false when there is none.
+    // The entry of the address; false when there is none. An entry that waits to be written
+    // (UrlCacheWriterC::CommitLater) is the address's entry already.
     bool Lookup(std::string_view url, UrlCacheEntryC* entry) const;
 
-    // Adds the entry of the address, replacing any earlier one. False when the address holds a
-    // line break or the entry cannot be written.
+    // Adds the entry of the address, replacing any earlier one (one that waits to be written
+    // too). False when the address holds a line break or the entry cannot be written.
     bool AddEntry(std::string_view url, std::string_view body, std::string_view headers) const;
 
     // Begins the entry of the address whose body is still to arrive; `bodySize` when it is known
