@@ -2,6 +2,7 @@
 
 #include <libxml/globals.h>
 
+#include <mutex>
 #include <utility>
 
 namespace platform {
@@ -149,16 +150,29 @@ void ParseNodeCountC::Reference(void* context, const xmlChar* name) {
     }
 }
 
+namespace {
+
+// Sets the node hook of the calling thread and gives the one it replaces. libxml2 calls the hook
+// of the thread that makes a node, but xmlRegisterNodeDefault sets only the hook of the thread
+// that set the library up; it also switches the hooks on for every thread, once.
+xmlRegisterNodeFunc SetThreadNodeHook(xmlRegisterNodeFunc hook) {
+    static std::once_flag switchedOn;
+    std::call_once(switchedOn, [] { xmlRegisterNodeDefault(xmlRegisterNodeDefault(nullptr)); });
+    return std::exchange(*__xmlRegisterNodeDefaultValue(), hook);
+}
+
+}  // namespace
+
 XmlMadeNodeCountC::XmlMadeNodeCountC(size_t maxNodes, std::function<void()> stop)
     : maxNodes_(maxNodes),
       stop_(std::move(stop)),
       outer_(currentMade),
-      outerHook_(xmlRegisterNodeDefault(&OnNodeMade)) {
+      outerHook_(SetThreadNodeHook(&OnNodeMade)) {
     currentMade = this;
 }
 
 XmlMadeNodeCountC::~XmlMadeNodeCountC() {
-    xmlRegisterNodeDefault(outerHook_);
+    SetThreadNodeHook(outerHook_);
     currentMade = outer_;
 }
 

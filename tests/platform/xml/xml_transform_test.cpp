@@ -165,4 +165,21 @@ TEST(XmlTransformTest, ATransformationThatMakesTooManyNodesIsStopped) {
     EXPECT_TRUE(stop.empty());
 }
 
+// The library was set up on this thread; a transformation on another thread keeps its bound too.
+TEST(XmlTransformTest, TheBoundHoldsOnAThreadOtherThanTheOneThatSetTheLibraryUp) {
+    XmlDocumentC data = XmlDocumentC::Create();
+    ASSERT_TRUE(data.LoadXml("<r/>"));
+    const XmlDocumentC sheet = DoublingSheet(17);
+    platform::XslPolicyC policy;
+    policy.maxNodesMade = 10000;
+    bool transformed = true;
+    std::string stop;
+    std::thread([&] {
+        std::string out;
+        transformed = platform::TransformXml(data, sheet, policy, &out, &stop);
+    }).join();
+    EXPECT_FALSE(transformed);
+    EXPECT_EQ(stop, "the transformation made more than 10000 nodes");
+}
+
 }  // namespace
