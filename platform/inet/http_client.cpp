@@ -104,15 +104,18 @@ void HttpClientRequestC::Close() {
 }
 
 template <typename Operation>
-uint32_t HttpClientRequestC::RunOnCore(Operation operation) {
+uint32_t HttpClientRequestC::RunOnCore(Operation operation, bool startsRequest) {
     bool wake = false;
     uint32_t result = 0;
     {
         MutexLockC lock(session_->GetMutex());
         core_->AssertSessionHeld();  // the request is one of this session's
-        result = operation(*core_, GetTickCount());
-        // A request that is not sent yet, or done with the network, gives the loop nothing to do.
-        if (core_->IsUsable() && core_->HasNetworkWork()) {
+        const uint32_t now = GetTickCount();
+        result = operation(*core_, now);
+        // A request that is not sent yet, or done with the network, gives the loop nothing to do;
+        // one that went out at once needs no wake-up: its answer wakes the loop.
+        if (core_->IsUsable() && core_->HasNetworkWork() &&
+            !(startsRequest && session_->SendWhileLoopSleeps(core_, now))) {
             wake = session_->Activate(core_);
         }
     }
@@ -129,10 +132,12 @@ uint32_t HttpClientRequestC::AddHeaders(std::string_view line, HttpHeaderMode mo
 }
 
 uint32_t HttpClientRequestC::SendRequest(uint32_t bodyLength) {
-    return RunOnCore([&](HttpRequestCoreC& core, uint32_t now) {
-        core.AssertSessionHeld();
-        return core.Send(bodyLength, now);
-    });
+    return RunOnCore(
+        [&](HttpRequestCoreC& core, uint32_t now) {
+            core.AssertSessionHeld();
+            return core.Send(bodyLength, now);
+        },
+        true);
 }
 
 uint32_t HttpClientRequestC::WriteBody(const void* data, size_t size, uint32_t* written) {

@@ -1,7 +1,9 @@
 // An asynchronous HTTP/1.0 client: sessions, connections and requests.
 //
-// A session runs one thread of its own. On it the session does all network work of its
+// A session runs one thread of its own. On it the session does the network work of its
 // requests and calls its status callback; no operation of a handle ever blocks on the network.
+// (A request without a body that takes an idle kept-alive socket while that thread sleeps
+// sends its head from within SendRequest, so that only the answer wakes the thread.)
 // An operation answers kHttpOk, kHttpPending or a failure code (http_errors.h). A pending
 // operation ends with the status kHttpStatusRequestComplete, given to the callback with the
 // request's context value and the result. A request carries one pending operation at a time.
@@ -155,11 +157,12 @@ private:
     explicit HttpClientRequestC(std::shared_ptr<HttpRequestCoreC> core,
                                 std::shared_ptr<HttpSessionCoreC> session);
 
-    // Runs `operation` under the session's lock and hands the request to the session's loop.
-    // The analysis does not follow the lock into `operation`, which says so with
-    // HttpRequestCoreC::AssertSessionHeld.
+    // Runs `operation` under the session's lock and hands the request to the session's loop;
+    // an operation that `startsRequest` may send the request at once instead
+    // (HttpSessionCoreC::SendWhileLoopSleeps). The analysis does not follow the lock into
+    // `operation`, which says so with HttpRequestCoreC::AssertSessionHeld.
     template <typename Operation>
-    uint32_t RunOnCore(Operation operation);
+    uint32_t RunOnCore(Operation operation, bool startsRequest = false);
 
     std::shared_ptr<HttpRequestCoreC> core_;
     std::shared_ptr<HttpSessionCoreC> session_;

@@ -135,7 +135,9 @@ uint32_t HttpRequestCoreC::End(uint32_t now) {
     }
     ended_ = true;
     pending_ = Operation::kEnd;
-    waitSince_ = now;
+    if (!sentByCaller_) {
+        waitSince_ = now;
+    }
     if (sent_ == out_.size()) {
         phase_ = Phase::kReceivingHead;
     }
@@ -385,6 +387,16 @@ bool HttpRequestCoreC::TakeIdleStream(uint32_t now, HttpStatusEvents* events) {
     return true;
 }
 
+bool HttpRequestCoreC::SendOnIdleStream(uint32_t now, uint32_t loopWaitMs,
+                                        HttpStatusEvents* events) {
+    const bool longEnough = timeoutMs_ == kHttpNoTimeout || timeoutMs_ >= loopWaitMs;
+    if (announced_ != 0 || !longEnough || !TakeIdleStream(now, events)) {
+        return false;
+    }
+    sentByCaller_ = phase_ == Phase::kSending && sent_ == out_.size();
+    return sentByCaller_;
+}
+
 bool HttpRequestCoreC::RetryOnNewSocket(uint32_t error) {
     const bool early = phase_ == Phase::kSending || phase_ == Phase::kReceivingHead;
     const bool broken = error == kHttpConnectionReset || error == kHttpConnectionAborted ||
@@ -396,6 +408,7 @@ bool HttpRequestCoreC::RetryOnNewSocket(uint32_t error) {
     CloseSocket();
     reused_ = false;
     retried_ = true;
+    sentByCaller_ = false;
     headIn_.clear();
     phase_ = Phase::kResolve;
     return true;

@@ -80,6 +80,13 @@ public:
     // Before resolving: takes an idle kept-alive socket of the request's route, when the pool
     // has one, and sends on it. False when there was none.
     bool TakeIdleStream(uint32_t now, HttpStatusEvents* events) FM_REQUIRES(GetMutex());
+    // For the calling thread, right after Send: a request without a body whose time-out lasts at
+    // least `loopWaitMs` (how long the loop may sleep before it looks at it) takes an idle
+    // kept-alive socket and sends its head at once. True when the whole head went out; the
+    // completion is in `events`. False, with whatever happened in `events`, when the loop must
+    // carry on: no idle socket, a body or a short time-out, or a socket that blocked or failed.
+    bool SendOnIdleStream(uint32_t now, uint32_t loopWaitMs, HttpStatusEvents* events)
+        FM_REQUIRES(GetMutex());
     HttpEndpointC BeginResolve()
         FM_REQUIRES(GetMutex());  // gives the endpoint to connect to: the proxy or the server
     void OnResolved(uint32_t result, const std::vector<HttpSocketAddressC>& addresses, uint32_t now,
@@ -187,6 +194,8 @@ private:
 
     uint32_t announced_ FM_GUARDED_BY(GetMutex()) = 0;  // the body length that Send announced
     bool ended_ FM_GUARDED_BY(GetMutex()) = false;      // End was called
+    // The head went out from the caller's thread: the wait for the answer counts from then.
+    bool sentByCaller_ FM_GUARDED_BY(GetMutex()) = false;
     std::string body_
         FM_GUARDED_BY(GetMutex());  // the body written so far (kept to send again after a redirect)
     std::string out_ FM_GUARDED_BY(GetMutex());  // head and body on their way out

@@ -1,11 +1,14 @@
 #include "platform/inet/http_session_core.h"
 
 #include <poll.h>
+#include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <iterator>
 #include <utility>
 
 #include "platform/base/mutex_unlock.h"
@@ -32,6 +35,10 @@ void Collect(const std::shared_ptr<HttpRequestCoreC>& request, HttpStatusEvents*
     events->clear();
 }
 
+// The longest the loop sleeps in one poll while kept-alive sockets are idle, so that a request
+// sent on one while it sleeps (SendWhileLoopSleeps) is looked at within its time-out.
+constexpr int kMaxPollMs = 1000;
+
 }  // namespace
 
 std::shared_ptr<HttpSessionCoreC> HttpSessionCoreC::Start(std::string agent,
@@ -41,8 +48,13 @@ std::shared_ptr<HttpSessionCoreC> HttpSessionCoreC::Start(std::string agent,
     if (wakeFd < 0) {
         return nullptr;
     }
-    std::shared_ptr<HttpSessionCoreC> core(
-        new HttpSessionCoreC(std::move(agent), std::move(proxy), std::move(callback), wakeFd));
+    const int watchFd = epoll_create1(EPOLL_CLOEXEC);
+    if (watchFd < 0) {
+        close(wakeFd);
+        return nullptr;
+    }
+    std::shared_ptr<HttpSessionCoreC> core(new HttpSessionCoreC(
+        std::move(agent), std::move(proxy), std::move(callback), wakeFd, watchFd));
     // The thread keeps the core alive: a session closed from its own callback ends its loop
     // only after the callback returns.
     std::unique_ptr<ThreadC> thread = ThreadC::Start([core] { core->Run(); });
@@ -54,14 +66,16 @@ std::shared_ptr<HttpSessionCoreC> HttpSessionCoreC::Start(std::string agent,
 }
 
 HttpSessionCoreC::HttpSessionCoreC(std::string agent, std::optional<HttpEndpointC> proxy,
-                                   HttpStatusCallback callback, int wakeFd)
+                                   HttpStatusCallback callback, int wakeFd, int watchFd)
     : agent_(std::move(agent)),
       proxy_(std::move(proxy)),
       callback_(std::move(callback)),
-      wakeFd_(wakeFd) {}
+      wakeFd_(wakeFd),
+      watchFd_(watchFd) {}
 
 HttpSessionCoreC::~HttpSessionCoreC() {
     close(wakeFd_);
+    close(watchFd_);
 }
 
 void HttpSessionCoreC::Wake() {
@@ -83,6 +97,33 @@ bool HttpSessionCoreC::Activate(const std::shared_ptr<HttpRequestCoreC>& request
     }
     wakePending_ = true;
     return true;
+}
+
+bool HttpSessionCoreC::SendWhileLoopSleeps(const std::shared_ptr<HttpRequestCoreC>& request,
+                                           uint32_t now) {
+    // A wake-up on its way would find the request anyway; the sleep must end within the
+    // request's time-out.
+    if (!polling_ || !pollEnd_ || wakePending_ || closed_ ||
+        *pollEnd_ - now > static_cast<uint32_t>(kMaxPollMs)) {
+        return false;
+    }
+    request->AssertSessionHeld();
+    HttpStatusEvents events;
+    bool sent = request->SendOnIdleStream(now, *pollEnd_ - now, &events);
+    Collect(request, &events, &sentWhileAsleep_);
+    if (sent) {
+        // One report, for the answer's first bytes. A kept-alive socket is mostly one watched
+        // before (a closed one leaves the set by itself), and is armed again.
+        epoll_event watch{};
+        watch.events = EPOLLIN | EPOLLONESHOT;
+        watch.data.fd = request->GetPollFd();
+        sent = epoll_ctl(watchFd_, EPOLL_CTL_MOD, watch.data.fd, &watch) == 0 ||
+               (errno == ENOENT && epoll_ctl(watchFd_, EPOLL_CTL_ADD, watch.data.fd, &watch) == 0);
+    }
+    if (sent && std::find(active_.begin(), active_.end(), request) == active_.end()) {
+        active_.push_back(request);
+    }
+    return sent;
 }
 
 void HttpSessionCoreC::WakeUnlocked() {
@@ -187,12 +228,12 @@ void HttpSessionCoreC::PollOnce(std::vector<PendingStatusC>* out) {
         request->AssertSessionHeld();
         return !request->IsUsable() || request->IsDoneWithNetwork();
     });
-    std::vector<pollfd> fds{{wakeFd_, POLLIN, 0}};
+    std::vector<pollfd> fds{{wakeFd_, POLLIN, 0}, {watchFd_, POLLIN, 0}};
     std::vector<std::shared_ptr<HttpRequestCoreC>> polled;
     const uint32_t now = GetTickCount();
     // Idle kept-alive sockets close on time even while nothing else happens.
     const std::optional<uint32_t> nextExpiry = HttpIdlePoolC::Get().CloseExpired(now);
-    int timeoutMs = nextExpiry ? static_cast<int>(std::min<uint32_t>(*nextExpiry, INT32_MAX)) : -1;
+    int timeoutMs = nextExpiry ? static_cast<int>(std::min<uint32_t>(*nextExpiry, kMaxPollMs)) : -1;
     for (const auto& request : active_) {
         request->AssertSessionHeld();
         if (const short events = request->GetPollEvents(); events != 0) {
@@ -203,32 +244,47 @@ void HttpSessionCoreC::PollOnce(std::vector<PendingStatusC>* out) {
             }
         }
         if (const std::optional<uint32_t> left = request->GetMsUntilDeadline(now)) {
-            const int ms = static_cast<int>(std::min<uint32_t>(*left, INT32_MAX));
+            const int ms = static_cast<int>(std::min<uint32_t>(*left, kMaxPollMs));
             timeoutMs = timeoutMs < 0 ? ms : std::min(timeoutMs, ms);
         }
     }
     int ready = 0;
+    polling_ = true;
+    pollEnd_ = timeoutMs < 0 ? std::nullopt : std::optional(now + static_cast<uint32_t>(timeoutMs));
     {
         MutexUnlockC unlocked(mutex_);
         ready = poll(fds.data(), fds.size(), timeoutMs);
     }
+    polling_ = false;
     if (ready > 0 && (fds[0].revents & POLLIN) != 0) {
         uint64_t count = 0;
         [[maybe_unused]] const ssize_t got = read(wakeFd_, &count, sizeof count);
         wakePending_ = false;
     }
+    if (ready > 0 && (fds[1].revents & POLLIN) != 0) {
+        // The reports disarm their sockets; the requests' own sockets are polled from now on.
+        epoll_event reported[16];
+        while (epoll_wait(watchFd_, reported, std::size(reported), 0) ==
+               static_cast<int>(std::size(reported))) {
+        }
+    }
+    // What happened to requests sent while the loop slept happened before what it finds now.
+    std::move(sentWhileAsleep_.begin(), sentWhileAsleep_.end(), std::back_inserter(*out));
+    sentWhileAsleep_.clear();
     if (closed_) {
         return;
     }
     HttpStatusEvents events;
     const uint32_t after = GetTickCount();
+    constexpr size_t kFirstPolled = 2;
     for (size_t i = 0; i < polled.size(); ++i) {
         polled[i]->AssertSessionHeld();
+        pollfd& fd = fds[i + kFirstPolled];
         if (polled[i]->HasBufferedInput()) {
-            fds[i + 1].revents |= POLLIN;
+            fd.revents |= POLLIN;
         }
-        if (fds[i + 1].revents != 0) {
-            polled[i]->OnSocketReady(fds[i + 1].fd, fds[i + 1].revents, after, &events);
+        if (fd.revents != 0) {
+            polled[i]->OnSocketReady(fd.fd, fd.revents, after, &events);
             Collect(polled[i], &events, out);
         }
     }

@@ -46,6 +46,13 @@ public:
     [[nodiscard]] bool Activate(const std::shared_ptr<HttpRequestCoreC>& request)
         FM_REQUIRES(mutex_);
     void WakeUnlocked() FM_EXCLUDES(mutex_);
+    // For a request that Send has just started on a thread other than the loop's: while the loop
+    // sleeps in its poll, sends the request's head on an idle kept-alive socket at once and has
+    // the loop's poll watch that socket, so that the answer wakes the loop and nothing else need.
+    // True when done so: the request is the loop's and its completion waits for it. False when
+    // the caller must hand the request over with Activate (which then wakes the loop).
+    [[nodiscard]] bool SendWhileLoopSleeps(const std::shared_ptr<HttpRequestCoreC>& request,
+                                           uint32_t now) FM_REQUIRES(mutex_);
 
     // Cancels the requests in flight that `matches` and then waits (letting the lock held in
     // `lock` go while it waits) until no status callback for a request that matches runs; it
@@ -63,7 +70,7 @@ private:
     struct PendingStatusC;
 
     HttpSessionCoreC(std::string agent, std::optional<HttpEndpointC> proxy,
-                     HttpStatusCallback callback, int wakeFd);
+                     HttpStatusCallback callback, int wakeFd, int watchFd);
     void Wake() FM_REQUIRES(mutex_);
     void WaitForCallbacks(MutexLockC& lock,
                           const std::function<bool(const HttpRequestCoreC&)>& matches)
@@ -83,6 +90,8 @@ private:
     const std::optional<HttpEndpointC> proxy_;
     const HttpStatusCallback callback_;
     const int wakeFd_;  // an eventfd that ends the loop's poll
+    const int
+        watchFd_;  // an epoll set, in the loop's poll, of the sockets SendWhileLoopSleeps sent on
 
     MutexC mutex_;
     std::condition_variable callbackEnded_;
@@ -91,6 +100,11 @@ private:
     const HttpRequestCoreC* inCallback_ FM_GUARDED_BY(mutex_) = nullptr;
     bool closed_ FM_GUARDED_BY(mutex_) = false;
     bool wakePending_ FM_GUARDED_BY(mutex_) = false;  // the wake-up descriptor holds a count
+    bool polling_ FM_GUARDED_BY(mutex_) = false;      // the loop sleeps in its poll
+    // The tick by which that poll ends; none when it waits for its descriptors alone.
+    std::optional<uint32_t> pollEnd_ FM_GUARDED_BY(mutex_);
+    // Statuses of requests that SendWhileLoopSleeps sent, for the loop to deliver first.
+    std::vector<PendingStatusC> sentWhileAsleep_ FM_GUARDED_BY(mutex_);
     std::thread::id loopThread_ FM_GUARDED_BY(mutex_);
     std::unique_ptr<ThreadC> thread_;  // set once, by Start
 };

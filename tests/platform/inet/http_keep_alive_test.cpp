@@ -1,5 +1,10 @@
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -20,6 +25,7 @@ using platform::HttpIdlePoolC;
 using platform::HttpMethod;
 using platform::HttpProxyMode;
 using platform::kHttpOk;
+using platform::kHttpTimeout;
 using test_support::HttpTestResponseC;
 using test_support::HttpTestServerC;
 
@@ -138,6 +144,100 @@ TEST_F(HttpKeepAliveTest, ClosingTheLastConnectionToAServerClosesItsIdleSockets)
     EXPECT_EQ(HttpIdlePoolC::Get().CountIdle(), 1u);  // the second handle still names the server
     second->Close();
     EXPECT_EQ(HttpIdlePoolC::Get().CountIdle(), 0u);
+}
+
+// A server of one kept-alive connection on loopback that answers the first request on it and
+// then nothing: the second request goes out on the idle socket and hears no answer.
+class SilentAfterFirstServerC {
+public:
+    SilentAfterFirstServerC() {
+        listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (listener_ < 0 || bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+            listen(listener_, 1) != 0 ||
+            getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            return;
+        }
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] { Serve(); });
+    }
+    ~SilentAfterFirstServerC() {
+        shutdown(listener_, SHUT_RDWR);
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+        close(listener_);
+    }
+
+    std::string GetHost() const { return "127.0.0.1:" + std::to_string(port_); }
+    int GetRequestCount() const { return requests_; }
+
+private:
+    void Serve() {
+        const int client = accept(listener_, nullptr, nullptr);
+        if (client < 0) {
+            return;
+        }
+        static constexpr std::string_view kAnswer =
+            "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: keep-alive\r\n\r\nok";
+        std::string in;
+        char buffer[1024];
+        ssize_t got = 0;
+        // Counts the request heads; only the first is answered. Ends when the client closes.
+        while ((got = recv(client, buffer, sizeof buffer, 0)) > 0) {
+            in.append(buffer, static_cast<size_t>(got));
+            for (size_t end = in.find("\r\n\r\n"); end != std::string::npos;
+                 end = in.find("\r\n\r\n")) {
+                in.erase(0, end + 4);
+                if (++requests_ == 1) {
+                    [[maybe_unused]] const ssize_t sent =
+                        send(client, kAnswer.data(), kAnswer.size(), MSG_NOSIGNAL);
+                }
+            }
+        }
+        close(client);
+    }
+
+    int listener_ = -1;
+    uint16_t port_ = 0;
+    std::atomic<int> requests_ = 0;
+    std::thread thread_;
+};
+
+// A request on an idle socket may go out from the caller's thread while the session's thread
+// sleeps: its time-out still ends it, counted from when it went out.
+TEST(HttpKeepAliveSilentServerTest, RequestOnAnIdleSocketThatHearsNoAnswerTimesOut) {
+    SilentAfterFirstServerC server;
+    StatusRecorderC recorder;
+    auto session =
+        HttpClientSessionC::Open("Agent/1", HttpProxyMode::kDirect, recorder.GetCallback());
+    ASSERT_TRUE(session);
+    auto connection = session->Connect(server.GetHost());
+    ASSERT_TRUE(connection);
+    {
+        RequestDriverC first(recorder, connection->OpenRequest(HttpMethod::kGet, "/first", 0, 1),
+                             1);
+        std::string body;
+        ASSERT_EQ(first.Send(), kHttpOk);
+        ASSERT_EQ(first.ReadBody(&body), kHttpOk);
+        EXPECT_EQ(body, "ok");
+    }
+    ASSERT_EQ(HttpIdlePoolC::Get().CountIdle(), 1u);
+    constexpr uint32_t kTimeoutMs = 1000;
+    RequestDriverC second(recorder, connection->OpenRequest(HttpMethod::kGet, "/second", 0, 2), 2);
+    second->SetReceiveTimeout(kTimeoutMs);
+    const uint32_t start = platform::GetTickCount();
+    EXPECT_EQ(second.Send(), kHttpTimeout);
+    EXPECT_GE(platform::GetTickCount() - start, kTimeoutMs);
+    EXPECT_EQ(server.GetRequestCount(), 2);  // on the kept socket
+    // The send's completion came first, then the end's with the time-out, and nothing else.
+    const auto statuses = recorder.GetStatuses(2);
+    ASSERT_EQ(statuses.size(), 2u);
+    EXPECT_EQ(statuses[0].result.error, kHttpOk);
+    EXPECT_EQ(statuses[1].result.error, kHttpTimeout);
 }
 
 }  // namespace
