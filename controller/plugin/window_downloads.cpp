@@ -169,16 +169,7 @@ bool WindowDownloadsC::StartPageDownload(bool showDialog, GalleryC* openedDescri
     params.parentWindow = window.frame;
     params.openedDescription = openedDescription;
     params.options = &window.settings->crawlOptions;
-    if (!ChooseJobStore(&params)) {
-        return false;
-    }
-    DownloadJobI* job = jobManager_->StartJob(&params);
-    if (job == nullptr) {
-        return false;
-    }
-    // The caller starts the slideshow.
-    OnDownloadStarted(job, false);
-    return true;
+    return StartJob(&params, false);  // the caller starts the slideshow
 }
 
 bool WindowDownloadsC::StartLinkDownload(const std::string& address,
@@ -212,14 +203,18 @@ bool WindowDownloadsC::StartLinkDownload(const std::string& address,
     params.secondAddress = secondAddress.value_or(std::string());
     params.pageAddress = page;
     params.options = &options;
-    if (!ChooseJobStore(&params)) {
+    return StartJob(&params, true);
+}
+
+bool WindowDownloadsC::StartJob(StartJobParamsC* params, bool startSlideshow) {
+    if (!ChooseJobStore(params)) {
         return false;
     }
-    DownloadJobI* job = jobManager_->StartJob(&params);
+    DownloadJobI* job = jobManager_->StartJob(params);
     if (job == nullptr) {
         return false;
     }
-    OnDownloadStarted(job, true);
+    OnDownloadStarted(job, startSlideshow);
     return true;
 }
 

@@ -93,6 +93,9 @@ private:
     // The store of a new job: this window's with `DownSlide`, else the gallery location for a
     // store of the job's own. False when `DownSlide` refuses a second download in this window.
     bool ChooseJobStore(StartJobParamsC* params);
+    // Starts the job of `params` into the store chosen for it (ChooseJobStore); false when none
+    // started.
+    bool StartJob(StartJobParamsC* params, bool startSlideshow);
     // A job of this window has started: the commands, the slideshow's gallery, the message.
     void OnDownloadStarted(DownloadJobI* job, bool startSlideshow);
     // On the browser thread: the job has told its end.
