@@ -128,12 +128,16 @@ bool WindowDownloadsC::ChooseJobStore(StartJobParamsC* params) {
     return true;
 }
 
+bool WindowDownloadsC::MayStart() {
+    SetUserAgentOnce();
+    return jobManager_ != nullptr && window_.GetWindow().browser != nullptr && !TooManyDownloads();
+}
+
 bool WindowDownloadsC::StartPageDownload(bool showDialog, GalleryC* openedDescription) {
     const PluginWindowC& window = window_.GetWindow();
     const controller::ModalUiScope scope(window.frame, nullptr,
                                          controller::PluginModuleState().GetResourceHandle());
-    SetUserAgentOnce();
-    if (jobManager_ == nullptr || window.browser == nullptr || TooManyDownloads()) {
+    if (!MayStart()) {
         return false;
     }
     StartJobParamsC params;
@@ -177,8 +181,7 @@ bool WindowDownloadsC::StartLinkDownload(const std::string& address,
     const PluginWindowC& window = window_.GetWindow();
     const controller::ModalUiScope scope(window.frame, nullptr,
                                          controller::PluginModuleState().GetResourceHandle());
-    SetUserAgentOnce();
-    if (jobManager_ == nullptr || window.browser == nullptr || TooManyDownloads()) {
+    if (!MayStart()) {
         return false;
     }
     std::string page;

@@ -96,6 +96,9 @@ private:
     // Starts the job of `params` into the store chosen for it (ChooseJobStore); false when none
     // started.
     bool StartJob(StartJobParamsC* params, bool startSlideshow);
+    // Sets the user agent once; false when no download may start now (no job manager or browser
+    // yet, or too many downloads run).
+    bool MayStart();
     // A job of this window has started: the commands, the slideshow's gallery, the message.
     void OnDownloadStarted(DownloadJobI* job, bool startSlideshow);
     // On the browser thread: the job has told its end.
