@@ -1,5 +1,7 @@
 #include "controller/option_preset.h"
 
+#include <sys/stat.h>
+
 #include "controller/download_options.h"
 
 namespace {
@@ -19,9 +21,21 @@ std::string PresetName(const std::string& path) {
 OptionPresetC::OptionPresetC(platform::WindowHandle owner, std::string path, uint64_t generation)
     : owner_(owner), path_(std::move(path)), name_(PresetName(path_)), lastSeen_(generation) {}
 
+bool OptionPresetC::ReadStamp(StampC* stamp) const {
+    struct stat before {};
+    struct stat after {};
+    if (stat(path_.c_str(), &before) != 0 || !GetFileWriteTime(path_, &stamp->time) ||
+        stat(path_.c_str(), &after) != 0 || before.st_ino != after.st_ino) {
+        return false;
+    }
+    stamp->inode = after.st_ino;
+    stamp->size = after.st_size;
+    return true;
+}
+
 void OptionPresetC::DropStaleOptions() {
-    FileTime now = 0;
-    if (options_ && (!GetFileWriteTime(path_, &now) || now != writeTime_)) {
+    StampC now;
+    if (options_ && (!ReadStamp(&now) || now != loaded_)) {
         options_.reset();
     }
 }
@@ -34,8 +48,8 @@ void OptionPresetC::Touch(uint64_t generation) {
 OptionSetC* OptionPresetC::GetOptions() {
     DropStaleOptions();
     if (!options_) {
-        if (!GetFileWriteTime(path_, &writeTime_)) {
-            writeTime_ = 0;
+        if (!ReadStamp(&loaded_)) {
+            loaded_ = {};
         }
         std::unique_ptr<OptionSetC> options = CreateOptionSet(kProductKey, {}, {});
         AddDownloadOptions(options.get(), owner_);

@@ -89,6 +89,33 @@ TEST_F(OptionPresetTest, OptionsAreTheUsersWithTheFileLaidOverAndFollowTheFile) 
     EXPECT_EQ(presets.FindByName("Deep")->GetOptions()->GetInt("MaxLinkDist"), 6);
 }
 
+// A preset saved again (by this process or another) within the file system's time step, or a
+// file put in place with its old time kept (as a copy or an archive keeps it), has the same write
+// time as the file it replaces: its options are still read again.
+TEST_F(OptionPresetTest, AFileReplacedWithItsWriteTimeUnchangedIsReadAgain) {
+    scratch.Write("Deep.xml", OptionsFile("<MaxLinkDist>4</MaxLinkDist>\r\n"));
+    presets.Rescan(Folder());
+    OptionPresetC* deep = presets.FindByName("Deep");
+    ASSERT_NE(deep, nullptr);
+    ASSERT_NE(deep->GetOptions(), nullptr);
+    EXPECT_EQ(deep->GetOptions()->GetInt("MaxLinkDist"), 4);
+    const auto written = std::filesystem::last_write_time(scratch.File("Deep.xml"));
+
+    // Another writer's save: a whole new file takes the name, in the same time step.
+    auto other = CreateOptionSet(kProductKey, {}, {});
+    AddDownloadOptions(other.get(), nullptr);
+    other->GetBinder("MaxLinkDist")->SetValue(MakeIntOption(6));
+    ASSERT_TRUE(other->SaveXml(scratch.File("Deep.xml")));
+    std::filesystem::last_write_time(scratch.File("Deep.xml"), written);
+
+    presets.Rescan(Folder());
+    ASSERT_EQ(presets.FindByName("Deep"), deep);
+    ASSERT_NE(deep->GetOptions(), nullptr);
+    EXPECT_EQ(deep->GetOptions()->GetInt("MaxLinkDist"), 6);
+    EXPECT_EQ(*deep->GetOptions()->GetList("FileTypeList"),
+              OptionListC({"bmp", "gif", "jpg", "png"}));
+}
+
 TEST_F(OptionPresetTest, TheMatchingPresetHasTheSameCrawlOptionsAndFolderFlag) {
     const std::string shipped = FM_PRESETS_DIR;
     for (const char* name : {"Documents.xml", "Pictures.xml", "Pictures [Same Server].xml"}) {
