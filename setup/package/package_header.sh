@@ -4,10 +4,12 @@
 # else /opt/fetchmere for root and ${XDG_DATA_HOME:-$HOME/.local/share}/fetchmere for others;
 # the keys go to the machine hives ($FETCHMERE_MACHINE_DIR, else /var/lib/fetchmere).
 #
-# The folder must be missing or empty, and neither it nor a folder above it may be writable by
-# another user (a folder with the sticky bit, such as /tmp, may be above it). A second install
-# while a product is installed is refused. When a step fails, everything the package did is
-# undone and it ends with exit code 1 and the reason on the standard error.
+# The folder must be missing, empty or hold only option presets that the uninstaller of an
+# earlier install kept (the user's own, or shipped ones the user changed: they are never
+# replaced), and neither it nor a folder above it may be writable by another user (a folder with
+# the sticky bit, such as /tmp, may be above it). A second install while a product is installed
+# is refused. When a step fails, everything the package did is undone and it ends with exit code
+# 1 and the reason on the standard error.
 set -eu
 umask 022
 
@@ -50,8 +52,10 @@ done
 above=$(cd -- "$above" && pwd -P) || fail "$above cannot be entered"
 if [ -e "$folder" ]; then
     [ -d "$folder" ] || fail "$folder is not a folder"
-    # The folder is the product's alone: the uninstaller removes it.
-    [ -z "$(ls -A -- "$folder")" ] || fail "$folder exists and is not empty"
+    # The folder is the product's alone: the uninstaller removes it, all but the presets it
+    # keeps for the user.
+    [ -z "$(find "$folder" -mindepth 1 -maxdepth 1 ! \( -type f -iname '*.xml' \) -print)" ] ||
+        fail "$folder exists and is not empty"
     check_owner "$above" own
     above=$(dirname -- "$above")
 fi
@@ -69,10 +73,18 @@ made=
 [ -e "$folder" ] || made=1
 mkdir -p -m 0755 -- "$folder" || fail "$folder could not be made"
 folder=$(cd -- "$folder" && pwd -P) || fail "$folder cannot be entered"
+# The user's presets already in the folder, one a line: they stay as they are, and are not the
+# product's.
+kept=$(cd -- "$folder" && find . -mindepth 1 -maxdepth 1 -printf '%P\n') ||
+    fail "$folder cannot be read"
+is_kept() {
+    printf '%s\n' "$kept" | grep -Fxq -e "$1"
+}
 unpacked=
 registered=
 
-# Puts back what was there before: nothing in the folder, and no keys naming it.
+# Puts back what was there before: nothing in the folder but the user's presets, and no keys
+# naming it.
 undo() {
     # No other install was registered (that was refused before): what is there is this one's.
     if [ -n "$registered" ]; then
@@ -81,7 +93,9 @@ undo() {
     if [ -n "$unpacked" ]; then
         keys remove "$folder" || true
     fi
-    find "$folder" -mindepth 1 -delete 2> /dev/null || true
+    find "$folder" -mindepth 1 -maxdepth 1 -printf '%P\n' | while IFS= read -r name; do
+        is_kept "$name" || rm -rf -- "${folder:?}/$name" 2> /dev/null || true
+    done
     if [ -n "$made" ]; then
         rmdir -- "$folder" 2> /dev/null || true
     fi
@@ -89,10 +103,32 @@ undo() {
 trap 'status=$?; if [ $status -ne 0 ]; then undo; fi' EXIT
 trap 'exit 1' HUP INT TERM
 
-tail -n +###CPACK_HEADER_LENGTH### "$0" | gunzip |
-    (cd "$folder" && tar --no-same-owner -x -v -f - > installed-files) ||
+archive() {
+    tail -n +###CPACK_HEADER_LENGTH### "$0" | gunzip
+}
+archive | (cd "$folder" && tar --no-same-owner --skip-old-files -x -f -) ||
     fail "the product could not be unpacked into $folder"
 unpacked=1
+# What the uninstaller removes: what was unpacked and, of each file, its contents, so that a file
+# the user changes afterwards (a shipped preset saved over) is kept as the user's.
+listing=$(archive | tar -t -f -) || fail "the product's files could not be listed in $folder"
+(
+    cd "$folder" &&
+        printf '%s\n' "$listing" | while IFS= read -r name; do
+            name=${name#./}
+            case $name in
+                '') ;;
+                */) printf '%s\n' "$name" ;;
+                *) is_kept "$name" || printf '%s\n' "$name" ;;
+            esac
+        done > installed-files &&
+        while IFS= read -r name; do
+            case $name in
+                */) ;;
+                *) sha256sum -- "$name" || exit 1 ;;
+            esac
+        done < installed-files > installed-sums
+) || fail "the product's files could not be listed in $folder"
 # The uninstaller removes the keys from the machine hives that the install wrote them into.
 machine=${FETCHMERE_MACHINE_DIR:-/var/lib/fetchmere}
 case $machine in
@@ -102,10 +138,16 @@ esac
 printf '%s\n' "$machine" > "$folder/machine-hives" ||
     fail "the machine hives' folder could not be noted in $folder"
 # The product's modes whatever the archive or the umask held: folders and programs 0755, the
-# other files 0644.
-find "$folder" -type d -exec chmod 0755 {} + &&
-    find "$folder" -type f -perm /111 -exec chmod 0755 {} + &&
-    find "$folder" -type f ! -perm /111 -exec chmod 0644 {} + ||
+# other files 0644. The user's presets keep theirs.
+chmod 0755 -- "$folder" &&
+    (
+        cd "$folder" &&
+            find . -mindepth 1 \( -type d -o -type f -perm /111 \) -printf '0755 %P\n' -o \
+                -type f -printf '0644 %P\n' | while IFS= read -r line; do
+                name=${line#* }
+                is_kept "$name" || chmod "${line%% *}" -- "$name" || exit 1
+            done
+    ) ||
     fail "the modes of the product's files could not be set"
 
 installed=$(keys installed) || true

@@ -2,6 +2,9 @@
 # Removes the Fetchmere product that the package installed into this program's folder: the host
 # library's registration, the product's keys and every file the package unpacked, then the folder.
 # Registrations and keys that name another folder (another install's) are left as they are.
+# Files that are the user's stay, and the folder with them: the ones the package did not unpack
+# (presets the user saved) and the ones changed since it did (shipped presets saved over); a
+# later install into the folder keeps them.
 set -u
 
 folder=$(cd "$(dirname "$0")" && pwd -P) || exit 1
@@ -15,10 +18,31 @@ if "$folder/fetchmere-keys" registered "$folder"; then
     "$folder/regsvr" -u "$folder/libhostrel.so" > /dev/null || status=1
 fi
 "$folder/fetchmere-keys" remove "$folder" || status=1
+
+# The contents the package unpacked for a file; empty when it noted none (an install older than
+# the notes).
+unpacked_sum() {
+    [ -f "$folder/installed-sums" ] || return 0
+    while IFS= read -r line; do
+        if [ "${line#*  }" = "$1" ]; then
+            printf '%s\n' "${line%%  *}"
+            return 0
+        fi
+    done < "$folder/installed-sums"
+}
+
 while IFS= read -r name; do
     case $name in
         */) ;;
-        *) rm -f -- "$folder/$name" || status=1 ;;
+        *)
+            path=$folder/$name
+            sum=$(unpacked_sum "$name")
+            if [ -n "$sum" ] && [ -f "$path" ] && [ ! -L "$path" ] &&
+                [ "$(sha256sum < "$path" | cut -d ' ' -f 1)" != "$sum" ]; then
+                continue  # changed by the user since the install
+            fi
+            rm -f -- "$path" || status=1
+            ;;
     esac
 done < "$folder/installed-files"
 # Folders deepest first.
@@ -27,6 +51,13 @@ sort -r "$folder/installed-files" | while IFS= read -r name; do
         */) rmdir -- "$folder/$name" 2> /dev/null || true ;;
     esac
 done
-rm -f -- "$folder/installed-files" "$folder/machine-hives"
-rmdir -- "$folder" || status=1
+rm -f -- "$folder/installed-files" "$folder/installed-sums" "$folder/machine-hives" || status=1
+if [ -n "$(ls -A -- "$folder")" ]; then
+    {
+        echo "uninstall: these files are not the product's as it was installed and stay in $folder:"
+        ls -A -- "$folder"
+    } >&2
+elif ! rmdir -- "$folder"; then
+    status=1
+fi
 exit $status

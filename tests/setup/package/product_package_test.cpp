@@ -82,20 +82,26 @@ struct RunC {
     std::string errors;
 };
 
-// Runs the outer setup program, with the umask given.
-RunC RunPellurin(const test_support::ScratchDirC& dir, mode_t mask = 022) {
-    const std::string output = dir.File("pellurin-output.txt");
-    const std::string errors = dir.File("pellurin-errors.txt");
+// Runs a program without arguments, with the umask given.
+RunC RunCapturing(const test_support::ScratchDirC& dir, const std::string& program,
+                  mode_t mask = 022) {
+    const std::string output = dir.File("run-output.txt");
+    const std::string errors = dir.File("run-errors.txt");
     RunC run;
     const mode_t before = umask(mask);
     EXPECT_TRUE(platform::RunProgram(
         "/bin/sh",
-        {"-c", ShellQuote(FM_PELLURIN) + " > " + ShellQuote(output) + " 2> " + ShellQuote(errors)},
+        {"-c", ShellQuote(program) + " > " + ShellQuote(output) + " 2> " + ShellQuote(errors)},
         &run.code));
     umask(before);
     run.output = test_support::ReadFile(output);
     run.errors = test_support::ReadFile(errors);
     return run;
+}
+
+// Runs the outer setup program, with the umask given.
+RunC RunPellurin(const test_support::ScratchDirC& dir, mode_t mask = 022) {
+    return RunCapturing(dir, FM_PELLURIN, mask);
 }
 
 mode_t ModeOf(const std::string& path) {
@@ -247,6 +253,7 @@ TEST(ProductPackageTest, InstallsFromTheOuterSetupAndUninstallsThroughItsUninsta
     // Every file of the package, and the product's own, in the one folder.
     std::set<std::string> expected = FilesIn(FM_PACKAGE_STAGE);
     expected.insert("installed-files");
+    expected.insert("installed-sums");
     expected.insert("machine-hives");
     EXPECT_EQ(FilesIn(folder), expected);
     for (const char* name : {"libhostrel.so", "download.so", "libfmplatform.so", "browser",
@@ -269,7 +276,8 @@ TEST(ProductPackageTest, InstallsFromTheOuterSetupAndUninstallsThroughItsUninsta
     // The uninstaller finds the keys in the hives they were written to, whatever its caller's.
     EXPECT_EQ(test_support::ReadFile(folder + "/machine-hives"),
               std::string(std::getenv("FETCHMERE_MACHINE_DIR")) + "\n");
-    for (const char* name : {"Pictures.xml", "installed-files", "machine-hives"}) {
+    for (const char* name :
+         {"Pictures.xml", "installed-files", "installed-sums", "machine-hives"}) {
         EXPECT_EQ(ModeOf(folder + "/" + name), 0644u) << name;
     }
     EXPECT_EQ(ModeOf(FM_PRODUCT_PACKAGE), 0755u);
@@ -474,6 +482,61 @@ TEST(ProductPackageTest, TheUninstallerLeavesAnotherInstallsKeys) {
     EXPECT_EQ(ValuesOf(HKEY_CLASSES_ROOT, "HKCR"), classValues);
     EXPECT_EQ(ValuesOf(HKEY_LOCAL_MACHINE, "HKLM"), machineValues);
     EXPECT_FALSE(std::filesystem::exists(dir.File("elsewhere")));
+}
+
+// Presets that the user saved in the product's folder, and a shipped one that the user saved
+// over, are the user's: the uninstaller keeps them and says so, and an install into the folder
+// keeps them as they are (their modes too), also when it fails and undoes itself.
+TEST(ProductPackageTest, TheUsersPresetsOutliveUninstallsAndInstalls) {
+    test_support::ScratchDirC dir;
+    test_support::ScopedEnvC machine("FETCHMERE_MACHINE_DIR", dir.File("machine"));
+    test_support::ScopedEnvC user("FETCHMERE_USER_DIR", dir.File("user"));
+    const std::string folder = dir.File("product");
+    test_support::ScopedEnvC installDir("FETCHMERE_INSTALL_DIR", folder);
+    const std::set<std::string> kept = {"Mine.xml", "Pictures.xml"};
+    const auto expectKept = [&](const char* step) {
+        EXPECT_EQ(test_support::ReadFile(folder + "/Mine.xml"), "<mine/>") << step;
+        EXPECT_EQ(test_support::ReadFile(folder + "/Pictures.xml"), "<changed/>") << step;
+        EXPECT_EQ(ModeOf(folder + "/Mine.xml"), 0600u) << step;
+    };
+    const auto uninstall = [&](const char* step) {
+        const RunC run = RunCapturing(dir, folder + "/uninstall");
+        EXPECT_EQ(run.code, 0) << step << ": " << run.errors;
+        EXPECT_NE(run.errors.find("stay in " + folder + ":\nMine.xml\nPictures.xml\n"),
+                  std::string::npos)
+            << step << ": " << run.errors;
+        EXPECT_EQ(FilesIn(folder), kept) << step;
+        EXPECT_THAT(ValuesOf(HKEY_LOCAL_MACHINE, "HKLM"), ::testing::IsEmpty()) << step;
+        expectKept(step);
+    };
+
+    RunC run = RunCapturing(dir, FM_PRODUCT_PACKAGE);
+    ASSERT_EQ(run.code, 0) << run.errors;
+    dir.Write("product/Mine.xml", "<mine/>");
+    ASSERT_EQ(chmod((folder + "/Mine.xml").c_str(), 0600), 0);
+    dir.Write("product/Pictures.xml", "<changed/>");
+    uninstall("first uninstall");
+
+    run = RunCapturing(dir, FM_PRODUCT_PACKAGE);
+    EXPECT_EQ(run.code, 0) << run.errors;
+    EXPECT_EQ(run.errors, "");
+    std::set<std::string> expected = FilesIn(FM_PACKAGE_STAGE);
+    expected.insert({"installed-files", "installed-sums", "machine-hives", "Mine.xml"});
+    EXPECT_EQ(FilesIn(folder), expected);
+    EXPECT_EQ(RegReadString(HKEY_LOCAL_MACHINE, setup::kUninstallKey, "InstallLocation"), folder);
+    expectKept("reinstall");
+    uninstall("second uninstall");
+
+    {
+        const test_support::RegistryRefusalC refusal(platform::RegHive::kClassesRoot);
+        ASSERT_TRUE(refusal.IsActive());
+        run = RunCapturing(dir, FM_PRODUCT_PACKAGE);
+    }
+    EXPECT_EQ(run.code, 1);
+    EXPECT_NE(run.errors.find("the host library was not registered"), std::string::npos)
+        << run.errors;
+    EXPECT_EQ(FilesIn(folder), kept);
+    expectKept("failed install");
 }
 
 // A step that fails halfway undoes the install: no files, no keys, no registration (not even
