@@ -59,6 +59,9 @@ void OptionPresetSetC::Rescan(const std::string& folder) {
 }
 
 OptionPresetC* OptionPresetSetC::FindByName(const std::string& name) const {
+    if (name.empty()) {
+        return nullptr;
+    }
     for (const auto& preset : presets_) {
         if (preset->GetName() == name) {
             return preset.get();

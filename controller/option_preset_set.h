@@ -28,7 +28,7 @@ public:
 
     size_t GetCount() const { return presets_.size(); }
     OptionPresetC* GetAt(size_t index) const { return presets_.at(index).get(); }
-    // Compared byte for byte; none when not found.
+    // Compared byte for byte; none when not found, and for no name.
     OptionPresetC* FindByName(const std::string& name) const;
     std::string FindPathByName(const std::string& name) const;
     // The preset whose name + ".xml" is the file name.

@@ -57,6 +57,13 @@ TEST_F(OptionPresetTest, ScansFindNewFilesAtTheEndAndDropVanishedOnes) {
     presets.Rescan(Folder());
     presets.Rescan(Folder());
     EXPECT_EQ(Names(presets), (std::vector<std::string>{"Movies", "Loud"}));
+
+    // No name (an empty choice) names no preset, not even the file without one.
+    scratch.Write(".xml", OptionsFile(""));
+    presets.Rescan(Folder());
+    EXPECT_EQ(Names(presets), (std::vector<std::string>{"Movies", "", "Loud"}));
+    EXPECT_EQ(presets.FindByName(""), nullptr);
+    EXPECT_EQ(presets.FindPathByName(""), "");
 }
 
 TEST_F(OptionPresetTest, AWatchedFolderIsScannedAgainWhenItsNamesChange) {
