@@ -16,6 +16,16 @@ int StatIndex(uint32_t bit) {
     return std::countr_zero(bit);
 }
 
+// The bytes of an item's body: its size once done, which the transfer meter's 32 bits do not hold
+// beyond 4 GiB; before that the meter's total.
+int64_t BodyBytes(const DownloadItemI& item) {
+    if (item.GetSize() > 0) {
+        return item.GetSize();
+    }
+    const TransferMeterC* meter = item.GetMeter();
+    return meter != nullptr ? meter->GetTotal() : 0;
+}
+
 }  // namespace
 
 const char* GetJobStateText(JobRecordState state) {
@@ -291,7 +301,7 @@ void DownloadModelC::UpdateFileRecord(DownloadJobC* job, DownloadItemI* item, bo
     int32_t progress = 0;
     int32_t secondsLeft = 0;
     if (const TransferMeterC* meter = item->GetMeter()) {
-        sizeKb = static_cast<float>(meter->GetTotal()) / 1024.0f;
+        sizeKb = static_cast<float>(BodyBytes(*item)) / 1024.0f;
         speed = static_cast<float>(meter->GetSpeed());
         progress = static_cast<int32_t>(meter->GetPercent());
         secondsLeft = static_cast<int32_t>(meter->GetSecondsLeft());
@@ -368,9 +378,8 @@ void DownloadModelC::FinishFileRecord(DownloadJobC* job, DownloadItemI* item) {
     };
     switch (reason) {
         case SkipReason::kOk:
-            storedBytes_ += item->GetMeter() != nullptr
-                                ? item->GetMeter()->GetTotal()
-                                : static_cast<int64_t>(record->sizeKb * 1024.0f);
+            storedBytes_ += BodyBytes(*item) > 0 ? BodyBytes(*item)
+                                                 : static_cast<int64_t>(record->sizeKb * 1024.0f);
             record->storedPath = item->GetDataFile();
             record->keep = true;
             record->state = FileRecordState::kAdded;

@@ -9,7 +9,9 @@
 
 #include "manager/download_manager.h"
 
+#include "engine/fetch/transfer_meter.h"
 #include "manager/download_job.h"
+#include "manager/download_manager_texts.h"
 #include "manager/download_model_observer.h"
 #include "manager/job_manager.h"
 #include "tests/manager/fake_item.h"
@@ -109,6 +111,32 @@ TEST_F(DownloadModelTest, StoredBytesCountTheAddedFilesOnlyAndResetWithTheCounte
     EXPECT_EQ(model.GetStoredBytes(), 2560);
     model.ResetCounters();
     EXPECT_EQ(model.GetStoredBytes(), 0);
+}
+
+// The transfer meter counts in 32 bits; a file's size once done does not, and is what the Files
+// grid and the bytes stored show.
+TEST_F(DownloadModelTest, AFileBeyondFourGibibytesShowsItsWholeSize) {
+    DownloadManagerC manager("", DownloadManagerTimingC{1, 1});
+    DownloadModelObserverC observer(&manager, CreateJobManager("", 1000));
+    constexpr int64_t kSize = (int64_t{5} << 30) + 512;
+    TransferMeterC meter(TestClock);
+    meter.Start();
+    meter.SetTotal(static_cast<uint32_t>(kSize));  // 1 GiB and 512 bytes: what 32 bits keep
+    meter.SetReceived(static_cast<uint32_t>(kSize));
+    TestItemC item(1, "http://site/film.avi");
+    item.meter = &meter;
+    observer.OnItemDownloading(&job, &item);
+    manager.ChangeModel([](DownloadModelC& counted) {
+        EXPECT_EQ(FormatFileSize(counted.GetFileRecords()[1]->sizeKb), "1048.6 MB");
+    });
+    meter.Finish(static_cast<uint32_t>(kSize));
+    item.size = kSize;
+    observer.OnItemFinished(&job, &item);
+    manager.ChangeModel([&](DownloadModelC& counted) {
+        EXPECT_EQ(counted.GetStoredBytes(), kSize);
+        EXPECT_EQ(FormatFileSize(counted.GetFileRecords()[1]->sizeKb), "5242.9 MB");
+        EXPECT_TRUE(counted.FileStateIs(1, FileRecordState::kAdded));
+    });
 }
 
 TEST_F(DownloadModelTest, AFileThatCouldNotBeStoredCountsAsFailedWithItsCause) {

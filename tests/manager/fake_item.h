@@ -13,13 +13,13 @@ public:
     const char* GetUrl() const override { return url_.c_str(); }
     const char* GetReferer() const override { return referer.c_str(); }
     ContentClass GetContentClass() const override { return contentClass; }
-    int64_t GetSize() const override { return 0; }
+    int64_t GetSize() const override { return size; }
     int32_t GetPriority() const override { return 0; }
     bool SaveAs(const std::string&) override { return false; }
     std::string GetDataFile() override { return dataFile; }
     SkipReason GetSkipReason() override { return reason_; }
     int GetStoreError() const override { return storeError; }
-    TransferMeterC* GetMeter() const override { return nullptr; }
+    TransferMeterC* GetMeter() const override { return meter; }
     void Kill() override {}
     void RemoveFromQueue() override {}
     int32_t GetWidth() const override { return 0; }
@@ -33,6 +33,8 @@ public:
     std::string dataFile;
     int storeError = 0;
     ContentClass contentClass = ContentClass::kOther;
+    int64_t size = 0;
+    TransferMeterC* meter = nullptr;
 
 private:
     int32_t id_;
