@@ -19,8 +19,8 @@ class WebBrowserI;
 // How much of an option file a load took.
 enum class OptionFileLoad {
     kLoaded,  // every element of the file was read
-    // the file is an options file, but some elements name no option of the set or hold a value
-    // of the wrong form or out of range: those were passed over, the rest was read
+    // the file is an options file, but some elements name no preset option of the set or hold a
+    // value of the wrong form or out of range: those were passed over, the rest was read
     kPartly,
     kFailed,  // not well-formed, another root element, or not readable: nothing was read
 };
@@ -70,7 +70,8 @@ public:
     // Reads every option again from the registry (values that are missing stay).
     void ReadRegistry();
 
-    // An option preset file: read into the values, written from the in-preset options.
+    // An option preset file: its in-preset options read into the values (elements of other
+    // options are not taken, and make the load partial), written from the in-preset options.
     OptionFileLoad LoadXml(const std::string& path);
     bool SaveXml(const std::string& path) const;
 

@@ -156,11 +156,14 @@ bool ReadOption(const platform::XmlNodeC& root, const std::string& name, OptionB
     }
 }
 
-// The element names that the options of the set take in a file.
+// The element names that the preset options of the set take in a file.
 std::set<std::string> KnownElementNames(
     const std::map<std::string, std::unique_ptr<OptionBinderC>>& binders) {
     std::set<std::string> names;
     for (const auto& [name, binder] : binders) {
+        if (!binder->IsInPreset()) {
+            continue;
+        }
         if (binder->GetValue().GetTag() == OptionTag::kListPair) {
             names.insert(name + "On");
             names.insert(name + "Off");
@@ -201,9 +204,14 @@ OptionFileLoad OptionSetC::LoadXml(const std::string& path) {
     if (!root) {
         return OptionFileLoad::kFailed;
     }
+    // A file sets what a preset holds, as the writer writes it, and nothing else: files are
+    // shared and downloaded, and never choose where the galleries go or how deleting works. An
+    // element of another option counts as one the file should not hold.
     bool partly = false;
     for (const auto& [name, binder] : binders_) {
-        partly |= !ReadOption(root, name, binder.get());
+        if (binder->IsInPreset()) {
+            partly |= !ReadOption(root, name, binder.get());
+        }
     }
     const std::set<std::string> known = KnownElementNames(binders_);
     for (const platform::XmlNodeC& node : SelectNodesOfElement(root, "child::options:*", nullptr)) {

@@ -191,6 +191,28 @@ TEST_F(OptionFilesTest, BadFilesLoadWhatTheyCanAndAreNeverRewritten) {
     }
 }
 
+// Option files are shared between users and downloaded: a file sets only what a preset holds
+// (what the writer writes), never where the galleries go, whether deleting asks or keeps a copy,
+// or the keyboard hook. The user's own values stay, and the load says that it was partial.
+TEST_F(OptionFilesTest, AFileSetsOnlyTheOptionsAPresetHolds) {
+    const auto set = DownloadOptions();
+    const std::string location = set->GetString("GalleryLocation");
+    const std::string path = scratch.Write(
+        "Shared.xml", OptionsFile("<MaxLinkDist>4</MaxLinkDist>\r\n"
+                                  "<GalleryLocation>/tmp/elsewhere</GalleryLocation>\r\n"
+                                  "<ConfirmDelete>false</ConfirmDelete>\r\n"
+                                  "<Recycle>true</Recycle>\r\n"
+                                  "<Keyboard>false</Keyboard>\r\n"
+                                  "<SlideInterval>0.5</SlideInterval>\r\n"));
+    EXPECT_EQ(set->LoadXml(path), OptionFileLoad::kPartly);
+    EXPECT_EQ(set->GetInt("MaxLinkDist"), 4);
+    EXPECT_EQ(set->GetString("GalleryLocation"), location);
+    EXPECT_TRUE(set->GetBool("ConfirmDelete"));
+    EXPECT_FALSE(set->GetBool("Recycle"));
+    EXPECT_TRUE(set->GetBool("Keyboard"));
+    EXPECT_EQ(set->GetDouble("SlideInterval"), 1.0);
+}
+
 TEST_F(OptionFilesTest, SaveAsFileAddsTheExtensionAsksBeforeReplacingAndRepeatsOnErrors) {
     const auto set = DownloadOptions();
     struct CaseC {
