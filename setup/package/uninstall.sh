@@ -31,6 +31,11 @@ unpacked_sum() {
     done < "$folder/installed-sums"
 }
 
+if [ ! -r "$folder/installed-files" ]; then
+    echo "uninstall: the list of the product's files, $folder/installed-files, cannot be read;" \
+        "the files stay" >&2
+    exit 1
+fi
 while IFS= read -r name; do
     case $name in
         */) ;;
