@@ -6,6 +6,17 @@
 #include "platform/shell/file_operations.h"
 #include "platform/xml/latin1_xml_text.h"
 
+namespace {
+
+// Where the temporary file is made: in the file's folder under a short name of its own, so that a
+// file whose name is as long as the file system takes can be written too.
+std::string TemporaryStem(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + "options";
+}
+
+}  // namespace
+
 bool WriteOptionFile(const std::string& path, const std::string& text) {
     if (text.empty()) {
         return false;
@@ -13,7 +24,8 @@ bool WriteOptionFile(const std::string& path, const std::string& text) {
     // The file is made with the permissions of a newly created file (0666 less the umask); the
     // process's umask is never changed, as other threads create files meanwhile.
     std::string temporary;
-    const std::unique_ptr<OutputFileC> file = CreateFileBeside(path, false, &temporary);
+    const std::unique_ptr<OutputFileC> file =
+        CreateFileBeside(TemporaryStem(path), false, &temporary);
     if (file == nullptr) {
         return false;
     }

@@ -85,6 +85,27 @@ TEST_F(OptionFilesTest, AFailedSaveLeavesWhatWasThereAndNoTemporaryFile) {
               1);
 }
 
+// A name as long as the file system takes is saved, and saved over, like any other: the file is
+// written under a short name of its own first.
+TEST_F(OptionFilesTest, AFileWithTheLongestNameIsSaved) {
+    const std::string path = scratch.File(std::string(255 - 4, 'n') + ".xml");
+    ASSERT_TRUE(DownloadOptions()->SaveXml(path));
+    const auto deeper = DownloadOptions();
+    deeper->GetBinder("MaxLinkDist")->SetValue(MakeIntOption(7));
+    ASSERT_TRUE(deeper->SaveXml(path));
+    const auto loaded = DownloadOptions();
+    EXPECT_EQ(loaded->LoadXml(path), OptionFileLoad::kLoaded);
+    EXPECT_EQ(loaded->GetInt("MaxLinkDist"), 7);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch.Path()),
+                            std::filesystem::directory_iterator()),
+              1);
+    // One byte more is more than the file system takes: refused, with nothing left behind.
+    EXPECT_FALSE(DownloadOptions()->SaveXml(scratch.File(std::string(255 - 3, 'n') + ".xml")));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch.Path()),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
 TEST_F(OptionFilesTest, AShippedPresetLoadsIsEditedAndSavedByteForByte) {
     const std::string shipped = std::string(FM_PRESETS_DIR) + "/Pictures.xml";
     const std::string original = ReadBytes(shipped);
