@@ -1,8 +1,11 @@
 #include "controller/option_set.h"
 
+#include "controller/option_dialogs.h"
+
 #include "engine/pages/browser_helpers.h"
 #include "engine/util/local_address.h"
 #include "platform/browser/web_browser_interface.h"
+#include "platform/ui/dialog_messages.h"
 
 OptionSetC::OptionSetC(std::string keyPath, std::string modulePath, std::string pageName)
     : keyPath_(std::move(keyPath)),
@@ -94,13 +97,15 @@ void OptionSetC::WritePage(platform::WebBrowserI* browser) {
     }
 }
 
-void OptionSetC::ReadPage(platform::WebBrowserI* browser) {
+bool OptionSetC::ReadPage(platform::WebBrowserI* browser) {
+    bool stored = true;
     for (const auto& [name, binder] : binders_) {
         if (browser != nullptr) {
             binder->ReadFromPage(browser);
         }
-        binder->GetValue().RegWrite(keyPath_, name);
+        stored = binder->GetValue().RegWrite(keyPath_, name) && stored;
     }
+    return stored;
 }
 
 bool OptionSetC::IsPageUrl(const std::string& address) const {
@@ -135,7 +140,10 @@ bool OptionSetC::OnNavigate(platform::WebBrowserI* browser, platform::WindowHand
         return true;
     }
     if (IsPageAction("OnOk", address)) {
-        ReadPage(browser);
+        if (!ReadPage(browser)) {
+            GetOptionDialogs().ShowMessage(owner, "The options could not be saved.", "Options",
+                                           platform::MB_OK);
+        }
         if (goBackOnOk && browser != nullptr) {
             browser->GoBack();
         }

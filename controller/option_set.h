@@ -56,13 +56,14 @@ public:
     // Shows the page in the browser and waits for it; then fills it when asked.
     void OpenPage(platform::WebBrowserI* browser, bool fill);
     // The page's action addresses; true when the address was the set's to handle. `changed`
-    // (when given) tells whether the page's OK stored the options.
+    // (when given) tells whether the page's OK took the options; when the registry refused
+    // them, they hold in memory and the user is told that they were not saved.
     bool OnNavigate(platform::WebBrowserI* browser, platform::WindowHandle owner,
                     const std::string& address, bool* changed, bool goBackOnOk,
                     const std::string& folder);
     // With a browser every binder reads its element first; then every option is written to
-    // the registry.
-    void ReadPage(platform::WebBrowserI* browser);
+    // the registry. False when the registry refused any of them.
+    bool ReadPage(platform::WebBrowserI* browser);
     // Whether the address is the page's address or continues behind it.
     bool IsPageUrl(const std::string& address) const;
     // Reads every option again from the registry and writes it into the page.

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "controller/option_registry.h"
+#include "tests/controller/fake_option_dialogs.h"
+#include "tests/support/registry_refusal.h"
 
 namespace {
 
@@ -74,6 +76,36 @@ TEST(OptionSet, PageActionsWithoutAPage) {
     EXPECT_TRUE(set->OnNavigate(nullptr, nullptr, Action("OnCancel"), &changed, false, {}));
     EXPECT_FALSE(changed);
     EXPECT_EQ(set->GetInt("Depth"), 5);
+}
+
+// Options the registry refused on OK hold for now, and the user hears that they were not saved;
+// stored, they are saved silently.
+TEST(OptionSet, OkTellsWhenTheOptionsCouldNotBeSaved) {
+    const std::string key = std::string(kKey) + "\\Refused";
+    FakeOptionDialogsC dialogs;
+    const auto set = CreateOptionSet(key, kModule, "options.htm");
+    set->Add("Depth", true, BinderKind::kIntEdit, MakeIntOption(5));
+    set->Add("Types", true, BinderKind::kListPairEdit,
+             MakeListPairOption(OptionListC{"jpg"}, OptionListC{"exe"}));
+    bool changed = false;
+    std::string stored;
+    ASSERT_TRUE(WriteOptionText(key, "Other", "1"));  // the hive is there to refuse
+    {
+        const test_support::RegistryRefusalC refusal(platform::RegHive::kCurrentUser);
+        ASSERT_TRUE(refusal.IsActive());
+        EXPECT_TRUE(set->OnNavigate(nullptr, nullptr, Action("OnOk"), &changed, true, {}));
+    }
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(set->GetInt("Depth"), 5);
+    EXPECT_FALSE(ReadOptionText(key, "Depth", &stored));
+    using M = FakeOptionDialogsC::MessageC;
+    EXPECT_EQ(dialogs.messages, (std::vector<M>{{"Options", "The options could not be saved."}}));
+
+    dialogs.messages.clear();
+    EXPECT_TRUE(set->OnNavigate(nullptr, nullptr, Action("OnOk"), &changed, true, {}));
+    ASSERT_TRUE(ReadOptionText(key, "Depth", &stored));
+    EXPECT_EQ(stored, "5");
+    EXPECT_TRUE(dialogs.messages.empty());
 }
 
 }  // namespace
