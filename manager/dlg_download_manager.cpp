@@ -21,6 +21,7 @@
 #include "platform/ui/dialog_messages.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/focus.h"
+#include "platform/ui/message_box.h"
 #include "platform/ui/tab_control.h"
 #include "platform/ui/up_down.h"
 #include "platform/ui/window_activation.h"
@@ -437,8 +438,17 @@ void DlgDownloadManagerC::SaveOptions() {
                 saved;
     }
     manager_->ApplyConnectionSettings();
-    // What was not saved is tried again by the next save.
+    // What was not saved is tried again by the next save. The user hears of a refusal once until
+    // a save succeeds: saves come with every tab switch and every loss of the focus, and the
+    // message box itself takes the focus.
     optionsChanged_ = !saved;
+    if (saved) {
+        saveFailureShown_ = false;
+    } else if (!saveFailureShown_) {
+        saveFailureShown_ = true;
+        platform::MessageBox(GetWindow(), "The options could not be saved.", "Download Manager",
+                             platform::MB_OK | platform::MB_ICONERROR);
+    }
 }
 
 void DlgDownloadManagerC::OnOK() {

@@ -119,6 +119,8 @@ private:
     std::string keyPath_;
     int tab_ = kDownloads;
     bool optionsChanged_ = false;
+    // A refused save of the options was reported, and no save has succeeded since.
+    bool saveFailureShown_ = false;
     bool inLayout_ = false;
     bool initialised_ = false;
     platform::RectC initialClient_;

@@ -15,6 +15,7 @@
 #include "platform/ui/dialog_messages.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/focus.h"
+#include "platform/ui/scripted_ui_agent.h"
 #include "platform/ui/tab_control.h"
 #include "platform/ui/up_down.h"
 #include "platform/ui/user_input.h"
@@ -243,6 +244,34 @@ TEST_F(DlgDownloadManagerTest, OptionsThatCouldNotBeSavedAreSavedByTheNextSave) 
     }
     ChooseTab(DlgDownloadManagerC::kFiles);
     EXPECT_EQ(Reg("ConnectionsTotal"), "50");
+}
+
+// A save the registry refused is not taken for done: the user hears of it once, however often
+// the window tries again (each tab switch, Close, losing the focus), until a save succeeds.
+TEST_F(DlgDownloadManagerTest, ASaveOfTheOptionsThatWasRefusedIsReportedOnce) {
+    std::string problems;
+    platform::ScriptedUiAgentC agent{[&](const std::string& problem) { problems += problem; }};
+    platform::SetUiAgent(&agent);
+    struct AgentScopeC {
+        ~AgentScopeC() { platform::SetUiAgent(nullptr); }
+    } agentScope;
+    Open(4, true);
+    for (const char* total : {"50", "60"}) {
+        TypeInto(DlgDownloadManagerC::kConnectionsTotalEdit, total);
+        {
+            const test_support::RegistryRefusalC refusal(platform::RegHive::kCurrentUser);
+            ASSERT_TRUE(refusal.IsActive());
+            agent.ExpectMessageBox("Download Manager", platform::IDOK);
+            ChooseTab(DlgDownloadManagerC::kDownloads);
+            EXPECT_EQ(agent.Pending(), 0u);
+            ChooseTab(DlgDownloadManagerC::kOptions);
+            ChooseTab(DlgDownloadManagerC::kFiles);
+            EXPECT_EQ(Reg("ConnectionsTotal"), total == std::string("50") ? "" : "50");
+        }
+        ChooseTab(DlgDownloadManagerC::kOptions);
+        EXPECT_EQ(Reg("ConnectionsTotal"), total);
+    }
+    EXPECT_EQ(problems, "");
 }
 
 TEST_F(DlgDownloadManagerTest, StoredOptionsAreShownAndBadOnesTakeTheirDefaults) {
