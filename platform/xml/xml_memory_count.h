@@ -26,8 +26,6 @@ public:
     XmlMemoryCountC(const XmlMemoryCountC&) = delete;
     XmlMemoryCountC& operator=(const XmlMemoryCountC&) = delete;
 
-    bool IsPassed() const { return passed_; }
-
 private:
     friend struct XmlMemoryCountInstallerC;
 

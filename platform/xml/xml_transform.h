@@ -24,6 +24,8 @@ struct XslPolicyC {
     // sets it makes on the way (0: no bound).
     size_t maxMemoryBytes = 0;
     // The longest that it may run (0: no bound), as `clock` tells (the steady clock when empty).
+    // The clock is read every few hundred allocations; what runs without allocating is ended by
+    // the bound on steps.
     std::chrono::milliseconds maxTime{0};
     std::function<std::chrono::steady_clock::time_point()> clock = {};
     // The most instructions that it may run, and the most steps that its XPath expressions may
