@@ -17,6 +17,9 @@ thread_local XmlMemoryCountC* currentCount = nullptr;
 
 }  // namespace
 
+// Puts the count's allocation functions in libxml2's place when the program loads, before any
+// thread of it can be in libxml2; blocks allocated by libxml2's own functions before then are
+// the C library's too, and pass freely.
 struct XmlMemoryCountInstallerC {
     XmlMemoryCountInstallerC() {
         xmlMemSetup(&XmlMemoryCountC::Release, &XmlMemoryCountC::Allocate,
