@@ -195,7 +195,6 @@ HttpTestResponseC StyleSheet(const std::string& templates) {
 TEST_F(HttpPageTest, AnXmlPageFromTheWebKeepsToItsTransformationsTimeAndMemory) {
     std::vector<std::string> log;
     SetPageScriptLog([&log](const std::string& line) { log.push_back(line); });
-    SetXmlPageBounds({.maxTransformBytes = 1 << 20, .maxTransformMs = 50});
     server.SetResponse("/loop.xml", StyledPage("loop.xsl"));
     // 2^40 calls that make no node.
     server.SetResponse(
@@ -220,11 +219,19 @@ TEST_F(HttpPageTest, AnXmlPageFromTheWebKeepsToItsTransformationsTimeAndMemory) 
                    "select='concat($s, $s)'/><xsl:with-param name='n' select='$n - 1'/>"
                    "</xsl:call-template></xsl:if></xsl:template>"));
 
-    const std::vector<std::pair<std::string, std::string>> pages = {
-        {"/loop.xml", "the transformation ran longer than 50 ms"},
-        {"/double.xml", "the transformation took more than 1048576 bytes of memory"}};
-    for (const auto& [path, stop] : pages) {
+    struct BoundedPageC {
+        std::string path;
+        XmlPageBoundsC bounds;
+        std::string stop;
+    };
+    const std::vector<BoundedPageC> pages = {
+        {"/loop.xml", {.maxTransformMs = 50}, "the transformation ran longer than 50 ms"},
+        {"/double.xml",
+         {.maxTransformBytes = 1 << 20, .maxTransformMs = 0},
+         "the transformation took more than 1048576 bytes of memory"}};
+    for (const auto& [path, bounds, stop] : pages) {
         SCOPED_TRACE(path);
+        SetXmlPageBounds(bounds);
         log.clear();
         const ComPtrC<BrowserDocumentC> shown = Show(path);
         ASSERT_TRUE(shown);
