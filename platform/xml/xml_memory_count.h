@@ -14,7 +14,7 @@ namespace platform {
 class XmlMemoryCountC {
 public:
     // How often `tick` runs: once every so many allocations.
-    static constexpr unsigned kTickAllocations = 256;
+    static constexpr unsigned kTickAllocations = 64;
 
     // Counts the bytes held by the blocks that libxml2 allocates and frees on this thread while
     // the count lives. `stop` runs once, when the bytes held pass `maxBytes` (0: no bound); an

@@ -204,11 +204,10 @@ XmlDocumentC Elements(int count) {
     return data;
 }
 
-// A clock that moves on a millisecond each time it is read.
-std::function<std::chrono::steady_clock::time_point()> TickingClock() {
-    return [now = std::chrono::steady_clock::time_point()]() mutable {
-        return now += std::chrono::milliseconds(1);
-    };
+// A clock that moves on by `step` each time it is read.
+std::function<std::chrono::steady_clock::time_point()> TickingClock(
+    std::chrono::milliseconds step) {
+    return [step, now = std::chrono::steady_clock::time_point()]() mutable { return now += step; };
 }
 
 // A template d that doubles the string s n times and writes its length.
@@ -255,7 +254,8 @@ std::vector<HostileSheetC> HostileSheets() {
          "</xsl:call-template><xsl:call-template name='t'><xsl:with-param name='n' "
          "select='$n - 1'/></xsl:call-template></xsl:if></xsl:template>",
          1,
-         {.maxTime = std::chrono::milliseconds(100), .clock = TickingClock()},
+         {.maxTime = std::chrono::milliseconds(100),
+          .clock = TickingClock(std::chrono::milliseconds(1))},
          "the transformation ran longer than 100 ms"},
         {"a string doubled 40 times",
          "<xsl:template match='/'><out>" + CallDoubling(40) + "</out></xsl:template>" + kDoubling,
@@ -290,6 +290,15 @@ std::vector<HostileSheetC> HostileSheets() {
          2000,
          {.maxSteps = 1000000},
          "the transformation took more than 1000000 steps"},
+        // Ten to the nine comparisons, which allocate little: the clock, read rarely, stops the
+        // expression where it is.
+        {"one expression over a cross product of node sets that runs out of time",
+         "<xsl:template match='/'><out><xsl:value-of select='count(//*[. = //*])'/></out>"
+         "</xsl:template>",
+         50000,
+         {.maxTime = std::chrono::milliseconds(100),
+          .clock = TickingClock(std::chrono::milliseconds(60))},
+         "the transformation ran longer than 100 ms"},
         {"a template that calls itself without end",
          "<xsl:template match='/'><out><xsl:call-template name='t'/></out></xsl:template>"
          "<xsl:template name='t'><xsl:call-template name='t'/></xsl:template>",
