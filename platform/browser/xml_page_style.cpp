@@ -67,7 +67,11 @@ XmlPageBoundsC GetXmlPageBounds(const std::string& address) {
     UrlPartsC parts;
     if (!CrackUrl(address, UrlEscapes::kKeep, {}, &parts) ||
         (parts.kind != UrlScheme::kHttp && parts.kind != UrlScheme::kHttps)) {
-        return {.maxDocumentNodes = 0, .maxTransformNodes = 0};
+        return {.maxDocumentNodes = 0,
+                .maxTransformNodes = 0,
+                .maxTransformBytes = 0,
+                .maxTransformMs = 0,
+                .maxTransformSteps = 0};
     }
     std::lock_guard lock(boundsMutex);
     return webBounds;
@@ -104,8 +108,12 @@ bool TransformXmlPage(const XmlDocumentC& document, const std::string& address, 
         }
         return false;
     }
+    const XmlPageBoundsC bounds = GetXmlPageBounds(address);
     XslPolicyC policy;
-    policy.maxNodesMade = GetXmlPageBounds(address).maxTransformNodes;
+    policy.maxNodesMade = bounds.maxTransformNodes;
+    policy.maxMemoryBytes = bounds.maxTransformBytes;
+    policy.maxTime = std::chrono::milliseconds(bounds.maxTransformMs);
+    policy.maxSteps = bounds.maxTransformSteps;
     std::string transformStop;
     if (!TransformXml(document, sheet, policy, page, &transformStop)) {
         if (!transformStop.empty()) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "platform/xml/xml_document.h"
@@ -10,12 +11,18 @@
 namespace platform {
 
 // What an XML page from the web (http:, https:) may take: the nodes of its document and of its
-// style sheet each, and the nodes that the transformation makes. A few hundred thousand nodes
-// take a hundred megabytes or so; the page holds its document, a copy for the transformation,
-// the result and the HTML page made of it.
+// style sheet each, and what its transformation may make, hold and take. A few hundred thousand
+// nodes take a hundred megabytes or so; the page holds its document, a copy for the
+// transformation, the result and the HTML page made of it. The transformation's memory (its
+// result, strings and node sets), time and steps are bounded as the page's script is: a style
+// sheet can loop or build text without making nodes. A step is one instruction or one step of
+// an XPath expression; a few hundred million take seconds.
 struct XmlPageBoundsC {
     size_t maxDocumentNodes = 500000;
     size_t maxTransformNodes = 500000;
+    size_t maxTransformBytes = size_t{64} << 20;
+    uint32_t maxTransformMs = 5000;
+    uint64_t maxTransformSteps = 500000000;
 };
 
 // Replaces the bounds of XML pages from the web, for the whole process. Thread-safe.

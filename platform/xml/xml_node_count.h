@@ -67,8 +67,6 @@ public:
     XmlMadeNodeCountC(const XmlMadeNodeCountC&) = delete;
     XmlMadeNodeCountC& operator=(const XmlMadeNodeCountC&) = delete;
 
-    bool IsPassed() const { return passed_; }
-
 private:
     static void OnNodeMade(xmlNodePtr node);
 

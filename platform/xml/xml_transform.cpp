@@ -6,12 +6,11 @@
 #include <libxslt/xsltutils.h>
 
 #include <memory>
-#include <optional>
 
 #include "platform/xml/xml_library.h"
-#include "platform/xml/xml_node_count.h"
 #include "platform/xml/xml_serialize.h"
 #include "platform/xml/xml_tree.h"
+#include "platform/xml/xslt_bounds.h"
 #include "platform/xml/xslt_hooks.h"
 
 namespace platform {
@@ -68,19 +67,17 @@ bool TransformXml(const XmlDocumentC& data, const XmlDocumentC& styleSheet,
     }
     xsltSetCtxtSecurityPrefs(xsltGetDefaultSecurityPrefs(), context.get());
     xsltSetTransformErrorFunc(context.get(), nullptr, DiscardTransformError);
-    std::optional<XmlMadeNodeCountC> count;
-    if (policy.maxNodesMade != 0) {
-        xsltTransformContextPtr stopped = context.get();
-        count.emplace(policy.maxNodesMade, [stopped] { stopped->state = XSLT_STATE_STOPPED; });
+    DocPtrC output;
+    std::string stopped;
+    {
+        const XsltBoundsC bounds(policy, *context);
+        output.reset(xsltApplyStylesheetUser(style.get(), source.get(), nullptr, nullptr, nullptr,
+                                             context.get()));
+        stopped = bounds.GetStop();
     }
-    DocPtrC output(xsltApplyStylesheetUser(style.get(), source.get(), nullptr, nullptr, nullptr,
-                                           context.get()));
-    const bool passed = count && count->IsPassed();
-    count.reset();
-    if (passed) {
+    if (!stopped.empty()) {
         if (stop != nullptr) {
-            *stop = "the transformation made more than " + std::to_string(policy.maxNodesMade) +
-                    " nodes";
+            *stop = stopped;
         }
         return false;
     }

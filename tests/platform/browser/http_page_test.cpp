@@ -176,6 +176,75 @@ TEST_F(HttpPageTest, AnXmlPageFromTheWebKeepsToItsNodeBounds) {
     EXPECT_TRUE(log.empty());
 }
 
+// An XML page from the web whose style sheet names `sheet`.
+HttpTestResponseC StyledPage(const std::string& sheet) {
+    return HttpTestResponseC::Ok(
+        "<?xml version=\"1.0\"?><?xml-stylesheet type=\"text/xsl\" href=\"" + sheet +
+            "\"?><r>sprout</r>",
+        "text/xml");
+}
+
+// A style sheet of the given templates.
+HttpTestResponseC StyleSheet(const std::string& templates) {
+    return HttpTestResponseC::Ok(
+        "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>" +
+            templates + "</xsl:stylesheet>",
+        "text/xml");
+}
+
+TEST_F(HttpPageTest, AnXmlPageFromTheWebKeepsToItsTransformationsTimeAndMemory) {
+    std::vector<std::string> log;
+    SetPageScriptLog([&log](const std::string& line) { log.push_back(line); });
+    server.SetResponse("/loop.xml", StyledPage("loop.xsl"));
+    // 2^40 calls that make no node.
+    server.SetResponse(
+        "/loop.xsl",
+        StyleSheet("<xsl:template match='/'><html><body><xsl:call-template name='t'>"
+                   "<xsl:with-param name='n' select='40'/></xsl:call-template></body></html>"
+                   "</xsl:template><xsl:template name='t'><xsl:param name='n'/>"
+                   "<xsl:if test='$n &gt; 0'><xsl:call-template name='t'><xsl:with-param "
+                   "name='n' select='$n - 1'/></xsl:call-template><xsl:call-template name='t'>"
+                   "<xsl:with-param name='n' select='$n - 1'/></xsl:call-template></xsl:if>"
+                   "</xsl:template>"));
+    server.SetResponse("/double.xml", StyledPage("double.xsl"));
+    // A string doubled 40 times in one text node.
+    server.SetResponse(
+        "/double.xsl",
+        StyleSheet("<xsl:template match='/'><html><body><xsl:call-template name='d'>"
+                   "<xsl:with-param name='s' select='\"ab\"'/><xsl:with-param name='n' "
+                   "select='40'/></xsl:call-template></body></html></xsl:template>"
+                   "<xsl:template name='d'><xsl:param name='s'/><xsl:param name='n'/>"
+                   "<xsl:value-of select='$s'/><xsl:if test='$n &gt; 0'>"
+                   "<xsl:call-template name='d'><xsl:with-param name='s' "
+                   "select='concat($s, $s)'/><xsl:with-param name='n' select='$n - 1'/>"
+                   "</xsl:call-template></xsl:if></xsl:template>"));
+
+    struct BoundedPageC {
+        std::string path;
+        XmlPageBoundsC bounds;
+        std::string stop;
+    };
+    const std::vector<BoundedPageC> pages = {
+        {"/loop.xml", {.maxTransformMs = 50}, "the transformation ran longer than 50 ms"},
+        {"/double.xml",
+         {.maxTransformBytes = 1 << 20, .maxTransformMs = 0},
+         "the transformation took more than 1048576 bytes of memory"}};
+    for (const auto& [path, bounds, stop] : pages) {
+        SCOPED_TRACE(path);
+        SetXmlPageBounds(bounds);
+        log.clear();
+        const ComPtrC<BrowserDocumentC> shown = Show(path);
+        ASSERT_TRUE(shown);
+        ASSERT_TRUE(shown->GetXmlDocument());
+        EXPECT_NE(shown->GetHtmlDocument()->GetBody()->GetInnerText().find("sprout"),
+                  std::string::npos);
+        EXPECT_EQ(log, (std::vector<std::string>{"Page error in " + server.GetUrl(path) +
+                                                 ": the page is shown as its source: its style "
+                                                 "sheet was stopped: " +
+                                                 stop}));
+    }
+}
+
 TEST_F(HttpPageTest, APageRefusedForItsSizeLeavesNoCacheEntry) {
     std::vector<std::string> log;
     SetPageScriptLog([&log](const std::string& line) { log.push_back(line); });
