@@ -137,13 +137,16 @@ public:
 
     // The longest wait for the server, in ms, while an operation is pending (kHttpNoTimeout
     // for none; 30000 at first). Any thread may change it at any time; a wait that has already
-    // lasted longer (always, for 0) ends at once with kHttpTimeout.
+    // lasted longer (always, for 0) ends at once with kHttpTimeout. The wait for the response
+    // head lasts until the whole head is in, whatever parts of it come before; a wait for body
+    // bytes, until the next bytes come.
     void SetReceiveTimeout(uint32_t timeoutMs);
 
     // A part of the response head; kHttpHeaderNotFound when the header is missing, and
     // kHttpIncorrectHandleState before the head has arrived.
     uint32_t QueryInfo(HttpQuery what, std::string* text);
-    // The same as a number (for the status code and the Content-Length);
+    // The same as a number (for the status code and the Content-Length, which a response whose
+    // Content-Length headers differ or are no number never reaches: its head fails the request);
     // kHttpHeaderNotFound also when the header is not a number.
     uint32_t QueryInfoNumber(HttpQuery what, uint64_t* value);
     // The response has ended and its socket closed: kHttpStatusClosingConnection and

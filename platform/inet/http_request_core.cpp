@@ -210,7 +210,12 @@ uint32_t HttpRequestCoreC::Query(HttpQuery what, std::string* text) const {
             *text = head_->GetRawText();
             return kHttpOk;
         case HttpQuery::kContentLength:
-            return head_->FindHeader("Content-Length", text) ? kHttpOk : kHttpHeaderNotFound;
+            // The length that the head's Content-Length headers agree on.
+            if (const std::optional<uint64_t> length = head_->GetContentLength()) {
+                *text = std::to_string(*length);
+                return kHttpOk;
+            }
+            return kHttpHeaderNotFound;
         case HttpQuery::kContentDisposition:
             return head_->FindHeader("Content-Disposition", text) ? kHttpOk : kHttpHeaderNotFound;
         case HttpQuery::kLocation:
@@ -546,13 +551,15 @@ void HttpRequestCoreC::ReadIn(uint32_t now, HttpStatusEvents* events) {
             }
             return;
         }
-        waitSince_ = now;
         heardResponse_ = true;
         const std::string_view bytes(chunk, count);
         if (phase_ == Phase::kReceivingBody) {
+            waitSince_ = now;
             AcceptBody(bytes, events);
             continue;
         }
+        // The bytes of a head do not put off its time-out: the whole head must come within it,
+        // or a server sending a byte now and then would hold the request for ever.
         headIn_ += bytes;
         TakeHeads(now, events);
     }
@@ -598,6 +605,7 @@ void HttpRequestCoreC::OnHead(size_t headLength, uint32_t now, HttpStatusEvents*
         return;
     }
     phase_ = Phase::kReceivingBody;
+    waitSince_ = now;
     bodyLeft_ =
         HasNoBody(head_->GetStatusCode()) ? std::optional<uint64_t>(0) : head_->GetContentLength();
     if ((flags_ & kHttpFlagKeepCacheFile) != 0 && head_->GetStatusCode() == 200) {

@@ -78,7 +78,9 @@ bool HttpResponseHeadC::Parse(std::string_view head) {
                               std::string(TrimBlanks(line.substr(colon + 1))));
     }
     raw_ += "\r\n";
-    return true;
+    // Where the body ends must be beyond doubt: a client and a cache or proxy on the way that
+    // took different lengths would read different responses from the same bytes.
+    return ReadContentLength();
 }
 
 bool HttpResponseHeadC::FindHeader(std::string_view name, std::string* value) const {
@@ -114,17 +116,32 @@ bool HttpResponseHeadC::KeepsConnection() const {
     return keepAlive || http11_;
 }
 
-std::optional<uint64_t> HttpResponseHeadC::GetContentLength() const {
-    std::string text;
-    if (!FindHeader("Content-Length", &text)) {
-        return std::nullopt;
+bool HttpResponseHeadC::ReadContentLength() {
+    contentLength_.reset();
+    for (const auto& [name, value] : headers_) {
+        if (!IsSameHeaderName(name, "Content-Length")) {
+            continue;
+        }
+        // A list ("10, 10") counts as that many headers.
+        for (size_t start = 0; start <= value.size();) {
+            size_t end = value.find(',', start);
+            if (end == std::string::npos) {
+                end = value.size();
+            }
+            const std::string_view text =
+                TrimBlanks(std::string_view(value).substr(start, end - start));
+            uint64_t length = 0;
+            const auto [last, error] =
+                std::from_chars(text.data(), text.data() + text.size(), length);
+            if (text.empty() || error != std::errc() || last != text.data() + text.size() ||
+                (contentLength_ && *contentLength_ != length)) {
+                return false;
+            }
+            contentLength_ = length;
+            start = end + 1;
+        }
     }
-    uint64_t length = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), length);
-    if (error != std::errc() || end != text.data() + text.size() || text.empty()) {
-        return std::nullopt;
-    }
-    return length;
+    return true;
 }
 
 }  // namespace platform

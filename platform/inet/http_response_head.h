@@ -17,7 +17,9 @@ public:
     // lines too); none while the empty line has not arrived.
     static std::optional<size_t> FindEnd(std::string_view data);
 
-    // Reads a head found by FindEnd. False when the status line is not "HTTP/x.y nnn ...".
+    // Reads a head found by FindEnd. False when the status line is not "HTTP/x.y nnn ...", and
+    // when the body's length is in doubt: a Content-Length that is not a number of digits that
+    // fits in 64 bits, or several (in separate headers or a list in one) that differ.
     bool Parse(std::string_view head);
 
     uint32_t GetStatusCode() const { return statusCode_; }
@@ -25,8 +27,8 @@ public:
     // The value of the first header of that name (without regard to case), blanks trimmed.
     bool FindHeader(std::string_view name, std::string* value) const;
 
-    // The Content-Length as a number; none when missing or not a number.
-    std::optional<uint64_t> GetContentLength() const;
+    // The Content-Length as a number; none when the head has none.
+    std::optional<uint64_t> GetContentLength() const { return contentLength_; }
 
     // Whether the server keeps the connection open after the response: a Connection header
     // with "keep-alive", or an HTTP/1.1 (or later) response without "close".
@@ -36,7 +38,11 @@ public:
     const std::string& GetRawText() const { return raw_; }
 
 private:
+    // Reads the Content-Length headers into contentLength_; false when they are not one number.
+    bool ReadContentLength();
+
     uint32_t statusCode_ = 0;
+    std::optional<uint64_t> contentLength_;
     bool http11_ = false;  // the version is 1.1 or later
     std::vector<std::pair<std::string, std::string>> headers_;
     std::string raw_;

@@ -539,4 +539,78 @@ TEST_F(HttpClientTest, InterimResponsesAreSkippedForTheFinalOne) {
     }
 }
 
+TEST_F(HttpClientTest, AHeadMustArriveWholeWithinTheReceiveTimeout) {
+    HttpTestResponseC response = HttpTestResponseC::Ok("body");
+    response.fault = HttpTestResponseC::Fault::kSlowHead;
+
+    // A byte now and then, each well within the time-out: the head as a whole is late.
+    response.pieceBytes = 1;
+    response.pauseMs = 20;
+    server_.SetResponse("/trickle", response);
+    RequestDriverC trickle = Open("/trickle");
+    trickle->SetReceiveTimeout(300);
+    EXPECT_EQ(trickle.Send(), platform::kHttpTimeout);
+
+    // A head in pieces that are all in within the time-out is read as usual.
+    response.pieceBytes = 16;
+    response.pauseMs = 5;
+    server_.SetResponse("/pieces", response);
+    RequestDriverC pieces = Open("/pieces");
+    pieces->SetReceiveTimeout(kWaitMs);
+    ASSERT_EQ(pieces.Send(), kHttpOk);
+    std::string body;
+    EXPECT_EQ(pieces.ReadBody(&body), kHttpOk);
+    EXPECT_EQ(body, "body");
+}
+
+TEST_F(HttpClientTest, AHeadThatLeavesTheBodyInDoubtOrIsNoHeadFails) {
+    using Headers = test_support::HttpTestHeaders;
+    const uint32_t bad = platform::kHttpInvalidServerResponse;
+    std::string manyLines = "HTTP/1.0 200 OK\r\n";
+    for (int i = 0; i < 100000; ++i) {
+        manyLines += "A: b\r\n";
+    }
+    struct CaseC {
+        const char* what;
+        Headers headers;     // with no Content-Length of the server's own
+        std::string before;  // bytes the server sends in front of its head
+        uint32_t error;
+    } cases[] = {
+        {"lengths that differ", {{"Content-Length", "5"}, {"Content-Length", "6"}}, "", bad},
+        {"a list that differs", {{"Content-Length", "5, 6"}}, "", bad},
+        {"a negative length", {{"Content-Length", "-5"}}, "", bad},
+        {"a signed length", {{"Content-Length", "+5"}}, "", bad},
+        {"a length beyond 64 bits", {{"Content-Length", "18446744073709551616"}}, "", bad},
+        {"a length with letters", {{"Content-Length", "5x"}}, "", bad},
+        {"an empty length", {{"Content-Length", ""}}, "", bad},
+        {"lengths that agree", {{"Content-Length", "5"}, {"content-length", "5"}}, "", kHttpOk},
+        {"a list that agrees", {{"Content-Length", " 5 ,5"}}, "", kHttpOk},
+        {"a status line that is not HTTP", {{"Content-Length", "5"}}, "ICY 200 OK\r\n\r\n", bad},
+        {"a header line of a megabyte",
+         {{"Content-Length", "5"}},
+         "HTTP/1.0 200 OK\r\nX-Big: " + std::string(1 << 20, 'x') + "\r\n\r\n",
+         bad},
+        {"100000 header lines", {{"Content-Length", "5"}}, manyLines + "\r\n", bad},
+    };
+    for (CaseC& c : cases) {
+        SCOPED_TRACE(c.what);
+        HttpTestResponseC response = HttpTestResponseC::Ok("hello");
+        response.sendContentLength = false;
+        response.headers.insert(response.headers.end(), c.headers.begin(), c.headers.end());
+        response.interim = c.before;
+        server_.SetResponse("/page", response);
+        RequestDriverC request = Open("/page");
+        ASSERT_EQ(request.Send(), c.error);
+        if (c.error != kHttpOk) {
+            continue;
+        }
+        uint64_t length = 0;
+        EXPECT_EQ(request->QueryInfoNumber(HttpQuery::kContentLength, &length), kHttpOk);
+        EXPECT_EQ(length, 5u);
+        std::string body;
+        EXPECT_EQ(request.ReadBody(&body), kHttpOk);
+        EXPECT_EQ(body, "hello");
+    }
+}
+
 }  // namespace
