@@ -348,6 +348,24 @@ TEST_F(HttpClientTest, RedirectsAreFollowedOnlyWhenNotTurnedOff) {
     EXPECT_EQ(requests[3].target, "/bare");
 }
 
+TEST_F(HttpClientTest, RedirectLoopsEndAndOtherSchemesAreNotFollowed) {
+    server_.SetResponse("/a", HttpTestResponseC::Redirect(302, "/b"));
+    server_.SetResponse("/b", HttpTestResponseC::Redirect(301, "/a"));
+    RequestDriverC loop = Open("/a");
+    EXPECT_EQ(loop.Send(), platform::kHttpRedirectFailed);
+    EXPECT_EQ(server_.GetRequests().size(), 11u) << "the request and ten redirects";
+
+    for (const char* location :
+         {"file:///etc/passwd", "javascript:alert(1)", "ftp://127.0.0.1/x", "mailto:a@b"}) {
+        server_.SetResponse("/away", HttpTestResponseC::Redirect(302, location));
+        RequestDriverC away = Open("/away");
+        ASSERT_EQ(away.Send(), kHttpOk) << location;
+        EXPECT_EQ(away.QueryInfo(HttpQuery::kStatusCode), "302") << location;
+        EXPECT_EQ(away.QueryInfo(HttpQuery::kLocation), location);
+        EXPECT_EQ(away.QueryInfo(HttpQuery::kUrl), server_.GetUrl("/away")) << location;
+    }
+}
+
 TEST_F(HttpClientTest, ServerThatIsNotThereCannotBeConnected) {
     HttpTestServerC gone("127.0.0.1");
     ASSERT_TRUE(gone.Start());

@@ -54,6 +54,14 @@ TEST_F(UrlDownloadTest, CopiesAFileAddress) {
     EXPECT_EQ(ReadFile(target), "local");
 }
 
+// A server's redirect never makes the download read a file of this machine.
+TEST_F(UrlDownloadTest, ARedirectToAFileAddressFails) {
+    const std::string secret = scratch_.Write("secret.txt", "private");
+    server_.SetResponse("/moved", HttpTestResponseC::Redirect(302, "file://" + secret));
+    EXPECT_FALSE(DownloadUrlToFile(server_.GetUrl("/moved"), scratch_.File("out.bin"), 5000));
+    ExpectOnlyFiles({"secret.txt"});
+}
+
 TEST_F(UrlDownloadTest, FailureLeavesNothingBehind) {
     HttpTestResponseC dropped = HttpTestResponseC::Ok(std::string(5000, 'd'));
     dropped.fault = HttpTestResponseC::Fault::kDropMidBody;
