@@ -358,7 +358,8 @@ void HttpRequestCoreC::Tunnel(uint32_t now, HttpStatusEvents* events) {
             return;
         }
         headIn_ += byte;
-        if (const std::optional<size_t> end = HttpResponseHeadC::FindEnd(headIn_)) {
+        if (const std::optional<size_t> end =
+                HttpResponseHeadC::FindEnd(headIn_, headIn_.size() - 1)) {
             HttpResponseHeadC head;
             const bool accepted = head.Parse(headIn_) && head.GetStatusCode() / 100 == 2;
             headIn_.clear();
@@ -560,14 +561,16 @@ void HttpRequestCoreC::ReadIn(uint32_t now, HttpStatusEvents* events) {
         }
         // The bytes of a head do not put off its time-out: the whole head must come within it,
         // or a server sending a byte now and then would hold the request for ever.
+        const size_t searched = headIn_.size();
         headIn_ += bytes;
-        TakeHeads(now, events);
+        TakeHeads(searched, now, events);
     }
 }
 
-void HttpRequestCoreC::TakeHeads(uint32_t now, HttpStatusEvents* events) {
+void HttpRequestCoreC::TakeHeads(size_t searched, uint32_t now, HttpStatusEvents* events) {
     while (phase_ == Phase::kReceivingHead) {
-        const std::optional<size_t> end = HttpResponseHeadC::FindEnd(headIn_);
+        const std::optional<size_t> end = HttpResponseHeadC::FindEnd(headIn_, searched);
+        searched = 0;  // what follows a head taken is searched from its start
         if (!end) {
             if (headIn_.size() > kMaxHeadBytes) {
                 Fail(kHttpInvalidServerResponse, events);

@@ -139,7 +139,8 @@ private:
     void Handshake(uint32_t now, HttpStatusEvents* events) FM_REQUIRES(GetMutex());
     void Tunnel(uint32_t now, HttpStatusEvents* events) FM_REQUIRES(GetMutex());
     void StartSending(uint32_t now, HttpStatusEvents* events) FM_REQUIRES(GetMutex());
-    void TakeHeads(uint32_t now, HttpStatusEvents* events) FM_REQUIRES(GetMutex());
+    // Reads the heads that have arrived whole; the first `searched` bytes held no head's end.
+    void TakeHeads(size_t searched, uint32_t now, HttpStatusEvents* events) FM_REQUIRES(GetMutex());
     void WriteOut(uint32_t now, HttpStatusEvents* events) FM_REQUIRES(GetMutex());
     void ReadIn(uint32_t now, HttpStatusEvents* events) FM_REQUIRES(GetMutex());
     void OnHead(size_t headLength, uint32_t now, HttpStatusEvents* events) FM_REQUIRES(GetMutex());

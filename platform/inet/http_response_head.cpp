@@ -1,5 +1,6 @@
 #include "platform/inet/http_response_head.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "platform/inet/http_header_list.h"
@@ -29,8 +30,12 @@ std::string_view TakeLine(std::string_view* rest) {
 
 }  // namespace
 
-std::optional<size_t> HttpResponseHeadC::FindEnd(std::string_view data) {
-    for (size_t lf = data.find('\n'); lf != std::string_view::npos; lf = data.find('\n', lf + 1)) {
+std::optional<size_t> HttpResponseHeadC::FindEnd(std::string_view data, size_t searched) {
+    // An end that the searched bytes did not hold may begin in their last two ("\n\r|\n").
+    searched = std::min(searched, data.size());
+    const size_t start = searched - std::min<size_t>(searched, 2);
+    for (size_t lf = data.find('\n', start); lf != std::string_view::npos;
+         lf = data.find('\n', lf + 1)) {
         const size_t next = lf + 1;
         if (data.substr(next, 1) == "\n") {
             return next + 1;

@@ -14,8 +14,10 @@ namespace platform {
 class HttpResponseHeadC {
 public:
     // Where the head ends in `data` (just after the empty line that ends it; a bare LF ends
-    // lines too); none while the empty line has not arrived.
-    static std::optional<size_t> FindEnd(std::string_view data);
+    // lines too); none while the empty line has not arrived. `searched` bytes at the start of
+    // `data` were searched before and held no end, so that a head arriving in many small parts
+    // is not searched from its start again and again.
+    static std::optional<size_t> FindEnd(std::string_view data, size_t searched = 0);
 
     // Reads a head found by FindEnd. False when the status line is not "HTTP/x.y nnn ...", and
     // when the body's length is in doubt: a Content-Length that is not a number of digits that
