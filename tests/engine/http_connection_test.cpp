@@ -132,6 +132,27 @@ TEST_F(HttpConnectionTest, GetIsInProgressUntilItsBodyHasArrived) {
     EXPECT_NE(Log().find("-->Completed   : " + Where("dir/page.htm")), std::string::npos);
 }
 
+// The count of bytes received stops at 32 bits: a longer announced length is told as none, or a
+// body of more than 4 GiB would seem whole once that many bytes were in.
+TEST_F(HttpConnectionTest, AnnouncedLengthsBeyondThirtyTwoBitsAreToldAsNone) {
+    const struct {
+        const char* length;
+        uint32_t told;
+    } cases[] = {{"4294967295", 4294967295u}, {"4294967296", 0}, {"5000000000", 0}};
+    for (const auto& c : cases) {
+        HttpTestResponseC response = Stalled("x");
+        response.sendContentLength = false;
+        response.headers.emplace_back("Content-Length", c.length);
+        server_.SetResponse("/big.bin", response);
+        ASSERT_NE(Send("big.bin"), 0u);
+        // The status comes from the same head: once it is known, so is the length.
+        ASSERT_TRUE(WaitUntil([&] { return GetStatusCode(connection_) == 200; }));
+        EXPECT_EQ(GetState(connection_), kInProgress);
+        EXPECT_EQ(GetTotalLength(connection_), c.told) << c.length;
+        EXPECT_TRUE(ReleaseRequest(connection_, true));
+    }
+}
+
 TEST_F(HttpConnectionTest, PostSendsItsFormData) {
     server_.SetResponse("/form.cgi", Stalled("done"));
     ASSERT_NE(Send("form.cgi", kWaitMs, false, nullptr, "a=1&b=two"), 0u);
