@@ -545,7 +545,7 @@ void HttpRequestCoreC::ReadIn(uint32_t now, HttpStatusEvents* events) {
                 return;
             }
             CloseSocket();  // an ended stream can carry nothing more
-            if (bodyLeft_.value_or(0) > 0) {
+            if (bodyLeft_.value_or(0) > 0 || chunks_) {
                 Fail(kHttpConnectionAborted, events);
             } else {
                 FinishBody(events);
@@ -611,6 +611,10 @@ void HttpRequestCoreC::OnHead(size_t headLength, uint32_t now, HttpStatusEvents*
     waitSince_ = now;
     bodyLeft_ =
         HasNoBody(head_->GetStatusCode()) ? std::optional<uint64_t>(0) : head_->GetContentLength();
+    chunks_.reset();
+    if (bodyLeft_ != uint64_t{0} && head_->IsChunked()) {
+        chunks_.emplace();
+    }
     if ((flags_ & kHttpFlagKeepCacheFile) != 0 && head_->GetStatusCode() == 200) {
         StartCacheFile();
     }
@@ -664,6 +668,21 @@ bool HttpRequestCoreC::FollowRedirect(HttpStatusEvents* events) {
 }
 
 void HttpRequestCoreC::AcceptBody(std::string_view bytes, HttpStatusEvents* events) {
+    std::string data;
+    if (chunks_) {
+        size_t used = 0;
+        const HttpChunkedBodyC::Result result = chunks_->Add(bytes, &data, &used);
+        if (result == HttpChunkedBodyC::Result::kFaulty) {
+            Fail(kHttpInvalidServerResponse, events);
+            return;
+        }
+        if (result == HttpChunkedBodyC::Result::kEnd) {
+            chunks_.reset();
+            bodyLeft_ = data.size();  // the body ends with the data these bytes carried
+            overrun_ = overrun_ || used < bytes.size();
+        }
+        bytes = data;
+    }
     if (bodyLeft_) {
         overrun_ = overrun_ || bytes.size() > *bodyLeft_;
         bytes = bytes.substr(0, static_cast<size_t>(std::min<uint64_t>(*bodyLeft_, bytes.size())));

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/inet/http_chunked_body.h"
 #include "platform/inet/http_endpoint.h"
 #include "platform/inet/http_header_list.h"
 #include "platform/inet/http_response_head.h"
@@ -207,6 +208,8 @@ private:
     std::optional<HttpResponseHeadC> head_ FM_GUARDED_BY(GetMutex());
     std::optional<uint64_t> bodyLeft_
         FM_GUARDED_BY(GetMutex());  // body bytes still to come, when the length is known
+    std::optional<HttpChunkedBodyC> chunks_
+        FM_GUARDED_BY(GetMutex());  // a body in chunks, until its last chunk has arrived
     std::string bodyIn_ FM_GUARDED_BY(GetMutex());  // body bytes not yet read by the caller
 
     UrlCacheWriterC cacheEntry_ FM_GUARDED_BY(GetMutex());    // the response's, while it arrives

@@ -85,7 +85,7 @@ bool HttpResponseHeadC::Parse(std::string_view head) {
     raw_ += "\r\n";
     // Where the body ends must be beyond doubt: a client and a cache or proxy on the way that
     // took different lengths would read different responses from the same bytes.
-    return ReadContentLength();
+    return ReadContentLength() && ReadTransferEncoding();
 }
 
 bool HttpResponseHeadC::FindHeader(std::string_view name, std::string* value) const {
@@ -119,6 +119,30 @@ bool HttpResponseHeadC::KeepsConnection() const {
         start = end + 1;
     }
     return keepAlive || http11_;
+}
+
+bool HttpResponseHeadC::ReadTransferEncoding() {
+    chunked_ = false;
+    int codings = 0;
+    for (const auto& [name, value] : headers_) {
+        if (!IsSameHeaderName(name, "Transfer-Encoding")) {
+            continue;
+        }
+        for (size_t start = 0; start <= value.size();) {
+            size_t end = value.find(',', start);
+            if (end == std::string::npos) {
+                end = value.size();
+            }
+            const std::string_view coding =
+                TrimBlanks(std::string_view(value).substr(start, end - start));
+            ++codings;
+            chunked_ = IsSameHeaderName(coding, "chunked");
+            start = end + 1;
+        }
+    }
+    // Chunks are the one coding this client reads; a length beside them leaves the body's end
+    // in doubt, and HTTP/1.0 has no codings.
+    return codings == 0 || (codings == 1 && chunked_ && !contentLength_ && http11_);
 }
 
 bool HttpResponseHeadC::ReadContentLength() {

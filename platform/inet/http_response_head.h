@@ -21,13 +21,18 @@ public:
 
     // Reads a head found by FindEnd. False when the status line is not "HTTP/x.y nnn ...", and
     // when the body's length is in doubt: a Content-Length that is not a number of digits that
-    // fits in 64 bits, or several (in separate headers or a list in one) that differ.
+    // fits in 64 bits, or several (in separate headers or a list in one) that differ; a
+    // Transfer-Encoding other than "chunked" alone, or with a Content-Length, or in an HTTP/1.0
+    // response.
     bool Parse(std::string_view head);
 
     uint32_t GetStatusCode() const { return statusCode_; }
 
     // The value of the first header of that name (without regard to case), blanks trimmed.
     bool FindHeader(std::string_view name, std::string* value) const;
+
+    // The body comes in chunks (HttpChunkedBodyC).
+    bool IsChunked() const { return chunked_; }
 
     // The Content-Length as a number; none when the head has none.
     std::optional<uint64_t> GetContentLength() const { return contentLength_; }
@@ -42,10 +47,13 @@ public:
 private:
     // Reads the Content-Length headers into contentLength_; false when they are not one number.
     bool ReadContentLength();
+    // Reads the Transfer-Encoding headers into chunked_; false when the body cannot be read.
+    bool ReadTransferEncoding();
 
     uint32_t statusCode_ = 0;
     std::optional<uint64_t> contentLength_;
     bool http11_ = false;  // the version is 1.1 or later
+    bool chunked_ = false;
     std::vector<std::pair<std::string, std::string>> headers_;
     std::string raw_;
 };

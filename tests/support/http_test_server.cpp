@@ -491,8 +491,8 @@ void HttpTestServerC::Respond(ConnectionC* connection, HttpTestRequestC request)
         response.headers.emplace_back("Connection", "keep-alive");
     }
 
-    std::string head =
-        "HTTP/1.0 " + std::to_string(response.status) + " " + GetReason(response.status) + "\r\n";
+    std::string head = response.version + " " + std::to_string(response.status) + " " +
+                       GetReason(response.status) + "\r\n";
     for (const auto& [name, value] : response.headers) {
         head += name + ": " + value + "\r\n";
     }

@@ -38,6 +38,7 @@ struct HttpTestResponseC {
     };
 
     int status = 200;
+    std::string version = "HTTP/1.0";  // of the status line
     std::string interim;      // sent as it is before the head (interim responses, "HTTP/1.1 1xx")
     HttpTestHeaders headers;  // sent as they are, in order
     std::string body;

@@ -631,4 +631,93 @@ TEST_F(HttpClientTest, AHeadThatLeavesTheBodyInDoubtOrIsNoHeadFails) {
     }
 }
 
+// A body in chunks is read without its chunks' framing; codings that this client cannot read,
+// a length beside the chunks, broken chunks and a close before the last chunk fail the request.
+TEST_F(HttpClientTest, ABodyInChunksIsReadWithoutItsFraming) {
+    const uint32_t bad = platform::kHttpInvalidServerResponse;
+    const std::string chunks = "5\r\nhello\r\n7;x=y\r\n, world\r\n0\r\nX-Sum: 1\r\n\r\n";
+    const struct {
+        const char* what;
+        const char* version;
+        test_support::HttpTestHeaders headers;
+        std::string body;
+        size_t dropAfter;    // the server closes after these bytes of the body; 0 for never
+        uint32_t sendError;  // of the head
+        uint32_t readError;  // of the body
+    } cases[] = {
+        {"chunks", "HTTP/1.1", {{"Transfer-Encoding", "chunked"}}, chunks, 0, kHttpOk, kHttpOk},
+        {"chunks named in capitals",
+         "HTTP/1.1",
+         {{"Transfer-Encoding", "Chunked"}},
+         chunks,
+         0,
+         kHttpOk,
+         kHttpOk},
+        {"chunks and a length",
+         "HTTP/1.1",
+         {{"Transfer-Encoding", "chunked"}, {"Content-Length", "5"}},
+         chunks,
+         0,
+         bad,
+         kHttpOk},
+        {"a coding this client cannot read",
+         "HTTP/1.1",
+         {{"Transfer-Encoding", "gzip, chunked"}},
+         chunks,
+         0,
+         bad,
+         kHttpOk},
+        {"two codings in two headers",
+         "HTTP/1.1",
+         {{"Transfer-Encoding", "chunked"}, {"Transfer-Encoding", "chunked"}},
+         chunks,
+         0,
+         bad,
+         kHttpOk},
+        {"chunks in HTTP/1.0",
+         "HTTP/1.0",
+         {{"Transfer-Encoding", "chunked"}},
+         chunks,
+         0,
+         bad,
+         kHttpOk},
+        {"broken chunks",
+         "HTTP/1.1",
+         {{"Transfer-Encoding", "chunked"}},
+         "5\r\nhello world\r\n",
+         0,
+         kHttpOk,
+         bad},
+        {"a close before the last chunk",
+         "HTTP/1.1",
+         {{"Transfer-Encoding", "chunked"}},
+         chunks,
+         20,
+         kHttpOk,
+         platform::kHttpConnectionAborted},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        HttpTestResponseC response = HttpTestResponseC::Ok(c.body);
+        response.version = c.version;
+        response.sendContentLength = false;
+        response.headers.insert(response.headers.end(), c.headers.begin(), c.headers.end());
+        if (c.dropAfter > 0) {
+            response.fault = HttpTestResponseC::Fault::kDropMidBody;
+            response.pieceBytes = c.dropAfter;
+        }
+        server_.SetResponse("/chunks", response);
+        RequestDriverC request = Open("/chunks");
+        ASSERT_EQ(request.Send(), c.sendError);
+        if (c.sendError != kHttpOk) {
+            continue;
+        }
+        std::string body;
+        EXPECT_EQ(request.ReadBody(&body), c.readError);
+        if (c.readError == kHttpOk) {
+            EXPECT_EQ(body, "hello, world");
+        }
+    }
+}
+
 }  // namespace
