@@ -21,6 +21,11 @@
 // which reaches the callback as kHttpStatusClosingConnection and then
 // kHttpStatusConnectionClosed.
 //
+// A response's body ends at its Content-Length, after its last chunk (a server that sends
+// chunks anyway; the body is read without their framing) or with the connection. A head that
+// leaves that end in doubt (lengths that differ or are no number, other transfer codings, a
+// length beside chunks) fails the request with kHttpInvalidServerResponse.
+//
 // A request with kHttpFlagSecure speaks https: TLS to the server (through a proxy, in a CONNECT
 // tunnel), SNI sent, and the server's certificate checked against the trust store
 // (http_tls_context.h) and the host name; a certificate that fails a check fails the request
