@@ -62,6 +62,33 @@ TEST_F(UrlDownloadTest, ARedirectToAFileAddressFails) {
     ExpectOnlyFiles({"secret.txt"});
 }
 
+// The bound counts the bytes themselves, whether the server announced them or not, and those of
+// a local file.
+TEST_F(UrlDownloadTest, DataBeyondTheBoundFails) {
+    const std::string body(1000, 'b');
+    server_.SetResponse("/announced", HttpTestResponseC::Ok(body));
+    HttpTestResponseC unannounced = HttpTestResponseC::Ok(body);
+    unannounced.sendContentLength = false;
+    server_.SetResponse("/unannounced", unannounced);
+    HttpTestResponseC understated = HttpTestResponseC::Ok(body);
+    understated.sendContentLength = false;
+    understated.headers.emplace_back("Content-Length", "999");
+    server_.SetResponse("/understated", understated);
+    const std::string local = scratch_.Write("local.bin", body);
+    const std::string target = scratch_.File("out.bin");
+    for (const std::string& address :
+         {server_.GetUrl("/announced"), server_.GetUrl("/unannounced"), "file://" + local}) {
+        EXPECT_FALSE(DownloadUrlToFile(address, target, 5000, body.size() - 1)) << address;
+        ExpectOnlyFiles({"local.bin"});
+        ASSERT_TRUE(DownloadUrlToFile(address, target, 5000, body.size())) << address;
+        EXPECT_EQ(ReadFile(target), body);
+        std::filesystem::remove(target);
+    }
+    // A length that claims less than comes takes only what it claims.
+    ASSERT_TRUE(DownloadUrlToFile(server_.GetUrl("/understated"), target, 5000, 999));
+    EXPECT_EQ(ReadFile(target), std::string(999, 'b'));
+}
+
 TEST_F(UrlDownloadTest, FailureLeavesNothingBehind) {
     HttpTestResponseC dropped = HttpTestResponseC::Ok(std::string(5000, 'd'));
     dropped.fault = HttpTestResponseC::Fault::kDropMidBody;
