@@ -417,6 +417,29 @@ TEST_F(HttpConnectionTest, FailsWhenTheConnectionDropsOrCannotBeMade) {
     EXPECT_NE(Log().find("Failed( 12029) : " + Where("gone.htm")), std::string::npos);
 }
 
+// The crawl reads what the HTTP client makes of a body's framing: a body in chunks arrives
+// without it, and a head that leaves the body's end in doubt fails the request.
+TEST_F(HttpConnectionTest, BodyFramingIsTheHttpClients) {
+    HttpTestResponseC chunked = HttpTestResponseC::Ok("5\r\n<html\r\n2\r\n/>\r\n0\r\n\r\n");
+    chunked.version = "HTTP/1.1";
+    chunked.sendContentLength = false;
+    chunked.headers.emplace_back("Transfer-Encoding", "chunked");
+    server_.SetResponse("/chunked.htm", chunked);
+    ASSERT_NE(Send("chunked.htm"), 0u);
+    EXPECT_EQ(WaitForEnd(), 0u);
+    EXPECT_EQ(ReadBuffer(TakeBuffer(connection_)), "<html/>");
+    EXPECT_TRUE(ReleaseRequest(connection_, false));
+
+    HttpTestResponseC doubtful = HttpTestResponseC::Ok("<html/>");
+    doubtful.sendContentLength = false;
+    doubtful.headers = {{"Content-Length", "7"}, {"Content-Length", "70"}};
+    server_.SetResponse("/doubtful.htm", doubtful);
+    ASSERT_NE(Send("doubtful.htm"), 0u);
+    EXPECT_EQ(WaitForEnd(), platform::kHttpInvalidServerResponse);
+    EXPECT_EQ(GetReceived(connection_), 0u);
+    EXPECT_NE(Log().find("Failed( 12152) : " + Where("doubtful.htm")), std::string::npos);
+}
+
 TEST_F(HttpConnectionTest, ReconnectsOnceTheServerHasClosedTheConnection) {
     // A body in pieces without a length: it ends with the server's close, which is therefore
     // heard while the reader still waits for the end.
