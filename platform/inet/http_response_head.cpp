@@ -98,77 +98,55 @@ bool HttpResponseHeadC::FindHeader(std::string_view name, std::string* value) co
     return false;
 }
 
-bool HttpResponseHeadC::KeepsConnection() const {
-    std::string connection;
-    if (!FindHeader("Connection", &connection)) {
-        return http11_;
-    }
-    // A list of tokens, compared without regard to case.
-    bool keepAlive = false;
-    for (size_t start = 0; start <= connection.size();) {
-        size_t end = connection.find(',', start);
-        if (end == std::string::npos) {
-            end = connection.size();
+std::vector<std::string_view> HttpResponseHeadC::GetListItems(std::string_view name) const {
+    std::vector<std::string_view> items;
+    for (const auto& [headerName, value] : headers_) {
+        if (!IsSameHeaderName(headerName, name)) {
+            continue;
         }
-        const std::string_view token =
-            TrimBlanks(std::string_view(connection).substr(start, end - start));
+        for (size_t start = 0; start <= value.size();) {
+            size_t end = value.find(',', start);
+            if (end == std::string::npos) {
+                end = value.size();
+            }
+            items.push_back(TrimBlanks(std::string_view(value).substr(start, end - start)));
+            start = end + 1;
+        }
+    }
+    return items;
+}
+
+bool HttpResponseHeadC::KeepsConnection() const {
+    // Tokens, compared without regard to case.
+    bool keepAlive = false;
+    for (const std::string_view token : GetListItems("Connection")) {
         if (IsSameHeaderName(token, "close")) {
             return false;
         }
         keepAlive = keepAlive || IsSameHeaderName(token, "keep-alive");
-        start = end + 1;
     }
     return keepAlive || http11_;
 }
 
 bool HttpResponseHeadC::ReadTransferEncoding() {
-    chunked_ = false;
-    int codings = 0;
-    for (const auto& [name, value] : headers_) {
-        if (!IsSameHeaderName(name, "Transfer-Encoding")) {
-            continue;
-        }
-        for (size_t start = 0; start <= value.size();) {
-            size_t end = value.find(',', start);
-            if (end == std::string::npos) {
-                end = value.size();
-            }
-            const std::string_view coding =
-                TrimBlanks(std::string_view(value).substr(start, end - start));
-            ++codings;
-            chunked_ = IsSameHeaderName(coding, "chunked");
-            start = end + 1;
-        }
-    }
+    const std::vector<std::string_view> codings = GetListItems("Transfer-Encoding");
+    chunked_ = codings.size() == 1 && IsSameHeaderName(codings[0], "chunked");
     // Chunks are the one coding this client reads; a length beside them leaves the body's end
     // in doubt, and HTTP/1.0 has no codings.
-    return codings == 0 || (codings == 1 && chunked_ && !contentLength_ && http11_);
+    return codings.empty() || (chunked_ && !contentLength_ && http11_);
 }
 
 bool HttpResponseHeadC::ReadContentLength() {
     contentLength_.reset();
-    for (const auto& [name, value] : headers_) {
-        if (!IsSameHeaderName(name, "Content-Length")) {
-            continue;
+    // Each header, and each item of a list ("10, 10"), must give the same number.
+    for (const std::string_view text : GetListItems("Content-Length")) {
+        uint64_t length = 0;
+        const auto [last, error] = std::from_chars(text.data(), text.data() + text.size(), length);
+        if (text.empty() || error != std::errc() || last != text.data() + text.size() ||
+            (contentLength_ && *contentLength_ != length)) {
+            return false;
         }
-        // A list ("10, 10") counts as that many headers.
-        for (size_t start = 0; start <= value.size();) {
-            size_t end = value.find(',', start);
-            if (end == std::string::npos) {
-                end = value.size();
-            }
-            const std::string_view text =
-                TrimBlanks(std::string_view(value).substr(start, end - start));
-            uint64_t length = 0;
-            const auto [last, error] =
-                std::from_chars(text.data(), text.data() + text.size(), length);
-            if (text.empty() || error != std::errc() || last != text.data() + text.size() ||
-                (contentLength_ && *contentLength_ != length)) {
-                return false;
-            }
-            contentLength_ = length;
-            start = end + 1;
-        }
+        contentLength_ = length;
     }
     return true;
 }

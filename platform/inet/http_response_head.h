@@ -45,6 +45,9 @@ public:
     const std::string& GetRawText() const { return raw_; }
 
 private:
+    // The items of every header of that name, as lists separated by ",", blanks trimmed; valid
+    // while the head lasts.
+    std::vector<std::string_view> GetListItems(std::string_view name) const;
     // Reads the Content-Length headers into contentLength_; false when they are not one number.
     bool ReadContentLength();
     // Reads the Transfer-Encoding headers into chunked_; false when the body cannot be read.
