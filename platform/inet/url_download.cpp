@@ -1,6 +1,7 @@
 #include "platform/inet/url_download.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -126,10 +127,16 @@ bool FetchHttp(const UrlPartsC& parts, int fd, uint32_t timeoutMs, uint64_t maxB
     }
 }
 
-// Copies a file of at most `maxBytes` into the open file.
+// Copies a regular file of at most `maxBytes` into the open file. Anything else (a device, a
+// pipe) could give bytes without end or wait for ever, and is refused before a byte is read.
 bool CopyLocalFile(const std::string& source, int fd, uint64_t maxBytes) {
-    const int in = open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    const int in = open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (in < 0) {
+        return false;
+    }
+    struct stat status {};
+    if (fstat(in, &status) != 0 || !S_ISREG(status.st_mode)) {
+        close(in);
         return false;
     }
     char buffer[16384];

@@ -1,5 +1,7 @@
 #include "platform/inet/url_download.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -97,17 +99,21 @@ TEST_F(UrlDownloadTest, FailureLeavesNothingBehind) {
     HttpTestResponseC stalled = HttpTestResponseC::Ok("late");
     stalled.fault = HttpTestResponseC::Fault::kStalledBody;
     server_.SetResponse("/stall", stalled);
+    const std::string fifo = (scratch_.Path() / "pipe").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const std::string addresses[] = {
         server_.GetUrl("/missing"),                             // 404
         server_.GetUrl("/drop"),                                // dropped mid-body
         server_.GetUrl("/stall"),                               // time-out
         "file://" + scratch_.Path().string() + "/missing.txt",  // no such file
-        "ftp://127.0.0.1/x",                                    // not fetched
+        "file://" + fifo,                                       // no regular file: never opened
+        "file:///dev/null",   // a device, though it reads as empty
+        "ftp://127.0.0.1/x",  // not fetched
     };
     for (const std::string& address : addresses) {
         EXPECT_FALSE(DownloadUrlToFile(address, scratch_.File("out.bin"), 100)) << address;
     }
-    ExpectOnlyFiles({});
+    ExpectOnlyFiles({"pipe"});
     server_.ReleaseStalled();
 }
 
