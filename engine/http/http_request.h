@@ -71,7 +71,7 @@ struct RequestStateC {
     bool waiting = false;    // a query or read of the body is pending
     bool readReady = false;  // the pending query or read has ended
     uint32_t errorCode = 0;
-    uint32_t contentLength = 0;
+    uint32_t contentLength = 0;  // the announced length; 0 when none or beyond 32 bits
     uint32_t statusCode = 0;
     uint32_t waitStartTick = 0;
     bool forced = false;  // ended by EndRequest as complete

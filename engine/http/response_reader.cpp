@@ -49,9 +49,11 @@ const char* HostOf(const HttpRequestC& request) {
 void ReadResponseHead(HttpRequestC& request) FM_REQUIRES(request.GetMutex()) {
     platform::HttpClientRequestC& handle = *request.State().requestHandle;
     uint64_t number = 0;
-    if (handle.QueryInfoNumber(platform::HttpQuery::kContentLength, &number) == platform::kHttpOk) {
-        request.State().contentLength =
-            static_cast<uint32_t>(std::min<uint64_t>(number, UINT32_MAX));
+    // A length beyond 32 bits is kept as none: cut to 32 bits, it would be reached by the count of
+    // bytes received, which stops at the same bound, long before the body's end.
+    if (handle.QueryInfoNumber(platform::HttpQuery::kContentLength, &number) == platform::kHttpOk &&
+        number <= UINT32_MAX) {
+        request.State().contentLength = static_cast<uint32_t>(number);
     }
     if (handle.QueryInfoNumber(platform::HttpQuery::kStatusCode, &number) == platform::kHttpOk) {
         request.State().statusCode = static_cast<uint32_t>(number);

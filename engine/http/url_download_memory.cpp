@@ -10,7 +10,8 @@ constexpr size_t kPathRoom = 4096;
 
 }  // namespace
 
-std::unique_ptr<char[]> DownloadUrlToMemory(const char* url, size_t* size, uint32_t timeoutMs) {
+std::unique_ptr<char[]> DownloadUrlToMemory(const char* url, size_t* size, uint32_t timeoutMs,
+                                            size_t maxBytes) {
     if (size) {
         *size = 0;
     }
@@ -19,7 +20,7 @@ std::unique_ptr<char[]> DownloadUrlToMemory(const char* url, size_t* size, uint3
         return nullptr;
     }
     std::unique_ptr<char[]> block;
-    if (platform::DownloadUrlToFile(url, path, timeoutMs)) {
+    if (platform::DownloadUrlToFile(url, path, timeoutMs, maxBytes)) {
         size_t read = 0;
         block = ReadWholeFile(path, &read);
         if (size && block) {

@@ -21,6 +21,11 @@
 // which reaches the callback as kHttpStatusClosingConnection and then
 // kHttpStatusConnectionClosed.
 //
+// A response's body ends at its Content-Length, after its last chunk (a server that sends
+// chunks anyway; the body is read without their framing) or with the connection. A head that
+// leaves that end in doubt (lengths that differ or are no number, other transfer codings, a
+// length beside chunks) fails the request with kHttpInvalidServerResponse.
+//
 // A request with kHttpFlagSecure speaks https: TLS to the server (through a proxy, in a CONNECT
 // tunnel), SNI sent, and the server's certificate checked against the trust store
 // (http_tls_context.h) and the host name; a certificate that fails a check fails the request
@@ -137,13 +142,16 @@ public:
 
     // The longest wait for the server, in ms, while an operation is pending (kHttpNoTimeout
     // for none; 30000 at first). Any thread may change it at any time; a wait that has already
-    // lasted longer (always, for 0) ends at once with kHttpTimeout.
+    // lasted longer (always, for 0) ends at once with kHttpTimeout. The wait for the response
+    // head lasts until the whole head is in, whatever parts of it come before; a wait for body
+    // bytes, until the next bytes come.
     void SetReceiveTimeout(uint32_t timeoutMs);
 
     // A part of the response head; kHttpHeaderNotFound when the header is missing, and
     // kHttpIncorrectHandleState before the head has arrived.
     uint32_t QueryInfo(HttpQuery what, std::string* text);
-    // The same as a number (for the status code and the Content-Length);
+    // The same as a number (for the status code and the Content-Length, which a response whose
+    // Content-Length headers differ or are no number never reaches: its head fails the request);
     // kHttpHeaderNotFound also when the header is not a number.
     uint32_t QueryInfoNumber(HttpQuery what, uint64_t* value);
     // The response has ended and its socket closed: kHttpStatusClosingConnection and

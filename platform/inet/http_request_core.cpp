@@ -210,7 +210,12 @@ uint32_t HttpRequestCoreC::Query(HttpQuery what, std::string* text) const {
             *text = head_->GetRawText();
             return kHttpOk;
         case HttpQuery::kContentLength:
-            return head_->FindHeader("Content-Length", text) ? kHttpOk : kHttpHeaderNotFound;
+            // The length that the head's Content-Length headers agree on.
+            if (const std::optional<uint64_t> length = head_->GetContentLength()) {
+                *text = std::to_string(*length);
+                return kHttpOk;
+            }
+            return kHttpHeaderNotFound;
         case HttpQuery::kContentDisposition:
             return head_->FindHeader("Content-Disposition", text) ? kHttpOk : kHttpHeaderNotFound;
         case HttpQuery::kLocation:
@@ -353,7 +358,8 @@ void HttpRequestCoreC::Tunnel(uint32_t now, HttpStatusEvents* events) {
             return;
         }
         headIn_ += byte;
-        if (const std::optional<size_t> end = HttpResponseHeadC::FindEnd(headIn_)) {
+        if (const std::optional<size_t> end =
+                HttpResponseHeadC::FindEnd(headIn_, headIn_.size() - 1)) {
             HttpResponseHeadC head;
             const bool accepted = head.Parse(headIn_) && head.GetStatusCode() / 100 == 2;
             headIn_.clear();
@@ -539,28 +545,32 @@ void HttpRequestCoreC::ReadIn(uint32_t now, HttpStatusEvents* events) {
                 return;
             }
             CloseSocket();  // an ended stream can carry nothing more
-            if (bodyLeft_.value_or(0) > 0) {
+            if (bodyLeft_.value_or(0) > 0 || chunks_) {
                 Fail(kHttpConnectionAborted, events);
             } else {
                 FinishBody(events);
             }
             return;
         }
-        waitSince_ = now;
         heardResponse_ = true;
         const std::string_view bytes(chunk, count);
         if (phase_ == Phase::kReceivingBody) {
+            waitSince_ = now;
             AcceptBody(bytes, events);
             continue;
         }
+        // The bytes of a head do not put off its time-out: the whole head must come within it,
+        // or a server sending a byte now and then would hold the request for ever.
+        const size_t searched = headIn_.size();
         headIn_ += bytes;
-        TakeHeads(now, events);
+        TakeHeads(searched, now, events);
     }
 }
 
-void HttpRequestCoreC::TakeHeads(uint32_t now, HttpStatusEvents* events) {
+void HttpRequestCoreC::TakeHeads(size_t searched, uint32_t now, HttpStatusEvents* events) {
     while (phase_ == Phase::kReceivingHead) {
-        const std::optional<size_t> end = HttpResponseHeadC::FindEnd(headIn_);
+        const std::optional<size_t> end = HttpResponseHeadC::FindEnd(headIn_, searched);
+        searched = 0;  // what follows a head taken is searched from its start
         if (!end) {
             if (headIn_.size() > kMaxHeadBytes) {
                 Fail(kHttpInvalidServerResponse, events);
@@ -598,8 +608,13 @@ void HttpRequestCoreC::OnHead(size_t headLength, uint32_t now, HttpStatusEvents*
         return;
     }
     phase_ = Phase::kReceivingBody;
+    waitSince_ = now;
     bodyLeft_ =
         HasNoBody(head_->GetStatusCode()) ? std::optional<uint64_t>(0) : head_->GetContentLength();
+    chunks_.reset();
+    if (bodyLeft_ != uint64_t{0} && head_->IsChunked()) {
+        chunks_.emplace();
+    }
     if ((flags_ & kHttpFlagKeepCacheFile) != 0 && head_->GetStatusCode() == 200) {
         StartCacheFile();
     }
@@ -653,6 +668,21 @@ bool HttpRequestCoreC::FollowRedirect(HttpStatusEvents* events) {
 }
 
 void HttpRequestCoreC::AcceptBody(std::string_view bytes, HttpStatusEvents* events) {
+    std::string data;
+    if (chunks_) {
+        size_t used = 0;
+        const HttpChunkedBodyC::Result result = chunks_->Add(bytes, &data, &used);
+        if (result == HttpChunkedBodyC::Result::kFaulty) {
+            Fail(kHttpInvalidServerResponse, events);
+            return;
+        }
+        if (result == HttpChunkedBodyC::Result::kEnd) {
+            chunks_.reset();
+            bodyLeft_ = data.size();  // the body ends with the data these bytes carried
+            overrun_ = overrun_ || used < bytes.size();
+        }
+        bytes = data;
+    }
     if (bodyLeft_) {
         overrun_ = overrun_ || bytes.size() > *bodyLeft_;
         bytes = bytes.substr(0, static_cast<size_t>(std::min<uint64_t>(*bodyLeft_, bytes.size())));

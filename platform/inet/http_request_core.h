@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/inet/http_chunked_body.h"
 #include "platform/inet/http_endpoint.h"
 #include "platform/inet/http_header_list.h"
 #include "platform/inet/http_response_head.h"
@@ -139,7 +140,8 @@ private:
     void Handshake(uint32_t now, HttpStatusEvents* events) FM_REQUIRES(GetMutex());
     void Tunnel(uint32_t now, HttpStatusEvents* events) FM_REQUIRES(GetMutex());
     void StartSending(uint32_t now, HttpStatusEvents* events) FM_REQUIRES(GetMutex());
-    void TakeHeads(uint32_t now, HttpStatusEvents* events) FM_REQUIRES(GetMutex());
+    // Reads the heads that have arrived whole; the first `searched` bytes held no head's end.
+    void TakeHeads(size_t searched, uint32_t now, HttpStatusEvents* events) FM_REQUIRES(GetMutex());
     void WriteOut(uint32_t now, HttpStatusEvents* events) FM_REQUIRES(GetMutex());
     void ReadIn(uint32_t now, HttpStatusEvents* events) FM_REQUIRES(GetMutex());
     void OnHead(size_t headLength, uint32_t now, HttpStatusEvents* events) FM_REQUIRES(GetMutex());
@@ -206,6 +208,8 @@ private:
     std::optional<HttpResponseHeadC> head_ FM_GUARDED_BY(GetMutex());
     std::optional<uint64_t> bodyLeft_
         FM_GUARDED_BY(GetMutex());  // body bytes still to come, when the length is known
+    std::optional<HttpChunkedBodyC> chunks_
+        FM_GUARDED_BY(GetMutex());  // a body in chunks, until its last chunk has arrived
     std::string bodyIn_ FM_GUARDED_BY(GetMutex());  // body bytes not yet read by the caller
 
     UrlCacheWriterC cacheEntry_ FM_GUARDED_BY(GetMutex());    // the response's, while it arrives

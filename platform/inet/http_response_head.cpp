@@ -1,5 +1,6 @@
 #include "platform/inet/http_response_head.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "platform/inet/http_header_list.h"
@@ -29,8 +30,12 @@ std::string_view TakeLine(std::string_view* rest) {
 
 }  // namespace
 
-std::optional<size_t> HttpResponseHeadC::FindEnd(std::string_view data) {
-    for (size_t lf = data.find('\n'); lf != std::string_view::npos; lf = data.find('\n', lf + 1)) {
+std::optional<size_t> HttpResponseHeadC::FindEnd(std::string_view data, size_t searched) {
+    // An end that the searched bytes did not hold may begin in their last two ("\n\r|\n").
+    searched = std::min(searched, data.size());
+    const size_t start = searched - std::min<size_t>(searched, 2);
+    for (size_t lf = data.find('\n', start); lf != std::string_view::npos;
+         lf = data.find('\n', lf + 1)) {
         const size_t next = lf + 1;
         if (data.substr(next, 1) == "\n") {
             return next + 1;
@@ -78,7 +83,9 @@ bool HttpResponseHeadC::Parse(std::string_view head) {
                               std::string(TrimBlanks(line.substr(colon + 1))));
     }
     raw_ += "\r\n";
-    return true;
+    // Where the body ends must be beyond doubt: a client and a cache or proxy on the way that
+    // took different lengths would read different responses from the same bytes.
+    return ReadContentLength() && ReadTransferEncoding();
 }
 
 bool HttpResponseHeadC::FindHeader(std::string_view name, std::string* value) const {
@@ -91,40 +98,57 @@ bool HttpResponseHeadC::FindHeader(std::string_view name, std::string* value) co
     return false;
 }
 
-bool HttpResponseHeadC::KeepsConnection() const {
-    std::string connection;
-    if (!FindHeader("Connection", &connection)) {
-        return http11_;
-    }
-    // A list of tokens, compared without regard to case.
-    bool keepAlive = false;
-    for (size_t start = 0; start <= connection.size();) {
-        size_t end = connection.find(',', start);
-        if (end == std::string::npos) {
-            end = connection.size();
+std::vector<std::string_view> HttpResponseHeadC::GetListItems(std::string_view name) const {
+    std::vector<std::string_view> items;
+    for (const auto& [headerName, value] : headers_) {
+        if (!IsSameHeaderName(headerName, name)) {
+            continue;
         }
-        const std::string_view token =
-            TrimBlanks(std::string_view(connection).substr(start, end - start));
+        for (size_t start = 0; start <= value.size();) {
+            size_t end = value.find(',', start);
+            if (end == std::string::npos) {
+                end = value.size();
+            }
+            items.push_back(TrimBlanks(std::string_view(value).substr(start, end - start)));
+            start = end + 1;
+        }
+    }
+    return items;
+}
+
+bool HttpResponseHeadC::KeepsConnection() const {
+    // Tokens, compared without regard to case.
+    bool keepAlive = false;
+    for (const std::string_view token : GetListItems("Connection")) {
         if (IsSameHeaderName(token, "close")) {
             return false;
         }
         keepAlive = keepAlive || IsSameHeaderName(token, "keep-alive");
-        start = end + 1;
     }
     return keepAlive || http11_;
 }
 
-std::optional<uint64_t> HttpResponseHeadC::GetContentLength() const {
-    std::string text;
-    if (!FindHeader("Content-Length", &text)) {
-        return std::nullopt;
+bool HttpResponseHeadC::ReadTransferEncoding() {
+    const std::vector<std::string_view> codings = GetListItems("Transfer-Encoding");
+    chunked_ = codings.size() == 1 && IsSameHeaderName(codings[0], "chunked");
+    // Chunks are the one coding this client reads; a length beside them leaves the body's end
+    // in doubt, and HTTP/1.0 has no codings.
+    return codings.empty() || (chunked_ && !contentLength_ && http11_);
+}
+
+bool HttpResponseHeadC::ReadContentLength() {
+    contentLength_.reset();
+    // Each header, and each item of a list ("10, 10"), must give the same number.
+    for (const std::string_view text : GetListItems("Content-Length")) {
+        uint64_t length = 0;
+        const auto [last, error] = std::from_chars(text.data(), text.data() + text.size(), length);
+        if (text.empty() || error != std::errc() || last != text.data() + text.size() ||
+            (contentLength_ && *contentLength_ != length)) {
+            return false;
+        }
+        contentLength_ = length;
     }
-    uint64_t length = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), length);
-    if (error != std::errc() || end != text.data() + text.size() || text.empty()) {
-        return std::nullopt;
-    }
-    return length;
+    return true;
 }
 
 }  // namespace platform

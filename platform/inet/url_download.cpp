@@ -1,6 +1,7 @@
 #include "platform/inet/url_download.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -72,8 +73,8 @@ private:
     uint32_t error_ FM_GUARDED_BY(mutex_) = kHttpOk;
 };
 
-// Fetches the body of an http: or https: address into the open file.
-bool FetchHttp(const UrlPartsC& parts, int fd, uint32_t timeoutMs) {
+// Fetches the body of an http: or https: address, of at most `maxBytes`, into the open file.
+bool FetchHttp(const UrlPartsC& parts, int fd, uint32_t timeoutMs, uint64_t maxBytes) {
     const uint32_t deadline = GetTickCount() + timeoutMs;
     CompletionWaiterC waiter;
     std::unique_ptr<HttpClientSessionC> session = HttpClientSessionC::Open(
@@ -103,15 +104,21 @@ bool FetchHttp(const UrlPartsC& parts, int fd, uint32_t timeoutMs) {
         status > 299) {
         return false;
     }
+    uint64_t length = 0;
+    if (request->QueryInfoNumber(HttpQuery::kContentLength, &length) == kHttpOk &&
+        length > maxBytes) {
+        return false;
+    }
     char buffer[16384];
-    for (;;) {
+    for (uint64_t total = 0;;) {
         uint32_t read = 0;
         const uint32_t answer = request->ReadData(buffer, sizeof buffer, &read);
         if (answer == kHttpOk && read == 0) {
             return true;
         }
         if (answer == kHttpOk) {
-            if (!WriteAll(fd, buffer, read)) {
+            total += read;
+            if (total > maxBytes || !WriteAll(fd, buffer, read)) {
                 return false;
             }
         } else if (waiter.Await(answer, deadline) != kHttpOk) {
@@ -120,16 +127,25 @@ bool FetchHttp(const UrlPartsC& parts, int fd, uint32_t timeoutMs) {
     }
 }
 
-bool CopyLocalFile(const std::string& source, int fd) {
-    const int in = open(source.c_str(), O_RDONLY | O_CLOEXEC);
+// Copies a regular file of at most `maxBytes` into the open file. Anything else (a device, a
+// pipe) could give bytes without end or wait for ever, and is refused before a byte is read.
+bool CopyLocalFile(const std::string& source, int fd, uint64_t maxBytes) {
+    const int in = open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (in < 0) {
+        return false;
+    }
+    struct stat status {};
+    if (fstat(in, &status) != 0 || !S_ISREG(status.st_mode)) {
+        close(in);
         return false;
     }
     char buffer[16384];
     ssize_t count = 0;
     bool copied = true;
+    uint64_t total = 0;
     while (copied && (count = read(in, buffer, sizeof buffer)) > 0) {
-        copied = WriteAll(fd, buffer, static_cast<size_t>(count));
+        total += static_cast<uint64_t>(count);
+        copied = total <= maxBytes && WriteAll(fd, buffer, static_cast<size_t>(count));
     }
     close(in);
     return copied && count == 0;
@@ -137,7 +153,8 @@ bool CopyLocalFile(const std::string& source, int fd) {
 
 }  // namespace
 
-bool DownloadUrlToFile(std::string_view url, const std::string& path, uint32_t timeoutMs) {
+bool DownloadUrlToFile(std::string_view url, const std::string& path, uint32_t timeoutMs,
+                       uint64_t maxBytes) {
     UrlPartsC parts;
     if (!CrackUrl(url, UrlEscapes::kKeep, UrlPartLimitsC(), &parts)) {
         return false;
@@ -149,12 +166,12 @@ bool DownloadUrlToFile(std::string_view url, const std::string& path, uint32_t t
     }
     bool fetched = false;
     if (parts.kind == UrlScheme::kHttp || parts.kind == UrlScheme::kHttps) {
-        fetched = FetchHttp(parts, fd, timeoutMs);
+        fetched = FetchHttp(parts, fd, timeoutMs, maxBytes);
     } else if (parts.kind == UrlScheme::kFile) {
         UrlPartsC decoded;
         fetched = CrackUrl(url, UrlEscapes::kDecode, UrlPartLimitsC(), &decoded) &&
                   (decoded.host.empty() || decoded.host == "localhost") &&
-                  CopyLocalFile(decoded.path, fd);
+                  CopyLocalFile(decoded.path, fd, maxBytes);
     }
     fetched = close(fd) == 0 && fetched && rename(temp.c_str(), path.c_str()) == 0;
     if (!fetched) {

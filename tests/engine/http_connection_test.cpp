@@ -132,6 +132,27 @@ TEST_F(HttpConnectionTest, GetIsInProgressUntilItsBodyHasArrived) {
     EXPECT_NE(Log().find("-->Completed   : " + Where("dir/page.htm")), std::string::npos);
 }
 
+// The count of bytes received stops at 32 bits: a longer announced length is told as none, or a
+// body of more than 4 GiB would seem whole once that many bytes were in.
+TEST_F(HttpConnectionTest, AnnouncedLengthsBeyondThirtyTwoBitsAreToldAsNone) {
+    const struct {
+        const char* length;
+        uint32_t told;
+    } cases[] = {{"4294967295", 4294967295u}, {"4294967296", 0}, {"5000000000", 0}};
+    for (const auto& c : cases) {
+        HttpTestResponseC response = Stalled("x");
+        response.sendContentLength = false;
+        response.headers.emplace_back("Content-Length", c.length);
+        server_.SetResponse("/big.bin", response);
+        ASSERT_NE(Send("big.bin"), 0u);
+        // The status comes from the same head: once it is known, so is the length.
+        ASSERT_TRUE(WaitUntil([&] { return GetStatusCode(connection_) == 200; }));
+        EXPECT_EQ(GetState(connection_), kInProgress);
+        EXPECT_EQ(GetTotalLength(connection_), c.told) << c.length;
+        EXPECT_TRUE(ReleaseRequest(connection_, true));
+    }
+}
+
 TEST_F(HttpConnectionTest, PostSendsItsFormData) {
     server_.SetResponse("/form.cgi", Stalled("done"));
     ASSERT_NE(Send("form.cgi", kWaitMs, false, nullptr, "a=1&b=two"), 0u);
@@ -394,6 +415,29 @@ TEST_F(HttpConnectionTest, FailsWhenTheConnectionDropsOrCannotBeMade) {
     ASSERT_NE(Send("gone.htm"), 0u);
     EXPECT_EQ(WaitForEnd(), platform::kHttpCannotConnect);
     EXPECT_NE(Log().find("Failed( 12029) : " + Where("gone.htm")), std::string::npos);
+}
+
+// The crawl reads what the HTTP client makes of a body's framing: a body in chunks arrives
+// without it, and a head that leaves the body's end in doubt fails the request.
+TEST_F(HttpConnectionTest, BodyFramingIsTheHttpClients) {
+    HttpTestResponseC chunked = HttpTestResponseC::Ok("5\r\n<html\r\n2\r\n/>\r\n0\r\n\r\n");
+    chunked.version = "HTTP/1.1";
+    chunked.sendContentLength = false;
+    chunked.headers.emplace_back("Transfer-Encoding", "chunked");
+    server_.SetResponse("/chunked.htm", chunked);
+    ASSERT_NE(Send("chunked.htm"), 0u);
+    EXPECT_EQ(WaitForEnd(), 0u);
+    EXPECT_EQ(ReadBuffer(TakeBuffer(connection_)), "<html/>");
+    EXPECT_TRUE(ReleaseRequest(connection_, false));
+
+    HttpTestResponseC doubtful = HttpTestResponseC::Ok("<html/>");
+    doubtful.sendContentLength = false;
+    doubtful.headers = {{"Content-Length", "7"}, {"Content-Length", "70"}};
+    server_.SetResponse("/doubtful.htm", doubtful);
+    ASSERT_NE(Send("doubtful.htm"), 0u);
+    EXPECT_EQ(WaitForEnd(), platform::kHttpInvalidServerResponse);
+    EXPECT_EQ(GetReceived(connection_), 0u);
+    EXPECT_NE(Log().find("Failed( 12152) : " + Where("doubtful.htm")), std::string::npos);
 }
 
 TEST_F(HttpConnectionTest, ReconnectsOnceTheServerHasClosedTheConnection) {

@@ -54,4 +54,18 @@ TEST_F(DownloadUrlToMemoryTest, MissingPageGivesNoneAndLeavesNoFile) {
     EXPECT_EQ(server_.GetRequests().size(), 1u);
 }
 
+TEST_F(DownloadUrlToMemoryTest, APageBeyondTheBoundGivesNoneAndLeavesNoFile) {
+    server_.SetResponse("/big.htm", HttpTestResponseC::Ok(std::string(100, 'x')));
+    size_t size = 1;
+    EXPECT_EQ(DownloadUrlToMemory(server_.GetUrl("/big.htm").c_str(), &size,
+                                  kDownloadToMemoryTimeoutMs, 99),
+              nullptr);
+    EXPECT_EQ(size, 0u);
+    EXPECT_EQ(CountTempFiles(), 0u);
+    EXPECT_NE(DownloadUrlToMemory(server_.GetUrl("/big.htm").c_str(), &size,
+                                  kDownloadToMemoryTimeoutMs, 100),
+              nullptr);
+    EXPECT_EQ(size, 100u);
+}
+
 }  // namespace

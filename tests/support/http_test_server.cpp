@@ -491,8 +491,8 @@ void HttpTestServerC::Respond(ConnectionC* connection, HttpTestRequestC request)
         response.headers.emplace_back("Connection", "keep-alive");
     }
 
-    std::string head =
-        "HTTP/1.0 " + std::to_string(response.status) + " " + GetReason(response.status) + "\r\n";
+    std::string head = response.version + " " + std::to_string(response.status) + " " +
+                       GetReason(response.status) + "\r\n";
     for (const auto& [name, value] : response.headers) {
         head += name + ": " + value + "\r\n";
     }
@@ -502,17 +502,25 @@ void HttpTestServerC::Respond(ConnectionC* connection, HttpTestRequestC request)
     head += "\r\n";
     using Kind = StepC::Kind;
     std::vector<StepC>& steps = connection->steps;
-    steps.push_back({Kind::kSend, response.interim + head});
+    const auto sendSlowly = [&](const std::string& bytes) {
+        for (size_t at = 0; at < bytes.size(); at += response.pieceBytes) {
+            steps.push_back({Kind::kSend, bytes.substr(at, response.pieceBytes)});
+            steps.push_back({Kind::kPause, "", response.pauseMs});
+        }
+    };
+    if (response.fault == Fault::kSlowHead) {
+        sendSlowly(response.interim + head);
+    } else {
+        steps.push_back({Kind::kSend, response.interim + head});
+    }
     switch (response.fault) {
         case Fault::kNone:
         case Fault::kCloseOnReuse:
+        case Fault::kSlowHead:
             steps.push_back({Kind::kSend, response.body});
             break;
         case Fault::kSlowBody:
-            for (size_t at = 0; at < response.body.size(); at += response.pieceBytes) {
-                steps.push_back({Kind::kSend, response.body.substr(at, response.pieceBytes)});
-                steps.push_back({Kind::kPause, "", response.pauseMs});
-            }
+            sendSlowly(response.body);
             break;
         case Fault::kStalledBody:
             steps.push_back({Kind::kWaitRelease, ""});

@@ -1,6 +1,6 @@
 // A loopback HTTP/1.0 server for tests. It answers each request by its path from a map of
-// scripted responses (or 404), can misbehave on purpose (a slow body, a body that stalls until
-// the test releases it, a connection dropped in the middle of the body), and records every
+// scripted responses (or 404), can misbehave on purpose (a slow head or body, a body that stalls
+// until the test releases it, a connection dropped in the middle of the body), and records every
 // request. One connection carries one request, unless keep-alive is turned on (SetKeepAlive).
 // The server binds only to addresses in
 // 127.0.0.0/8; several servers can run at once, on different addresses or ports. With
@@ -34,9 +34,11 @@ struct HttpTestResponseC {
         kDropMidBody,   // the head and `pieceBytes` of the body go out, then the server closes
         kCloseOnReuse,  // on a connection that served a request before, the server closes
                         // without an answer; on a new one it answers normally
+        kSlowHead,      // the head goes out as kSlowBody sends the body; then the whole body
     };
 
     int status = 200;
+    std::string version = "HTTP/1.0";  // of the status line
     std::string interim;      // sent as it is before the head (interim responses, "HTTP/1.1 1xx")
     HttpTestHeaders headers;  // sent as they are, in order
     std::string body;

@@ -348,6 +348,24 @@ TEST_F(HttpClientTest, RedirectsAreFollowedOnlyWhenNotTurnedOff) {
     EXPECT_EQ(requests[3].target, "/bare");
 }
 
+TEST_F(HttpClientTest, RedirectLoopsEndAndOtherSchemesAreNotFollowed) {
+    server_.SetResponse("/a", HttpTestResponseC::Redirect(302, "/b"));
+    server_.SetResponse("/b", HttpTestResponseC::Redirect(301, "/a"));
+    RequestDriverC loop = Open("/a");
+    EXPECT_EQ(loop.Send(), platform::kHttpRedirectFailed);
+    EXPECT_EQ(server_.GetRequests().size(), 11u) << "the request and ten redirects";
+
+    for (const char* location :
+         {"file:///etc/passwd", "javascript:alert(1)", "ftp://127.0.0.1/x", "mailto:a@b"}) {
+        server_.SetResponse("/away", HttpTestResponseC::Redirect(302, location));
+        RequestDriverC away = Open("/away");
+        ASSERT_EQ(away.Send(), kHttpOk) << location;
+        EXPECT_EQ(away.QueryInfo(HttpQuery::kStatusCode), "302") << location;
+        EXPECT_EQ(away.QueryInfo(HttpQuery::kLocation), location);
+        EXPECT_EQ(away.QueryInfo(HttpQuery::kUrl), server_.GetUrl("/away")) << location;
+    }
+}
+
 TEST_F(HttpClientTest, ServerThatIsNotThereCannotBeConnected) {
     HttpTestServerC gone("127.0.0.1");
     ASSERT_TRUE(gone.Start());
@@ -536,6 +554,169 @@ TEST_F(HttpClientTest, InterimResponsesAreSkippedForTheFinalOne) {
         std::string body;
         EXPECT_EQ(request.ReadBody(&body), kHttpOk) << c.interim;
         EXPECT_EQ(body, c.body) << c.interim;
+    }
+}
+
+TEST_F(HttpClientTest, AHeadMustArriveWholeWithinTheReceiveTimeout) {
+    HttpTestResponseC response = HttpTestResponseC::Ok("body");
+    response.fault = HttpTestResponseC::Fault::kSlowHead;
+
+    // A byte now and then, each well within the time-out: the head as a whole is late.
+    response.pieceBytes = 1;
+    response.pauseMs = 20;
+    server_.SetResponse("/trickle", response);
+    RequestDriverC trickle = Open("/trickle");
+    trickle->SetReceiveTimeout(300);
+    EXPECT_EQ(trickle.Send(), platform::kHttpTimeout);
+
+    // A head in pieces that are all in within the time-out is read as usual.
+    response.pieceBytes = 16;
+    response.pauseMs = 5;
+    server_.SetResponse("/pieces", response);
+    RequestDriverC pieces = Open("/pieces");
+    pieces->SetReceiveTimeout(kWaitMs);
+    ASSERT_EQ(pieces.Send(), kHttpOk);
+    std::string body;
+    EXPECT_EQ(pieces.ReadBody(&body), kHttpOk);
+    EXPECT_EQ(body, "body");
+}
+
+TEST_F(HttpClientTest, AHeadThatLeavesTheBodyInDoubtOrIsNoHeadFails) {
+    using Headers = test_support::HttpTestHeaders;
+    const uint32_t bad = platform::kHttpInvalidServerResponse;
+    std::string manyLines = "HTTP/1.0 200 OK\r\n";
+    for (int i = 0; i < 100000; ++i) {
+        manyLines += "A: b\r\n";
+    }
+    struct CaseC {
+        const char* what;
+        Headers headers;     // with no Content-Length of the server's own
+        std::string before;  // bytes the server sends in front of its head
+        uint32_t error;
+    } cases[] = {
+        {"lengths that differ", {{"Content-Length", "5"}, {"Content-Length", "6"}}, "", bad},
+        {"a list that differs", {{"Content-Length", "5, 6"}}, "", bad},
+        {"a negative length", {{"Content-Length", "-5"}}, "", bad},
+        {"a signed length", {{"Content-Length", "+5"}}, "", bad},
+        {"a length beyond 64 bits", {{"Content-Length", "18446744073709551616"}}, "", bad},
+        {"a length with letters", {{"Content-Length", "5x"}}, "", bad},
+        {"an empty length", {{"Content-Length", ""}}, "", bad},
+        {"lengths that agree", {{"Content-Length", "5"}, {"content-length", "5"}}, "", kHttpOk},
+        {"a list that agrees", {{"Content-Length", " 5 ,5"}}, "", kHttpOk},
+        {"a status line that is not HTTP", {{"Content-Length", "5"}}, "ICY 200 OK\r\n\r\n", bad},
+        {"a header line of a megabyte",
+         {{"Content-Length", "5"}},
+         "HTTP/1.0 200 OK\r\nX-Big: " + std::string(1 << 20, 'x') + "\r\n\r\n",
+         bad},
+        {"100000 header lines", {{"Content-Length", "5"}}, manyLines + "\r\n", bad},
+    };
+    for (CaseC& c : cases) {
+        SCOPED_TRACE(c.what);
+        HttpTestResponseC response = HttpTestResponseC::Ok("hello");
+        response.sendContentLength = false;
+        response.headers.insert(response.headers.end(), c.headers.begin(), c.headers.end());
+        response.interim = c.before;
+        server_.SetResponse("/page", response);
+        RequestDriverC request = Open("/page");
+        ASSERT_EQ(request.Send(), c.error);
+        if (c.error != kHttpOk) {
+            continue;
+        }
+        uint64_t length = 0;
+        EXPECT_EQ(request->QueryInfoNumber(HttpQuery::kContentLength, &length), kHttpOk);
+        EXPECT_EQ(length, 5u);
+        std::string body;
+        EXPECT_EQ(request.ReadBody(&body), kHttpOk);
+        EXPECT_EQ(body, "hello");
+    }
+}
+
+// A body in chunks is read without its chunks' framing; codings that this client cannot read,
+// a length beside the chunks, broken chunks and a close before the last chunk fail the request.
+TEST_F(HttpClientTest, ABodyInChunksIsReadWithoutItsFraming) {
+    const uint32_t bad = platform::kHttpInvalidServerResponse;
+    const std::string chunks = "5\r\nhello\r\n7;x=y\r\n, world\r\n0\r\nX-Sum: 1\r\n\r\n";
+    const struct {
+        const char* what;
+        const char* version;
+        test_support::HttpTestHeaders headers;
+        std::string body;
+        size_t dropAfter;    // the server closes after these bytes of the body; 0 for never
+        uint32_t sendError;  // of the head
+        uint32_t readError;  // of the body
+    } cases[] = {
+        {"chunks", "HTTP/1.1", {{"Transfer-Encoding", "chunked"}}, chunks, 0, kHttpOk, kHttpOk},
+        {"chunks named in capitals",
+         "HTTP/1.1",
+         {{"Transfer-Encoding", "Chunked"}},
+         chunks,
+         0,
+         kHttpOk,
+         kHttpOk},
+        {"chunks and a length",
+         "HTTP/1.1",
+         {{"Transfer-Encoding", "chunked"}, {"Content-Length", "5"}},
+         chunks,
+         0,
+         bad,
+         kHttpOk},
+        {"a coding this client cannot read",
+         "HTTP/1.1",
+         {{"Transfer-Encoding", "gzip, chunked"}},
+         chunks,
+         0,
+         bad,
+         kHttpOk},
+        {"two codings in two headers",
+         "HTTP/1.1",
+         {{"Transfer-Encoding", "chunked"}, {"Transfer-Encoding", "chunked"}},
+         chunks,
+         0,
+         bad,
+         kHttpOk},
+        {"chunks in HTTP/1.0",
+         "HTTP/1.0",
+         {{"Transfer-Encoding", "chunked"}},
+         chunks,
+         0,
+         bad,
+         kHttpOk},
+        {"broken chunks",
+         "HTTP/1.1",
+         {{"Transfer-Encoding", "chunked"}},
+         "5\r\nhello world\r\n",
+         0,
+         kHttpOk,
+         bad},
+        {"a close before the last chunk",
+         "HTTP/1.1",
+         {{"Transfer-Encoding", "chunked"}},
+         chunks,
+         20,
+         kHttpOk,
+         platform::kHttpConnectionAborted},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        HttpTestResponseC response = HttpTestResponseC::Ok(c.body);
+        response.version = c.version;
+        response.sendContentLength = false;
+        response.headers.insert(response.headers.end(), c.headers.begin(), c.headers.end());
+        if (c.dropAfter > 0) {
+            response.fault = HttpTestResponseC::Fault::kDropMidBody;
+            response.pieceBytes = c.dropAfter;
+        }
+        server_.SetResponse("/chunks", response);
+        RequestDriverC request = Open("/chunks");
+        ASSERT_EQ(request.Send(), c.sendError);
+        if (c.sendError != kHttpOk) {
+            continue;
+        }
+        std::string body;
+        EXPECT_EQ(request.ReadBody(&body), c.readError);
+        if (c.readError == kHttpOk) {
+            EXPECT_EQ(body, "hello, world");
+        }
     }
 }
 

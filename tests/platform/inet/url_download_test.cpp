@@ -1,5 +1,7 @@
 #include "platform/inet/url_download.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -54,6 +56,41 @@ TEST_F(UrlDownloadTest, CopiesAFileAddress) {
     EXPECT_EQ(ReadFile(target), "local");
 }
 
+// A server's redirect never makes the download read a file of this machine.
+TEST_F(UrlDownloadTest, ARedirectToAFileAddressFails) {
+    const std::string secret = scratch_.Write("secret.txt", "private");
+    server_.SetResponse("/moved", HttpTestResponseC::Redirect(302, "file://" + secret));
+    EXPECT_FALSE(DownloadUrlToFile(server_.GetUrl("/moved"), scratch_.File("out.bin"), 5000));
+    ExpectOnlyFiles({"secret.txt"});
+}
+
+// The bound counts the bytes themselves, whether the server announced them or not, and those of
+// a local file.
+TEST_F(UrlDownloadTest, DataBeyondTheBoundFails) {
+    const std::string body(1000, 'b');
+    server_.SetResponse("/announced", HttpTestResponseC::Ok(body));
+    HttpTestResponseC unannounced = HttpTestResponseC::Ok(body);
+    unannounced.sendContentLength = false;
+    server_.SetResponse("/unannounced", unannounced);
+    HttpTestResponseC understated = HttpTestResponseC::Ok(body);
+    understated.sendContentLength = false;
+    understated.headers.emplace_back("Content-Length", "999");
+    server_.SetResponse("/understated", understated);
+    const std::string local = scratch_.Write("local.bin", body);
+    const std::string target = scratch_.File("out.bin");
+    for (const std::string& address :
+         {server_.GetUrl("/announced"), server_.GetUrl("/unannounced"), "file://" + local}) {
+        EXPECT_FALSE(DownloadUrlToFile(address, target, 5000, body.size() - 1)) << address;
+        ExpectOnlyFiles({"local.bin"});
+        ASSERT_TRUE(DownloadUrlToFile(address, target, 5000, body.size())) << address;
+        EXPECT_EQ(ReadFile(target), body);
+        std::filesystem::remove(target);
+    }
+    // A length that claims less than comes takes only what it claims.
+    ASSERT_TRUE(DownloadUrlToFile(server_.GetUrl("/understated"), target, 5000, 999));
+    EXPECT_EQ(ReadFile(target), std::string(999, 'b'));
+}
+
 TEST_F(UrlDownloadTest, FailureLeavesNothingBehind) {
     HttpTestResponseC dropped = HttpTestResponseC::Ok(std::string(5000, 'd'));
     dropped.fault = HttpTestResponseC::Fault::kDropMidBody;
@@ -62,17 +99,21 @@ TEST_F(UrlDownloadTest, FailureLeavesNothingBehind) {
     HttpTestResponseC stalled = HttpTestResponseC::Ok("late");
     stalled.fault = HttpTestResponseC::Fault::kStalledBody;
     server_.SetResponse("/stall", stalled);
+    const std::string fifo = (scratch_.Path() / "pipe").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const std::string addresses[] = {
         server_.GetUrl("/missing"),                             // 404
         server_.GetUrl("/drop"),                                // dropped mid-body
         server_.GetUrl("/stall"),                               // time-out
         "file://" + scratch_.Path().string() + "/missing.txt",  // no such file
-        "ftp://127.0.0.1/x",                                    // not fetched
+        "file://" + fifo,                                       // no regular file: never opened
+        "file:///dev/null",   // a device, though it reads as empty
+        "ftp://127.0.0.1/x",  // not fetched
     };
     for (const std::string& address : addresses) {
         EXPECT_FALSE(DownloadUrlToFile(address, scratch_.File("out.bin"), 100)) << address;
     }
-    ExpectOnlyFiles({});
+    ExpectOnlyFiles({"pipe"});
     server_.ReleaseStalled();
 }
 
