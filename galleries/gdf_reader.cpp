@@ -125,6 +125,12 @@ bool GalleryFileC::ReadGdf(GdfType mode, const XmlNodeC& node) {
     if (mode == GdfType::kGallery && !platform::PathExists(GetPath())) {
         return false;
     }
+    // The store never puts a file behind a linked folder; an entry that lists one would let
+    // a deletion or a rename of the gallery's file act on a file outside the gallery.
+    if (mode == GdfType::kGallery && gallery_->LeadsThroughALink(name_)) {
+        LogLine("Dropping file entry behind a linked folder: %s", name_.c_str());
+        return false;
+    }
     ReadChildText(node, "address", &address_);
     ReadChildText(node, "referer", &referer_);
     return true;

@@ -174,6 +174,37 @@ TEST(GdfFormatTest, UntrustedNamesAreDropped) {
     EXPECT_NE(ReadFile(log).find("Ignoring unsafe gallery name: ../Escape"), std::string::npos);
 }
 
+// A description put into a gallery folder beside a link to a folder elsewhere can list a file
+// behind the link: the gallery does not take it, so that deleting, renaming or renumbering the
+// gallery's files never reaches a file outside the gallery.
+TEST(GdfFormatTest, AnEntryBehindALinkedFolderIsDropped) {
+    GalleryPlaceC place;
+    const std::string folder = place.FolderOf("Linked");
+    const std::string outside = place.scratch.Write("elsewhere/letter.txt", "keep me");
+    place.scratch.Write("location/Linked/own.jpg", "x");
+    fs::create_directory_symlink(place.scratch.File("elsewhere"), folder + "/away");
+    place.scratch.Write(
+        "location/Linked/Linked.xml",
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
+        "<gallery xmlns=\"http://www.tervik.com/fetchmere/gdf\" name=\"Linked\" type=\"gallery\">\n"
+        "<download>\n"
+        "<file name=\"away\\letter.txt\"><address>http://h/l.txt</address></file>\n"
+        "<file name=\"own.jpg\"><address>http://h/own.jpg</address></file>\n"
+        "</download>\n"
+        "</gallery>\n");
+
+    auto gallery = place.Open("Linked");
+    EXPECT_EQ(LiveNames(gallery.get()), std::vector<std::string>{"own.jpg"});
+    EXPECT_TRUE(gallery->RenumberFiles("Trip"));
+    for (GalleryFileC* file : gallery->GetFileList()) {
+        gallery->DeleteFile(false, file);
+    }
+    EXPECT_EQ(ReadFile(outside), "keep me");
+    EXPECT_EQ(std::distance(fs::directory_iterator(place.scratch.File("elsewhere")),
+                            fs::directory_iterator()),
+              1);
+}
+
 TEST(GdfFormatTest, ReadingMergesRecordsAndKeepsTheFirstOfAName) {
     GalleryPlaceC place;
     place.scratch.Write("location/Rules/a.jpg", "a");
