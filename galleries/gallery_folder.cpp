@@ -130,7 +130,7 @@ void GalleryFolderC::SweepLeftovers(const GalleryFileSetC& files) const {
 }
 
 bool GalleryFolderC::MoveTo(const std::string& newName, const char* brokerPolicy) {
-    if (!IsValidGalleryName(newName) || !HasFolder()) {
+    if (!IsValidGalleryName(newName) || IsReservedGalleryName(newName) || !HasFolder()) {
         return false;
     }
     if (!BrokerMoveFile(GetPath(), location_ + "/" + newName, brokerPolicy)) {

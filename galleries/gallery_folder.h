@@ -48,7 +48,7 @@ public:
     // files written beside their place by a process that is gone; never a file of `files`.
     void SweepLeftovers(const GalleryFileSetC& files) const;
     // Moves the folder to `newName` in its location; false, with the name unchanged, for an
-    // invalid name, without folder, or when the move fails.
+    // invalid or reserved name, without folder, or when the move fails.
     bool MoveTo(const std::string& newName, const char* brokerPolicy);
     // Moves the folder into the recycle bin, or deletes the entries that are the gallery's (the
     // files of `files` under their exact names, and the gallery's own entries, `ownFileName`

@@ -5,6 +5,7 @@
 #include <memory>
 #include <utility>
 
+#include "galleries/gallery_names.h"
 #include "galleries/gallery_store.h"
 #include "galleries/journal_file.h"
 #include "galleries/xml_namespaces.h"
@@ -12,8 +13,6 @@
 #include "platform/xml/latin1_xml_text.h"
 
 namespace {
-
-constexpr char kIndexFileName[] = "index.xml";
 
 const std::string kEmptyIndex =
     std::string(platform::kLatin1XmlDeclaration) + "<index xmlns=\"" + kGdfNamespace + "\"/>\n";
@@ -239,7 +238,7 @@ XmlNodeListC IndexEntryC::Select(const std::string& xpath, int* count) const {
 }
 
 std::string IndexEntryC::GetIndexPath() const {
-    return location_ + "/" + kIndexFileName;
+    return location_ + "/" + kGalleryIndexFileName;
 }
 
 IndexTaskC::IndexTaskC(IndexEntryC* entry, std::string descriptionPath)

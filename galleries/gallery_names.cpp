@@ -22,6 +22,10 @@ bool IsValidGalleryName(std::string_view name) {
            std::none_of(name.begin(), name.end(), IsSeparator);
 }
 
+bool IsReservedGalleryName(std::string_view name) {
+    return name == kGalleryIndexFileName;
+}
+
 bool IsAcceptableGalleryName(std::string_view name) {
     constexpr std::string_view kRefused = "/\\:*?\"<>|";
     const auto refused = [&](char c) {

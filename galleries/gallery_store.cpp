@@ -280,6 +280,11 @@ GalleryC* GalleryStoreC::GetGallery(const std::string* address, const std::strin
     if (base.empty()) {
         return nullptr;
     }
+    // The location keeps this name for a file of its own: the gallery takes its first numbered
+    // form, found or made as any other name.
+    if (IsReservedGalleryName(base)) {
+        base += "0";
+    }
     GalleryC* found = galleries_.Find(base);
     // A retired gallery holds its key only to stay alive; nothing can be stored into it.
     if (!createNew && found != nullptr && !found->IsDeleted()) {

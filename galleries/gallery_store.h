@@ -51,6 +51,7 @@ public:
     virtual GalleryC* GetGalleryForUrl(const std::string& address, bool createNew) = 0;
     // The gallery of that name: with createNew false the existing one (any letter case)
     // or a new one; with createNew true always a new one ("Cats", else "Cats0", "Cats1", ...).
+    // A reserved name (IsReservedGalleryName) stands for its first numbered form ("index.xml0").
     // None for an empty name or when the folder cannot be made. Locked.
     virtual GalleryC* GetGalleryByName(const std::string& name, bool createNew) = 0;
     // The gallery into which stored files go; not owned, not checked against the

@@ -295,6 +295,28 @@ TEST_F(GalleryStoreTest, GetGalleryForUrlUsesTheNameOfTheAddress) {
     EXPECT_EQ(store->GetGalleryForUrl("http://h/..", false)->GetName(), "h");
 }
 
+// A page or a host can be named so that its gallery would take the name of the location's
+// search index: the index file keeps its name, and the gallery takes the first numbered one.
+TEST_F(GalleryStoreTest, NoGalleryTakesTheNameOfTheLocationsIndex) {
+    const std::string index = place.Location() + "/" + kGalleryIndexFileName;
+    place.scratch.Write("location/" + std::string(kGalleryIndexFileName), "<index/>");
+    for (const char* address : {"http://h/index.xml.htm", "http://index.xml.com/"}) {
+        GalleryC* gallery = store->GetGalleryForUrl(address, false);
+        ASSERT_NE(gallery, nullptr) << address;
+        EXPECT_EQ(gallery->GetName(), "index.xml0") << address;
+    }
+    EXPECT_EQ(store->GetGalleryByName("index.xml", true)->GetName(), "index.xml00");
+    EXPECT_EQ(ReadFile(index), "<index/>");
+
+    // Nor is a gallery renamed to it.
+    fs::remove(index);
+    GalleryC* cats = store->GetGalleryByName("Cats", false);
+    EXPECT_FALSE(store->RenameGallery(cats, kGalleryIndexFileName));
+    EXPECT_EQ(cats->GetName(), "Cats");
+    EXPECT_FALSE(fs::exists(index));
+    EXPECT_TRUE(fs::is_directory(place.FolderOf("Cats")));
+}
+
 TEST_F(GalleryStoreTest, GalleryWithoutStoreFailsToBeMadeGivesNone) {
     auto unset = CreateGalleryStore(nullptr);
     EXPECT_EQ(unset->GetGalleryByName("Cats", false), nullptr);
