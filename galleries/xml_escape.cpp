@@ -13,9 +13,7 @@ bool EndsInNonCharacter(const std::string& text) {
            (text[size - 1] == '\xBE' || text[size - 1] == '\xBF');
 }
 
-}  // namespace
-
-std::string XmlEscape(const std::string& text) {
+std::string Escape(const std::string& text, bool attribute) {
     std::string escaped;
     escaped.reserve(text.size());
     for (const char c : text) {
@@ -35,6 +33,15 @@ std::string XmlEscape(const std::string& text) {
             case '\'':
                 escaped += "&apos;";
                 break;
+            case '\r':
+                escaped += "&#13;";
+                break;
+            case '\t':
+                escaped += attribute ? "&#9;" : "\t";
+                break;
+            case '\n':
+                escaped += attribute ? "&#10;" : "\n";
+                break;
             default:
                 // Forbidden controls are dropped before the non-characters are looked for, and
                 // these are looked for in what is kept, so that no drop joins the bytes of one.
@@ -49,4 +56,14 @@ std::string XmlEscape(const std::string& text) {
         }
     }
     return escaped;
+}
+
+}  // namespace
+
+std::string XmlEscape(const std::string& text) {
+    return Escape(text, false);
+}
+
+std::string XmlEscapeAttribute(const std::string& text) {
+    return Escape(text, true);
 }

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "engine/util/log_file.h"
+#include "galleries/download_record.h"
 #include "galleries/gallery.h"
 #include "galleries/xml_helpers.h"
 #include "galleries/xml_namespaces.h"
@@ -203,6 +204,46 @@ TEST(GdfFormatTest, AnEntryBehindALinkedFolderIsDropped) {
     EXPECT_EQ(std::distance(fs::directory_iterator(place.scratch.File("elsewhere")),
                             fs::directory_iterator()),
               1);
+}
+
+// Line ends of the Edit Gallery dialog (carriage return and line feed), tabs and bare carriage
+// returns read back as they were written, in element texts and in attribute values alike.
+TEST(GdfFormatTest, LineEndsAndTabsReadBackUnchanged) {
+    GalleryPlaceC place;
+    auto gallery = place.Create("Lines");
+    GalleryDescriptionC description = gallery->GetDescription();
+    description.comments = "first\r\nsecond\rthird\tfourth\nfifth";
+    description.category = "a\tb";
+    description.keywords.Add("k\r\nw");
+    ASSERT_TRUE(gallery->SetDescription(description, false));
+    const std::string startPage = "http://h/a\tb\nc\rd";
+    const CrawlOptionsC options;
+    gallery->AddDownload(startPage.c_str(), &options);
+    ASSERT_NE(place.Store(gallery.get(), "http://h/x.jpg"), nullptr);
+    ASSERT_TRUE(gallery->FoldJournal());
+
+    auto read = place.Open("Lines");
+    const GalleryDescriptionC back = read->GetDescription();
+    EXPECT_EQ(back.comments, description.comments);
+    EXPECT_EQ(back.category, description.category);
+    ASSERT_EQ(back.keywords.GetCount(), 1);
+    EXPECT_STREQ(back.keywords.GetAt(0), "k\r\nw");
+    ASSERT_EQ(read->GetDownloadCount(), 1);
+    EXPECT_STREQ(read->GetDownload(0)->GetStartPage(), startPage.c_str());
+
+    // An exported description carries the gallery's name in an attribute.
+    const std::string exported = place.scratch.File("lines-download.xml");
+    GalleryC tabbed(nullptr);
+    tabbed.SetName("tab\there");
+    tabbed.AddDownload(startPage.c_str(), &options);
+    ASSERT_TRUE(tabbed.SaveDownloadDescription(exported));
+    const platform::XmlDocumentC document = CreateXmlDocument(false, kGallerySelectionNamespaces);
+    ASSERT_TRUE(LoadXmlDocument(document, exported));
+    GalleryC shown(nullptr);
+    ASSERT_TRUE(shown.ReadGdf(GdfType::kDownload, SelectSingleNode(document, "/gdf:gallery")));
+    EXPECT_EQ(shown.GetName(), "tab\there");
+    ASSERT_EQ(shown.GetDownloadCount(), 1);
+    EXPECT_STREQ(shown.GetDownload(0)->GetStartPage(), startPage.c_str());
 }
 
 TEST(GdfFormatTest, ReadingMergesRecordsAndKeepsTheFirstOfAName) {

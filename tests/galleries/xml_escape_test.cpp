@@ -17,7 +17,7 @@ TEST(XmlEscapeTest, Table) {
         {"two ampersands", "&&", "&amp;&amp;"},
         {"an entity is escaped once", "&amp;", "&amp;amp;"},
         {"four specials in order", "<'\">", "&lt;&apos;&quot;&gt;"},
-        {"tab, line feed and carriage return kept", "a\tb\nc\rd", "a\tb\nc\rd"},
+        {"tab and line feed kept, a carriage return as a reference", "a\tb\nc\rd", "a\tb\nc&#13;d"},
         {"forbidden controls dropped", std::string("a\x01\x08\x0B\x0C\x0E\x1F", 7) + "b", "ab"},
         {"NUL dropped", std::string("a\0b", 3), "ab"},
         {"DEL kept",
@@ -42,6 +42,14 @@ TEST(XmlEscapeTest, Table) {
     for (const auto& c : cases) {
         EXPECT_EQ(XmlEscape(c.text), c.escaped) << c.what;
     }
+}
+
+// In an attribute value a parser reads tab, line feed and carriage return as blanks: all three
+// are written as references there. The rest is escaped as for element texts.
+TEST(XmlEscapeTest, AttributeValues) {
+    EXPECT_EQ(XmlEscapeAttribute("a\tb\nc\r\nd"), "a&#9;b&#10;c&#13;&#10;d");
+    EXPECT_EQ(XmlEscapeAttribute(std::string("<'&\">\x01", 6)), "&lt;&apos;&amp;&quot;&gt;");
+    EXPECT_EQ(XmlEscapeAttribute("caf\xC3\xA9"), "caf\xC3\xA9");
 }
 
 }  // namespace
