@@ -1,5 +1,7 @@
 #include "galleries/xml_escape.h"
 
+#include "platform/base/utf8.h"
+
 namespace {
 
 bool IsForbiddenControl(unsigned char c) {
@@ -11,6 +13,11 @@ bool EndsInNonCharacter(const std::string& text) {
     const size_t size = text.size();
     return size >= 3 && text.compare(size - 3, 2, "\xEF\xBF") == 0 &&
            (text[size - 1] == '\xBE' || text[size - 1] == '\xBF');
+}
+
+bool IsXmlChar(char32_t c) {
+    return c == '\t' || c == '\n' || c == '\r' || (c >= 0x20 && c <= 0xD7FF) ||
+           (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
 }
 
 std::string Escape(const std::string& text, bool attribute) {
@@ -66,4 +73,16 @@ std::string XmlEscape(const std::string& text) {
 
 std::string XmlEscapeAttribute(const std::string& text) {
     return Escape(text, true);
+}
+
+std::string MakeXmlCharacterData(std::string_view text) {
+    std::string data;
+    data.reserve(text.size());
+    for (size_t at = 0; at < text.size();) {
+        const char32_t c = platform::ReadUtf8Char(text, &at);
+        if (IsXmlChar(c)) {
+            platform::AppendUtf8Char(c, &data);
+        }
+    }
+    return data;
 }
