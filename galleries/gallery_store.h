@@ -62,9 +62,9 @@ public:
     // Takes over what another window changed in the gallery's description file; a
     // gallery whose folder has gone is retired (without touching the disk). Locked.
     virtual void RefreshGallery(GalleryC* gallery) = 0;
-    // Rescans the location: new folders become galleries, galleries whose folders have
-    // gone are retired, the others reload when changed (`force`: load again on next use).
-    // Locked.
+    // Rescans the location: new folders become galleries (also one named like the key of a
+    // retired gallery, which moves to another key), galleries whose folders have gone are
+    // retired, the others reload when changed (`force`: load again on next use). Locked.
     virtual void RefreshAll(bool force) = 0;
     // Some gallery is neither empty nor deleted. Locked.
     virtual bool HasGalleries() = 0;
@@ -221,6 +221,9 @@ private:
     // the first free "%s.Deleted.%d" key; nothing at all for a name of 230 characters or more.
     // The caller holds the mutex.
     void RetireGallery(GalleryC* gallery, bool onDisk, bool recycle) FM_REQUIRES(mutex_);
+    // Files the deleted gallery again under the first free "%s.Deleted.%d" key made from its
+    // name; the caller holds the mutex.
+    void FileAsRetired(GalleryC* gallery) FM_REQUIRES(mutex_);
     // The galleries that are not deleted, in key order; the caller holds the mutex.
     std::vector<GalleryC*> SnapshotLive() const FM_REQUIRES(mutex_);
 

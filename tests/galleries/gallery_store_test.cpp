@@ -578,6 +578,43 @@ TEST_F(GalleryStoreTest, RefreshAllFollowsTheFolders) {
     EXPECT_FALSE(unset->HasGalleries());
 }
 
+// A page named "pets.Deleted.0.html" gives, in another window, a gallery of the name under which
+// this store keeps its deleted gallery "pets": the folder is a gallery of its own here too, also
+// when its name differs in letter case; the deleted gallery stays deleted under another key.
+TEST_F(GalleryStoreTest, AFolderNamedLikeARetiredGalleryIsAGalleryOfItsOwn) {
+    GalleryFileC* a = StoreFrom("http://h/pets.html", "http://h/a.jpg");
+    ASSERT_NE(a, nullptr);
+    GalleryC* pets = a->GetGallery();
+    ASSERT_TRUE(Store()->DeleteGallery(false, pets));
+    GalleryFileC* b = StoreFrom("http://h/cats.html", "http://h/b.jpg");
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(Store()->DeleteGallery(false, b->GetGallery()));
+    ASSERT_EQ(store->FindGallery("pets.Deleted.0"), pets);
+    {
+        auto window = CreateGalleryStore(nullptr);
+        ASSERT_TRUE(window->SetRootFolder(place.Location()));
+        const std::pair<const char*, const char*> stored[] = {
+            {"http://h/pets.Deleted.0.html", "http://h/c.jpg"},
+            {"http://h/CATS.DELETED.0.html", "http://h/d.jpg"},
+        };
+        for (const auto& [page, address] : stored) {
+            auto item = place.MakeItem(address);
+            item->referer = page;
+            ASSERT_NE(static_cast<GalleryStoreC*>(window.get())->StoreItem(*item), nullptr);
+        }
+    }
+
+    store->RefreshAll(false);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"CATS.DELETED.0", "pets.Deleted.0"}));
+    GalleryC* found = store->FindGallery("pets.Deleted.0");
+    ASSERT_NE(found, nullptr);
+    EXPECT_NE(found, pets);
+    EXPECT_EQ(LiveNames(found), std::vector<std::string>{"c.jpg"});
+    EXPECT_TRUE(pets->IsDeleted());
+    EXPECT_EQ(LiveNames(pets), std::vector<std::string>{});
+    EXPECT_EQ(LiveNames(store->FindGallery("cats.deleted.0")), std::vector<std::string>{"d.jpg"});
+}
+
 TEST_F(GalleryStoreTest, RefreshGalleryTakesOverChangesAndRetiresGoneGalleries) {
     GalleryFileC* a = StoreFrom("http://h/a.html", "http://h/1.jpg");
     ASSERT_NE(a, nullptr);
