@@ -5,6 +5,7 @@
 #include <memory>
 #include <utility>
 
+#include "galleries/description_file.h"
 #include "galleries/gallery_names.h"
 #include "galleries/gallery_store.h"
 #include "galleries/journal_file.h"
@@ -137,7 +138,7 @@ void AddJournalFiles(const platform::XmlNodeC& gallery, const std::string& path)
 // for a description that loads without a named gallery, or a file that does not load.
 platform::XmlNodeC IndexGallery(const platform::XmlDocumentC& document, const std::string& path,
                                 const std::string& defaultSample) {
-    if (LoadXmlDocument(document, path)) {
+    if (LoadDescriptionDocument(document, path)) {
         const platform::XmlNodeC gallery =
             SelectSingleNode(document, "/child::gdf:gallery[position()=1]");
         const std::string name = GetXmlAttribute(gallery, "name");

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "engine/util/log_file.h"
+#include "galleries/description_file.h"
 #include "galleries/download_record.h"
 #include "galleries/gallery.h"
 #include "galleries/xml_helpers.h"
@@ -288,6 +289,44 @@ TEST(GdfFormatTest, ABrokenDescriptionIsNeitherLoadedNorOverwritten) {
     description.category = "new";
     EXPECT_TRUE(gallery->SetDescription(description, false));
     EXPECT_EQ(ReadFile(place.FolderOf("Broken") + "/Broken.xml"), "<gallery");
+}
+
+// A description file that another program put into a gallery folder may be of any size: one
+// past the bounds (in bytes, or in nodes of a file that is small on disk) is not read, says so,
+// and is not written over, like a broken one.
+TEST(GdfFormatTest, ADescriptionPastItsBoundsIsNeitherLoadedNorOverwritten) {
+    GalleryPlaceC place;
+    const std::string log = place.scratch.File("fetchmere.log");
+    ASSERT_TRUE(OpenLog(log));
+    const std::string head =
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
+        "<gallery xmlns=\"http://www.tervik.com/fetchmere/gdf\" name=\"x\">\n<description>";
+    const std::string large = place.scratch.Write("location/Large/Large.xml", head);
+    fs::resize_file(large, kMaxDescriptionBytes + 1);  // the rest reads as zeros, and is sparse
+    std::string nodes = head;
+    for (size_t i = 0; i < kMaxDescriptionNodes; ++i) {
+        nodes += "<a/>";
+    }
+    const std::string many =
+        place.scratch.Write("location/Many/Many.xml", nodes + "</description>\n</gallery>\n");
+    for (const std::string name : {"Large", "Many"}) {
+        const std::string path = place.FolderOf(name) + "/" + name + ".xml";
+        const auto size = fs::file_size(path);
+        auto gallery = place.Open(name);
+        EXPECT_FALSE(gallery->Load()) << name;
+        EXPECT_EQ(place.Store(gallery.get(), "http://h/a.jpg"), nullptr) << name;
+        EXPECT_EQ(fs::file_size(path), size) << name;
+    }
+    CloseLog();
+    const std::string logged = ReadFile(log);
+    EXPECT_NE(
+        logged.find("Description file " + large + " not read: it is larger than 67108864 bytes"),
+        std::string::npos)
+        << logged;
+    EXPECT_NE(logged.find("Description file " + many +
+                          " not read: The document has more than 4194304 nodes."),
+              std::string::npos)
+        << logged;
 }
 
 }  // namespace
