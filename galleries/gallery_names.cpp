@@ -26,6 +26,13 @@ bool IsReservedGalleryName(std::string_view name) {
     return name == kGalleryIndexFileName;
 }
 
+std::string UnreservedGalleryName(std::string name) {
+    if (IsReservedGalleryName(name)) {
+        name += "0";
+    }
+    return name;
+}
+
 bool IsAcceptableGalleryName(std::string_view name) {
     constexpr std::string_view kRefused = "/\\:*?\"<>|";
     const auto refused = [&](char c) {

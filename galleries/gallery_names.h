@@ -22,6 +22,9 @@ bool IsValidGalleryName(std::string_view name);
 // A name that the gallery location keeps for a file of its own: a gallery is neither made nor
 // renamed under it.
 bool IsReservedGalleryName(std::string_view name);
+// The name itself; for a reserved name its first numbered form ("index.xml0"), which a gallery
+// takes in its place.
+std::string UnreservedGalleryName(std::string name);
 
 // A name that a person may give a gallery: a valid gallery name that holds none of the characters
 // / \ : * ? " < > | and no control character, and does not end in "." or a blank.

@@ -92,12 +92,12 @@ std::string GalleryNameFromAddress(std::string_view address) {
     if (!path.empty()) {
         std::string name = NameFromText(path);
         if (IsUsableName(name)) {
-            return name;
+            return UnreservedGalleryName(std::move(name));
         }
     }
     std::string name = NameFromText(host);
     if (IsUsableName(name)) {
-        return name;
+        return UnreservedGalleryName(std::move(name));
     }
     // The host is empty or only dots and the path gave nothing usable either.
     return kFallbackGalleryName;
@@ -279,11 +279,9 @@ GalleryC* GalleryStoreC::GetGallery(const std::string* address, const std::strin
     if (base.empty()) {
         return nullptr;
     }
-    // The location keeps this name for a file of its own: the gallery takes its first numbered
-    // form, found or made as any other name.
-    if (IsReservedGalleryName(base)) {
-        base += "0";
-    }
+    // The location keeps a name for a file of its own: the gallery takes another one, found or
+    // made as any other.
+    base = UnreservedGalleryName(std::move(base));
     GalleryC* found = galleries_.Find(base);
     // A retired gallery holds its key only to stay alive; nothing can be stored into it.
     if (!createNew && found != nullptr && !found->IsDeleted()) {

@@ -102,7 +102,7 @@ std::unique_ptr<GalleryStoreI> CreateGalleryStore(const char* policyName);
 // Empty only for an address that does not begin with "http://" or "https://"; otherwise always
 // one safe path component (IsValidGalleryName) that is never empty, "." or "..", nor only dots:
 // when the path gives no such name the host's is taken, and when that gives none either the
-// name is "Gallery".
+// name is "Gallery". A reserved name gives its numbered form (UnreservedGalleryName).
 std::string GalleryNameFromAddress(std::string_view address);
 
 // Orders gallery names by the ASCII letters without regard to case (the map's key order).

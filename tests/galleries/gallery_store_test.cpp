@@ -37,6 +37,9 @@ TEST(GalleryNameFromAddressTest, MadeFromThePathOrTheHost) {
     EXPECT_EQ(GalleryNameFromAddress("http://h/a.b/c"), "a.b-c");
     EXPECT_EQ(GalleryNameFromAddress("http://h/x~y z@w"), "x-y-z@w");
     EXPECT_EQ(GalleryNameFromAddress("HTTP://h/Cats"), "Cats");
+    // The name of the location's index is not given.
+    EXPECT_EQ(GalleryNameFromAddress("http://h/index.xml.htm"), "index.xml0");
+    EXPECT_EQ(GalleryNameFromAddress("http://index.xml.com/"), "index.xml0");
 }
 
 TEST(GalleryNameFromAddressTest, OtherSchemesGiveNoName) {
