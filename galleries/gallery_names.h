@@ -30,6 +30,10 @@ std::string UnreservedGalleryName(std::string name);
 // / \ : * ? " < > | and no control character, and does not end in "." or a blank.
 bool IsAcceptableGalleryName(std::string_view name);
 
+// A name from a document that may name a gallery folder: a valid gallery name without control
+// characters, as no name of a stored file holds one either.
+bool IsSafeGalleryName(std::string_view name);
+
 // A name relative to a gallery folder that stays inside it: not empty, not absolute, no ":",
 // no ".." component, and its last component names a file (not empty, not ".").
 bool IsSafeRelativeName(std::string_view name);

@@ -45,7 +45,7 @@ bool GalleryC::ReadGdf(GdfType mode, const XmlNodeC& node) {
     description_.keywords.Clear();
     if (mode != GdfType::kGallery) {
         const std::string name = GetXmlAttribute(node, "name");
-        if (IsValidGalleryName(name)) {
+        if (IsSafeGalleryName(name)) {
             folder_.SetName(name);
         } else if (!name.empty()) {
             LogLine("Ignoring unsafe gallery name: %s", name.c_str());

@@ -232,7 +232,8 @@ TEST(GdfFormatTest, LineEndsAndTabsReadBackUnchanged) {
     ASSERT_EQ(read->GetDownloadCount(), 1);
     EXPECT_STREQ(read->GetDownload(0)->GetStartPage(), startPage.c_str());
 
-    // An exported description carries the gallery's name in an attribute.
+    // An exported description carries the gallery's name in an attribute: it reads back as it
+    // was, though a reader takes no name with a control character for a gallery's folder.
     const std::string exported = place.scratch.File("lines-download.xml");
     GalleryC tabbed(nullptr);
     tabbed.SetName("tab\there");
@@ -240,11 +241,37 @@ TEST(GdfFormatTest, LineEndsAndTabsReadBackUnchanged) {
     ASSERT_TRUE(tabbed.SaveDownloadDescription(exported));
     const platform::XmlDocumentC document = CreateXmlDocument(false, kGallerySelectionNamespaces);
     ASSERT_TRUE(LoadXmlDocument(document, exported));
+    const platform::XmlNodeC root = SelectSingleNode(document, "/gdf:gallery");
+    EXPECT_EQ(GetXmlAttribute(root, "name"), "tab\there");
     GalleryC shown(nullptr);
-    ASSERT_TRUE(shown.ReadGdf(GdfType::kDownload, SelectSingleNode(document, "/gdf:gallery")));
-    EXPECT_EQ(shown.GetName(), "tab\there");
+    ASSERT_TRUE(shown.ReadGdf(GdfType::kDownload, root));
+    EXPECT_EQ(shown.GetName(), "");
     ASSERT_EQ(shown.GetDownloadCount(), 1);
     EXPECT_STREQ(shown.GetDownload(0)->GetStartPage(), startPage.c_str());
+}
+
+// A file list from the web names the gallery that its download fills: a name with a control
+// character (a folder name with a line feed) is not taken, as no stored file's name holds one.
+TEST(GdfFormatTest, AGalleryNameWithAControlCharacterIsNotTaken) {
+    const struct {
+        const char* written;
+        const char* taken;
+    } cases[] = {
+        {"Line&#10;feed", "Untouched"},
+        {"Tab&#9;bed", "Untouched"},
+        {"Return&#13;x", "Untouched"},
+        {"Fine: name.", "Fine: name."},
+    };
+    for (const auto& c : cases) {
+        const platform::XmlDocumentC document =
+            CreateXmlDocument(false, kGallerySelectionNamespaces);
+        ASSERT_TRUE(document.LoadXml(std::string("<gallery xmlns=\"") + kGdfNamespace +
+                                     "\" name=\"" + c.written + "\" type=\"filelist\"/>"));
+        GalleryC shown(nullptr);
+        shown.SetName("Untouched");
+        ASSERT_TRUE(shown.ReadGdf(GdfType::kFileList, SelectSingleNode(document, "/gdf:gallery")));
+        EXPECT_EQ(shown.GetName(), c.taken) << c.written;
+    }
 }
 
 TEST(GdfFormatTest, ReadingMergesRecordsAndKeepsTheFirstOfAName) {
