@@ -1,5 +1,7 @@
 #include "galleries/description_document.h"
 
+#include <strings.h>
+
 #include "engine/util/local_address.h"
 #include "galleries/gallery_listeners.h"
 #include "galleries/style_sheet_address.h"
@@ -8,10 +10,11 @@
 
 namespace {
 
-// Opens the gallery folder that holds the file the browser shows.
+// Opens the gallery folder that holds the file the browser shows. Only a file of this machine
+// lies in a gallery folder: the path of a web address names a place on its server.
 bool LoadLocalGallery(platform::WebBrowserI* browser, GalleryC* gallery) {
     std::string address;
-    if (browser->GetLocationURL(&address) < 0) {
+    if (browser->GetLocationURL(&address) < 0 || strncasecmp(address.c_str(), "file:", 5) != 0) {
         return false;
     }
     const std::string path = UrlToPath(address.c_str());

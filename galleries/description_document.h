@@ -12,7 +12,8 @@
 // caller. By the document's `type`: a "filelist" or "download" description is read from the
 // document itself (type text "filelist" or "download"); any other description opens the local
 // gallery folder that holds the shown file (type text "gallery"): the file's folder is the
-// gallery folder, its parent the gallery location. None when the page is no XML document, has
+// gallery folder, its parent the gallery location; a description shown from any other than a
+// "file:" address opens nothing. None when the page is no XML document, has
 // no gallery element of the description namespace, cannot be read, or does not lie in a gallery
 // folder that opens.
 std::unique_ptr<GalleryC> OpenGdfDocument(platform::WebBrowserI* browser);

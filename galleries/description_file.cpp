@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/util/broker.h"
+#include "engine/util/log_file.h"
 #include "engine/util/text_buffer.h"
 #include "galleries/gallery_folder.h"
 #include "galleries/gallery_names.h"
@@ -34,7 +35,7 @@ bool HasXmlExtension(const std::string& name) {
 // The document's root is the gallery element of the description format.
 bool IsGalleryDocument(const std::string& path) {
     const platform::XmlDocumentC document = CreateXmlDocument(false, kGallerySelectionNamespaces);
-    if (!document || !LoadXmlDocument(document, path)) {
+    if (!document || !LoadDescriptionDocument(document, path)) {
         return false;
     }
     const platform::XmlNodeC root = document.GetDocumentElement();
@@ -44,6 +45,25 @@ bool IsGalleryDocument(const std::string& path) {
 }
 
 }  // namespace
+
+bool LoadDescriptionDocument(const platform::XmlDocumentC& document, const std::string& path) {
+    std::error_code error;
+    const uintmax_t size = std::filesystem::file_size(path, error);
+    if (!error && size > kMaxDescriptionBytes) {
+        LogLine("Description file %s not read: it is larger than %zu bytes", path.c_str(),
+                kMaxDescriptionBytes);
+        return false;
+    }
+    document.SetNodeLimit(kMaxDescriptionNodes);
+    if (LoadXmlDocument(document, path)) {
+        return true;
+    }
+    if (document.GetParseError().tooManyNodes) {
+        LogLine("Description file %s not read: %s", path.c_str(),
+                document.GetParseError().reason.c_str());
+    }
+    return false;
+}
 
 bool WriteGdfDocument(const GdfElementI& element, GdfType mode, TextBufferC* buffer) {
     buffer->Append(platform::kLatin1XmlDeclaration);
@@ -115,7 +135,7 @@ bool DescriptionFileC::Load(GdfElementI* gallery) {
     StampC stamp;
     const bool stamped = ReadStamp(&stamp);
     const platform::XmlNodeC node =
-        LoadXmlDocument(document, path)
+        LoadDescriptionDocument(document, path)
             ? SelectSingleNode(document, "//child::gdf:gallery[position()=1]")
             : platform::XmlNodeC();
     if (!node) {

@@ -6,15 +6,27 @@
 // neither. When to read or write, under the gallery lock, is the gallery's business.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
 
 #include "engine/util/file_info.h"
 #include "galleries/gdf_element.h"
+#include "platform/xml/xml_document.h"
 
 class GalleryFolderC;
 class TextBufferC;
+
+// The bounds of a description file that is read: a gallery of two hundred thousand files
+// stays within both, and a file that another program put into a gallery folder cannot take the
+// process's memory.
+inline constexpr size_t kMaxDescriptionBytes = size_t{64} << 20;
+inline constexpr size_t kMaxDescriptionNodes = size_t{4} << 20;
+
+// Loads a description file into the document within those bounds; false when it does not
+// load, logged when it passes a bound.
+bool LoadDescriptionDocument(const platform::XmlDocumentC& document, const std::string& path);
 
 // The whole description document of an element in the mode, in the file's bytes: the XML and
 // style sheet declarations, then the element. False when the element cannot be written out.

@@ -161,6 +161,11 @@ public:
     std::string GetName() const { return folder_.GetName(); }
     std::string GetRootFolder() const { return folder_.GetLocation(); }
     void SetTypeText(const std::string& text) { typeText_ = text; }
+    // One of the folders that the relative name leads through is a symbolic link
+    // (GalleryFolderC::LeadsThroughALink): the name does not stand for a file of the gallery.
+    bool LeadsThroughALink(std::string_view relativeName) const {
+        return folder_.LeadsThroughALink(relativeName);
+    }
     // The owner's broker policy id; none without owner.
     const char* GetBrokerPolicyName() const;
 

@@ -118,9 +118,11 @@ void GalleryFolderC::SweepLeftovers(const GalleryFileSetC& files) const {
         const std::string relative = walk->path().lexically_relative(folder).generic_string();
         std::string listed = relative;
         std::replace(listed.begin(), listed.end(), '/', '\\');
-        const bool copy = IsCopyLeftover(name) && !files.contains(std::string_view(listed));
+        // A stored file may carry either kind of name (a server chose it): it is never swept.
+        const bool listedFile = files.contains(std::string_view(listed));
+        const bool copy = IsCopyLeftover(name);
         const bool write = walk.depth() == 0 && IsDeadWriteLeftover(name);
-        if ((copy || write) && std::filesystem::remove(walk->path(), error)) {
+        if ((copy || write) && !listedFile && std::filesystem::remove(walk->path(), error)) {
             LogLine("Removed what a killed store left in %s: %s", folder.c_str(), relative.c_str());
         }
         error.clear();
@@ -128,7 +130,7 @@ void GalleryFolderC::SweepLeftovers(const GalleryFileSetC& files) const {
 }
 
 bool GalleryFolderC::MoveTo(const std::string& newName, const char* brokerPolicy) {
-    if (!IsValidGalleryName(newName) || !HasFolder()) {
+    if (!IsValidGalleryName(newName) || IsReservedGalleryName(newName) || !HasFolder()) {
         return false;
     }
     if (!BrokerMoveFile(GetPath(), location_ + "/" + newName, brokerPolicy)) {

@@ -44,11 +44,11 @@ public:
     // link: a file stored there could land outside the gallery.
     bool LeadsThroughALink(std::string_view relativeName) const;
     // Under the gallery lock, once the files are loaded: removes the copies from other file
-    // systems that a killed store did not rename into place (".<name>.XXXXXX", not in `files`),
-    // and description files written beside their place by a process that is gone.
+    // systems that a killed store did not rename into place (".<name>.XXXXXX"), and description
+    // files written beside their place by a process that is gone; never a file of `files`.
     void SweepLeftovers(const GalleryFileSetC& files) const;
     // Moves the folder to `newName` in its location; false, with the name unchanged, for an
-    // invalid name, without folder, or when the move fails.
+    // invalid or reserved name, without folder, or when the move fails.
     bool MoveTo(const std::string& newName, const char* brokerPolicy);
     // Moves the folder into the recycle bin, or deletes the entries that are the gallery's (the
     // files of `files` under their exact names, and the gallery's own entries, `ownFileName`

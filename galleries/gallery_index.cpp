@@ -5,6 +5,8 @@
 #include <memory>
 #include <utility>
 
+#include "galleries/description_file.h"
+#include "galleries/gallery_names.h"
 #include "galleries/gallery_store.h"
 #include "galleries/journal_file.h"
 #include "galleries/xml_namespaces.h"
@@ -12,8 +14,6 @@
 #include "platform/xml/latin1_xml_text.h"
 
 namespace {
-
-constexpr char kIndexFileName[] = "index.xml";
 
 const std::string kEmptyIndex =
     std::string(platform::kLatin1XmlDeclaration) + "<index xmlns=\"" + kGdfNamespace + "\"/>\n";
@@ -138,7 +138,7 @@ void AddJournalFiles(const platform::XmlNodeC& gallery, const std::string& path)
 // for a description that loads without a named gallery, or a file that does not load.
 platform::XmlNodeC IndexGallery(const platform::XmlDocumentC& document, const std::string& path,
                                 const std::string& defaultSample) {
-    if (LoadXmlDocument(document, path)) {
+    if (LoadDescriptionDocument(document, path)) {
         const platform::XmlNodeC gallery =
             SelectSingleNode(document, "/child::gdf:gallery[position()=1]");
         const std::string name = GetXmlAttribute(gallery, "name");
@@ -239,7 +239,7 @@ XmlNodeListC IndexEntryC::Select(const std::string& xpath, int* count) const {
 }
 
 std::string IndexEntryC::GetIndexPath() const {
-    return location_ + "/" + kIndexFileName;
+    return location_ + "/" + kGalleryIndexFileName;
 }
 
 IndexTaskC::IndexTaskC(IndexEntryC* entry, std::string descriptionPath)

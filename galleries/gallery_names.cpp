@@ -22,6 +22,25 @@ bool IsValidGalleryName(std::string_view name) {
            std::none_of(name.begin(), name.end(), IsSeparator);
 }
 
+bool IsReservedGalleryName(std::string_view name) {
+    return name == kGalleryIndexFileName;
+}
+
+std::string UnreservedGalleryName(std::string name) {
+    if (IsReservedGalleryName(name)) {
+        name += "0";
+    }
+    return name;
+}
+
+bool IsSafeGalleryName(std::string_view name) {
+    const auto control = [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == 0x7F;
+    };
+    return IsValidGalleryName(name) && std::none_of(name.begin(), name.end(), control);
+}
+
 bool IsAcceptableGalleryName(std::string_view name) {
     constexpr std::string_view kRefused = "/\\:*?\"<>|";
     const auto refused = [&](char c) {

@@ -12,12 +12,27 @@ inline constexpr char kGalleryLockFileName[] = ".fetchmere:lock";
 // The journal of a gallery folder (journal_file.h); no stored file can take this name either.
 inline constexpr char kGalleryJournalFileName[] = ".fetchmere:journal";
 
+// The search index of a gallery location, kept in the location beside the gallery folders
+// (gallery_index.h). No gallery folder may take this name.
+inline constexpr char kGalleryIndexFileName[] = "index.xml";
+
 // One path component that is not empty, "." or "..", and holds no "/" or "\".
 bool IsValidGalleryName(std::string_view name);
+
+// A name that the gallery location keeps for a file of its own: a gallery is neither made nor
+// renamed under it.
+bool IsReservedGalleryName(std::string_view name);
+// The name itself; for a reserved name its first numbered form ("index.xml0"), which a gallery
+// takes in its place.
+std::string UnreservedGalleryName(std::string name);
 
 // A name that a person may give a gallery: a valid gallery name that holds none of the characters
 // / \ : * ? " < > | and no control character, and does not end in "." or a blank.
 bool IsAcceptableGalleryName(std::string_view name);
+
+// A name from a document that may name a gallery folder: a valid gallery name without control
+// characters, as no name of a stored file holds one either.
+bool IsSafeGalleryName(std::string_view name);
 
 // A name relative to a gallery folder that stays inside it: not empty, not absolute, no ":",
 // no ".." component, and its last component names a file (not empty, not ".").

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "galleries/xml_escape.h"
 #include "platform/base/utf8.h"
 
 namespace {
@@ -33,7 +34,8 @@ std::string MakeStep(const char* step, const std::string& field) {
     static const std::string translation =
         "translate(.,\"" + MakeAlphabet(0) + "\",\"" + MakeAlphabet(0x20) + "\")";
     return std::string("/descendant-or-self::") + step + "[contains(" + translation + "," +
-           MakeXPathLiteral(FoldSearchText(field)) + ")]/ancestor-or-self::gdf:gallery";
+           MakeXPathLiteral(FoldSearchText(MakeXmlCharacterData(field))) +
+           ")]/ancestor-or-self::gdf:gallery";
 }
 
 }  // namespace

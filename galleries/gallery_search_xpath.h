@@ -11,7 +11,8 @@
 // "//gdf:gallery" narrowed by each field of the query that is not empty, in the order name,
 // category, first keyword, comments, creator: the field's elements (or the name attribute)
 // whose case-folded text contains the case-folded field text. The query's texts enter the
-// expression only as string literals (MakeXPathLiteral).
+// expression only as string literals (MakeXPathLiteral), read as the index reads names
+// (MakeXmlCharacterData).
 std::string MakeGallerySearchXPath(const GalleryDescriptionC& query);
 
 // An XPath 1.0 string literal whose value is exactly `text`: in single quotes, else (the text

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -93,12 +92,12 @@ std::string GalleryNameFromAddress(std::string_view address) {
     if (!path.empty()) {
         std::string name = NameFromText(path);
         if (IsUsableName(name)) {
-            return name;
+            return UnreservedGalleryName(std::move(name));
         }
     }
     std::string name = NameFromText(host);
     if (IsUsableName(name)) {
-        return name;
+        return UnreservedGalleryName(std::move(name));
     }
     // The host is empty or only dots and the path gave nothing usable either.
     return kFallbackGalleryName;
@@ -280,6 +279,9 @@ GalleryC* GalleryStoreC::GetGallery(const std::string* address, const std::strin
     if (base.empty()) {
         return nullptr;
     }
+    // The location keeps a name for a file of its own: the gallery takes another one, found or
+    // made as any other.
+    base = UnreservedGalleryName(std::move(base));
     GalleryC* found = galleries_.Find(base);
     // A retired gallery holds its key only to stay alive; nothing can be stored into it.
     if (!createNew && found != nullptr && !found->IsDeleted()) {
@@ -440,16 +442,18 @@ bool GalleryStoreC::DeleteGallery(bool recycle, GalleryC* gallery) {
 }
 
 void GalleryStoreC::RetireGallery(GalleryC* gallery, bool onDisk, bool recycle) {
-    const std::string name = gallery->GetName();
-    if (name.size() >= kMaxRetirableName) {
+    if (gallery->GetName().size() >= kMaxRetirableName) {
         return;
     }
     gallery->DeleteGallery(onDisk, recycle);
+    FileAsRetired(gallery);
+}
+
+void GalleryStoreC::FileAsRetired(GalleryC* gallery) {
+    const std::string name = gallery->GetName();
     std::string key;
     for (int n = 0;; ++n) {
-        char buffer[kMaxRetirableName + 32];
-        std::snprintf(buffer, sizeof(buffer), "%s.Deleted.%d", name.c_str(), n);
-        key = buffer;
+        key = name + ".Deleted." + std::to_string(n);
         if (!galleries_.Contains(key)) {
             break;
         }
@@ -485,13 +489,19 @@ void GalleryStoreC::RefreshAll(bool force) {
     std::vector<std::string> others;
     for (const std::string& entry : entries) {
         GalleryC* gallery = galleries_.Find(entry);
+        if (gallery != nullptr && gallery->IsDeleted()) {
+            // A retired gallery's key only keeps it alive: a folder of that name (another
+            // window's gallery, named after a page) is a gallery of its own.
+            FileAsRetired(gallery);
+            gallery = nullptr;
+        }
         if (gallery != nullptr) {
             // A folder whose name differs from the gallery's only in letter case is another
             // folder: it does not keep the gallery alive.
             if (gallery->GetName() == entry) {
                 gallery->ReloadIfChanged(force);
                 gallery->SetScanMark(false);
-            } else if (!gallery->IsDeleted()) {
+            } else {
                 others.push_back(entry);
             }
         } else if ((gallery = OpenEntry(entry)) != nullptr) {

@@ -51,6 +51,7 @@ public:
     virtual GalleryC* GetGalleryForUrl(const std::string& address, bool createNew) = 0;
     // The gallery of that name: with createNew false the existing one (any letter case)
     // or a new one; with createNew true always a new one ("Cats", else "Cats0", "Cats1", ...).
+    // A reserved name (IsReservedGalleryName) stands for its first numbered form ("index.xml0").
     // None for an empty name or when the folder cannot be made. Locked.
     virtual GalleryC* GetGalleryByName(const std::string& name, bool createNew) = 0;
     // The gallery into which stored files go; not owned, not checked against the
@@ -61,9 +62,9 @@ public:
     // Takes over what another window changed in the gallery's description file; a
     // gallery whose folder has gone is retired (without touching the disk). Locked.
     virtual void RefreshGallery(GalleryC* gallery) = 0;
-    // Rescans the location: new folders become galleries, galleries whose folders have
-    // gone are retired, the others reload when changed (`force`: load again on next use).
-    // Locked.
+    // Rescans the location: new folders become galleries (also one named like the key of a
+    // retired gallery, which moves to another key), galleries whose folders have gone are
+    // retired, the others reload when changed (`force`: load again on next use). Locked.
     virtual void RefreshAll(bool force) = 0;
     // Some gallery is neither empty nor deleted. Locked.
     virtual bool HasGalleries() = 0;
@@ -101,7 +102,7 @@ std::unique_ptr<GalleryStoreI> CreateGalleryStore(const char* policyName);
 // Empty only for an address that does not begin with "http://" or "https://"; otherwise always
 // one safe path component (IsValidGalleryName) that is never empty, "." or "..", nor only dots:
 // when the path gives no such name the host's is taken, and when that gives none either the
-// name is "Gallery".
+// name is "Gallery". A reserved name gives its numbered form (UnreservedGalleryName).
 std::string GalleryNameFromAddress(std::string_view address);
 
 // Orders gallery names by the ASCII letters without regard to case (the map's key order).
@@ -220,6 +221,9 @@ private:
     // the first free "%s.Deleted.%d" key; nothing at all for a name of 230 characters or more.
     // The caller holds the mutex.
     void RetireGallery(GalleryC* gallery, bool onDisk, bool recycle) FM_REQUIRES(mutex_);
+    // Files the deleted gallery again under the first free "%s.Deleted.%d" key made from its
+    // name; the caller holds the mutex.
+    void FileAsRetired(GalleryC* gallery) FM_REQUIRES(mutex_);
     // The galleries that are not deleted, in key order; the caller holds the mutex.
     std::vector<GalleryC*> SnapshotLive() const FM_REQUIRES(mutex_);
 

@@ -45,7 +45,7 @@ bool GalleryC::ReadGdf(GdfType mode, const XmlNodeC& node) {
     description_.keywords.Clear();
     if (mode != GdfType::kGallery) {
         const std::string name = GetXmlAttribute(node, "name");
-        if (IsValidGalleryName(name)) {
+        if (IsSafeGalleryName(name)) {
             folder_.SetName(name);
         } else if (!name.empty()) {
             LogLine("Ignoring unsafe gallery name: %s", name.c_str());
@@ -123,6 +123,12 @@ bool GalleryFileC::ReadGdf(GdfType mode, const XmlNodeC& node) {
         return false;
     }
     if (mode == GdfType::kGallery && !platform::PathExists(GetPath())) {
+        return false;
+    }
+    // The store never puts a file behind a linked folder; an entry that lists one would let
+    // a deletion or a rename of the gallery's file act on a file outside the gallery.
+    if (mode == GdfType::kGallery && gallery_->LeadsThroughALink(name_)) {
+        LogLine("Dropping file entry behind a linked folder: %s", name_.c_str());
         return false;
     }
     ReadChildText(node, "address", &address_);

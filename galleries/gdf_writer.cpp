@@ -31,19 +31,20 @@ bool IsPlainAscii(std::string_view text) {
     return true;
 }
 
-// A text value escaped for XML in the bytes of the file: the text itself when it is plain
-// ASCII, else made in `scratch`.
-std::string_view ValueBytes(const std::string& text, std::string* scratch) {
+// A text value escaped for XML (for an attribute value or an element text) in the bytes of the
+// file: the text itself when it is plain ASCII, else made in `scratch`.
+std::string_view ValueBytes(const std::string& text, bool attribute, std::string* scratch) {
     if (IsPlainAscii(text)) {
         return text;
     }
-    *scratch = platform::EncodeLatin1XmlText(XmlEscape(text));
+    *scratch =
+        platform::EncodeLatin1XmlText(attribute ? XmlEscapeAttribute(text) : XmlEscape(text));
     return *scratch;
 }
 
-void AppendValue(TextBufferC* buffer, const std::string& text) {
+void AppendAttributeValue(TextBufferC* buffer, const std::string& text) {
     std::string scratch;
-    buffer->Append(ValueBytes(text, &scratch));
+    buffer->Append(ValueBytes(text, true, &scratch));
 }
 
 void AppendElementLine(TextBufferC* buffer, std::string_view element, std::string_view value) {
@@ -58,7 +59,7 @@ void AppendElementLine(TextBufferC* buffer, std::string_view element, std::strin
 
 void AppendTextLine(TextBufferC* buffer, const char* element, const std::string& text) {
     std::string scratch;
-    AppendElementLine(buffer, element, ValueBytes(text, &scratch));
+    AppendElementLine(buffer, element, ValueBytes(text, false, &scratch));
 }
 
 void AppendNumberLine(TextBufferC* buffer, const char* element, int32_t value) {
@@ -159,7 +160,7 @@ bool GalleryC::WriteGdf(GdfType mode, TextBufferC* buffer) const {
     buffer->Append("<gallery xmlns=\"");
     buffer->Append(kGdfNamespace);
     buffer->Append("\" name=\"");
-    AppendValue(buffer, folder_.GetName());
+    AppendAttributeValue(buffer, folder_.GetName());
     buffer->Append("\" type=\"");
     buffer->Append(GetGdfTypeText(mode));
     buffer->Append("\">\n<description>\n");
@@ -194,7 +195,7 @@ void DownloadRecordC::WriteHead(TextBufferC* buffer) const {
         buffer->Append("<download>\n");
     } else {
         buffer->Append("<download startpage=\"");
-        AppendValue(buffer, startPage_);
+        AppendAttributeValue(buffer, startPage_);
         buffer->Append("\">\n");
     }
     buffer->Append("<options>\n");
@@ -247,7 +248,7 @@ void DownloadRecordC::WriteEntry(const GalleryFileC& file, TextBufferC* buffer) 
 
 bool GalleryFileC::WriteGdf(GdfType /*mode*/, TextBufferC* buffer) const {
     buffer->Append("<file name=\"");
-    AppendValue(buffer, name_);
+    AppendAttributeValue(buffer, name_);
     buffer->Append("\">\n");
     if (const char* type = GetPictureMimeType(contentClass_)) {
         AppendElementLine(buffer, "type", type);

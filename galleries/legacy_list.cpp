@@ -132,7 +132,7 @@ bool ConvertEntry(LegacyListReaderC* reader, TextBufferC* buffer, const std::str
         return false;
     }
     name = ListableName(folder, name, policyId);
-    buffer->AppendFormat("<file name=\"%s\">\n", XmlEscape(name).c_str());
+    buffer->AppendFormat("<file name=\"%s\">\n", XmlEscapeAttribute(name).c_str());
     buffer->AppendFormat("<address>%s</address>\n", XmlEscape(address).c_str());
     if (!referer.empty()) {
         buffer->AppendFormat("<referer>%s</referer>\n", XmlEscape(referer).c_str());
@@ -161,13 +161,13 @@ bool ConvertLegacyList(const std::string& location, const std::string& name, con
     buffer.AppendFormat("<?xml-stylesheet href=\"%s\" type=\"text/xsl\"?>\n",
                         GetStyleSheetAddress());
     buffer.AppendFormat("<gallery xmlns=\"%s\" name=\"%s\">\n", kGdfNamespace,
-                        XmlEscape(name).c_str());
+                        XmlEscapeAttribute(name).c_str());
     if (!reader.AtEnd() && reader.GetTag() == kStartPageTag) {
         const std::string startPage = reader.ReadValue();
         if (startPage.empty()) {
             return false;
         }
-        buffer.AppendFormat("<download startpage=\"%s\">\n", XmlEscape(startPage).c_str());
+        buffer.AppendFormat("<download startpage=\"%s\">\n", XmlEscapeAttribute(startPage).c_str());
     } else {
         buffer.AppendFormat("<download>\n");
     }

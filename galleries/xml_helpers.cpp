@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "galleries/xml_escape.h"
 #include "galleries/xml_namespaces.h"
 #include "platform/xml/xml_transform.h"
 
@@ -44,7 +45,7 @@ std::string GetXmlAttribute(const XmlNodeC& node, const std::string& name) {
 }
 
 bool SetXmlAttribute(const XmlNodeC& node, const std::string& name, const std::string& value) {
-    return node.SetAttribute(name, value);
+    return node.SetAttribute(name, MakeXmlCharacterData(value));
 }
 
 std::string GetXmlText(const XmlNodeC& node) {
@@ -52,7 +53,7 @@ std::string GetXmlText(const XmlNodeC& node) {
 }
 
 bool SetXmlText(const XmlNodeC& node, const std::string& text) {
-    return node.SetText(text);
+    return node.SetText(MakeXmlCharacterData(text));
 }
 
 XmlNodeC CreateGdfElement(const XmlDocumentC& document, const std::string& name) {

@@ -37,11 +37,14 @@ bool TransformXmlText(const std::string& xmlText, const std::string& styleSheetA
 
 // The value of an element's attribute; empty when it is missing (or empty).
 std::string GetXmlAttribute(const platform::XmlNodeC& node, const std::string& name);
+// Sets the value made fit for the document (MakeXmlCharacterData): a name or path that is no
+// UTF-8, or that holds a control character, never keeps the document from being saved.
 bool SetXmlAttribute(const platform::XmlNodeC& node, const std::string& name,
                      const std::string& value);
 
 // The node's text: all descendant text of an element; empty on failure.
 std::string GetXmlText(const platform::XmlNodeC& node);
+// Sets the text made fit for the document, as SetXmlAttribute.
 bool SetXmlText(const platform::XmlNodeC& node, const std::string& text);
 
 // A new detached element of the gallery description namespace; null on failure.

@@ -1,5 +1,8 @@
 #include "controller/plugin/description_handler.h"
 
+#include <strings.h>
+
+#include <cstring>
 #include <utility>
 
 #include "controller/plugin/plugin_window.h"
@@ -17,8 +20,13 @@ namespace {
 
 constexpr char kBlankPage[] = "about:blank";
 
+// Schemes are compared without regard to case, as the browser loads them.
+bool HasScheme(const std::string& address, const char* scheme) {
+    return strncasecmp(address.c_str(), scheme, std::strlen(scheme)) == 0;
+}
+
 bool IsWebAddress(const std::string& address) {
-    return address.starts_with("http://") || address.starts_with("https://");
+    return HasScheme(address, "http://") || HasScheme(address, "https://");
 }
 
 }  // namespace
@@ -35,8 +43,9 @@ bool DescriptionHandlerC::OnXmlDocumentComplete(const std::string& address) {
     }
     platform::WebBrowserI* browser = window_.GetWindow().browser;
     shown_ = browser != nullptr ? OpenGdfDocument(browser) : nullptr;
-    // What the web hands in starts nothing before the user has seen the settings.
-    fromWeb_ = IsWebAddress(address);
+    // What the web hands in starts nothing before the user has seen the settings: only a
+    // description file of this machine starts at once.
+    fromWeb_ = !HasScheme(address, "file:");
     led_ = false;
     target_.clear();
     return shown_ != nullptr;

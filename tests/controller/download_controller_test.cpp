@@ -49,8 +49,8 @@
 #include "platform/ui/user_input.h"
 #include "platform/ui/virtual_keys.h"
 #include "platform/ui/window.h"
-#include "tests/controller/plugin_browser.h"
 #include "tests/controller/dialog_input.h"
+#include "tests/controller/plugin_browser.h"
 #include "tests/engine/http_crawl_fixture.h"
 #include "tests/host/plugin_folder.h"
 #include "tests/host/test_toolbar.h"
@@ -102,9 +102,7 @@ public:
 
     bool IsLoaded() const { return loaded_; }
     platform::WebBrowserC* GetBrowser() const { return browser_.Get(); }
-    CommandI* Bound(const std::string& id) const {
-        return plugin_test::BoundCommand(windows_, id);
-    }
+    CommandI* Bound(const std::string& id) const { return plugin_test::BoundCommand(windows_, id); }
 
 private:
     ComPtrC<platform::WebBrowserC> browser_;
@@ -559,6 +557,24 @@ TEST_F(DownloadControllerTest, ADescriptionFromTheWebStartsOnlyAfterTheSettingsD
         context_->Unload();
         context_.reset();
     }
+}
+
+// A web page's address may spell its scheme in capitals: its description is as much from the web,
+// and the dialog comes first all the same.
+TEST_F(DownloadControllerTest, ADescriptionFromTheWebAsksFirstWhateverTheCaseOfItsScheme) {
+    SetOption("DownSlide", "1");  // a download of this window shows on the Play button
+    LoadPlugin();
+    const std::string start = ServeSite();
+    server_->SetResponse("/shared/cats.xml",
+                         HttpTestResponseC::Ok(RecordedDownload(start), "text/xml"));
+    const std::string address = server_->GetUrl("/shared/cats.xml");
+    ASSERT_EQ(address.rfind("http://", 0), 0u);
+    Load("HTTP://" + address.substr(7));
+    ExpectSettings(false);
+    FollowStyleSheet();
+    EXPECT_EQ(agent_.Pending(), 0u) << "the dialog came";
+    browser_test::PumpPending();
+    EXPECT_EQ(PlayText(), "Download") << "nothing started";
 }
 
 TEST_F(DownloadControllerTest, OnlyTheRecordedStartPageStartsTheDownload) {
@@ -1116,7 +1132,8 @@ TEST_F(DownloadControllerTest, EightDownloadsTurnPlayOffInIdleWindowsButNotInASl
     EXPECT_EQ(otherPlay->GetText().Str(), "Stop Slideshow");
     EXPECT_TRUE(otherPlay->IsSensitive());
     // Once it has left the view it is idle: nothing more can start there.
-    ASSERT_TRUE(plugin_test::Navigate(other.GetBrowser(), browser_test::FixtureAddress("plain.htm")));
+    ASSERT_TRUE(
+        plugin_test::Navigate(other.GetBrowser(), browser_test::FixtureAddress("plain.htm")));
     EXPECT_EQ(otherPlay->GetText().Str(), "Download");
     EXPECT_FALSE(otherPlay->IsSensitive());
 }

@@ -5,13 +5,32 @@
 #include <filesystem>
 #include <string>
 
+#include "galleries/xml_page.h"
+#include "platform/browser/http_page_loader.h"
+#include "platform/browser/page_loader.h"
 #include "platform/browser/web_browser.h"
+#include "platform/xml/xml_address_loader.h"
 #include "tests/galleries/gallery_test_support.h"
 #include "tests/platform/browser/browser_test_support.h"
+#include "tests/support/hosts_file.h"
+#include "tests/support/http_test_server.h"
 
 namespace {
 
 using gallery_test::GalleryPlaceC;
+
+// The browser's loaders of web pages, for the life of the object.
+struct HttpLoadersC {
+    HttpLoadersC() { platform::InstallHttpPageLoader(); }
+    ~HttpLoadersC() {
+        for (const char* scheme : {"http", "https"}) {
+            platform::SetPageLoader(scheme, {});
+            platform::SetXmlAddressLoader(scheme, {});
+        }
+    }
+    HttpLoadersC(const HttpLoadersC&) = delete;
+    HttpLoadersC& operator=(const HttpLoadersC&) = delete;
+};
 
 class DescriptionDocumentTest : public ::testing::Test {
 protected:
@@ -80,6 +99,28 @@ TEST_F(DescriptionDocumentTest, GallerysOwnDescriptionOpensItsFolder) {
     EXPECT_EQ(shown->GetRootFolder(), place.Location());
     EXPECT_EQ(shown->GetFolderPath(), place.FolderOf("Cats"));
     EXPECT_EQ(shown->GetFileCount(), 1);
+}
+
+// A web server can serve a gallery's own description under a path that spells a folder of this
+// machine (its host name standing for the first folder): what the web shows is no local file,
+// and no folder of this machine becomes the shown gallery.
+TEST_F(DescriptionDocumentTest, AGallerysDescriptionFromTheWebOpensNoFolder) {
+    MakeRecordedGallery();
+    const std::string path = place.FolderOf("Cats") + "/Cats.xml";
+    const size_t cut = path.find('/', 1);
+    ASSERT_NE(cut, std::string::npos);
+    const std::string host = path.substr(1, cut - 1);  // the first folder of the path
+    test_support::HttpTestServerC server;
+    ASSERT_TRUE(server.Start());
+    server.SetResponse(path.substr(cut), test_support::HttpTestResponseC::Ok(
+                                             test_support::ReadFile(path), "text/xml"));
+    test_support::ScopedHostsFileC hosts({{host, server.GetHost()}});
+    const HttpLoadersC loaders;
+    ASSERT_EQ(browser->Navigate2("http://" + host + path.substr(cut), 0, {}), platform::S_OK);
+    ASSERT_TRUE(browser_test::PumpUntil([&] { return browser_test::IsComplete(browser.Get()); }));
+    ASSERT_TRUE(GetPageXmlDocument(browser.Get()));  // the description is shown
+
+    EXPECT_EQ(OpenGdfDocument(browser.Get()), nullptr);
 }
 
 TEST_F(DescriptionDocumentTest, PagesThatAreNoDescriptionGiveNone) {

@@ -23,6 +23,15 @@ TEST(GalleryNamesTest, APersonsGalleryNameHasNoRefusedCharacterOrEnding) {
     }
 }
 
+TEST(GalleryNamesTest, ADocumentsGalleryNameHasNoControlCharacter) {
+    for (const char* good : {"Cats", "x:y", "trailing.", "a*b", "caf\xC3\xA9"}) {
+        EXPECT_TRUE(IsSafeGalleryName(good)) << good;
+    }
+    for (const char* bad : {"", "..", "a/b", "tab\there", "line\nfeed", "cr\rx", "del\x7F"}) {
+        EXPECT_FALSE(IsSafeGalleryName(bad)) << bad;
+    }
+}
+
 TEST(GalleryNamesTest, RelativeNamesStayInsideTheGallery) {
     struct CaseC {
         const char* name;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,27 @@ TEST_F(GallerySearchTest, ResultHoldsTheQueryAndCopiesOfTheIndexEntries) {
               platform::MakeFileAddress(DescriptionPath(home, "Cats")));
     EXPECT_EQ(GetXmlText(SelectSingleNode(gallery, "gdf:files")), "2");
     EXPECT_EQ(GetXmlText(SelectSingleNode(gallery, "gdf:description/gdf:comments")), "Garden cats");
+}
+
+// Folder names are bytes: another program may name a gallery folder in ISO-8859-1, or cut a
+// UTF-8 name short. Such a gallery is found under its name read as ISO-8859-1, and the index
+// and the search of every other gallery stay whole. A query typed with such bytes is echoed the
+// same way.
+TEST_F(GallerySearchTest, NamesThatAreNoUtf8LeaveTheSearchWhole) {
+    for (const char* name : {"Caf\xE9", "Cut\xC3"}) {
+        GalleryC gallery(nullptr);
+        ASSERT_TRUE(gallery.CreateFolder(away.Location(), name)) << name;
+    }
+    const auto service = OpenService();
+    EXPECT_EQ(FoundNames(service->Search(Query("", "", {}, ""))),
+              (std::vector<std::string>{"Birds", "Caf\xC3\xA9", "Cats", "Cut\xC3\x83", "Dogs"}));
+    EXPECT_TRUE(std::filesystem::is_regular_file(away.Location() + "/index.xml"));
+
+    const std::string found = service->Search(Query("caf\xE9", "", {}, ""));
+    EXPECT_EQ(FoundNames(found), std::vector<std::string>{"Caf\xC3\xA9"});
+    EXPECT_EQ(
+        GetXmlText(SelectSingleNode(ParseResult(found), "/gdf:search-result/gdf:query/gdf:name")),
+        "caf\xC3\xA9");
 }
 
 TEST_F(GallerySearchTest, ChangedGalleryRebuildsOnlyItsLocation) {

@@ -37,6 +37,9 @@ TEST(GalleryNameFromAddressTest, MadeFromThePathOrTheHost) {
     EXPECT_EQ(GalleryNameFromAddress("http://h/a.b/c"), "a.b-c");
     EXPECT_EQ(GalleryNameFromAddress("http://h/x~y z@w"), "x-y-z@w");
     EXPECT_EQ(GalleryNameFromAddress("HTTP://h/Cats"), "Cats");
+    // The name of the location's index is not given.
+    EXPECT_EQ(GalleryNameFromAddress("http://h/index.xml.htm"), "index.xml0");
+    EXPECT_EQ(GalleryNameFromAddress("http://index.xml.com/"), "index.xml0");
 }
 
 TEST(GalleryNameFromAddressTest, OtherSchemesGiveNoName) {
@@ -293,6 +296,28 @@ TEST_F(GalleryStoreTest, GetGalleryForUrlUsesTheNameOfTheAddress) {
     EXPECT_EQ(store->GetGalleryForUrl("http://other/photos/summer/index.htm", false), gallery);
     EXPECT_EQ(store->GetGalleryForUrl("ftp://h/photos", false), nullptr);
     EXPECT_EQ(store->GetGalleryForUrl("http://h/..", false)->GetName(), "h");
+}
+
+// A page or a host can be named so that its gallery would take the name of the location's
+// search index: the index file keeps its name, and the gallery takes the first numbered one.
+TEST_F(GalleryStoreTest, NoGalleryTakesTheNameOfTheLocationsIndex) {
+    const std::string index = place.Location() + "/" + kGalleryIndexFileName;
+    place.scratch.Write("location/" + std::string(kGalleryIndexFileName), "<index/>");
+    for (const char* address : {"http://h/index.xml.htm", "http://index.xml.com/"}) {
+        GalleryC* gallery = store->GetGalleryForUrl(address, false);
+        ASSERT_NE(gallery, nullptr) << address;
+        EXPECT_EQ(gallery->GetName(), "index.xml0") << address;
+    }
+    EXPECT_EQ(store->GetGalleryByName("index.xml", true)->GetName(), "index.xml00");
+    EXPECT_EQ(ReadFile(index), "<index/>");
+
+    // Nor is a gallery renamed to it.
+    fs::remove(index);
+    GalleryC* cats = store->GetGalleryByName("Cats", false);
+    EXPECT_FALSE(store->RenameGallery(cats, kGalleryIndexFileName));
+    EXPECT_EQ(cats->GetName(), "Cats");
+    EXPECT_FALSE(fs::exists(index));
+    EXPECT_TRUE(fs::is_directory(place.FolderOf("Cats")));
 }
 
 TEST_F(GalleryStoreTest, GalleryWithoutStoreFailsToBeMadeGivesNone) {
@@ -554,6 +579,43 @@ TEST_F(GalleryStoreTest, RefreshAllFollowsTheFolders) {
     auto unset = CreateGalleryStore(nullptr);
     unset->RefreshAll(true);
     EXPECT_FALSE(unset->HasGalleries());
+}
+
+// A page named "pets.Deleted.0.html" gives, in another window, a gallery of the name under which
+// this store keeps its deleted gallery "pets": the folder is a gallery of its own here too, also
+// when its name differs in letter case; the deleted gallery stays deleted under another key.
+TEST_F(GalleryStoreTest, AFolderNamedLikeARetiredGalleryIsAGalleryOfItsOwn) {
+    GalleryFileC* a = StoreFrom("http://h/pets.html", "http://h/a.jpg");
+    ASSERT_NE(a, nullptr);
+    GalleryC* pets = a->GetGallery();
+    ASSERT_TRUE(Store()->DeleteGallery(false, pets));
+    GalleryFileC* b = StoreFrom("http://h/cats.html", "http://h/b.jpg");
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(Store()->DeleteGallery(false, b->GetGallery()));
+    ASSERT_EQ(store->FindGallery("pets.Deleted.0"), pets);
+    {
+        auto window = CreateGalleryStore(nullptr);
+        ASSERT_TRUE(window->SetRootFolder(place.Location()));
+        const std::pair<const char*, const char*> stored[] = {
+            {"http://h/pets.Deleted.0.html", "http://h/c.jpg"},
+            {"http://h/CATS.DELETED.0.html", "http://h/d.jpg"},
+        };
+        for (const auto& [page, address] : stored) {
+            auto item = place.MakeItem(address);
+            item->referer = page;
+            ASSERT_NE(static_cast<GalleryStoreC*>(window.get())->StoreItem(*item), nullptr);
+        }
+    }
+
+    store->RefreshAll(false);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"CATS.DELETED.0", "pets.Deleted.0"}));
+    GalleryC* found = store->FindGallery("pets.Deleted.0");
+    ASSERT_NE(found, nullptr);
+    EXPECT_NE(found, pets);
+    EXPECT_EQ(LiveNames(found), std::vector<std::string>{"c.jpg"});
+    EXPECT_TRUE(pets->IsDeleted());
+    EXPECT_EQ(LiveNames(pets), std::vector<std::string>{});
+    EXPECT_EQ(LiveNames(store->FindGallery("cats.deleted.0")), std::vector<std::string>{"d.jpg"});
 }
 
 TEST_F(GalleryStoreTest, RefreshGalleryTakesOverChangesAndRetiresGoneGalleries) {

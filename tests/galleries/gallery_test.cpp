@@ -358,6 +358,30 @@ TEST(GalleryTest, ALoadRemovesWhatAKilledWriterLeftInTheFolder) {
     EXPECT_EQ(LiveNames(loaded.get()), std::vector<std::string>{".x.abcdef"});
 }
 
+// A server names its file as it likes, also like what a killed description write leaves: a
+// stored file keeps its place whatever its name.
+TEST(GalleryTest, AStoredFileIsNeverSweptWhateverItsName) {
+    const pid_t gone = fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0) {
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(gone, &status, 0), gone);
+    const std::string served = ".fetchmere-write-" + std::to_string(gone) + "-7.tmp";
+    GalleryPlaceC place;
+    auto made = place.Create("Named");
+    auto item = place.MakeItem("http://h/served", "the server's bytes");
+    item->suggestedName = served;
+    ASSERT_NE(made->StoreFile(*item, false), nullptr);
+    ASSERT_TRUE(made->FoldJournal());
+
+    auto loaded = place.Open("Named");
+    ASSERT_TRUE(loaded->Load());
+    EXPECT_EQ(ReadFile(place.FolderOf("Named") + "/" + served), "the server's bytes");
+    EXPECT_EQ(LiveNames(loaded.get()), std::vector<std::string>{served});
+}
+
 TEST(GalleryTest, AGalleryFoundDeletedStoresNothing) {
     GalleryPlaceC place;
     auto gallery = place.Create("Gone");

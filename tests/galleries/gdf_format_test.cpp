@@ -4,6 +4,8 @@
 #include <fstream>
 
 #include "engine/util/log_file.h"
+#include "galleries/description_file.h"
+#include "galleries/download_record.h"
 #include "galleries/gallery.h"
 #include "galleries/xml_helpers.h"
 #include "galleries/xml_namespaces.h"
@@ -174,6 +176,104 @@ TEST(GdfFormatTest, UntrustedNamesAreDropped) {
     EXPECT_NE(ReadFile(log).find("Ignoring unsafe gallery name: ../Escape"), std::string::npos);
 }
 
+// A description put into a gallery folder beside a link to a folder elsewhere can list a file
+// behind the link: the gallery does not take it, so that deleting, renaming or renumbering the
+// gallery's files never reaches a file outside the gallery.
+TEST(GdfFormatTest, AnEntryBehindALinkedFolderIsDropped) {
+    GalleryPlaceC place;
+    const std::string folder = place.FolderOf("Linked");
+    const std::string outside = place.scratch.Write("elsewhere/letter.txt", "keep me");
+    place.scratch.Write("location/Linked/own.jpg", "x");
+    fs::create_directory_symlink(place.scratch.File("elsewhere"), folder + "/away");
+    place.scratch.Write(
+        "location/Linked/Linked.xml",
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
+        "<gallery xmlns=\"http://www.tervik.com/fetchmere/gdf\" name=\"Linked\" type=\"gallery\">\n"
+        "<download>\n"
+        "<file name=\"away\\letter.txt\"><address>http://h/l.txt</address></file>\n"
+        "<file name=\"own.jpg\"><address>http://h/own.jpg</address></file>\n"
+        "</download>\n"
+        "</gallery>\n");
+
+    auto gallery = place.Open("Linked");
+    EXPECT_EQ(LiveNames(gallery.get()), std::vector<std::string>{"own.jpg"});
+    EXPECT_TRUE(gallery->RenumberFiles("Trip"));
+    for (GalleryFileC* file : gallery->GetFileList()) {
+        gallery->DeleteFile(false, file);
+    }
+    EXPECT_EQ(ReadFile(outside), "keep me");
+    EXPECT_EQ(std::distance(fs::directory_iterator(place.scratch.File("elsewhere")),
+                            fs::directory_iterator()),
+              1);
+}
+
+// Line ends of the Edit Gallery dialog (carriage return and line feed), tabs and bare carriage
+// returns read back as they were written, in element texts and in attribute values alike.
+TEST(GdfFormatTest, LineEndsAndTabsReadBackUnchanged) {
+    GalleryPlaceC place;
+    auto gallery = place.Create("Lines");
+    GalleryDescriptionC description = gallery->GetDescription();
+    description.comments = "first\r\nsecond\rthird\tfourth\nfifth";
+    description.category = "a\tb";
+    description.keywords.Add("k\r\nw");
+    ASSERT_TRUE(gallery->SetDescription(description, false));
+    const std::string startPage = "http://h/a\tb\nc\rd";
+    const CrawlOptionsC options;
+    gallery->AddDownload(startPage.c_str(), &options);
+    ASSERT_NE(place.Store(gallery.get(), "http://h/x.jpg"), nullptr);
+    ASSERT_TRUE(gallery->FoldJournal());
+
+    auto read = place.Open("Lines");
+    const GalleryDescriptionC back = read->GetDescription();
+    EXPECT_EQ(back.comments, description.comments);
+    EXPECT_EQ(back.category, description.category);
+    ASSERT_EQ(back.keywords.GetCount(), 1);
+    EXPECT_STREQ(back.keywords.GetAt(0), "k\r\nw");
+    ASSERT_EQ(read->GetDownloadCount(), 1);
+    EXPECT_STREQ(read->GetDownload(0)->GetStartPage(), startPage.c_str());
+
+    // An exported description carries the gallery's name in an attribute: it reads back as it
+    // was, though a reader takes no name with a control character for a gallery's folder.
+    const std::string exported = place.scratch.File("lines-download.xml");
+    GalleryC tabbed(nullptr);
+    tabbed.SetName("tab\there");
+    tabbed.AddDownload(startPage.c_str(), &options);
+    ASSERT_TRUE(tabbed.SaveDownloadDescription(exported));
+    const platform::XmlDocumentC document = CreateXmlDocument(false, kGallerySelectionNamespaces);
+    ASSERT_TRUE(LoadXmlDocument(document, exported));
+    const platform::XmlNodeC root = SelectSingleNode(document, "/gdf:gallery");
+    EXPECT_EQ(GetXmlAttribute(root, "name"), "tab\there");
+    GalleryC shown(nullptr);
+    ASSERT_TRUE(shown.ReadGdf(GdfType::kDownload, root));
+    EXPECT_EQ(shown.GetName(), "");
+    ASSERT_EQ(shown.GetDownloadCount(), 1);
+    EXPECT_STREQ(shown.GetDownload(0)->GetStartPage(), startPage.c_str());
+}
+
+// A file list from the web names the gallery that its download fills: a name with a control
+// character (a folder name with a line feed) is not taken, as no stored file's name holds one.
+TEST(GdfFormatTest, AGalleryNameWithAControlCharacterIsNotTaken) {
+    const struct {
+        const char* written;
+        const char* taken;
+    } cases[] = {
+        {"Line&#10;feed", "Untouched"},
+        {"Tab&#9;bed", "Untouched"},
+        {"Return&#13;x", "Untouched"},
+        {"Fine: name.", "Fine: name."},
+    };
+    for (const auto& c : cases) {
+        const platform::XmlDocumentC document =
+            CreateXmlDocument(false, kGallerySelectionNamespaces);
+        ASSERT_TRUE(document.LoadXml(std::string("<gallery xmlns=\"") + kGdfNamespace +
+                                     "\" name=\"" + c.written + "\" type=\"filelist\"/>"));
+        GalleryC shown(nullptr);
+        shown.SetName("Untouched");
+        ASSERT_TRUE(shown.ReadGdf(GdfType::kFileList, SelectSingleNode(document, "/gdf:gallery")));
+        EXPECT_EQ(shown.GetName(), c.taken) << c.written;
+    }
+}
+
 TEST(GdfFormatTest, ReadingMergesRecordsAndKeepsTheFirstOfAName) {
     GalleryPlaceC place;
     place.scratch.Write("location/Rules/a.jpg", "a");
@@ -216,6 +316,44 @@ TEST(GdfFormatTest, ABrokenDescriptionIsNeitherLoadedNorOverwritten) {
     description.category = "new";
     EXPECT_TRUE(gallery->SetDescription(description, false));
     EXPECT_EQ(ReadFile(place.FolderOf("Broken") + "/Broken.xml"), "<gallery");
+}
+
+// A description file that another program put into a gallery folder may be of any size: one
+// past the bounds (in bytes, or in nodes of a file that is small on disk) is not read, says so,
+// and is not written over, like a broken one.
+TEST(GdfFormatTest, ADescriptionPastItsBoundsIsNeitherLoadedNorOverwritten) {
+    GalleryPlaceC place;
+    const std::string log = place.scratch.File("fetchmere.log");
+    ASSERT_TRUE(OpenLog(log));
+    const std::string head =
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
+        "<gallery xmlns=\"http://www.tervik.com/fetchmere/gdf\" name=\"x\">\n<description>";
+    const std::string large = place.scratch.Write("location/Large/Large.xml", head);
+    fs::resize_file(large, kMaxDescriptionBytes + 1);  // the rest reads as zeros, and is sparse
+    std::string nodes = head;
+    for (size_t i = 0; i < kMaxDescriptionNodes; ++i) {
+        nodes += "<a/>";
+    }
+    const std::string many =
+        place.scratch.Write("location/Many/Many.xml", nodes + "</description>\n</gallery>\n");
+    for (const std::string name : {"Large", "Many"}) {
+        const std::string path = place.FolderOf(name) + "/" + name + ".xml";
+        const auto size = fs::file_size(path);
+        auto gallery = place.Open(name);
+        EXPECT_FALSE(gallery->Load()) << name;
+        EXPECT_EQ(place.Store(gallery.get(), "http://h/a.jpg"), nullptr) << name;
+        EXPECT_EQ(fs::file_size(path), size) << name;
+    }
+    CloseLog();
+    const std::string logged = ReadFile(log);
+    EXPECT_NE(
+        logged.find("Description file " + large + " not read: it is larger than 67108864 bytes"),
+        std::string::npos)
+        << logged;
+    EXPECT_NE(logged.find("Description file " + many +
+                          " not read: The document has more than 4194304 nodes."),
+              std::string::npos)
+        << logged;
 }
 
 }  // namespace
