@@ -1,5 +1,6 @@
 // Web addresses: an address split once into the parts that the crawl and the galleries read,
-// the crawl's names of servers, and the object that a request puts on the wire.
+// the crawl's names of servers, the object that a request puts on the wire, and the forms in
+// which an address that may hold a login is passed on as a referer or written to the log.
 #pragma once
 
 #include <cstddef>
