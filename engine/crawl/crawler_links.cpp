@@ -22,6 +22,9 @@ constexpr int32_t kImageAnchorBonus = 2;
 constexpr int32_t kWantedFileScore = 8;
 constexpr int32_t kPriorityPatternScore = 4;
 constexpr int32_t kRatioRuleCountLimit = 10;
+// Pictures, frames and redirects cost no depth, so a server that answers each of them with a
+// new one could lead the crawl on for ever; a longer chain of them than this counts as too deep.
+constexpr int32_t kMostSameDepthChain = 20;
 
 bool IsKnownFileType(const char* extension) {
     return extension != nullptr &&
@@ -123,7 +126,7 @@ bool CrawlerC::Enqueue(DownloadItemC* item) {
 }
 
 SkipReason CrawlerC::Admit(DownloadItemC* item) {
-    if (item->GetDepth() <= 0) {
+    if (item->GetDepth() <= 0 || item->GetSameDepthChain() > kMostSameDepthChain) {
         return SkipReason::kMaxDepthExceeded;
     }
     if (options_.sameServerOnly && item->GetKind() != LinkKind::kRedirect &&

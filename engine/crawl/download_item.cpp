@@ -47,6 +47,7 @@ DownloadItemC::DownloadItemC(CrawlerC* crawler, const std::string& address, Down
             parent->parent_->parentChildren_.insert(parent);
         }
         depth_ = DepthBelow(*parent, kind);
+        sameDepthChain_ = depth_ == parent->depth_ ? parent->sameDepthChain_ + 1 : 0;
     }
 }
 

@@ -105,6 +105,9 @@ public:
     ItemState GetState() const { return state_; }
     int32_t GetDepth() const { return depth_; }
     void SetDepth(int32_t depth) { depth_ = depth; }
+    // How many links in a row, ending with this item's own, kept their parent's depth (pictures,
+    // frames and redirects); 0 for an item without a parent or found through an anchor.
+    int32_t GetSameDepthChain() const { return sameDepthChain_; }
     DownloadItemC* GetParent() const { return parent_; }
     LinkKind GetKind() const { return kind_; }
     const ItemSetC& GetChildren() const { return children_; }
@@ -197,6 +200,7 @@ private:
     int32_t joinOffset_ = 0;   // the parent's childOffset_ when the item joined
     std::set<DownloadItemC*> parentChildren_;
     int32_t depth_ = 0;
+    int32_t sameDepthChain_ = 0;
     DownloadItemC* parent_ = nullptr;
     ItemSetC children_;
     int32_t holdCount_ = 0;

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <queue>
 
+#include "engine/util/address.h"
 #include "engine/util/log_file.h"
 
 namespace {
@@ -245,7 +246,7 @@ std::vector<DownloadItemC*> PageQueueC::GetOrder() const {
 void PageQueueC::Dump() const {
     LogLine("-- PAGE QUEUE BEGIN --");
     for (const RankS& rank : AllInOrder()) {
-        LogLine(" (%5d) %s", rank.priority, rank.member->item->GetUrl());
+        LogLine(" (%5d) %s", rank.priority, MakeLoggedAddress(rank.member->item->GetUrl()).c_str());
     }
     LogLine("--- PAGE QUEUE END ---");
 }

@@ -1,6 +1,7 @@
 #include "engine/fetch/item_download.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/crawl/crawler.h"
@@ -27,8 +28,8 @@ HttpConnectionC* ConnectionOf(const DownloadItemC* item) {
     return item->GetServer()->GetConnection();
 }
 
-const char* LogAddress(const DownloadItemC* item) {
-    return *item->GetUrl() != '\0' ? item->GetUrl() : "(no page)";
+std::string LogAddress(const DownloadItemC* item) {
+    return *item->GetUrl() != '\0' ? MakeLoggedAddress(item->GetUrl()) : "(no page)";
 }
 
 // Lets the connection's request go, without reconnecting.
@@ -101,10 +102,13 @@ bool ItemDownloadC::SendRequest(CrawlerC& crawler, DownloadItemC* item) {
         object += "?";
         object += url.GetQuery();
     }
+    const std::optional<std::string> referer =
+        item->GetReferer() != nullptr ? std::optional(MakeRefererAddress(item->GetReferer()))
+                                      : std::nullopt;
     HttpConnectionC* connection = ConnectionOf(item);
     const uint32_t request = SendHttpRequest(connection, object.c_str(), nullptr,
                                              static_cast<uint32_t>(item->GetRequestTimeout()),
-                                             item->GetReferer(), true, false);
+                                             referer ? referer->c_str() : nullptr, true, false);
     if (request == 0) {
         return false;
     }
@@ -164,7 +168,7 @@ void ItemDownloadC::UpdateProgress(CrawlerC& crawler, DownloadItemC* item) {
     const int64_t maxSize = crawler.GetMaxFileSize();
     if (maxSize > 0 && static_cast<int64_t>(meter->GetReceived()) > maxSize &&
         item->GetSkipReason() != SkipReason::kFileTooLarge) {
-        LogLine("-->Too large   : %s", LogAddress(item));
+        LogLine("-->Too large   : %s", LogAddress(item).c_str());
         item->SetSkipReason(SkipReason::kFileTooLarge);
         EndItemRequest(item);
         return;
@@ -196,23 +200,23 @@ void ItemDownloadC::CompleteDownload(CrawlerC& crawler, DownloadItemC* item) {
     // An answer with an error status carries the server's error page, not what the link asked
     // for: the item fails, whether the page came whole or was ended early.
     if (const uint32_t status = GetStatusCode(connection); status >= kFirstErrorStatus) {
-        LogLine("-->Error %-4d  : %s", static_cast<int>(status), LogAddress(item));
+        LogLine("-->Error %-4d  : %s", static_cast<int>(status), LogAddress(item).c_str());
         fail();
         return;
     }
     if (state != 0) {
         if (item->GetMeter() == nullptr || !item->GetMeter()->IsComplete()) {
-            LogLine("-->Error %-4d  : %s", static_cast<int>(state), LogAddress(item));
+            LogLine("-->Error %-4d  : %s", static_cast<int>(state), LogAddress(item).c_str());
             fail();
             return;
         }
-        LogLine("-->Success(] : %s", LogAddress(item));
+        LogLine("-->Success(] : %s", LogAddress(item).c_str());
     } else if (item->GetSkipReason() == SkipReason::kKilled) {
-        LogLine("-->Killed      : %s", LogAddress(item));
+        LogLine("-->Killed      : %s", LogAddress(item).c_str());
         fail();
         return;
     } else {
-        LogLine("-->Success     : %s", LogAddress(item));
+        LogLine("-->Success     : %s", LogAddress(item).c_str());
     }
 
     std::string mimeType;
@@ -249,7 +253,8 @@ void ItemDownloadC::CompleteDownload(CrawlerC& crawler, DownloadItemC* item) {
         if (parser == nullptr || buffer->ReadAll(pageText.data(), pageText.size()) < 0 ||
             !parser->Parse(item->GetUrl(), pageText, IsRedirectPage(connection), &tree,
                            &plainText)) {
-            LogLine("Error parsing %s/%s", item->GetHost().c_str(), item->GetUrl());
+            LogLine("Error parsing %s/%s", MakeLoggedHost(item->GetHost()).c_str(),
+                    MakeLoggedAddress(item->GetUrl()).c_str());
             item->SetContentClass(ContentClass::kOther);
             fail();
             return;

@@ -3,6 +3,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/util/address.h"
+#include "engine/util/log_file.h"
 #include "platform/inet/url_combine.h"
 
 void LinkChainC::Append(std::unique_ptr<LinkNodeC> node) {
@@ -49,6 +51,10 @@ std::optional<ElementLinkC> GetElementLink(const platform::HtmlElementC& element
         return std::nullopt;
     }
     if (link.address.empty()) {
+        return std::nullopt;
+    }
+    if (link.address.size() > kMostAddressLength) {
+        LogLine("Link too long  : %s", MakeLoggedAddress(link.address).c_str());
         return std::nullopt;
     }
     return link;

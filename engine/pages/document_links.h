@@ -46,7 +46,8 @@ struct LinkRulesC {
 LinkKind GetAnchorKind(const platform::HtmlElementC& anchor, bool isRedirectPage);
 
 // The link of an anchor, image, area or (when the rules take them) frame; none for any other
-// element and for an empty href or src.
+// element, for an empty href or src, and for an address longer than kMostAddressLength (logged,
+// so that a page cannot make each of its links cost the crawl an address of any size).
 std::optional<ElementLinkC> GetElementLink(const platform::HtmlElementC& element,
                                            const LinkRulesC& rules);
 

@@ -6,6 +6,7 @@
 #include "engine/pages/browser_links.h"
 #include "engine/pages/document_links.h"
 #include "engine/pages/html_document_loader.h"
+#include "engine/util/address.h"
 #include "engine/util/log_file.h"
 
 namespace {
@@ -36,7 +37,7 @@ bool HtmlParserC::Parse(std::string_view address, std::string_view pageText, boo
         text->clear();
     }
     const std::string page(address);
-    LogLine("PARSING HTML: %s", page.empty() ? "[NO URL]" : page.c_str());
+    LogLine("PARSING HTML: %s", page.empty() ? "[NO URL]" : MakeLoggedAddress(page).c_str());
     if (loader_ == nullptr || (tree != nullptr && page.empty())) {
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cctype>
 
 #include "platform/base/percent_encoding.h"
@@ -108,4 +109,83 @@ std::string EncodeRequestObject(std::string_view object) {
         platform::AppendPercentEscape(static_cast<unsigned char>(object[at]), &encoded);
     }
     return encoded;
+}
+
+namespace {
+
+constexpr std::string_view kMaskedPassword = "****";
+
+// Where the host text of an address starts: after "scheme://" (npos for text without one).
+size_t FindAuthorityStart(std::string_view address) {
+    const size_t separator = address.find("://");
+    if (separator == std::string_view::npos || separator == 0) {
+        return std::string_view::npos;
+    }
+    const bool isScheme = std::all_of(address.begin(), address.begin() + separator, [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return (u < 0x80 && std::isalnum(u) != 0) || c == '+' || c == '-' || c == '.';
+    });
+    return isScheme ? separator + 3 : std::string_view::npos;
+}
+
+// Where the user information of the host text that starts at `from` ends: the position of
+// the last "@" before the end of the host text, or npos when it holds none (or `from` is npos).
+size_t FindLoginEnd(std::string_view text, size_t from) {
+    if (from == std::string_view::npos) {
+        return std::string_view::npos;
+    }
+    const size_t hostEnd = std::min(text.find_first_of("/?#", from), text.size());
+    const size_t at = text.substr(0, hostEnd).rfind('@');
+    return at != std::string_view::npos && at >= from ? at : std::string_view::npos;
+}
+
+// The text with the password of the user information that starts at `from` masked.
+std::string MaskPassword(std::string_view text, size_t from) {
+    const size_t at = FindLoginEnd(text, from);
+    const size_t colon = text.find(':', from);
+    if (at == std::string_view::npos || colon >= at || colon + 1 == at) {
+        return std::string(text);
+    }
+    std::string masked(text.substr(0, colon + 1));
+    masked += kMaskedPassword;
+    masked += text.substr(at);
+    return masked;
+}
+
+std::string MakeLoggedText(std::string_view text, size_t authorityStart) {
+    const std::string masked = MaskPassword(text, authorityStart);
+    const size_t shown = std::min(masked.size(), kMostAddressLength);
+    std::string logged;
+    logged.reserve(shown + 3);
+    for (size_t at = 0; at < shown; ++at) {
+        const auto u = static_cast<unsigned char>(masked[at]);
+        if (u < 0x20 || u == 0x7f) {
+            platform::AppendPercentEscape(u, &logged);
+        } else {
+            logged += masked[at];
+        }
+    }
+    if (shown < masked.size()) {
+        logged += "...";
+    }
+    return logged;
+}
+
+}  // namespace
+
+std::string MakeRefererAddress(std::string_view address) {
+    const size_t from = FindAuthorityStart(address);
+    const size_t at = FindLoginEnd(address, from);
+    if (at == std::string_view::npos) {
+        return std::string(address);
+    }
+    return std::string(address.substr(0, from)) + std::string(address.substr(at + 1));
+}
+
+std::string MakeLoggedAddress(std::string_view address) {
+    return MakeLoggedText(address, FindAuthorityStart(address));
+}
+
+std::string MakeLoggedHost(std::string_view host) {
+    return MakeLoggedText(host, 0);
 }

@@ -1,7 +1,9 @@
 // Web addresses: an address split once into the parts that the crawl and the galleries read,
-// the crawl's names of servers, and the object that a request puts on the wire.
+// the crawl's names of servers, the object that a request puts on the wire, and the forms in
+// which an address that may hold a login is passed on as a referer or written to the log.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +29,24 @@ std::string_view GetServerKeyHost(std::string_view key);
 // the characters ~ : / + @ & ? = . _ - and a "%" that starts an escape (two hexadecimal digits)
 // becomes "%" and two upper-case hexadecimal digits.
 std::string EncodeRequestObject(std::string_view object);
+
+// An address as a request names it as its referring page: the user information before the
+// host (a name, or a name and password, ended by "@") is left out, so that a login given in a
+// page's address never reaches the servers that its links lead to.
+std::string MakeRefererAddress(std::string_view address);
+
+// The longest address that the crawl follows, and the longest part of an address or host that
+// a log line shows.
+inline constexpr size_t kMostAddressLength = 4096;
+
+// An address as a log line shows it: the password of its user information (the text between
+// the first ":" and the last "@" before the host) replaced by "****", every control character
+// written as "%" and two hexadecimal digits so that no address can start a line of its own,
+// and, past kMostAddressLength bytes, cut and ended with "...". The address itself is
+// not changed: only what is written is.
+std::string MakeLoggedAddress(std::string_view address);
+// The same for a server's host text, which may begin with user information.
+std::string MakeLoggedHost(std::string_view host);
 
 class UrlC {
 public:

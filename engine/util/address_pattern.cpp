@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 
 #include "engine/util/log_file.h"
 #include "platform/base/mutex.h"
@@ -21,6 +22,8 @@ constexpr size_t kMostCachedPatterns = 1024;
 platform::MutexC cacheMutex;
 std::map<std::string, std::shared_ptr<const platform::RegexC>, std::less<>> cache
     FM_GUARDED_BY(cacheMutex);
+// The patterns whose giving up was logged; bounded like the cache.
+std::set<std::string, std::less<>> gaveUp FM_GUARDED_BY(cacheMutex);
 
 }  // namespace
 
@@ -61,4 +64,17 @@ std::shared_ptr<const platform::RegexC> FindAddressPattern(const std::string& pa
         LogLine("Bad pattern    : %s (%s)", pattern.c_str(), fault.c_str());
     }
     return compiled;
+}
+
+void ReportAddressPatternGaveUp(const std::string& pattern) {
+    {
+        platform::MutexLockC lock(cacheMutex);
+        if (gaveUp.size() >= kMostCachedPatterns) {
+            gaveUp.clear();
+        }
+        if (!gaveUp.insert(pattern).second) {
+            return;
+        }
+    }
+    LogLine("Pattern gave up: %s", pattern.c_str());
 }

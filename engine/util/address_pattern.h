@@ -16,3 +16,8 @@ std::shared_ptr<const platform::RegexC> CompileAddressPattern(std::string_view p
 // The compiled pattern, kept in a process-wide cache that every thread may use. Null when the
 // pattern is malformed; that is logged the first time the pattern is met.
 std::shared_ptr<const platform::RegexC> FindAddressPattern(const std::string& pattern);
+
+// Logs, the first time for each pattern, that a search with it gave up at the match or depth
+// limit (and so counted as no match), so that an address or a page that makes a pattern give
+// up leaves a trace without filling the log.
+void ReportAddressPatternGaveUp(const std::string& pattern);

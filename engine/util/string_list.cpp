@@ -69,10 +69,16 @@ bool StringListC::MatchesAny(std::string_view text, bool whenEmpty) const {
     }
     for (const std::string& entry : entries_) {
         const auto pattern = FindAddressPattern(entry);
+        if (pattern == nullptr) {
+            continue;
+        }
         platform::RegexMatchC match;
-        if (pattern != nullptr &&
-            pattern->Search(text, 0, &match) == platform::RegexResult::kFound) {
+        const platform::RegexResult result = pattern->Search(text, 0, &match);
+        if (result == platform::RegexResult::kFound) {
             return true;
+        }
+        if (result == platform::RegexResult::kLimitHit) {
+            ReportAddressPatternGaveUp(entry);
         }
     }
     return false;

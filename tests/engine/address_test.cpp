@@ -90,4 +90,55 @@ INSTANTIATE_TEST_SUITE_P(
                       EncodeCaseC{"a b.htm#top c", "a%20b.htm"},  // the fragment is cut first
                       EncodeCaseC{"x%#41", "x%25"}, EncodeCaseC{"", ""}));
 
+TEST(LoggedAddress, HidesThePasswordAndBreaksNoLine) {
+    struct Case {
+        const char* address;
+        const char* logged;
+    } cases[] = {
+        {"http://user:secret@h/a.jpg", "http://user:****@h/a.jpg"},
+        {"HTTPS://u:p@ss:w@h:81/a?x@y:z", "HTTPS://u:****@h:81/a?x@y:z"},
+        {"ftp://u:pw@h/", "ftp://u:****@h/"},
+        {"http://user@h/a", "http://user@h/a"},
+        {"http://user:@h/a", "http://user:@h/a"},
+        {"http://h/a:b@c", "http://h/a:b@c"},
+        {"http://h/p?u=a:b@c", "http://h/p?u=a:b@c"},
+        {"http://h/a\r\n   12 DOWNLOADING: x", "http://h/a%0D%0A   12 DOWNLOADING: x"},
+        {"http://h/\t\x7f\x01", "http://h/%09%7F%01"},
+        {"mailto:a:b@c", "mailto:a:b@c"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.logged, MakeLoggedAddress(c.address)) << c.address;
+    }
+    EXPECT_EQ("user:****@h:81", MakeLoggedHost("user:secret@h:81"));
+    EXPECT_EQ("h%0A", MakeLoggedHost("h\n"));
+    EXPECT_EQ("http://h/%00x", MakeLoggedAddress(std::string("http://h/\0x", 11)));
+}
+
+TEST(LoggedAddress, CutsAnOverlongAddress) {
+    const std::string prefix = "http://h/";
+    const std::string atLimit = prefix + std::string(kMostAddressLength - prefix.size(), 'a');
+    EXPECT_EQ(atLimit, MakeLoggedAddress(atLimit));
+    const std::string huge = prefix + std::string(4 << 20, 'a');
+    EXPECT_EQ(atLimit + "...", MakeLoggedAddress(huge));
+}
+
+TEST(RefererAddress, LeavesOutTheLogin) {
+    struct Case {
+        const char* address;
+        const char* referer;
+    } cases[] = {
+        {"http://user:secret@h/a.htm", "http://h/a.htm"},
+        {"https://u:p@ss@h:81?q@x", "https://h:81?q@x"},
+        {"http://user@h", "http://h"},
+        {"http://h/a@b", "http://h/a@b"},
+        {"http://h:81/p?a:b@c#d", "http://h:81/p?a:b@c#d"},
+        {"mailto:a@b", "mailto:a@b"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.referer, MakeRefererAddress(c.address)) << c.address;
+    }
+}
+
 }  // namespace

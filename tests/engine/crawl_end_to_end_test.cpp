@@ -217,6 +217,26 @@ TEST_F(CrawlEndToEndTest, HttpsItemsGoOverTlsAndRedirectsToHttpsAreFollowed) {
     EXPECT_TRUE(WasRequested(*a_, "/moved.jpg"));
 }
 
+// A server that answers every redirect with a new one leads the crawl through twenty
+// redirects, then the crawl ends.
+TEST_F(CrawlEndToEndTest, AnEndlessChainOfRedirectsEnds) {
+    constexpr int kServed = 40;
+    for (int hop = 1; hop <= kServed; ++hop) {
+        a_->SetResponse(
+            "/r" + std::to_string(hop) + ".jpg",
+            HttpTestResponseC::Redirect(302, A("/r" + std::to_string(hop + 1) + ".jpg")));
+    }
+    Crawl("/index.html", "<html><body><img src=\"/r1.jpg\"></body></html>");
+    int requested = 0;
+    for (int hop = 1; hop <= kServed; ++hop) {
+        requested += WasRequested(*a_, "/r" + std::to_string(hop) + ".jpg") ? 1 : 0;
+    }
+    // The start picture is the first link of the chain, and the twentieth redirect is the last
+    // one followed.
+    EXPECT_EQ(requested, 20);
+    EXPECT_EQ(recorder_.Result(A("/r21.jpg")), "skipped 9");
+}
+
 TEST_F(CrawlEndToEndTest, TheConnectionLimitsHoldAsTheServersSeeThem) {
     options_.connectionsPerCrawl = 3;
     options_.connectionsPerServer = 2;

@@ -159,6 +159,37 @@ TEST_F(CrawlerLinksTest, SameServerRuleLetsRedirectsThrough) {
     EXPECT_TRUE(crawler_->Enqueue(redirect));
 }
 
+// Links that keep their parent's depth may follow one another only so far: a server that
+// answers every redirect, frame or picture with a new one does not lead the crawl on for ever.
+TEST_F(CrawlerLinksTest, ALongChainOfLinksThatKeepTheDepthIsTooDeep) {
+    const LinkKind sameDepthKinds[] = {LinkKind::kRedirect, LinkKind::kFrame, LinkKind::kImage};
+    DownloadItemC* page = Page("http://h/start.html", 0);
+    for (int32_t link = 1; link < 20; ++link) {
+        page = crawler_->CreatePageItem("http://h/p" + std::to_string(link), page,
+                                        sameDepthKinds[link % 3]);
+        owned_.push_back(page);
+        EXPECT_EQ(page->GetDepth(), 5);
+        EXPECT_EQ(page->GetSameDepthChain(), link);
+    }
+    DownloadItemC* twentieth = Child("http://h/r20", page, LinkKind::kRedirect);
+    ASSERT_NE(twentieth, nullptr);
+    EXPECT_EQ(twentieth->GetSameDepthChain(), 20);
+    EXPECT_TRUE(crawler_->Enqueue(twentieth));
+
+    DownloadItemC* tooFar = Child("http://h/r21", twentieth, LinkKind::kFrame);
+    ASSERT_NE(tooFar, nullptr);
+    EXPECT_EQ(tooFar->GetSameDepthChain(), 21);
+    EXPECT_FALSE(crawler_->Enqueue(tooFar));
+    EXPECT_EQ(tooFar->GetSkipReason(), SkipReason::kMaxDepthExceeded);
+    delete tooFar;
+
+    // An anchor spends a level of depth and starts a new chain.
+    DownloadItemC* anchor = Child("http://h/next.html", page, LinkKind::kAnchor);
+    ASSERT_NE(anchor, nullptr);
+    EXPECT_EQ(anchor->GetSameDepthChain(), 0);
+    EXPECT_TRUE(crawler_->Enqueue(anchor));
+}
+
 TEST_F(CrawlerLinksTest, FullBufferPushesOutTheLowestUnlessItRanksHigher) {
     options_.bufferSize = 2;
     Apply();

@@ -8,6 +8,7 @@
 
 #include "engine/crawl/crawl_types.h"
 #include "engine/pages/document_links.h"
+#include "engine/util/address.h"
 #include "platform/html/html_document.h"
 #include "tests/engine/page_fixture.h"
 
@@ -116,6 +117,33 @@ TEST_F(HtmlParserTest, EachParseReplacesThePageBefore) {
     ASSERT_TRUE(parser_->Parse("", ReadPage("no_links.htm"), false, nullptr, &text));
     ASSERT_TRUE(parser_->Parse("", ReadPage("empty_body.htm"), false, nullptr, &text));
     EXPECT_EQ("", text);
+}
+
+TEST_F(HtmlParserTest, LinksLongerThanTheBoundAreNotFollowed) {
+    const std::string atLimit = "http://h/" + std::string(kMostAddressLength - 9, 'a');
+    const std::string longBase = "http://h/" + std::string(kMostAddressLength, 'b') + "/";
+    const std::string page = "<body><a href=\"" + atLimit + "\">1</a><a href=\"" + atLimit +
+                             "a\">2</a><img src=\"http://h/" + std::string(1 << 20, 'c') +
+                             ".jpg\"><a href=\"/ok\">3</a></body>";
+    const std::string basePage = "<head><base href=\"" + longBase +
+                                 "\"></head><body><a href=x>1</a><img src=y.jpg>"
+                                 "<a href=\"http://h/ok\">2</a></body>";
+    // Sizes in place of the addresses, so that a failure stays readable.
+    const auto sizesOf = [this](const std::string& text) {
+        std::unique_ptr<LinkNodeC> tree;
+        EXPECT_TRUE(parser_->Parse("http://h/", text, false, &tree, nullptr));
+        std::vector<size_t> sizes;
+        if (tree == nullptr) {
+            return sizes;
+        }
+        for (const NodeC& node : Children(*tree)) {
+            sizes.push_back(node.address.size());
+        }
+        return sizes;
+    };
+    EXPECT_EQ(std::vector<size_t>({kMostAddressLength, std::string("http://h/ok").size()}),
+              sizesOf(page));
+    EXPECT_EQ(std::vector<size_t>({std::string("http://h/ok").size()}), sizesOf(basePage));
 }
 
 TEST(HtmlParserInitTest, ParseBeforeInitFails) {

@@ -121,6 +121,30 @@ TEST_F(ItemDownloadTest, TheBodyDecidesTheClassAndTheEnabledTypesWhetherItIsKept
     EXPECT_EQ(viewer_.views[Url("/p.png")].width, 400);
 }
 
+TEST_F(ItemDownloadTest, TheRefererOfALinkCarriesNoLogin) {
+    server_->SetResponse("/a.jpg", HttpTestResponseC::Ok(Jpeg(90, 90), "image/jpeg"));
+    const std::string page = "http://user:secret@" + server_->GetHost() + "/index.html";
+    auto tree = StartTree(page, {{LinkKind::kImage, Url("/a.jpg")}});
+    CrawlOptionsC options;
+    options.enabledTypes.SetFromString("jpg");
+    crawler_ = http_crawl_fixture::MakeHttpCrawler();
+    crawler_->Init(parser_.get());
+    crawler_->SetOptions(options);
+    crawler_->AddObserver(&recorder_);
+    crawler_->StartFromLinkTree(tree.get());
+    EXPECT_EQ(recorder_.Result(Url("/a.jpg")), "done 0");
+    bool asked = false;
+    for (const test_support::HttpTestRequestC& request : server_->GetRequests()) {
+        if (request.path == "/a.jpg") {
+            asked = true;
+            EXPECT_EQ(request.FindHeader("Referer"),
+                      "http://" + server_->GetHost() + "/index.html");
+            EXPECT_EQ(request.head.find("secret"), std::string::npos) << request.head;
+        }
+    }
+    EXPECT_TRUE(asked);
+}
+
 TEST_F(ItemDownloadTest, AnUnwantedBodyIsDropped) {
     server_->SetResponse("/pic.php", HttpTestResponseC::Ok(Jpeg(120, 80), "text/html"));
     Crawl("gif", {"/pic.php"});
@@ -337,6 +361,35 @@ TEST(CrawlLogObserverTest, AReasonWithoutATextIsShownAsItsNumber) {
     EXPECT_NE(log.find("SKIPPING: http://site/a.gif (REASON=Server disabled)"), std::string::npos);
     EXPECT_NE(log.find("DROPPING: http://site/a.gif (0)"), std::string::npos);
     EXPECT_EQ(log.find("(null)"), std::string::npos);
+}
+
+TEST(CrawlLogObserverTest, AnAddressShowsNoPasswordAndStartsNoLine) {
+    test_support::ScratchDirC scratch;
+    ASSERT_TRUE(OpenLog(scratch.File("crawl.log")));
+    std::unique_ptr<CrawlerC> crawler = CreateCrawler(nullptr);
+    ASSERT_NE(crawler, nullptr);
+    DownloadItemC item(crawler.get(), "http://user:secret@site/a\r\n  99 DOWNLOADING: b.gif",
+                       nullptr, LinkKind::kImage);
+    item.SetSkipReason(SkipReason::kBufferFull);
+    CrawlLogObserverC observer;
+    observer.OnItemBuffered(&item);
+    observer.OnItemDownloading(&item);
+    observer.OnItemDropped(&item);
+    observer.OnItemSkipped(&item);
+    CloseLog();
+    const std::string log = test_support::ReadFile(scratch.File("crawl.log"));
+    EXPECT_EQ(log.find("secret"), std::string::npos) << log;
+    const std::string shown = "http://user:****@site/a%0D%0A  99 DOWNLOADING: b.gif";
+    for (const std::string& line :
+         {"BUFFERING: " + shown + " (0)", "DOWNLOADING: " + shown + " (0)",
+          "DROPPING: " + shown + " (0)", "SKIPPING: " + shown + " (REASON=Buffer full)"}) {
+        EXPECT_NE(log.find(line + "\r\n"), std::string::npos) << line << "\n" << log;
+    }
+    size_t lines = 0;
+    for (size_t at = log.find('\n'); at != std::string::npos; at = log.find('\n', at + 1)) {
+        ++lines;
+    }
+    EXPECT_EQ(4u, lines) << log;
 }
 
 }  // namespace

@@ -129,6 +129,15 @@ TEST_F(StringListLogTest, PatternThatBacktracksForEverGivesUpAsNoMatch) {
     EXPECT_EQ(0, CountLogLines("Bad pattern"));
 }
 
+TEST_F(StringListLogTest, PatternThatGivesUpIsLoggedOnce) {
+    const StringListC list = ListOf({"(x+)+$"});
+    for (const size_t length : {40, 41, 60}) {
+        EXPECT_FALSE(list.MatchesAny("http://h/" + std::string(length, 'x') + "!", false));
+    }
+    EXPECT_TRUE(list.MatchesAny("http://h/xx", false));
+    EXPECT_EQ(1, CountLogLines("Pattern gave up: (x+)+$\r\n"));
+}
+
 TEST(StringList, FindMalformedPatternGivesTheFirstBadEntry) {
     std::string fault;
     EXPECT_EQ(-1, ListOf({"a", "", "b.*"}).FindMalformedPattern(&fault));
