@@ -35,9 +35,9 @@ std::string EncodeRequestObject(std::string_view object);
 // page's address never reaches the servers that its links lead to.
 std::string MakeRefererAddress(std::string_view address);
 
-// The longest address that the crawl follows, and the longest part of an address or host that
-// a log line shows.
-inline constexpr size_t kMostAddressLength = 4096;
+// The longest address that the crawl follows (about the longest request line that web servers
+// commonly take), and the longest part of an address or host that a log line shows.
+inline constexpr size_t kMostAddressLength = 8192;
 
 // An address as a log line shows it: the password of its user information (the text between
 // the first ":" and the last "@" before the host) replaced by "****", every control character
