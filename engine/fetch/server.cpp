@@ -67,14 +67,32 @@ bool ServerC::Connect() {
 }
 
 void ServerC::SendRobotsRequest() {
-    if (SendHttpRequest(connection_, "robots.txt", nullptr, settings_.robotsTimeoutMs, nullptr,
-                        true, false) == 0) {
+    robotsRequest_ = SendHttpRequest(connection_, "robots.txt", nullptr, settings_.robotsTimeoutMs,
+                                     nullptr, true, false);
+    if (robotsRequest_ == 0) {
         // Nothing will answer: the host has no rules.
         robots_->read = true;
         return;
     }
-    settings_.monitor->WatchRequest(connection_, kWatchFinished,
-                                    [this](uint32_t) { ParseRobots(); });
+    robotsSentTick_ = Now();
+    settings_.monitor->WatchRequest(connection_, kWatchFinished | kWatchProgress,
+                                    [this](uint32_t event) {
+                                        if (event == kWatchProgress) {
+                                            OnRobotsProgress();
+                                        } else {
+                                            ParseRobots();
+                                        }
+                                    });
+}
+
+void ServerC::OnRobotsProgress() {
+    // The host's items wait for the answer: only the part of it that is read is waited for, and
+    // an answer that comes a few bytes at a time is not waited for beyond its time.
+    if (GetReceived(connection_) >= RobotsRulesC::kMaxBodyBytes) {
+        EndRequest(robotsRequest_, true);
+    } else if (Now() - robotsSentTick_ > kRobotsTimeFactor * settings_.robotsTimeoutMs) {
+        EndRequest(robotsRequest_, false);
+    }
 }
 
 void ServerC::ParseRobots() {

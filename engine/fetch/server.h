@@ -18,6 +18,8 @@ class CrawlMonitorC;
 
 // The time-out of a robots.txt request.
 constexpr uint32_t kRobotsTimeoutMs = 10000;
+// A robots.txt answer that is still coming after this many times its time-out is given up.
+constexpr uint32_t kRobotsTimeFactor = 3;
 
 // What the servers of a crawl share.
 struct ServerSettingsC {
@@ -72,6 +74,10 @@ public:
 private:
     uint32_t Now() const;
     void SendRobotsRequest();
+    // Bytes of the robots.txt answer arrived: ends the request once the part that is read is in
+    // (as complete), or once the answer has taken kRobotsTimeFactor times its time-out in all
+    // (as failed: the host then has no rules).
+    void OnRobotsProgress();
     // The end of the robots.txt request: reads the rules of a good answer, then lets the
     // request go.
     void ParseRobots();
@@ -82,5 +88,7 @@ private:
     uint32_t lastIdleTick_;
     bool busy_ = false;
     const std::shared_ptr<HostRobotsC> robots_;
+    uint32_t robotsRequest_ = 0;   // the robots.txt request this server sent, 0 before
+    uint32_t robotsSentTick_ = 0;  // when it went out (Now)
     int32_t useCount_ = 0;
 };

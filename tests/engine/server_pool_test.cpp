@@ -163,6 +163,24 @@ TEST_F(ServerPoolTest, AServerWaitingForRobotsIsNeverEvictedAndClosesWithThePool
     EXPECT_EQ(monitor_.GetWatchCount(), 0);
 }
 
+TEST_F(ServerPoolTest, ARobotsAnswerThatTricklesPastItsTimeIsGivenUp) {
+    // A byte every 20 ms: the whole answer would take a minute, each byte well within the
+    // request's time-out.
+    HttpTestResponseC trickle = HttpTestResponseC::Ok(
+        "User-agent: *\nDisallow: /a\n" + std::string(3000, '#'), "text/plain");
+    trickle.fault = HttpTestResponseC::Fault::kSlowBody;
+    trickle.pieceBytes = 1;
+    trickle.pauseMs = 20;
+    servers_[0]->SetResponse("/robots.txt", trickle);
+    ServerC* server = AcquireServer(0, {8, 1});
+    ASSERT_TRUE(server->IsRobotsPending());
+    // The pool's time-out is 2000 ms: three of them have passed at the next byte.
+    fakeNow += 3 * 2000 + 1;
+    ReadRobots();
+    EXPECT_FALSE(server->IsRobotsPending());
+    EXPECT_FALSE(server->IsDisallowed("a"));  // given up: the host has no rules
+}
+
 struct RobotsAnswerC {
     const char* name;
     HttpTestResponseC response;
@@ -197,13 +215,26 @@ HttpTestResponseC Dropped() {
     return response;
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, RobotsAnswerTest,
-                         testing::Values(RobotsAnswerC{"Ok", WithStatus(200), true},
-                                         RobotsAnswerC{"NotFound", WithStatus(404), false},
-                                         RobotsAnswerC{"ServerError", WithStatus(500), false},
-                                         RobotsAnswerC{"DroppedMidBody", Dropped(), false}),
-                         [](const testing::TestParamInfo<RobotsAnswerC>& info) {
-                             return info.param.name;
-                         });
+// Rules, then more than is read, then nothing for ten minutes: the rules are read without waiting.
+HttpTestResponseC LongerThanWhatIsRead() {
+    std::string body = "User-agent: *\nDisallow: /a\n";
+    while (body.size() < RobotsRulesC::kMaxBodyBytes + 4096) {
+        body += "# " + std::string(100, 'x') + "\n";
+    }
+    HttpTestResponseC response = HttpTestResponseC::Ok(body + body, "text/plain");
+    response.fault = HttpTestResponseC::Fault::kSlowBody;
+    response.pieceBytes = body.size();
+    response.pauseMs = 600000;
+    return response;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, RobotsAnswerTest,
+    testing::Values(RobotsAnswerC{"Ok", WithStatus(200), true},
+                    RobotsAnswerC{"NotFound", WithStatus(404), false},
+                    RobotsAnswerC{"ServerError", WithStatus(500), false},
+                    RobotsAnswerC{"DroppedMidBody", Dropped(), false},
+                    RobotsAnswerC{"LongerThanWhatIsRead", LongerThanWhatIsRead(), true}),
+    [](const testing::TestParamInfo<RobotsAnswerC>& info) { return info.param.name; });
 
 }  // namespace
