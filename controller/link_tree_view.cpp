@@ -80,15 +80,25 @@ int32_t LinkTreeViewC::GetLinkClass(const std::string& address) const {
 }
 
 std::string LinkTreeViewC::GetRowAddress(platform::WindowHandle tree, TreeItemHandle row) const {
-    const platform::TreeViewC view(tree);
+    const TreeC& from = TreeOf(tree);
     if (row == nullptr) {
         return {};
     }
-    const std::string text = view.GetItemText(row);
-    if (view.GetParentItem(row) != nullptr) {
-        return text;
+    const std::string& key = KeyOf(from, row);
+    if (from.view.GetParentItem(row) != nullptr) {
+        return key;
     }
-    return ServerAddress(text.substr(0, text.find(' ')));
+    return ServerAddress(key);
+}
+
+const LinkTreeViewC::TreeC& LinkTreeViewC::TreeOf(platform::WindowHandle tree) const {
+    return tree == filtered_.view.GetWindow() ? filtered_ : all_;
+}
+
+const std::string& LinkTreeViewC::KeyOf(const TreeC& tree, TreeItemHandle row) const {
+    static const std::string kNone;
+    const auto found = tree.keys.find(row);
+    return found != tree.keys.end() ? found->second : kNone;
 }
 
 void LinkTreeViewC::Fill(const LinkNodeC* root) {
@@ -132,7 +142,7 @@ void LinkTreeViewC::AddLinks(const LinkNodeC* root, TreeItemHandle parent) {
         }
         const std::string address = node->GetUrl().GetText();
         if (parent != nullptr) {
-            AddRow(all_, parent, address, address);
+            AddRow(all_, parent, address);
             continue;
         }
         const std::string host = HostOf(address);
@@ -140,7 +150,7 @@ void LinkTreeViewC::AddLinks(const LinkNodeC* root, TreeItemHandle parent) {
             continue;  // mail, script and other addresses without a server
         }
         const TreeItemHandle server = FindServerRow(all_, host);
-        AddRow(all_, server, address, address);
+        AddRow(all_, server, address);
     }
 }
 
@@ -149,19 +159,23 @@ TreeItemHandle LinkTreeViewC::FindServerRow(TreeC& tree, const std::string& host
     if (found != tree.servers.end()) {
         return found->second;
     }
-    const TreeItemHandle row = tree.view.InsertItem(host, platform::TVI_ROOT, platform::TVI_LAST);
+    const TreeItemHandle row =
+        tree.view.InsertItem(MakeLoggedHost(host), platform::TVI_ROOT, platform::TVI_LAST);
     const int32_t linkClass = GetLinkClass(ServerAddress(host));
     tree.view.SetItemImage(row, linkClass, linkClass);
     tree.servers.emplace(host, row);
+    tree.keys.emplace(row, host);
     return row;
 }
 
-TreeItemHandle LinkTreeViewC::AddRow(TreeC& tree, TreeItemHandle parent, const std::string& address,
-                                     const std::string& text) {
+TreeItemHandle LinkTreeViewC::AddRow(TreeC& tree, TreeItemHandle parent,
+                                     const std::string& address) {
     if (!tree.children[parent].insert(address).second) {
         return nullptr;  // the parent lists that address already
     }
-    const TreeItemHandle row = tree.view.InsertItem(text, parent, platform::TVI_LAST);
+    const TreeItemHandle row =
+        tree.view.InsertItem(MakeLoggedAddress(address), parent, platform::TVI_LAST);
+    tree.keys.emplace(row, address);
     const int32_t linkClass = GetLinkClass(address);
     tree.view.SetItemImage(row, linkClass, linkClass);
     return row;
@@ -177,11 +191,11 @@ void LinkTreeViewC::Refilter() {
     filtered_.view.DeleteAllItems();
     filtered_.servers.clear();
     filtered_.children.clear();
+    filtered_.keys.clear();
     for (TreeItemHandle server = all_.view.GetRootItem(); server != nullptr;
          server = all_.view.GetNextSiblingItem(server)) {
         SetClassImages(server);
-        const std::string text = all_.view.GetItemText(server);
-        const std::string host = text.substr(0, text.find(' '));
+        const std::string host = KeyOf(all_, server);
         if (!Passes(ServerAddress(host))) {
             continue;  // its links are not shown either
         }
@@ -191,6 +205,7 @@ void LinkTreeViewC::Refilter() {
             filtered_.view.DeleteItem(row);
             filtered_.servers.erase(host);
             filtered_.children.erase(row);
+            filtered_.keys.erase(row);
         }
     }
     SortAndCount(filtered_);
@@ -209,11 +224,11 @@ void LinkTreeViewC::CopyPassing(TreeItemHandle from, TreeItemHandle to) {
         pending.pop_back();
         for (TreeItemHandle child = all_.view.GetChildItem(source); child != nullptr;
              child = all_.view.GetNextSiblingItem(child)) {
-            const std::string address = all_.view.GetItemText(child);
+            const std::string& address = KeyOf(all_, child);
             if (!Passes(address)) {
                 continue;
             }
-            const TreeItemHandle copy = AddRow(filtered_, target, address, address);
+            const TreeItemHandle copy = AddRow(filtered_, target, address);
             if (copy != nullptr) {
                 pending.emplace_back(child, copy);
             }
@@ -258,8 +273,7 @@ void LinkTreeViewC::SortAndCount(TreeC& tree) {
              child = tree.view.GetNextSiblingItem(child)) {
             ++count;
         }
-        const std::string text = tree.view.GetItemText(server);
-        tree.view.SetItemText(server, text.substr(0, text.find(' ')) + "  [" +
+        tree.view.SetItemText(server, MakeLoggedHost(KeyOf(tree, server)) + "  [" +
                                           std::to_string(count) + " link" +
                                           (count == 1 ? "" : "s") + "]");
     }
@@ -322,7 +336,8 @@ void LinkTreeViewC::ApplyRowStates(TreeC& tree,
     for (size_t at = 0; at < rows.size(); ++at) {
         for (TreeItemHandle child = tree.view.GetChildItem(rows[at].first); child != nullptr;
              child = tree.view.GetNextSiblingItem(child)) {
-            rows.emplace_back(child, rows[at].second + '\n' + tree.view.GetItemText(child));
+            rows.emplace_back(child,
+                              rows[at].second + '\n' + GetRowAddress(tree.view.GetWindow(), child));
         }
     }
     for (auto it = rows.rbegin(); it != rows.rend(); ++it) {

@@ -1,7 +1,8 @@
 // The two trees of the Links dialog: every link of a page, and the links that the crawl options
-// let pass, each grouped below a row per server. A row's address is its text for a link row and
-// "http://" + host + "/" for a server row; one rule decides whether a row passes, for server
-// rows and link rows alike and when filling as when filtering again.
+// let pass, each grouped below a row per server. A row's address is the link's address for a link
+// row and "http://" + host + "/" for a server row; a row's text shows its address or host with
+// the password of any login masked (MakeLoggedAddress). One rule decides whether a row passes,
+// for server rows and link rows alike and when filling as when filtering again.
 #pragma once
 
 #include <cstdint>
@@ -65,13 +66,18 @@ private:
         std::unordered_map<std::string, platform::TreeItemHandle> servers;  // by host
         // The addresses below each row, so that no parent gets one twice.
         std::unordered_map<platform::TreeItemHandle, std::unordered_set<std::string>> children;
+        // Each row's address, or a server row's host, which its text shows masked.
+        std::unordered_map<platform::TreeItemHandle, std::string> keys;
     };
 
     // Below `parent`, or below their server rows when it is none.
     void AddLinks(const LinkNodeC* root, platform::TreeItemHandle parent);
     platform::TreeItemHandle FindServerRow(TreeC& tree, const std::string& host);
     platform::TreeItemHandle AddRow(TreeC& tree, platform::TreeItemHandle parent,
-                                    const std::string& address, const std::string& text);
+                                    const std::string& address);
+    const TreeC& TreeOf(platform::WindowHandle tree) const;
+    // The address of a link row or the host of a server row of `tree`.
+    const std::string& KeyOf(const TreeC& tree, platform::TreeItemHandle row) const;
     // Copies the rows below `from` that pass, and their passing rows in turn, below `to`.
     void CopyPassing(platform::TreeItemHandle from, platform::TreeItemHandle to);
     void SetClassImages(platform::TreeItemHandle first);

@@ -1,6 +1,7 @@
 #include "galleries/download_record.h"
 
 #include "engine/pages/link_node.h"
+#include "engine/util/address.h"
 #include "galleries/gallery.h"
 
 namespace {
@@ -20,7 +21,7 @@ LinkNodeC* FindInChain(LinkNodeC* node, const std::string& address) {
 DownloadRecordC::DownloadRecordC(GalleryC* gallery, const char* startPage,
                                  const CrawlOptionsC* options)
     : gallery_(gallery),
-      startPage_(startPage == nullptr ? "" : startPage),
+      startPage_(startPage == nullptr ? "" : MakeRefererAddress(startPage)),
       options_(options == nullptr ? CrawlOptionsC() : *options) {}
 
 const char* DownloadRecordC::GetStartPage() const {

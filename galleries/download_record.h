@@ -15,7 +15,8 @@ class LinkNodeC;
 
 class DownloadRecordC final : public GdfElementI {
 public:
-    // Copies the start page and the options; default options when none are given.
+    // Copies the start page (without any login, which is never stored) and the options; default
+    // options when none are given.
     DownloadRecordC(GalleryC* gallery, const char* startPage, const CrawlOptionsC* options);
     explicit DownloadRecordC(GalleryC* gallery) : DownloadRecordC(gallery, nullptr, nullptr) {}
     DownloadRecordC(const DownloadRecordC&) = delete;

@@ -4,6 +4,7 @@
 #include <cerrno>
 
 #include "engine/crawl/download_item.h"
+#include "engine/util/address.h"
 #include "engine/util/disk_space.h"
 #include "engine/util/log_file.h"
 #include "galleries/file_naming.h"
@@ -20,6 +21,12 @@ namespace {
 constexpr int kMaxNameNumber = 100;
 
 constexpr char kLegacyListName[] = "gallery.txt";
+
+// The address under which a file is stored and found again: its source address without any
+// login, so that no password reaches the description file.
+std::string StoredAddressOf(const DownloadItemI& item) {
+    return item.GetUrl() != nullptr ? MakeRefererAddress(item.GetUrl()) : std::string();
+}
 
 }  // namespace
 
@@ -181,7 +188,7 @@ bool GalleryC::HasFileForItem(const DownloadItemI& item) {
     if (!EnsureLoaded() || item.GetUrl() == nullptr) {
         return false;
     }
-    return files_.HasOnDisk(item.GetUrl());
+    return files_.HasOnDisk(StoredAddressOf(item));
 }
 
 bool GalleryC::NameTaken(const std::string& relativeName) const {
@@ -189,7 +196,9 @@ bool GalleryC::NameTaken(const std::string& relativeName) const {
 }
 
 GalleryFileC* GalleryC::StoreFile(DownloadItemI& item, bool keepFolders, StoreRefusalC* refusal) {
-    const char* address = item.GetUrl() != nullptr ? item.GetUrl() : "(no URL)";
+    const std::string logged =
+        item.GetUrl() != nullptr ? MakeLoggedAddress(item.GetUrl()) : "(no URL)";
+    const char* address = logged.c_str();
     const auto refuse = [&](const char* why, int error) -> GalleryFileC* {
         LogLine("Not storing %s in %s: %s", address, folder_.GetName().c_str(), why);
         if (refusal != nullptr) {
@@ -251,8 +260,9 @@ GalleryFileC* GalleryC::StoreFile(DownloadItemI& item, bool keepFolders, StoreRe
     if (currentDownload_ == nullptr) {
         currentDownload_ = GetSingleLinksRecord();
     }
-    auto file = std::make_unique<GalleryFileC>(currentDownload_, item.GetUrl(), name);
-    file->SetReferer(item.GetReferer());
+    auto file = std::make_unique<GalleryFileC>(currentDownload_, StoredAddressOf(item), name);
+    file->SetReferer(item.GetReferer() != nullptr ? MakeRefererAddress(item.GetReferer()).c_str()
+                                                  : nullptr);
     file->SetContentClass(item.GetContentClass());
     file->SetWidth(item.GetWidth());
     file->SetHeight(item.GetHeight());

@@ -83,7 +83,7 @@ bool ListFolder(const std::string& folder, std::vector<std::string>* names) {
 }  // namespace
 
 std::string GalleryNameFromAddress(std::string_view address) {
-    const UrlC url(address);
+    const UrlC url(MakeRefererAddress(address));
     if (url.GetHost() == nullptr) {
         return {};
     }
@@ -328,7 +328,7 @@ GalleryFileC* GalleryStoreC::StoreItem(DownloadItemI& item, StoreRefusalC* refus
     }
     if (gallery == nullptr) {
         LogLine("Not storing %s: no gallery takes it",
-                item.GetUrl() != nullptr ? item.GetUrl() : "(no URL)");
+                item.GetUrl() != nullptr ? MakeLoggedAddress(item.GetUrl()).c_str() : "(no URL)");
         if (refusal != nullptr) {
             refusal->error = ENOENT;
         }

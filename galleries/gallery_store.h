@@ -96,8 +96,9 @@ public:
 // (none or empty for none). Deleted by its maker through the virtual destructor.
 std::unique_ptr<GalleryStoreI> CreateGalleryStore(const char* policyName);
 
-// The gallery name made from an address: its path part (without the query), or its host when
-// the path is empty; its last 64 characters; cut at its last "." when that lies after the last
+// The gallery name made from an address: its path part (without the query), or its host (without
+// any login) when the path is empty; its last 64 characters; cut at its last "." when that lies
+// after the last
 // "/"; every character other than an ASCII letter or digit, ".", "-" and "@" turned into "-".
 // Empty only for an address that does not begin with "http://" or "https://"; otherwise always
 // one safe path component (IsValidGalleryName) that is never empty, "." or "..", nor only dots:

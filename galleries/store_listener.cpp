@@ -5,15 +5,16 @@
 
 #include "engine/crawl/crawler.h"
 #include "engine/crawl/download_item.h"
+#include "engine/util/address.h"
 #include "engine/util/log_file.h"
 #include "galleries/gallery_file.h"
 #include "galleries/gallery_store.h"
 
 namespace {
 
-const char* AddressOf(const DownloadItemI* item) {
+std::string AddressOf(const DownloadItemI* item) {
     const char* url = item->GetUrl();
-    return url != nullptr && *url != '\0' ? url : "(no URL)";
+    return url != nullptr && *url != '\0' ? MakeLoggedAddress(url) : "(no URL)";
 }
 
 }  // namespace
@@ -131,7 +132,7 @@ void StoreListenerC::OnItemDone(DownloadItemC* item) {
     }
     const SkipReason reason = item->GetSkipReason();
     if (reason != SkipReason::kOk) {
-        LogLine("Skipping (%d) %s", static_cast<int>(reason), AddressOf(item));
+        LogLine("Skipping (%d) %s", static_cast<int>(reason), AddressOf(item).c_str());
         return;
     }
     StoreRefusalC refusal;
@@ -145,7 +146,7 @@ void StoreListenerC::OnItemDone(DownloadItemC* item) {
         item->SetSkipReason(SkipReason::kAlreadyDownloaded);
         return;
     }
-    LogLine("Skipping (store failed) %s", AddressOf(item));
+    LogLine("Skipping (store failed) %s", AddressOf(item).c_str());
     item->SetSkipReason(SkipReason::kDownloadError);
     item->SetStoreError(refusal.error != 0 ? refusal.error : EIO);
 }

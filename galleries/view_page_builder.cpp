@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/util/address.h"
 #include "engine/util/text_buffer.h"
 #include "galleries/download_record.h"
 #include "galleries/gallery_file.h"
@@ -113,9 +114,10 @@ std::string ViewPageBuilderC::BuildPictureHtml(const GalleryFileC& file) const {
 std::string BuildInfoHtml(GalleryFileC& file) {
     const DownloadRecordC* record = file.GetDownloadRecord();
     const char* startPage = record != nullptr ? record->GetStartPage() : nullptr;
-    const std::string start = startPage != nullptr ? startPage : "";
-    const std::string& referer = file.GetReferer();
-    const std::string& address = file.GetAddress();
+    // Addresses are shown and linked without any login that a description file may hold.
+    const std::string start = startPage != nullptr ? MakeRefererAddress(startPage) : "";
+    const std::string referer = MakeRefererAddress(file.GetReferer());
+    const std::string address = MakeRefererAddress(file.GetAddress());
     // A local address is shown as the path it names, not as its escaped form.
     const std::string shownAddress =
         address.starts_with(kFileScheme)

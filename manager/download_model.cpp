@@ -6,6 +6,7 @@
 
 #include "engine/crawl/download_item.h"
 #include "engine/fetch/transfer_meter.h"
+#include "engine/util/address.h"
 #include "manager/download_job.h"
 #include "platform/base/thread_info.h"
 #include "platform/inet/url_crack.h"
@@ -91,7 +92,7 @@ std::string FileNameOfAddress(const std::string& address) {
             return last;
         }
     }
-    return address;
+    return MakeLoggedAddress(address);
 }
 
 DownloadModelC::DownloadModelC(ClockFn clock) : clock_(clock) {}

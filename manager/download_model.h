@@ -233,5 +233,6 @@ private:
     int32_t retryJobsWaiting_ = 0;
 };
 
-// The last part of an address's path, or the whole address when there is none.
+// The last part of an address's path, or, when there is none, the whole address as a log line
+// shows it (MakeLoggedAddress: the password of a login masked).
 std::string FileNameOfAddress(const std::string& address);

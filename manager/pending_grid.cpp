@@ -1,6 +1,7 @@
 #include "manager/pending_grid.h"
 
 #include "engine/crawl/download_item.h"
+#include "engine/util/address.h"
 #include "manager/download_model.h"
 
 void PendingGridC::Setup(platform::WindowHandle grid) {
@@ -40,7 +41,7 @@ void PendingGridC::Refresh(DownloadModelC& model) {
             record->rowLink = data;
         }
         const int row = FindRow(data);
-        Grid().SetItemText(row, 0, data->address);
+        Grid().SetItemText(row, 0, MakeLoggedAddress(data->address));
         Grid().SetItemText(row, 1, std::to_string(record->item->GetPriority()));
         Grid().RedrawRow(row);
     }

@@ -14,7 +14,7 @@ class DownloadModelC;
 
 struct PendingRowC : GridRowC {
     int32_t itemId = 0;
-    std::string address;
+    std::string address;  // opened by Go To Page; the row shows it with any password masked
 };
 
 class PendingGridC : public ManagerGridC {

@@ -59,8 +59,7 @@ uint32_t ClampSize(int64_t size) {
 void AddHeader(HttpRequestC& request, const std::string& line) FM_REQUIRES(request.GetMutex()) {
     if (request.State().requestHandle->AddHeaders(line, platform::HttpHeaderMode::kReplace) !=
         platform::kHttpOk) {
-        LogLine("Header refused : %s/%s", request.GetConnection()->host.c_str(),
-                GetLogObject(request));
+        LogLine("Header refused : %s/%s", GetLogHost(request).c_str(), GetLogObject(request));
     }
 }
 
@@ -131,11 +130,11 @@ bool StartOnNetwork(HttpConnectionC* connection, HttpRequestC& request, bool all
         handle->SetReceiveTimeout(request.GetTarget().timeoutMs);
         AddHeaders(request);
     }
-    LogLine("Requesting     : %s/%s", connection->host.c_str(), GetLogObject(request));
+    LogLine("Requesting     : %s/%s", GetLogHost(request).c_str(), GetLogObject(request));
     const size_t bodyLength =
         request.GetTarget().formData ? request.GetTarget().formData->size() : 0;
     if (handle->SendRequest(static_cast<uint32_t>(bodyLength)) != platform::kHttpPending) {
-        LogLine("Failed (send)  : %s/%s", connection->host.c_str(), GetLogObject(request));
+        LogLine("Failed (send)  : %s/%s", GetLogHost(request).c_str(), GetLogObject(request));
         return false;
     }
     return true;
@@ -149,10 +148,10 @@ HttpConnectionC* CreateConnection(const char* serverKey, uint32_t readerPollMs,
     if (!session) {
         return nullptr;
     }
-    LogLine("Connecting     : %s", serverKey);
+    LogLine("Connecting     : %s", MakeLoggedServerKey(serverKey).c_str());
     std::unique_ptr<platform::HttpClientConnectionC> handle = session->Connect(serverKey);
     if (!handle) {
-        LogLine("Failed         : %s", serverKey);
+        LogLine("Failed         : %s", MakeLoggedServerKey(serverKey).c_str());
         return nullptr;
     }
     auto* connection = new HttpConnectionC;
@@ -167,7 +166,7 @@ HttpConnectionC* CreateConnection(const char* serverKey, uint32_t readerPollMs,
 
 void CloseConnection(HttpConnectionC* connection) {
     ReleaseRequest(connection, false);
-    LogLine("Disconnecting  : %s", connection->host.c_str());
+    LogLine("Disconnecting  : %s", MakeLoggedServerKey(connection->host).c_str());
     // The kept-alive sockets to the server stay for the next connection to it.
     if (connection->connectHandle) {
         connection->session->KeepClosedHandle(connection->host,
@@ -364,12 +363,12 @@ bool ReleaseRequest(HttpConnectionC* connection, bool reconnect) {
     if (!reconnect) {
         return true;
     }
-    LogLine("Disconnecting  : %s", connection->host.c_str());
+    LogLine("Disconnecting  : %s", MakeLoggedServerKey(connection->host).c_str());
     // The old handle goes once the new one names the server: the server's other kept-alive
     // sockets stay.
     const std::unique_ptr<platform::HttpClientConnectionC> closed =
         std::move(connection->connectHandle);
-    LogLine("Reconnecting   : %s", connection->host.c_str());
+    LogLine("Reconnecting   : %s", MakeLoggedServerKey(connection->host).c_str());
     connection->connectHandle = connection->session->Connect(connection->host);
     if (!connection->connectHandle) {
         return false;

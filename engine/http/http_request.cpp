@@ -33,7 +33,8 @@ std::optional<std::string> FindContentDisposition(const std::string& headers) {
 }
 
 void LogFinalLine(const HttpRequestC& request) FM_REQUIRES(request.GetMutex()) {
-    const char* host = request.GetConnection()->host.c_str();
+    const std::string logHost = GetLogHost(request);
+    const char* host = logHost.c_str();
     const char* object = GetLogObject(request);
     if (request.State().phase == RequestPhase::kForcedTimeout) {
         LogLine("-->Timed out   : %s/%s", host, object);
@@ -56,6 +57,15 @@ DownloadBufferRef MakeRequestBuffer() {
 
 const char* GetLogObject(const HttpRequestC& request) {
     return request.GetTarget().object.empty() ? "(no page)" : request.GetTarget().object.c_str();
+}
+
+std::string MakeLoggedServerKey(std::string_view key) {
+    const std::string_view host = GetServerKeyHost(key);
+    return std::string(key.substr(0, key.size() - host.size())) + MakeLoggedHost(host);
+}
+
+std::string GetLogHost(const HttpRequestC& request) {
+    return MakeLoggedServerKey(request.GetConnection()->host);
 }
 
 bool TakeFromUrlCache(HttpRequestC& request) {

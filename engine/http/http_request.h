@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/http/download_buffer.h"
 #include "platform/base/event.h"
@@ -128,6 +129,11 @@ private:
 
 // The text that log lines give for the request's object.
 const char* GetLogObject(const HttpRequestC& request);
+// A server name made by MakeServerKey as log lines give it: the password of any login masked
+// (MakeLoggedHost). The server's name itself is what is used and sent.
+std::string MakeLoggedServerKey(std::string_view key);
+// The server of the request's connection as log lines give it.
+std::string GetLogHost(const HttpRequestC& request);
 
 // True when the browser's URL cache holds the request's address; then the request's buffer
 // holds the cached body, it is completed with status 200, and it keeps the cached

@@ -16,7 +16,7 @@ namespace {
 constexpr uint32_t kNoReaderThread = 8;
 
 void FailRequest(HttpRequestC& request, uint32_t error) FM_REQUIRES(request.GetMutex()) {
-    LogLine("Failed(%6d) : %s/%s", static_cast<int>(error), request.GetConnection()->host.c_str(),
+    LogLine("Failed(%6d) : %s/%s", static_cast<int>(error), GetLogHost(request).c_str(),
             GetLogObject(request));
     request.State().errorCode = error;
     request.State().completed = true;

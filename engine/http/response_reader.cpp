@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/http/http_request.h"
+#include "engine/util/address.h"
 #include "engine/util/log_file.h"
 #include "platform/base/thread_info.h"
 #include "platform/base/wait.h"
@@ -41,10 +42,6 @@ bool IsWaiting(HttpRequestC& request) {
     return request.State().waiting;
 }
 
-const char* HostOf(const HttpRequestC& request) {
-    return request.GetConnection()->host.c_str();
-}
-
 // Takes the values of the response head that the request keeps.
 void ReadResponseHead(HttpRequestC& request) FM_REQUIRES(request.GetMutex()) {
     platform::HttpClientRequestC& handle = *request.State().requestHandle;
@@ -68,13 +65,13 @@ void ReadResponseHead(HttpRequestC& request) FM_REQUIRES(request.GetMutex()) {
 // Phase 0 of a pending wait: the URL cache, an answer not worth waiting for, or the time-out.
 void LookAround(HttpRequestC& request, uint32_t waited) FM_REQUIRES(request.GetMutex()) {
     if (request.GetTarget().useCache && TakeFromUrlCache(request)) {
-        LogLine("Found in cache : %s/%s", HostOf(request), GetLogObject(request));
+        LogLine("Found in cache : %s/%s", GetLogHost(request).c_str(), GetLogObject(request));
         request.State().phase = RequestPhase::kFromCache;
     } else if (IsRedirectOrErrorStatus(request.State().statusCode)) {
-        LogLine("Redirected, or error : %s/%s", HostOf(request), GetLogObject(request));
+        LogLine("Redirected, or error : %s/%s", GetLogHost(request).c_str(), GetLogObject(request));
         request.State().phase = RequestPhase::kRedirectOrError;
     } else if (waited > request.GetTarget().timeoutMs) {
-        LogLine("Timed out      : %s/%s", HostOf(request), GetLogObject(request));
+        LogLine("Timed out      : %s/%s", GetLogHost(request).c_str(), GetLogObject(request));
         request.State().requestHandle->SetReceiveTimeout(0);
         request.State().phase = RequestPhase::kForcingEnd;
     }
@@ -105,7 +102,8 @@ bool CheckData(HttpRequestC& request, uint32_t* available) {
                 if (waited <= uint64_t{kForcedTimeoutFactor} * request.GetTarget().timeoutMs) {
                     return true;
                 }
-                LogLine("Forced timeout : %s/%s", HostOf(request), GetLogObject(request));
+                LogLine("Forced timeout : %s/%s", GetLogHost(request).c_str(),
+                        GetLogObject(request));
                 request.State().phase = RequestPhase::kForcedTimeout;
                 break;
         }
@@ -172,7 +170,8 @@ bool ReadChunk(HttpRequestC& request, uint32_t available) {
             return false;
         }
     }
-    LogLine("Read(%5d)    : %s/%s", static_cast<int>(last), HostOf(request), GetLogObject(request));
+    LogLine("Read(%5d)    : %s/%s", static_cast<int>(last), GetLogHost(request).c_str(),
+            GetLogObject(request));
     return last > 0;
 }
 
@@ -185,7 +184,7 @@ void MakeRedirectPage(HttpRequestC& request) FM_REQUIRES(request.GetMutex()) {
         platform::kHttpOk) {
         return;
     }
-    LogLine("Actual URL: %s", location.c_str());
+    LogLine("Actual URL: %s", MakeLoggedAddress(location).c_str());
     const std::string page = "<html><body><a href=\"" + platform::EscapeHtml(location) +
                              "\">TERVIKREDIRECT</a></body></html>";
     request.State().buffer = MakeRequestBuffer();

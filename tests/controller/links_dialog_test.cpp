@@ -231,6 +231,31 @@ TEST_F(LinksDialogTest, OpenStartsABrowserWithTheAddressAsOneArgument) {
     EXPECT_EQ(started, (std::vector<std::vector<std::string>>{{"http://a.example/next.html"}}));
 }
 
+// A login in a link is shown with its password masked; the row's address keeps it.
+TEST_F(LinksDialogTest, RowsShowALoginWithItsPasswordMasked) {
+    constexpr char kLoginPage[] =
+        "<html><body><a href='http://user:secret@a.example/one.jpg'>1</a>"
+        "<a href='http://a.example/two.jpg'>2</a></body></html>";
+    std::unique_ptr<HtmlParserI> parser = CreateHtmlParser();
+    ASSERT_TRUE(parser->Init());
+    std::unique_ptr<LinkNodeC> loginLinks;
+    ASSERT_TRUE(parser->Parse(kPage, kLoginPage, false, &loginLinks, nullptr));
+    agent.ExpectDialog("Links", [](WindowHandle dialog) {
+        const std::vector<std::string> rows = {"a.example  [1 link]", "  http://a.example/two.jpg",
+                                               "user:****@a.example  [1 link]",
+                                               "  http://user:****@a.example/one.jpg"};
+        EXPECT_EQ(Rows(Item(dialog, Dlg::kAllTree)), rows);
+        EXPECT_EQ(Rows(Item(dialog, Dlg::kFilteredTree)), rows);
+        Select(dialog, Dlg::kAllTree, "http://user:****@a.example/one.jpg");
+        Click(dialog, Dlg::kOpen);
+        Click(dialog, platform::IDCANCEL);
+    });
+    ShowLinksDlgC dialog(nullptr, kPage, loginLinks.get(), &options);
+    EXPECT_EQ(Run(&dialog), platform::IDCANCEL);
+    EXPECT_EQ(started,
+              (std::vector<std::vector<std::string>>{{"http://user:secret@a.example/one.jpg"}}));
+}
+
 TEST_F(LinksDialogTest, TheAddressMenuAppendsTheSelectedPartToAPatternField) {
     agent.ExpectDialog("Links", [this](WindowHandle dialog) {
         const WindowHandle address = Item(dialog, Dlg::kAddress);

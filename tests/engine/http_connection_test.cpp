@@ -385,6 +385,26 @@ TEST_F(HttpConnectionTest, RedirectBecomesAOneLinkPage) {
     EXPECT_NE(Log().find("Actual URL: http://127.0.0.1/new.htm"), std::string::npos);
 }
 
+// A login in a server's name or in a Location is written with its password masked.
+TEST_F(HttpConnectionTest, LogLinesMaskThePasswordOfALogin) {
+    for (const std::string scheme : {"", "https://"}) {
+        const std::string key = scheme + "user:secret@" + server_.GetHost();
+        HttpConnectionC* connection = CreateConnection(key.c_str(), kPollMs);
+        if (connection) {
+            CloseConnection(connection);
+        }
+        EXPECT_NE(Log().find("Connecting     : " + scheme + "user:****@" + server_.GetHost()),
+                  std::string::npos);
+    }
+    server_.SetResponse("/moved.htm",
+                        HttpTestResponseC::Redirect(302, "http://user:secret@127.0.0.1/new.htm"));
+    ASSERT_NE(Send("moved.htm"), 0u);
+    EXPECT_EQ(WaitForEnd(), 0u);
+    EXPECT_NE(ReadBuffer(TakeBuffer(connection_)).find("user:secret@"), std::string::npos);
+    EXPECT_NE(Log().find("Actual URL: http://user:****@127.0.0.1/new.htm"), std::string::npos);
+    EXPECT_EQ(Log().find("secret"), std::string::npos) << Log();
+}
+
 TEST_F(HttpConnectionTest, RedirectWithoutLocationKeepsItsStatus) {
     server_.SetResponse("/moved.htm", HttpTestResponseC::Redirect(302, std::nullopt));
     ASSERT_NE(Send("moved.htm"), 0u);

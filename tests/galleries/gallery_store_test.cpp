@@ -14,6 +14,7 @@
 
 #include "engine/crawl/crawler.h"
 #include "engine/util/log_file.h"
+#include "galleries/download_record.h"
 #include "galleries/gallery_names.h"
 #include "tests/galleries/gallery_test_support.h"
 #include "tests/support/scoped_env.h"
@@ -37,6 +38,9 @@ TEST(GalleryNameFromAddressTest, MadeFromThePathOrTheHost) {
     EXPECT_EQ(GalleryNameFromAddress("http://h/a.b/c"), "a.b-c");
     EXPECT_EQ(GalleryNameFromAddress("http://h/x~y z@w"), "x-y-z@w");
     EXPECT_EQ(GalleryNameFromAddress("HTTP://h/Cats"), "Cats");
+    // A login is no part of the host.
+    EXPECT_EQ(GalleryNameFromAddress("http://user:secret@a.b.c/"), "a.b");
+    EXPECT_EQ(GalleryNameFromAddress("http://user@h/"), "h");
     // The name of the location's index is not given.
     EXPECT_EQ(GalleryNameFromAddress("http://h/index.xml.htm"), "index.xml0");
     EXPECT_EQ(GalleryNameFromAddress("http://index.xml.com/"), "index.xml0");
@@ -421,6 +425,43 @@ TEST_F(GalleryStoreTest, ItemsNotStoredAreLoggedWithTheirReason) {
     EXPECT_NE(text.find("Not storing http://h/cat.jpg in pets: the gallery holds it already"),
               std::string::npos)
         << text;
+}
+
+// A login in an address reaches neither the description file nor the log: a file is kept and
+// found again under its address without the login.
+TEST_F(GalleryStoreTest, ALoginIsNeitherStoredNorLogged) {
+    const std::string log = place.scratch.File("store.log");
+    ASSERT_TRUE(OpenLog(log));
+    auto orphan = place.MakeItem("http://user:secret@h/orphan.jpg");
+    EXPECT_EQ(Store()->StoreItem(*orphan), nullptr);
+    const std::string referer = "http://user:secret@h/";
+    const std::string address = "http://user:secret@h/a.jpg";
+    GalleryFileC* file = StoreFrom(referer, address);
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->GetGallery()->GetName(), "h");
+    EXPECT_EQ(file->GetAddress(), "http://h/a.jpg");
+    EXPECT_EQ(file->GetReferer(), "http://h/");
+    EXPECT_EQ(StoreFrom(referer, address), nullptr);  // held already
+    auto again = place.MakeItem(address);
+    again->referer = referer;
+    EXPECT_TRUE(Store()->IsItemStored(*again));
+    DownloadRecordC* record =
+        file->GetGallery()->AddDownload("http://user:secret@h/start", nullptr);
+    EXPECT_STREQ(record->GetStartPage(), "http://h/start");
+    EXPECT_TRUE(file->GetGallery()->Save({}, GdfType::kGallery));
+    CloseLog();
+
+    const std::string text = ReadFile(log);
+    EXPECT_NE(text.find("Not storing http://user:****@h/orphan.jpg: no gallery takes it"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("Not storing http://user:****@h/a.jpg in h: the gallery holds it already"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("secret"), std::string::npos) << text;
+    const std::string description = ReadFile(place.FolderOf("h") + "/h.xml");
+    EXPECT_NE(description.find("http://h/a.jpg"), std::string::npos) << description;
+    EXPECT_EQ(description.find("secret"), std::string::npos) << description;
 }
 
 TEST_F(GalleryStoreTest, AFolderDifferingOnlyInCaseIsSkippedAndLogged) {

@@ -305,6 +305,22 @@ TEST_F(StoreListenerTest, DoneItemsWithAReasonAreLoggedAndNotStored) {
     EXPECT_TRUE(pets == nullptr || pets->GetFileCount() == 0);
 }
 
+TEST_F(StoreListenerTest, LoggedAddressesMaskThePasswordOfALogin) {
+    const std::string log = place.scratch.File("listener.log");
+    ASSERT_TRUE(OpenLog(log));
+    const std::string page = "http://user:secret@h/pets.html";
+    DownloadItemC* small = Item(page, "http://user:secret@h/small.jpg");
+    small->SetSkipReason(SkipReason::kPictureTooSmall);
+    Listener().OnItemDone(small);
+    Listener().OnItemDone(Item(page, "http://user:secret@h/empty.jpg"));
+    CloseLog();
+    const std::string text = ReadFile(log);
+    EXPECT_NE(text.find("Skipping (14) http://user:****@h/small.jpg"), std::string::npos) << text;
+    EXPECT_NE(text.find("Skipping (store failed) http://user:****@h/empty.jpg"), std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("secret"), std::string::npos) << text;
+}
+
 TEST_F(StoreListenerTest, TheQueueGivesTheOldestFileFirst) {
     GalleryFileC* a = StoreAndQueue("http://h/pets.html", "http://h/a.jpg");
     GalleryFileC* b = StoreAndQueue("http://h/pets.html", "http://h/b.jpg");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/util/local_address.h"
@@ -148,6 +149,26 @@ TEST(InfoHtmlTest, ThreeRowsOfLabelsAndLinksThatOpenInTheWholeWindow) {
     EXPECT_EQ(pane.Link(InfoPaneC::kAddress)->GetAttribute("href"),
               "file://" + folder + "/photos/orig.jpg");
     EXPECT_EQ(pane.Text(InfoPaneC::kAddress), folder + "/photos/orig.jpg");
+}
+
+// A description file written before logins were left out may still hold them: the pane shows
+// and links every address without its login.
+TEST(InfoHtmlTest, AddressesAreShownWithoutTheirLogin) {
+    ViewGalleryC place("Trip", "http://user:secret@pages.example/start");
+    GalleryFileC* file = place.Add("a.jpg", "x", "http://user:secret@files.example/a.jpg");
+    file->SetReferer("https://user:secret@ref.example/page");
+    const InfoPaneC pane(*file);
+    const std::pair<size_t, std::string> shown[] = {
+        {InfoPaneC::kStartPage, "http://pages.example/start"},
+        {InfoPaneC::kReferrer, "https://ref.example/page"},
+        {InfoPaneC::kAddress, "http://files.example/a.jpg"},
+    };
+    for (const auto& [cell, address] : shown) {
+        EXPECT_EQ(pane.Text(cell), address);
+        ASSERT_NE(pane.Link(cell), nullptr);
+        EXPECT_EQ(pane.Link(cell)->GetAttribute("href"), address);
+    }
+    EXPECT_EQ(pane.html.find("secret"), std::string::npos) << pane.html;
 }
 
 TEST(InfoHtmlTest, ALocalAddressIsShownAsThePathItNames) {

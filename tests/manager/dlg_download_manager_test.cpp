@@ -393,6 +393,28 @@ TEST_F(DlgDownloadManagerTest, TheFilesGridRedrawsOnlyChangedRowsAndFollowsRecor
         platform::IsWindowEnabled(Item(Button(DlgDownloadManagerC::kStop))));  // Stop: it runs
 }
 
+// An address with a login is shown with its password masked; Go To Page keeps the address.
+TEST_F(DlgDownloadManagerTest, GridsShowALoginWithItsPasswordMasked) {
+    Open(1, true);
+    TestItemC waiting(1, "http://user:secret@host/wait.jpg");
+    TestItemC file(2, "http://user:secret@host/");  // no file name: the whole address is shown
+    manager->ChangeModel([&](DownloadModelC& model) {
+        model.AddPending(&waiting);
+        model.UpdateFileRecord(nullptr, &file, true);
+    });
+    Poll();
+    manager->LockPumping();
+    dialog->GetPendingGrid().Refresh(manager->GetModel());
+    manager->Unlock();
+    const platform::GridCtrlC& files = dialog->GetFilesGrid().Grid();
+    ASSERT_EQ(files.GetRowCount(), 2);
+    EXPECT_EQ(files.GetItemText(1, 0), "http://user:****@host/");
+    const platform::GridCtrlC& pending = dialog->GetPendingGrid().Grid();
+    ASSERT_EQ(pending.GetRowCount(), 2);
+    EXPECT_EQ(pending.GetItemText(1, 0), "http://user:****@host/wait.jpg");
+    EXPECT_EQ(dialog->GetPendingGrid().GetRow(1)->address, "http://user:secret@host/wait.jpg");
+}
+
 // A failed row that kept nothing to retry (its item failed for another reason than a download
 // error) offers Retry disabled.
 TEST_F(DlgDownloadManagerTest, RetryIsOfferedOnlyWhereThereIsSomethingToRetry) {
