@@ -1,7 +1,5 @@
 #include "controller/option_preset.h"
 
-#include <sys/stat.h>
-
 #include "controller/download_options.h"
 
 namespace {
@@ -21,21 +19,9 @@ std::string PresetName(const std::string& path) {
 OptionPresetC::OptionPresetC(platform::WindowHandle owner, std::string path, uint64_t generation)
     : owner_(owner), path_(std::move(path)), name_(PresetName(path_)), lastSeen_(generation) {}
 
-bool OptionPresetC::ReadStamp(StampC* stamp) const {
-    struct stat before {};
-    struct stat after {};
-    if (stat(path_.c_str(), &before) != 0 || !GetFileWriteTime(path_, &stamp->time) ||
-        stat(path_.c_str(), &after) != 0 || before.st_ino != after.st_ino) {
-        return false;
-    }
-    stamp->inode = after.st_ino;
-    stamp->size = after.st_size;
-    return true;
-}
-
 void OptionPresetC::DropStaleOptions() {
-    StampC now;
-    if (options_ && (!ReadStamp(&now) || now != loaded_)) {
+    FileStampC now;
+    if (options_ && (!ReadFileStamp(path_, &now) || now != loaded_)) {
         options_.reset();
     }
 }
@@ -48,7 +34,7 @@ void OptionPresetC::Touch(uint64_t generation) {
 OptionSetC* OptionPresetC::GetOptions() {
     DropStaleOptions();
     if (!options_) {
-        if (!ReadStamp(&loaded_)) {
+        if (!ReadFileStamp(path_, &loaded_)) {
             loaded_ = {};
         }
         std::unique_ptr<OptionSetC> options = CreateOptionSet(kProductKey, {}, {});

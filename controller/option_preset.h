@@ -27,23 +27,12 @@ public:
     OptionSetC* GetOptions();
 
 private:
-    // What tells one state of the file from another: its last-write time and, because a save
-    // puts a whole new file in place, its identity and size (two saves within the file system's
-    // time step, or a file put in place with its old time, keep the time).
-    struct StampC {
-        FileTime time = 0;
-        uint64_t inode = 0;
-        int64_t size = 0;
-        bool operator==(const StampC&) const = default;
-    };
-    // The file's state now; false when it cannot be read.
-    bool ReadStamp(StampC* stamp) const;
     void DropStaleOptions();
 
     const platform::WindowHandle owner_;
     const std::string path_;
     const std::string name_;
     std::unique_ptr<OptionSetC> options_;
-    StampC loaded_;  // the file's state when its options were loaded
+    FileStampC loaded_;  // the file's state when its options were loaded
     uint64_t lastSeen_;
 };

@@ -1,7 +1,5 @@
 #include "galleries/description_file.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -104,21 +102,8 @@ bool DescriptionFileC::IsGone() const {
            platform::GetPathKind(GetPath()) == platform::PathKind::kNone;
 }
 
-bool DescriptionFileC::ReadStamp(StampC* stamp) const {
-    const std::string path = GetPath();
-    struct stat before {};
-    struct stat after {};
-    if (path.empty() || stat(path.c_str(), &before) != 0 || !GetFileWriteTime(path, &stamp->time) ||
-        stat(path.c_str(), &after) != 0 || before.st_ino != after.st_ino) {
-        return false;
-    }
-    stamp->inode = after.st_ino;
-    stamp->size = after.st_size;
-    return true;
-}
-
 DescriptionFileC::ChangeC DescriptionFileC::LookForChange() {
-    StampC now;
+    FileStampC now;
     if (!ReadStamp(&now)) {
         return ChangeC::kUnreadable;
     }
@@ -132,7 +117,7 @@ bool DescriptionFileC::Load(GdfElementI* gallery) {
     if (path.empty() || !document) {
         return false;
     }
-    StampC stamp;
+    FileStampC stamp;
     const bool stamped = ReadStamp(&stamp);
     const platform::XmlNodeC node =
         LoadDescriptionDocument(document, path)
@@ -154,7 +139,7 @@ bool DescriptionFileC::Write(const TextBufferC& document, const char* brokerPoli
     if (!BrokerWriteFile(GetPath(), document.GetData(), document.GetLength(), brokerPolicy)) {
         return false;
     }
-    StampC stamp;
+    FileStampC stamp;
     if (ReadStamp(&stamp)) {
         seen_ = found_ = stamp;
     }

@@ -68,19 +68,11 @@ public:
     bool FollowFolderName(const char* brokerPolicy);
 
 private:
-    // What tells one state of the file from another: its last-write time, and because every
-    // write puts a new file in place, its identity and size.
-    struct StampC {
-        FileTime time = 0;
-        uint64_t inode = 0;
-        int64_t size = 0;
-        bool operator==(const StampC&) const = default;
-    };
     // The file's state now; false when it cannot be read.
-    bool ReadStamp(StampC* stamp) const;
+    bool ReadStamp(FileStampC* stamp) const { return ReadFileStamp(GetPath(), stamp); }
 
     const GalleryFolderC& folder_;
     std::string fileName_;
-    StampC seen_;   // when the gallery last read or wrote the file
-    StampC found_;  // by the last look, or when it was last seen
+    FileStampC seen_;   // when the gallery last read or wrote the file
+    FileStampC found_;  // by the last look, or when it was last seen
 };

@@ -39,6 +39,18 @@ bool GetFileWriteTime(const std::string& path, FileTime* time) {
     return false;
 }
 
+bool ReadFileStamp(const std::string& path, FileStampC* stamp) {
+    struct stat before {};
+    struct stat after {};
+    if (path.empty() || stat(path.c_str(), &before) != 0 || !GetFileWriteTime(path, &stamp->time) ||
+        stat(path.c_str(), &after) != 0 || before.st_ino != after.st_ino) {
+        return false;
+    }
+    stamp->inode = after.st_ino;
+    stamp->size = after.st_size;
+    return true;
+}
+
 bool IsPictureFileName(const std::string& name) {
     const char* extension = GetFileExtension(name.c_str());
     if (extension == nullptr) {
