@@ -8,6 +8,7 @@
 #include "engine/http/url_download_memory.h"
 #include "engine/pages/html_parser.h"
 #include "engine/pages/link_node.h"
+#include "engine/util/address.h"
 #include "engine/util/registry_values.h"
 #include "engine/util/wait_cursor.h"
 #include "galleries/reg_timestamp.h"
@@ -83,7 +84,7 @@ bool ShowLinksDlgC::OnCommand(uint32_t id, uint32_t code, platform::WindowHandle
             return code == platform::BN_CLICKED;
         case kOpen:
             if (code == platform::BN_CLICKED) {
-                OpenInNewBrowser(platform::GetDlgItemText(GetWindow(), kAddress));
+                OpenInNewBrowser(GetOpenAddress());
             }
             return code == platform::BN_CLICKED;
         default:
@@ -138,8 +139,15 @@ void ShowLinksDlgC::LoadSelectedPageLinks() {
 }
 
 void ShowLinksDlgC::ShowSelectedAddress() {
-    platform::SetDlgItemText(GetWindow(), kAddress, trees_->GetSelectedAddress());
+    selectedAddress_ = trees_->GetSelectedAddress();
+    shownAddress_ = MakeRefererAddress(selectedAddress_);
+    platform::SetDlgItemText(GetWindow(), kAddress, shownAddress_);
     UpdateOpen();
+}
+
+std::string ShowLinksDlgC::GetOpenAddress() const {
+    std::string text = platform::GetDlgItemText(GetWindow(), kAddress);
+    return text == shownAddress_ ? selectedAddress_ : text;
 }
 
 void ShowLinksDlgC::UpdateOpen() {

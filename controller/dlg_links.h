@@ -50,7 +50,12 @@ protected:
     bool OnNotify(const platform::NotifyHeaderC& header, intptr_t* result) override;
 
 private:
+    // Shows the selected row's address in the address edit without its login, which the edit
+    // would otherwise show (and copy, and put into patterns) in the clear.
     void ShowSelectedAddress();
+    // The address that "Open..." starts: the selected row's own address while the edit shows it,
+    // else the edit's text.
+    std::string GetOpenAddress() const;
     void UpdateOpen();
     void UpdateLinks();
     // Loads the page of the selected link row and adds its links below the row.
@@ -62,6 +67,9 @@ private:
     CrawlOptionsC* options_;
     std::unique_ptr<LinkTreeViewC> trees_;
     std::unique_ptr<AddressEditC> addressEdit_;
+    // The selected row's address as it is, and as the address edit was given it.
+    std::string selectedAddress_;
+    std::string shownAddress_;
 };
 
 // Reads the browser's page into a link tree and runs the dialog over it, owned by `owner`.

@@ -16,6 +16,7 @@
 #include "platform/base/messages.h"
 #include "platform/ui/bitmap.h"
 #include "platform/ui/button.h"
+#include "platform/ui/clipboard.h"
 #include "platform/ui/device_context.h"
 #include "platform/ui/dialog_items.h"
 #include "platform/ui/dialog_messages.h"
@@ -231,7 +232,8 @@ TEST_F(LinksDialogTest, OpenStartsABrowserWithTheAddressAsOneArgument) {
     EXPECT_EQ(started, (std::vector<std::vector<std::string>>{{"http://a.example/next.html"}}));
 }
 
-// A login in a link is shown with its password masked; the row's address keeps it.
+// A login in a link is shown with its password masked, and the address edit shows none; the
+// row's address keeps it.
 TEST_F(LinksDialogTest, RowsShowALoginWithItsPasswordMasked) {
     constexpr char kLoginPage[] =
         "<html><body><a href='http://user:secret@a.example/one.jpg'>1</a>"
@@ -240,20 +242,36 @@ TEST_F(LinksDialogTest, RowsShowALoginWithItsPasswordMasked) {
     ASSERT_TRUE(parser->Init());
     std::unique_ptr<LinkNodeC> loginLinks;
     ASSERT_TRUE(parser->Parse(kPage, kLoginPage, false, &loginLinks, nullptr));
-    agent.ExpectDialog("Links", [](WindowHandle dialog) {
+    agent.ExpectDialog("Links", [this](WindowHandle dialog) {
         const std::vector<std::string> rows = {"a.example  [1 link]", "  http://a.example/two.jpg",
                                                "user:****@a.example  [1 link]",
                                                "  http://user:****@a.example/one.jpg"};
         EXPECT_EQ(Rows(Item(dialog, Dlg::kAllTree)), rows);
         EXPECT_EQ(Rows(Item(dialog, Dlg::kFilteredTree)), rows);
+        // The address edit, which the address menu copies from, shows no login; "Open..."
+        // still opens the row's own address.
         Select(dialog, Dlg::kAllTree, "http://user:****@a.example/one.jpg");
+        EXPECT_EQ(platform::GetDlgItemText(dialog, Dlg::kAddress), "http://a.example/one.jpg");
+        platform::SendMessage(Item(dialog, Dlg::kAddress), platform::EM_SETSEL, 0, -1);
+        agent.ExpectPopupMenu(controller::AddressEditC::kCopy);
+        platform::PressKey(Item(dialog, Dlg::kAddress), 0x5D);  // the menu key
+        platform::PumpPendingMessages(dialog);
+        EXPECT_EQ(platform::GetClipboardText(), "http://a.example/one.jpg");
+        Click(dialog, Dlg::kOpen);
+        Select(dialog, Dlg::kAllTree, "user:****@a.example");
+        EXPECT_EQ(platform::GetDlgItemText(dialog, Dlg::kAddress), "http://a.example/");
+        Click(dialog, Dlg::kOpen);
+        // Another address put into the edit is opened as it stands.
+        platform::SetDlgItemText(dialog, Dlg::kAddress, "http://127.0.0.1/typed.html");
         Click(dialog, Dlg::kOpen);
         Click(dialog, platform::IDCANCEL);
     });
     ShowLinksDlgC dialog(nullptr, kPage, loginLinks.get(), &options);
     EXPECT_EQ(Run(&dialog), platform::IDCANCEL);
     EXPECT_EQ(started,
-              (std::vector<std::vector<std::string>>{{"http://user:secret@a.example/one.jpg"}}));
+              (std::vector<std::vector<std::string>>{{"http://user:secret@a.example/one.jpg"},
+                                                     {"http://user:secret@a.example/"},
+                                                     {"http://127.0.0.1/typed.html"}}));
 }
 
 TEST_F(LinksDialogTest, TheAddressMenuAppendsTheSelectedPartToAPatternField) {
