@@ -1,13 +1,17 @@
 #include "galleries/gallery_journal.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "engine/util/log_file.h"
 #include "engine/util/text_buffer.h"
+#include "galleries/description_file.h"
 #include "galleries/download_record.h"
 #include "galleries/gallery.h"
+#include "galleries/gallery_names.h"
 #include "galleries/xml_helpers.h"
 #include "galleries/xml_namespaces.h"
 #include "platform/base/thread_info.h"
@@ -37,9 +41,14 @@ int32_t ReadSize(const platform::XmlNodeC& file, const char* element) {
 // does not parse.
 bool ReadEntry(std::string_view entry, GalleryC* gallery) {
     const platform::XmlDocumentC document = CreateXmlDocument(false, kGallerySelectionNamespaces);
+    if (!document) {
+        return false;
+    }
+    // An entry holds one file of a description file, which is read within the same bound.
+    document.SetNodeLimit(kMaxDescriptionNodes);
     const std::string text = std::string("<gallery xmlns=\"") + kGdfNamespace + "\">" +
                              platform::DecodeLatin1Text(std::string(entry)) + "</gallery>";
-    if (!document || !document.LoadXml(text)) {
+    if (!document.LoadXml(text)) {
         return false;
     }
     const platform::XmlNodeC root = document.GetDocumentElement();
@@ -64,10 +73,23 @@ bool ReadEntry(std::string_view entry, GalleryC* gallery) {
 
 GalleryJournalC::SnapshotC GalleryJournalC::ReadWhole(const std::string& folder) {
     SnapshotC snapshot;
-    if (!folder.empty()) {
+    if (!folder.empty() && !IsPastBound(folder, &snapshot.pastBound)) {
         snapshot.entries = ReadJournalEntries(folder, &snapshot.position);
     }
     return snapshot;
+}
+
+bool GalleryJournalC::IsPastBound(const std::string& folder, bool* pastBound) {
+    const std::string path = MakeGalleryPath(folder, kGalleryJournalFileName);
+    std::error_code error;
+    const uintmax_t size = std::filesystem::file_size(path, error);
+    const bool past = !error && size > kMaxJournalBytes;
+    if (past && !*pastBound) {
+        LogLine("Gallery journal %s not read: it is larger than %zu bytes", path.c_str(),
+                kMaxJournalBytes);
+    }
+    *pastBound = past;
+    return past;
 }
 
 uint32_t GalleryJournalC::Now() const {
@@ -75,7 +97,7 @@ uint32_t GalleryJournalC::Now() const {
 }
 
 bool GalleryJournalC::Append(const std::string& folder, const GalleryFileC& file) {
-    if (folder.empty()) {
+    if (folder.empty() || IsPastBound(folder, &pastBound_)) {
         return false;
     }
     TextBufferC entry;
@@ -97,17 +119,18 @@ bool GalleryJournalC::IsDue() const {
 
 void GalleryJournalC::Adopt(SnapshotC snapshot, const std::string& folder, JournalTargetI* target) {
     position_ = std::move(snapshot.position);
+    pastBound_ = snapshot.pastBound;
     ApplyEntries(snapshot.entries, folder, target);
 }
 
 void GalleryJournalC::Merge(const std::string& folder, JournalTargetI* target) {
-    if (!folder.empty()) {
+    if (!folder.empty() && !IsPastBound(folder, &pastBound_)) {
         ApplyEntries(ReadJournalEntries(folder, &position_), folder, target);
     }
 }
 
 void GalleryJournalC::Clear(const std::string& folder) {
-    if (!folder.empty()) {
+    if (!folder.empty() && !IsPastBound(folder, &pastBound_)) {
         RemoveJournal(folder, &position_);
     }
     waiting_ = 0;

@@ -9,6 +9,7 @@
 // write or remove.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -18,6 +19,12 @@
 
 class GalleryC;
 class GalleryFileC;
+
+// The bound of a journal that is read: a journal folds into the description file after a
+// thousand files, far below it, and one that another program put into a gallery folder cannot
+// take the process's memory. A journal past it is not read, appended to or removed (logged
+// once for each gallery): the description file takes every file at once instead.
+inline constexpr size_t kMaxJournalBytes = size_t{64} << 20;
 
 // The contents that a journal's entries merge into: those of one gallery.
 class JournalTargetI {
@@ -39,13 +46,14 @@ public:
     struct SnapshotC {
         std::string entries;
         JournalPositionC position;
+        bool pastBound = false;  // the journal was not read: it is past kMaxJournalBytes
     };
     static SnapshotC ReadWhole(const std::string& folder);
 
     void SetLimits(const JournalLimitsC& limits) { limits_ = limits; }
 
     // Appends the file's entry and counts it among the files that wait; false when it cannot be
-    // written (logged).
+    // written (logged) or the journal is past its bound.
     bool Append(const std::string& folder, const GalleryFileC& file);
     // Files stored through this journal wait in it.
     bool HasWaiting() const { return waiting_ > 0; }
@@ -57,11 +65,15 @@ public:
     void Merge(const std::string& folder, JournalTargetI* target);
     // Takes the position of another journal of the same folder, whose entries the target took in.
     void FollowPosition(const GalleryJournalC& other) { position_ = other.position_; }
-    // After the description file took the journal in: the journal goes, and no file waits.
+    // After the description file took the journal in: the journal goes (unless it is past its
+    // bound, when it was never taken in), and no file waits.
     void Clear(const std::string& folder);
 
 private:
     uint32_t Now() const;
+    // Whether the folder's journal is past kMaxJournalBytes, kept in `pastBound`; logged when
+    // `pastBound` was not set yet.
+    static bool IsPastBound(const std::string& folder, bool* pastBound);
     // Merges the entries of a journal text into the target; damaged entries are skipped (logged).
     static void ApplyEntries(const std::string& text, const std::string& folder,
                              JournalTargetI* target);
@@ -70,4 +82,5 @@ private:
     JournalPositionC position_;  // how far the journal is taken over
     int32_t waiting_ = 0;        // files stored through this journal that wait in it
     uint32_t firstWaiting_ = 0;  // when the first of them was stored
+    bool pastBound_ = false;     // the journal was last found past kMaxJournalBytes
 };

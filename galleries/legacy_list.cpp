@@ -7,9 +7,12 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string_view>
+#include <system_error>
 
+#include "engine/util/address.h"
 #include "engine/util/broker.h"
 #include "engine/util/log_file.h"
 #include "engine/util/temp_file.h"
@@ -27,8 +30,15 @@ namespace {
 enum LegacyTag { kAddressTag = 1, kRefererTag = 2, kNameTag = 3, kStartPageTag = 4 };
 
 // Reads the list's text as a text-mode read does: a carriage return and line feed pair is one
-// line feed.
+// line feed. A list past kMaxLegacyListBytes is not read (logged).
 bool ReadListText(const std::string& path, std::string* text) {
+    std::error_code error;
+    const uintmax_t fileSize = std::filesystem::file_size(path, error);
+    if (!error && fileSize > kMaxLegacyListBytes) {
+        LogLine("Old list %s not read: it is larger than %zu bytes", path.c_str(),
+                kMaxLegacyListBytes);
+        return false;
+    }
     size_t size = 0;
     const std::unique_ptr<char[]> block = ReadWholeFile(path.c_str(), &size);
     if (block == nullptr) {
@@ -133,9 +143,10 @@ bool ConvertEntry(LegacyListReaderC* reader, TextBufferC* buffer, const std::str
     }
     name = ListableName(folder, name, policyId);
     buffer->AppendFormat("<file name=\"%s\">\n", XmlEscapeAttribute(name).c_str());
-    buffer->AppendFormat("<address>%s</address>\n", XmlEscape(address).c_str());
+    buffer->AppendFormat("<address>%s</address>\n", XmlEscape(MakeRefererAddress(address)).c_str());
     if (!referer.empty()) {
-        buffer->AppendFormat("<referer>%s</referer>\n", XmlEscape(referer).c_str());
+        buffer->AppendFormat("<referer>%s</referer>\n",
+                             XmlEscape(MakeRefererAddress(referer)).c_str());
     }
     buffer->AppendFormat("</file>\n");
     return true;
@@ -167,7 +178,8 @@ bool ConvertLegacyList(const std::string& location, const std::string& name, con
         if (startPage.empty()) {
             return false;
         }
-        buffer.AppendFormat("<download startpage=\"%s\">\n", XmlEscapeAttribute(startPage).c_str());
+        buffer.AppendFormat("<download startpage=\"%s\">\n",
+                            XmlEscapeAttribute(MakeRefererAddress(startPage)).c_str());
     } else {
         buffer.AppendFormat("<download>\n");
     }

@@ -7,7 +7,10 @@
 #include <filesystem>
 #include <random>
 
+#include "engine/util/log_file.h"
+#include "galleries/description_file.h"
 #include "galleries/gallery.h"
+#include "galleries/gallery_journal.h"
 #include "galleries/gallery_store.h"
 #include "galleries/journal_file.h"
 #include "tests/galleries/gallery_test_support.h"
@@ -175,6 +178,57 @@ TEST_F(JournalTest, AnEntryThatTheDescriptionHoldsAlreadyIsListedOnce) {
     const std::string written = ReadFile(DescriptionPath());
     EXPECT_EQ(written.find("<file name=\"a.jpg\">"), written.rfind("<file name=\"a.jpg\">"));
     EXPECT_EQ(place.Open("J")->GetFileCount(), 2);
+}
+
+size_t CountOf(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+// A journal that another program put into a gallery folder may be of any size: one past the
+// bound is not read, appended to or removed (said once for each gallery), and the description
+// file takes every stored file at once.
+TEST_F(JournalTest, AJournalPastItsBoundIsNeitherReadNorWrittenNorRemoved) {
+    const std::string log = place.scratch.File("fetchmere.log");
+    ASSERT_TRUE(OpenLog(log));
+    auto writer = place.Create("J");
+    place.Store(writer.get(), "http://h/a.jpg");
+    const auto size = kMaxJournalBytes + 1;
+    fs::resize_file(JournalPath(), size);  // the rest reads as zeros, and is sparse
+    auto gallery = place.Open("J");
+    EXPECT_EQ(gallery->GetFileCount(), 0);
+    place.Store(gallery.get(), "http://h/b.jpg");
+    EXPECT_TRUE(Holds(ReadFile(DescriptionPath()), "<file name=\"b.jpg\">"));
+    place.Store(gallery.get(), "http://h/c.jpg");
+    EXPECT_TRUE(Holds(ReadFile(DescriptionPath()), "<file name=\"c.jpg\">"));
+    EXPECT_TRUE(gallery->FoldJournal());
+    EXPECT_EQ(fs::file_size(JournalPath()), size);
+    CloseLog();
+    EXPECT_EQ(CountOf(ReadFile(log), "Gallery journal " + JournalPath() +
+                                         " not read: it is larger than 67108864 bytes"),
+              1u);
+}
+
+// An entry is read within the node bound of a description file: one past it is skipped as
+// damaged, and the entry before it is read.
+TEST_F(JournalTest, AnEntryPastTheNodeBoundIsSkipped) {
+    auto gallery = place.Create("J");
+    place.Store(gallery.get(), "http://h/a.jpg");
+    const std::string entry = ReadFile(JournalPath());
+    std::string nodes;
+    for (size_t i = 0; i < kMaxDescriptionNodes; ++i) {
+        nodes += "<a/>";
+    }
+    place.scratch.Write("location/J/b.jpg", "b");
+    place.scratch.Write("location/J/" + std::string(kGalleryJournalFileName),
+                        entry +
+                            "<download>\n<file name=\"b.jpg\">\n"
+                            "<address>http://h/b.jpg</address>\n" +
+                            nodes + "</file>\n</download>\n");
+    EXPECT_EQ(LiveNames(place.Open("J").get()), (Names{"a.jpg"}));
 }
 
 // A reader's position names the journal it read: a journal made again after a fold is read from

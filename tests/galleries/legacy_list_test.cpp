@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "engine/util/log_file.h"
 #include "galleries/gallery.h"
 #include "tests/galleries/gallery_test_support.h"
 
@@ -38,6 +39,7 @@ TEST(LegacyListTest, ConversionTable) {
         {"order_123.txt", "order_123.xml"},
         {"order_132.txt", "order_123.xml"},
         {"first_line_only.txt", "first_line_only.xml"},
+        {"login.txt", "login.xml"},  // addresses go in without the user information
         {"other_tag_first.txt", nullptr},
         {"no_line_feed.txt", nullptr},
         {"last_line_open.txt", nullptr},
@@ -118,6 +120,24 @@ TEST(LegacyListTest, AFileWhoseNameHoldsAControlCharacterIsKeptUnderANameTheList
     EXPECT_EQ(gallery->FindFileByName("a-b.jpg")->GetAddress(), "http://ex.com/a.jpg");
     EXPECT_EQ(test_support::ReadFile(place.FolderOf("Old") + "/a-b.jpg"), "a");
     EXPECT_EQ(LiveNames(place.Open("Old").get()), (std::vector<std::string>{"a-b.jpg", "c-d.jpg"}));
+}
+
+// A "gallery.txt" that a server or another program put into a gallery folder may be of any
+// size: one past the bound is not read, says so, and leaves no description file behind.
+TEST(LegacyListTest, AListPastItsBoundIsNotConverted) {
+    GalleryPlaceC place;
+    const std::string log = place.scratch.File("fetchmere.log");
+    ASSERT_TRUE(OpenLog(log));
+    const std::string list = place.scratch.Write(
+        "location/Old/gallery.txt", "header\n1 http://ex.com/a.jpg\n3 a.jpg\n1 http://ex.com/b");
+    fs::resize_file(list, kMaxLegacyListBytes + 1);  // the rest reads as zeros, and is sparse
+    EXPECT_FALSE(ConvertLegacyList(place.Location(), "Old", nullptr));
+    EXPECT_FALSE(fs::exists(place.FolderOf("Old") + "/Old.xml"));
+    EXPECT_EQ(fs::file_size(list), kMaxLegacyListBytes + 1);
+    CloseLog();
+    EXPECT_NE(
+        ReadFile(log).find("Old list " + list + " not read: it is larger than 33554432 bytes"),
+        std::string::npos);
 }
 
 }  // namespace
