@@ -22,8 +22,12 @@ std::string GetErrorMessage(int code) {
 }
 
 // A search within a work limit shows the library this many bytes of text past the first start
-// position of each call, so that no start position it tries inspects more.
+// position of each call, so that no start position it tries inspects more, ...
 constexpr size_t kWindow = 256;
+// ... and allows this many backtracking steps at each start position of a window.
+constexpr uint32_t kWindowSteps = 64;
+// A backtracking step costs about as much as inspecting this many bytes.
+constexpr uint64_t kStepWork = 4;
 
 // The last offset at or after `from` that holds the byte in either ASCII case, or npos.
 size_t FindLast(std::string_view text, size_t from, char byte) {
@@ -117,6 +121,10 @@ RegexC::RegexC(std::string_view pattern, const RegexOptionsC& options)
         pcre2_set_depth_limit(code_->context, options.depthLimit);
     }
     workLimit_ = options.workLimit;
+    matchLimit_ = options.matchLimit;
+    if (matchLimit_ == 0) {
+        pcre2_config(PCRE2_CONFIG_MATCHLIMIT, &matchLimit_);
+    }
     uint32_t requiredType = 0;
     uint32_t requiredUnit = 0;
     if (pcre2_pattern_info(code_->code, PCRE2_INFO_LASTCODETYPE, &requiredType) == 0 &&
@@ -164,16 +172,19 @@ RegexResult RegexC::Run(std::string_view text, size_t from, uint32_t flags,
 }
 
 // The library bounds its work at each start position alone, so the text is searched in
-// windows: each call sees the text only up to kWindow bytes past its first start position, and
-// with PCRE2_PARTIAL_HARD it stops at the first start position whose attempt needs more. That
-// attempt is then run alone, anchored, over a doubling reach, and the windows go on after it.
-// Each call is counted at the most that its start positions can inspect, so the count bounds
-// the work of the whole search, while the library's own start optimisations still skip
-// through each window.
+// windows: each call sees the text only up to kWindow bytes past its first start position and
+// allows kWindowSteps backtracking steps at each of them. With PCRE2_PARTIAL_HARD a call stops
+// at the first start position whose attempt needs more text; that attempt is then run alone,
+// anchored, over a doubling reach. A call that runs out of steps has its start positions run
+// alone, each with steps growing fourfold up to the match limit. Each call is counted at the
+// most its start positions can use, so the count bounds the work of the whole search, while
+// the library's own start optimisations still skip through each window.
 RegexResult RegexC::RunWithinWorkLimit(std::string_view text, size_t from, uint32_t flags,
                                        RegexMatchC* match) const {
     const MatchDataP data = CreateMatchData();
-    if (data == nullptr) {
+    const std::unique_ptr<pcre2_match_context, void (*)(pcre2_match_context*)> context(
+        pcre2_match_context_copy(code_->context), pcre2_match_context_free);
+    if (data == nullptr || context == nullptr) {
         return RegexResult::kLimitHit;
     }
     // The library does not look for a byte that every match holds when it may stop at the end
@@ -185,15 +196,18 @@ RegexResult RegexC::RunWithinWorkLimit(std::string_view text, size_t from, uint3
             return RegexResult::kNotFound;
         }
     }
+    const uint32_t windowSteps = std::min(kWindowSteps, matchLimit_);
     uint64_t work = 0;
     size_t start = from;
-    size_t reach = 0;  // the reach of the attempt at `start` run alone, 0 for a window
+    bool alone = false;   // whether only the attempt at `start` is run
+    size_t aloneEnd = 0;  // start positions before this are all run alone
+    size_t reach = kWindow;
+    uint32_t steps = windowSteps;
     for (;;) {
         if (start > lastStart) {
             return RegexResult::kNotFound;
         }
-        const bool alone = reach != 0;
-        size_t end = start + std::min(text.size() - start, alone ? reach : kWindow);
+        size_t end = start + std::min(text.size() - start, reach);
         if (end < text.size()) {
             // Never cut a character in two, so that windows start on characters as the
             // library's own steps from one start position to the next do.
@@ -202,7 +216,8 @@ RegexResult RegexC::RunWithinWorkLimit(std::string_view text, size_t from, uint3
             }
         }
         const uint64_t span = end - start;
-        work += alone ? span : span * (span + 1) / 2;
+        work += alone ? span + steps * kStepWork
+                      : span * (span + 1) / 2 + (span + 1) * steps * kStepWork;
         if (work > workLimit_) {
             return RegexResult::kLimitHit;
         }
@@ -213,26 +228,37 @@ RegexResult RegexC::RunWithinWorkLimit(std::string_view text, size_t from, uint3
         if (end < text.size()) {
             options |= PCRE2_PARTIAL_HARD;
         }
+        pcre2_set_match_limit(context.get(), steps);
         const int rc = pcre2_match(code_->code, reinterpret_cast<PCRE2_SPTR>(text.data()), end,
-                                   start, options, data.get(), code_->context);
+                                   start, options, data.get(), context.get());
         if (rc >= 0) {
             GetMatch(data.get(), match);
             return RegexResult::kFound;
         }
         if (rc == PCRE2_ERROR_PARTIAL) {
             const size_t partialStart = pcre2_get_startchar(data.get());
-            if (partialStart <= start) {
-                reach = std::max(reach, kWindow) * 2;
-            } else {
+            if (partialStart > start) {
                 start = partialStart;
-                reach = 0;
+            } else {
+                alone = true;
+                reach *= 2;
+            }
+        } else if (rc == PCRE2_ERROR_MATCHLIMIT && steps < matchLimit_) {
+            if (alone) {
+                steps = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{steps} * 4, matchLimit_));
+            } else {
+                alone = true;
+                aloneEnd = end + 1;
             }
         } else if (rc != PCRE2_ERROR_NOMATCH) {
             return FromError(rc);
         } else if (alone) {
-            // The attempt failed with all the text it wanted; the windows go on after it.
+            // The attempt failed with all the text and steps it wanted; the search goes on
+            // after it.
             start = BoundaryAtOrAfter(text, start + 1);
-            reach = 0;
+            alone = start < aloneEnd;
+            reach = kWindow;
+            steps = windowSteps;
         } else if (end == text.size()) {
             return RegexResult::kNotFound;
         } else {

@@ -34,11 +34,12 @@ struct RegexOptionsC {
     // backtracking points; a search that exceeds either ends with RegexResult::kLimitHit.
     uint32_t matchLimit = 0;
     uint32_t depthLimit = 0;
-    // Bound on the text inspected by one whole search, counted over all its start positions
-    // (a byte looked at again from a later start position counts again); 0 for no bound.
-    // Without it an unanchored search that fails slowly at every position, like "\w+@" over
-    // a long run of letters, costs the square of the text. A search that reaches it ends
-    // with RegexResult::kLimitHit.
+    // Bound on the work of one whole search over all its start positions, counted in bytes
+    // inspected (a byte looked at again from a later start position counts again) and
+    // backtracking steps; 0 for no bound. Without it an unanchored search that fails slowly
+    // at every position, like "\w+@" over a long run of letters, costs the square of the
+    // text, or the text's length times the match limit. A search that reaches it ends with
+    // RegexResult::kLimitHit.
     uint64_t workLimit = 0;
 };
 
@@ -81,6 +82,7 @@ private:
 
     std::unique_ptr<CodeC> code_;
     uint64_t workLimit_ = 0;
+    uint32_t matchLimit_ = 0;  // the match limit in force, the library's default if none was set
     // An ASCII byte that every match holds, in either case, or -1.
     int requiredByte_ = -1;
 };

@@ -134,6 +134,7 @@ TEST(Regex, SearchWithinWorkLimitFindsTheSameMatches) {
         {"z+>", &longLine},
         {"(?s).+\\z", &prose},
         {"\\.JPG\"", &prose},
+        {"(?:\\w|\\s)+\\.org", &prose},
         {"nowhere", &prose},
     };
     for (const Case& c : cases) {
@@ -147,14 +148,14 @@ TEST(Regex, SearchThatFailsSlowlyAtEveryPositionGivesUpAtTheWorkLimit) {
     // Each start position scans the rest of the run before it fails: the square of the text.
     const std::string letters(200000, 'q');
     const std::string run = std::string(200000, 'a') + "!b@";
+    // Each start position backtracks through a few thousand ways, all within the match limit.
+    const std::string shortRun = std::string(20000, 'a') + "!b@";
     struct Case {
         const char* pattern;
         const std::string* text;
-    } cases[] = {{"\\w+@", &run},
-                 {"[a-z]++@", &run},
-                 {"(a|aa)+b", &run},
-                 {"a(?=a*!c)", &run},
-                 {"(?>\\w+)\\s", &letters}};
+    } cases[] = {{"\\w+@", &run},     {"[a-z]++@", &run},
+                 {"(a|aa)+b", &run},  {"(a|aa){1,12}b", &shortRun},
+                 {"a(?=a*!c)", &run}, {"(?>\\w+)\\s", &letters}};
     for (const Case& c : cases) {
         RegexMatchC match;
         // A bound on the work of a few searches over the whole text, far below its square.
