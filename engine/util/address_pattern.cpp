@@ -11,9 +11,14 @@ namespace {
 
 // The match limit counts backtracking steps at one start position: a million cover a ".*"
 // across the largest page that is searched, while a pattern with nested repetition gives up
-// within milliseconds. The depth limit bounds the memory of one search.
+// within milliseconds. The depth limit bounds the memory of one search. The work limit bounds
+// the whole search over all start positions: an ordinary search through the largest page
+// counts under two fifths of it, while one that rescans the rest of the page from every
+// position gives up within a second, and one that backtracks far at every position within a
+// few seconds.
 constexpr uint32_t kMatchLimit = 1000000;
 constexpr uint32_t kDepthLimit = 10000;
+constexpr uint64_t kWorkLimit = uint64_t{1} << 29;
 
 // Patterns come from the user's lists, so the cache stays small; should it ever grow past
 // this, it starts afresh.
@@ -31,8 +36,10 @@ std::shared_ptr<const platform::RegexC> CompileAddressPattern(std::string_view p
                                                               std::string* fault) {
     try {
         return std::make_shared<const platform::RegexC>(
-            pattern, platform::RegexOptionsC{
-                         .caseless = true, .matchLimit = kMatchLimit, .depthLimit = kDepthLimit});
+            pattern, platform::RegexOptionsC{.caseless = true,
+                                             .matchLimit = kMatchLimit,
+                                             .depthLimit = kDepthLimit,
+                                             .workLimit = kWorkLimit});
     } catch (const platform::RegexErrorC& error) {
         *fault = std::string(error.what()) + " at " + std::to_string(error.GetOffset());
         return nullptr;

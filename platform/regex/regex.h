@@ -34,12 +34,19 @@ struct RegexOptionsC {
     // backtracking points; a search that exceeds either ends with RegexResult::kLimitHit.
     uint32_t matchLimit = 0;
     uint32_t depthLimit = 0;
+    // Bound on the work of one whole search over all its start positions, counted in bytes
+    // inspected (a byte looked at again from a later start position counts again) and
+    // backtracking steps; 0 for no bound. Without it an unanchored search that fails slowly
+    // at every position, like "\w+@" over a long run of letters, costs the square of the
+    // text, or the text's length times the match limit. A search that reaches it ends with
+    // RegexResult::kLimitHit.
+    uint64_t workLimit = 0;
 };
 
 enum class RegexResult {
     kFound,
     kNotFound,
-    kLimitHit,  // the search gave up at a match, depth or memory limit
+    kLimitHit,  // the search gave up at a match, depth, work or memory limit
     kFailed,    // any other failure of the library
 };
 
@@ -70,8 +77,14 @@ public:
 private:
     struct CodeC;
     RegexResult Run(std::string_view text, size_t from, uint32_t flags, RegexMatchC* match) const;
+    RegexResult RunWithinWorkLimit(std::string_view text, size_t from, uint32_t flags,
+                                   RegexMatchC* match) const;
 
     std::unique_ptr<CodeC> code_;
+    uint64_t workLimit_ = 0;
+    uint32_t matchLimit_ = 0;  // the match limit in force, the library's default if none was set
+    // An ASCII byte that every match holds, in either case, or -1.
+    int requiredByte_ = -1;
 };
 
 }  // namespace platform

@@ -138,6 +138,14 @@ TEST_F(StringListLogTest, PatternThatGivesUpIsLoggedOnce) {
     EXPECT_EQ(1, CountLogLines("Pattern gave up: (x+)+$\r\n"));
 }
 
+TEST_F(StringListLogTest, PatternThatRescansAPageFromEveryPlaceGivesUpAsNoMatch) {
+    // Each start position reads the rest of the run before it fails: the square of the page.
+    const std::string page = std::string(200000, 'a') + "!@";
+    EXPECT_FALSE(ListOf({"\\w+@"}).MatchesAny(page, true));
+    EXPECT_TRUE(ListOf({"\\w+@", "!@"}).MatchesAny(page, false));
+    EXPECT_EQ(1, CountLogLines("Pattern gave up: \\w+@\r\n"));
+}
+
 TEST(StringList, FindMalformedPatternGivesTheFirstBadEntry) {
     std::string fault;
     EXPECT_EQ(-1, ListOf({"a", "", "b.*"}).FindMalformedPattern(&fault));
