@@ -322,6 +322,16 @@ TEST(GalleryTest, AnAddressThatAnotherWriterStoredMeanwhileIsNotStoredAgain) {
     EXPECT_EQ(onDisk, std::vector<std::string>{"a.jpg"});
 }
 
+// The id of a process that has ended and been reaped, as a killed writer's would be.
+pid_t DeadProcessId() {
+    const pid_t gone = fork();
+    if (gone == 0) {
+        _exit(0);
+    }
+    int status = 0;
+    return gone > 0 && waitpid(gone, &status, 0) == gone ? gone : -1;
+}
+
 // A store or a description write killed halfway leaves a hidden file beside its target; the next
 // load sweeps it, and nothing that a gallery lists or a live writer is writing.
 TEST(GalleryTest, ALoadRemovesWhatAKilledWriterLeftInTheFolder) {
@@ -331,13 +341,8 @@ TEST(GalleryTest, ALoadRemovesWhatAKilledWriterLeftInTheFolder) {
     hidden->suggestedName = ".x.abcdef";
     ASSERT_NE(made->StoreFile(*hidden, false), nullptr);
     ASSERT_TRUE(made->FoldJournal());
-    const pid_t gone = fork();
-    ASSERT_GE(gone, 0);
-    if (gone == 0) {
-        _exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(gone, &status, 0), gone);
+    const pid_t gone = DeadProcessId();
+    ASSERT_GT(gone, 0);
     const std::string folder = place.FolderOf("Swept");
     const std::string deadWrite = ".fetchmere-write-" + std::to_string(gone) + "-3.tmp";
     const std::string liveWrite = ".fetchmere-write-" + std::to_string(getpid()) + "-4.tmp";
@@ -361,13 +366,8 @@ TEST(GalleryTest, ALoadRemovesWhatAKilledWriterLeftInTheFolder) {
 // A server names its file as it likes, also like what a killed description write leaves: a
 // stored file keeps its place whatever its name.
 TEST(GalleryTest, AStoredFileIsNeverSweptWhateverItsName) {
-    const pid_t gone = fork();
-    ASSERT_GE(gone, 0);
-    if (gone == 0) {
-        _exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(gone, &status, 0), gone);
+    const pid_t gone = DeadProcessId();
+    ASSERT_GT(gone, 0);
     const std::string served = ".fetchmere-write-" + std::to_string(gone) + "-7.tmp";
     GalleryPlaceC place;
     auto made = place.Create("Named");
