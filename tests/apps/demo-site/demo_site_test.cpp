@@ -16,6 +16,7 @@
 
 #include "apps/demo-site/demo_site.h"
 #include "apps/demo-site/site_server.h"
+#include "tests/support/loopback_listener.h"
 
 extern char** environ;
 
@@ -69,17 +70,7 @@ TEST(DemoSiteTest, EveryLinkOfEveryPageIsInTheSiteAndThePicturesPassTheDefaultLi
 // A loopback socket listening on a free port, for as long as it lives.
 class PortHolderC {
 public:
-    PortHolderC() : fd_(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (fd_ >= 0 && bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-            listen(fd_, 1) == 0 &&
-            getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-            port_ = ntohs(address.sin_port);
-        }
-    }
+    PortHolderC() { fd_ = test_support::ListenOnLoopback(1, &port_); }
     ~PortHolderC() { Release(); }
     void Release() {
         if (fd_ >= 0) {
@@ -90,8 +81,8 @@ public:
     uint16_t GetPort() const { return port_; }
 
 private:
-    int fd_;
     uint16_t port_ = 0;
+    int fd_ = -1;
 };
 
 TEST(DemoSiteTest, TheServerTakesThePortItPrefersWhenFreeAndAnotherWhenNot) {

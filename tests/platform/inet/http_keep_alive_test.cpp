@@ -15,6 +15,7 @@
 #include "platform/inet/http_idle_pool.h"
 #include "tests/platform/inet/client_driver.h"
 #include "tests/support/http_test_server.h"
+#include "tests/support/loopback_listener.h"
 
 namespace {
 
@@ -151,17 +152,10 @@ TEST_F(HttpKeepAliveTest, ClosingTheLastConnectionToAServerClosesItsIdleSockets)
 class SilentAfterFirstServerC {
 public:
     SilentAfterFirstServerC() {
-        listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (listener_ < 0 || bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-            listen(listener_, 1) != 0 ||
-            getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        listener_ = test_support::ListenOnLoopback(1, &port_);
+        if (listener_ < 0) {
             return;
         }
-        port_ = ntohs(address.sin_port);
         thread_ = std::thread([this] { Serve(); });
     }
     ~SilentAfterFirstServerC() {

@@ -15,6 +15,7 @@
 #include "platform/inet/http_tls_context.h"
 #include "tests/platform/inet/client_driver.h"
 #include "tests/support/http_test_server.h"
+#include "tests/support/loopback_listener.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/test_certificates.h"
@@ -41,15 +42,7 @@ constexpr long kDay = 86400;
 class TunnelProxyC {
 public:
     explicit TunnelProxyC(bool allow) : allow_(allow) {
-        listenFd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        bind(listenFd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        listen(listenFd_, 4);
-        getsockname(listenFd_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
+        listenFd_ = test_support::ListenOnLoopback(4, &port_);
         thread_ = std::thread([this] { Serve(); });
     }
     ~TunnelProxyC() {
