@@ -148,10 +148,10 @@ HttpConnectionC* CreateConnection(const char* serverKey, uint32_t readerPollMs,
     if (!session) {
         return nullptr;
     }
-    LogLine("Connecting     : %s", MakeLoggedServerKey(serverKey).c_str());
+    LogLine("Connecting     : %s", MakeLoggedHost(serverKey).c_str());
     std::unique_ptr<platform::HttpClientConnectionC> handle = session->Connect(serverKey);
     if (!handle) {
-        LogLine("Failed         : %s", MakeLoggedServerKey(serverKey).c_str());
+        LogLine("Failed         : %s", MakeLoggedHost(serverKey).c_str());
         return nullptr;
     }
     auto* connection = new HttpConnectionC;
@@ -166,7 +166,7 @@ HttpConnectionC* CreateConnection(const char* serverKey, uint32_t readerPollMs,
 
 void CloseConnection(HttpConnectionC* connection) {
     ReleaseRequest(connection, false);
-    LogLine("Disconnecting  : %s", MakeLoggedServerKey(connection->host).c_str());
+    LogLine("Disconnecting  : %s", MakeLoggedHost(connection->host).c_str());
     // The kept-alive sockets to the server stay for the next connection to it.
     if (connection->connectHandle) {
         connection->session->KeepClosedHandle(connection->host,
@@ -363,12 +363,12 @@ bool ReleaseRequest(HttpConnectionC* connection, bool reconnect) {
     if (!reconnect) {
         return true;
     }
-    LogLine("Disconnecting  : %s", MakeLoggedServerKey(connection->host).c_str());
+    LogLine("Disconnecting  : %s", MakeLoggedHost(connection->host).c_str());
     // The old handle goes once the new one names the server: the server's other kept-alive
     // sockets stay.
     const std::unique_ptr<platform::HttpClientConnectionC> closed =
         std::move(connection->connectHandle);
-    LogLine("Reconnecting   : %s", MakeLoggedServerKey(connection->host).c_str());
+    LogLine("Reconnecting   : %s", MakeLoggedHost(connection->host).c_str());
     connection->connectHandle = connection->session->Connect(connection->host);
     if (!connection->connectHandle) {
         return false;

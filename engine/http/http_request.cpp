@@ -59,13 +59,8 @@ const char* GetLogObject(const HttpRequestC& request) {
     return request.GetTarget().object.empty() ? "(no page)" : request.GetTarget().object.c_str();
 }
 
-std::string MakeLoggedServerKey(std::string_view key) {
-    const std::string_view host = GetServerKeyHost(key);
-    return std::string(key.substr(0, key.size() - host.size())) + MakeLoggedHost(host);
-}
-
 std::string GetLogHost(const HttpRequestC& request) {
-    return MakeLoggedServerKey(request.GetConnection()->host);
+    return MakeLoggedHost(request.GetConnection()->host);
 }
 
 bool TakeFromUrlCache(HttpRequestC& request) {

@@ -129,9 +129,6 @@ private:
 
 // The text that log lines give for the request's object.
 const char* GetLogObject(const HttpRequestC& request);
-// A server name made by MakeServerKey as log lines give it: the password of any login masked
-// (MakeLoggedHost). The server's name itself is what is used and sent.
-std::string MakeLoggedServerKey(std::string_view key);
 // The server of the request's connection as log lines give it.
 std::string GetLogHost(const HttpRequestC& request);
 

@@ -187,5 +187,7 @@ std::string MakeLoggedAddress(std::string_view address) {
 }
 
 std::string MakeLoggedHost(std::string_view host) {
-    return MakeLoggedText(host, 0);
+    // A server name of an https server has its scheme in front (MakeServerKey).
+    const size_t authorityStart = FindAuthorityStart(host);
+    return MakeLoggedText(host, authorityStart == std::string_view::npos ? 0 : authorityStart);
 }

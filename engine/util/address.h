@@ -45,7 +45,8 @@ inline constexpr size_t kMostAddressLength = 8192;
 // and, past kMostAddressLength bytes, cut and ended with "...". The address itself is
 // not changed: only what is written is.
 std::string MakeLoggedAddress(std::string_view address);
-// The same for a server's host text, which may begin with user information.
+// The same for a server's host text, which may begin with user information, or for a server
+// name made by MakeServerKey.
 std::string MakeLoggedHost(std::string_view host);
 
 class UrlC {

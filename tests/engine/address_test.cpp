@@ -111,6 +111,7 @@ TEST(LoggedAddress, HidesThePasswordAndBreaksNoLine) {
         EXPECT_EQ(c.logged, MakeLoggedAddress(c.address)) << c.address;
     }
     EXPECT_EQ("user:****@h:81", MakeLoggedHost("user:secret@h:81"));
+    EXPECT_EQ("https://user:****@h", MakeLoggedHost("https://user:secret@h"));
     EXPECT_EQ("h%0A", MakeLoggedHost("h\n"));
     EXPECT_EQ("http://h/%00x", MakeLoggedAddress(std::string("http://h/\0x", 11)));
 }
