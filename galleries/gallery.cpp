@@ -98,7 +98,7 @@ bool GalleryC::OpenFolder(const std::string& location, const std::string& name) 
 
 bool GalleryC::Load() {
     GalleryLockHoldC hold = folder_.Hold();
-    if (!LoadContents()) {
+    if (!LoadDescription()) {
         return false;
     }
     if (hold.IsHeld()) {
@@ -107,7 +107,7 @@ bool GalleryC::Load() {
     return true;
 }
 
-bool GalleryC::LoadContents() {
+bool GalleryC::LoadDescription() {
     GalleryJournalC::SnapshotC journal = GalleryJournalC::ReadWhole(GetFolderPath());
     if (!descriptionFile_.Load(this)) {
         return false;

@@ -207,7 +207,7 @@ private:
     // Load without taking the lock: the journal, then the description file, then the journal's
     // entries on top. Read in this order, no entry is missed when another writer folds the
     // journal in between.
-    bool LoadContents();
+    bool LoadDescription();
 
     // JournalTargetI: a gallery of the same folder and name, without owner or contents.
     std::unique_ptr<GalleryC> MakeScratchGallery() const override;

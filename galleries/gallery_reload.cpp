@@ -41,7 +41,7 @@ bool GalleryC::ReloadIfChanged(bool force) {
     GalleryC& other = *scratch;
     other.descriptionFile_.SetFileName(descriptionFile_.GetFileName());
     other.loadPending_ = true;
-    if (!other.LoadContents()) {
+    if (!other.LoadDescription()) {
         if (descriptionFile_.IsGone()) {
             DeleteGallery(false, true);
             return true;
