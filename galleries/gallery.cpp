@@ -65,7 +65,8 @@ bool GalleryC::CreateFolder(const std::string& location, const std::string& name
         loadPending_ = true;
         return true;
     }
-    return Save({}, GdfType::kGallery);
+    madeHere_ = Save({}, GdfType::kGallery);
+    return madeHere_;
 }
 
 bool GalleryC::OpenFolder(const std::string& location, const std::string& name) {

@@ -190,6 +190,14 @@ public:
     // does nothing while the gallery cannot be loaded or locked or its description file read.
     void DeleteFile(bool recycle, GalleryFileC* file);
     void DeleteGallery(bool onDisk, bool recycle);
+    // Deletes the folder of a gallery that this gallery made (CreateFolder wrote its description
+    // file) when, under the gallery lock and with what other writers stored taken in, it holds
+    // nothing but the download record `own`: no file, no other record, an empty description, a
+    // description file that no other writer has rewritten, and no entry in its folder besides
+    // that file and the lock. True when deleted, the gallery then marked deleted as by
+    // DeleteGallery; otherwise false with nothing on disk touched (a gallery whose folder turns
+    // out gone is marked deleted all the same).
+    bool DeleteIfUnused(const DownloadRecordC* own);
 
     // Renaming (gallery_renaming.cpp). False for an invalid name.
     bool RenameFolder(const std::string& newName);
@@ -235,6 +243,9 @@ private:
     std::vector<std::unique_ptr<DownloadRecordC>> downloads_;
     DownloadRecordC* currentDownload_ = nullptr;
     bool loadPending_ = false;
+    // CreateFolder wrote the gallery's first description file: the gallery was made here, not
+    // found made by another window or process.
+    bool madeHere_ = false;
     bool deleted_ = false;
     bool scanMark_ = false;
 };

@@ -129,6 +129,18 @@ void GalleryFolderC::SweepLeftovers(const GalleryFileSetC& files) const {
     }
 }
 
+bool GalleryFolderC::HoldsOnly(std::initializer_list<std::string_view> names) const {
+    std::error_code error;
+    std::filesystem::directory_iterator walk(GetPath(), error);
+    for (; !error && walk != std::filesystem::directory_iterator(); walk.increment(error)) {
+        const std::string name = walk->path().filename().string();
+        if (std::find(names.begin(), names.end(), name) == names.end()) {
+            return false;
+        }
+    }
+    return !error;
+}
+
 bool GalleryFolderC::MoveTo(const std::string& newName, const char* brokerPolicy) {
     if (!IsValidGalleryName(newName) || IsReservedGalleryName(newName) || !HasFolder()) {
         return false;

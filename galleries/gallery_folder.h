@@ -9,6 +9,7 @@
 // read from a document shown in the browser has a name but no folder, and no paths.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -47,6 +48,8 @@ public:
     // systems that a killed store did not rename into place (".<name>.XXXXXX"), and description
     // files written beside their place by a process that is gone; never a file of `files`.
     void SweepLeftovers(const GalleryFileSetC& files) const;
+    // The folder holds no entry whose name is not one of `names`.
+    bool HoldsOnly(std::initializer_list<std::string_view> names) const;
     // Moves the folder to `newName` in its location; false, with the name unchanged, for an
     // invalid or reserved name, without folder, or when the move fails.
     bool MoveTo(const std::string& newName, const char* brokerPolicy);

@@ -441,6 +441,19 @@ bool GalleryStoreC::DeleteGallery(bool recycle, GalleryC* gallery) {
     return gallery->IsDeleted() && (folder.empty() || !platform::PathExists(folder));
 }
 
+bool GalleryStoreC::DeleteGalleryIfUnused(GalleryC* gallery, const DownloadRecordC* own) {
+    platform::ReentrantLockC lock(mutex_);
+    if (gallery == nullptr || gallery->IsDeleted() ||
+        gallery->GetName().size() >= kMaxRetirableName) {
+        return false;
+    }
+    const bool deleted = gallery->DeleteIfUnused(own);
+    if (gallery->IsDeleted()) {
+        FileAsRetired(gallery);  // also one whose folder turned out gone
+    }
+    return deleted;
+}
+
 void GalleryStoreC::RetireGallery(GalleryC* gallery, bool onDisk, bool recycle) {
     if (gallery->GetName().size() >= kMaxRetirableName) {
         return;

@@ -89,10 +89,12 @@ GalleryC* DownloadJobC::ChooseGallery(const StartJobParamsC& params, const std::
 }
 
 void DownloadJobC::DropEmptyTarget() {
-    if (targetMadeHere_ && target_ != nullptr && target_->IsEmptyOrDeleted() &&
-        !target_->IsDeleted()) {
-        LogLine("Job end        : no file stored, gallery %s removed", target_->GetName().c_str());
-        store_->DeleteGallery(false, target_);
+    if (!targetMadeHere_ || target_ == nullptr) {
+        return;
+    }
+    const std::string name = target_->GetName();
+    if (store_->DeleteGalleryIfUnused(target_, ownRecord_)) {
+        LogLine("Job end        : no file stored, gallery %s removed", name.c_str());
     }
 }
 
@@ -150,11 +152,8 @@ bool DownloadJobC::StartFromBrowser(const StartJobParamsC& params) {
             return false;
         }
     }
-    if (startPage.empty()) {
-        target_->AddDownload(nullptr, nullptr);
-    } else {
-        target_->AddDownload(startPage.c_str(), &options_);
-    }
+    ownRecord_ = startPage.empty() ? target_->AddDownload(nullptr, nullptr)
+                                   : target_->AddDownload(startPage.c_str(), &options_);
     store_->SetCurrentGallery(target_);
     store_->SetMaintainDirs((params.flags & kStartMaintainDirs) != 0);
     state_.store(JobState::kStarting);
@@ -173,7 +172,7 @@ bool DownloadJobC::StartFromAddress(const StartJobParamsC& params) {
     if (target_ == nullptr) {
         return false;
     }
-    target_->AddDownload(params.pageAddress.c_str(), &options_);
+    ownRecord_ = target_->AddDownload(params.pageAddress.c_str(), &options_);
     store_->SetCurrentGallery(target_);
     state_.store(JobState::kStarting);
     return true;

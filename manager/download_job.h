@@ -22,6 +22,7 @@
 #include "platform/base/thread.h"
 
 class CrawlerC;
+class DownloadRecordC;
 class GalleryC;
 class GalleryStoreI;
 class HtmlParserI;
@@ -120,7 +121,8 @@ private:
     // To Gallery dialog, named by the request, else made from `address`.
     GalleryC* ChooseGallery(const StartJobParamsC& params, const std::string& address);
     void Run() FM_EXCLUDES(jobMutex_);
-    // After the crawl: removes a target made for this job that holds no file.
+    // After the crawl: removes a target made for this job that holds nothing but the job's
+    // download record (GalleryStoreI::DeleteGalleryIfUnused).
     void DropEmptyTarget();
     void RunStop();
     // Tells every observer, under the job mutex, while the job is connected.
@@ -147,6 +149,8 @@ private:
     // The target was made for this job from the start page's address: a crawl that stores
     // nothing in it removes it again.
     bool targetMadeHere_ = false;
+    // The target's record of this job's download.
+    const DownloadRecordC* ownRecord_ = nullptr;
     std::unique_ptr<LinkNodeC> tree_;
     // The job thread's while it runs. Made and dropped under the job mutex, which other threads
     // hold to reach it; the job thread reads it without.

@@ -151,6 +151,48 @@ TEST_F(DownloadJobTest, AGalleryMadeForAJobThatStoredNothingIsRemovedAgain) {
     EXPECT_TRUE(std::filesystem::exists(made + "/a.jpg"));
 }
 
+// A job that stores nothing keeps the gallery made for it when another writer stored into it
+// meanwhile (here a job of another job manager, with a store of its own, as a second window or
+// the browser program would): that writer's description file, file and record stay.
+TEST_F(DownloadJobTest, AGalleryMadeForAJobThatStoredNothingKeepsWhatAnotherWriterStored) {
+    HttpTestResponseC stalled = HttpTestResponseC::Ok(Jpeg(64, 48), "image/jpeg");
+    stalled.fault = HttpTestResponseC::Fault::kStalledBody;
+    server->SetResponse("/pics/slow.jpg", stalled);
+    server->SetResponse("/pics/a.jpg", HttpTestResponseC::Ok(Jpeg(64, 48), "image/jpeg"));
+    const std::string made = location + "/pics-page";
+    const StartJobParamsC stalledStart = AddressStart("/pics/slow.jpg");
+    auto* job = static_cast<DownloadJobC*>(manager->StartJob(&stalledStart));
+    ASSERT_NE(job, nullptr);
+    const std::string downloading = "downloading " + server->GetUrl("/pics/slow.jpg");
+    ASSERT_TRUE(test_support::WaitUntil([&] {
+        const std::vector<std::string> events = observer.Events();
+        return std::find(events.begin(), events.end(), downloading) != events.end();
+    }));
+    ASSERT_TRUE(std::filesystem::is_directory(made));
+
+    JobManagerI* other = CreateJobManager(nullptr, 20000);
+    RecordingObserverC otherObserver;
+    other->AddObserver(&otherObserver);
+    const StartJobParamsC storing = AddressStart("/pics/a.jpg");
+    ASSERT_NE(other->StartJob(&storing), nullptr);
+    ASSERT_TRUE(WaitForJobs(other));
+    other->RemoveObserver(&otherObserver);
+    ASSERT_TRUE(std::filesystem::exists(made + "/a.jpg"));
+
+    EXPECT_TRUE(job->Stop());
+    ASSERT_TRUE(WaitForJobs(manager));
+    server->ReleaseStalled();
+    EXPECT_EQ(job->GetGallery()->GetFileCount(), 1);
+    EXPECT_TRUE(std::filesystem::exists(made + "/pics-page.xml"));
+    EXPECT_TRUE(std::filesystem::exists(made + "/a.jpg"));
+    const std::unique_ptr<GalleryStoreI> fresh = CreateGalleryStore(nullptr);
+    ASSERT_TRUE(fresh->SetRootFolder(location));
+    GalleryC* gallery = fresh->FindGallery("pics-page");
+    ASSERT_NE(gallery, nullptr);
+    EXPECT_EQ(gallery->GetFileCount(), 1);
+    EXPECT_EQ(gallery->GetDownloadCount(), 1);
+}
+
 TEST_F(DownloadJobTest, AFailedStartIsToldToNobody) {
     StartJobParamsC params = AddressStart("/pics/a.jpg");
     params.galleryName = "..";  // refused as a gallery name
@@ -231,6 +273,9 @@ public:
     }
     bool DeleteGallery(bool recycle, GalleryC* gallery) override {
         return store_->DeleteGallery(recycle, gallery);
+    }
+    bool DeleteGalleryIfUnused(GalleryC* gallery, const DownloadRecordC* own) override {
+        return store_->DeleteGalleryIfUnused(gallery, own);
     }
     std::string GetRootFolder() const override { return store_->GetRootFolder(); }
     void SetMaintainDirs(bool maintainDirs) override { store_->SetMaintainDirs(maintainDirs); }
