@@ -26,6 +26,14 @@
 #include "platform/base/messages.h"
 #include "platform/browser/web_browser_interface.h"
 
+namespace {
+
+std::unique_ptr<CrawlerC> MakeEngineCrawler(const char* brokerPolicyId) {
+    return CreateCrawler(brokerPolicyId);
+}
+
+}  // namespace
+
 void AddTreeExtensions(const LinkNodeC* node, FileTypeFilterC* filter) {
     for (; node != nullptr; node = node->GetNextSibling()) {
         if (node->GetFirstChild() != nullptr) {
@@ -38,8 +46,9 @@ void AddTreeExtensions(const LinkNodeC* node, FileTypeFilterC* filter) {
     }
 }
 
-DownloadJobC::DownloadJobC(JobManagerC* manager)
-    : manager_(manager),
+DownloadJobC::DownloadJobC(JobManagerC* manager, CrawlerMakerFn makeCrawler)
+    : makeCrawler_(makeCrawler != nullptr ? makeCrawler : &MakeEngineCrawler),
+      manager_(manager),
       ended_(platform::EventC::Create(platform::EventC::ResetMode::kManual, false)),
       stopped_(platform::EventC::Create(platform::EventC::ResetMode::kManual, false)) {}
 
@@ -196,11 +205,12 @@ void DownloadJobC::Run() {
     if (parser && parser->Init()) {
         JobManagerC* manager = GetManager();
         std::unique_ptr<CrawlerC> crawler =
-            CreateCrawler(manager != nullptr ? manager->GetBrokerPolicyId().c_str() : nullptr);
+            makeCrawler_(manager != nullptr ? manager->GetBrokerPolicyId().c_str() : nullptr);
         platform::ReentrantLockC lock(jobMutex_);
         crawler_ = std::move(crawler);
     }
-    if (crawler_ && crawler_->Init(parser.get())) {
+    const bool crawled = crawler_ && crawler_->Init(parser.get());
+    if (crawled) {
         {
             platform::MutexLockC lock(optionsMutex_);
             crawler_->SetOptions(options_);
@@ -222,12 +232,15 @@ void DownloadJobC::Run() {
             }
             target->Detach(crawler_.get());
         }
-        store_->ClearCurrentGallery();
-        crawler_->RemoveObserver(this);
-        DropEmptyTarget();
     } else {
         LogLine("Job start      : the crawl could not be made");
     }
+    // However the thread ends, the store's files go into the job's gallery no more.
+    store_->ClearCurrentGallery();
+    if (crawled) {
+        crawler_->RemoveObserver(this);
+    }
+    DropEmptyTarget();
     // Finished only once everything is told: a job that is no longer active tells nothing more.
     platform::ReentrantLockC lock(jobMutex_);
     crawler_.reset();

@@ -52,7 +52,11 @@ public:
 
 class DownloadJobC final : public CrawlObserverI, public DownloadJobI {
 public:
-    explicit DownloadJobC(JobManagerC* manager);
+    // Makes the crawler of a job's thread; none when it cannot be made.
+    using CrawlerMakerFn = std::unique_ptr<CrawlerC> (*)(const char* brokerPolicyId);
+
+    // `makeCrawler`: the crawl engine's crawler when none is given.
+    explicit DownloadJobC(JobManagerC* manager, CrawlerMakerFn makeCrawler = nullptr);
     // Waits for the job's threads.
     ~DownloadJobC() override;
     DownloadJobC(const DownloadJobC&) = delete;
@@ -138,6 +142,7 @@ private:
     // killed (its transfer was ended from another thread).
     void TakeKillRequest(DownloadItemC* item);
 
+    const CrawlerMakerFn makeCrawler_;
     platform::TimedReentrantMutexC jobMutex_;
     JobManagerC* manager_ FM_GUARDED_BY(jobMutex_);  // none once disconnected
     platform::WindowHandle dialogParent_ = nullptr;

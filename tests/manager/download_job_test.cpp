@@ -11,6 +11,7 @@
 #include <memory>
 #include <thread>
 
+#include "engine/crawl/crawler.h"
 #include "engine/util/protected_mode.h"
 #include "engine/util/registry_values.h"
 #include "galleries/gallery.h"
@@ -20,6 +21,7 @@
 #include "manager/download_manager.h"
 #include "manager/job_manager.h"
 #include "platform/base/thread_info.h"
+#include "platform/base/wait.h"
 #include "tests/engine/http_crawl_fixture.h"
 #include "tests/manager/job_test_support.h"
 #include "tests/support/http_test_server.h"
@@ -191,6 +193,26 @@ TEST_F(DownloadJobTest, AGalleryMadeForAJobThatStoredNothingKeepsWhatAnotherWrit
     ASSERT_NE(gallery, nullptr);
     EXPECT_EQ(gallery->GetFileCount(), 1);
     EXPECT_EQ(gallery->GetDownloadCount(), 1);
+}
+
+// A job whose crawl cannot be made ends as any other: the store's current gallery is cleared,
+// and the gallery made for the job goes again.
+TEST_F(DownloadJobTest, AJobWhoseCrawlCannotBeMadeClearsTheStoresCurrentGallery) {
+    const std::unique_ptr<GalleryStoreI> owned = CreateGalleryStore(nullptr);
+    auto* store = static_cast<GalleryStoreC*>(owned.get());
+    ASSERT_TRUE(store->SetRootFolder(location));
+    StartJobParamsC params = AddressStart("/pics/a.jpg");
+    params.galleryStore = store;
+    JobManagerC jobs("", 20000);
+    DownloadJobC job(&jobs, [](const char*) { return std::unique_ptr<CrawlerC>(); });
+    ASSERT_TRUE(job.Start(params));
+    ASSERT_NE(store->GetCurrentGallery(), nullptr);
+    ASSERT_TRUE(std::filesystem::is_directory(location + "/pics-page"));
+    job.Launch();
+    ASSERT_EQ(platform::WaitForObjects({job.GetEndEvent()}, test_support::kWaitLimitMs), 0);
+    EXPECT_EQ(job.GetState(), JobState::kFinished);
+    EXPECT_EQ(store->GetCurrentGallery(), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(location + "/pics-page"));
 }
 
 TEST_F(DownloadJobTest, AFailedStartIsToldToNobody) {
