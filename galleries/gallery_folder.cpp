@@ -1,12 +1,9 @@
 #include "galleries/gallery_folder.h"
 
-#include <signal.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -14,38 +11,38 @@
 
 #include "engine/util/broker.h"
 #include "engine/util/log_file.h"
+#include "engine/util/process_leftovers.h"
 #include "galleries/gallery_names.h"
+#include "platform/shell/file_copy.h"
 #include "platform/shell/file_operations.h"
 
 namespace {
 
-constexpr std::string_view kDescriptionWriteStart = ".fetchmere-write-";
-constexpr std::string_view kDescriptionWriteEnd = ".tmp";
 constexpr size_t kCopySuffixLength = 6;
+constexpr std::string_view kWriteEnd = ".tmp";
 
-// A copy made beside its target: "." + name + "." + six letters or digits.
-bool IsCopyLeftover(const std::string& name) {
-    if (name.size() < 3 + kCopySuffixLength || name[0] != '.' ||
-        name[name.size() - kCopySuffixLength - 1] != '.') {
-        return false;
-    }
-    for (size_t i = name.size() - kCopySuffixLength; i < name.size(); ++i) {
-        if (std::isalnum(static_cast<unsigned char>(name[i])) == 0) {
-            return false;
-        }
-    }
-    return true;
+// A copy made beside its target by a process that is gone: kCopyBesidePrefix, the process id,
+// "-" and six letters or digits.
+bool IsDeadCopyLeftover(std::string_view name) {
+    std::string_view tail;
+    const int64_t pid = ProcessIdInName(name, platform::kCopyBesidePrefix, &tail);
+    return pid > 0 && tail.size() == kCopySuffixLength &&
+           std::all_of(tail.begin(), tail.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }) &&
+           IsProcessGone(pid);
 }
 
-// A description file written beside its place, ".fetchmere-write-<pid>-<n>.tmp", by a process
-// that is gone.
-bool IsDeadWriteLeftover(const std::string& name) {
-    if (!name.starts_with(kDescriptionWriteStart) || !name.ends_with(kDescriptionWriteEnd)) {
+// A description file written beside its place by a process that is gone: kWriteBesidePrefix,
+// the process id, "-", a serial number and ".tmp".
+bool IsDeadWriteLeftover(std::string_view name) {
+    std::string_view tail;
+    const int64_t pid = ProcessIdInName(name, kWriteBesidePrefix, &tail);
+    if (pid <= 0 || !tail.ends_with(kWriteEnd)) {
         return false;
     }
-    const std::string pid = name.substr(kDescriptionWriteStart.size());
-    const long number = std::strtol(pid.c_str(), nullptr, 10);
-    return number > 0 && kill(static_cast<pid_t>(number), 0) != 0 && errno == ESRCH;
+    const std::string_view serial = tail.substr(0, tail.size() - kWriteEnd.size());
+    return !serial.empty() && serial.find_first_not_of("0123456789") == std::string_view::npos &&
+           IsProcessGone(pid);
 }
 
 // Entries that the gallery itself keeps in its folders.
@@ -120,7 +117,7 @@ void GalleryFolderC::SweepLeftovers(const GalleryFileSetC& files) const {
         std::replace(listed.begin(), listed.end(), '/', '\\');
         // A stored file may carry either kind of name (a server chose it): it is never swept.
         const bool listedFile = files.contains(std::string_view(listed));
-        const bool copy = IsCopyLeftover(name);
+        const bool copy = IsDeadCopyLeftover(name);
         const bool write = walk.depth() == 0 && IsDeadWriteLeftover(name);
         if ((copy || write) && !listedFile && std::filesystem::remove(walk->path(), error)) {
             LogLine("Removed what a killed store left in %s: %s", folder.c_str(), relative.c_str());

@@ -44,9 +44,12 @@ public:
     // One of the folders that the relative name ("a\\b\\c.jpg") leads through is a symbolic
     // link: a file stored there could land outside the gallery.
     bool LeadsThroughALink(std::string_view relativeName) const;
-    // Under the gallery lock, once the files are loaded: removes the copies from other file
-    // systems that a killed store did not rename into place (".<name>.XXXXXX"), and description
-    // files written beside their place by a process that is gone; never a file of `files`.
+    // Under the gallery lock, once the files are loaded: removes, anywhere in the folder, the
+    // copies from other file systems that a killed process did not rename into place
+    // (kCopyBesidePrefix, platform/shell/file_copy.h), and beside the description file those
+    // written by a killed process (kWriteBesidePrefix, engine/util/broker.h): only such names,
+    // only of a process that is gone, and never a file of `files`. A file that the product did
+    // not name, whatever its name, stays.
     void SweepLeftovers(const GalleryFileSetC& files) const;
     // The folder holds no entry whose name is not one of `names`.
     bool HoldsOnly(std::initializer_list<std::string_view> names) const;

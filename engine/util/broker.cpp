@@ -55,8 +55,9 @@ std::unique_ptr<OutputFileC> CreateFileBeside(const std::string& target, std::st
     const size_t cut = target.rfind('/');
     const std::string folder = cut == std::string::npos ? "." : target.substr(0, cut);
     for (int attempt = 0; attempt < kBesideAttempts; ++attempt) {
-        const std::string candidate = folder + "/.fetchmere-write-" + std::to_string(getpid()) +
-                                      "-" + std::to_string(serial++) + ".tmp";
+        const std::string candidate = folder + "/" + std::string(kWriteBesidePrefix) +
+                                      std::to_string(getpid()) + "-" + std::to_string(serial++) +
+                                      ".tmp";
         const int fd = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
             *path = candidate;

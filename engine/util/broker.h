@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The name of the elevation-policy entry that the setup writes for the broker program.
@@ -53,3 +54,7 @@ bool BrokerMoveFile(const std::string& source, const std::string& target,
 // target. True when every byte was written and the file is in place. A size of 0 gives false.
 bool BrokerWriteFile(const std::string& path, const void* data, size_t size,
                      const char* policyId = nullptr);
+
+// The start of the name of the temporary file that BrokerWriteFile writes beside its target:
+// the name goes on with the writing process's id, "-", a serial number and ".tmp".
+inline constexpr std::string_view kWriteBesidePrefix = ".fetchmere-write-";

@@ -166,10 +166,9 @@ bool CopyFileBeside(const std::string& source, const std::string& target, std::s
         return false;
     }
     const size_t slash = target.rfind('/');
-    std::string pattern = slash == std::string::npos
-                              ? "." + target
-                              : target.substr(0, slash + 1) + "." + target.substr(slash + 1);
-    pattern += ".XXXXXX";
+    std::string pattern =
+        (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) +
+        std::string(kCopyBesidePrefix) + std::to_string(getpid()) + "-XXXXXX";
     FdC out(mkostemp(pattern.data(), O_CLOEXEC));
     if (out.Get() < 0) {
         return false;

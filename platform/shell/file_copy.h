@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -12,8 +13,13 @@ namespace platform {
 // no target behind.
 bool CopyFileExclusive(const std::string& source, const std::string& target);
 
-// Copies the file `source` to a new hidden file in the folder of `target` and gives its path.
-// The caller renames it into place.
+// The start of the name of the copy that CopyFileBeside makes: the name goes on with the
+// copying process's id, "-" and six letters or digits, so that no file of the user's takes it
+// by chance and one that a killed process left can be told from one being made.
+inline constexpr std::string_view kCopyBesidePrefix = ".fetchmere-copy-";
+
+// Copies the file `source` to a new hidden file in the folder of `target` (named as
+// kCopyBesidePrefix says) and gives its path. The caller renames it into place.
 bool CopyFileBeside(const std::string& source, const std::string& target, std::string* copy);
 
 // Copies a file, a symbolic link (as a link) or a folder with everything in it to `target`;

@@ -30,7 +30,7 @@ bool CopyFile(const std::string& source, const std::string& target, bool replace
 // Moves a file or a folder; never replaces anything at the target (EEXIST). Across file systems
 // it copies and then deletes the source, still creating every target entry exclusively; once the
 // copy is whole the move counts as done, even when some of the source could not be deleted. A
-// file is copied to a hidden file beside the target (".<name>.XXXXXX", CopyFileBeside) and
+// file is copied to a hidden file beside the target (kCopyBesidePrefix, CopyFileBeside) and
 // renamed into place, so that the target never appears half written.
 bool MoveFile(const std::string& source, const std::string& target);
 

@@ -1,7 +1,6 @@
 #include "galleries/gallery.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,6 +12,7 @@
 #include "engine/util/log_file.h"
 #include "galleries/gallery_names.h"
 #include "tests/galleries/gallery_test_support.h"
+#include "tests/support/dead_process.h"
 
 namespace {
 
@@ -322,64 +322,80 @@ TEST(GalleryTest, AnAddressThatAnotherWriterStoredMeanwhileIsNotStoredAgain) {
     EXPECT_EQ(onDisk, std::vector<std::string>{"a.jpg"});
 }
 
-// The id of a process that has ended and been reaped, as a killed writer's would be.
-pid_t DeadProcessId() {
-    const pid_t gone = fork();
-    if (gone == 0) {
-        _exit(0);
-    }
-    int status = 0;
-    return gone > 0 && waitpid(gone, &status, 0) == gone ? gone : -1;
-}
-
-// A store or a description write killed halfway leaves a hidden file beside its target; the next
-// load sweeps it, and nothing that a gallery lists or a live writer is writing.
-TEST(GalleryTest, ALoadRemovesWhatAKilledWriterLeftInTheFolder) {
+// A store or a description write killed halfway leaves a hidden file beside its target, named
+// with the product's start and the writer's process id. The next load sweeps those of a process
+// that is gone, and nothing else: no file of the user's, whatever its name, none that a live
+// process is writing, none that the gallery lists.
+TEST(GalleryTest, ALoadRemovesOnlyWhatAKilledWriterLeftInTheFolder) {
     GalleryPlaceC place;
     auto made = place.Create("Swept");
     auto hidden = place.MakeItem("http://h/hidden");
     hidden->suggestedName = ".x.abcdef";
     ASSERT_NE(made->StoreFile(*hidden, false), nullptr);
     ASSERT_TRUE(made->FoldJournal());
-    const pid_t gone = DeadProcessId();
+    const pid_t gone = test_support::DeadProcessId();
     ASSERT_GT(gone, 0);
-    const std::string folder = place.FolderOf("Swept");
-    const std::string deadWrite = ".fetchmere-write-" + std::to_string(gone) + "-3.tmp";
-    const std::string liveWrite = ".fetchmere-write-" + std::to_string(getpid()) + "-4.tmp";
-    for (const std::string& name :
-         {std::string(".p.jpg.Ab12Cd"), std::string("sub/.q.jpg.ZZ99zz"), deadWrite, liveWrite,
-          std::string(".profile"), std::string("kept.jpg.Ab12Cd")}) {
-        place.scratch.Write("location/Swept/" + name, "left");
+    const std::string dead = std::to_string(gone);
+    const std::string live = std::to_string(getpid());
+    const std::vector<std::string> leftovers = {
+        ".fetchmere-copy-" + dead + "-Ab12Cd",
+        "sub/.fetchmere-copy-" + dead + "-ZZ99zz",
+        ".fetchmere-write-" + dead + "-3.tmp",
+    };
+    const std::vector<std::string> kept = {
+        // The user's own files, hidden or not.
+        ".notes.backup", ".album.config", ".thumbs.sqlite", "sub/.list.backup", ".p.jpg.Ab12Cd",
+        ".profile", "kept.jpg.Ab12Cd",
+        // What a live process is writing.
+        ".fetchmere-copy-" + live + "-Ab12Cd", ".fetchmere-write-" + live + "-4.tmp",
+        // Names near the product's that it never makes.
+        ".fetchmere-copy-" + dead + "-Ab12C", ".fetchmere-copy-" + dead + "-Ab12Cde",
+        ".fetchmere-copy-" + dead + "-Ab1.Cd", ".fetchmere-copy-0" + dead + "-Ab12Cd",
+        ".fetchmere-copy--Ab12Cd", ".fetchmere-copy-" + dead,
+        ".fetchmere-copy-" + dead + "x-Ab12Cd", ".fetchmere-write-" + dead + "-x.tmp",
+        ".fetchmere-write-" + dead + "-.tmp", ".fetchmere-write-" + dead + "-3.tmp.bak",
+        // Description files are written beside their place only.
+        "sub/.fetchmere-write-" + dead + "-5.tmp"};
+    for (const std::vector<std::string>* names : {&leftovers, &kept}) {
+        for (const std::string& name : *names) {
+            place.scratch.Write("location/Swept/" + name, "left");
+        }
     }
     auto loaded = place.Open("Swept");
     ASSERT_TRUE(loaded->Load());
-    EXPECT_FALSE(fs::exists(folder + "/.p.jpg.Ab12Cd"));
-    EXPECT_FALSE(fs::exists(folder + "/sub/.q.jpg.ZZ99zz"));
-    EXPECT_FALSE(fs::exists(folder + "/" + deadWrite));
-    EXPECT_TRUE(fs::exists(folder + "/" + liveWrite));
-    EXPECT_TRUE(fs::exists(folder + "/.profile"));
-    EXPECT_TRUE(fs::exists(folder + "/kept.jpg.Ab12Cd"));
+    const std::string folder = place.FolderOf("Swept");
+    for (const std::string& name : leftovers) {
+        EXPECT_FALSE(fs::exists(folder + "/" + name)) << name;
+    }
+    for (const std::string& name : kept) {
+        EXPECT_EQ(ReadFile(folder + "/" + name), "left") << name;
+    }
     EXPECT_TRUE(fs::exists(folder + "/.x.abcdef"));  // a stored file
     EXPECT_EQ(LiveNames(loaded.get()), std::vector<std::string>{".x.abcdef"});
 }
 
-// A server names its file as it likes, also like what a killed description write leaves: a
-// stored file keeps its place whatever its name.
+// A server names its file as it likes, also like what a killed writer leaves: a stored file
+// keeps its place whatever its name.
 TEST(GalleryTest, AStoredFileIsNeverSweptWhateverItsName) {
-    const pid_t gone = DeadProcessId();
+    const pid_t gone = test_support::DeadProcessId();
     ASSERT_GT(gone, 0);
-    const std::string served = ".fetchmere-write-" + std::to_string(gone) + "-7.tmp";
+    const std::vector<std::string> served = {".fetchmere-write-" + std::to_string(gone) + "-7.tmp",
+                                             ".fetchmere-copy-" + std::to_string(gone) + "-Ab12Cd"};
     GalleryPlaceC place;
     auto made = place.Create("Named");
-    auto item = place.MakeItem("http://h/served", "the server's bytes");
-    item->suggestedName = served;
-    ASSERT_NE(made->StoreFile(*item, false), nullptr);
+    for (const std::string& name : served) {
+        auto item = place.MakeItem("http://h/" + name, "the server's bytes");
+        item->suggestedName = name;
+        ASSERT_NE(made->StoreFile(*item, false), nullptr);
+    }
     ASSERT_TRUE(made->FoldJournal());
 
     auto loaded = place.Open("Named");
     ASSERT_TRUE(loaded->Load());
-    EXPECT_EQ(ReadFile(place.FolderOf("Named") + "/" + served), "the server's bytes");
-    EXPECT_EQ(LiveNames(loaded.get()), std::vector<std::string>{served});
+    for (const std::string& name : served) {
+        EXPECT_EQ(ReadFile(place.FolderOf("Named") + "/" + name), "the server's bytes");
+    }
+    EXPECT_EQ(LiveNames(loaded.get()).size(), served.size());
 }
 
 TEST(GalleryTest, AGalleryFoundDeletedStoresNothing) {

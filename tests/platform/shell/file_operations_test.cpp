@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/shell/file_copy.h"
 #include "platform/shell/last_error.h"
 #include "tests/platform/shell/shell_test_support.h"
 #include "tests/support/scratch_dir.h"
@@ -111,6 +112,22 @@ TEST_F(FileOperations, MoveAcrossFileSystemsCopiesThenDeletes) {
     EXPECT_EQ("gamma", ReadFile(shm.File("tree/sub/c.txt")));
     EXPECT_EQ(PathKind::kFolder, platform::GetPathKind(shm.File("tree/empty")));
     EXPECT_EQ("sub/c.txt", fs::read_symlink(shm.File("tree/link")).string());
+}
+
+// The copy that a move across file systems renames into place is named so that no file of the
+// user's takes its name by chance, and tells which process made it.
+TEST_F(FileOperations, ACopyBesideItsTargetCarriesTheProductsNameAndTheProcessId) {
+    const std::string source = dir_.Write("a.jpg", "alpha");
+    fs::create_directory(dir_.File("into"));
+    std::string copy;
+    ASSERT_TRUE(platform::CopyFileBeside(source, dir_.File("into/a.jpg"), &copy));
+    const std::string name = fs::path(copy).filename().string();
+    const std::string start =
+        std::string(platform::kCopyBesidePrefix) + std::to_string(getpid()) + "-";
+    EXPECT_EQ(name.rfind(start, 0), 0u) << name;
+    EXPECT_EQ(name.size(), start.size() + 6) << name;
+    EXPECT_EQ(fs::path(copy).parent_path(), fs::path(dir_.File("into")));
+    EXPECT_EQ(ReadFile(copy), "alpha");
 }
 
 TEST_F(FileOperations, MoveAcrossFileSystemsNeverReplacesEither) {
