@@ -2,18 +2,17 @@
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <mutex>
 #include <thread>
 
 #include "engine/crawl/crawler.h"
 #include "engine/fetch/http_crawl_runner.h"
-#include "engine/http/download_buffer.h"
 #include "engine/http/http_connection.h"
 #include "engine/pages/html_parser.h"
 #include "engine/pages/link_node.h"
 #include "engine/util/file_extension.h"
 #include "engine/util/log_file.h"
+#include "engine/util/temp_file.h"
 #include "galleries/download_record.h"
 #include "galleries/gallery.h"
 #include "galleries/gallery_names.h"
@@ -194,11 +193,12 @@ void DownloadJobC::Launch() {
 }
 
 void DownloadJobC::Run() {
-    // The first download of the process sweeps what killed ones left in the temporary folder.
+    // The first download of the process sweeps what killed processes left in the temporary
+    // folder.
     static std::once_flag swept;
     std::call_once(swept, [] {
-        if (const int removed = DownloadBufferC::SweepLeftoverFiles(std::time(nullptr))) {
-            LogLine("Removed %d files that killed downloads left", removed);
+        if (const int removed = SweepLeftoverTempFiles()) {
+            LogLine("Removed %d temporary files that killed processes left", removed);
         }
     });
     std::unique_ptr<HtmlParserI> parser = CreateHtmlParser();

@@ -64,10 +64,6 @@ std::string FolderOf(const std::string& path) {
 
 }  // namespace
 
-int DownloadBufferC::SweepLeftoverFiles(int64_t now) {
-    return SweepOldTempFiles(kTempExtension, kLeftoverAgeSeconds, now);
-}
-
 DownloadBufferC::DownloadBufferC(size_t memoryLimit)
     : memoryLimit_(std::min(memoryLimit, kMaxMemoryLimit)) {}
 

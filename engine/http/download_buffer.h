@@ -1,10 +1,12 @@
 // The body of one HTTP response: the first bytes in memory, the rest in a temporary file.
 //
 // Small bodies never touch the disk; a body that grows past the memory limit moves into a
-// temporary file ("tmp%05d.%d.zeq") and keeps its first 1024 bytes for type detection. The
-// buffer saves itself to its final place by moving that file (through the broker program when
-// one is asked for). It is reference-counted: the request that fills it and the download item
-// that keeps it may both hold it; the last Release deletes it, and with it an unsaved file.
+// temporary file ("tmp%05d.%d.zeq", in the process's folder of temporary files, which the next
+// process sweeps when this one was killed: SweepLeftoverTempFiles) and keeps its first 1024
+// bytes for type detection. The buffer saves itself to its final place by moving that file
+// (through the broker program when one is asked for). It is reference-counted: the request that
+// fills it and the download item that keeps it may both hold it; the last Release deletes it,
+// and with it an unsaved file.
 //
 // The buffer is filled by one thread and read by another only after the filling has ended;
 // only the reference count may be changed by both.
@@ -26,13 +28,6 @@ public:
     // The bytes that the buffers of the process write to their files between two looks at the
     // free space of the temporary folder's disk.
     static constexpr int64_t kDiskCheckBytes = int64_t{1} << 20;
-    // A body file not written to for this long was left by a process that was killed.
-    static constexpr int64_t kLeftoverAgeSeconds = 12 * 60 * 60;
-
-    // Removes the body files that killed processes left in the temporary folder
-    // (SweepOldTempFiles); `now` in seconds since 1970. The number removed.
-    static int SweepLeftoverFiles(int64_t now);
-
     // An empty buffer holding one reference; `memoryLimit` is capped at kMaxMemoryLimit.
     explicit DownloadBufferC(size_t memoryLimit);
     DownloadBufferC(const DownloadBufferC&) = delete;

@@ -5,13 +5,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <new>
 #include <set>
+#include <string_view>
+#include <vector>
 
+#include "engine/util/process_leftovers.h"
 #include "platform/base/temp_path.h"
 #include "platform/base/thread_info.h"
 
@@ -50,12 +54,22 @@ CheckedFolderC& LastCheckedFolder() {
     return checked;
 }
 
+// Makes the folder when it is missing; true when it is a folder of the user's own that nobody
+// else may use.
+bool MakePrivateFolder(const std::string& folder) {
+    return (::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST) &&
+           IsPrivateFolder(folder.c_str());
+}
+
 std::string CheckFolder(const std::string& base) {
-    std::string folder = base + "/fetchmere-" + std::to_string(static_cast<unsigned>(::geteuid()));
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+    std::string folder = GetUserTempFolder(base);
+    if (!MakePrivateFolder(folder)) {
         folder.clear();
-    } else if (!IsPrivateFolder(folder.c_str())) {
-        folder.clear();
+    } else {
+        folder += "/" + std::to_string(::getpid());
+        if (!MakePrivateFolder(folder)) {
+            folder.clear();
+        }
     }
     CheckedFolderC& checked = LastCheckedFolder();
     std::lock_guard lock(checked.mutex);
@@ -76,6 +90,45 @@ std::string GetCheckedFolder(bool recheck) {
         }
     }
     return CheckFolder(base);
+}
+
+// A name of the pattern: "tmp", five digits, ".", the thread id, and "." and an extension or
+// nothing.
+bool IsTempFileName(std::string_view name) {
+    constexpr std::string_view kStart = "tmp";
+    constexpr size_t kSerialDigits = 5;
+    if (!name.starts_with(kStart) || name.size() < kStart.size() + kSerialDigits + 2) {
+        return false;
+    }
+    const std::string_view serial = name.substr(kStart.size(), kSerialDigits);
+    std::string_view rest = name.substr(kStart.size() + kSerialDigits);
+    if (serial.find_first_not_of("0123456789") != std::string_view::npos || rest[0] != '.') {
+        return false;
+    }
+    rest.remove_prefix(1);
+    const size_t end = std::min(rest.find_first_not_of("0123456789"), rest.size());
+    return end > 0 && (end == rest.size() || (rest[end] == '.' && end + 1 < rest.size()));
+}
+
+// Removes the temporary files in the folder of a process that is gone, then the folder when
+// nothing else is left in it. The number of files removed.
+int SweepProcessFolder(const std::string& folder) {
+    DIR* listing = ::opendir(folder.c_str());
+    if (listing == nullptr) {
+        return 0;
+    }
+    int removed = 0;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string path = folder + "/" + entry->d_name;
+        struct stat info;
+        if (IsTempFileName(entry->d_name) && ::lstat(path.c_str(), &info) == 0 &&
+            S_ISREG(info.st_mode) && ::unlink(path.c_str()) == 0) {
+            ++removed;
+        }
+    }
+    ::closedir(listing);
+    ::rmdir(folder.c_str());
+    return removed;
 }
 
 // The names of the files made by CreateHeldTempFile that their holders have not released.
@@ -179,28 +232,35 @@ void ReleaseTempFile(const std::string& path) {
     held.names.erase(path);
 }
 
-int SweepOldTempFiles(const char* extension, int64_t minAgeSeconds, int64_t now) {
-    const std::string folder = GetTempFileFolder();
-    DIR* listing = folder.empty() ? nullptr : ::opendir(folder.c_str());
+std::string GetUserTempFolder(const std::string& base) {
+    return base + "/fetchmere-" + std::to_string(static_cast<unsigned>(::geteuid()));
+}
+
+int SweepLeftoverTempFiles() {
+    const std::string folder = GetUserTempFolder(platform::GetTempPath());
+    if (!IsPrivateFolder(folder.c_str())) {
+        return 0;
+    }
+    DIR* listing = ::opendir(folder.c_str());
     if (listing == nullptr) {
         return 0;
     }
-    const std::string ending = std::string(".") + extension;
-    int removed = 0;
+    std::vector<std::string> gone;
     while (const dirent* entry = ::readdir(listing)) {
         const std::string name = entry->d_name;
-        if (!name.starts_with("tmp") || !name.ends_with(ending)) {
-            continue;
-        }
-        const std::string path = folder + "/" + name;
-        struct stat info;
-        if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-            now - static_cast<int64_t>(info.st_mtim.tv_sec) >= minAgeSeconds &&
-            ::unlink(path.c_str()) == 0) {
-            ++removed;
+        const int64_t pid = ProcessIdInName(name, "");
+        if (pid > 0 && std::to_string(pid) == name && IsProcessGone(pid)) {
+            gone.push_back(folder + "/" + name);
         }
     }
     ::closedir(listing);
+    int removed = 0;
+    for (const std::string& processFolder : gone) {
+        struct stat info;
+        if (::lstat(processFolder.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+            removed += SweepProcessFolder(processFolder);
+        }
+    }
     return removed;
 }
 

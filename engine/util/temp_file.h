@@ -8,15 +8,20 @@
 
 #include "engine/util/output_file.h"
 
-// Temporary files lie in a folder of the user's own under the platform's temporary folder and
-// are named "tmp%05d.%d" or "tmp%05d.%d.%s": a serial number from 0 to 99998, the calling
-// thread's id, and the extension when one is given. The thread id keeps threads from racing for
-// one name.
+// Temporary files lie in a folder of the process's own, inside a folder of the user's own under
+// the platform's temporary folder, and are named "tmp%05d.%d" or "tmp%05d.%d.%s": a serial
+// number from 0 to 99998, the calling thread's id, and the extension when one is given. The
+// thread id keeps threads from racing for one name; the folder, named by the process id, tells
+// the files of a process that was killed from those of one that runs.
 
-// The folder of the temporary files: the platform's temporary folder + "/fetchmere-" + the
-// user id, made with mode 0700 when it is missing. Empty when it cannot be made, or when it is
-// not a folder of the user's own that nobody else may use (a symbolic link, another owner, or
-// access for others all make it unusable).
+// The user's folder of temporary files in the temporary folder `base`: base + "/fetchmere-" +
+// the user id.
+std::string GetUserTempFolder(const std::string& base);
+
+// The folder of the process's temporary files: the user's folder in the platform's temporary
+// folder + "/" + the process id, both made with mode 0700 when missing. Empty when one cannot
+// be made, or is not a folder of the user's own that nobody else may use (a symbolic link,
+// another owner, or access for others all make it unusable).
 std::string GetTempFileFolder();
 
 // Writes the first name of the pattern that is not in use into `buffer` (`room` bytes with the
@@ -38,10 +43,10 @@ std::unique_ptr<OutputFileC> CreateTempFile(char* buffer, size_t room, const cha
 std::unique_ptr<OutputFileC> CreateHeldTempFile(char* buffer, size_t room, const char* extension,
                                                 bool binary);
 void ReleaseTempFile(const std::string& path);
-// Removes the temporary files of that extension whose last write lies `minAgeSeconds` or more
-// before `now` (seconds since 1970): what a process that was killed left. A file in use is
-// written to far more often. The number of files removed.
-int SweepOldTempFiles(const char* extension, int64_t minAgeSeconds, int64_t now);
+// Removes what killed processes left in the user's folder of temporary files: in the folder of
+// each process that is gone, the files of the pattern, then the folder when it is empty. Other
+// files, and the folders of live processes, stay. The number of files removed.
+int SweepLeftoverTempFiles();
 
 // Reads the whole file at `path` into a new block with one extra terminating zero; `size` gets
 // the number of bytes read. None and size 0 when the file cannot be opened or read.

@@ -1,12 +1,11 @@
 #include "engine/http/download_buffer.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -15,6 +14,7 @@
 
 #include "engine/util/disk_space.h"
 #include "engine/util/temp_file.h"
+#include "tests/support/dead_process.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/scratch_dir.h"
@@ -177,26 +177,49 @@ TEST_F(DownloadBufferTest, FailedSaveLeavesNoPartialFile) {
     EXPECT_EQ(std::distance(fs::directory_iterator(target_.Path()), fs::directory_iterator()), 2);
 }
 
-// Body files that a killed process left (not written to for half a day) are swept; those of
-// running downloads and other temporary files stay.
-TEST_F(DownloadBufferTest, BodyFilesThatAKilledProcessLeftAreSwept) {
+// What a killed process left in the temporary folder goes with the next sweep, whatever its
+// age: the files of the temporary pattern in the folder of each process that is gone, and the
+// folder once empty. The files of live processes, and files that the product did not name,
+// stay.
+TEST_F(DownloadBufferTest, TemporaryFilesOfAKilledProcessAreSweptAtOnce) {
     BufferPtrT running = Filled(Bytes(3000));
     const std::string runningPath = running->GetFilePath();
-    BufferPtrT left = Filled(Bytes(3000));
-    const std::string leftPath = left->GetFilePath();
-    const std::string other = GetTempFileFolder() + "/tmp00009.1.xml";
-    std::ofstream(other) << "x";
-    const int64_t now = std::time(nullptr);
-    for (const std::string& path : {leftPath, other}) {
-        const timespec old[2] = {{now - DownloadBufferC::kLeftoverAgeSeconds, 0},
-                                 {now - DownloadBufferC::kLeftoverAgeSeconds, 0}};
-        ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), old, 0), 0);
+    const std::string user = fs::path(GetTempFileFolder()).parent_path().string();
+    const pid_t gone = test_support::DeadProcessId();
+    ASSERT_GT(gone, 0);
+    const std::string dead = user + "/" + std::to_string(gone);
+    const std::string parent = user + "/" + std::to_string(getppid());
+    const std::vector<std::string> swept = {dead + "/tmp00000.77.zeq", dead + "/tmp00001.77.xml",
+                                            dead + "/tmp00002.77"};
+    const std::vector<std::string> kept = {
+        dead + "/notes.txt",          dead + "/tmp0003.77.zeq",
+        dead + "/tmp00003.x.zeq",     dead + "/tmp00004.77.",
+        dead + "/xtmp00005.77.zeq",   parent + "/tmp00000.5.zeq",
+        user + "/tmp00009.1.zeq",     user + "/0" + std::to_string(gone) + "/tmp00000.1.zeq",
+        user + "/name/tmp00000.1.zeq"};
+    for (const std::vector<std::string>* files : {&swept, &kept}) {
+        for (const std::string& file : *files) {
+            fs::create_directories(fs::path(file).parent_path());
+            std::ofstream(file) << "x";
+        }
     }
-    EXPECT_EQ(DownloadBufferC::SweepLeftoverFiles(now), 1);
-    EXPECT_FALSE(fs::exists(leftPath));
-    EXPECT_TRUE(fs::exists(runningPath));
-    EXPECT_TRUE(fs::exists(other));
+    // A killed process whose folder holds nothing else goes whole.
+    const pid_t other = test_support::DeadProcessId();
+    ASSERT_GT(other, 0);
+    const std::string otherFolder = user + "/" + std::to_string(other);
+    fs::create_directories(otherFolder);
+    std::ofstream(otherFolder + "/tmp00000.9.zeq") << "x";
+
+    EXPECT_EQ(SweepLeftoverTempFiles(), 4);
+    for (const std::string& file : swept) {
+        EXPECT_FALSE(fs::exists(file)) << file;
+    }
+    for (const std::string& file : kept) {
+        EXPECT_TRUE(fs::exists(file)) << file;
+    }
+    EXPECT_FALSE(fs::exists(otherFolder));
     EXPECT_EQ(ReadBack(*running), Bytes(3000));
+    EXPECT_TRUE(fs::exists(runningPath));
 }
 
 // A disk that runs low takes no more of any body: neither a body that spills into a file nor one

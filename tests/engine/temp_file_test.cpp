@@ -22,9 +22,11 @@ using test_support::ReadFile;
 // Each case gets a temporary folder of its own.
 class TempFileTest : public testing::Test {
 protected:
-    std::string Folder() const {
+    // The user's folder, and the process's folder in it.
+    std::string UserFolder() const {
         return scratch_.File("fetchmere-" + std::to_string(static_cast<unsigned>(geteuid())));
     }
+    std::string Folder() const { return UserFolder() + "/" + std::to_string(getpid()); }
     static std::string Name(int serial, unsigned threadId, const char* extension) {
         char name[64];
         std::snprintf(name, sizeof(name), "tmp%05d.%u", serial, threadId);
@@ -65,26 +67,35 @@ TEST_F(TempFileTest, NamesFollowTheSerialPatternPerThread) {
 TEST_F(TempFileTest, FolderIsPrivateToTheUser) {
     char buffer[260];
     ASSERT_TRUE(MakeTempFileName(buffer, sizeof(buffer), nullptr));
-    struct stat info;
-    ASSERT_EQ(0, lstat(Folder().c_str(), &info));
-    EXPECT_TRUE(S_ISDIR(info.st_mode));
-    EXPECT_EQ(0700u, info.st_mode & 0777);
-    EXPECT_EQ(geteuid(), info.st_uid);
+    EXPECT_EQ(GetTempFileFolder(), Folder());
+    for (const std::string& folder : {UserFolder(), Folder()}) {
+        struct stat info;
+        ASSERT_EQ(0, lstat(folder.c_str(), &info));
+        EXPECT_TRUE(S_ISDIR(info.st_mode));
+        EXPECT_EQ(0700u, info.st_mode & 0777);
+        EXPECT_EQ(geteuid(), info.st_uid);
+    }
 }
 
 TEST_F(TempFileTest, RefusesAFolderThatIsALinkOrOpenToOthers) {
     char buffer[260];
     std::filesystem::create_directory(scratch_.File("elsewhere"));
-    std::filesystem::create_directory_symlink(scratch_.File("elsewhere"), Folder());
+    std::filesystem::create_directory_symlink(scratch_.File("elsewhere"), UserFolder());
     EXPECT_EQ("", GetTempFileFolder());
     EXPECT_FALSE(MakeTempFileName(buffer, sizeof(buffer), nullptr));
     EXPECT_EQ(nullptr, CreateTempFile(buffer, sizeof(buffer), nullptr, true));
     EXPECT_TRUE(std::filesystem::is_empty(scratch_.File("elsewhere")));
 
-    std::filesystem::remove(Folder());
-    ASSERT_EQ(0, mkdir(Folder().c_str(), 0700));
-    ASSERT_EQ(0, chmod(Folder().c_str(), 0755));
+    std::filesystem::remove(UserFolder());
+    ASSERT_EQ(0, mkdir(UserFolder().c_str(), 0700));
+    ASSERT_EQ(0, chmod(UserFolder().c_str(), 0755));
     EXPECT_FALSE(MakeTempFileName(buffer, sizeof(buffer), nullptr));
+
+    // The same for the process's folder in a folder of the user's.
+    ASSERT_EQ(0, chmod(UserFolder().c_str(), 0700));
+    std::filesystem::create_directory_symlink(scratch_.File("elsewhere"), Folder());
+    EXPECT_FALSE(MakeTempFileName(buffer, sizeof(buffer), nullptr));
+    EXPECT_TRUE(std::filesystem::is_empty(scratch_.File("elsewhere")));
 }
 
 TEST_F(TempFileTest, CreationSkipsAPlantedLinkAndLeavesItsTargetAlone) {
