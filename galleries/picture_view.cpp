@@ -9,6 +9,7 @@
 #include <exception>
 #include <filesystem>
 #include <optional>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -17,6 +18,7 @@
 #include "engine/pages/browser_helpers.h"
 #include "engine/util/broker.h"
 #include "engine/util/local_address.h"
+#include "engine/util/process_leftovers.h"
 #include "galleries/gallery_file.h"
 #include "galleries/view_pages.h"
 #include "platform/base/messages.h"
@@ -109,6 +111,47 @@ void SetInfoRows(HtmlDocumentC& viewDocument, bool showInfo) {
     }
 }
 
+// Deletes the files in a folder of copies (not what its subfolders hold), then the folder when
+// that left it empty. Failures are ignored.
+void DeleteCopyFolder(const std::string& folder) {
+    std::vector<std::string> copies;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
+         entry.increment(error)) {
+        copies.push_back(entry->path().string());
+    }
+    for (const std::string& copy : copies) {
+        BrokerDeleteFile(copy);
+    }
+    BrokerRemoveFolder(folder);
+}
+
+// The folder of copies of a view of a process that is gone: kCopyFolderPrefix, the process id,
+// "-" and the view's number.
+bool IsDeadViewsCopyFolder(const std::filesystem::directory_entry& entry) {
+    std::error_code error;
+    std::string_view tail;
+    const std::string name = entry.path().filename().string();
+    const int64_t pid = ProcessIdInName(name, kCopyFolderPrefix, &tail);
+    return pid > 0 && !tail.empty() && tail.find_first_not_of("0123456789") == std::string::npos &&
+           entry.is_directory(error) && !entry.is_symlink(error) && IsProcessGone(pid);
+}
+
+// Deletes the folders of copies that views of killed processes left in the data folder.
+void SweepDeadViewsCopies(const std::string& dataFolder) {
+    std::vector<std::string> folders;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(dataFolder, error), end; !error && entry != end;
+         entry.increment(error)) {
+        if (IsDeadViewsCopyFolder(*entry)) {
+            folders.push_back(entry->path().string());
+        }
+    }
+    for (const std::string& folder : folders) {
+        DeleteCopyFolder(folder);
+    }
+}
+
 }  // namespace
 
 PictureViewC::PictureViewC(std::string policyName)
@@ -119,6 +162,7 @@ PictureViewC::PictureViewC(std::string policyName)
 PictureViewC::~PictureViewC() = default;
 
 bool PictureViewC::SetDataFolder(const std::string& folder) {
+    SweepDeadViewsCopies(folder);
     dataFolder_ = folder;
     copyFolder_ = folder + "/" + copyFolderName_;
     pageBuilder_ = std::make_unique<ViewPageBuilderC>(dataFolder_, copyFolder_);
@@ -216,19 +260,9 @@ bool PictureViewC::IsPlayLink(const std::string& address) const {
 }
 
 void PictureViewC::DeletePictureCopies() {
-    if (copyFolder_.empty()) {
-        return;
+    if (!copyFolder_.empty()) {
+        DeleteCopyFolder(copyFolder_);
     }
-    std::vector<std::string> copies;
-    std::error_code error;
-    for (std::filesystem::directory_iterator entry(copyFolder_, error), end; !error && entry != end;
-         entry.increment(error)) {
-        copies.push_back(entry->path().string());
-    }
-    for (const std::string& copy : copies) {
-        BrokerDeleteFile(copy);
-    }
-    BrokerRemoveFolder(copyFolder_);
 }
 
 bool PictureViewC::CopyFile(const GalleryFileC& file) const {

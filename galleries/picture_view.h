@@ -30,7 +30,9 @@ public:
     PictureViewC& operator=(const PictureViewC&) = delete;
 
     // The per-user data folder that holds the view pages (no trailing "/"). The view keeps the
-    // copies of the files it shows in a folder of its own inside it, which no other view uses.
+    // copies of the files it shows in a folder of its own inside it, which no other view uses,
+    // named with the process id and the view's number; the folders that views of killed
+    // processes left there are deleted now, with their copies.
     virtual bool SetDataFolder(const std::string& folder);
     virtual void SetFitToWindow(bool fit) { fitToWindow_ = fit; }
     virtual void SetShowInfo(bool show) { showInfo_ = show; }

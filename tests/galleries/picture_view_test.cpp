@@ -1,9 +1,11 @@
 #include "galleries/picture_view.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "platform/browser/web_browser.h"
 #include "platform/html/html_element.h"
 #include "tests/galleries/view_test_support.h"
+#include "tests/support/dead_process.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/wait_until.h"
 
@@ -253,6 +256,42 @@ TEST_F(PictureViewTest, EachViewKeepsItsOwnCopiesAndDeletesOnlyThose) {
     ExpectPagesIntact();
     other->DeletePictureCopies();
     EXPECT_TRUE(CopyFolders().empty());
+    ExpectPagesIntact();
+}
+
+// The copies that views of a killed process left go when the next view takes the data folder;
+// those of live processes' views, and whatever else the folder holds, stay.
+TEST_F(PictureViewTest, ANewViewDeletesTheCopiesThatViewsOfKilledProcessesLeft) {
+    const pid_t gone = test_support::DeadProcessId();
+    ASSERT_GT(gone, 0);
+    const std::string dead = dataFolder + "/shown-" + std::to_string(gone);
+    const std::string live = dataFolder + "/shown-" + std::to_string(getppid());
+    const std::vector<std::string> swept = {dead + "-0/a.png", dead + "-0/b.jpg",
+                                            dead + "-7/c.png"};
+    const std::vector<std::string> kept = {
+        live + "-0/a.png",
+        dead + "-3/sub/d.png",
+        dead + "/e.png",
+        dead + "-x/f.png",
+        dead + "-/g.png",
+        dataFolder + "/shown-0" + std::to_string(gone) + "-0/h.png",
+        dataFolder + "/notes/i.png",
+        dataFolder + "/j.txt"};
+    for (const std::vector<std::string>* files : {&swept, &kept}) {
+        for (const std::string& file : *files) {
+            std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+            std::ofstream(file) << "copy";
+        }
+    }
+    MakeView();
+    for (const std::string& file : swept) {
+        EXPECT_FALSE(std::filesystem::exists(file)) << file;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dead + "-0"));
+    EXPECT_FALSE(std::filesystem::exists(dead + "-7"));
+    for (const std::string& file : kept) {
+        EXPECT_EQ(ReadFile(file), "copy") << file;
+    }
     ExpectPagesIntact();
 }
 
