@@ -6,6 +6,7 @@
 
 #include "controller/option_dialogs.h"
 #include "controller/option_names.h"
+#include "platform/shell/file_operations.h"
 #include "platform/shell/special_folders.h"
 
 namespace {
@@ -53,10 +54,14 @@ bool EditList(OptionVariantC* value, uintptr_t owner, const std::string& title,
 }  // namespace
 
 std::string DefaultGalleryLocation() {
-    std::string path;
-    if (platform::GetSpecialFolderPath(platform::SpecialFolder::kPictures, true, &path) ||
-        platform::GetSpecialFolderPath(platform::SpecialFolder::kDocuments, true, &path)) {
-        return path;
+    for (const platform::SpecialFolder folder :
+         {platform::SpecialFolder::kPictures, platform::SpecialFolder::kDocuments}) {
+        const std::string path = platform::FindSpecialFolderPath(folder);
+        // The gallery store makes the folder with the first gallery; one that a file holds
+        // cannot become a folder.
+        if (!path.empty() && platform::GetPathKind(path) != platform::PathKind::kFile) {
+            return path;
+        }
     }
     return "C:\\Pictures";
 }

@@ -9,8 +9,9 @@
 
 inline constexpr char kProductKey[] = "Software\\Tervik\\Fetchmere for Microsoft Internet Explorer";
 
-// The user's pictures folder (created when missing), else the documents folder, else
-// "C:\Pictures".
+// The user's pictures folder, else the documents folder, else "C:\Pictures": the first whose
+// path is known and not taken by a file. A folder that is missing is not made here: the gallery
+// store makes it when it makes the first gallery.
 std::string DefaultGalleryLocation();
 
 // Adds the 21 download and view options in their table order; the list options get the list

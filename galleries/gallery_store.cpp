@@ -58,6 +58,21 @@ bool IsUsableName(const std::string& name) {
     return name.find_first_not_of('.') != std::string::npos && IsValidGalleryName(name);
 }
 
+// A folder, or a path where one can be made: the nearest part of it that exists is a folder.
+// The gallery location is made only with its first gallery, so that a user who never stores
+// anything finds no empty folder.
+bool CanBeGalleryLocation(const std::string& path) {
+    if (path.empty()) {
+        return false;
+    }
+    std::filesystem::path at(path);
+    while (platform::GetPathKind(at.string()) == platform::PathKind::kNone &&
+           at.has_parent_path() && at.parent_path() != at) {
+        at = at.parent_path();
+    }
+    return platform::GetPathKind(at.string()) == platform::PathKind::kFolder;
+}
+
 // Enumerates the entries of a folder (never "." or ".."), in byte order of their names; false
 // when the folder cannot be read.
 bool ListFolder(const std::string& folder, std::vector<std::string>* names) {
@@ -213,10 +228,11 @@ bool GalleryStoreC::SetRootFolder(const std::string& path) {
         LogLine("Gallery location not changed to %s: a download uses the store", path.c_str());
         return false;
     }
-    if (path.empty() || !BrokerCreateFolder(path, GetBrokerPolicyName())) {
+    if (!CanBeGalleryLocation(path)) {
         return false;
     }
     galleries_.Clear();
+    locationMadeFor_ = nullptr;
     currentGallery_ = nullptr;
     listener_.ClearStoredFiles();
     rootFolder_ = path;
@@ -298,10 +314,14 @@ GalleryC* GalleryStoreC::GetGallery(const std::string* address, const std::strin
     }
     auto gallery = std::make_unique<GalleryC>(this);
     gallery->SetJournalLimits(journalLimits_);
+    const bool locationMissing = platform::GetPathKind(rootFolder_) == platform::PathKind::kNone;
     if (!gallery->CreateFolder(rootFolder_, chosen)) {
         return nullptr;
     }
     GalleryC* created = gallery.get();
+    if (locationMissing) {
+        locationMadeFor_ = created;
+    }
     if (!galleries_.Insert(std::move(gallery))) {
         return nullptr;  // cannot happen: the key was free
     }
@@ -450,6 +470,10 @@ bool GalleryStoreC::DeleteGalleryIfUnused(GalleryC* gallery, const DownloadRecor
     const bool deleted = gallery->DeleteIfUnused(own);
     if (gallery->IsDeleted()) {
         FileAsRetired(gallery);  // also one whose folder turned out gone
+    }
+    if (deleted && gallery == locationMadeFor_) {
+        // The location made for it goes with it, unless something else is in it by now.
+        BrokerRemoveFolder(rootFolder_, GetBrokerPolicyName());
     }
     return deleted;
 }

@@ -36,12 +36,13 @@ class GalleryStoreI {
 public:
     virtual ~GalleryStoreI() = default;
 
-    // Makes `path` the gallery location: creates the folder (and its parents) when
-    // missing, drops every gallery, the current gallery and the stored-files queue, and scans
-    // the folder for galleries. True at once, with nothing changed, when `path` is the current
-    // location (exact, case-sensitive compare). False, with the store unchanged, when the folder
-    // cannot be created, or while a job uses the store (a crawler is attached to its download
-    // target). Locked.
+    // Makes `path` the gallery location: drops every gallery, the current gallery and the
+    // stored-files queue, and scans the folder for galleries. A missing folder is not made here
+    // but with the first gallery (GetGallery), so that nothing appears on disk until something
+    // is stored. True at once, with nothing changed, when `path` is the current location
+    // (exact, case-sensitive compare). False, with the store unchanged, for an empty path, a
+    // path that a file holds or that leads through a file (no folder can be made there), or
+    // while a job uses the store (a crawler is attached to its download target). Locked.
     virtual bool SetRootFolder(const std::string& path) = 0;
     // The embedded listener as the store's download target. Not locked.
     virtual DownloadTargetI* GetDownloadTarget() = 0;
@@ -83,7 +84,8 @@ public:
     virtual bool DeleteGallery(bool recycle, GalleryC* gallery) = 0;
     // Deletes the folder of a gallery that the store made, for good, and retires the gallery,
     // when it holds nothing but the download record `own` (GalleryC::DeleteIfUnused): what other
-    // windows and processes stored in it meanwhile keeps it. True when the gallery was deleted.
+    // windows and processes stored in it meanwhile keeps it. A location that the store made for
+    // that gallery goes too when nothing else is in it. True when the gallery was deleted.
     // Locked.
     virtual bool DeleteGalleryIfUnused(GalleryC* gallery, const DownloadRecordC* own) = 0;
     // Renames the gallery's folder (GalleryC::RenameFolder) and files it under the name
@@ -237,6 +239,8 @@ private:
     mutable platform::ReentrantMutexC mutex_;
     GalleryMapC galleries_ FM_GUARDED_BY(mutex_);
     std::string rootFolder_ FM_GUARDED_BY(mutex_);
+    // The gallery whose folder made the missing location; none when the location was there.
+    const GalleryC* locationMadeFor_ FM_GUARDED_BY(mutex_) = nullptr;
     StoreListenerC listener_;
     // Set and cleared without the mutex (by a job, on two threads): atomic.
     std::atomic<GalleryC*> currentGallery_{nullptr};

@@ -139,6 +139,8 @@ bool DownloadCommandSetC::Initialize(platform::WindowHandle frame, platform::Web
 
     downloads_.OpenStatus();
     if (ReadProductDword(kSettingEnableLogging) != 0) {
+        // The log lies in the gallery location, which the store makes only with a gallery.
+        BrokerCreateFolder(std::filesystem::path(logPath_).parent_path().string());
         OpenLog(logPath_);  // once per process: a log that is open already stays as it is
     }
     return true;

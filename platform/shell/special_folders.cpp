@@ -75,27 +75,30 @@ std::string GetUserFolder(const std::string& key, const std::string& home, const
 
 }  // namespace
 
-bool GetSpecialFolderPath(SpecialFolder folder, bool create, std::string* path) {
+std::string FindSpecialFolderPath(SpecialFolder folder) {
     const std::string home = GetHomeFolder();
     if (home.empty()) {
-        SetLastShellError(ENOENT);
-        return false;
+        return {};
     }
-    std::string result;
     switch (folder) {
         case SpecialFolder::kPictures:
-            result = GetUserFolder("XDG_PICTURES_DIR", home, "/Pictures");
-            break;
+            return GetUserFolder("XDG_PICTURES_DIR", home, "/Pictures");
         case SpecialFolder::kDocuments:
-            result = GetUserFolder("XDG_DOCUMENTS_DIR", home, "/Documents");
-            break;
+            return GetUserFolder("XDG_DOCUMENTS_DIR", home, "/Documents");
         case SpecialFolder::kAppData:
         case SpecialFolder::kLocalAppData:
-            result = GetXdgBaseFolder(XdgBaseFolder::kData);
-            break;
+            return GetXdgBaseFolder(XdgBaseFolder::kData);
         case SpecialFolder::kInternetCache:
-            result = GetXdgBaseFolder(XdgBaseFolder::kCache);
-            break;
+            return GetXdgBaseFolder(XdgBaseFolder::kCache);
+    }
+    return {};
+}
+
+bool GetSpecialFolderPath(SpecialFolder folder, bool create, std::string* path) {
+    const std::string result = FindSpecialFolderPath(folder);
+    if (result.empty()) {
+        SetLastShellError(ENOENT);
+        return false;
     }
     const bool exists =
         create ? CreateFolderTree(result) : GetPathKind(result) == PathKind::kFolder;

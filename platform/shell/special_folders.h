@@ -18,4 +18,8 @@ enum class SpecialFolder {
 // entry in the password database; environment values that are not absolute paths are ignored.
 bool GetSpecialFolderPath(SpecialFolder folder, bool create, std::string* path);
 
+// The same path whether the folder exists or not, for a caller that makes it only when it puts
+// something there; empty when the home folder is not known.
+std::string FindSpecialFolderPath(SpecialFolder folder);
+
 }  // namespace platform

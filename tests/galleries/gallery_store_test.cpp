@@ -170,12 +170,33 @@ TEST_F(GalleryStoreTest, ScansTheLocation) {
     EXPECT_EQ(CreateGalleryStore("")->SetRootFolder(place.Location()), true);
 }
 
-TEST_F(GalleryStoreTest, SetRootFolderCreatesTheFolder) {
+// A location that is missing is taken as it is, and made only with its first gallery: a user
+// who stores nothing finds no folder.
+TEST_F(GalleryStoreTest, AMissingLocationIsMadeWithItsFirstGallery) {
     const std::string deep = place.scratch.File("new/deeper/location");
     EXPECT_TRUE(store->SetRootFolder(deep));
-    EXPECT_TRUE(fs::is_directory(deep));
     EXPECT_EQ(store->GetRootFolder(), deep);
     EXPECT_EQ(store->FindGallery("anything"), nullptr);
+    store->RefreshAll(true);
+    EXPECT_FALSE(store->HasGalleries());
+    EXPECT_EQ(store->GetGalleryForUrl("ftp://h/", false), nullptr);
+    EXPECT_FALSE(fs::exists(place.scratch.File("new")));
+
+    GalleryC* cats = store->GetGalleryByName("Cats", false);
+    ASSERT_NE(cats, nullptr);
+    EXPECT_TRUE(fs::is_regular_file(deep + "/Cats/Cats.xml"));
+
+    // A gallery that goes unused takes the location made for it along, unless something else is
+    // in it by then.
+    const CrawlOptionsC options;
+    EXPECT_TRUE(store->DeleteGalleryIfUnused(cats, cats->AddDownload("http://h/", &options)));
+    EXPECT_FALSE(fs::exists(deep));
+    GalleryC* dogs = store->GetGalleryByName("Dogs", false);
+    ASSERT_NE(dogs, nullptr);
+    place.scratch.Write("new/deeper/location/notes.txt", "mine");
+    EXPECT_TRUE(store->DeleteGalleryIfUnused(dogs, dogs->AddDownload("http://h/", &options)));
+    EXPECT_FALSE(fs::exists(deep + "/Dogs"));
+    EXPECT_TRUE(fs::is_regular_file(deep + "/notes.txt"));
 }
 
 TEST_F(GalleryStoreTest, SetRootFolderFailsWhenTheFolderCannotBeMade) {

@@ -5,6 +5,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <regex>
 #include <set>
@@ -386,6 +387,30 @@ TEST_F(BrowserMainJobTest, ADownloadThatDoesNotStartEndsWithOne) {
         EXPECT_EQ(run.err, test.error);
         EXPECT_EQ(Field(run.out, "gallery"), "");
     }
+}
+
+// A new user's pictures folder is made by the first download that stores something, not by a
+// page that does not load nor by a download that stores nothing.
+TEST_F(BrowserMainJobTest, OnlyADownloadThatStoresMakesThePicturesFolder) {
+    const char* home = std::getenv("HOME");
+    ASSERT_NE(home, nullptr);
+    const std::filesystem::path pictures = std::filesystem::path(home) / "Pictures";
+    ASSERT_FALSE(std::filesystem::exists(pictures));
+    test_support::HttpTestServerC closed;
+    ASSERT_TRUE(closed.Start());
+    const std::string closedUrl = closed.GetUrl("/");
+    closed.Stop();
+    EXPECT_EQ(Browser({closedUrl}).code, 1);
+    EXPECT_FALSE(std::filesystem::exists(pictures));
+    server_.SetResponse("/bare.htm",
+                        test_support::HttpTestResponseC::Ok("<html><body>Nothing</body></html>"));
+    EXPECT_EQ(Browser({server_.GetUrl("/bare.htm")}).code, 1);
+    EXPECT_FALSE(std::filesystem::exists(pictures));
+
+    const RunC run = Browser({server_.GetUrl("/")});
+    ASSERT_EQ(run.code, 0) << run.err << run.out;
+    EXPECT_EQ(std::filesystem::path(Field(run.out, "gallery")).parent_path(), pictures);
+    EXPECT_EQ(StoredPictures(Field(run.out, "gallery")).size(), 12u);
 }
 
 TEST_F(BrowserMainJobTest, TheGalleryViewStepsThroughTheNewGalleryAndPrintsIt) {

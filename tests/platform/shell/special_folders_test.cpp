@@ -56,6 +56,16 @@ TEST_F(SpecialFolders, FolderIsMadeOnlyWhenAsked) {
     EXPECT_EQ("(failed)", Get(SpecialFolder::kDocuments, false));
 }
 
+// The path alone, for a caller that makes the folder only when it puts something there.
+TEST_F(SpecialFolders, ThePathIsFoundWithoutTheFolder) {
+    WriteUserDirs(R"(XDG_PICTURES_DIR="$HOME/Bilder")"
+                  "\n");
+    EXPECT_EQ(home_ + "/Bilder", platform::FindSpecialFolderPath(SpecialFolder::kPictures));
+    EXPECT_EQ(home_ + "/Documents", platform::FindSpecialFolderPath(SpecialFolder::kDocuments));
+    EXPECT_FALSE(platform::PathExists(home_ + "/Bilder"));
+    EXPECT_FALSE(platform::PathExists(home_ + "/Documents"));
+}
+
 TEST_F(SpecialFolders, UserDirsLinesAreParsed) {
     const std::string absolute = dir_.File("elsewhere");
     const struct {
