@@ -256,7 +256,10 @@ GalleryFileC* GalleryC::StoreFile(DownloadItemI& item, bool keepFolders, StoreRe
         return refuse("a folder of its name is a symbolic link", ELOOP);
     }
     if (!HasRoomOnDisk(folder, static_cast<uint64_t>(std::max<int64_t>(item.GetSize(), 0)))) {
-        return refuse("the disk of the gallery is nearly full", ENOSPC);
+        const int error = errno;
+        const std::string why =
+            "the disk of the gallery is nearly full: " + DescribeStoreError(error);
+        return refuse(why.c_str(), error);
     }
     if (currentDownload_ == nullptr) {
         currentDownload_ = GetSingleLinksRecord();

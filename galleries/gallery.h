@@ -51,7 +51,8 @@ class GalleryOwnerI;
 struct StoreRefusalC {
     // The gallery holds the item's address as a file on disk already: nothing failed.
     bool held = false;
-    // Otherwise the cause as an errno value (ENOSPC for a full disk); EIO when there is none.
+    // Otherwise the cause as an errno value (ENOSPC for a full disk) or a cause of a refusal for
+    // the disk's reserve (disk_space.h); EIO when there is none.
     int error = 0;
 };
 

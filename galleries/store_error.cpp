@@ -3,8 +3,26 @@
 #include <cerrno>
 #include <cstring>
 
-const char* DescribeStoreError(int error) {
+#include "engine/util/disk_space.h"
+
+namespace {
+
+// The disk's reserve in words: whole megabytes, or bytes below one.
+std::string DescribeReserve() {
+    const uint64_t reserve = GetDiskReserve();
+    constexpr uint64_t kMegabyte = uint64_t{1} << 20;
+    return reserve >= kMegabyte ? std::to_string(reserve / kMegabyte) + " MB"
+                                : std::to_string(reserve) + " bytes";
+}
+
+}  // namespace
+
+std::string DescribeStoreError(int error) {
     switch (error) {
+        case kErrorBelowDiskReserve:
+            return "less than " + DescribeReserve() + " free";
+        case kErrorWouldPassDiskReserve:
+            return "the file would leave less than " + DescribeReserve() + " free";
         case ENOSPC:
             return "no space left on the device";
         case EDQUOT:

@@ -29,9 +29,9 @@ FM_PLUGIN_EXPORT bool GetDownloadProgress(DownloadProgressFn report, void* conte
             outcome.bufferFull = model.GetCounter(kStatBufferFull);
             outcome.alreadyStored = model.GetAlreadyStoredFiles();
             progress.filesNotStored = model.GetStoreFailureCount();
-            if (progress.filesNotStored > 0) {
-                progress.notStoredReason = DescribeStoreError(model.GetLastStoreError());
-            }
+            const std::string notStoredReason =
+                progress.filesNotStored > 0 ? DescribeStoreError(model.GetLastStoreError()) : "";
+            progress.notStoredReason = notStoredReason.c_str();
             const JobRecordC* last = nullptr;
             for (size_t i = 0; const JobRecordC* record = model.GetJobRecord(i); ++i) {
                 ++progress.jobsStarted;

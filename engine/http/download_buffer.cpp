@@ -30,8 +30,9 @@ public:
         return looks;
     }
 
-    // Whether `count` more bytes of a file at `path` leave the disk its reserve.
-    bool HasRoomFor(const std::string& path, size_t count) {
+    // Whether `count` more bytes of a file at `path` leave the disk its reserve; when not, why
+    // (HasRoomOnDisk's cause) goes into `error`.
+    bool HasRoomFor(const std::string& path, size_t count, int* error) {
         const uint64_t reserve = GetDiskReserve();
         {
             platform::MutexLockC lock(mutex_);
@@ -44,6 +45,7 @@ public:
         }
         const bool room =
             HasRoomOnDisk(path, static_cast<uint64_t>(DownloadBufferC::kDiskCheckBytes) + count);
+        *error = errno;
         platform::MutexLockC lock(mutex_);
         room_ = room;
         return room;
@@ -171,10 +173,11 @@ bool DownloadBufferC::SpillToNewFile(const char* data, size_t size) {
 }
 
 bool DownloadBufferC::HasRoomLeft(size_t count) {
-    if (DiskLooksC::Get().HasRoomFor(tempPath_, count)) {
+    int error = 0;
+    if (DiskLooksC::Get().HasRoomFor(tempPath_, count, &error)) {
         return true;
     }
-    writeError_ = ENOSPC;
+    writeError_ = error;
     LogLine("Body not kept: the disk of %s is nearly full", tempPath_.c_str());
     return false;
 }

@@ -65,8 +65,8 @@ public:
     bool SaveAs(const std::string& path, const char* brokerPolicyId);
 
     int64_t GetSize() const { return size_; }
-    // Why the body could not be kept on disk (an errno value: ENOSPC for a full disk); 0 while
-    // every write worked.
+    // Why the body could not be kept on disk (an errno value: ENOSPC for a full disk, or a cause
+    // of a refusal for the disk's reserve, disk_space.h); 0 while every write worked.
     int GetWriteError() const { return writeError_; }
 
 private:

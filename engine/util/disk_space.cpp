@@ -29,6 +29,6 @@ bool HasRoomOnDisk(const std::string& path, uint64_t bytes) {
     if (free >= reserve && free - reserve >= bytes) {
         return true;
     }
-    errno = ENOSPC;
+    errno = free < reserve ? kErrorBelowDiskReserve : kErrorWouldPassDiskReserve;
     return false;
 }

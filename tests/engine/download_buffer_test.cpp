@@ -229,7 +229,7 @@ TEST_F(DownloadBufferTest, NoBodyIsWrittenOnceItsDiskRunsLow) {
     SetDiskReserve(UINT64_MAX / 2);
     BufferPtrT spilling(new DownloadBufferC(DownloadBufferC::kMaxMemoryLimit));
     EXPECT_FALSE(spilling->Append(Bytes(3000).data(), 3000));
-    EXPECT_EQ(spilling->GetWriteError(), ENOSPC);
+    EXPECT_EQ(spilling->GetWriteError(), kErrorBelowDiskReserve);
     const std::string piece = Bytes(64 << 10);
     bool kept = true;
     for (int64_t written = 0; kept && written <= 2 * DownloadBufferC::kDiskCheckBytes;
@@ -238,8 +238,24 @@ TEST_F(DownloadBufferTest, NoBodyIsWrittenOnceItsDiskRunsLow) {
     }
     SetDiskReserve(kDefaultDiskReserve);
     EXPECT_FALSE(kept);
-    EXPECT_EQ(growing->GetWriteError(), ENOSPC);
+    EXPECT_EQ(growing->GetWriteError(), kErrorBelowDiskReserve);
     EXPECT_FALSE(growing->Append("x", 1));
+}
+
+// A refusal for the reserve tells whether the disk has less than the reserve free or the bytes
+// would leave less; neither is a full disk.
+TEST_F(DownloadBufferTest, TheReserveTellsWhyItRefuses) {
+    const std::string folder = GetTempFileFolder();
+    ASSERT_FALSE(folder.empty());
+    SetDiskReserve(0);
+    errno = 0;
+    EXPECT_FALSE(HasRoomOnDisk(folder, UINT64_MAX / 2));
+    EXPECT_EQ(errno, kErrorWouldPassDiskReserve);
+    SetDiskReserve(UINT64_MAX / 2);
+    errno = 0;
+    EXPECT_FALSE(HasRoomOnDisk(folder, 0));
+    EXPECT_EQ(errno, kErrorBelowDiskReserve);
+    SetDiskReserve(kDefaultDiskReserve);
 }
 
 TEST_F(DownloadBufferTest, ShortWriteFailsTheAppendAndEveryLaterOne) {

@@ -11,6 +11,7 @@
 #include "engine/util/disk_space.h"
 #include "engine/util/log_file.h"
 #include "galleries/gallery_names.h"
+#include "galleries/store_error.h"
 #include "tests/galleries/gallery_test_support.h"
 #include "tests/support/dead_process.h"
 
@@ -263,6 +264,29 @@ TEST(GalleryTest, AStoreThatTheDiskRefusesTellsItsCauseAndListsNothing) {
     EXPECT_EQ(LiveNames(gallery.get()), std::vector<std::string>{"a.jpg"});
 }
 
+// A refusal for the disk's reserve says so in its words; only a disk that is really full has
+// no space left.
+TEST(GalleryTest, AStoreErrorIsToldInItsOwnWords) {
+    const struct {
+        int error;
+        uint64_t reserve;
+        const char* words;
+    } cases[] = {
+        {kErrorBelowDiskReserve, kDefaultDiskReserve, "less than 64 MB free"},
+        {kErrorWouldPassDiskReserve, kDefaultDiskReserve,
+         "the file would leave less than 64 MB free"},
+        {kErrorBelowDiskReserve, uint64_t{3} << 20, "less than 3 MB free"},
+        {kErrorBelowDiskReserve, 4000, "less than 4000 bytes free"},
+        {ENOSPC, kDefaultDiskReserve, "no space left on the device"},
+        {EFBIG, kDefaultDiskReserve, "the file is larger than the file system allows"},
+    };
+    for (const auto& test : cases) {
+        SetDiskReserve(test.reserve);
+        EXPECT_EQ(DescribeStoreError(test.error), test.words) << test.error;
+    }
+    SetDiskReserve(kDefaultDiskReserve);
+}
+
 // With the folders of the address kept, a folder of the gallery that is a symbolic link (here to
 // another gallery's folder) is never written through.
 TEST(GalleryTest, AStoreNeverWritesThroughALinkedFolder) {
@@ -282,9 +306,9 @@ TEST(GalleryTest, AStoreNeverWritesThroughALinkedFolder) {
     EXPECT_TRUE(fs::exists(place.FolderOf("Linked") + "/sub/deeper/y.jpg"));
 }
 
-// A disk that has run low takes no more files: the store is refused as a full disk is, before
-// anything is written.
-TEST(GalleryTest, AStoreOntoADiskThatRanLowIsRefusedAsAFullDisk) {
+// A disk that has run low takes no more files: the store is refused for the disk's reserve,
+// before anything is written.
+TEST(GalleryTest, AStoreOntoADiskThatRanLowIsRefusedForTheReserve) {
     GalleryPlaceC place;
     auto gallery = place.Create("Low");
     auto item = place.MakeItem("http://h/a.jpg");
@@ -292,7 +316,7 @@ TEST(GalleryTest, AStoreOntoADiskThatRanLowIsRefusedAsAFullDisk) {
     StoreRefusalC refusal;
     EXPECT_EQ(gallery->StoreFile(*item, false, &refusal), nullptr);
     SetDiskReserve(kDefaultDiskReserve);
-    EXPECT_EQ(refusal.error, ENOSPC);
+    EXPECT_EQ(refusal.error, kErrorBelowDiskReserve);
     EXPECT_FALSE(fs::exists(place.FolderOf("Low") + "/a.jpg"));
     EXPECT_FALSE(fs::exists(place.FolderOf("Low") + "/" + kGalleryJournalFileName));
     EXPECT_NE(gallery->StoreFile(*item, false), nullptr);
