@@ -17,7 +17,6 @@
 #include "engine/pages/html_parser.h"
 #include "engine/util/log_file.h"
 #include "platform/base/event.h"
-#include "platform/inet/http_errors.h"
 #include "tests/engine/http_crawl_fixture.h"
 #include "tests/support/scratch_dir.h"
 

@@ -3,7 +3,6 @@
 // a killed writer left in the cache's folder goes when the next process reaches the folder.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
