@@ -452,7 +452,7 @@ void DownloadCommandSetC::DisableCommands() {
 
 void DownloadCommandSetC::RefreshGalleries() {
     if (galleryStore_) {
-        galleryStore_->RefreshAll(false);
+        galleryStore_->RefreshAll(true);  // each gallery reads its description file again
     }
 }
 
@@ -497,5 +497,5 @@ bool DownloadCommandSetC::StartLinkDownload(const std::string& address,
 }
 
 void DownloadCommandSetC::OnOptionsApplied() {
-    UpdateCommands(false);
+    UpdateCommands(true);
 }
