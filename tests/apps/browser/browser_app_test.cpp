@@ -34,24 +34,28 @@ using browser_process::RunC;
 using browser_process::StoredPictures;
 
 TEST_F(BrowserAppTest, BadCommandLinesExitWithTwo) {
-    const std::vector<std::vector<std::string>> cases = {
-        {},
-        {"--print-window"},
-        {"--bogus", Fixture("plain.htm")},
-        {Fixture("plain.htm"), Fixture("second.htm")},
-        {""},
-        {"--show-browser-bar"},
-        {"--press", Fixture("plain.htm")},
-        {"--answer", "Download Settings", Fixture("plain.htm")},
-        {"--preset"},
-        {"--preset", "Pictures", "--answer", "Download Settings=Cancel", Fixture("plain.htm")},
+    const struct {
+        std::vector<std::string> arguments;
+        const char* reason;
+    } cases[] = {
+        {{}, "no address given"},
+        {{"--print-window"}, "no address given"},
+        {{"--bogus", Fixture("plain.htm")}, "unknown option --bogus"},
+        {{Fixture("plain.htm"), Fixture("second.htm")}, "more than one address given"},
+        {{""}, "the address is empty"},
+        {{"--show-browser-bar"}, "--show-browser-bar needs a class id"},
+        {{"--press", Fixture("plain.htm")}, "no address given"},
+        {{"--answer", "Download Settings", Fixture("plain.htm")}, "--answer needs CAPTION=BUTTON"},
+        {{"--preset"}, "--preset needs a preset's name"},
+        {{"--preset", "Pictures", "--answer", "Download Settings=Cancel", Fixture("plain.htm")},
+         "--preset with the Download Settings dialog cancelled"},
     };
-    for (const std::vector<std::string>& arguments : cases) {
-        SCOPED_TRACE(arguments.empty() ? "(none)" : arguments.front());
-        const RunC run = Browser(arguments);
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.reason);
+        const RunC run = Browser(test.arguments);
         EXPECT_EQ(run.code, kExitUsage);
-        EXPECT_EQ(run.err.rfind("browser: ", 0), 0u) << run.err;
-        EXPECT_NE(run.err.find("usage: browser"), std::string::npos);
+        // The reason and where to look, not the whole usage.
+        EXPECT_EQ(run.err, "browser: " + std::string(test.reason) + "; see --help\n");
         EXPECT_EQ(run.out, "");
     }
     const RunC help = Browser({"--help"});

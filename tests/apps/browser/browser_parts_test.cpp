@@ -88,7 +88,7 @@ TEST(BrowserOptionsTest, BadCommandLinesAreRefusedWithTheirReason) {
         {{"--answer"}, "--answer needs CAPTION=BUTTON"},
         {{"--preset", "P", "--answer", "Download Settings=Cancel", "a"},
          "--preset with the Download Settings dialog cancelled"},
-        {{"--play", "a"}, "unknown option \"--play\""},
+        {{"--play", "a"}, "unknown option --play"},
         {{"--key"}, "--key needs a key, e.g. Right or Ctrl+Left"},
         {{"--fill", "NoValue", "a"}, "--fill needs NAME=VALUE"},
         {{"--fill", "=x", "a"}, "--fill needs NAME=VALUE"},
