@@ -20,6 +20,7 @@
 #include "tests/support/maker_site.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/test_certificates.h"
 
 namespace {
 
@@ -111,6 +112,92 @@ TEST_F(BrowserAppTest, APageThatDoesNotLoadExitsWithOneAndSaysWhy) {
             EXPECT_EQ(run.err, test.error);
         }
     }
+}
+
+// The address with a login of a user "u" whose password is "SECRET" in front of its host.
+std::string WithLogin(const std::string& address) {
+    const size_t host = address.find("://") + 3;
+    return address.substr(0, host) + "u:SECRET@" + address.substr(host);
+}
+
+// The same as a log line shows it.
+std::string Masked(const std::string& address) {
+    const size_t host = address.find("://") + 3;
+    return address.substr(0, host) + "u:****@" + address.substr(host);
+}
+
+TEST_F(BrowserAppTest, AnAddressWithALoginIsShownWithItsPasswordMasked) {
+    test_support::HttpTestServerC server;
+    server.SetResponse("/missing.htm", test_support::HttpTestResponseC::Status(404));
+    server.SetResponse("/", test_support::HttpTestResponseC::Ok(
+                                "<html><head><title>Inside</title></head><body>x</body></html>"));
+    ASSERT_TRUE(server.Start());
+    test_support::HttpTestServerC closed;
+    ASSERT_TRUE(closed.Start());
+    const std::string closedUrl = closed.GetUrl("/");
+    closed.Stop();
+    // A server whose certificate no authority that the program trusts vouches for.
+    test_support::TestCertificateAuthorityC authority;
+    test_support::HttpTestServerC secure;
+    ASSERT_TRUE(secure.EnableTls(authority.Issue({"127.0.0.1"})));
+    ASSERT_TRUE(secure.Start());
+    const std::string secureUrl = secure.GetUrl("/");
+    const std::string secureAuthority = secureUrl.substr(8, secureUrl.size() - 9);
+    const struct {
+        std::vector<std::string> arguments;
+        std::string error;
+    } cases[] = {
+        {{"--quit-after-load", WithLogin(server.GetUrl("/missing.htm"))},
+         "browser: " + Masked(server.GetUrl("/missing.htm")) +
+             " could not be loaded: HTTP 404 Not Found\n"},
+        {{WithLogin(closedUrl)},
+         "browser: " + Masked(closedUrl) + " could not be loaded: could not connect to " +
+             closedUrl.substr(7, closedUrl.size() - 8) + ": connection refused\n"},
+        {{"--open", "http://u:SECRET@no-such-host.invalid/x"},
+         "browser: http://u:****@no-such-host.invalid/x could not be loaded: no such host: "
+         "no-such-host.invalid\n"},
+        {{WithLogin(secureUrl)},
+         "browser: " + Masked(secureUrl) + " could not be loaded: the certificate of " +
+             secureAuthority + " is from no trusted authority\n"},
+        {{"--quit-after-load", "gopher://u:SECRET@127.0.0.1/"},
+         "browser: gopher://u:****@127.0.0.1/ cannot be opened: not an http:, https:, file: or "
+         "res: address\n"},
+        {{"1http://u:SECRET@127.0.0.1/"},
+         "browser: 1http://u:****@127.0.0.1/: not an address, and no such file\n"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.error);
+        const RunC run = Browser(test.arguments);
+        EXPECT_EQ(run.code, 1);
+        EXPECT_EQ(run.err, test.error);
+        EXPECT_EQ(run.out, "");
+    }
+
+    // The page printed, at its address with the login.
+    const RunC page = Browser({"--quit-after-load", "--print-page", WithLogin(server.GetUrl("/"))});
+    ASSERT_EQ(page.code, 0) << page.err;
+    EXPECT_EQ(page.out, "page " + Masked(server.GetUrl("/")) + " \"Inside\"\n  x\n");
+    EXPECT_EQ(page.err, "");
+
+    // The page of a context-menu entry on links that cannot be run.
+    const std::string entry = "Software\\Microsoft\\Internet Explorer\\MenuExt\\Odd";
+    SetString(platform::HKEY_CURRENT_USER, entry, "", "gopher://u:SECRET@127.0.0.1/odd.htm");
+    {
+        platform::ScopedKeyC key;
+        ASSERT_EQ(platform::RegOpenKey(platform::HKEY_CURRENT_USER, entry, key.Out()),
+                  platform::ERROR_SUCCESS);
+        ASSERT_EQ(platform::RegSetValue(key.Get(), "Contexts", platform::REG_DWORD,
+                                        std::vector<uint8_t>{0x20, 0, 0, 0}),
+                  platform::ERROR_SUCCESS);
+    }
+    server.SetResponse("/link.htm", test_support::HttpTestResponseC::Ok(
+                                        "<html><body><a href=\"/x.htm\">Link</a></body></html>"));
+    const RunC menu =
+        Browser({"--quit-after-load", "--context-menu", "Odd", "Link", server.GetUrl("/link.htm")});
+    EXPECT_EQ(menu.code, 1);
+    EXPECT_EQ(menu.err,
+              "browser: the context-menu entry \"Odd\" could not be run: its page "
+              "gopher://u:****@127.0.0.1/odd.htm (0x80070057)\n");
 }
 
 TEST_F(BrowserAppTest, ASignalWhileNoDownloadRunsEndsTheProgramAtOnce) {
