@@ -66,6 +66,18 @@ std::string GetSystemErrorText(int error) {
     return text;
 }
 
+// "64 MiB", "16 KiB" or "1000 bytes": the largest unit that divides the size.
+std::string FormatLimitBytes(size_t bytes) {
+    constexpr size_t kKiB = 1024;
+    if (bytes != 0 && bytes % (kKiB * kKiB) == 0) {
+        return std::to_string(bytes / (kKiB * kKiB)) + " MiB";
+    }
+    if (bytes != 0 && bytes % kKiB == 0) {
+        return std::to_string(bytes / kKiB) + " KiB";
+    }
+    return std::to_string(bytes) + " bytes";
+}
+
 }  // namespace
 
 std::string DescribeHttpStatus(uint32_t status, std::string_view statusLine) {
@@ -112,6 +124,16 @@ std::string DescribeHttpFailure(uint32_t error, std::string_view authority, int 
             return "the page could not be fetched from " + server + " (error " +
                    std::to_string(error) + ")";
     }
+}
+
+std::string DescribePageTooLarge(size_t maxBytes) {
+    return "the page is larger than the limit of " + FormatLimitBytes(maxBytes);
+}
+
+std::string DescribePageTooSlow(uint32_t maxMs) {
+    const std::string limit = maxMs != 0 && maxMs % 1000 == 0 ? std::to_string(maxMs / 1000) + " s"
+                                                              : std::to_string(maxMs) + " ms";
+    return "the page took longer than the limit of " + limit + " to load";
 }
 
 }  // namespace platform
