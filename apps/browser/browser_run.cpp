@@ -126,6 +126,9 @@ int RunBrowser(const BrowserOptionsC& options) {
     // Lives until the process ends: window threads may still ask it while they close.
     static DialogAnswersC* const agent =
         new DialogAnswersC(options.answers, platform::GetUiAgent());
+    // A page of the main job (or one that is to start a download) keeps its window until the
+    // download has ended, whatever its script asks.
+    agent->KeepWindowOpen(!options.open || options.waitForDownload);
     platform::SetUiAgent(agent);
     platform::BrowserWindowListC::SetOpenedHandler(
         [state, options](platform::WebBrowserC& browser) {

@@ -563,6 +563,39 @@ TEST_F(BrowserMainJobTest, ADownloadThatStoresNoFileSaysWhyAndLeavesNoGallery) {
     EXPECT_EQ(galleries(), before);
 }
 
+TEST_F(BrowserMainJobTest, APageThatClosesItsWindowIsRefusedUntilTheDownloadHasEnded) {
+    // The page asks to close its window as it loads and again and again while its pictures
+    // come slowly.
+    server_.SetResponse(
+        "/closing.htm",
+        test_support::HttpTestResponseC::Ok(
+            "<html><head><script>function shut() { window.close(); setTimeout(shut, 20); }"
+            "onload = shut;</script></head><body><a href=\"/pictures/shells-1.bmp\">1</a>"
+            "<a href=\"/pictures/shells-2.bmp\">2</a></body></html>"));
+    for (const char* name : {"shells-1.bmp", "shells-2.bmp"}) {
+        const std::string& body = site_.at(std::string("/pictures/") + name);
+        test_support::HttpTestResponseC slow =
+            test_support::HttpTestResponseC::Ok(body, "image/bmp");
+        slow.fault = test_support::HttpTestResponseC::Fault::kSlowBody;
+        slow.pieceBytes = body.size() / 4 + 1;
+        slow.pauseMs = 300;
+        server_.SetResponse(std::string("/pictures/") + name, slow);
+    }
+    const RunC run = Browser({server_.GetUrl("/closing.htm")});
+    ASSERT_EQ(run.code, 0) << run.err << run.out;
+    EXPECT_EQ(run.err,
+              "browser: the page asked to close its window; it stays open until the download "
+              "ends\n");
+    EXPECT_EQ(StoredPictures(Field(run.out, "gallery")),
+              (std::vector<std::string>{"shells-1.bmp", "shells-2.bmp"}))
+        << run.out;
+
+    // A page only opened closes its window as the person agrees, and the program ends.
+    const RunC opened = Browser({"--open", server_.GetUrl("/closing.htm")});
+    EXPECT_EQ(opened.code, 0) << opened.err;
+    EXPECT_EQ(opened.err, "");
+}
+
 TEST_F(BrowserMainJobTest, LinksThatAFullLinkBufferDroppedAreToldWithTheSettingThatRaisesIt) {
     SetString(platform::HKEY_CURRENT_USER,
               "Software\\Tervik\\Fetchmere for Microsoft Internet Explorer", "BufferSize", "3");

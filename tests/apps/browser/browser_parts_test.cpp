@@ -10,6 +10,8 @@
 #include "apps/browser/download_summary.h"
 #include "apps/browser/key_names.h"
 #include "apps/browser/progress_printer.h"
+#include "platform/browser/page_dialog_answerer.h"
+#include "platform/browser/web_browser.h"
 #include "platform/ui/dialog_messages.h"
 #include "platform/ui/scripted_ui_agent.h"
 #include "platform/ui/user_input.h"
@@ -285,6 +287,32 @@ TEST(ProgressPrinterTest, ATerminalLineIsRedrawnInPlaceAndEndsWithANewLine) {
     std::fclose(out);
 }
 
+TEST(ProgressPrinterTest, LinesOfOthersFollowTheTerminalLineOnceItIsEnded) {
+    std::FILE* out = std::tmpfile();
+    ASSERT_NE(out, nullptr);
+    ProgressPrinterC printer(out, true, 0);
+    printer.EndLine();  // nothing shown yet: nothing to end
+    printer.Show(Snapshot(10, 100, 10240), 1000);
+    printer.EndLine();
+    printer.EndLine();
+    printer.Show(Snapshot(11, 0, 11264), 2000);
+    printer.Finish(Snapshot(11, 0, 11264), 2000);
+    const std::string first = "10 files, 100 links waiting, 10.0 KB, 10.0 files/s, 10.0 KB/s";
+    const std::string second = "11 files, 0 links waiting, 11.0 KB, 5.5 files/s, 5.5 KB/s";
+    // The line after the end needs no blanks: it starts a line of its own.
+    EXPECT_EQ(Written(out), "\r" + first + "\n\r" + second + "\r" + second + "\n");
+    std::fclose(out);
+
+    // Piped, every line is whole already.
+    std::FILE* piped = std::tmpfile();
+    ASSERT_NE(piped, nullptr);
+    ProgressPrinterC plain(piped, false, 0);
+    plain.Show(Snapshot(1, 0, 0), 1000);
+    plain.EndLine();
+    EXPECT_EQ(Written(piped), "1 file, 0 links waiting, 0 bytes, 1.0 files/s, 0 bytes/s\n");
+    std::fclose(piped);
+}
+
 TEST(KeyNamesTest, NamesWithModifiersGiveTheKeyAndTheModifiers) {
     const struct {
         const char* name;
@@ -340,11 +368,48 @@ TEST(DialogAnswersTest, MessageBoxesAreAnsweredByCaptionAndTheRestGoesToTheAgent
               std::vector<std::string>{"the message box \"Delete\" has no button \"Maybe\""});
     EXPECT_EQ(unexpected.size(), 1u);  // the agent before did not expect that box
 
+    // A page's question before it closes its window goes to the agent before, as any other,
+    // until the window is to stay open.
+    before.ExpectMessageBox(platform::kPageDialogCaption, platform::IDOK);
+    EXPECT_EQ(answers.OnMessageBox(nullptr, platform::kPageCloseQuestion,
+                                   platform::kPageDialogCaption, platform::MB_OKCANCEL),
+              platform::IDOK);
+    EXPECT_TRUE(answers.TakeNotices().empty());
+
     // A menu entry chosen for the next pop-up menu only.
     answers.ChooseNextMenuEntry(42);
     before.ExpectPopupMenu(0);
     EXPECT_EQ(answers.OnPopupMenu(nullptr, nullptr), 42u);
     EXPECT_EQ(answers.OnPopupMenu(nullptr, nullptr), 0u);
+}
+
+TEST(DialogAnswersTest, AWindowKeptOpenRefusesThePagesCloseQuestionAndSaysSoOnce) {
+    std::vector<std::string> unexpected;
+    platform::ScriptedUiAgentC before(
+        [&](const std::string& problem) { unexpected.push_back(problem); });
+    // Even an answer on the command line does not close a window that is to stay open.
+    DialogAnswersC answers({{platform::kPageDialogCaption, "OK", {}}}, before);
+    answers.KeepWindowOpen(true);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(answers.OnMessageBox(nullptr, platform::kPageCloseQuestion,
+                                       platform::kPageDialogCaption, platform::MB_OKCANCEL),
+                  platform::IDCANCEL);
+    }
+    // A page that asks again and again gets one line.
+    EXPECT_EQ(answers.TakeNotices(),
+              std::vector<std::string>{
+                  "the page asked to close its window; it stays open until the download ends"});
+    // Other questions of the page are answered as before.
+    EXPECT_EQ(answers.OnMessageBox(nullptr, "Go on?", platform::kPageDialogCaption,
+                                   platform::MB_OKCANCEL),
+              platform::IDOK);
+    answers.KeepWindowOpen(false);
+    EXPECT_EQ(answers.OnMessageBox(nullptr, platform::kPageCloseQuestion,
+                                   platform::kPageDialogCaption, platform::MB_OKCANCEL),
+              platform::IDOK);
+    EXPECT_TRUE(answers.TakeNotices().empty());
+    EXPECT_TRUE(answers.TakeProblems().empty());
+    EXPECT_TRUE(unexpected.empty());
 }
 
 }  // namespace
