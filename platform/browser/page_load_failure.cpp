@@ -126,6 +126,42 @@ std::string DescribeHttpFailure(uint32_t error, std::string_view authority, int 
     }
 }
 
+std::string DescribeRequestFailure(uint32_t code) {
+    constexpr uint32_t kLastStatus = 999;
+    if (code >= 400 && code <= kLastStatus && code != kHttpPending) {
+        return DescribeHttpStatus(code, {});
+    }
+    switch (code) {
+        case kHttpNameNotResolved:
+            return "on no such host";
+        case kHttpCannotConnect:
+            return "could not connect";
+        case kHttpTimeout:
+            return "timed out";
+        case kHttpConnectionAborted:
+        case kHttpConnectionReset:
+            return "cut off before the end";
+        case kHttpInvalidServerResponse:
+            return "not answered in HTTP";
+        case kHttpRedirectFailed:
+            return "with too many redirects";
+        case kHttpCertDateInvalid:
+            return "with a certificate out of date";
+        case kHttpCertCommonNameInvalid:
+            return "with a certificate for another name";
+        case kHttpInvalidCa:
+            return "with a certificate from no trusted authority";
+        case kHttpCertRevoked:
+            return "with a revoked certificate";
+        case kHttpCertErrors:
+            return "with a certificate that is not valid";
+        case kHttpSecurityChannelError:
+            return "with a secure connection that failed";
+        default:
+            return "with error " + std::to_string(code);
+    }
+}
+
 std::string DescribePageTooLarge(size_t maxBytes) {
     return "the page is larger than the limit of " + FormatLimitBytes(maxBytes);
 }

@@ -529,7 +529,8 @@ TEST_F(BrowserMainJobTest, ADownloadThatStoresNoFileSaysWhyAndLeavesNoGallery) {
     EXPECT_EQ(run.code, 1) << run.out;
     EXPECT_TRUE(std::regex_match(
         run.err, std::regex("browser: the download stored no file: [0-9]+ links? followed, 0 "
-                            "kept: 1 failed\nbrowser: to keep them, "
+                            "kept: 1 failed \\(1 cut off before the end\\)\nbrowser: to keep "
+                            "them, "
                             "see the Download Manager "
                             "\\(--print-manager\\) for the files that failed\n")))
         << run.err;
@@ -561,6 +562,26 @@ TEST_F(BrowserMainJobTest, ADownloadThatStoresNoFileSaysWhyAndLeavesNoGallery) {
     EXPECT_FALSE(std::filesystem::exists(root / "bare"));
     // No run that stored nothing left a gallery behind.
     EXPECT_EQ(galleries(), before);
+}
+
+TEST_F(BrowserMainJobTest, FilesThatFailedAreToldByWhyTheyFailed) {
+    // One picture stored; one that the server does not have; one whose server cuts the
+    // connection before its end.
+    server_.SetResponse("/mixed.htm", test_support::HttpTestResponseC::Ok(
+                                          "<html><body><a href=\"/pictures/shells-1.bmp\">1</a>"
+                                          "<a href=\"/pictures/gone.bmp\">2</a>"
+                                          "<a href=\"/pictures/cut.bmp\">3</a></body></html>"));
+    test_support::HttpTestResponseC cut =
+        test_support::HttpTestResponseC::Ok(site_.at("/pictures/leaves-1.bmp"), "image/bmp");
+    cut.fault = test_support::HttpTestResponseC::Fault::kDropMidBody;
+    cut.pieceBytes = 1000;
+    server_.SetResponse("/pictures/cut.bmp", cut);
+    const RunC run = Browser({server_.GetUrl("/mixed.htm")});
+    EXPECT_EQ(run.code, 0) << run.err << run.out;
+    EXPECT_EQ(run.err, "browser: 2 files failed: 1 HTTP 404 Not Found, 1 cut off before the end\n");
+    EXPECT_TRUE(std::regex_search(run.out, std::regex("(^|\n)1 file, [^\n]*, 2 failed\ngallery: ")))
+        << run.out;
+    EXPECT_EQ(StoredPictures(Field(run.out, "gallery")), std::vector<std::string>{"shells-1.bmp"});
 }
 
 TEST_F(BrowserMainJobTest, APageThatClosesItsWindowIsRefusedUntilTheDownloadHasEnded) {

@@ -158,6 +158,12 @@ DownloadSnapshotC Ended(int files, int failed, DownloadOutcomeC outcome) {
     return snapshot;
 }
 
+// The same with why its failed files failed.
+DownloadSnapshotC Failing(DownloadSnapshotC snapshot, std::vector<FailedFilesC> failures) {
+    snapshot.failures = std::move(failures);
+    return snapshot;
+}
+
 TEST(DownloadSummaryTest, TheEndSaysWhatWasStoredOrWhyNothingWas) {
     const char* kGallery = "gallery: /g/site\ndescription file: /g/site/site.xml\n";
     const struct {
@@ -167,7 +173,7 @@ TEST(DownloadSummaryTest, TheEndSaysWhatWasStoredOrWhyNothingWas) {
         std::string out;
         std::string err;
     } cases[] = {
-        {"stored", Ended(3, 1, {.linksChecked = 4}), 0, kGallery, ""},
+        {"stored", Ended(3, 0, {.linksChecked = 3}), 0, kGallery, ""},
         {"nothing new", Ended(0, 0, {.linksChecked = 0, .alreadyStored = 12}), 0,
          std::string(kGallery) + "nothing new: 12 files already in the gallery\n", ""},
         {"filtered", Ended(0, 0, {.linksChecked = 12, .pictureTooSmall = 9, .wrongType = 3}), 1, "",
@@ -188,6 +194,21 @@ TEST(DownloadSummaryTest, TheEndSaysWhatWasStoredOrWhyNothingWas) {
          "in the gallery\n"
          "browser: to keep them, see the Download Manager (--print-manager) for the files "
          "that failed\n"},
+        {"failed for reasons",
+         Failing(Ended(0, 3, {.linksChecked = 4, .pictureTooSmall = 1}),
+                 {{2, "HTTP 404 Not Found"}, {1, "timed out"}}),
+         1, "",
+         "browser: the download stored no file: 4 links followed, 0 kept: 1 smaller than the "
+         "minimum picture size (10 KB, 150 x 300), 3 failed (2 HTTP 404 Not Found, 1 timed "
+         "out)\n"
+         "browser: to keep them, lower the minimum picture size in the Download Settings "
+         "dialog's options; see the Download Manager (--print-manager) for the files that "
+         "failed\n"},
+        {"stored, some failed",
+         Failing(Ended(3, 3, {.linksChecked = 6}), {{2, "HTTP 404 Not Found"}, {1, "timed out"}}),
+         0, kGallery, "browser: 3 files failed: 2 HTTP 404 Not Found, 1 timed out\n"},
+        {"stored, one failed for a reason not known", Ended(3, 1, {.linksChecked = 4}), 0, kGallery,
+         "browser: 1 file failed\n"},
         {"pages read besides",
          Ended(0, 0, {.linksChecked = 13, .pictureTooSmall = 9, .wrongType = 4, .pagesRead = 1}), 1,
          "",
@@ -226,6 +247,21 @@ TEST(DownloadSummaryTest, ADownloadStoppedBySignalOrByTheUserSaysSo) {
     const DownloadEndC byUser = DescribeDownloadEnd(stopped, 0);
     EXPECT_EQ(byUser.code, 1);
     EXPECT_EQ(byUser.err, "browser: the download was stopped\n");
+
+    // Files that failed before the stop are told either way; those that could not be stored
+    // are told apart.
+    DownloadSnapshotC failed = Failing(Ended(7, 3, {.linksChecked = 10}), {{2, "timed out"}});
+    failed.jobsStopped = 1;
+    failed.filesNotStored = 1;
+    failed.notStoredReason = "no space left on the device";
+    const char* kFailedLines =
+        "browser: 1 file could not be stored: no space left on the device\n"
+        "browser: 2 files failed: 2 timed out\n";
+    EXPECT_EQ(DescribeDownloadEnd(failed, 2).err, kFailedLines);
+    EXPECT_EQ(DescribeDownloadEnd(failed, 0).err, kFailedLines);
+    failed.filesNotStored = 0;
+    EXPECT_EQ(DescribeDownloadEnd(failed, 0).err,
+              "browser: 3 files failed: 2 timed out\nbrowser: the download was stopped\n");
 }
 
 DownloadSnapshotC Snapshot(int files, int waiting, int64_t bytes, int failed = 0) {
