@@ -16,10 +16,10 @@
 namespace {
 
 // Why downloads failed, by the failure codes that the crawl gave them: codes told alike count
-// as one reason, the most frequent first.
+// as one reason, the most frequent first (reasons of equal counts by their words).
 std::vector<std::pair<std::string, int32_t>> DescribeFailures(
     const std::map<uint32_t, int32_t>& byCode) {
-    std::vector<std::pair<std::string, int32_t>> reasons;
+    std::map<std::string, int32_t> byReason;
     for (const auto& [code, count] : byCode) {
         std::string reason;
         if (code != 0) {
@@ -29,14 +29,9 @@ std::vector<std::pair<std::string, int32_t>> DescribeFailures(
             reason = GetSkipReasonText(SkipReason::kDownloadError);
             reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
         }
-        const auto same = std::find_if(reasons.begin(), reasons.end(),
-                                       [&](const auto& known) { return known.first == reason; });
-        if (same != reasons.end()) {
-            same->second += count;
-        } else {
-            reasons.emplace_back(std::move(reason), count);
-        }
+        byReason[reason] += count;
     }
+    std::vector<std::pair<std::string, int32_t>> reasons(byReason.begin(), byReason.end());
     std::stable_sort(reasons.begin(), reasons.end(),
                      [](const auto& a, const auto& b) { return a.second > b.second; });
     return reasons;
