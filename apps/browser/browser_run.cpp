@@ -126,8 +126,8 @@ int RunBrowser(const BrowserOptionsC& options) {
     // Lives until the process ends: window threads may still ask it while they close.
     static DialogAnswersC* const agent =
         new DialogAnswersC(options.answers, platform::GetUiAgent());
-    // A page of the main job (or one that is to start a download) keeps its window until the
-    // download has ended, whatever its script asks.
+    // A page of the main job (or one that is to start a download) keeps its window, whatever its
+    // script asks, until the program has read what it needs of it and closes it.
     agent->KeepWindowOpen(!options.open || options.waitForDownload);
     platform::SetUiAgent(agent);
     platform::BrowserWindowListC::SetOpenedHandler(

@@ -87,9 +87,9 @@ std::vector<std::string> DialogAnswersC::TakeProblems() {
     return std::exchange(problems_, {});
 }
 
-void DialogAnswersC::KeepWindowOpen(bool keep) {
+bool DialogAnswersC::KeepWindowOpen(bool keep) {
     std::lock_guard lock(mutex_);
-    keepWindow_ = keep;
+    return std::exchange(keepWindow_, keep);
 }
 
 std::vector<std::string> DialogAnswersC::TakeNotices() {

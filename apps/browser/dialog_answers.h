@@ -25,8 +25,8 @@ public:
     // While on, a page's question before it closes its window (kPageCloseQuestion) is answered
     // Cancel, as the person who asked for a download answers it until the download has ended,
     // and a notice tells of the first. Off, the question goes to the command line's answers or
-    // the agent before, as any other.
-    void KeepWindowOpen(bool keep);
+    // the agent before, as any other. Returns whether it was on.
+    bool KeepWindowOpen(bool keep);
     // What the agent refused since the last call, taken.
     std::vector<std::string> TakeNotices();
 

@@ -42,7 +42,7 @@ int FollowDownloads(DownloadWatchC& watch, uint32_t pollMs, DialogAnswersC& agen
     ProgressPrinterC printer(stdout, isatty(STDOUT_FILENO) != 0, startMs);
     DownloadSnapshotC snapshot;
     DeferStopSignals(true);
-    agent.KeepWindowOpen(true);
+    const bool keptOpen = agent.KeepWindowOpen(true);
     bool stopAsked = false;
     std::optional<uint32_t> shownMs;
     while (watch.Read(&snapshot) && snapshot.jobsRunning > 0) {
@@ -59,9 +59,9 @@ int FollowDownloads(DownloadWatchC& watch, uint32_t pollMs, DialogAnswersC& agen
         std::this_thread::sleep_for(std::chrono::milliseconds(std::min(lookMs, pollMs)));
     }
     // The downloads are over: from now on a signal ends the program at once, and the page may
-    // close its window.
+    // close its window unless the program itself still needs it.
     DeferStopSignals(false);
-    agent.KeepWindowOpen(false);
+    agent.KeepWindowOpen(keptOpen);
     WriteNotices(agent, printer);
     printer.Finish(snapshot, platform::GetTickCount());
     const DownloadEndC end = DescribeDownloadEnd(snapshot, GetStopSignal());

@@ -59,7 +59,10 @@ bool PrintShownPage(const WindowReachC& window, const StepTimingC& timing) {
         return false;
     }
     std::string print;
-    WindowThreadCallC::Run(window.call, [&] { print = PrintPage(*window.browser); });
+    if (!WindowThreadCallC::Run(window.call, [&] { print = PrintPage(*window.browser); })) {
+        std::fprintf(stderr, "browser: the window was closed\n");
+        return false;
+    }
     std::fputs(print.c_str(), stdout);
     return true;
 }

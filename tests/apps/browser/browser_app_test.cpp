@@ -602,7 +602,8 @@ TEST_F(BrowserMainJobTest, APageThatClosesItsWindowIsRefusedUntilTheDownloadHasE
         slow.pauseMs = 300;
         server_.SetResponse(std::string("/pictures/") + name, slow);
     }
-    const RunC run = Browser({server_.GetUrl("/closing.htm")});
+    // The window is printed after the download: the program, not the page, closes it.
+    const RunC run = Browser({"--print-page", server_.GetUrl("/closing.htm")});
     ASSERT_EQ(run.code, 0) << run.err << run.out;
     EXPECT_EQ(run.err,
               "browser: the page asked to close its window; it stays open until the download "
@@ -610,6 +611,7 @@ TEST_F(BrowserMainJobTest, APageThatClosesItsWindowIsRefusedUntilTheDownloadHasE
     EXPECT_EQ(StoredPictures(Field(run.out, "gallery")),
               (std::vector<std::string>{"shells-1.bmp", "shells-2.bmp"}))
         << run.out;
+    EXPECT_NE(FindLine(run.out, "page "), std::string::npos) << run.out;
 
     // A page only opened closes its window as the person agrees, and the program ends.
     const RunC opened = Browser({"--open", server_.GetUrl("/closing.htm")});

@@ -425,7 +425,7 @@ TEST(DialogAnswersTest, AWindowKeptOpenRefusesThePagesCloseQuestionAndSaysSoOnce
         [&](const std::string& problem) { unexpected.push_back(problem); });
     // Even an answer on the command line does not close a window that is to stay open.
     DialogAnswersC answers({{platform::kPageDialogCaption, "OK", {}}}, before);
-    answers.KeepWindowOpen(true);
+    EXPECT_FALSE(answers.KeepWindowOpen(true));
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(answers.OnMessageBox(nullptr, platform::kPageCloseQuestion,
                                        platform::kPageDialogCaption, platform::MB_OKCANCEL),
@@ -439,7 +439,7 @@ TEST(DialogAnswersTest, AWindowKeptOpenRefusesThePagesCloseQuestionAndSaysSoOnce
     EXPECT_EQ(answers.OnMessageBox(nullptr, "Go on?", platform::kPageDialogCaption,
                                    platform::MB_OKCANCEL),
               platform::IDOK);
-    answers.KeepWindowOpen(false);
+    EXPECT_TRUE(answers.KeepWindowOpen(false));  // tells what it was before
     EXPECT_EQ(answers.OnMessageBox(nullptr, platform::kPageCloseQuestion,
                                    platform::kPageDialogCaption, platform::MB_OKCANCEL),
               platform::IDOK);
