@@ -553,6 +553,7 @@ void DownloadModelC::ResetCounters() {
     alreadyStored_.clear();
     storeFailures_ = 0;
     lastStoreError_ = 0;
+    failures_.clear();
     for (int i = 0; i < kStatCount; ++i) {
         if ((1u << i) != kStatInBuffer) {
             counters_[i] = 0;

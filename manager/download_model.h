@@ -206,6 +206,11 @@ public:
     void AddStoreFailure(int error);
     int32_t GetStoreFailureCount() const { return storeFailures_; }
     int GetLastStoreError() const { return lastStoreError_; }
+    // A download that failed, by the failure code the crawl gave it (DownloadItemI::
+    // GetFailureCode; 0 when it gave none): counted per code since the counters were last reset.
+    // A file that could not be stored is not counted here.
+    void CountFailure(uint32_t code) { ++failures_[code]; }
+    const std::map<uint32_t, int32_t>& GetFailures() const { return failures_; }
 
 private:
     JobRecordC* FindJobRecord(DownloadJobC* job);
@@ -226,6 +231,7 @@ private:
     std::set<std::string> alreadyStored_;
     int32_t storeFailures_ = 0;
     int lastStoreError_ = 0;
+    std::map<uint32_t, int32_t> failures_;  // failure code -> downloads that failed with it
     std::map<int32_t, int32_t>
         retryMap_;  // item id of a Retry job -> id of the record it continues
     // The records whose Retry job has not yet taken them over: while there are none, a new

@@ -145,6 +145,7 @@ void DownloadModelObserverC::OnItemFinished(DownloadJobC* job, DownloadItemI* it
     const std::string alreadyStored =
         static_cast<SkipReason>(reason) == SkipReason::kAlreadyDownloaded ? item->GetUrl() : "";
     const int storeError = item->GetStoreError();
+    const uint32_t failureCode = item->GetFailureCode();
     manager_->ChangeModel([&](DownloadModelC& model) {
         model.AddToCounters(FinishedItemStatBits(reason), 1);
         if (pageRead) {
@@ -155,6 +156,8 @@ void DownloadModelObserverC::OnItemFinished(DownloadJobC* job, DownloadItemI* it
         }
         if (storeError != 0) {
             model.AddStoreFailure(storeError);
+        } else if (static_cast<SkipReason>(reason) == SkipReason::kDownloadError) {
+            model.CountFailure(failureCode);
         }
         switch (static_cast<SkipReason>(reason)) {
             case SkipReason::kOk:

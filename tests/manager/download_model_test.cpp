@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -159,6 +160,36 @@ TEST_F(DownloadModelTest, AFileThatCouldNotBeStoredCountsAsFailedWithItsCause) {
         EXPECT_EQ(counted.GetLastStoreError(), ENOSPC);
         counted.ResetCounters();
         EXPECT_EQ(counted.GetStoreFailureCount(), 0);
+    });
+}
+
+TEST_F(DownloadModelTest, FailedDownloadsAreCountedByTheirFailureCode) {
+    DownloadManagerC manager("", DownloadManagerTimingC{1, 1});
+    DownloadModelObserverC observer(&manager, CreateJobManager("", 1000));
+    const struct {
+        uint32_t failureCode;
+        int storeError;
+    } failed[] = {{404, 0}, {12002, 0}, {404, 0}, {0, 0}, {0, ENOSPC}};
+    int32_t id = 0;
+    for (const auto& [failureCode, storeError] : failed) {
+        ++id;
+        TestItemC item(id, "http://site/" + std::to_string(id) + ".jpg",
+                       SkipReason::kDownloadError);
+        item.failureCode = failureCode;
+        item.storeError = storeError;
+        observer.OnItemFinished(&job, &item);
+    }
+    // Skipped, not failed.
+    TestItemC small(id + 1, "http://site/small.jpg", SkipReason::kFileTooSmall);
+    observer.OnItemFinished(&job, &small);
+    manager.ChangeModel([](DownloadModelC& counted) {
+        EXPECT_EQ(counted.GetCounter(kStatFailed), 5);
+        // The file that could not be stored is told by its own cause.
+        EXPECT_EQ(counted.GetStoreFailureCount(), 1);
+        EXPECT_EQ(counted.GetFailures(),
+                  (std::map<uint32_t, int32_t>{{0, 1}, {404, 2}, {12002, 1}}));
+        counted.ResetCounters();
+        EXPECT_TRUE(counted.GetFailures().empty());
     });
 }
 
