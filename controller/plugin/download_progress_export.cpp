@@ -11,6 +11,7 @@
 #include "galleries/store_error.h"
 #include "host/plugin_contract.h"
 #include "manager/download_manager.h"
+#include "manager/download_statistics.h"
 #include "platform/browser/page_load_failure.h"
 
 namespace {
@@ -46,29 +47,30 @@ FM_PLUGIN_EXPORT bool GetDownloadProgress(DownloadProgressFn report, void* conte
     }
     manager->ChangeModel(
         [&](DownloadModelC& model) {
+            const DownloadStatisticsC::SnapshotC statistics = model.GetStatistics().Snapshot();
             DownloadProgressC progress;
-            progress.filesDone = model.GetCounter(kStatDownloaded);
-            progress.filesFailed = model.GetCounter(kStatFailed);
-            progress.linksWaiting = model.GetCounter(kStatInBuffer);
-            progress.bytes = model.GetStoredBytes();
+            progress.filesDone = statistics.GetCounter(kStatDownloaded);
+            progress.filesFailed = statistics.GetCounter(kStatFailed);
+            progress.linksWaiting = statistics.GetCounter(kStatInBuffer);
+            progress.bytes = statistics.storedBytes;
             DownloadOutcomeC& outcome = progress.outcome;
-            outcome.linksChecked = model.GetCounter(kStatLinksChecked);
-            outcome.otherServers = model.GetCounter(kStatOtherServers);
-            outcome.tooSmall = model.GetCounter(kStatTooSmall);
-            outcome.tooLarge = model.GetCounter(kStatTooLarge);
-            outcome.pictureTooSmall = model.GetCounter(kStatPictureTooSmall);
-            outcome.wrongType = model.GetCounter(kStatWrongType);
-            outcome.pagesRead = model.GetPagesRead();
-            outcome.requiredMissing = model.GetCounter(kStatRequiredMissing);
-            outcome.illegalPattern = model.GetCounter(kStatIllegalPattern);
-            outcome.bufferFull = model.GetCounter(kStatBufferFull);
-            outcome.alreadyStored = model.GetAlreadyStoredFiles();
-            progress.filesNotStored = model.GetStoreFailureCount();
+            outcome.linksChecked = statistics.GetCounter(kStatLinksChecked);
+            outcome.otherServers = statistics.GetCounter(kStatOtherServers);
+            outcome.tooSmall = statistics.GetCounter(kStatTooSmall);
+            outcome.tooLarge = statistics.GetCounter(kStatTooLarge);
+            outcome.pictureTooSmall = statistics.GetCounter(kStatPictureTooSmall);
+            outcome.wrongType = statistics.GetCounter(kStatWrongType);
+            outcome.pagesRead = statistics.pagesRead;
+            outcome.requiredMissing = statistics.GetCounter(kStatRequiredMissing);
+            outcome.illegalPattern = statistics.GetCounter(kStatIllegalPattern);
+            outcome.bufferFull = statistics.GetCounter(kStatBufferFull);
+            outcome.alreadyStored = statistics.alreadyStoredFiles;
+            progress.filesNotStored = statistics.storeFailures;
             const std::string notStoredReason =
-                progress.filesNotStored > 0 ? DescribeStoreError(model.GetLastStoreError()) : "";
+                progress.filesNotStored > 0 ? DescribeStoreError(statistics.lastStoreError) : "";
             progress.notStoredReason = notStoredReason.c_str();
             const std::vector<std::pair<std::string, int32_t>> reasons =
-                DescribeFailures(model.GetFailures());
+                DescribeFailures(statistics.failures);
             std::vector<DownloadFailureC> failures;
             for (const auto& [reason, count] : reasons) {
                 failures.push_back({reason.c_str(), count});
