@@ -17,11 +17,13 @@ function(fm_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} test_support test_main GTest::gmock)
+    # The time-outs only end a program that hangs: on a heavily loaded machine a test that needs a
+    # few seconds of processor time can take minutes.
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
-        DISCOVERY_TIMEOUT 60
+        DISCOVERY_TIMEOUT 600
         PROPERTIES
-            TIMEOUT 120)
+            TIMEOUT 1500)
 endfunction()
 
 # fm_embed_resources(TARGET RESOURCES <type> <id-or-name> <file> ...)

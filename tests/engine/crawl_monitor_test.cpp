@@ -43,7 +43,8 @@ protected:
     }
 
     void Send(const std::string& path) {
-        ASSERT_NE(SendHttpRequest(connection_, path.c_str(), nullptr, 5000, nullptr, false, false),
+        ASSERT_NE(SendHttpRequest(connection_, path.c_str(), nullptr, test_support::kWaitLimitMs,
+                                  nullptr, false, false),
                   0u);
     }
     // Watches the connection, writing each event with the request's state at that moment.
@@ -75,7 +76,7 @@ TEST_F(CrawlMonitorTest, AnEmptyListEndsTheRunAfterOneWait) {
 
 TEST_F(CrawlMonitorTest, ASteadyTransferReportsProgressAndItsEndButNoStall) {
     server_->SetResponse("/slow", Slow(600, 100, 20));
-    CrawlMonitorC monitor(MonitorTimingC{5, 1000, 1000});
+    CrawlMonitorC monitor(MonitorTimingC{5, test_support::kWaitLimitMs, 1000});
     Send("slow");
     Watch(monitor, kWatchFinished | kWatchProgress | kWatchStalled, "w");
     monitor.RunMonitor(*stop_);
@@ -143,7 +144,9 @@ TEST_F(CrawlMonitorTest, ARequestThatEndsIsActedOnAtOnceThoughTheIntervalIsLong)
         CreateConnection(server_->GetHost().c_str(), 5, monitor.GetActivityEvent()),
         &CloseConnection);
     ASSERT_NE(connection, nullptr);
-    ASSERT_NE(SendHttpRequest(connection.get(), "page", nullptr, 5000, nullptr, false, false), 0u);
+    ASSERT_NE(SendHttpRequest(connection.get(), "page", nullptr, test_support::kWaitLimitMs,
+                              nullptr, false, false),
+              0u);
     monitor.WatchRequest(connection.get(), kWatchFinished, [&](uint32_t event) {
         events_.push_back(std::string(monitor.IsEnding() ? "ending " : "polling ") +
                           std::to_string(event) + " " + std::to_string(GetState(connection.get())));
@@ -164,7 +167,7 @@ TEST_F(CrawlMonitorTest, ARequestThatEndsIsActedOnAtOnceThoughTheIntervalIsLong)
 
 TEST_F(CrawlMonitorTest, ARequestThatEndsInTheGracePeriodKeepsItsResult) {
     server_->SetResponse("/slow", Slow(300, 100, 30));
-    CrawlMonitorC monitor(MonitorTimingC{5, 3000, 5000});
+    CrawlMonitorC monitor(MonitorTimingC{5, 3000, test_support::kWaitLimitMs});
     Send("slow");
     Watch(monitor, kWatchFinished | kWatchProgress, "w");
     stop_->Set();

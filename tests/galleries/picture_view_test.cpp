@@ -15,6 +15,7 @@
 #include "platform/html/html_element.h"
 #include "tests/galleries/view_test_support.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -48,7 +49,10 @@ protected:
         EXPECT_TRUE(made->SetDataFolder(dataFolder));
         return made;
     }
-    void LoadViewPage() { ASSERT_TRUE(NavigateAndWait(browser.Get(), dataFolder, "view.htm")); }
+    void LoadViewPage() {
+        ASSERT_TRUE(NavigateAndWait(browser.Get(), dataFolder, "view.htm",
+                                    {.limitMs = test_support::kWaitLimitMs}));
+    }
 
     platform::WebBrowserI* Frame(size_t index) {
         const PageObjectC<HtmlDocumentC> page = GetHtmlDocument(browser.Get());
@@ -262,7 +266,8 @@ TEST_F(PictureViewTest, NothingChangesWhenTheFileOrTheViewPageIsMissing) {
     EXPECT_EQ(Page()->GetTitle(), "shown.png");
     EXPECT_TRUE(view->IsShowingFile(Frame(1), shown));
 
-    ASSERT_TRUE(NavigateAndWait(browser.Get(), dataFolder, "info.htm"));
+    ASSERT_TRUE(NavigateAndWait(browser.Get(), dataFolder, "info.htm",
+                                {.limitMs = test_support::kWaitLimitMs}));
     EXPECT_FALSE(view->ShowPicture(browser.Get(), shown)) << "a page that is no view page";
     EXPECT_EQ(Page()->GetElementsByTagName("img").size(), 0u);
     EXPECT_FALSE(view->IsShowingFile(browser.Get(), shown));

@@ -15,6 +15,7 @@
 #include "platform/browser/web_browser.h"
 #include "platform/html/html_element.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -124,7 +125,8 @@ TEST(ViewPagesTest, TheBrowserShowsBothFramesFromTheDataFolder) {
     ASSERT_TRUE(WriteViewPages(nullptr, folder));
     const auto browser = platform::WebBrowserC::Create();
     ASSERT_TRUE(browser);
-    ASSERT_TRUE(NavigateAndWait(browser.Get(), folder, "view.htm"));
+    ASSERT_TRUE(NavigateAndWait(browser.Get(), folder, "view.htm",
+                                {.limitMs = test_support::kWaitLimitMs}));
     const PageObjectC<HtmlDocumentC> view = GetHtmlDocument(browser.Get());
     ASSERT_TRUE(view);
     const auto frames = view.GetPage()->GetFrameBrowsers();
