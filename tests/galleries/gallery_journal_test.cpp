@@ -14,6 +14,7 @@
 #include "galleries/gallery_store.h"
 #include "galleries/journal_file.h"
 #include "tests/galleries/gallery_test_support.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -346,7 +347,8 @@ TEST(JournalKillTest, EveryFileStoredBeforeAKillIsListedAfterwards) {
         bool moved = false;
         // A child that stops storing (it should not) is killed all the same after a while.
         pollfd ready{fds[0], POLLIN, 0};
-        while (!moved && (afterMove || count <= wanted) && poll(&ready, 1, 30000) == 1 &&
+        while (!moved && (afterMove || count <= wanted) &&
+               poll(&ready, 1, static_cast<int>(test_support::kWaitLimitMs)) == 1 &&
                read(fds[0], &i, sizeof(i)) == sizeof(i)) {
             if (i == kMoved) {
                 moved = true;
