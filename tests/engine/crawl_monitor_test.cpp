@@ -123,7 +123,7 @@ TEST_F(CrawlMonitorTest, FinishedAndFreeWaitsUntilTheRequestIsLetGo) {
 
 TEST_F(CrawlMonitorTest, AStopWakesTheWaitAtOnce) {
     server_->SetResponse("/stalled", Stalled());
-    CrawlMonitorC monitor(MonitorTimingC{60000, 3000, 0});
+    CrawlMonitorC monitor(MonitorTimingC{600000, 3000, 0});
     Send("stalled");
     Watch(monitor, kWatchFinished, "w");
     const uint32_t start = platform::GetTickCount();
@@ -133,7 +133,7 @@ TEST_F(CrawlMonitorTest, AStopWakesTheWaitAtOnce) {
     });
     monitor.RunMonitor(*stop_);
     stopper.join();
-    EXPECT_LT(platform::GetTickCount() - start, 30000u);
+    EXPECT_LT(platform::GetTickCount() - start, test_support::kWaitLimitMs);
     EXPECT_EQ(events_, (std::vector<std::string>{"w 2 997"}));
 }
 
@@ -155,7 +155,7 @@ TEST_F(CrawlMonitorTest, ARequestThatEndsIsActedOnAtOnceThoughTheIntervalIsLong)
     const std::unique_ptr<platform::EventC> ended =
         platform::EventC::Create(platform::EventC::ResetMode::kManual, false);
     std::thread stopper([&] {
-        if (!platform::WaitForObject(*ended, 30000)) {
+        if (!platform::WaitForObject(*ended, test_support::kWaitLimitMs)) {
             stop_->Set();
         }
     });

@@ -252,7 +252,8 @@ TEST_F(HttpPageTest, AnXmlPageFromTheWebKeepsToItsTransformationsTimeAndMemory) 
 TEST_F(HttpPageTest, APageRefusedForItsSizeLeavesNoCacheEntry) {
     std::vector<std::string> log;
     SetPageScriptLog([&log](const std::string& line) { log.push_back(line); });
-    InstallHttpPageLoader(kTimeoutMs, {.maxBodyBytes = 64 << 10, .maxLoadMs = 60000});
+    InstallHttpPageLoader(kTimeoutMs,
+                          {.maxBodyBytes = 64 << 10, .maxLoadMs = test_support::kWaitLimitMs});
     server.SetResponse("/whole.htm", HttpTestResponseC::Ok(std::string(64 << 10, 'w')));
     // The server sends each large body whole at once, with its length or up to its close.
     server.SetResponse("/large.htm", HttpTestResponseC::Ok(std::string((64 << 10) + 1, 'l')));
@@ -289,7 +290,8 @@ TEST_F(HttpPageTest, SilentServerGivesAnEmptyPageAfterTheTimeOut) {
 TEST_F(HttpPageTest, ABodyPastItsSizeOrItsTimeEndsTheFetchWithAMessage) {
     std::vector<std::string> log;
     SetPageScriptLog([&log](const std::string& line) { log.push_back(line); });
-    InstallHttpPageLoader(kTimeoutMs, {.maxBodyBytes = 64 << 10, .maxLoadMs = 60000});
+    InstallHttpPageLoader(kTimeoutMs,
+                          {.maxBodyBytes = 64 << 10, .maxLoadMs = test_support::kWaitLimitMs});
     server.SetResponse("/whole.htm", HttpTestResponseC::Ok(std::string(64 << 10, 'w')));
     HttpTestResponseC large = HttpTestResponseC::Ok(std::string((64 << 10) + 1, 'l'));
     large.sendContentLength = false;

@@ -9,6 +9,7 @@
 #include "platform/browser/page_budget.h"
 #include "platform/browser/page_script.h"
 #include "tests/platform/browser/page_script_fixture.h"
+#include "tests/support/wait_until.h"
 
 namespace platform {
 namespace {
@@ -126,7 +127,7 @@ TEST_F(PageLimitsTest, APageAndItsFramesLoadNoMoreFramesThanTheLimitTogether) {
 }
 
 TEST_F(PageLimitsTest, FramesShareTheScriptMemoryOfTheirPage) {
-    SetPageScriptLimits({.timeMs = 60000, .memoryBytes = 8 << 20});
+    SetPageScriptLimits({.timeMs = test_support::kWaitLimitMs, .memoryBytes = 8 << 20});
     // Six megabytes of text, kept: the page may hold it, but not once more beside it.
     const std::string fill =
         "<script>var chunk = new Array(100001).join('x'); var kept = [];"
@@ -269,7 +270,7 @@ TEST_F(PageLimitsTest, ALoopAroundALongSearchOrSortIsStoppedInTime) {
 }
 
 TEST_F(PageLimitsTest, ScriptThatFillsItsDocumentIsStopped) {
-    SetPageScriptLimits({.timeMs = 60000, .memoryBytes = 1 << 20});
+    SetPageScriptLimits({.timeMs = test_support::kWaitLimitMs, .memoryBytes = 1 << 20});
     // Content replaced again and again costs nothing that stays; elements made and kept do.
     const std::string address = Page("fill.htm", R"P(<html><body><div id="out"></div><script>
 var out = document.getElementById("out");
