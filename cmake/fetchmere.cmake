@@ -8,13 +8,17 @@ function(fm_library name)
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})
 endfunction()
 
-# fm_test(NAME SOURCES ... [LIBS ...])
+# fm_test(NAME SOURCES ... [LIBS ...] [TIMEOUT SECONDS])
 # A GoogleTest program. Its main function (tests/support/test_main.cpp) gives it an environment
 # of its own before any test runs: fresh folders for HOME, the XDG folders, TMPDIR and the
 # machine-wide folder, and nothing else of the caller's but the search path and the settings of
 # the test framework and the sanitizers. So no test touches a real user's files or settings.
+# Each test fails when it runs longer than TIMEOUT seconds (600 unless given).
 function(fm_test name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+    if(NOT ARG_TIMEOUT)
+        set(ARG_TIMEOUT 600)
+    endif()
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} test_support test_main GTest::gmock)
     # The time-outs only end a program that hangs: on a heavily loaded machine a test that needs a
@@ -23,7 +27,7 @@ function(fm_test name)
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 600
         PROPERTIES
-            TIMEOUT 1500)
+            TIMEOUT ${ARG_TIMEOUT})
 endfunction()
 
 # fm_embed_resources(TARGET RESOURCES <type> <id-or-name> <file> ...)

@@ -450,7 +450,7 @@ void DownloadCommandSetC::DisableCommands() {
 
 void DownloadCommandSetC::RefreshGalleries() {
     if (galleryStore_) {
-        galleryStore_->RefreshAll(false);
+        galleryStore_->RefreshAll(true);  // each gallery reads its description file again
     }
 }
 
@@ -495,5 +495,5 @@ bool DownloadCommandSetC::StartLinkDownload(const std::string& address,
 }
 
 void DownloadCommandSetC::OnOptionsApplied() {
-    UpdateCommands(false);
+    UpdateCommands(true);
 }
