@@ -14,6 +14,7 @@
 #include "galleries/gallery_store.h"
 #include "galleries/journal_file.h"
 #include "tests/galleries/gallery_test_support.h"
+#include "tests/galleries/scoped_description_bounds.h"
 #include "tests/support/wait_until.h"
 
 namespace {
@@ -21,6 +22,7 @@ namespace {
 using gallery_test::FakeDownloadItemC;
 using gallery_test::GalleryPlaceC;
 using gallery_test::LiveNames;
+using gallery_test::ScopedDescriptionBoundsC;
 using test_support::ReadFile;
 
 namespace fs = std::filesystem;
@@ -216,11 +218,12 @@ TEST_F(JournalTest, AJournalPastItsBoundIsNeitherReadNorWrittenNorRemoved) {
 // An entry is read within the node bound of a description file: one past it is skipped as
 // damaged, and the entry before it is read.
 TEST_F(JournalTest, AnEntryPastTheNodeBoundIsSkipped) {
+    const ScopedDescriptionBoundsC bounds({.maxNodes = 1000});
     auto gallery = place.Create("J");
     place.Store(gallery.get(), "http://h/a.jpg");
     const std::string entry = ReadFile(JournalPath());
     std::string nodes;
-    for (size_t i = 0; i < kMaxDescriptionNodes; ++i) {
+    for (size_t i = 0; i < 1000; ++i) {
         nodes += "<a/>";
     }
     place.scratch.Write("location/J/b.jpg", "b");
