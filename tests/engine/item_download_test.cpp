@@ -21,6 +21,7 @@
 #include "engine/util/log_file.h"
 #include "platform/inet/http_errors.h"
 #include "tests/engine/http_crawl_fixture.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -253,7 +254,9 @@ TEST_F(ItemDownloadTest, AKilledItemFailsWhetherItsBodyWasInOrNot) {
     EXPECT_NE(log.find("DOWNLOADING: " + Url("/whole.jpg") + " (2)"), std::string::npos);
 }
 
-// Makes the request of an item fail once every announced byte of it has arrived.
+// Makes the request of an item fail once every announced byte of it has arrived. The error is
+// set once the reader has ended the request, which would otherwise mark it complete over the
+// error, and before the crawl sees the request at its end.
 class LateErrorC final : public CrawlObserverI {
 public:
     void OnQueryItem(DownloadItemC*, SkipReason*) override {}
@@ -263,7 +266,10 @@ public:
     void OnItemSkipped(DownloadItemC*) override {}
     void OnItemProgress(DownloadItemC* item) override {
         if (item->GetMeter() != nullptr && item->GetMeter()->IsComplete()) {
-            SetRequestError(item->GetServer()->GetConnection(), platform::kHttpConnectionAborted);
+            HttpConnectionC* connection = item->GetServer()->GetConnection();
+            EXPECT_TRUE(test_support::WaitUntil(
+                [connection] { return GetState(connection) != platform::kHttpPending; }));
+            SetRequestError(connection, platform::kHttpConnectionAborted);
         }
     }
     void OnItemDone(DownloadItemC*) override {}
