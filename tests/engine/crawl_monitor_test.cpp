@@ -75,7 +75,9 @@ TEST_F(CrawlMonitorTest, AnEmptyListEndsTheRunAfterOneWait) {
 }
 
 TEST_F(CrawlMonitorTest, ASteadyTransferReportsProgressAndItsEndButNoStall) {
-    server_->SetResponse("/slow", Slow(600, 100, 20));
+    // Pieces far enough apart that a monitor polling every 5 ms sees several of them arrive even
+    // when a busy machine holds its thread back now and then.
+    server_->SetResponse("/slow", Slow(600, 100, 250));
     CrawlMonitorC monitor(MonitorTimingC{5, test_support::kWaitLimitMs, 1000});
     Send("slow");
     Watch(monitor, kWatchFinished | kWatchProgress | kWatchStalled, "w");
