@@ -1,6 +1,7 @@
 #include "galleries/description_file.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <filesystem>
 #include <system_error>
@@ -19,6 +20,9 @@
 #include "platform/xml/latin1_xml_text.h"
 
 namespace {
+
+std::atomic<size_t> maxBytes{kMaxDescriptionBytes};
+std::atomic<size_t> maxNodes{kMaxDescriptionNodes};
 
 bool HasXmlExtension(const std::string& name) {
     if (name.size() < 4) {
@@ -44,15 +48,25 @@ bool IsGalleryDocument(const std::string& path) {
 
 }  // namespace
 
+DescriptionBoundsC GetDescriptionBounds() {
+    return {maxBytes.load(std::memory_order_relaxed), maxNodes.load(std::memory_order_relaxed)};
+}
+
+void SetDescriptionBounds(const DescriptionBoundsC& bounds) {
+    maxBytes.store(bounds.maxBytes, std::memory_order_relaxed);
+    maxNodes.store(bounds.maxNodes, std::memory_order_relaxed);
+}
+
 bool LoadDescriptionDocument(const platform::XmlDocumentC& document, const std::string& path) {
+    const DescriptionBoundsC bounds = GetDescriptionBounds();
     std::error_code error;
     const uintmax_t size = std::filesystem::file_size(path, error);
-    if (!error && size > kMaxDescriptionBytes) {
+    if (!error && size > bounds.maxBytes) {
         LogLine("Description file %s not read: it is larger than %zu bytes", path.c_str(),
-                kMaxDescriptionBytes);
+                bounds.maxBytes);
         return false;
     }
-    document.SetNodeLimit(kMaxDescriptionNodes);
+    document.SetNodeLimit(bounds.maxNodes);
     if (LoadXmlDocument(document, path)) {
         return true;
     }

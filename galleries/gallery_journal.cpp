@@ -45,7 +45,7 @@ bool ReadEntry(std::string_view entry, GalleryC* gallery) {
         return false;
     }
     // An entry holds one file of a description file, which is read within the same bound.
-    document.SetNodeLimit(kMaxDescriptionNodes);
+    document.SetNodeLimit(GetDescriptionBounds().maxNodes);
     const std::string text = std::string("<gallery xmlns=\"") + kGdfNamespace + "\">" +
                              platform::DecodeLatin1Text(std::string(entry)) + "</gallery>";
     if (!document.LoadXml(text)) {

@@ -14,12 +14,15 @@
 #include "galleries/gallery_store.h"
 #include "galleries/journal_file.h"
 #include "tests/galleries/gallery_test_support.h"
+#include "tests/galleries/scoped_description_bounds.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
 using gallery_test::FakeDownloadItemC;
 using gallery_test::GalleryPlaceC;
 using gallery_test::LiveNames;
+using gallery_test::ScopedDescriptionBoundsC;
 using test_support::ReadFile;
 
 namespace fs = std::filesystem;
@@ -215,11 +218,12 @@ TEST_F(JournalTest, AJournalPastItsBoundIsNeitherReadNorWrittenNorRemoved) {
 // An entry is read within the node bound of a description file: one past it is skipped as
 // damaged, and the entry before it is read.
 TEST_F(JournalTest, AnEntryPastTheNodeBoundIsSkipped) {
+    const ScopedDescriptionBoundsC bounds({.maxNodes = 1000});
     auto gallery = place.Create("J");
     place.Store(gallery.get(), "http://h/a.jpg");
     const std::string entry = ReadFile(JournalPath());
     std::string nodes;
-    for (size_t i = 0; i < kMaxDescriptionNodes; ++i) {
+    for (size_t i = 0; i < 1000; ++i) {
         nodes += "<a/>";
     }
     place.scratch.Write("location/J/b.jpg", "b");
@@ -346,7 +350,8 @@ TEST(JournalKillTest, EveryFileStoredBeforeAKillIsListedAfterwards) {
         bool moved = false;
         // A child that stops storing (it should not) is killed all the same after a while.
         pollfd ready{fds[0], POLLIN, 0};
-        while (!moved && (afterMove || count <= wanted) && poll(&ready, 1, 30000) == 1 &&
+        while (!moved && (afterMove || count <= wanted) &&
+               poll(&ready, 1, static_cast<int>(test_support::kWaitLimitMs)) == 1 &&
                read(fds[0], &i, sizeof(i)) == sizeof(i)) {
             if (i == kMoved) {
                 moved = true;

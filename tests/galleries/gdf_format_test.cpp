@@ -10,12 +10,14 @@
 #include "galleries/xml_helpers.h"
 #include "galleries/xml_namespaces.h"
 #include "tests/galleries/gallery_test_support.h"
+#include "tests/galleries/scoped_description_bounds.h"
 
 namespace {
 
 using gallery_test::GalleryPlaceC;
 using gallery_test::kGalleryFixtures;
 using gallery_test::LiveNames;
+using gallery_test::ScopedDescriptionBoundsC;
 using test_support::ReadFile;
 
 namespace fs = std::filesystem;
@@ -323,6 +325,8 @@ TEST(GdfFormatTest, ABrokenDescriptionIsNeitherLoadedNorOverwritten) {
 // and is not written over, like a broken one.
 TEST(GdfFormatTest, ADescriptionPastItsBoundsIsNeitherLoadedNorOverwritten) {
     GalleryPlaceC place;
+    // The default byte bound (the file is sparse), and a node bound that is quick to pass.
+    const ScopedDescriptionBoundsC bounds({.maxNodes = 1000});
     const std::string log = place.scratch.File("fetchmere.log");
     ASSERT_TRUE(OpenLog(log));
     const std::string head =
@@ -331,7 +335,7 @@ TEST(GdfFormatTest, ADescriptionPastItsBoundsIsNeitherLoadedNorOverwritten) {
     const std::string large = place.scratch.Write("location/Large/Large.xml", head);
     fs::resize_file(large, kMaxDescriptionBytes + 1);  // the rest reads as zeros, and is sparse
     std::string nodes = head;
-    for (size_t i = 0; i < kMaxDescriptionNodes; ++i) {
+    for (size_t i = 0; i < 1000; ++i) {
         nodes += "<a/>";
     }
     const std::string many =
@@ -351,7 +355,7 @@ TEST(GdfFormatTest, ADescriptionPastItsBoundsIsNeitherLoadedNorOverwritten) {
         std::string::npos)
         << logged;
     EXPECT_NE(logged.find("Description file " + many +
-                          " not read: The document has more than 4194304 nodes."),
+                          " not read: The document has more than 1000 nodes."),
               std::string::npos)
         << logged;
 }
