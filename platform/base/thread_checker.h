@@ -7,6 +7,7 @@
 // say FM_REQUIRES(checker) instead.
 #pragma once
 
+#include <atomic>
 #include <thread>
 
 #include "platform/base/check.h"
@@ -16,19 +17,40 @@ namespace platform {
 
 class FM_CAPABILITY("thread") ThreadCheckerC {
 public:
-    // Bound to the calling thread.
-    ThreadCheckerC() : owner_(std::this_thread::get_id()) {}
+    // Which thread the checker is bound to: the one that makes it, or, for an object made on one
+    // thread for another (a crawl's parts, made before the crawl thread runs them), the first
+    // that checks it.
+    enum class Binding { kMaker, kFirstCheck };
 
-    bool IsCurrentThread() const { return std::this_thread::get_id() == owner_; }
+    explicit ThreadCheckerC(Binding binding = Binding::kMaker)
+        : owner_(binding == Binding::kMaker ? std::this_thread::get_id() : std::thread::id()) {}
+    ThreadCheckerC(const ThreadCheckerC&) = delete;
+    ThreadCheckerC& operator=(const ThreadCheckerC&) = delete;
+
+    bool IsCurrentThread() const {
+        const std::thread::id current = std::this_thread::get_id();
+        std::thread::id owner = owner_.load(std::memory_order_relaxed);
+        if (owner == std::thread::id()) {
+            // The first check binds; of two first checks at once the other one fails.
+            owner_.compare_exchange_strong(owner, current, std::memory_order_relaxed);
+            return owner == std::thread::id() || owner == current;
+        }
+        return owner == current;
+    }
 
     // Tells the analysis that the calling thread is the bound one, until the end of the
-    // calling function; a build with checks aborts when it is not.
-    void AssertCurrent() const FM_ASSERT_CAPABILITY(this) {
-        FM_CHECK(IsCurrentThread(), "a call on a thread other than its object's");
+    // calling function; a build with checks aborts when it is not, naming the caller.
+    void AssertCurrent(const char* function = __builtin_FUNCTION(),
+                       const char* file = __builtin_FILE(), int line = __builtin_LINE()) const
+        FM_ASSERT_CAPABILITY(this) {
+        if (kChecksOn && !IsCurrentThread()) {
+            FailCheck("a call on a thread other than its object's", "IsCurrentThread()", function,
+                      file, line);
+        }
     }
 
 private:
-    std::thread::id owner_;
+    mutable std::atomic<std::thread::id> owner_;  // none until the first check binds it
 };
 
 }  // namespace platform

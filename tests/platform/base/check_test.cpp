@@ -150,4 +150,15 @@ TEST_F(CheckTest, AThreadCheckersAssertionRefusesOtherThreads) {
     EXPECT_DEATH(made->AssertCurrent(), "a call on a thread other than its object's");
 }
 
+TEST_F(CheckTest, ACheckerBoundAtItsFirstCheckKeepsToThatThread) {
+    // Made here for another thread: the first thread that checks it owns it from then on.
+    const platform::ThreadCheckerC checker(platform::ThreadCheckerC::Binding::kFirstCheck);
+    OnOtherThread([&] {
+        checker.AssertCurrent();
+        checker.AssertCurrent();
+    });
+    EXPECT_FALSE(checker.IsCurrentThread());
+    EXPECT_DEATH(checker.AssertCurrent(), "a call on a thread other than its object's");
+}
+
 }  // namespace
