@@ -30,17 +30,20 @@ std::unique_ptr<SlideNavigatorC> CreateSlideNavigator() {
 SlideNavigatorC::~SlideNavigatorC() = default;
 
 bool SlideNavigatorC::SetStore(GalleryStoreI* store) {
+    thread_.AssertCurrent();
     store_ = dynamic_cast<GalleryStoreC*>(store);
     return store == nullptr || store_ != nullptr;
 }
 
 void SlideNavigatorC::SetGallery(GalleryC* gallery) {
+    thread_.AssertCurrent();
     ClearTemporary();
     gallery_ = gallery;
     file_ = nullptr;
 }
 
 GalleryC* SlideNavigatorC::GetGallery() {
+    thread_.AssertCurrent();
     if (temporaryGallery_ != nullptr) {
         return temporaryGallery_->IsDeleted() ? nullptr : temporaryGallery_.get();
     }
@@ -48,6 +51,7 @@ GalleryC* SlideNavigatorC::GetGallery() {
 }
 
 GalleryFileC* SlideNavigatorC::GetFile() {
+    thread_.AssertCurrent();
     if (temporaryGallery_ != nullptr) {
         return temporaryFile_ == nullptr || temporaryFile_->IsDeleted() ? nullptr : temporaryFile_;
     }
@@ -55,6 +59,7 @@ GalleryFileC* SlideNavigatorC::GetFile() {
 }
 
 void SlideNavigatorC::GetPosition(int32_t* index, int32_t* count) {
+    thread_.AssertCurrent();
     int32_t i = 0;
     int32_t n = 0;
     if (temporaryGallery_ != nullptr) {
@@ -85,6 +90,7 @@ bool SlideNavigatorC::StepTo(GalleryFileC* file, bool dry) {
 }
 
 bool SlideNavigatorC::Next(bool dry) {
+    thread_.AssertCurrent();
     if (temporaryGallery_ != nullptr) {
         if (temporaryFile_ == nullptr) {
             return false;
@@ -125,6 +131,7 @@ bool SlideNavigatorC::Next(bool dry) {
 }
 
 bool SlideNavigatorC::Previous(bool dry) {
+    thread_.AssertCurrent();
     if (temporaryGallery_ != nullptr) {
         if (temporaryFile_ == nullptr) {
             return false;
@@ -162,6 +169,7 @@ bool SlideNavigatorC::Previous(bool dry) {
 }
 
 bool SlideNavigatorC::NextGallery(bool dry) {
+    thread_.AssertCurrent();
     if (store_ == nullptr) {
         return false;
     }
@@ -192,6 +200,7 @@ bool SlideNavigatorC::NextGallery(bool dry) {
 }
 
 bool SlideNavigatorC::PreviousGallery(bool dry) {
+    thread_.AssertCurrent();
     if (store_ == nullptr) {
         return false;
     }
@@ -210,6 +219,7 @@ bool SlideNavigatorC::PreviousGallery(bool dry) {
 }
 
 bool SlideNavigatorC::TakeStoredFile(bool dry) {
+    thread_.AssertCurrent();
     if (store_ == nullptr) {
         return false;
     }
@@ -229,6 +239,7 @@ bool SlideNavigatorC::TakeStoredFile(bool dry) {
 }
 
 bool SlideNavigatorC::DeleteFile(bool recycle, bool dry) {
+    thread_.AssertCurrent();
     if (temporaryGallery_ != nullptr) {
         return DeleteTemporaryFile(recycle, dry);
     }
@@ -254,6 +265,7 @@ bool SlideNavigatorC::DeleteFile(bool recycle, bool dry) {
 }
 
 bool SlideNavigatorC::DeleteGallery(bool recycle, bool dry) {
+    thread_.AssertCurrent();
     if (temporaryGallery_ != nullptr) {
         return DeleteTemporaryGallery(recycle, dry);
     }
@@ -286,6 +298,7 @@ GalleryFileC* SlideNavigatorC::FindGalleryFirstFile(const std::string& location,
 }
 
 bool SlideNavigatorC::GoToFile(const std::string& path, bool picturesOnly) {
+    thread_.AssertCurrent();
     if (temporaryGallery_ != nullptr && GoToTemporaryFile(path, picturesOnly)) {
         return true;
     }
@@ -322,6 +335,7 @@ bool SlideNavigatorC::GoToFile(const std::string& path, bool picturesOnly) {
 }
 
 bool SlideNavigatorC::GoToGallery(const std::string& folderPath) {
+    thread_.AssertCurrent();
     ClearTemporary();
     if (store_ == nullptr) {
         return false;
@@ -340,17 +354,20 @@ bool SlideNavigatorC::GoToGallery(const std::string& folderPath) {
 }
 
 void SlideNavigatorC::SetTemporaryGallery(std::unique_ptr<GalleryC> gallery) {
+    thread_.AssertCurrent();
     temporaryGallery_ = std::move(gallery);
     temporaryFile_ =
         temporaryGallery_ != nullptr ? temporaryGallery_->GetNextFile(nullptr) : nullptr;
 }
 
 GalleryC* SlideNavigatorC::GetTemporaryGallery() {
+    thread_.AssertCurrent();
     return temporaryGallery_ == nullptr || temporaryGallery_->IsDeleted() ? nullptr
                                                                           : temporaryGallery_.get();
 }
 
 void SlideNavigatorC::SetFile(GalleryFileC* file) {
+    thread_.AssertCurrent();
     file_ = file;
     if (file != nullptr) {
         gallery_ = file->GetGallery();
@@ -358,11 +375,13 @@ void SlideNavigatorC::SetFile(GalleryFileC* file) {
 }
 
 void SlideNavigatorC::ClearTemporary() {
+    thread_.AssertCurrent();
     temporaryFile_ = nullptr;
     temporaryGallery_.reset();
 }
 
 bool SlideNavigatorC::DeleteTemporaryFile(bool recycle, bool dry) {
+    thread_.AssertCurrent();
     if (temporaryGallery_ == nullptr || temporaryFile_ == nullptr || temporaryFile_->IsDeleted()) {
         return false;
     }
@@ -388,6 +407,7 @@ bool SlideNavigatorC::DeleteTemporaryFile(bool recycle, bool dry) {
 }
 
 bool SlideNavigatorC::DeleteTemporaryGallery(bool recycle, bool dry) {
+    thread_.AssertCurrent();
     if (temporaryGallery_ == nullptr) {
         return false;
     }
@@ -402,6 +422,7 @@ bool SlideNavigatorC::DeleteTemporaryGallery(bool recycle, bool dry) {
 }
 
 bool SlideNavigatorC::GoToTemporaryFile(const std::string& path, bool picturesOnly) {
+    thread_.AssertCurrent();
     if (temporaryGallery_ == nullptr) {
         return false;
     }

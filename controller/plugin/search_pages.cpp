@@ -33,6 +33,7 @@ SearchPagesC::~SearchPagesC() {
 }
 
 void SearchPagesC::Open() {
+    thread_.AssertCurrent();
     const std::string& modulePath = window_.GetWindow().modulePath;
     InitGalleryListeners();
     bool created = false;
@@ -50,6 +51,7 @@ void SearchPagesC::Open() {
 }
 
 void SearchPagesC::OpenPage() {
+    thread_.AssertCurrent();
     platform::WebBrowserI* browser = window_.GetWindow().browser;
     if (options_ && browser != nullptr) {
         options_->OpenPage(browser, false);
@@ -57,12 +59,14 @@ void SearchPagesC::OpenPage() {
 }
 
 bool SearchPagesC::IsPage(const std::string& address) const {
+    thread_.AssertCurrent();
     const char* module = window_.GetWindow().modulePath.c_str();
     return IsHtmlResource(module, kSearchPage, address.c_str()) ||
            IsHtmlResource(module, kResultsPage, address.c_str());
 }
 
 bool SearchPagesC::OnSearchNavigate(const std::string& address) {
+    thread_.AssertCurrent();
     const PluginWindowC& window = window_.GetWindow();
     if (!options_ ||
         !options_->OnNavigate(window.browser, window.frame, address, nullptr, false, {})) {
@@ -83,6 +87,7 @@ bool SearchPagesC::OnSearchNavigate(const std::string& address) {
 }
 
 bool SearchPagesC::OnResultsNavigate(const std::string& address) {
+    thread_.AssertCurrent();
     const PluginWindowC& window = window_.GetWindow();
     const char* module = window.modulePath.c_str();
     if (IsSameUrl(module, "found.htm/OnReady", address.c_str())) {
@@ -105,6 +110,7 @@ bool SearchPagesC::OnResultsNavigate(const std::string& address) {
 }
 
 bool SearchPagesC::TakeGalleryChange() {
+    thread_.AssertCurrent();
     if (search_ == nullptr) {
         return false;
     }
@@ -117,6 +123,7 @@ bool SearchPagesC::TakeGalleryChange() {
 }
 
 void SearchPagesC::AddRoot(const std::string& location) {
+    thread_.AssertCurrent();
     if (search_ != nullptr) {
         search_->AddRoot(location);
     }

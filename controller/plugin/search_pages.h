@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/base/thread_checker.h"
+
 class GallerySearchI;
 class OptionSetC;
 class PluginWindowI;
@@ -41,8 +43,10 @@ public:
 
 private:
     PluginWindowI& window_;
-    GallerySearchI* search_ = nullptr;  // one use of the process's service
-    std::unique_ptr<OptionSetC> options_;
-    std::string result_;
-    uint32_t stamp_ = 0;  // the service's change tick when the galleries were last read
+    GallerySearchI* search_ FM_GUARDED_BY(thread_) = nullptr;  // one use of the process's service
+    std::unique_ptr<OptionSetC> options_ FM_GUARDED_BY(thread_);
+    std::string result_ FM_GUARDED_BY(thread_);
+    uint32_t stamp_ FM_GUARDED_BY(thread_) =
+        0;  // the service's change tick when the galleries were last read
+    const platform::ThreadCheckerC thread_;  // the browser window's, which made it
 };

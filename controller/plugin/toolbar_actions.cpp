@@ -20,6 +20,7 @@
 #include "platform/ui/message_box.h"
 
 void GalleryViewC::GoPreviousFile() {
+    thread_.AssertCurrent();
     const PluginWindowC& window = window_.GetWindow();
     host_.StopSlideshowFirst();
     if (window.navigator->Previous(false)) {
@@ -29,6 +30,7 @@ void GalleryViewC::GoPreviousFile() {
 }
 
 void GalleryViewC::GoNextFile() {
+    thread_.AssertCurrent();
     const PluginWindowC& window = window_.GetWindow();
     host_.StopSlideshowFirst();
     if (window.navigator->Next(false)) {
@@ -38,11 +40,13 @@ void GalleryViewC::GoNextFile() {
 }
 
 void GalleryViewC::GoPreviousGallery() {
+    thread_.AssertCurrent();
     StepGallery(false);
     window_.UpdateCommands(true);
 }
 
 void GalleryViewC::GoNextGallery() {
+    thread_.AssertCurrent();
     StepGallery(true);
     noPromptGallery_.clear();
     window_.UpdateCommands(true);
@@ -68,6 +72,7 @@ void GalleryViewC::StepGallery(bool forward) {
 }
 
 void GalleryViewC::GoFirstGallery() {
+    thread_.AssertCurrent();
     const PluginWindowC& window = window_.GetWindow();
     host_.StopSlideshowFirst();
     window.navigator->SetGallery(nullptr);
@@ -79,6 +84,7 @@ void GalleryViewC::GoFirstGallery() {
 }
 
 void GalleryViewC::GoLastGallery() {
+    thread_.AssertCurrent();
     const PluginWindowC& window = window_.GetWindow();
     host_.StopSlideshowFirst();
     window.navigator->SetGallery(nullptr);
@@ -89,6 +95,7 @@ void GalleryViewC::GoLastGallery() {
 }
 
 void GalleryViewC::SelectGalleryByText(const char* text) {
+    thread_.AssertCurrent();
     const PluginWindowC& window = window_.GetWindow();
     window.pictureView->DeletePictureCopies();
     GalleryC* gallery =
@@ -135,6 +142,7 @@ void GalleryViewC::ShowAfterDeletion(bool fileToShow) {
 }
 
 void GalleryViewC::DeleteCurrentFile() {
+    thread_.AssertCurrent();
     const PluginWindowC& window = window_.GetWindow();
     host_.StopSlideshowFirst();
     GalleryFileC* file = window.navigator->GetFile();
@@ -166,6 +174,7 @@ void GalleryViewC::DeleteCurrentFile() {
 }
 
 void GalleryViewC::DeleteCurrentGallery() {
+    thread_.AssertCurrent();
     const PluginWindowC& window = window_.GetWindow();
     host_.StopSlideshowFirst();
     GalleryC* gallery = window.navigator->GetGallery();
@@ -222,6 +231,7 @@ bool GalleryViewC::RunEditGalleryDialog(GalleryFileC* file) {
 }
 
 void GalleryViewC::EditCurrentGallery() {
+    thread_.AssertCurrent();
     const PluginWindowC& window = window_.GetWindow();
     // The slideshow stands still while the dialog shows the current file.
     host_.StopSlideshow();
@@ -248,6 +258,7 @@ void GalleryViewC::NavigateToGalleryFolder() {
 }
 
 void GalleryViewC::OpenGalleryFolder() {
+    thread_.AssertCurrent();
     const std::string folder = GetCurrentGalleryFolder();
     if (!folder.empty()) {
         platform::ShellOpen(folder);
@@ -256,6 +267,7 @@ void GalleryViewC::OpenGalleryFolder() {
 }
 
 void GalleryViewC::GoToGalleryDialog() {
+    thread_.AssertCurrent();
     const PluginWindowC& window = window_.GetWindow();
     if (window.store == nullptr) {
         return;
@@ -277,6 +289,7 @@ void GalleryViewC::GoToGalleryDialog() {
 }
 
 void GalleryViewC::SaveDescriptionFile() {
+    thread_.AssertCurrent();
     const PluginWindowC& window = window_.GetWindow();
     GalleryC* gallery = window.navigator != nullptr ? window.navigator->GetGallery() : nullptr;
     if (gallery == nullptr) {
