@@ -9,6 +9,7 @@
 
 #include "engine/util/log_file.h"
 #include "galleries/description_file.h"
+#include "galleries/direct_gallery_disk.h"
 #include "galleries/gallery.h"
 #include "galleries/gallery_journal.h"
 #include "galleries/gallery_store.h"
@@ -240,22 +241,23 @@ TEST(JournalFileTest, AJournalMadeAgainIsReadFromItsBeginning) {
     fs::create_directories(folder);
     const std::string first = "<download>\n<file name=\"a.jpg\"></file>\n</download>\n";
     const std::string second = "<download>\n<file name=\"b.jpg\"></file>\n</download>\n";
+    GalleryDiskI& disk = GetDirectGalleryDisk();
     JournalPositionC reader;
     JournalPositionC writer;
     for (int round = 0; round < 20; ++round) {
-        ASSERT_TRUE(AppendJournalEntry(folder, first, &writer));
+        ASSERT_TRUE(AppendJournalEntry(disk, folder, first, &writer));
         EXPECT_EQ(ReadJournalEntries(folder, &reader), first) << "round " << round;
         EXPECT_EQ(ReadJournalEntries(folder, &reader), "");
-        RemoveJournal(folder, &writer);
-        ASSERT_TRUE(AppendJournalEntry(folder, second, &writer));
+        RemoveJournal(disk, folder, &writer);
+        ASSERT_TRUE(AppendJournalEntry(disk, folder, second, &writer));
         EXPECT_EQ(ReadJournalEntries(folder, &reader), second) << "round " << round;
-        RemoveJournal(folder, &writer);
+        RemoveJournal(disk, folder, &writer);
     }
     // A journal of an older version, without its id line, is read as well.
     scratch.Write("gallery/" + std::string(kGalleryJournalFileName), first + second);
     JournalPositionC old;
     EXPECT_EQ(ReadJournalEntries(folder, &old), first + second);
-    ASSERT_TRUE(AppendJournalEntry(folder, first, &old));
+    ASSERT_TRUE(AppendJournalEntry(disk, folder, first, &old));
     EXPECT_EQ(ReadJournalEntries(folder, &old), "");
     EXPECT_EQ(ReadFile(folder + "/" + kGalleryJournalFileName), first + second + first);
 }
