@@ -102,7 +102,7 @@ bool GalleryJournalC::Append(const std::string& folder, const GalleryFileC& file
     }
     TextBufferC entry;
     file.GetDownloadRecord()->WriteEntry(file, &entry);
-    if (!AppendJournalEntry(folder, std::string_view(entry.GetData(), entry.GetLength()),
+    if (!AppendJournalEntry(disk_, folder, std::string_view(entry.GetData(), entry.GetLength()),
                             &position_)) {
         return false;
     }
@@ -131,7 +131,7 @@ void GalleryJournalC::Merge(const std::string& folder, JournalTargetI* target) {
 
 void GalleryJournalC::Clear(const std::string& folder) {
     if (!folder.empty() && !IsPastBound(folder, &pastBound_)) {
-        RemoveJournal(folder, &position_);
+        RemoveJournal(disk_, folder, &position_);
     }
     waiting_ = 0;
 }

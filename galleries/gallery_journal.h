@@ -2,7 +2,8 @@
 // over, how many of the files it stored wait there and since when, and when they are due to go
 // into the description file (journal_limits.h). It appends each stored file's entry and merges
 // the entries that other writers appended into the gallery's contents, which it is handed for
-// that (JournalTargetI); it owns no files.
+// that (JournalTargetI); it owns no files, and changes the journal through the disk it is handed
+// (gallery_disk.h), which outlives it.
 //
 // Every call that reads or writes the journal is made under the gallery lock, by the gallery
 // that owns it. A call with an empty folder (a gallery without folder) has no journal to read,
@@ -18,6 +19,7 @@
 #include "galleries/journal_limits.h"
 
 class GalleryC;
+class GalleryDiskI;
 class GalleryFileC;
 
 // The bound of a journal that is read: a journal folds into the description file after a
@@ -41,6 +43,8 @@ protected:
 
 class GalleryJournalC {
 public:
+    explicit GalleryJournalC(GalleryDiskI& disk) : disk_(disk) {}
+
     // The journal's entries, read from its beginning, and the position after them; a load takes
     // them in (Adopt) once the description file that goes with them is read.
     struct SnapshotC {
@@ -78,6 +82,7 @@ private:
     static void ApplyEntries(const std::string& text, const std::string& folder,
                              JournalTargetI* target);
 
+    GalleryDiskI& disk_;
     JournalLimitsC limits_;
     JournalPositionC position_;  // how far the journal is taken over
     int32_t waiting_ = 0;        // files stored through this journal that wait in it

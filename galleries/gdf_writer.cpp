@@ -6,7 +6,6 @@
 #include <charconv>
 #include <string_view>
 
-#include "engine/util/broker.h"
 #include "engine/util/log_file.h"
 #include "engine/util/text_buffer.h"
 #include "galleries/download_record.h"
@@ -116,7 +115,7 @@ bool GalleryC::Save(const std::string& path, GdfType mode) {
         if (!WriteGdfDocument(*this, mode, &buffer)) {
             return refuse("the description cannot be written out");
         }
-        if (!BrokerWriteFile(path, buffer.GetData(), buffer.GetLength(), GetBrokerPolicyName())) {
+        if (!GetDisk().WriteFile(path, {buffer.GetData(), buffer.GetLength()})) {
             return refuse("the file cannot be written");
         }
         return true;
@@ -148,7 +147,7 @@ bool GalleryC::Save(const std::string& path, GdfType mode) {
     if (!WriteGdfDocument(*this, mode, &buffer)) {
         return refuse("the description cannot be written out");
     }
-    if (!descriptionFile_.Write(buffer, GetBrokerPolicyName())) {
+    if (!descriptionFile_.Write(buffer)) {
         return refuse("the file cannot be written");
     }
     journal_.Clear(GetFolderPath());

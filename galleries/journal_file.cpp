@@ -10,8 +10,8 @@
 #include <string>
 
 #include "engine/util/log_file.h"
+#include "galleries/gallery_disk.h"
 #include "galleries/gallery_names.h"
-#include "platform/base/fd_io.h"
 
 namespace {
 
@@ -69,12 +69,14 @@ std::string ReadJournalId(int fd, const struct stat& info, uint64_t* lineLength)
 
 }  // namespace
 
-bool AppendJournalEntry(const std::string& folder, std::string_view entry,
+bool AppendJournalEntry(GalleryDiskI& disk, const std::string& folder, std::string_view entry,
                         JournalPositionC* position) {
     const std::string path = JournalPath(folder);
-    const int fd = open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    // The journal as it stands; every writer appends under the gallery lock, so it is still so
+    // when the entry goes in.
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat before {};
-    if (fd < 0 || fstat(fd, &before) != 0) {
+    if ((fd < 0 && errno != ENOENT) || (fd >= 0 && fstat(fd, &before) != 0)) {
         LogLine("Gallery journal unavailable: %s", path.c_str());
         if (fd >= 0) {
             close(fd);
@@ -85,12 +87,13 @@ bool AppendJournalEntry(const std::string& folder, std::string_view entry,
     // A new journal gets its id line with its first entry, in the same write.
     uint64_t lineLength = 0;
     const std::string id = size == 0 ? MakeJournalId() : ReadJournalId(fd, before, &lineLength);
+    if (fd >= 0) {
+        close(fd);
+    }
     const std::string text =
         size == 0 ? std::string(kIdStart) + id + std::string(kIdEnd) + std::string(entry)
                   : std::string(entry);
-    const bool written = platform::WriteAll(fd, text.data(), text.size());
-    const bool closed = close(fd) == 0;
-    if (!written || !closed) {
+    if (!disk.AppendToFile(path, text)) {
         LogLine("Gallery journal not written: %s", path.c_str());
         return false;
     }
@@ -148,9 +151,9 @@ std::vector<std::string_view> SplitJournalEntries(std::string_view text) {
     return entries;
 }
 
-void RemoveJournal(const std::string& folder, JournalPositionC* position) {
+void RemoveJournal(GalleryDiskI& disk, const std::string& folder, JournalPositionC* position) {
     const std::string path = JournalPath(folder);
-    if (unlink(path.c_str()) != 0 && errno != ENOENT) {
+    if (disk.Look(path).kind != platform::PathKind::kNone && !disk.DeleteFile(path)) {
         LogLine("Gallery journal not removed: %s", path.c_str());
     }
     *position = {};

@@ -13,11 +13,11 @@
 #include <system_error>
 
 #include "engine/util/address.h"
-#include "engine/util/broker.h"
 #include "engine/util/log_file.h"
 #include "engine/util/temp_file.h"
 #include "engine/util/text_buffer.h"
 #include "galleries/file_naming.h"
+#include "galleries/gallery_disk.h"
 #include "galleries/gallery_names.h"
 #include "galleries/style_sheet_address.h"
 #include "galleries/xml_escape.h"
@@ -92,7 +92,7 @@ private:
 // character) is given one that it can, on disk as well, so that the file stays in its gallery.
 // The name as it is when it needs no change, or when the file cannot be renamed (a load then
 // drops it as a missing file).
-std::string ListableName(const std::string& folder, const std::string& name, const char* policyId) {
+std::string ListableName(GalleryDiskI& disk, const std::string& folder, const std::string& name) {
     std::string listable = ToNameText(name);
     for (char& c : listable) {
         if (static_cast<unsigned char>(c) < 0x20) {
@@ -104,8 +104,8 @@ std::string ListableName(const std::string& folder, const std::string& name, con
     }
     const std::string from = MakeGalleryPath(folder, name);
     const std::string to = MakeGalleryPath(folder, listable);
-    if (platform::GetPathKind(from) != platform::PathKind::kFile || platform::PathExists(to) ||
-        !BrokerMoveFile(from, to, policyId)) {
+    if (disk.Look(from).kind != platform::PathKind::kFile ||
+        disk.Look(to).kind != platform::PathKind::kNone || !disk.Move(from, to)) {
         LogLine("Old list entry %s keeps a name its description file cannot hold", to.c_str());
         return name;
     }
@@ -113,8 +113,8 @@ std::string ListableName(const std::string& folder, const std::string& name, con
 }
 
 // One file entry; false when it is malformed.
-bool ConvertEntry(LegacyListReaderC* reader, TextBufferC* buffer, const std::string& folder,
-                  const char* policyId) {
+bool ConvertEntry(GalleryDiskI& disk, LegacyListReaderC* reader, TextBufferC* buffer,
+                  const std::string& folder) {
     if (reader->GetTag() != kAddressTag) {
         return false;
     }
@@ -141,7 +141,7 @@ bool ConvertEntry(LegacyListReaderC* reader, TextBufferC* buffer, const std::str
     if (name.empty()) {
         return false;
     }
-    name = ListableName(folder, name, policyId);
+    name = ListableName(disk, folder, name);
     buffer->AppendFormat("<file name=\"%s\">\n", XmlEscapeAttribute(name).c_str());
     buffer->AppendFormat("<address>%s</address>\n", XmlEscape(MakeRefererAddress(address)).c_str());
     if (!referer.empty()) {
@@ -154,12 +154,11 @@ bool ConvertEntry(LegacyListReaderC* reader, TextBufferC* buffer, const std::str
 
 }  // namespace
 
-bool ConvertLegacyList(const std::string& location, const std::string& name, const char* policyId) {
+bool ConvertLegacyList(GalleryDiskI& disk, const std::string& location, const std::string& name) {
     const std::string folder = location + "/" + name;
     const std::string listPath = MakeGalleryPath(folder, "gallery.txt");
     std::string text;
-    if (platform::GetPathKind(listPath) != platform::PathKind::kFile ||
-        !ReadListText(listPath, &text)) {
+    if (disk.Look(listPath).kind != platform::PathKind::kFile || !ReadListText(listPath, &text)) {
         return false;
     }
     const size_t firstLineEnd = text.find('\n');
@@ -184,13 +183,12 @@ bool ConvertLegacyList(const std::string& location, const std::string& name, con
         buffer.AppendFormat("<download>\n");
     }
     while (!reader.AtEnd()) {
-        if (!ConvertEntry(&reader, &buffer, folder, policyId)) {
+        if (!ConvertEntry(disk, &reader, &buffer, folder)) {
             return false;
         }
     }
     buffer.AppendFormat("</download>\n");
     buffer.AppendFormat("</gallery>\n");
     const std::string bytes = platform::EncodeLatin1XmlText(buffer.GetText());
-    return BrokerWriteFile(MakeGalleryPath(folder, name + ".xml"), bytes.data(), bytes.size(),
-                           policyId);
+    return disk.WriteFile(MakeGalleryPath(folder, name + ".xml"), bytes);
 }
