@@ -215,7 +215,7 @@ DownloadItemC* FirstFreeInOrder(const std::vector<DownloadItemC*>& order,
 // the lowest items taken, each compared with a walk of the whole order.
 struct RandomStepsS {
     const char* what;
-    uint32_t seed;
+    uint32_t randomStart;
     int pages;
     std::vector<std::string> prefixes;  // of the links' addresses
     std::vector<std::string> servers;   // that may be busy (server keys)
@@ -226,10 +226,10 @@ struct RandomStepsS {
 };
 
 // The servers "s0" to "s<count - 1>", on http and on https.
-RandomStepsS ManyServers(const char* what, uint32_t seed, int pages, int count, size_t busyIn,
-                         size_t busyOutOf) {
-    RandomStepsS steps{what,   seed,      pages, {"mailto:x", "ftp://c/"}, {""}, 8,
-                       busyIn, busyOutOf, 4000};
+RandomStepsS ManyServers(const char* what, uint32_t randomStart, int pages, int count,
+                         size_t busyIn, size_t busyOutOf) {
+    RandomStepsS steps{what,   randomStart, pages, {"mailto:x", "ftp://c/"}, {""}, 8,
+                       busyIn, busyOutOf,   4000};
     for (int i = 0; i < count; ++i) {
         const std::string server = "s" + std::to_string(i);
         steps.prefixes.push_back("http://" + server + "/");
@@ -272,7 +272,7 @@ TEST_F(PageQueueTest, PopNextTakesWhatAWalkOfTheWholeOrderTakes) {
                 LinkKind::kAnchor));
             pages.push_back(items.back().get());
         }
-        std::mt19937 random(test.seed);
+        std::mt19937 random(test.randomStart);
         const auto pick = [&random](size_t count) { return static_cast<size_t>(random() % count); };
         std::vector<DownloadItemC*> queued;
         int taken = 0;
