@@ -7,6 +7,7 @@
 #include <string>
 
 #include "fuzz/fuzz_check.h"
+#include "galleries/direct_gallery_disk.h"
 #include "galleries/gallery.h"
 #include "galleries/legacy_list.h"
 
@@ -19,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::ofstream file(folder + "/gallery.txt", std::ios::binary);
         file.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
-    if (!ConvertLegacyList(location, "Old", nullptr)) {
+    if (!ConvertLegacyList(GetDirectGalleryDisk(), location, "Old")) {
         FUZZ_CHECK(!std::filesystem::exists(folder + "/Old.xml"));
         return 0;
     }
