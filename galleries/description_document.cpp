@@ -41,12 +41,12 @@ std::unique_ptr<GalleryC> OpenGdfDocument(platform::WebBrowserI* browser) {
     auto gallery = std::make_unique<GalleryC>(nullptr);
     const std::string type = GetXmlAttribute(node, "type");
     bool read = false;
-    if (type == GetGdfTypeText(GdfType::kFileList)) {
+    if (type == GetGdfTypeText(GdfType::kFileList) || type == GetGdfTypeText(GdfType::kDownload)) {
         gallery->SetTypeText(type);
-        read = gallery->ReadGdf(GdfType::kFileList, node);
-    } else if (type == GetGdfTypeText(GdfType::kDownload)) {
-        gallery->SetTypeText(type);
-        read = gallery->ReadGdf(GdfType::kDownload, node);
+        gallery->TakeIn(ReadGdfElement(node, type == GetGdfTypeText(GdfType::kFileList)
+                                                 ? GdfType::kFileList
+                                                 : GdfType::kDownload));
+        read = true;
     } else {
         gallery->SetTypeText(GetGdfTypeText(GdfType::kGallery));
         read = LoadLocalGallery(browser, gallery.get());

@@ -8,15 +8,12 @@
 #include <vector>
 
 #include "engine/util/broker.h"
-#include "engine/util/log_file.h"
 #include "engine/util/text_buffer.h"
 #include "galleries/gallery_folder.h"
-#include "galleries/gallery_names.h"
-#include "galleries/style_sheet_address.h"
+#include "galleries/gdf_format.h"
 #include "galleries/xml_helpers.h"
 #include "galleries/xml_namespaces.h"
 #include "platform/shell/file_operations.h"
-#include "platform/xml/latin1_xml_text.h"
 
 namespace {
 
@@ -43,32 +40,6 @@ bool IsGalleryDocument(const std::string& path) {
 }
 
 }  // namespace
-
-bool LoadDescriptionDocument(const platform::XmlDocumentC& document, const std::string& path) {
-    std::error_code error;
-    const uintmax_t size = std::filesystem::file_size(path, error);
-    if (!error && size > kMaxDescriptionBytes) {
-        LogLine("Description file %s not read: it is larger than %zu bytes", path.c_str(),
-                kMaxDescriptionBytes);
-        return false;
-    }
-    document.SetNodeLimit(kMaxDescriptionNodes);
-    if (LoadXmlDocument(document, path)) {
-        return true;
-    }
-    if (document.GetParseError().tooManyNodes) {
-        LogLine("Description file %s not read: %s", path.c_str(),
-                document.GetParseError().reason.c_str());
-    }
-    return false;
-}
-
-bool WriteGdfDocument(const GdfElementI& element, GdfType mode, TextBufferC* buffer) {
-    buffer->Append(platform::kLatin1XmlDeclaration);
-    buffer->AppendFormat("<?xml-stylesheet href=\"%s\" type=\"text/xsl\"?>\n",
-                         GetStyleSheetAddress());
-    return element.WriteGdf(mode, buffer);
-}
 
 std::string DescriptionFileC::GetPath() const {
     return fileName_.empty() || !folder_.HasFolder() ? std::string()
@@ -111,25 +82,16 @@ DescriptionFileC::ChangeC DescriptionFileC::LookForChange() {
     return now == seen_ ? ChangeC::kNone : ChangeC::kChanged;
 }
 
-bool DescriptionFileC::Load(GdfElementI* gallery) {
-    const std::string path = GetPath();
-    const platform::XmlDocumentC document = CreateXmlDocument(false, kGallerySelectionNamespaces);
-    if (path.empty() || !document) {
-        return false;
-    }
+bool DescriptionFileC::Load(GalleryContentsC* contents) {
     FileStampC stamp;
     const bool stamped = ReadStamp(&stamp);
-    const platform::XmlNodeC node =
-        LoadDescriptionDocument(document, path)
-            ? SelectSingleNode(document, "//child::gdf:gallery[position()=1]")
-            : platform::XmlNodeC();
-    if (!node) {
+    if (!ReadDescriptionFile(GetPath(), contents)) {
         return false;
     }
     if (stamped) {
         seen_ = found_ = stamp;
     }
-    return gallery->ReadGdf(GdfType::kGallery, node);
+    return true;
 }
 
 bool DescriptionFileC::Write(const TextBufferC& document, const char* brokerPolicy) {

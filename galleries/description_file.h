@@ -1,36 +1,19 @@
 // A gallery's own description file in its folder: which file it is (the one named after the
 // gallery, else the first ".xml" file whose root is a gallery element), the state in which the
-// gallery last read or wrote it, and reading it into the gallery and writing the gallery's
-// document over it. It reads and writes through the gallery's element (GdfElementI) and knows
-// the folder it lies in (GalleryFolderC, owned by the same gallery, which outlives it); it owns
-// neither. When to read or write, under the gallery lock, is the gallery's business.
+// gallery last read or wrote it, and reading it into a contents value and writing a document
+// over it. It knows the folder it lies in (GalleryFolderC, owned by the same gallery, which
+// outlives it) and does not own it. When to read or write, under the gallery lock, and what to
+// make of what it read, is the gallery's business.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
 #include <string>
 #include <utility>
 
 #include "engine/util/file_info.h"
-#include "galleries/gdf_element.h"
-#include "platform/xml/xml_document.h"
+#include "galleries/gallery_contents.h"
 
 class GalleryFolderC;
 class TextBufferC;
-
-// The bounds of a description file that is read: a gallery of two hundred thousand files
-// stays within both, and a file that another program put into a gallery folder cannot take the
-// process's memory.
-inline constexpr size_t kMaxDescriptionBytes = size_t{64} << 20;
-inline constexpr size_t kMaxDescriptionNodes = size_t{4} << 20;
-
-// Loads a description file into the document within those bounds; false when it does not
-// load, logged when it passes a bound.
-bool LoadDescriptionDocument(const platform::XmlDocumentC& document, const std::string& path);
-
-// The whole description document of an element in the mode, in the file's bytes: the XML and
-// style sheet declarations, then the element. False when the element cannot be written out.
-bool WriteGdfDocument(const GdfElementI& element, GdfType mode, TextBufferC* buffer);
 
 class DescriptionFileC {
 public:
@@ -55,10 +38,10 @@ public:
     ChangeC LookForChange();
     void AcceptChange() { seen_ = found_; }
 
-    // Reads the file into the gallery (GdfType::kGallery). Its state is taken first: a write that
-    // lands while the file is read shows as a change. False, with the state as it was, when the
-    // file cannot be read or holds no gallery element; else what the gallery's reading gives.
-    bool Load(GdfElementI* gallery);
+    // Reads the file (ReadDescriptionFile). Its state is taken first: a write that lands while
+    // the file is read shows as a change. False, with the state as it was, when the file cannot
+    // be read or holds no gallery element.
+    bool Load(GalleryContentsC* contents);
     // Puts the document in place of the file as a whole, through the broker, and takes the new
     // file's state; a gallery without file name takes "<gallery name>.xml" first. False when the
     // file cannot be written.

@@ -110,18 +110,15 @@ bool GalleryC::Load() {
 
 bool GalleryC::LoadDescription() {
     GalleryJournalC::SnapshotC journal = GalleryJournalC::ReadWhole(GetFolderPath());
-    if (!descriptionFile_.Load(this)) {
+    GalleryContentsC contents;
+    if (!descriptionFile_.Load(&contents)) {
         return false;
     }
+    DropEntriesNotOnDisk(&contents);
+    TakeIn(std::move(contents));
     loadPending_ = false;
-    journal_.Adopt(std::move(journal), GetFolderPath(), this);
+    MergeEntries(journal_.Adopt(std::move(journal), GetFolderPath()));
     return true;
-}
-
-std::unique_ptr<GalleryC> GalleryC::MakeScratchGallery() const {
-    auto scratch = std::make_unique<GalleryC>(nullptr);
-    scratch->folder_.Place(folder_.GetLocation(), folder_.GetName());
-    return scratch;
 }
 
 bool GalleryC::EnsureLoaded() {
@@ -272,7 +269,9 @@ GalleryFileC* GalleryC::StoreFile(DownloadItemI& item, bool keepFolders, StoreRe
     file->SetHeight(item.GetHeight());
     // The entry goes first: a store killed before its file is in place leaves an entry that
     // readers drop (its file is missing), never a file that no entry lists.
-    const bool journaled = journal_.Append(folder, *file);
+    DownloadEntryC entry = currentDownload_->MakeEntry();
+    entry.files.push_back(file->MakeEntry());
+    const bool journaled = journal_.Append(folder, entry);
     platform::SetLastShellError(0);
     if (!item.SaveAs(path)) {
         const int error = platform::GetLastShellError() != 0 ? platform::GetLastShellError() : EIO;

@@ -8,9 +8,10 @@
 // whole), its description file (description_file.h: which file, the state last seen, reading
 // and writing it), its journal (gallery_journal.h: position, waiting files, limits) and its
 // files (gallery_file_set.h: the set with its address index and tombstones). It keeps the
-// description and the downloads itself, and decides when to lock, reload, merge and write: what
-// a collaborator needs of the gallery's contents it is handed for the call (the file set, the
-// gallery's element, JournalTargetI).
+// description and the downloads itself, and decides when to lock, reload, merge and write. What
+// is read comes in as a contents value (gallery_contents.h), which the gallery merges into what
+// it holds; what is written goes out as one (MakeContents). A collaborator that needs the
+// gallery's files is handed the file set for the call.
 //
 // A gallery has no lock of its own: its store calls it under the store's mutex, and a gallery
 // without store is used by the thread that made it. Across processes (and between galleries of
@@ -35,13 +36,15 @@
 #include "engine/crawl/crawl_options.h"
 #include "galleries/description_file.h"
 #include "galleries/download_record.h"
+#include "galleries/gallery_contents.h"
 #include "galleries/gallery_description.h"
 #include "galleries/gallery_file.h"
 #include "galleries/gallery_file_set.h"
 #include "galleries/gallery_folder.h"
 #include "galleries/gallery_journal.h"
 #include "galleries/gallery_names.h"
-#include "galleries/gdf_element.h"
+#include "galleries/gallery_place.h"
+#include "galleries/gdf_format.h"
 #include "galleries/journal_limits.h"
 
 class DownloadItemI;
@@ -85,7 +88,7 @@ public:
     virtual std::string GetTypeText() const = 0;
 };
 
-class GalleryC final : public GalleryI, public GdfElementI, private JournalTargetI {
+class GalleryC final : public GalleryI, public GalleryPlaceI {
 public:
     // A gallery of the owner's location, or without owner (a description shown in the browser,
     // the temporary gallery of a reload).
@@ -110,6 +113,11 @@ public:
     std::string GetDescriptionFilePath() const override;
     std::string GetFolderPath() const override;
     std::string GetTypeText() const override { return typeText_; }
+
+    // GalleryPlaceI, for the gallery's files and records.
+    GalleryC* GetGallery() override { return this; }
+    // The owner's broker policy id; none without owner.
+    const char* GetBrokerPolicyName() const override;
 
     // Makes the gallery folder with an empty description file; when another window or process
     // made the gallery already, opens that one instead. False for an invalid name or when the
@@ -167,25 +175,30 @@ public:
     bool LeadsThroughALink(std::string_view relativeName) const {
         return folder_.LeadsThroughALink(relativeName);
     }
-    // The owner's broker policy id; none without owner.
-    const char* GetBrokerPolicyName() const;
 
-    // Description files (gdf_writer.cpp, gdf_reader.cpp; the own file through description_file.h).
-    // With an empty path, Save writes the gallery's own file: under the gallery lock, after
-    // merging what another window wrote; nothing is written while the contents are not loaded,
-    // once the gallery is deleted, for a gallery without folder, without the lock, or while the
-    // changed file cannot be read. The file is replaced as a whole, with the journal's entries,
-    // and the journal goes. A failure logs why.
+    // Description files (gallery_saving.cpp; the own file through description_file.h). With an
+    // empty path, Save writes the gallery's own file: under the gallery lock, after merging what
+    // another window wrote; nothing is written while the contents are not loaded, once the
+    // gallery is deleted, for a gallery without folder, without the lock, or while the changed
+    // file cannot be read. The file is replaced as a whole, with the journal's entries, and the
+    // journal goes. A failure logs why.
     [[nodiscard]] bool Save(const std::string& path, GdfType mode);
-    bool ReadGdf(GdfType mode, const platform::XmlNodeC& node) override;
-    bool WriteGdf(GdfType mode, TextBufferC* buffer) const override;
+    // What the gallery holds as a value: the description with the gallery's name, every
+    // download with its files that are not deleted, in file order.
+    GalleryContentsC MakeContents() const;
+
+    // Taking contents in (gallery_merging.cpp), as read from a description document: the
+    // description texts that the value gives, its name when it gives one, its downloads (a
+    // download that is the same as one held becomes that one) and every file whose name is
+    // free.
+    void TakeIn(GalleryContentsC contents);
+    // Takes over what another writer wrote: its downloads, and those of its files that this
+    // gallery does not hold by address (and whose names are free).
+    void MergeFrom(GalleryContentsC contents);
 
     // Changes made by other windows (gallery_reload.cpp). False when the description file
     // changed and cannot be read: no change may then be written over it.
     bool ReloadIfChanged(bool force);
-    // JournalTargetI: takes over the records of `other` and those of its files that this
-    // gallery does not hold by address.
-    void MergeFrom(const GalleryC& other) override;
 
     // Deletion and tombstones (gallery_deletion.cpp). Deleting a file, like every change,
     // does nothing while the gallery cannot be loaded or locked or its description file read.
@@ -218,20 +231,28 @@ private:
     // journal in between.
     bool LoadDescription();
 
-    // JournalTargetI: a gallery of the same folder and name, without owner or contents.
-    std::unique_ptr<GalleryC> MakeScratchGallery() const override;
     // Takes over the journal's entries that this gallery has not read yet.
-    void MergeJournal() { journal_.Merge(GetFolderPath(), this); }
-    // Takes over the record and those of its files that this gallery does not hold by address.
-    void MergeRecord(const DownloadRecordC& other);
+    void MergeJournal() { MergeEntries(journal_.ReadNew(GetFolderPath())); }
+    // Takes over entries read from the gallery folder's description file or journal: those whose
+    // files are on disk (DropEntriesNotOnDisk).
+    void MergeEntries(GalleryContentsC entries);
+    // Drops the entries of files that are not in the gallery folder, or lie behind a linked
+    // folder (logged): a gallery's own description file and journal list only files on disk.
+    void DropEntriesNotOnDisk(GalleryContentsC* contents) const;
+    // Adds the files of a normalised value (NormalizeContents) to the downloads that are the same
+    // as theirs; by address, a file whose address a file of the gallery has is left out.
+    void Merge(const GalleryContentsC& contents, bool byAddress);
+    // The record that is the same as the entry; a new one when there is none (as Merge takes it
+    // in).
+    DownloadRecordC* FindOrAddRecord(const DownloadEntryC& entry, bool byAddress);
     // The record of files stored while no download is current: no start page, default options.
     DownloadRecordC* GetSingleLinksRecord();
     // A name is taken when a file of the set or an entry in the folder has it.
     bool NameTaken(const std::string& relativeName) const;
-    // Files that the current description lacks become tombstones when they are gone from the
-    // disk; those still on disk under a name that it does not give another file were not
-    // deleted and go into `kept`. Files that it holds under another name take that name.
-    void FollowChanges(const GalleryC& current, std::vector<GalleryFileC*>* kept);
+    // Files that the current contents lack become tombstones when they are gone from the disk;
+    // those still on disk under a name that they do not give another file were not deleted and
+    // go into `kept`. Files that they hold under another name take that name.
+    void FollowChanges(const ContentsIndexC& current, std::vector<GalleryFileC*>* kept);
 
     GalleryOwnerI* owner_;  // not owned; none for a gallery without store
     // The collaborators, owned.

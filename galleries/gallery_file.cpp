@@ -10,7 +10,6 @@
 #include "engine/util/file_info.h"
 #include "engine/util/picture_size.h"
 #include "galleries/download_record.h"
-#include "galleries/gallery.h"
 #include "platform/base/percent_encoding.h"
 
 namespace {
@@ -35,7 +34,17 @@ GalleryFileC::GalleryFileC(DownloadRecordC* record, std::string address, std::st
       address_(std::move(address)),
       name_(std::move(name)) {}
 
-GalleryFileC::GalleryFileC(DownloadRecordC* record) : GalleryFileC(record, {}, {}) {}
+GalleryFileC::GalleryFileC(DownloadRecordC* record, const FileEntryC& entry)
+    : GalleryFileC(record, entry.address, entry.name) {
+    referer_ = entry.referer;
+    contentClass_ = entry.contentClass;
+    width_ = entry.width;
+    height_ = entry.height;
+}
+
+FileEntryC GalleryFileC::MakeEntry() const {
+    return {name_, address_, referer_, contentClass_, width_, height_};
+}
 
 std::string GalleryFileC::GetPath() const {
     const std::string folder = gallery_ == nullptr ? std::string() : gallery_->GetFolderPath();

@@ -9,21 +9,24 @@
 #include <utility>
 
 #include "engine/crawl/crawl_types.h"
-#include "galleries/gdf_element.h"
+#include "galleries/gallery_contents.h"
+#include "galleries/gallery_place.h"
 
 class DownloadRecordC;
-class GalleryC;
 
-class GalleryFileC final : public GdfElementI {
+class GalleryFileC final {
 public:
     // A stored download: the gallery is the record's.
     GalleryFileC(DownloadRecordC* record, std::string address, std::string name);
-    // An entry of a description file, filled by ReadGdf.
-    explicit GalleryFileC(DownloadRecordC* record);
+    // An entry of a description file or a journal, of the record's gallery.
+    GalleryFileC(DownloadRecordC* record, const FileEntryC& entry);
+    // A file of the record's gallery without name or address.
+    explicit GalleryFileC(DownloadRecordC* record) : GalleryFileC(record, {}, {}) {}
     GalleryFileC(const GalleryFileC&) = delete;
     GalleryFileC& operator=(const GalleryFileC&) = delete;
 
-    GalleryC* GetGallery() const { return gallery_; }
+    // None for a file without record or whose record has no gallery.
+    GalleryC* GetGallery() const { return gallery_ == nullptr ? nullptr : gallery_->GetGallery(); }
     DownloadRecordC* GetDownloadRecord() const { return record_; }
     // Texts that are empty when there is none.
     const std::string& GetAddress() const { return address_; }
@@ -64,11 +67,11 @@ public:
     // changed, when the new name is no valid file name or the move fails.
     bool Rename(const std::string& newBase);
 
-    bool ReadGdf(GdfType mode, const platform::XmlNodeC& node) override;
-    bool WriteGdf(GdfType mode, TextBufferC* buffer) const override;
+    // The file as a value.
+    FileEntryC MakeEntry() const;
 
 private:
-    GalleryC* gallery_;
+    GalleryPlaceI* gallery_;  // the record's
     DownloadRecordC* record_;
     std::string address_;
     std::string referer_;

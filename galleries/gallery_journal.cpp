@@ -1,75 +1,15 @@
 #include "galleries/gallery_journal.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 #include "engine/util/log_file.h"
 #include "engine/util/text_buffer.h"
-#include "galleries/description_file.h"
-#include "galleries/download_record.h"
-#include "galleries/gallery.h"
 #include "galleries/gallery_names.h"
-#include "galleries/xml_helpers.h"
-#include "galleries/xml_namespaces.h"
 #include "platform/base/thread_info.h"
-#include "platform/xml/latin1_xml_text.h"
-
-namespace {
-
-constexpr ContentClass kPictureClasses[] = {ContentClass::kJpeg, ContentClass::kGif,
-                                            ContentClass::kPng, ContentClass::kBmp};
-
-ContentClass ContentClassOfType(const std::string& type) {
-    for (const ContentClass contentClass : kPictureClasses) {
-        if (type == GetPictureMimeType(contentClass)) {
-            return contentClass;
-        }
-    }
-    return ContentClass::kOther;
-}
-
-int32_t ReadSize(const platform::XmlNodeC& file, const char* element) {
-    const platform::XmlNodeC node =
-        SelectSingleNode(file, std::string("child::gdf:") + element + "[position()=1]");
-    return node ? static_cast<int32_t>(std::strtol(GetXmlText(node).c_str(), nullptr, 10)) : 0;
-}
-
-// Reads one entry into the gallery, picture type and size included; false for an entry that
-// does not parse.
-bool ReadEntry(std::string_view entry, GalleryC* gallery) {
-    const platform::XmlDocumentC document = CreateXmlDocument(false, kGallerySelectionNamespaces);
-    if (!document) {
-        return false;
-    }
-    // An entry holds one file of a description file, which is read within the same bound.
-    document.SetNodeLimit(kMaxDescriptionNodes);
-    const std::string text = std::string("<gallery xmlns=\"") + kGdfNamespace + "\">" +
-                             platform::DecodeLatin1Text(std::string(entry)) + "</gallery>";
-    if (!document.LoadXml(text)) {
-        return false;
-    }
-    const platform::XmlNodeC root = document.GetDocumentElement();
-    gallery->ReadGdf(GdfType::kGallery, root);
-    // The picture type and size, which description files do not give back, are kept.
-    for (const platform::XmlNodeC& node :
-         SelectNodes(root, "child::gdf:download/child::gdf:file", nullptr)) {
-        GalleryFileC* file = gallery->FindFileByName(GetXmlAttribute(node, "name"));
-        const platform::XmlNodeC address = SelectSingleNode(node, "child::gdf:address");
-        if (file == nullptr || !address || file->GetAddress() != GetXmlText(address)) {
-            continue;
-        }
-        const platform::XmlNodeC type = SelectSingleNode(node, "child::gdf:type");
-        file->SetContentClass(type ? ContentClassOfType(GetXmlText(type)) : ContentClass::kOther);
-        file->SetWidth(ReadSize(node, "width"));
-        file->SetHeight(ReadSize(node, "height"));
-    }
-    return true;
-}
-
-}  // namespace
 
 GalleryJournalC::SnapshotC GalleryJournalC::ReadWhole(const std::string& folder) {
     SnapshotC snapshot;
@@ -96,12 +36,12 @@ uint32_t GalleryJournalC::Now() const {
     return limits_.clock != nullptr ? limits_.clock() : platform::GetTickCount();
 }
 
-bool GalleryJournalC::Append(const std::string& folder, const GalleryFileC& file) {
+bool GalleryJournalC::Append(const std::string& folder, const DownloadEntryC& download) {
     if (folder.empty() || IsPastBound(folder, &pastBound_)) {
         return false;
     }
     TextBufferC entry;
-    file.GetDownloadRecord()->WriteEntry(file, &entry);
+    WriteJournalEntry(download, &entry);
     if (!AppendJournalEntry(folder, std::string_view(entry.GetData(), entry.GetLength()),
                             &position_)) {
         return false;
@@ -117,16 +57,17 @@ bool GalleryJournalC::IsDue() const {
            (waiting_ >= limits_.maxFiles || Now() - firstWaiting_ >= limits_.maxMilliseconds);
 }
 
-void GalleryJournalC::Adopt(SnapshotC snapshot, const std::string& folder, JournalTargetI* target) {
+GalleryContentsC GalleryJournalC::Adopt(SnapshotC snapshot, const std::string& folder) {
     position_ = std::move(snapshot.position);
     pastBound_ = snapshot.pastBound;
-    ApplyEntries(snapshot.entries, folder, target);
+    return ReadEntries(snapshot.entries, folder);
 }
 
-void GalleryJournalC::Merge(const std::string& folder, JournalTargetI* target) {
-    if (!folder.empty() && !IsPastBound(folder, &pastBound_)) {
-        ApplyEntries(ReadJournalEntries(folder, &position_), folder, target);
+GalleryContentsC GalleryJournalC::ReadNew(const std::string& folder) {
+    if (folder.empty() || IsPastBound(folder, &pastBound_)) {
+        return {};
     }
+    return ReadEntries(ReadJournalEntries(folder, &position_), folder);
 }
 
 void GalleryJournalC::Clear(const std::string& folder) {
@@ -136,16 +77,12 @@ void GalleryJournalC::Clear(const std::string& folder) {
     waiting_ = 0;
 }
 
-void GalleryJournalC::ApplyEntries(const std::string& text, const std::string& folder,
-                                   JournalTargetI* target) {
-    if (text.empty()) {
-        return;
-    }
-    const std::unique_ptr<GalleryC> entries = target->MakeScratchGallery();
+GalleryContentsC GalleryJournalC::ReadEntries(const std::string& text, const std::string& folder) {
+    GalleryContentsC entries;
     for (const std::string_view entry : SplitJournalEntries(text)) {
-        if (!ReadEntry(entry, entries.get())) {
+        if (!ReadJournalEntry(entry, &entries)) {
             LogLine("Skipping a damaged journal entry of %s", folder.c_str());
         }
     }
-    target->MergeFrom(*entries);
+    return entries;
 }

@@ -1,8 +1,8 @@
 // A gallery's side of its folder's journal (journal_file.h): how far it has taken the journal
 // over, how many of the files it stored wait there and since when, and when they are due to go
-// into the description file (journal_limits.h). It appends each stored file's entry and merges
-// the entries that other writers appended into the gallery's contents, which it is handed for
-// that (JournalTargetI); it owns no files.
+// into the description file (journal_limits.h). It appends each stored file's entry and reads
+// the entries that other writers appended into a contents value, which the gallery merges; it
+// owns no files.
 //
 // Every call that reads or writes the journal is made under the gallery lock, by the gallery
 // that owns it. A call with an empty folder (a gallery without folder) has no journal to read,
@@ -11,33 +11,17 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 
+#include "galleries/gallery_contents.h"
 #include "galleries/journal_file.h"
 #include "galleries/journal_limits.h"
-
-class GalleryC;
-class GalleryFileC;
 
 // The bound of a journal that is read: a journal folds into the description file after a
 // thousand files, far below it, and one that another program put into a gallery folder cannot
 // take the process's memory. A journal past it is not read, appended to or removed (logged
 // once for each gallery): the description file takes every file at once instead.
 inline constexpr size_t kMaxJournalBytes = size_t{64} << 20;
-
-// The contents that a journal's entries merge into: those of one gallery.
-class JournalTargetI {
-public:
-    // An empty gallery without owner, of the target's folder, to read entries into.
-    virtual std::unique_ptr<GalleryC> MakeScratchGallery() const = 0;
-    // Takes over the records and the files of `entries` (files that the target holds by address
-    // are not touched).
-    virtual void MergeFrom(const GalleryC& entries) = 0;
-
-protected:
-    ~JournalTargetI() = default;
-};
 
 class GalleryJournalC {
 public:
@@ -52,19 +36,18 @@ public:
 
     void SetLimits(const JournalLimitsC& limits) { limits_ = limits; }
 
-    // Appends the file's entry and counts it among the files that wait; false when it cannot be
-    // written (logged) or the journal is past its bound.
-    bool Append(const std::string& folder, const GalleryFileC& file);
+    // Appends the entry of the download's one file and counts it among the files that wait;
+    // false when it cannot be written (logged) or the journal is past its bound.
+    bool Append(const std::string& folder, const DownloadEntryC& download);
     // Files stored through this journal wait in it.
     bool HasWaiting() const { return waiting_ > 0; }
     // The limits say that the waiting files go into the description file now.
     bool IsDue() const;
-    // Takes the snapshot's position and merges its entries into the target.
-    void Adopt(SnapshotC snapshot, const std::string& folder, JournalTargetI* target);
-    // Merges the entries that this journal has not taken over yet into the target.
-    void Merge(const std::string& folder, JournalTargetI* target);
-    // Takes the position of another journal of the same folder, whose entries the target took in.
-    void FollowPosition(const GalleryJournalC& other) { position_ = other.position_; }
+    // Takes the snapshot's position; its entries, as the journal lists them.
+    GalleryContentsC Adopt(SnapshotC snapshot, const std::string& folder);
+    // The entries that this journal has not taken over yet, as the journal lists them; they
+    // count as taken over.
+    GalleryContentsC ReadNew(const std::string& folder);
     // After the description file took the journal in: the journal goes (unless it is past its
     // bound, when it was never taken in), and no file waits.
     void Clear(const std::string& folder);
@@ -74,9 +57,8 @@ private:
     // Whether the folder's journal is past kMaxJournalBytes, kept in `pastBound`; logged when
     // `pastBound` was not set yet.
     static bool IsPastBound(const std::string& folder, bool* pastBound);
-    // Merges the entries of a journal text into the target; damaged entries are skipped (logged).
-    static void ApplyEntries(const std::string& text, const std::string& folder,
-                             JournalTargetI* target);
+    // The entries of a journal text; damaged entries are skipped (logged).
+    static GalleryContentsC ReadEntries(const std::string& text, const std::string& folder);
 
     JournalLimitsC limits_;
     JournalPositionC position_;  // how far the journal is taken over

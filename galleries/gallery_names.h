@@ -49,6 +49,13 @@ std::string MakeGalleryPath(const std::string& folder, std::string_view relative
 // Orders names as a gallery's file set does: ASCII letters without regard to case, "/" and "\"
 // alike.
 int CompareFileNames(std::string_view a, std::string_view b);
+// That order for ordered containers of names.
+struct FileNameOrderC {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const {
+        return CompareFileNames(a, b) < 0;
+    }
+};
 
 // The part of a name after its last "\" or "/"; the whole name when it has neither.
 std::string_view GetFileNamePart(std::string_view name);

@@ -4,10 +4,11 @@
 // other writer deleted (files it lacks that are gone from the disk as well) and takes over the
 // description the other writer set; when it did not change, it takes over the journal's new
 // entries.
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/util/log_file.h"
-#include "galleries/download_record.h"
 #include "galleries/gallery.h"
 #include "platform/shell/file_operations.h"
 
@@ -37,11 +38,10 @@ bool GalleryC::ReloadIfChanged(bool force) {
         MergeJournal();
         return true;
     }
-    const std::unique_ptr<GalleryC> scratch = MakeScratchGallery();
-    GalleryC& other = *scratch;
-    other.descriptionFile_.SetFileName(descriptionFile_.GetFileName());
-    other.loadPending_ = true;
-    if (!other.LoadDescription()) {
+    const std::string folder = GetFolderPath();
+    GalleryJournalC::SnapshotC journal = GalleryJournalC::ReadWhole(folder);
+    GalleryContentsC current;
+    if (!ReadDescriptionFile(GetDescriptionFilePath(), &current)) {
         if (descriptionFile_.IsGone()) {
             DeleteGallery(false, true);
             return true;
@@ -51,73 +51,49 @@ bool GalleryC::ReloadIfChanged(bool force) {
         MergeJournal();
         return false;
     }
+    // What the other writer holds: its description file, with the journal's entries on top.
+    DropEntriesNotOnDisk(&current);
+    NormalizeContents(&current);
+    GalleryContentsC entries = journal_.Adopt(std::move(journal), folder);
+    DropEntriesNotOnDisk(&entries);
+    NormalizeContents(&entries);
+    MergeContents(entries, &current);
     std::vector<GalleryFileC*> kept;
-    FollowChanges(other, &kept);
-    MergeFrom(other);
-    description_ = other.description_;
+    FollowChanges(ContentsIndexC(current), &kept);
+    Merge(current, true);
+    description_ = std::move(current.description);
+    description_.name.clear();
     descriptionFile_.AcceptChange();
-    journal_.FollowPosition(other.journal_);
     // What the other writer lacks goes into the journal again, where every writer finds it.
     for (const GalleryFileC* file : kept) {
         LogLine("Gallery %s keeps %s, which its changed description file lacks",
                 folder_.GetName().c_str(), file->GetName().c_str());
-        journal_.Append(GetFolderPath(), *file);  // when that fails, the next write takes it
+        DownloadEntryC entry = file->GetDownloadRecord()->MakeEntry();
+        entry.files.push_back(file->MakeEntry());
+        journal_.Append(folder, entry);  // when that fails, the next write takes it
     }
     return true;
 }
 
-void GalleryC::FollowChanges(const GalleryC& current, std::vector<GalleryFileC*>* kept) {
+void GalleryC::FollowChanges(const ContentsIndexC& current, std::vector<GalleryFileC*>* kept) {
     std::vector<GalleryFileC*> removed;
     std::vector<std::pair<GalleryFileC*, std::string>> renamed;
-    for (GalleryFileC* file : GetFileList()) {
+    for (GalleryFileC* file : files_.GetSet()) {
         if (file->IsDeleted()) {
             continue;
         }
-        const GalleryFileC* now = current.FindUndeletedFileByAddress(file->GetAddress());
-        if (now == nullptr && current.FindFileByName(file->GetName()) == nullptr &&
+        const std::string* now = current.FindNameByAddress(file->GetAddress());
+        if (now == nullptr && !current.HoldsName(file->GetName()) &&
             platform::PathExists(file->GetPath())) {
             // Deleting a file removes it from the disk: one that is still there was never
             // taken in by the other writer, and stays.
             kept->push_back(file);
         } else if (now == nullptr) {
             removed.push_back(file);
-        } else if (now->GetName() != file->GetName()) {
-            renamed.emplace_back(file, now->GetName());
+        } else if (*now != file->GetName()) {
+            renamed.emplace_back(file, *now);
         }
     }
     files_.MakeTombstones(removed);
     files_.TakeNames(renamed);
-}
-
-void GalleryC::MergeFrom(const GalleryC& other) {
-    for (const auto& record : other.downloads_) {
-        MergeRecord(*record);
-    }
-}
-
-void GalleryC::MergeRecord(const DownloadRecordC& other) {
-    DownloadRecordC* target = nullptr;
-    for (const auto& record : downloads_) {
-        if (record->IsSame(other)) {
-            target = record.get();
-            break;
-        }
-    }
-    if (target == nullptr) {
-        downloads_.push_back(
-            std::make_unique<DownloadRecordC>(this, other.GetStartPage(), other.GetOptions()));
-        target = downloads_.back().get();
-    }
-    for (const GalleryFileC* file : other.GetGallery()->GetFileList()) {
-        if (file->GetDownloadRecord() != &other || file->IsDeleted() ||
-            FindUndeletedFileByAddress(file->GetAddress()) != nullptr) {
-            continue;
-        }
-        auto copy = std::make_unique<GalleryFileC>(target, file->GetAddress(), file->GetName());
-        copy->SetReferer(file->GetReferer().c_str());
-        copy->SetContentClass(file->GetContentClass());
-        copy->SetWidth(file->GetWidth());
-        copy->SetHeight(file->GetHeight());
-        AddFile(std::move(copy));
-    }
 }

@@ -1,16 +1,15 @@
-// Reading gallery description files into galleries, their download records and their files.
-// Names that come from a description file (which may come from the web) are checked before
-// they can reach a path: entries with unsafe names are dropped and logged.
+// Reading gallery description documents into contents values.
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include "engine/util/log_file.h"
-#include "galleries/download_record.h"
-#include "galleries/gallery.h"
+#include "galleries/gallery_names.h"
+#include "galleries/gdf_format.h"
 #include "galleries/xml_helpers.h"
 #include "galleries/xml_namespaces.h"
-#include "platform/shell/file_operations.h"
 
 namespace {
 
@@ -39,99 +38,125 @@ void ReadChildList(const XmlNodeC& node, const char* element, StringListC* list)
     }
 }
 
+// The options element of a download; a value that it lacks keeps the default.
+void ReadOptions(const XmlNodeC& node, CrawlOptionsC* options) {
+    std::string text;
+    if (ReadChildText(node, "filetypes", &text) && !text.empty()) {
+        options->enabledTypes.SetFromString(text);
+    }
+    if (ReadChildText(node, "sameserver", &text)) {
+        options->sameServerOnly = text == "yes";
+    }
+    const std::pair<const char*, int32_t*> numbers[] = {
+        {"depth", &options->maxDepth},
+        {"minfilesize", &options->minFileSize},
+        {"maxfilesize", &options->maxFileSize},
+        {"minpicturewidth", &options->minPictureWidth},
+        {"minpictureheight", &options->minPictureHeight},
+    };
+    for (const auto& [element, field] : numbers) {
+        if (ReadChildText(node, element, &text)) {
+            *field = ReadNumber(text);
+        }
+    }
+    ReadChildList(node, "required", &options->requiredPatterns);
+    ReadChildList(node, "ignore", &options->ignoredPatterns);
+    ReadChildList(node, "priority", &options->priorityPatterns);
+}
+
+// A picture size element; 0 when it is missing.
+int32_t ReadSize(const XmlNodeC& file, const char* element) {
+    std::string text;
+    return ReadChildText(file, element, &text)
+               ? static_cast<int32_t>(std::strtol(text.c_str(), nullptr, 10))
+               : 0;
+}
+
+// A file element; false, logged, for a name that is not safe.
+bool ReadFile(const XmlNodeC& node, bool withPictureData, FileEntryC* file) {
+    file->name = GetXmlAttribute(node, "name");
+    if (!IsSafeRelativeName(file->name)) {
+        LogLine("Dropping file entry with unsafe name: %s", file->name.c_str());
+        return false;
+    }
+    const bool hasAddress = ReadChildText(node, "address", &file->address);
+    ReadChildText(node, "referer", &file->referer);
+    // A journal entry gives them for the file stored at its address.
+    if (withPictureData && hasAddress) {
+        std::string type;
+        file->contentClass = ReadChildText(node, "type", &type) ? GetPictureClassOfMimeType(type)
+                                                                : ContentClass::kOther;
+        file->width = ReadSize(node, "width");
+        file->height = ReadSize(node, "height");
+    }
+    return true;
+}
+
 }  // namespace
 
-bool GalleryC::ReadGdf(GdfType mode, const XmlNodeC& node) {
-    description_.keywords.Clear();
+bool LoadDescriptionDocument(const platform::XmlDocumentC& document, const std::string& path) {
+    std::error_code error;
+    const uintmax_t size = std::filesystem::file_size(path, error);
+    if (!error && size > kMaxDescriptionBytes) {
+        LogLine("Description file %s not read: it is larger than %zu bytes", path.c_str(),
+                kMaxDescriptionBytes);
+        return false;
+    }
+    document.SetNodeLimit(kMaxDescriptionNodes);
+    if (LoadXmlDocument(document, path)) {
+        return true;
+    }
+    if (document.GetParseError().tooManyNodes) {
+        LogLine("Description file %s not read: %s", path.c_str(),
+                document.GetParseError().reason.c_str());
+    }
+    return false;
+}
+
+GalleryContentsC ReadGdfElement(const XmlNodeC& gallery, GdfType mode, bool withPictureData) {
+    GalleryContentsC contents;
+    GalleryDescriptionC& description = contents.description;
     if (mode != GdfType::kGallery) {
-        const std::string name = GetXmlAttribute(node, "name");
+        const std::string name = GetXmlAttribute(gallery, "name");
         if (IsSafeGalleryName(name)) {
-            folder_.SetName(name);
+            description.name = name;
         } else if (!name.empty()) {
             LogLine("Ignoring unsafe gallery name: %s", name.c_str());
         }
     }
-    if (const XmlNodeC description =
-            SelectSingleNode(node, "child::gdf:description[position()=1]")) {
-        ReadChildText(description, "category", &description_.category);
-        ReadChildText(description, "comments", &description_.comments);
-        ReadChildText(description, "creator", &description_.creator);
-        ReadChildList(description, "keyword", &description_.keywords);
+    if (const XmlNodeC element =
+            SelectSingleNode(gallery, "child::gdf:description[position()=1]")) {
+        contents.hasCategory = ReadChildText(element, "category", &description.category);
+        contents.hasComments = ReadChildText(element, "comments", &description.comments);
+        contents.hasCreator = ReadChildText(element, "creator", &description.creator);
+        ReadChildList(element, "keyword", &description.keywords);
     }
-    for (const XmlNodeC& element : SelectNodes(node, "child::gdf:download", nullptr)) {
-        auto record = std::make_unique<DownloadRecordC>(this);
-        record->ReadGdf(mode, element);
-        DownloadRecordC* same = nullptr;
-        for (const auto& existing : downloads_) {
-            if (existing->IsSame(*record)) {
-                same = existing.get();
-                break;
-            }
+    for (const XmlNodeC& element : SelectNodes(gallery, "child::gdf:download", nullptr)) {
+        DownloadEntryC& download = contents.downloads.emplace_back();
+        download.startPage = GetXmlAttribute(element, "startpage");
+        if (const XmlNodeC options =
+                SelectSingleNode(element, "child::gdf:options[position()=1]")) {
+            ReadOptions(options, &download.options);
         }
-        if (same == nullptr) {
-            downloads_.push_back(std::move(record));
-            continue;
-        }
-        for (GalleryFileC* file : files_.GetSet()) {
-            if (file->GetDownloadRecord() == record.get()) {
-                file->SetDownloadRecord(same);
+        for (const XmlNodeC& node : SelectNodes(element, "child::gdf:file", nullptr)) {
+            FileEntryC file;
+            if (ReadFile(node, withPictureData, &file)) {
+                download.files.push_back(std::move(file));
             }
         }
     }
-    return true;
+    return contents;
 }
 
-bool DownloadRecordC::ReadGdf(GdfType mode, const XmlNodeC& node) {
-    startPage_ = GetXmlAttribute(node, "startpage");
-    if (const XmlNodeC options = SelectSingleNode(node, "child::gdf:options[position()=1]")) {
-        std::string text;
-        if (ReadChildText(options, "filetypes", &text) && !text.empty()) {
-            options_.enabledTypes.SetFromString(text);
-        }
-        if (ReadChildText(options, "sameserver", &text)) {
-            options_.sameServerOnly = text == "yes";
-        }
-        const std::pair<const char*, int32_t*> numbers[] = {
-            {"depth", &options_.maxDepth},
-            {"minfilesize", &options_.minFileSize},
-            {"maxfilesize", &options_.maxFileSize},
-            {"minpicturewidth", &options_.minPictureWidth},
-            {"minpictureheight", &options_.minPictureHeight},
-        };
-        for (const auto& [element, field] : numbers) {
-            if (ReadChildText(options, element, &text)) {
-                *field = ReadNumber(text);
-            }
-        }
-        ReadChildList(options, "required", &options_.requiredPatterns);
-        ReadChildList(options, "ignore", &options_.ignoredPatterns);
-        ReadChildList(options, "priority", &options_.priorityPatterns);
-    }
-    for (const XmlNodeC& element : SelectNodes(node, "child::gdf:file", nullptr)) {
-        auto file = std::make_unique<GalleryFileC>(this);
-        if (file->ReadGdf(mode, element)) {
-            gallery_->AddFile(std::move(file));
-        }
-    }
-    return true;
-}
-
-bool GalleryFileC::ReadGdf(GdfType mode, const XmlNodeC& node) {
-    name_ = GetXmlAttribute(node, "name");
-    if (!IsSafeRelativeName(name_)) {
-        LogLine("Dropping file entry with unsafe name: %s", name_.c_str());
+bool ReadDescriptionFile(const std::string& path, GalleryContentsC* contents) {
+    const platform::XmlDocumentC document = CreateXmlDocument(false, kGallerySelectionNamespaces);
+    if (path.empty() || !document || !LoadDescriptionDocument(document, path)) {
         return false;
     }
-    if (mode == GdfType::kGallery && !platform::PathExists(GetPath())) {
+    const XmlNodeC node = SelectSingleNode(document, "//child::gdf:gallery[position()=1]");
+    if (!node) {
         return false;
     }
-    // The store never puts a file behind a linked folder; an entry that lists one would let
-    // a deletion or a rename of the gallery's file act on a file outside the gallery.
-    if (mode == GdfType::kGallery && gallery_->LeadsThroughALink(name_)) {
-        LogLine("Dropping file entry behind a linked folder: %s", name_.c_str());
-        return false;
-    }
-    ReadChildText(node, "address", &address_);
-    ReadChildText(node, "referer", &referer_);
+    *contents = ReadGdfElement(node, GdfType::kGallery);
     return true;
 }

@@ -8,10 +8,15 @@
 #include <cstdio>
 #include <random>
 #include <string>
+#include <utility>
 
 #include "engine/util/log_file.h"
 #include "galleries/gallery_names.h"
+#include "galleries/gdf_format.h"
+#include "galleries/xml_helpers.h"
+#include "galleries/xml_namespaces.h"
 #include "platform/base/fd_io.h"
+#include "platform/xml/latin1_xml_text.h"
 
 namespace {
 
@@ -154,4 +159,27 @@ void RemoveJournal(const std::string& folder, JournalPositionC* position) {
         LogLine("Gallery journal not removed: %s", path.c_str());
     }
     *position = {};
+}
+
+void WriteJournalEntry(const DownloadEntryC& download, TextBufferC* entry) {
+    WriteDownloadElement(download, GdfType::kGallery, entry);
+}
+
+bool ReadJournalEntry(std::string_view entry, GalleryContentsC* contents) {
+    const platform::XmlDocumentC document = CreateXmlDocument(false, kGallerySelectionNamespaces);
+    if (!document) {
+        return false;
+    }
+    // An entry holds one file of a description file, which is read within the same bound.
+    document.SetNodeLimit(kMaxDescriptionNodes);
+    const std::string text = std::string("<gallery xmlns=\"") + kGdfNamespace + "\">" +
+                             platform::DecodeLatin1Text(std::string(entry)) + "</gallery>";
+    if (!document.LoadXml(text)) {
+        return false;
+    }
+    GalleryContentsC read = ReadGdfElement(document.GetDocumentElement(), GdfType::kGallery, true);
+    for (DownloadEntryC& download : read.downloads) {
+        contents->downloads.push_back(std::move(download));
+    }
+    return true;
 }

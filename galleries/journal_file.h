@@ -14,6 +14,10 @@
 #include <string_view>
 #include <vector>
 
+#include "galleries/gallery_contents.h"
+
+class TextBufferC;
+
 // How far a reader has taken a journal: which one, and the bytes of its complete entries.
 struct JournalPositionC {
     std::string id;  // the journal's id; empty: none read yet
@@ -37,3 +41,10 @@ std::vector<std::string_view> SplitJournalEntries(std::string_view text);
 
 // Removes the journal; the position becomes empty.
 void RemoveJournal(const std::string& folder, JournalPositionC* position);
+
+// One entry: the download element of a gallery's own description file that holds only the
+// download's one file, picture type and size included.
+void WriteJournalEntry(const DownloadEntryC& download, TextBufferC* entry);
+// Appends the download of one entry to the value, as the entry lists it (picture type and size
+// included); false for an entry that does not parse.
+bool ReadJournalEntry(std::string_view entry, GalleryContentsC* contents);

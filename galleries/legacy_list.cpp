@@ -11,6 +11,7 @@
 #include <memory>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 #include "engine/util/address.h"
 #include "engine/util/broker.h"
@@ -19,8 +20,8 @@
 #include "engine/util/text_buffer.h"
 #include "galleries/file_naming.h"
 #include "galleries/gallery_names.h"
+#include "galleries/gdf_text.h"
 #include "galleries/style_sheet_address.h"
-#include "galleries/xml_escape.h"
 #include "galleries/xml_namespaces.h"
 #include "platform/shell/file_operations.h"
 #include "platform/xml/latin1_xml_text.h"
@@ -29,9 +30,8 @@ namespace {
 
 enum LegacyTag { kAddressTag = 1, kRefererTag = 2, kNameTag = 3, kStartPageTag = 4 };
 
-// Reads the list's text as a text-mode read does: a carriage return and line feed pair is one
-// line feed. A list past kMaxLegacyListBytes is not read (logged).
-bool ReadListText(const std::string& path, std::string* text) {
+// Reads the list's bytes; a list past kMaxLegacyListBytes is not read (logged).
+bool ReadListBytes(const std::string& path, std::string* bytes) {
     std::error_code error;
     const uintmax_t fileSize = std::filesystem::file_size(path, error);
     if (!error && fileSize > kMaxLegacyListBytes) {
@@ -44,14 +44,21 @@ bool ReadListText(const std::string& path, std::string* text) {
     if (block == nullptr) {
         return false;
     }
-    const std::string_view bytes(block.get(), size);
-    text->clear();
+    bytes->assign(block.get(), size);
+    return true;
+}
+
+// The bytes as a text-mode read gives them: a carriage return and line feed pair is one line
+// feed.
+std::string ToListText(std::string_view bytes) {
+    std::string text;
+    text.reserve(bytes.size());
     for (size_t i = 0; i < bytes.size(); ++i) {
         if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')) {
-            *text += bytes[i];
+            text += bytes[i];
         }
     }
-    return !text->empty();
+    return text;
 }
 
 class LegacyListReaderC {
@@ -113,17 +120,14 @@ std::string ListableName(const std::string& folder, const std::string& name, con
 }
 
 // One file entry; false when it is malformed.
-bool ConvertEntry(LegacyListReaderC* reader, TextBufferC* buffer, const std::string& folder,
-                  const char* policyId) {
+bool ReadEntry(LegacyListReaderC* reader, FileEntryC* file) {
     if (reader->GetTag() != kAddressTag) {
         return false;
     }
-    const std::string address = reader->ReadValue();
-    if (address.empty()) {
+    file->address = reader->ReadValue();
+    if (file->address.empty()) {
         return false;
     }
-    std::string referer;
-    std::string name;
     while (!reader->AtEnd()) {
         const int tag = reader->GetTag();
         if (tag == kAddressTag) {
@@ -136,61 +140,85 @@ bool ConvertEntry(LegacyListReaderC* reader, TextBufferC* buffer, const std::str
         if (value.empty()) {
             return false;
         }
-        (tag == kRefererTag ? referer : name) = std::move(value);
+        (tag == kRefererTag ? file->referer : file->name) = std::move(value);
     }
-    if (name.empty()) {
-        return false;
-    }
-    name = ListableName(folder, name, policyId);
-    buffer->AppendFormat("<file name=\"%s\">\n", XmlEscapeAttribute(name).c_str());
-    buffer->AppendFormat("<address>%s</address>\n", XmlEscape(MakeRefererAddress(address)).c_str());
-    if (!referer.empty()) {
-        buffer->AppendFormat("<referer>%s</referer>\n",
-                             XmlEscape(MakeRefererAddress(referer)).c_str());
-    }
-    buffer->AppendFormat("</file>\n");
-    return true;
+    return !file->name.empty();
 }
 
 }  // namespace
 
-bool ConvertLegacyList(const std::string& location, const std::string& name, const char* policyId) {
-    const std::string folder = location + "/" + name;
-    const std::string listPath = MakeGalleryPath(folder, "gallery.txt");
-    std::string text;
-    if (platform::GetPathKind(listPath) != platform::PathKind::kFile ||
-        !ReadListText(listPath, &text)) {
-        return false;
-    }
+bool ReadLegacyList(std::string_view bytes, GalleryContentsC* contents) {
+    const std::string text = ToListText(bytes);
     const size_t firstLineEnd = text.find('\n');
     if (firstLineEnd == std::string::npos) {
         return false;
     }
     LegacyListReaderC reader(text, firstLineEnd + 1);
+    DownloadEntryC download;
+    if (!reader.AtEnd() && reader.GetTag() == kStartPageTag) {
+        download.startPage = reader.ReadValue();
+        if (download.startPage.empty()) {
+            return false;
+        }
+    }
+    while (!reader.AtEnd()) {
+        if (!ReadEntry(&reader, &download.files.emplace_back())) {
+            return false;
+        }
+    }
+    contents->downloads.push_back(std::move(download));
+    return true;
+}
+
+std::string WriteConvertedDescription(const std::string& name, const GalleryContentsC& contents) {
     TextBufferC buffer;
     buffer.Append(platform::kLatin1XmlDeclaration);
     buffer.AppendFormat("<?xml-stylesheet href=\"%s\" type=\"text/xsl\"?>\n",
                         GetStyleSheetAddress());
-    buffer.AppendFormat("<gallery xmlns=\"%s\" name=\"%s\">\n", kGdfNamespace,
-                        XmlEscapeAttribute(name).c_str());
-    if (!reader.AtEnd() && reader.GetTag() == kStartPageTag) {
-        const std::string startPage = reader.ReadValue();
-        if (startPage.empty()) {
-            return false;
+    buffer.Append("<gallery xmlns=\"");
+    buffer.Append(kGdfNamespace);
+    buffer.Append("\" name=\"");
+    AppendAttributeValue(&buffer, name);
+    buffer.Append("\">\n");
+    for (const DownloadEntryC& download : contents.downloads) {
+        if (download.startPage.empty()) {
+            buffer.Append("<download>\n");
+        } else {
+            buffer.Append("<download startpage=\"");
+            AppendAttributeValue(&buffer, MakeRefererAddress(download.startPage));
+            buffer.Append("\">\n");
         }
-        buffer.AppendFormat("<download startpage=\"%s\">\n",
-                            XmlEscapeAttribute(MakeRefererAddress(startPage)).c_str());
-    } else {
-        buffer.AppendFormat("<download>\n");
+        for (const FileEntryC& file : download.files) {
+            buffer.Append("<file name=\"");
+            AppendAttributeValue(&buffer, file.name);
+            buffer.Append("\">\n");
+            AppendTextLine(&buffer, "address", MakeRefererAddress(file.address));
+            if (!file.referer.empty()) {
+                AppendTextLine(&buffer, "referer", MakeRefererAddress(file.referer));
+            }
+            buffer.Append("</file>\n");
+        }
+        buffer.Append("</download>\n");
     }
-    while (!reader.AtEnd()) {
-        if (!ConvertEntry(&reader, &buffer, folder, policyId)) {
-            return false;
+    buffer.Append("</gallery>\n");
+    return buffer.GetText();
+}
+
+bool ConvertLegacyList(const std::string& location, const std::string& name, const char* policyId) {
+    const std::string folder = location + "/" + name;
+    const std::string listPath = MakeGalleryPath(folder, "gallery.txt");
+    std::string bytes;
+    GalleryContentsC contents;
+    if (platform::GetPathKind(listPath) != platform::PathKind::kFile ||
+        !ReadListBytes(listPath, &bytes) || !ReadLegacyList(bytes, &contents)) {
+        return false;
+    }
+    for (DownloadEntryC& download : contents.downloads) {
+        for (FileEntryC& file : download.files) {
+            file.name = ListableName(folder, file.name, policyId);
         }
     }
-    buffer.AppendFormat("</download>\n");
-    buffer.AppendFormat("</gallery>\n");
-    const std::string bytes = platform::EncodeLatin1XmlText(buffer.GetText());
-    return BrokerWriteFile(MakeGalleryPath(folder, name + ".xml"), bytes.data(), bytes.size(),
-                           policyId);
+    const std::string description = WriteConvertedDescription(name, contents);
+    return BrokerWriteFile(MakeGalleryPath(folder, name + ".xml"), description.data(),
+                           description.size(), policyId);
 }

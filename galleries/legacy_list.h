@@ -1,9 +1,12 @@
-// The older text list "gallery.txt" of gallery folders made by an earlier form of the product,
-// converted into a gallery description file.
+// The older text list "gallery.txt" of gallery folders made by an earlier form of the product:
+// read into a contents value, written out as a gallery description file, and converted.
 #pragma once
 
 #include <cstddef>
 #include <string>
+#include <string_view>
+
+#include "galleries/gallery_contents.h"
 
 // The bound of a list that is read: a list of two hundred thousand files, as many as a
 // description file holds within its bound, stays well within it, and a "gallery.txt" that a

@@ -118,7 +118,7 @@ bool DownloadJobC::StartFromBrowser(const StartJobParamsC& params) {
             startPage = record->GetStartPage();
         } else if (opened->GetFileCount() > 0) {
             options_ = CrawlOptionsC();
-            tree_ = record->BuildLinkTree();
+            tree_ = record->BuildLinkTree(opened->GetFiles());
             AddTreeExtensions(tree_.get(), &options_.enabledTypes);
         } else {
             return false;

@@ -48,11 +48,11 @@ TEST(DownloadRecordTest, LinkTreeGroupsFilesUnderTheirReferringPages) {
     }
     gallery->DeleteFile(false, gallery->FindFileByName("e.jpg"));
 
-    const std::unique_ptr<LinkNodeC> tree = record->BuildLinkTree();
+    const std::unique_ptr<LinkNodeC> tree = record->BuildLinkTree(gallery->GetFiles());
     EXPECT_EQ(Describe(tree.get()),
               "[http://h/page[http://h/a.jpg http://h/c.jpg] http://h/b.jpg[http://h/d.jpg]]");
     EXPECT_EQ(tree->GetFirstChild()->GetKind(), LinkKind::kAnchor);
-    EXPECT_EQ(empty->BuildLinkTree()->GetFirstChild(), nullptr);
+    EXPECT_EQ(empty->BuildLinkTree(gallery->GetFiles())->GetFirstChild(), nullptr);
 }
 
 TEST(DownloadRecordTest, SameWhenStartPageAndComparedOptionsMatch) {

@@ -240,9 +240,7 @@ TEST(MergeTest, AMergedFileWhoseNameIsTakenIsSkipped) {
         "<file name=\"N.JPG\"><address>http://h/other</address></file>"
         "<file name=\"m.jpg\"><address>http://h/m</address><referer>http://s/</referer></file>"
         "</download></gallery>"));
-    GalleryC shown(nullptr);
-    ASSERT_TRUE(shown.ReadGdf(GdfType::kFileList, document.GetDocumentElement()));
-    gallery->MergeFrom(shown);
+    gallery->MergeFrom(ReadGdfElement(document.GetDocumentElement(), GdfType::kFileList));
     EXPECT_EQ(LiveNames(gallery.get()), (Names{"m.jpg", "n.jpg"}));
     EXPECT_EQ(gallery->FindFileByName("n.jpg")->GetAddress(), "http://h/n.jpg");
     EXPECT_EQ(gallery->FindFileByName("m.jpg")->GetReferer(), "http://s/");
