@@ -1,9 +1,11 @@
-// The link buffer while a page with many links is crawled: every file of the page is taken
-// from the buffer and scored, and its score spreads over the page and all the page's other
-// links. Reports the time for the whole page; the cost per file should stay flat (about
+// The link buffer while a page with many links is crawled: every link of the page is taken
+// from the buffer and scored, and the score of a file spreads over the page and all the page's
+// other links. Reports the time for the whole page; the cost per link should stay flat (about
 // logarithmic in the links), not grow with them. The page's links are on one host: either it
 // is never busy, or it is busy as a crawl keeps it, with its connections per server all in use
-// and the buffer asked for the next file whenever one of them is done.
+// and the buffer asked for the next link whenever one of them is done. The links go to pictures
+// of the enabled type, or to pages of a type not enabled (none of them a wanted file, so the
+// buffer's search for one finds none).
 #include <benchmark/benchmark.h>
 
 #include <deque>
@@ -20,9 +22,13 @@ namespace {
 // The connections per server of a crawl by default.
 constexpr size_t kConnectionsPerServer = 2;
 
-// Takes every file from the buffer and scores it; with `busyHost`, no more than
-// kConnectionsPerServer are out at once, and the buffer is asked again whenever one is done.
-void TakeAll(CrawlerC& crawler, bool busyHost) {
+// What the page links to.
+enum class LinksTo { kPictures, kPages };
+
+// Takes every link from the buffer and scores it as received with `received`; with
+// `busyHost`, no more than kConnectionsPerServer are out at once, and the buffer is asked again
+// whenever one is done.
+void TakeAll(CrawlerC& crawler, bool busyHost, ContentClass received) {
     std::deque<DownloadItemC*> running;
     const auto isBusy = [&](const std::string&) {
         return busyHost && running.size() >= kConnectionsPerServer;
@@ -36,14 +42,15 @@ void TakeAll(CrawlerC& crawler, bool busyHost) {
         }
         DownloadItemC* file = running.front();
         running.pop_front();
-        file->SetContentClass(ContentClass::kJpeg);
+        file->SetContentClass(received);
         file->SetSize(1000);
         crawler.ScorePage(file);
     }
 }
 
-void CrawlOnePage(benchmark::State& state, bool busyHost) {
+void CrawlOnePage(benchmark::State& state, bool busyHost, LinksTo linksTo) {
     const auto links = static_cast<int>(state.range(0));
+    const bool pictures = linksTo == LinksTo::kPictures;
     for (auto _ : state) {
         state.PauseTiming();
         std::unique_ptr<CrawlerC> crawler = CreateCrawler(nullptr, nullptr);
@@ -56,13 +63,13 @@ void CrawlOnePage(benchmark::State& state, bool busyHost) {
         files.reserve(static_cast<size_t>(links));
         for (int i = 0; i < links; ++i) {
             files.push_back(std::make_unique<DownloadItemC>(
-                crawler.get(), "http://h/f" + std::to_string(i) + ".jpg", page.get(),
-                LinkKind::kImage));
+                crawler.get(), "http://h/f" + std::to_string(i) + (pictures ? ".jpg" : ".php"),
+                page.get(), pictures ? LinkKind::kImage : LinkKind::kAnchor));
             files.back()->AddPriority(32 + i % 7);
             crawler->GetQueue().Push(files.back().get());
         }
         state.ResumeTiming();
-        TakeAll(*crawler, busyHost);
+        TakeAll(*crawler, busyHost, pictures ? ContentClass::kJpeg : ContentClass::kPage);
         state.PauseTiming();
         files.clear();
         page.reset();
@@ -70,11 +77,11 @@ void CrawlOnePage(benchmark::State& state, bool busyHost) {
         state.ResumeTiming();
     }
     state.SetComplexityN(links);
-    state.counters["files/s"] = benchmark::Counter(static_cast<double>(links),
+    state.counters["links/s"] = benchmark::Counter(static_cast<double>(links),
                                                    benchmark::Counter::kIsIterationInvariantRate);
 }
 
-BENCHMARK_CAPTURE(CrawlOnePage, free_host, false)
+BENCHMARK_CAPTURE(CrawlOnePage, free_host, false, LinksTo::kPictures)
     ->Arg(1000)
     ->Arg(2000)
     ->Arg(4000)
@@ -82,7 +89,15 @@ BENCHMARK_CAPTURE(CrawlOnePage, free_host, false)
     ->Arg(16000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity();
-BENCHMARK_CAPTURE(CrawlOnePage, busy_host, true)
+BENCHMARK_CAPTURE(CrawlOnePage, busy_host, true, LinksTo::kPictures)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->Arg(8000)
+    ->Arg(16000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
+BENCHMARK_CAPTURE(CrawlOnePage, busy_host_pages, true, LinksTo::kPages)
     ->Arg(1000)
     ->Arg(2000)
     ->Arg(4000)

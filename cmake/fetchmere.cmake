@@ -8,20 +8,24 @@ function(fm_library name)
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})
 endfunction()
 
-# fm_test(NAME SOURCES ... [LIBS ...])
+# fm_test(NAME SOURCES ... [LIBS ...] [TIMEOUT SECONDS])
 # A GoogleTest program. Its main function (tests/support/test_main.cpp) gives it an environment
 # of its own before any test runs: fresh folders for HOME, the XDG folders, TMPDIR and the
 # machine-wide folder, and nothing else of the caller's but the search path and the settings of
 # the test framework and the sanitizers. So no test touches a real user's files or settings.
+# Each test fails when it runs longer than TIMEOUT seconds (120 unless given).
 function(fm_test name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+    if(NOT ARG_TIMEOUT)
+        set(ARG_TIMEOUT 120)
+    endif()
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} test_support test_main GTest::gmock)
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
         PROPERTIES
-            TIMEOUT 120)
+            TIMEOUT ${ARG_TIMEOUT})
 endfunction()
 
 # fm_embed_resources(TARGET RESOURCES <type> <id-or-name> <file> ...)

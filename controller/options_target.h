@@ -5,7 +5,8 @@
 
 class OptionsTargetI {
 public:
-    // The galleries of the store are read again (not on the first application).
+    // The galleries of the store are read again, each description file on the gallery's next
+    // use whether or not it looks changed (not on the first application).
     virtual void RefreshGalleries() = 0;
     // The gallery location is new: the store's root, no current gallery in the navigator, the
     // gallery list, the log path (location + "/Fetchmere.log") and a root of the search.
@@ -16,7 +17,8 @@ public:
     virtual void ResetStatus(bool countDownloads) = 0;
     // The options page handled an action: a preset file may have been saved.
     virtual void OnPresetsMayHaveChanged() = 0;
-    // The options page's OK applied the options.
+    // The options page's OK applied the options: the commands follow them, and the page
+    // window gets the keyboard back.
     virtual void OnOptionsApplied() = 0;
 
 protected:

@@ -104,9 +104,10 @@ void* IEHookC::FindInterface(const platform::IID& iid) {
 }
 
 platform::HRESULT IEHookC::SetSite(platform::UnknownI* site) {
+    // The band holds one site at a time: the one it has is let go of whole first.
+    LetGoOfSite();
     inputSite_.Reset();
     if (site == nullptr) {
-        LetGoOfSite();
         return platform::S_OK;
     }
     const platform::HRESULT status = Query(site, &inputSite_);
@@ -177,6 +178,7 @@ void IEHookC::LetGoOfSite() {
     browser_.Reset();
     site_.Reset();
     frame_ = nullptr;
+    siteWindow_ = nullptr;
 }
 
 void IEHookC::Disconnect() {

@@ -37,7 +37,9 @@ public:
     // browser's events and has the context make the toolbar (S_OK also without a toolbar);
     // E_FAIL without the site's window or browser, E_POINTER without the browser's connection
     // points, and the site's own failure when it cannot answer for its focus interface. Without
-    // a site: destroys the windows and disconnects.
+    // a site: the plug-ins quit with their toolbar (they stay loaded until the browser quits or
+    // the band goes), the windows are destroyed and the band disconnects. A band that has a site
+    // lets go of it in the same way before it takes another.
     platform::HRESULT SetSite(platform::UnknownI* site) override;
     platform::HRESULT GetSite(const platform::IID& iid, void** site) override;
 

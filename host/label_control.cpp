@@ -38,6 +38,6 @@ void LabelControlC::OnTextChanged() {
     if (window_ == nullptr) {
         return;
     }
-    std::string text = command_ != nullptr ? command_->GetText().Str() : std::string();
-    platform::SetWindowText(window_, text.empty() ? caption_ : text);
+    // The command's text once it has one: the caption is gone from then on.
+    platform::SetWindowText(window_, GetText());
 }

@@ -1,4 +1,5 @@
-// A label: a static text child of the toolbar showing its command's text or its caption.
+// A label: a static text child of the toolbar showing its command's text, or its caption until
+// the command has a text of its own.
 #pragma once
 
 #include "host/window_control.h"

@@ -8,6 +8,7 @@
 #include "platform/base/percent_encoding.h"
 #include "platform/com/registrar.h"
 #include "platform/com/type_library.h"
+#include "platform/registry/registry.h"
 
 namespace {
 
@@ -51,5 +52,11 @@ platform::HRESULT DllUnregisterServer() {
         GetHostModuleHandle(), kRegistryScriptId, false, ScriptReplacements());
     const platform::HRESULT library =
         platform::UnregisterTypeLibrary(GetHostModuleHandle(), kTypeLibraryId);
-    return platform::Failed(status) ? status : library;
+    if (platform::Failed(status)) {
+        return status;
+    }
+    // A type library that is already gone counts as removed, as the script's keys do.
+    return library == platform::HResultFromRegistryError(platform::ERROR_FILE_NOT_FOUND)
+               ? platform::S_OK
+               : library;
 }

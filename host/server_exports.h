@@ -17,5 +17,6 @@ extern "C" FM_HOST_API platform::HRESULT DllGetClassObject(const platform::GuidC
 // Applies the registry script with the library's path for %MODULE% and its res: address for
 // %MODULE_RES%, and registers the type library.
 extern "C" FM_HOST_API platform::HRESULT DllRegisterServer();
-// Takes both out again; the first failure is given.
+// Takes both out again; the first failure is given. What is already gone counts as removed:
+// it fails as not registered only when nothing of the script was there.
 extern "C" FM_HOST_API platform::HRESULT DllUnregisterServer();

@@ -36,6 +36,10 @@ platform::WindowHandle ToolBandContextC::CreateToolBand(platform::WindowHandle p
                                                         platform::InputObjectI* band,
                                                         platform::InputObjectSiteI* site) {
     FM_CHECK_THREAD(windowThread_);
+    if (!plugins_.empty()) {
+        // They were made for an earlier toolbar and keep it: they cannot serve this one.
+        Unload();
+    }
     if (folder_.empty() || windows_ == nullptr) {
         return nullptr;
     }
@@ -48,7 +52,7 @@ platform::WindowHandle ToolBandContextC::CreateToolBand(platform::WindowHandle p
     LoadCommandSets(folder_);
     AddBuiltinCommands();
     if (!windows_->BuildToolbarFromLayout(toolbar_, this)) {
-        ReleaseToolBar();
+        ForgetToolBar();
         return nullptr;
     }
     OnCreated();
@@ -113,14 +117,23 @@ CommandI* ToolBandContextC::GetCommand(const char* id) {
 
 void ToolBandContextC::Unload() {
     FM_CHECK_THREAD(windowThread_);
-    for (const auto& plugin : plugins_) {
-        plugin->GetCommandSet()->Quit();
-    }
-    ReleaseToolBar();
+    QuitPlugins();
+    ForgetToolBar();
     for (auto& plugin : plugins_) {
         plugin.reset();
     }
     plugins_.clear();
+    pluginsQuit_ = false;
+}
+
+void ToolBandContextC::QuitPlugins() {
+    if (pluginsQuit_) {
+        return;
+    }
+    for (const auto& plugin : plugins_) {
+        plugin->GetCommandSet()->Quit();
+    }
+    pluginsQuit_ = !plugins_.empty();
 }
 
 ToolBarI* ToolBandContextC::GetToolBar() const {
@@ -129,6 +142,11 @@ ToolBarI* ToolBandContextC::GetToolBar() const {
 
 void ToolBandContextC::ReleaseToolBar() {
     FM_CHECK_THREAD(windowThread_);
+    QuitPlugins();
+    ForgetToolBar();
+}
+
+void ToolBandContextC::ForgetToolBar() {
     if (ToolBarI* toolbar = GetToolBar()) {
         if (ControlContainerI* container = toolbar->GetContainer()) {
             container->RemoveAll();

@@ -58,7 +58,8 @@ public:
 
     // Makes the toolbar below `parent`, loads the plug-ins, adds the built-in commands, builds
     // the controls and runs OnCreated. The toolbar's window; none when the folder is unknown or
-    // the toolbar or its controls cannot be made (the plug-ins then stay loaded).
+    // the toolbar or its controls cannot be made (the plug-ins then stay loaded). Plug-ins still
+    // loaded for an earlier toolbar are unloaded first.
     platform::WindowHandle CreateToolBand(platform::WindowHandle parent,
                                           platform::InputObjectI* band,
                                           platform::InputObjectSiteI* site);
@@ -76,8 +77,10 @@ public:
     void CreateCustomCommands() override {}
     void OnCreated() override {}
 
-    // The toolbar's windows are about to go: its controls are removed and it is forgotten. A
-    // toolbar whose window is gone already is only forgotten.
+    // The toolbar's windows are about to go: the plug-ins, which were given the toolbar, quit
+    // while they still see their controls (they stay loaded until Unload), then the controls
+    // are removed and the toolbar is forgotten. A toolbar whose window is gone already is only
+    // forgotten.
     void ReleaseToolBar();
 
     void SetBrowser(platform::WebBrowserI* browser) { browser_ = browser; }
@@ -93,6 +96,10 @@ public:
 
 private:
     void LoadPlugin(const std::string& path);
+    // Each loaded plug-in's Quit, once for the plug-ins of a toolbar.
+    void QuitPlugins();
+    // Removes the toolbar's controls (unless its window is gone) and forgets it.
+    void ForgetToolBar();
 
     ToolBarWindowsI* windows_;
     std::string folder_;
@@ -103,5 +110,6 @@ private:
     platform::WindowHandle toolbarWindow_ = nullptr;
     CommandSetC builtins_;
     std::vector<std::unique_ptr<CommandSetModuleC>> plugins_;
+    bool pluginsQuit_ = false;  // the loaded plug-ins' Quit has run: their toolbar went
     const platform::ThreadCheckerC windowThread_;  // the browser window's, which made the band
 };

@@ -11,6 +11,7 @@
 #include "manager/download_manager.h"
 #include "manager/download_manager_texts.h"
 #include "manager/download_model.h"
+#include "manager/download_statistics.h"
 #include "manager/job_manager.h"
 #include "manager/open_in_browser.h"
 #include "manager/start_job_params.h"
@@ -252,10 +253,11 @@ void DlgDownloadManagerC::RefreshGrids() {
 }
 
 void DlgDownloadManagerC::RefreshStatistics() {
-    const DownloadModelC& model = manager_->GetModel();
+    const DownloadStatisticsC::SnapshotC statistics =
+        manager_->GetModel().GetStatistics().Snapshot();
     for (const StatisticTextC* text = GetStatisticTexts(); text != GetStatisticTexts() + kStatCount;
          ++text) {
-        const std::string shown = FormatStatistic(*text, model.GetCounter(text->bit));
+        const std::string shown = FormatStatistic(*text, statistics.GetCounter(text->bit));
         platform::WindowHandle control = GetDlgItem(text->controlId);
         if (platform::GetWindowText(control) != shown) {
             platform::SetWindowText(control, shown);
@@ -337,7 +339,8 @@ void DlgDownloadManagerC::UpdateButtons() {
             break;
         }
         case kStatistics:
-            platform::EnableWindow(GetDlgItem(kResetButton), model.AnyCounterSet());
+            platform::EnableWindow(GetDlgItem(kResetButton),
+                                   model.GetStatistics().Snapshot().AnyCounterSet());
             break;
         default:
             break;
@@ -541,7 +544,7 @@ void DlgDownloadManagerC::Layout(int32_t width, int32_t height) {
 void DlgDownloadManagerC::OnButton(uint32_t id) {
     PumpingLockC lock(manager_);
     if (id == kResetButton) {
-        manager_->GetModel().ResetCounters();
+        manager_->GetModel().GetStatistics().Reset();
         manager_->MarkChanged();
         return;
     }

@@ -143,9 +143,9 @@ bool DownloadJobC::StartFromBrowser(const StartJobParamsC& params) {
     }
     ReadConnectionSettings(&options_);
     if (!tree_) {
+        // The links alone: the page's text would be a copy of the whole page, unused.
         std::unique_ptr<HtmlParserI> parser = CreateHtmlParser();
-        std::string text;
-        if (!parser || !parser->Init() || !parser->ParseDocument(params.browser, &tree_, &text) ||
+        if (!parser || !parser->Init() || !parser->ParseDocument(params.browser, &tree_, nullptr) ||
             !tree_) {
             tree_.reset();
             return false;

@@ -360,7 +360,7 @@ void DownloadManagerC::RequestItemAction(int32_t itemId, ItemActionC action) {
 
 void DownloadManagerC::ResetStatistics() {
     LockPumping();
-    model_.ResetCounters();
+    model_.GetStatistics().Reset();
     changed_ = true;
     Unlock();
 }

@@ -1,7 +1,6 @@
 #include "manager/download_model.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdio>
 
 #include "engine/crawl/download_item.h"
@@ -12,10 +11,6 @@
 #include "platform/inet/url_crack.h"
 
 namespace {
-
-int StatIndex(uint32_t bit) {
-    return std::countr_zero(bit);
-}
 
 // The bytes of an item's body: its size once done, which the transfer meter's 32 bits do not hold
 // beyond 4 GiB; before that the meter's total.
@@ -379,8 +374,9 @@ void DownloadModelC::FinishFileRecord(DownloadJobC* job, DownloadItemI* item) {
     };
     switch (reason) {
         case SkipReason::kOk:
-            storedBytes_ += BodyBytes(*item) > 0 ? BodyBytes(*item)
-                                                 : static_cast<int64_t>(record->sizeKb * 1024.0f);
+            statistics_.AddStoredBytes(BodyBytes(*item) > 0
+                                           ? BodyBytes(*item)
+                                           : static_cast<int64_t>(record->sizeKb * 1024.0f));
             record->storedPath = item->GetDataFile();
             record->keep = true;
             record->state = FileRecordState::kAdded;
@@ -532,44 +528,4 @@ void DownloadModelC::PurgePending() {
     std::erase_if(pending_, [](const auto& entry) {
         return entry.second->removed && entry.second->rowLink == nullptr;
     });
-}
-
-void DownloadModelC::AddToCounters(uint32_t bits, int32_t delta) {
-    for (int i = 0; i < kStatCount; ++i) {
-        if ((bits & (1u << i)) != 0) {
-            counters_[i] += delta;
-        }
-    }
-}
-
-void DownloadModelC::AddStoreFailure(int error) {
-    ++storeFailures_;
-    lastStoreError_ = error;
-}
-
-void DownloadModelC::ResetCounters() {
-    storedBytes_ = 0;
-    pagesRead_ = 0;
-    alreadyStored_.clear();
-    storeFailures_ = 0;
-    lastStoreError_ = 0;
-    for (int i = 0; i < kStatCount; ++i) {
-        if ((1u << i) != kStatInBuffer) {
-            counters_[i] = 0;
-        }
-    }
-}
-
-bool DownloadModelC::AnyCounterSet() const {
-    for (int i = 0; i < kStatCount; ++i) {
-        if ((1u << i) != kStatInBuffer && counters_[i] != 0) {
-            return true;
-        }
-    }
-    return false;
-}
-
-int32_t DownloadModelC::GetCounter(uint32_t bit) const {
-    const int index = StatIndex(bit);
-    return index < kStatCount ? counters_[index] : 0;
 }

@@ -1,5 +1,5 @@
 // The data behind the Download Manager window: a record per download job, per file that is being
-// or was fetched, per link waiting in a crawl's link buffer, and thirteen statistics counters.
+// or was fetched, per link waiting in a crawl's link buffer, and the statistics.
 // Every operation runs under the download manager's global mutex; every record carries a changed
 // mark that the window clears when it has shown the change.
 #pragma once
@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/crawl/crawl_options.h"
+#include "manager/download_statistics.h"
 
 class DownloadItemI;
 class DownloadJobC;
@@ -44,24 +44,6 @@ enum class FileRecordState : int32_t {
 // The Status column's text of a state.
 const char* GetJobStateText(JobRecordState state);
 const char* GetFileStateText(FileRecordState state);
-
-// The statistics counters by their bits.
-enum DownloadStatBits : uint32_t {
-    kStatLinksChecked = 1,
-    kStatOtherServers = 2,
-    kStatTooSmall = 4,
-    kStatTooLarge = 8,
-    kStatDownloaded = 16,
-    kStatInBuffer = 32,
-    kStatFailed = 64,
-    kStatPictureTooSmall = 128,
-    kStatRequiredMissing = 256,
-    kStatIllegalPattern = 512,
-    kStatWrongType = 1024,
-    kStatBufferFull = 2048,
-    kStatAlreadyDownloaded = 4096,
-};
-constexpr int kStatCount = 13;
 
 struct JobRecordC {
     DownloadJobC* job = nullptr;  // none once the job is finished or its manager detached
@@ -185,27 +167,9 @@ public:
     void PurgePending();
     std::map<int32_t, std::unique_ptr<PendingRecordC>>& GetPendingRecords() { return pending_; }
 
-    // Counters.
-    void AddToCounters(uint32_t bits, int32_t delta);
-    void ResetCounters();
-    bool AnyCounterSet() const;
-    int32_t GetCounter(uint32_t bit) const;
-    // The bytes of the files stored since the counters were last reset.
-    int64_t GetStoredBytes() const { return storedBytes_; }
-    // The pages read for their links since the counters were last reset; the links checked
-    // and the files of a type not enabled count them too.
-    void CountPageRead() { ++pagesRead_; }
-    int32_t GetPagesRead() const { return pagesRead_; }
-    // The files that the galleries held already, each address once (a file linked twice is
-    // skipped twice), since the counters were last reset.
-    void CountAlreadyStored(const std::string& address) { alreadyStored_.insert(address); }
-    int32_t GetAlreadyStoredFiles() const { return static_cast<int32_t>(alreadyStored_.size()); }
-    // A finished download whose file could not be stored (counted as failed as well), with its
-    // cause, an errno value. The count is kept since the counters were last reset; the cause
-    // told is the last one.
-    void AddStoreFailure(int error);
-    int32_t GetStoreFailureCount() const { return storeFailures_; }
-    int GetLastStoreError() const { return lastStoreError_; }
+    // The statistics since they were last reset.
+    DownloadStatisticsC& GetStatistics() { return statistics_; }
+    const DownloadStatisticsC& GetStatistics() const { return statistics_; }
 
 private:
     JobRecordC* FindJobRecord(DownloadJobC* job);
@@ -220,12 +184,7 @@ private:
     std::map<int32_t, std::unique_ptr<FileRecordC>> files_;
     std::map<int32_t, std::unique_ptr<PendingRecordC>> pending_;
     int32_t sequence_ = 0;
-    int32_t counters_[kStatCount] = {};
-    int64_t storedBytes_ = 0;
-    int32_t pagesRead_ = 0;
-    std::set<std::string> alreadyStored_;
-    int32_t storeFailures_ = 0;
-    int lastStoreError_ = 0;
+    DownloadStatisticsC statistics_;
     std::map<int32_t, int32_t>
         retryMap_;  // item id of a Retry job -> id of the record it continues
     // The records whose Retry job has not yet taken them over: while there are none, a new

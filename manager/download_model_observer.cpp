@@ -4,6 +4,7 @@
 #include "galleries/gallery.h"
 #include "manager/download_job.h"
 #include "manager/download_manager.h"
+#include "manager/download_statistics.h"
 #include "manager/job_manager.h"
 
 uint32_t SkippedItemStatBits(int32_t reason) {
@@ -87,16 +88,17 @@ void DownloadModelObserverC::OnItemSkipped(DownloadJobC*, DownloadItemI* item) {
     const uint32_t bits = SkippedItemStatBits(static_cast<int32_t>(reason));
     const std::string address = reason == SkipReason::kAlreadyDownloaded ? item->GetUrl() : "";
     manager_->ChangeModel([&](DownloadModelC& model) {
-        model.AddToCounters(bits, 1);
+        DownloadStatisticsC& statistics = model.GetStatistics();
+        statistics.AddToCounters(bits, 1);
         if (!address.empty()) {
-            model.CountAlreadyStored(address);
+            statistics.CountAlreadyStored(address);
         }
     });
 }
 
 void DownloadModelObserverC::OnItemBuffered(DownloadJobC*, DownloadItemI* item) {
     manager_->ChangeModel([&](DownloadModelC& model) {
-        model.AddToCounters(kStatInBuffer, 1);
+        model.GetStatistics().AddToCounters(kStatInBuffer, 1);
         model.AddPending(item);
     });
 }
@@ -104,9 +106,9 @@ void DownloadModelObserverC::OnItemBuffered(DownloadJobC*, DownloadItemI* item) 
 void DownloadModelObserverC::OnItemDropped(DownloadJobC*, DownloadItemI* item) {
     const SkipReason reason = item->GetSkipReason();
     manager_->ChangeModel([&](DownloadModelC& model) {
-        model.AddToCounters(kStatInBuffer, -1);
+        model.GetStatistics().AddToCounters(kStatInBuffer, -1);
         if (reason == SkipReason::kBufferFull || reason == SkipReason::kServerRatioExceeded) {
-            model.AddToCounters(kStatBufferFull, 1);
+            model.GetStatistics().AddToCounters(kStatBufferFull, 1);
         }
         model.RemovePending(item);
     });
@@ -115,7 +117,7 @@ void DownloadModelObserverC::OnItemDropped(DownloadJobC*, DownloadItemI* item) {
 void DownloadModelObserverC::OnItemDownloading(DownloadJobC* job, DownloadItemI* item) {
     const bool ok = item->GetSkipReason() == SkipReason::kOk;
     manager_->ChangeModel([&](DownloadModelC& model) {
-        model.AddToCounters(kStatInBuffer, -1);
+        model.GetStatistics().AddToCounters(kStatInBuffer, -1);
         model.RemovePending(item);
         if (ok) {
             model.UpdateFileRecord(job, item, true);
@@ -145,16 +147,20 @@ void DownloadModelObserverC::OnItemFinished(DownloadJobC* job, DownloadItemI* it
     const std::string alreadyStored =
         static_cast<SkipReason>(reason) == SkipReason::kAlreadyDownloaded ? item->GetUrl() : "";
     const int storeError = item->GetStoreError();
+    const uint32_t failureCode = item->GetFailureCode();
     manager_->ChangeModel([&](DownloadModelC& model) {
-        model.AddToCounters(FinishedItemStatBits(reason), 1);
+        DownloadStatisticsC& statistics = model.GetStatistics();
+        statistics.AddToCounters(FinishedItemStatBits(reason), 1);
         if (pageRead) {
-            model.CountPageRead();
+            statistics.CountPageRead();
         }
         if (!alreadyStored.empty()) {
-            model.CountAlreadyStored(alreadyStored);
+            statistics.CountAlreadyStored(alreadyStored);
         }
         if (storeError != 0) {
-            model.AddStoreFailure(storeError);
+            statistics.AddStoreFailure(storeError);
+        } else if (static_cast<SkipReason>(reason) == SkipReason::kDownloadError) {
+            statistics.CountFailure(failureCode);
         }
         switch (static_cast<SkipReason>(reason)) {
             case SkipReason::kOk:

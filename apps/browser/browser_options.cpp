@@ -131,7 +131,7 @@ bool ParseBrowserOptions(const std::vector<std::string>& arguments, BrowserOptio
             }
             options->answers.push_back({value.substr(0, equals), value.substr(equals + 1), {}});
         } else {
-            *error = "unknown option \"" + argument + "\"";
+            *error = "unknown option " + argument;
             return false;
         }
     }

@@ -8,6 +8,7 @@
 #include "apps/browser/dialog_answers.h"
 #include "apps/browser/main_job.h"
 #include "apps/browser/window_thread_call.h"
+#include "engine/util/address.h"
 #include "platform/base/event.h"
 #include "platform/base/wait.h"
 #include "platform/browser/browser_bands.h"
@@ -125,6 +126,9 @@ int RunBrowser(const BrowserOptionsC& options) {
     // Lives until the process ends: window threads may still ask it while they close.
     static DialogAnswersC* const agent =
         new DialogAnswersC(options.answers, platform::GetUiAgent());
+    // A page of the main job (or one that is to start a download) keeps its window, whatever its
+    // script asks, until the program has read what it needs of it and closes it.
+    agent->KeepWindowOpen(!options.open || options.waitForDownload);
     platform::SetUiAgent(agent);
     platform::BrowserWindowListC::SetOpenedHandler(
         [state, options](platform::WebBrowserC& browser) {
@@ -133,9 +137,12 @@ int RunBrowser(const BrowserOptionsC& options) {
     std::string address;
     std::string error;
     if (!MakeBrowserAddress(options.address, &address, &error)) {
-        std::fprintf(stderr, "browser: %s: %s\n", options.address.c_str(), error.c_str());
+        std::fprintf(stderr, "browser: %s: %s\n", MakeLoggedAddress(options.address).c_str(),
+                     error.c_str());
         return 1;
     }
+    // Addresses are shown as log lines show them: a login's password never appears.
+    const std::string shown = MakeLoggedAddress(address);
     platform::InstallHttpPageLoader();
     const platform::WindowHandle frame = platform::BrowserWindowListC::Open({});
     if (frame == nullptr) {
@@ -147,7 +154,7 @@ int RunBrowser(const BrowserOptionsC& options) {
         std::fprintf(stderr,
                      "browser: %s cannot be opened: not an http:, https:, file: or res: "
                      "address\n",
-                     address.c_str());
+                     shown.c_str());
         platform::BrowserWindowListC::Quit(frame);
         platform::WaitForObject(*state->quit, platform::kInfinite);
         return 1;
@@ -155,7 +162,7 @@ int RunBrowser(const BrowserOptionsC& options) {
     platform::WaitForObject(*state->loaded, platform::kInfinite);
     int code = 1;
     if (!state->pageShown) {
-        std::fprintf(stderr, "browser: %s could not be loaded%s%s\n", address.c_str(),
+        std::fprintf(stderr, "browser: %s could not be loaded%s%s\n", shown.c_str(),
                      state->loadFailure.empty() ? "" : ": ", state->loadFailure.c_str());
     } else if (state->call.load() == nullptr) {
         std::fprintf(stderr, "browser: the window's thread cannot be reached\n");

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "apps/browser/page_actions.h"
+#include "engine/util/address.h"
 #include "platform/browser/context_menu_extension.h"
 #include "platform/browser/web_browser.h"
 
@@ -43,7 +44,7 @@ bool ChooseContextMenuEntry(platform::WebBrowserI& browser, const std::string& n
             char code[16];
             std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(result));
             *error = "the context-menu entry \"" + entry + "\" could not be run: its page " +
-                     extension.address + " (" + code + ")";
+                     MakeLoggedAddress(extension.address) + " (" + code + ")";
             return false;
         }
         return true;

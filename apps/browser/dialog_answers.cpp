@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "platform/base/messages.h"
+#include "platform/browser/page_dialog_answerer.h"
+#include "platform/browser/web_browser.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/dialog_box.h"
 #include "platform/ui/dialog_items.h"
@@ -85,6 +87,30 @@ std::vector<std::string> DialogAnswersC::TakeProblems() {
     return std::exchange(problems_, {});
 }
 
+bool DialogAnswersC::KeepWindowOpen(bool keep) {
+    std::lock_guard lock(mutex_);
+    return std::exchange(keepWindow_, keep);
+}
+
+std::vector<std::string> DialogAnswersC::TakeNotices() {
+    std::lock_guard lock(mutex_);
+    return std::exchange(notices_, {});
+}
+
+bool DialogAnswersC::RefuseClose(const std::string& text, const std::string& caption) {
+    if (caption != platform::kPageDialogCaption || text != platform::kPageCloseQuestion) {
+        return false;
+    }
+    std::lock_guard lock(mutex_);
+    // A page that asks again and again is told of once.
+    if (keepWindow_ && !closeRefused_) {
+        notices_.push_back(
+            "the page asked to close its window; it stays open until the download ends");
+        closeRefused_ = true;
+    }
+    return keepWindow_;
+}
+
 const DialogAnswerC* DialogAnswersC::Find(const std::string& caption) const {
     for (const DialogAnswerC& answer : answers_) {
         if (answer.caption == caption) {
@@ -133,6 +159,9 @@ void DialogAnswersC::OnModalDialog(platform::WindowHandle dialog) {
 
 int DialogAnswersC::OnMessageBox(platform::WindowHandle owner, const std::string& text,
                                  const std::string& caption, uint32_t type) {
+    if (RefuseClose(text, caption)) {
+        return platform::IDCANCEL;
+    }
     const DialogAnswerC* answer = Find(caption);
     if (answer == nullptr) {
         return fallback_.OnMessageBox(owner, text, caption, type);

@@ -4,8 +4,11 @@
 
 #include <cstdint>
 
+class DialogAnswersC;
 class DownloadWatchC;
 
 // The exit code that the end leads to (DescribeDownloadEnd). A stop signal that arrives
-// meanwhile (stop_signals.h) stops the downloads as the Stop command does.
-int FollowDownloads(DownloadWatchC& watch, uint32_t pollMs);
+// meanwhile (stop_signals.h) stops the downloads as the Stop command does. The agent keeps the
+// window open until the downloads have ended (and after, when it did so before); what it refused
+// meanwhile is written to the standard error as it comes.
+int FollowDownloads(DownloadWatchC& watch, uint32_t pollMs, DialogAnswersC& agent);

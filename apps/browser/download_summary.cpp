@@ -23,6 +23,15 @@ std::string FormatPictureSize(const DownloadOutcomeC& outcome) {
     return side(outcome.minPictureWidth) + " x " + side(outcome.minPictureHeight);
 }
 
+// "2 HTTP 404 Not Found, 1 timed out": why files failed, empty when that is not known.
+std::string DescribeFailedFiles(const DownloadSnapshotC& snapshot) {
+    std::string text;
+    for (const FailedFilesC& failed : snapshot.failures) {
+        text += (text.empty() ? "" : ", ") + std::to_string(failed.count) + " " + failed.reason;
+    }
+    return text;
+}
+
 // Why the links checked were not kept, each reason with its count, and the advice that goes
 // with the reasons found.
 struct ReasonsC {
@@ -67,7 +76,8 @@ ReasonsC CollectReasons(const DownloadSnapshotC& snapshot) {
         "change the texts that addresses must contain");
     add(outcome.illegalPattern, "with a text that addresses must not contain",
         "change the texts that addresses must not contain");
-    add(snapshot.filesFailed, "failed",
+    const std::string failed = DescribeFailedFiles(snapshot);
+    add(snapshot.filesFailed, failed.empty() ? "failed" : "failed (" + failed + ")",
         "see the Download Manager (--print-manager) for the files that failed");
     add(outcome.alreadyStored, "already in the gallery", nullptr);
     return reasons;
@@ -99,6 +109,16 @@ DownloadEndC DescribeDownloadEnd(const DownloadSnapshotC& snapshot, int stopSign
     if (snapshot.filesNotStored > 0) {
         end.err += "browser: " + Count(snapshot.filesNotStored, "file", "files") +
                    " could not be stored: " + snapshot.notStoredReason + "\n";
+    }
+    // The files that failed otherwise, with why; when nothing was stored, the line that says
+    // why tells them among the other reasons.
+    const int32_t failed = snapshot.filesFailed - snapshot.filesNotStored;
+    const bool storedNothing = stopSignal == 0 && snapshot.filesNotStored == 0 &&
+                               snapshot.jobsStopped == 0 && snapshot.filesDone == 0;
+    if (failed > 0 && !storedNothing) {
+        const std::string reasons = DescribeFailedFiles(snapshot);
+        end.err += "browser: " + Count(failed, "file", "files") + " failed" +
+                   (reasons.empty() ? "" : ": " + reasons) + "\n";
     }
     if (stopSignal != 0) {
         end.out += "stopped\n";

@@ -17,5 +17,6 @@ struct DownloadEndC {
 // the reason, and lead to 1. Otherwise the code is 0 when files were
 // stored or every file found was in the gallery already ("nothing new: ..."), and 1, with why
 // and what to change, when the download was stopped or stored nothing. Links dropped from a full
-// link buffer are told either way, with the setting that raises the limit.
+// link buffer are told either way, with the setting that raises the limit, and so are the files
+// that failed, counted by why ("3 files failed: 2 HTTP 404 Not Found, 1 timed out").
 DownloadEndC DescribeDownloadEnd(const DownloadSnapshotC& snapshot, int stopSignal);

@@ -51,6 +51,11 @@ bool DownloadWatchC::Read(DownloadSnapshotC* snapshot) {
             into->bytes = progress->bytes;
             into->filesNotStored = progress->filesNotStored;
             into->notStoredReason = progress->notStoredReason;
+            into->failures.clear();
+            for (int32_t i = 0; i < progress->failureReasons; ++i) {
+                into->failures.push_back(
+                    {progress->failures[i].count, progress->failures[i].reason});
+            }
             into->galleryFolder = progress->galleryFolder;
             into->descriptionFile = progress->descriptionFile;
             into->outcome = progress->outcome;

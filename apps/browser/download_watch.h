@@ -4,8 +4,15 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "controller/plugin/download_progress.h"
+
+// Files that failed for one reason.
+struct FailedFilesC {
+    int32_t count = 0;
+    std::string reason;  // "HTTP 404 Not Found", "timed out"
+};
 
 struct DownloadSnapshotC {
     int32_t jobsStarted = 0;
@@ -17,6 +24,8 @@ struct DownloadSnapshotC {
     int64_t bytes = 0;
     int32_t filesNotStored = 0;
     std::string notStoredReason;
+    // Why the other failed files failed, the most frequent reason first.
+    std::vector<FailedFilesC> failures;
     std::string galleryFolder;
     std::string descriptionFile;
     DownloadOutcomeC outcome;

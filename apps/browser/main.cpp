@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
     BrowserOptionsC options;
     std::string error;
     if (!ParseBrowserOptions(std::vector<std::string>(argv + 1, argv + argc), &options, &error)) {
-        std::fprintf(stderr, "browser: %s\n%s", error.c_str(), GetBrowserUsage());
+        std::fprintf(stderr, "browser: %s; see --help\n", error.c_str());
         return kExitUsage;
     }
     if (options.help) {

@@ -59,7 +59,10 @@ bool PrintShownPage(const WindowReachC& window, const StepTimingC& timing) {
         return false;
     }
     std::string print;
-    WindowThreadCallC::Run(window.call, [&] { print = PrintPage(*window.browser); });
+    if (!WindowThreadCallC::Run(window.call, [&] { print = PrintPage(*window.browser); })) {
+        std::fprintf(stderr, "browser: the window was closed\n");
+        return false;
+    }
     std::fputs(print.c_str(), stdout);
     return true;
 }
@@ -84,10 +87,13 @@ int DriveWindow(const WindowReachC& window, const BrowserOptionsC& options, Dial
         std::find(options.steps.begin(), options.steps.end(),
                   BrowserStepC{BrowserStepC::Kind::kPress, kPlayCommand}) != options.steps.end();
     const bool downloadExpected = playPressed || options.waitForDownload;
-    if (done && WaitForPage(window, timing) &&
+    // Without steps the page shown is the one that has loaded, which may have closed its
+    // window since.
+    const bool pageMayChange = !options.steps.empty() || options.waitForDownload;
+    if (done && (!pageMayChange || WaitForPage(window, timing)) &&
         (options.waitForDownload ? WaitForDownload(watch, timing)
                                  : watch.Read(&started) && started.jobsStarted > 0)) {
-        const int code = FollowDownloads(watch, timing.pollMs);
+        const int code = FollowDownloads(watch, timing.pollMs, agent);
         if (GetStopSignal() != 0) {
             return code;  // the user asked the program to end
         }
@@ -106,5 +112,6 @@ int DriveWindow(const WindowReachC& window, const BrowserOptionsC& options, Dial
         done = PrintManager(window, agent, timing) && done;
     }
     std::fflush(stdout);
+    PrintNotices(agent.TakeNotices());
     return done ? 0 : 1;
 }

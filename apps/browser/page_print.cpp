@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "engine/util/address.h"
 #include "platform/browser/browser_document.h"
 #include "platform/browser/web_browser_interface.h"
 #include "platform/html/html_document.h"
@@ -10,8 +11,9 @@
 namespace {
 
 void PrintInto(platform::WebBrowserI& browser, const std::string& indent, std::string* out) {
-    std::string address;
-    browser.GetLocationURL(&address);
+    std::string location;
+    browser.GetLocationURL(&location);
+    const std::string address = MakeLoggedAddress(location);
     platform::ComPtrC<platform::BrowserDocumentC> document;
     if (platform::Failed(browser.GetDocument(&document)) || !document) {
         *out += indent + "page " + address + "\n";

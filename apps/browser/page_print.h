@@ -1,5 +1,5 @@
-// The page a browser shows, as text: its address, its title and its text as the browser renders
-// it, then each of its frames the same way, indented.
+// The page a browser shows, as text: its address (the password of a login masked), its title and
+// its text as the browser renders it, then each of its frames the same way, indented.
 #pragma once
 
 #include <string>

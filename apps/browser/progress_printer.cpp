@@ -77,3 +77,11 @@ void ProgressPrinterC::Finish(const DownloadSnapshotC& snapshot, uint32_t nowMs)
     }
     std::fflush(out_);
 }
+
+void ProgressPrinterC::EndLine() {
+    if (terminal_ && lastWidth_ > 0) {
+        std::fputs("\n", out_);
+        std::fflush(out_);
+        lastWidth_ = 0;
+    }
+}

@@ -22,6 +22,9 @@ public:
     void Show(const DownloadSnapshotC& snapshot, uint32_t nowMs);
     // The last figures, on a line of their own.
     void Finish(const DownloadSnapshotC& snapshot, uint32_t nowMs);
+    // Ends the line redrawn on a terminal, so that other lines can follow it; the next figures
+    // start a line of their own.
+    void EndLine();
 
 private:
     // The figures without the rates, to tell whether anything changed.

@@ -17,8 +17,9 @@
 
 namespace {
 
-// Writes what the agent could not do; true when it did all.
+// Writes what the agent refused and what it could not do; true when it did all.
 bool ReportProblems(DialogAnswersC& agent) {
+    PrintNotices(agent.TakeNotices());
     bool none = true;
     for (const std::string& problem : agent.TakeProblems()) {
         std::fprintf(stderr, "browser: %s\n", problem.c_str());
@@ -106,16 +107,25 @@ bool TakeStep(const WindowReachC& window, const BrowserStepC& step, DialogAnswer
     return ReportProblems(agent) && taken;
 }
 
+void PrintNotices(const std::vector<std::string>& notices) {
+    for (const std::string& notice : notices) {
+        std::fprintf(stderr, "browser: %s\n", notice.c_str());
+    }
+}
+
 bool WaitForPage(const WindowReachC& window, const StepTimingC& timing) {
     bool complete = false;
+    bool reached = true;
     for (uint32_t waited = 0;
-         WindowThreadCallC::Run(window.call, [&] { complete = IsPageComplete(*window.browser); }) &&
+         (reached = WindowThreadCallC::Run(window.call,
+                                           [&] { complete = IsPageComplete(*window.browser); })) &&
          !complete && waited < timing.windowWaitMs;
          waited += timing.pollMs) {
         std::this_thread::sleep_for(std::chrono::milliseconds(timing.pollMs));
     }
     if (!complete) {
-        std::fprintf(stderr, "browser: the page did not finish loading\n");
+        std::fprintf(stderr, "browser: %s\n",
+                     reached ? "the page did not finish loading" : "the window was closed");
     }
     return complete;
 }

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "apps/browser/browser_options.h"
 #include "platform/base/window_handle.h"
@@ -32,5 +34,9 @@ struct StepTimingC {
 bool TakeStep(const WindowReachC& window, const BrowserStepC& step, DialogAnswersC& agent,
               const StepTimingC& timing);
 
-// Waits until the page and its frames have loaded; false when the time ran out.
+// Writes each notice of the agent (DialogAnswersC::TakeNotices) to the standard error.
+void PrintNotices(const std::vector<std::string>& notices);
+
+// Waits until the page and its frames have loaded; false when the time ran out or the window
+// was closed.
 bool WaitForPage(const WindowReachC& window, const StepTimingC& timing);

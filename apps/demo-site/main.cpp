@@ -1,7 +1,8 @@
 // fetchmere-demo-site [--port PORT]: serves the demo site on 127.0.0.1, prints its address and
 // serves until it is stopped (SIGINT or SIGTERM). Without PORT it takes its own port, 47880,
 // when that is free, so that the site keeps its addresses from one run to the next (and a
-// gallery filled from it finds its files again), else a free one.
+// gallery filled from it finds its files again), else a free one, and says so on its standard
+// error.
 #include <signal.h>
 #include <sys/signalfd.h>
 #include <unistd.h>
@@ -11,11 +12,11 @@
 #include <string>
 
 #include "apps/demo-site/demo_site.h"
+#include "apps/demo-site/site_port.h"
 #include "apps/demo-site/site_server.h"
 
 int main(int argc, char** argv) {
     constexpr int kExitUsage = 2;
-    constexpr uint16_t kOwnPort = 47880;
     long port = -1;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
@@ -42,8 +43,9 @@ int main(int argc, char** argv) {
     const int stopFd = signalfd(-1, &stops, SFD_CLOEXEC);
     SiteServerC server(MakeDemoSite());
     std::string error;
+    std::string notice;
     const bool listening = port < 0
-                               ? server.ListenPreferring("127.0.0.1", kOwnPort, &error)
+                               ? ListenOnSitePort(&server, kDemoSitePort, &notice, &error)
                                : server.Listen("127.0.0.1", static_cast<uint16_t>(port), &error);
     if (stopFd < 0 || !listening) {
         std::fprintf(stderr, "fetchmere-demo-site: %s\n", error.c_str());
@@ -51,6 +53,9 @@ int main(int argc, char** argv) {
     }
     std::printf("http://127.0.0.1:%u/\n", server.GetPort());
     std::fflush(stdout);
+    if (!notice.empty()) {
+        std::fprintf(stderr, "fetchmere-demo-site: %s\n", notice.c_str());
+    }
     server.Serve(stopFd);
     return 0;
 }

@@ -69,11 +69,6 @@ bool SiteServerC::Listen(const std::string& address, uint16_t port, std::string*
     return true;
 }
 
-bool SiteServerC::ListenPreferring(const std::string& address, uint16_t preferred,
-                                   std::string* error) {
-    return Listen(address, preferred, error) || Listen(address, 0, error);
-}
-
 void SiteServerC::Serve(int stopFd) {
     std::list<ConnectionC> connections;
     std::vector<pollfd> polled;

@@ -18,8 +18,6 @@ public:
     // Binds to the address (in 127.0.0.0/8) and port (0: a free one) and listens. False with
     // the reason in `error`.
     bool Listen(const std::string& address, uint16_t port, std::string* error);
-    // The same on the port `preferred` when it is free, else on a free one.
-    bool ListenPreferring(const std::string& address, uint16_t preferred, std::string* error);
     uint16_t GetPort() const { return port_; }
 
     // Serves until `stopFd` becomes readable.

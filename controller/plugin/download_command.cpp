@@ -1,28 +1,34 @@
 #include "controller/plugin/download_command.h"
 
-#include "controller/plugin/download_command_set.h"
+#include <utility>
 
-DownloadCommandC::DownloadCommandC(DownloadCommandSetC* controller, const char* id, bool sensitive,
-                                   ActionFn execute, ApplyFn apply, ActionFn dropDown)
-    : controller_(controller), execute_(execute), apply_(apply), dropDown_(dropDown) {
+DownloadCommandC::DownloadCommandC(const char* id, bool sensitive, ActionFn execute,
+                                   std::vector<ShortcutKeyC> keys)
+    : execute_(std::move(execute)), keys_(std::move(keys)) {
+    SetId(id);
+    SetSensitive(sensitive);
+}
+
+DownloadCommandC::DownloadCommandC(const char* id, bool sensitive, ApplyFn apply, ActionFn dropDown)
+    : apply_(std::move(apply)), dropDown_(std::move(dropDown)) {
     SetId(id);
     SetSensitive(sensitive);
 }
 
 void DownloadCommandC::Execute() {
-    if (execute_ != nullptr) {
-        (controller_->*execute_)();
+    if (execute_) {
+        execute_();
     }
 }
 
 void DownloadCommandC::Apply(platform::CStringC text) {
-    if (apply_ != nullptr) {
-        (controller_->*apply_)(text.GetString());
+    if (apply_) {
+        apply_(text.GetString());
     }
 }
 
 void DownloadCommandC::DropDown() {
-    if (dropDown_ != nullptr) {
-        (controller_->*dropDown_)();
+    if (dropDown_) {
+        dropDown_();
     }
 }

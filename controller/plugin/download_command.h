@@ -1,30 +1,34 @@
-// A toolbar command of the plug-in: it hands its Execute, Apply and DropDown to operations of
-// its controller (none: the command does nothing there).
+// A toolbar command of the plug-in: its Execute, Apply and DropDown run the operations that it
+// was made with, each bound to the collaborator that owns it (none: the command does nothing
+// there). A command may also name the gallery view's keys that run its Execute.
 #pragma once
 
-#include "host/command_api.h"
+#include <functional>
+#include <vector>
 
-class DownloadCommandSetC;
+#include "controller/plugin/shortcut_key.h"
+#include "host/command_api.h"
 
 class DownloadCommandC : public CommandC {
 public:
-    using ActionFn = void (DownloadCommandSetC::*)();
-    using ApplyFn = void (DownloadCommandSetC::*)(const char* text);
+    using ActionFn = std::function<void()>;
+    using ApplyFn = std::function<void(const char* text)>;
 
-    // `controller` outlives the command (it owns it).
-    DownloadCommandC(DownloadCommandSetC* controller, const char* id, bool sensitive,
-                     ActionFn execute, ApplyFn apply = nullptr, ActionFn dropDown = nullptr);
+    // A button; `keys` are its keyboard shortcuts in the gallery view.
+    DownloadCommandC(const char* id, bool sensitive, ActionFn execute,
+                     std::vector<ShortcutKeyC> keys = {});
+    // A combo box: `apply` takes the text chosen or typed, `dropDown` runs as its list opens.
+    DownloadCommandC(const char* id, bool sensitive, ApplyFn apply, ActionFn dropDown);
 
     void Execute() override;
     void Apply(platform::CStringC text) override;
     void DropDown() override;
 
-protected:
-    DownloadCommandSetC* GetController() const { return controller_; }
+    const std::vector<ShortcutKeyC>& GetKeys() const { return keys_; }
 
 private:
-    DownloadCommandSetC* const controller_;
     const ActionFn execute_;
     const ApplyFn apply_;
     const ActionFn dropDown_;
+    const std::vector<ShortcutKeyC> keys_;
 };

@@ -2,6 +2,7 @@
 #include "controller/option_names.h"
 
 #include <filesystem>
+#include <functional>
 #include <system_error>
 
 #include "controller/download_options.h"
@@ -25,6 +26,7 @@
 #include "platform/base/module.h"
 #include "platform/browser/html_dialog.h"
 #include "platform/ui/focus.h"
+#include "platform/ui/virtual_keys.h"
 #include "platform/ui/window_activation.h"
 
 namespace {
@@ -149,6 +151,9 @@ bool DownloadCommandSetC::Initialize(platform::WindowHandle frame, platform::Web
 template <typename T>
 T* DownloadCommandSetC::Add(T* command, int index) {
     AddCommand(command);
+    for (const ShortcutKeyC& key : command->GetKeys()) {
+        AddShortcut(key, [command] { command->Execute(); });
+    }
     if (index >= 0) {
         commands_[index] = command;
     }
@@ -156,49 +161,80 @@ T* DownloadCommandSetC::Add(T* command, int index) {
 }
 
 void DownloadCommandSetC::CreateCommands(bool fitToWindow, bool showInfo) {
-    using C = DownloadCommandSetC;
+    using platform::VK_DELETE;
+    using platform::VK_LEFT;
+    using platform::VK_RIGHT;
+    using C = DownloadCommandC;
+    using ActionFn = DownloadCommandC::ActionFn;
+    const auto onController = [this](void (DownloadCommandSetC::*operation)()) -> ActionFn {
+        return std::bind_front(operation, this);
+    };
+    const auto onView = [this](void (GalleryViewC::*operation)()) -> ActionFn {
+        return std::bind_front(operation, &view_);
+    };
     // Commands whose operation is none are bound and updated, and do nothing when pressed.
-    Add(new DownloadCommandC(this, "Download.ToolBandCreated", true, &C::OnToolBandCreated));
-    Add(new DownloadCommandC(this, "Download.Options", true, &C::OpenOptionsPage));
-    Add(new DownloadCommandC(this, "Download.Home", true, &C::GoHomePage));
-    Add(new DownloadCommandC(this, "Download.About", true, &C::ShowAbout));
-    Add(new DownloadCommandC(this, "Download.Help", true, &C::ShowHelp));
-    Add(new DownloadCommandC(this, "Download.CreateLinks", true, &C::CreateLinks));
-    Add(new DownloadCommandC(this, "Download.Search", true, &C::OpenSearchPage), kSearch);
-    Add(new DownloadCommandC(this, "Download.PreviousGallery", true, &C::GoPreviousGallery),
+    // The Play control is added to the toolbar once the toolbar is built.
+    Add(new C("Download.ToolBandCreated", true,
+              onController(&DownloadCommandSetC::BuildPlayControl)));
+    Add(new C("Download.Options", true, [this] { options_.OpenOptionsPage(browser_.Get()); }));
+    Add(new C("Download.Home", true, onController(&DownloadCommandSetC::GoHomePage)));
+    Add(new C("Download.About", true, onController(&DownloadCommandSetC::ShowAbout)));
+    Add(new C("Download.Help", true, onController(&DownloadCommandSetC::ShowHelp)));
+    Add(new C("Download.CreateLinks", true, onController(&DownloadCommandSetC::CreateLinks)));
+    Add(new C("Download.Search", true, std::bind_front(&SearchPagesC::OpenPage, &searchPages_),
+              {{.key = 'S', .ctrl = true, .shift = true}}),
+        kSearch);
+    Add(new C("Download.PreviousGallery", true, onView(&GalleryViewC::GoPreviousGallery),
+              {{.key = VK_LEFT, .ctrl = true}}),
         kPreviousGallery);
-    Add(new DownloadCommandC(this, "Download.NextGallery", true, &C::GoNextGallery), kNextGallery);
-    Add(new DownloadCommandC(this, "Download.DeleteGallery", false, &C::DeleteCurrentGallery),
+    Add(new C("Download.NextGallery", true, onView(&GalleryViewC::GoNextGallery),
+              {{.key = VK_RIGHT, .ctrl = true}}),
+        kNextGallery);
+    Add(new C("Download.DeleteGallery", false, onView(&GalleryViewC::DeleteCurrentGallery),
+              {{.key = VK_DELETE, .ctrl = true}, {.key = VK_DELETE, .shift = true}}),
         kDeleteGallery);
-    Add(new DownloadCommandC(this, "Download.OpenGallery", false, &C::OpenGalleryFolder),
+    Add(new C("Download.OpenGallery", false, onView(&GalleryViewC::OpenGalleryFolder)),
         kOpenGallery);
-    Add(new DownloadCommandC(this, "Download.PreviousFile", false, &C::GoPreviousFile),
+    Add(new C("Download.PreviousFile", false, onView(&GalleryViewC::GoPreviousFile),
+              {{.key = VK_LEFT}}),
         kPreviousFile);
-    Add(new DownloadCommandC(this, "Download.NextFile", false, &C::GoNextFile), kNextFile);
-    Add(new DownloadCommandC(this, "Download.DeleteFile", false, &C::DeleteCurrentFile),
+    Add(new C("Download.NextFile", false, onView(&GalleryViewC::GoNextFile), {{.key = VK_RIGHT}}),
+        kNextFile);
+    Add(new C("Download.DeleteFile", false, onView(&GalleryViewC::DeleteCurrentFile),
+              {{.key = VK_DELETE}}),
         kDeleteFile);
-    Add(new DownloadCommandC(this, "Download.SelectGallery", false, nullptr,
-                             &C::SelectGalleryByText, &C::RefreshGalleryListForced),
+    // The combo box's drop-down fills the list again when a gallery changed.
+    Add(new C("Download.SelectGallery", false,
+              std::bind_front(&GalleryViewC::SelectGalleryByText, &view_),
+              [this] { view_.RefreshGalleryList(true); }),
         kSelectGallery);
-    Add(new StateCommandC(this, "Download.Play", true, &C::PlayWithDialog, &C::UpdatePlayState),
+    Add(new StateCommandC(
+            "Download.Play", true, [this] { Play(true); },
+            std::bind_front(&DownloadCommandSetC::UpdatePlayState, this)),
         kPlay);
-    Add(new DownloadCommandC(this, "Download.MessageWindow", true, nullptr), kMessageWindow);
-    Add(new ToggleCommandC(this, "Download.FitPictureToWindow", &C::SetFitToWindow),
+    Add(new C("Download.MessageWindow", true, nullptr), kMessageWindow);
+    Add(new ToggleCommandC("Download.FitPictureToWindow",
+                           std::bind_front(&GalleryViewC::SetFitToWindow, &view_),
+                           {{.key = 'F', .ctrl = true, .shift = true, .scrollsToTop = true}}),
         kFitPictureToWindow)
         ->SetChecked(fitToWindow);
-    Add(new DownloadCommandC(this, "Download.EditGallery", false, &C::EditCurrentGallery),
+    Add(new C("Download.EditGallery", false, onView(&GalleryViewC::EditCurrentGallery),
+              {{.key = 'E', .ctrl = true, .shift = true}}),
         kEditGallery);
-    Add(new StateCommandC(this, "Download.ChangeSecurityLevel", false, &C::CycleSecurityLevel,
-                          &C::UpdateSecurityState),
+    Add(new StateCommandC("Download.ChangeSecurityLevel", false,
+                          onController(&DownloadCommandSetC::CycleSecurityLevel),
+                          std::bind_front(&DownloadCommandSetC::UpdateSecurityState, this)),
         kChangeSecurityLevel);
-    Add(new ToggleCommandC(this, "Download.ShowInformationPane", &C::SetShowInfo,
+    Add(new ToggleCommandC("Download.ShowInformationPane",
+                           std::bind_front(&GalleryViewC::SetShowInfo, &view_),
+                           {{.key = 'I', .ctrl = true, .shift = true, .scrollsToTop = true}},
                            "Show Information Pane", "Hide Information Pane"),
         kShowInformationPane)
         ->SetChecked(showInfo);
-    Add(new DownloadCommandC(this, "Download.OpenStatusDialog", true, &C::OpenStatusDialog),
-        kOpenStatusDialog);
-    Add(new DownloadCommandC(this, "Download.SaveDescriptionFile", false, &C::SaveDescriptionFile),
+    Add(new C("Download.OpenStatusDialog", true, &ShowDownloadManager), kOpenStatusDialog);
+    Add(new C("Download.SaveDescriptionFile", false, onView(&GalleryViewC::SaveDescriptionFile)),
         kSaveDescriptionFile);
+    CreateShortcuts();
 }
 
 void DownloadCommandSetC::Quit() {
@@ -270,10 +306,6 @@ DownloadCommandSetC::PlayState DownloadCommandSetC::GetPlayState() const {
     return downloads_.IsDownloading() ? kPlayIdle : kPlayDownloadPage;
 }
 
-void DownloadCommandSetC::OpenOptionsPage() {
-    options_.OpenOptionsPage(browser_.Get());
-}
-
 void DownloadCommandSetC::ShowAbout() {
     platform::ShowHtmlDialog(window_.frame, MakeResUrl(window_.modulePath.c_str(), "about.htm"), {},
                              kAboutOptions, nullptr);
@@ -283,10 +315,6 @@ void DownloadCommandSetC::CreateLinks() {
     if (browser_) {
         HighlightTextLinks(*browser_);
     }
-}
-
-void DownloadCommandSetC::OpenStatusDialog() {
-    ShowDownloadManager();
 }
 
 void DownloadCommandSetC::CycleSecurityLevel() {
@@ -351,32 +379,32 @@ void DownloadCommandSetC::StopSlideshowFirst() {
     }
 }
 
-void DownloadCommandSetC::UpdatePlayState(StateCommandC* play) {
+void DownloadCommandSetC::UpdatePlayState(StateCommandC& play) {
     switch (GetPlayState()) {
         case kPlayStopDownload:
-            play->SetBitmapId(229, kBitmapTransparent);
-            SetCmdText(play, "Stop Download");
+            play.SetBitmapId(229, kBitmapTransparent);
+            SetCmdText(&play, "Stop Download");
             break;
         case kPlayStopSlideshow:
-            play->SetBitmapId(229, kBitmapTransparent);
-            SetCmdText(play, "Stop Slideshow");
+            play.SetBitmapId(229, kBitmapTransparent);
+            SetCmdText(&play, "Stop Slideshow");
             break;
         case kPlayStartSlideshow:
-            play->SetBitmapId(228, kBitmapTransparent);
-            SetCmdText(play, "Start Slideshow");
+            play.SetBitmapId(228, kBitmapTransparent);
+            SetCmdText(&play, "Start Slideshow");
             break;
         case kPlayIdle:
         case kPlayDownloadPage:
-            play->SetBitmapId(230, kBitmapTransparent);
-            SetCmdText(play, "Download");
+            play.SetBitmapId(230, kBitmapTransparent);
+            SetCmdText(&play, "Download");
             break;
     }
 }
 
-void DownloadCommandSetC::UpdateSecurityState(StateCommandC* security) {
+void DownloadCommandSetC::UpdateSecurityState(StateCommandC& security) {
     static constexpr int kBitmaps[] = {220, 219, 221, 218};
     const ZonePreset preset = zonePolicy_ ? zonePolicy_->CurrentPreset() : kZoneCustom;
-    security->SetBitmapId(kBitmaps[preset], kBitmapTransparent);
+    security.SetBitmapId(kBitmaps[preset], kBitmapTransparent);
 }
 
 void DownloadCommandSetC::SetSensitive(CommandIndex index, bool sensitive) {
@@ -452,7 +480,7 @@ void DownloadCommandSetC::DisableCommands() {
 
 void DownloadCommandSetC::RefreshGalleries() {
     if (galleryStore_) {
-        galleryStore_->RefreshAll(false);
+        galleryStore_->RefreshAll(true);  // each gallery reads its description file again
     }
 }
 
@@ -497,5 +525,5 @@ bool DownloadCommandSetC::StartLinkDownload(const std::string& address,
 }
 
 void DownloadCommandSetC::OnOptionsApplied() {
-    UpdateCommands(false);
+    UpdateCommands(true);
 }

@@ -3,10 +3,12 @@
 // presets, the window's galleries, and the collaborators that own the rest: the slideshow, the
 // gallery view, the window's downloads, the shown description documents, the search pages and
 // the Play menu. It routes the browser's navigations and documents to them, keeps the
-// commands' sensitivity up to date, and hands the commands', the options' and the job manager's
-// calls over to them. The collaborators reach the window through PluginWindowI (what the window
-// holds, the commands' update and the message text) and the rest of the controller through one
-// small host interface each, which the controller implements.
+// commands' sensitivity up to date, and hands the options' and the job manager's calls over to
+// them. Each command is made with the operation of the part that owns it, and with its keys in
+// the gallery view, which the keyboard hook finds in the shortcut table. The collaborators reach
+// the window through PluginWindowI (what the window holds, the commands' update and the message
+// text) and the rest of the controller through one small host interface each, which the
+// controller implements.
 #pragma once
 
 #include <array>
@@ -24,6 +26,7 @@
 #include "controller/plugin/plugin_window.h"
 #include "controller/plugin/preset_command.h"
 #include "controller/plugin/search_pages.h"
+#include "controller/plugin/shortcut_table.h"
 #include "controller/plugin/slideshow.h"
 #include "controller/plugin/window_downloads.h"
 #include "controller/zone_policy.h"
@@ -91,39 +94,6 @@ public:
     // page's view window gets the focus back when the frame is in the foreground.
     void UpdateCommands(bool restoreFocus) override;
     void DisableCommands() override;
-    void UpdatePlayState(StateCommandC* play);
-    void UpdateSecurityState(StateCommandC* security);
-
-    // --- The commands' operations ---
-    // What "Download.ToolBandCreated" runs: the Play control is added to the toolbar.
-    void OnToolBandCreated() { BuildPlayControl(); }
-    void OpenOptionsPage();
-    void GoHomePage();
-    void ShowAbout();
-    void ShowHelp();
-    void CreateLinks();
-    void OpenStatusDialog();
-    void CycleSecurityLevel();
-    void OpenSearchPage() { searchPages_.OpenPage(); }
-    // Play: with `showDialog` a download starts with the Download Settings dialog; else what
-    // GetPlayState says.
-    void Play(bool showDialog);
-    void PlayWithDialog() { Play(true); }
-    // Handed to the gallery view.
-    void GoPreviousFile() { view_.GoPreviousFile(); }
-    void GoNextFile() { view_.GoNextFile(); }
-    void GoPreviousGallery() { view_.GoPreviousGallery(); }
-    void GoNextGallery() { view_.GoNextGallery(); }
-    void SelectGalleryByText(const char* text) { view_.SelectGalleryByText(text); }
-    // The SelectGallery combo box's drop-down: the list is filled again when a gallery changed.
-    void RefreshGalleryListForced() { view_.RefreshGalleryList(true); }
-    void DeleteCurrentFile() { view_.DeleteCurrentFile(); }
-    void DeleteCurrentGallery() { view_.DeleteCurrentGallery(); }
-    void EditCurrentGallery() { view_.EditCurrentGallery(); }
-    void OpenGalleryFolder() { view_.OpenGalleryFolder(); }
-    void SaveDescriptionFile() { view_.SaveDescriptionFile(); }
-    void SetFitToWindow(bool on) { view_.SetFitToWindow(on); }
-    void SetShowInfo(bool on) { view_.SetShowInfo(on); }
 
     // --- The keyboard hook ---
     // A key going down (Ctrl and Shift held or not), from the thread's keyboard hook: the
@@ -164,10 +134,26 @@ private:
     };
     PlayState GetPlayState() const;
 
+    // --- The operations of the commands that the controller owns ---
+    void GoHomePage();
+    void ShowAbout();
+    void ShowHelp();
+    void CreateLinks();
+    void CycleSecurityLevel();
+    // Play: with `showDialog` a download starts with the Download Settings dialog; else what
+    // GetPlayState says.
+    void Play(bool showDialog);
+    void UpdatePlayState(StateCommandC& play);
+    void UpdateSecurityState(StateCommandC& security);
+
     void CreateCommands(bool fitToWindow, bool showInfo);
-    // Adds the command and keeps it at `index` (none: not kept).
+    // Adds the command and its keys, and keeps it at `index` (none: not kept).
     template <typename T>
     T* Add(T* command, int index = -1);
+    // The gallery view's keys that run no command's Execute.
+    void CreateShortcuts();
+    // Adds a key of the gallery view; each key runs one action.
+    void AddShortcut(const ShortcutKeyC& key, ShortcutTableC::ActionFn action);
     void SetSensitive(CommandIndex index, bool sensitive);
     void RemovePageScriptProperty();
     bool IsSearchPageShown();
@@ -216,6 +202,7 @@ private:
     bool firstNavigation_ = true;  // the band placement is still to be tried
     std::string logPath_;
     std::array<CommandC*, kCommandCount> commands_{};
+    ShortcutTableC shortcuts_;  // filled as the commands are made
     OptionsControllerC options_;
 
     // The collaborators, on this window's thread.

@@ -26,6 +26,12 @@ struct DownloadOutcomeC {
     int32_t bufferSize = 0;  // links
 };
 
+// One reason why downloads failed, and how many failed for it.
+struct DownloadFailureC {
+    const char* reason = "";  // "HTTP 404 Not Found", "timed out"
+    int32_t count = 0;
+};
+
 struct DownloadProgressC {
     int32_t jobsStarted = 0;  // the Download Manager's job records, running or finished
     int32_t jobsRunning = 0;
@@ -38,6 +44,11 @@ struct DownloadProgressC {
     // Why the last of them could not be stored ("no space left on the device"); empty when
     // none failed. Valid during the call of the callback.
     const char* notStoredReason = "";
+    // Why the other files failed, each reason once, the most frequent first: `failureReasons`
+    // entries whose counts add up to filesFailed - filesNotStored. Valid during the call of the
+    // callback.
+    const DownloadFailureC* failures = nullptr;
+    int32_t failureReasons = 0;
     // The gallery of the job started last, and its description file; empty before any job.
     // Valid during the call of the callback.
     const char* galleryFolder = "";

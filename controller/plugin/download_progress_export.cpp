@@ -1,8 +1,44 @@
 // The plug-in library's report of download progress for the program that drives it.
 #include "controller/plugin/download_progress.h"
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/crawl/crawl_types.h"
 #include "galleries/store_error.h"
 #include "host/plugin_contract.h"
 #include "manager/download_manager.h"
+#include "manager/download_statistics.h"
+#include "platform/browser/page_load_failure.h"
+
+namespace {
+
+// Why downloads failed, by the failure codes that the crawl gave them: codes told alike count
+// as one reason, the most frequent first (reasons of equal counts by their words).
+std::vector<std::pair<std::string, int32_t>> DescribeFailures(
+    const std::map<uint32_t, int32_t>& byCode) {
+    std::map<std::string, int32_t> byReason;
+    for (const auto& [code, count] : byCode) {
+        std::string reason;
+        if (code != 0) {
+            reason = platform::DescribeRequestFailure(code);
+        } else {
+            // A failure without a code is the crawl's download error.
+            reason = GetSkipReasonText(SkipReason::kDownloadError);
+            reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
+        }
+        byReason[reason] += count;
+    }
+    std::vector<std::pair<std::string, int32_t>> reasons(byReason.begin(), byReason.end());
+    std::stable_sort(reasons.begin(), reasons.end(),
+                     [](const auto& a, const auto& b) { return a.second > b.second; });
+    return reasons;
+}
+
+}  // namespace
 
 FM_PLUGIN_EXPORT bool GetDownloadProgress(DownloadProgressFn report, void* context) {
     DownloadManagerC* manager = GetDownloadManager();
@@ -11,27 +47,36 @@ FM_PLUGIN_EXPORT bool GetDownloadProgress(DownloadProgressFn report, void* conte
     }
     manager->ChangeModel(
         [&](DownloadModelC& model) {
+            const DownloadStatisticsC::SnapshotC statistics = model.GetStatistics().Snapshot();
             DownloadProgressC progress;
-            progress.filesDone = model.GetCounter(kStatDownloaded);
-            progress.filesFailed = model.GetCounter(kStatFailed);
-            progress.linksWaiting = model.GetCounter(kStatInBuffer);
-            progress.bytes = model.GetStoredBytes();
+            progress.filesDone = statistics.GetCounter(kStatDownloaded);
+            progress.filesFailed = statistics.GetCounter(kStatFailed);
+            progress.linksWaiting = statistics.GetCounter(kStatInBuffer);
+            progress.bytes = statistics.storedBytes;
             DownloadOutcomeC& outcome = progress.outcome;
-            outcome.linksChecked = model.GetCounter(kStatLinksChecked);
-            outcome.otherServers = model.GetCounter(kStatOtherServers);
-            outcome.tooSmall = model.GetCounter(kStatTooSmall);
-            outcome.tooLarge = model.GetCounter(kStatTooLarge);
-            outcome.pictureTooSmall = model.GetCounter(kStatPictureTooSmall);
-            outcome.wrongType = model.GetCounter(kStatWrongType);
-            outcome.pagesRead = model.GetPagesRead();
-            outcome.requiredMissing = model.GetCounter(kStatRequiredMissing);
-            outcome.illegalPattern = model.GetCounter(kStatIllegalPattern);
-            outcome.bufferFull = model.GetCounter(kStatBufferFull);
-            outcome.alreadyStored = model.GetAlreadyStoredFiles();
-            progress.filesNotStored = model.GetStoreFailureCount();
+            outcome.linksChecked = statistics.GetCounter(kStatLinksChecked);
+            outcome.otherServers = statistics.GetCounter(kStatOtherServers);
+            outcome.tooSmall = statistics.GetCounter(kStatTooSmall);
+            outcome.tooLarge = statistics.GetCounter(kStatTooLarge);
+            outcome.pictureTooSmall = statistics.GetCounter(kStatPictureTooSmall);
+            outcome.wrongType = statistics.GetCounter(kStatWrongType);
+            outcome.pagesRead = statistics.pagesRead;
+            outcome.requiredMissing = statistics.GetCounter(kStatRequiredMissing);
+            outcome.illegalPattern = statistics.GetCounter(kStatIllegalPattern);
+            outcome.bufferFull = statistics.GetCounter(kStatBufferFull);
+            outcome.alreadyStored = statistics.alreadyStoredFiles;
+            progress.filesNotStored = statistics.storeFailures;
             const std::string notStoredReason =
-                progress.filesNotStored > 0 ? DescribeStoreError(model.GetLastStoreError()) : "";
+                progress.filesNotStored > 0 ? DescribeStoreError(statistics.lastStoreError) : "";
             progress.notStoredReason = notStoredReason.c_str();
+            const std::vector<std::pair<std::string, int32_t>> reasons =
+                DescribeFailures(statistics.failures);
+            std::vector<DownloadFailureC> failures;
+            for (const auto& [reason, count] : reasons) {
+                failures.push_back({reason.c_str(), count});
+            }
+            progress.failures = failures.data();
+            progress.failureReasons = static_cast<int32_t>(failures.size());
             const JobRecordC* last = nullptr;
             for (size_t i = 0; const JobRecordC* record = model.GetJobRecord(i); ++i) {
                 ++progress.jobsStarted;

@@ -1,8 +1,13 @@
 // The keyboard shortcuts of the gallery view: a keyboard hook of the browser window's thread
 // acts on keys pressed in the page while a view page is shown, and passes every key on. The
-// hook's procedure finds its controller through the thread's record.
+// hook's procedure finds its controller through the thread's record, and the controller finds
+// the key's action in its shortcut table.
+#include <functional>
+#include <utility>
+
 #include "controller/plugin/download_command_set.h"
 #include "engine/util/thread_records.h"
+#include "platform/base/check.h"
 #include "platform/base/key_state.h"
 #include "platform/base/keyboard_hooks.h"
 #include "platform/base/message.h"
@@ -66,6 +71,24 @@ void DownloadCommandSetC::SetKeyboardHook(bool installed) {
     }
 }
 
+void DownloadCommandSetC::CreateShortcuts() {
+    using platform::VK_LEFT;
+    using platform::VK_RETURN;
+    using platform::VK_RIGHT;
+    AddShortcut({.key = VK_RETURN}, [this] { Play(false); });  // starts or stops the slideshow
+    AddShortcut({.key = VK_RETURN, .ctrl = true},
+                std::bind_front(&GalleryViewC::GoToGalleryDialog, &view_));
+    AddShortcut({.key = VK_LEFT, .ctrl = true, .shift = true},
+                std::bind_front(&GalleryViewC::GoFirstGallery, &view_));
+    AddShortcut({.key = VK_RIGHT, .ctrl = true, .shift = true},
+                std::bind_front(&GalleryViewC::GoLastGallery, &view_));
+}
+
+void DownloadCommandSetC::AddShortcut(const ShortcutKeyC& key, ShortcutTableC::ActionFn action) {
+    const bool added = shortcuts_.Add(key, std::move(action));
+    FM_CHECK(added, "each key of the gallery view runs one action");
+}
+
 void DownloadCommandSetC::OnGalleryKey(uint32_t key, bool ctrl, bool shift) {
     if (!view_.IsPageShown()) {
         return;
@@ -75,64 +98,13 @@ void DownloadCommandSetC::OnGalleryKey(uint32_t key, bool ctrl, bool shift) {
     if (focus == nullptr || platform::GetClassName(focus) != "Internet Explorer_Server") {
         return;
     }
-    const auto executeThenTop = [focus](CommandC* command) {
-        command->Execute();
+    const ShortcutTableC::EntryC* shortcut = shortcuts_.Find(key, ctrl, shift);
+    if (shortcut == nullptr) {
+        return;
+    }
+    const bool scrollToTop = shortcut->key.scrollsToTop;
+    shortcut->action();
+    if (scrollToTop) {
         platform::PostMessage(focus, platform::WM_VSCROLL, platform::SB_TOP, 0);
-    };
-    switch (key) {
-        case platform::VK_RETURN:
-            if (ctrl && !shift) {
-                view_.GoToGalleryDialog();
-            } else if (!ctrl && !shift) {
-                Play(false);
-            }
-            break;
-        case platform::VK_LEFT:
-            if (ctrl && shift) {
-                view_.GoFirstGallery();
-            } else if (ctrl) {
-                GoPreviousGallery();
-            } else if (!shift) {
-                GoPreviousFile();
-            }
-            break;
-        case platform::VK_RIGHT:
-            if (ctrl && shift) {
-                view_.GoLastGallery();
-            } else if (ctrl) {
-                GoNextGallery();
-            } else if (!shift) {
-                GoNextFile();
-            }
-            break;
-        case platform::VK_DELETE:
-            if (ctrl != shift) {
-                DeleteCurrentGallery();
-            } else if (!ctrl) {
-                DeleteCurrentFile();
-            }
-            break;
-        case 'E':
-            if (ctrl && shift) {
-                commands_[kEditGallery]->Execute();
-            }
-            break;
-        case 'F':
-            if (ctrl && shift) {
-                executeThenTop(commands_[kFitPictureToWindow]);
-            }
-            break;
-        case 'I':
-            if (ctrl && shift) {
-                executeThenTop(commands_[kShowInformationPane]);
-            }
-            break;
-        case 'S':
-            if (ctrl && shift) {
-                commands_[kSearch]->Execute();
-            }
-            break;
-        default:
-            break;
     }
 }

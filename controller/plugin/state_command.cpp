@@ -1,11 +1,10 @@
 #include "controller/plugin/state_command.h"
 
-#include "controller/plugin/download_command_set.h"
+#include <utility>
 
-StateCommandC::StateCommandC(DownloadCommandSetC* controller, const char* id, bool sensitive,
-                             ActionFn execute, UpdateFn update)
-    : DownloadCommandC(controller, id, sensitive, execute), update_(update) {}
+StateCommandC::StateCommandC(const char* id, bool sensitive, ActionFn execute, UpdateFn update)
+    : DownloadCommandC(id, sensitive, std::move(execute)), update_(std::move(update)) {}
 
 void StateCommandC::UpdateState() {
-    (GetController()->*update_)(this);
+    update_(*this);
 }

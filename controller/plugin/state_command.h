@@ -1,15 +1,16 @@
-// A command whose look (bitmap, text) follows a state of the controller: UpdateState asks the
-// controller to set it.
+// A command whose look (bitmap, text) follows a state that another part owns: UpdateState hands
+// the command to the operation that sets it.
 #pragma once
+
+#include <functional>
 
 #include "controller/plugin/download_command.h"
 
 class StateCommandC : public DownloadCommandC {
 public:
-    using UpdateFn = void (DownloadCommandSetC::*)(StateCommandC* command);
+    using UpdateFn = std::function<void(StateCommandC& command)>;
 
-    StateCommandC(DownloadCommandSetC* controller, const char* id, bool sensitive, ActionFn execute,
-                  UpdateFn update);
+    StateCommandC(const char* id, bool sensitive, ActionFn execute, UpdateFn update);
 
     virtual void UpdateState();
 

@@ -1,17 +1,17 @@
 #include "controller/plugin/toggle_command.h"
 
-#include "controller/plugin/download_command_set.h"
+#include <utility>
 
-ToggleCommandC::ToggleCommandC(DownloadCommandSetC* controller, const char* id, SetFn set,
+ToggleCommandC::ToggleCommandC(const char* id, SetFn set, std::vector<ShortcutKeyC> keys,
                                const char* offText, const char* onText)
-    : DownloadCommandC(controller, id, true, nullptr),
-      set_(set),
+    : DownloadCommandC(id, true, ActionFn(), std::move(keys)),
+      set_(std::move(set)),
       offText_(offText),
       onText_(onText) {}
 
 void ToggleCommandC::Execute() {
     SetChecked(!on_);
-    (GetController()->*set_)(on_);
+    set_(on_);
 }
 
 void ToggleCommandC::SetChecked(bool on) {

@@ -1,22 +1,25 @@
 // A command that toggles a view setting: its state follows its own flag (the host flips the
-// state before Execute), and Execute hands the new flag to the controller. The pane command
-// also names what a press will do in its text.
+// state before Execute), and Execute hands the new flag to the operation that it was made with.
+// The pane command also names what a press will do in its text.
 #pragma once
+
+#include <functional>
+#include <vector>
 
 #include "controller/plugin/download_command.h"
 
 class ToggleCommandC : public DownloadCommandC {
 public:
-    using SetFn = void (DownloadCommandSetC::*)(bool on);
+    using SetFn = std::function<void(bool on)>;
 
-    // `offText`/`onText` (both null: the text is left alone) name the command in either state.
-    ToggleCommandC(DownloadCommandSetC* controller, const char* id, SetFn set,
+    // `offText`/`onText` (both null: the text is left alone) name the command in either state;
+    // `keys` are its keyboard shortcuts in the gallery view.
+    ToggleCommandC(const char* id, SetFn set, std::vector<ShortcutKeyC> keys,
                    const char* offText = nullptr, const char* onText = nullptr);
 
     void Execute() override;
-    // The state without telling the controller.
+    // The state without running the operation.
     virtual void SetChecked(bool on);
-    bool IsOn() const { return on_; }
 
 private:
     const SetFn set_;

@@ -43,6 +43,10 @@ public:
     virtual SkipReason GetSkipReason() = 0;
     // Why the finished item's data could not be stored, an errno value; 0 while no store failed.
     virtual int GetStoreError() const = 0;
+    // Why the item's download failed, as the crawl log's "-->Error" line gives it: the status of
+    // an answer with an error status (from 400) or the HTTP client's error
+    // (platform/inet/http_errors.h); 0 while the item did not fail so.
+    virtual uint32_t GetFailureCode() const = 0;
     virtual TransferMeterC* GetMeter() const = 0;
     // Ends the item's request without completion and marks it killed.
     virtual void Kill() = 0;
@@ -94,6 +98,7 @@ public:
     std::string GetDataFile() override;
     SkipReason GetSkipReason() override;
     int GetStoreError() const override { return storeError_; }
+    uint32_t GetFailureCode() const override { return failureCode_; }
     TransferMeterC* GetMeter() const override { return meter_.get(); }
     void Kill() override;
     void RemoveFromQueue() override;
@@ -117,6 +122,7 @@ public:
     const std::string& GetServerKey() const { return serverKey_; }
     SkipReason SetSkipReason(SkipReason reason) { return skipReason_ = reason; }
     void SetStoreError(int error) { storeError_ = error; }
+    void SetFailureCode(uint32_t code) { failureCode_ = code; }
     // The links of a parsed page of one kind (an empty list for a kind out of range).
     const UrlListC& GetLinks(LinkKind kind) const;
 
@@ -217,4 +223,5 @@ private:
     std::shared_ptr<TransferMeterC> meter_;
     SkipReason skipReason_ = SkipReason::kOk;
     int storeError_ = 0;
+    uint32_t failureCode_ = 0;
 };

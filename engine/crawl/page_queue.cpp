@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <iterator>
-#include <queue>
 
 #include "engine/util/address.h"
 #include "engine/util/log_file.h"
@@ -16,6 +15,12 @@ bool IsHttpAddressWithHost(const DownloadItemC& item) {
     const bool http =
         ::strncasecmp(address, "http://", 7) == 0 || ::strncasecmp(address, "https://", 8) == 0;
     return http && !item.GetHost().empty();
+}
+
+// A file that the crawl wants, as far as can be told before it is fetched: an http address
+// whose type is enabled.
+bool IsWantedFile(DownloadItemC& item) {
+    return IsHttpAddressWithHost(item) && item.GetSkipReason() == SkipReason::kOk;
 }
 
 }  // namespace
@@ -38,12 +43,12 @@ void PageQueueC::Unplace(FamilyS& family) {
     GroupS& group = *family.group;
     const bool wasFirst = family.head == group.heads.begin();
     if (wasFirst) {
-        groupOrder_.erase(group.first);
+        group.owner->order.erase(group.first);
     }
     group.heads.erase(family.head);
     tails_.erase(family.tail);
     if (wasFirst && !group.heads.empty()) {
-        group.first = groupOrder_.insert(*group.heads.begin()).first;
+        group.first = group.owner->order.insert(*group.heads.begin()).first;
     }
 }
 
@@ -56,9 +61,9 @@ void PageQueueC::Place(FamilyS& family) {
     family.tail = tails_.insert(Rank(family, std::prev(family.members.end()))).first;
     if (family.head == group.heads.begin()) {
         if (std::next(family.head) != group.heads.end()) {
-            groupOrder_.erase(group.first);
+            group.owner->order.erase(group.first);
         }
-        group.first = groupOrder_.insert(*family.head).first;
+        group.first = group.owner->order.insert(*family.head).first;
     }
 }
 
@@ -67,36 +72,48 @@ void PageQueueC::Push(DownloadItemC* item) {
         return;
     }
     items_.Add(item);
-    byAddress_.emplace(item->GetUrl(), Insert(item));
+    byAddress_.emplace(item->GetUrl(), Insert(item, GroupOf(*item, IsWantedFile(*item)),
+                                              item->GetPriority(), nextArrival_++, 0));
     ++hostCounts_[item->GetHost()];
     item->AddListener(this);
 }
 
-PageQueueC::GroupS& PageQueueC::GroupOf(const DownloadItemC& item) {
+PageQueueC::GroupS& PageQueueC::GroupOf(const DownloadItemC& item, bool wanted) {
     if (item.GetHost().empty()) {
         return hostless_;
     }
-    auto [found, made] = groups_.try_emplace(item.GetServerKey());
+    ClassS& owner = wanted ? wanted_ : other_;
+    auto [found, made] = owner.groups.try_emplace(item.GetServerKey());
     if (made) {
         found->second.serverKey = &found->first;
+        found->second.owner = &owner;
     }
     return found->second;
 }
 
-PageQueueC::PlaceS PageQueueC::Insert(DownloadItemC* item) {
+PageQueueC::PlaceS PageQueueC::Insert(DownloadItemC* item, GroupS& group, int32_t priority,
+                                      uint64_t arrival, uint64_t shiftStamp) {
     DownloadItemC* parent = item->GetParent();
-    GroupS& group = GroupOf(*item);
-    auto [found, made] = families_.try_emplace(FamilyKeyT{parent, &group});
-    FamilyS& family = found->second;
-    if (made) {
+    const FamilyKeyT key{parent, &group};
+    auto found = families_.find(key);
+    if (found == families_.end()) {
+        // The families of one parent share the time of its last raise, so that an item keeps
+        // its place when it moves to another of them. (For items that come later it changes
+        // nothing: they arrive after it.)
+        if (const auto sibling = families_.find(parent); sibling != families_.end()) {
+            shiftStamp = sibling->second.shiftStamp;
+        }
+        found = families_.try_emplace(key).first;
+        FamilyS& family = found->second;
         family.parent = parent;
         family.group = &group;
         family.offset = parent != nullptr ? parent->GetChildrenOffset() : 0;
+        family.shiftStamp = shiftStamp;
     }
+    FamilyS& family = found->second;
     Unplace(family);
     const auto member =
-        family.members.insert(MemberS{item->GetPriority() - family.offset, nextArrival_++, item})
-            .first;
+        family.members.insert(MemberS{priority - family.offset, arrival, item}).first;
     Place(family);
     return PlaceS{&family, member};
 }
@@ -109,71 +126,38 @@ std::optional<PageQueueC::PlaceS> PageQueueC::Find(DownloadItemC* item) {
     return found->second;
 }
 
-template <typename AcceptFn>
-std::optional<PageQueueC::RankS> PageQueueC::FindInGroup(const GroupS& group, AcceptFn accept) {
-    // A merge of the families' orders: the best family heads not yet opened, and a heap of the
-    // next item of each family opened.
-    const HeadFirstS headFirst;
-    const auto worse = [&headFirst](const RankS& a, const RankS& b) { return headFirst(b, a); };
-    std::priority_queue<RankS, std::vector<RankS>, decltype(worse)> open(worse);
-    auto next = group.heads.begin();
-    for (;;) {
-        if (next != group.heads.end() && (open.empty() || headFirst(*next, open.top()))) {
-            open.push(*next++);
-            continue;
-        }
-        if (open.empty()) {
-            return std::nullopt;
-        }
-        const RankS rank = open.top();
-        open.pop();
-        if (accept(*rank.member->item)) {
-            return rank;
-        }
-        if (const auto following = std::next(rank.member);
-            following != rank.family->members.end()) {
-            open.push(Rank(*rank.family, following));
+template <typename OpenFn>
+std::optional<PageQueueC::RankS> PageQueueC::FindFirst(const ClassS& owner, OpenFn open) {
+    // No item of a group comes before the group's first item, so the first group that is open
+    // holds the item.
+    for (const RankS& first : owner.order) {
+        if (open(*first.family->group)) {
+            return first;
         }
     }
-}
-
-template <typename OpenFn, typename AcceptFn>
-std::optional<PageQueueC::RankS> PageQueueC::FindFirst(OpenFn open, AcceptFn accept) const {
-    // No item of a group comes before the group's first item: the groups are taken in the order
-    // of their first items until the best found comes before the next group.
-    const HeadFirstS headFirst;
-    std::optional<RankS> best;
-    for (auto first = groupOrder_.begin();
-         first != groupOrder_.end() && (!best || headFirst(*first, *best)); ++first) {
-        const GroupS& group = *first->family->group;
-        if (!open(group)) {
-            continue;
-        }
-        const std::optional<RankS> found = FindInGroup(group, accept);
-        if (found && (!best || headFirst(*found, *best))) {
-            best = found;
-        }
-    }
-    return best;
+    return std::nullopt;
 }
 
 DownloadItemC* PageQueueC::PopNext(const HostBusyFn& isHostBusy) {
-    std::optional<RankS> found = FindFirst(
-        [&](const GroupS& group) {
-            return group.serverKey != nullptr && !isHostBusy(*group.serverKey);
-        },
-        [](DownloadItemC& item) {
-            return IsHttpAddressWithHost(item) && item.GetSkipReason() == SkipReason::kOk;
-        });
-    if (!found) {
-        found = FindFirst(
-            [&](const GroupS& group) {
-                return group.serverKey == nullptr || !isHostBusy(*group.serverKey);
-            },
-            [](DownloadItemC&) { return true; });
+    const auto open = [&isHostBusy](const GroupS& group) {
+        return group.serverKey == nullptr || !isHostBusy(*group.serverKey);
+    };
+    std::optional<RankS> found;
+    // A wanted file when one is on a free server. One that is no longer wanted (it was killed
+    // while it waited) joins the other items, where it keeps its place.
+    while ((found = FindFirst(wanted_, open))) {
+        ++itemsLookedAt_;
+        if (IsWantedFile(*found->member->item)) {
+            break;
+        }
+        Demote(*found);
     }
     if (!found) {
-        return nullptr;
+        found = FindFirst(other_, open);
+        if (!found) {
+            return nullptr;
+        }
+        ++itemsLookedAt_;
     }
     DownloadItemC* item = found->member->item;
     Take(PlaceS{found->family, found->member});
@@ -203,20 +187,35 @@ void PageQueueC::Take(PlaceS place) {
     DownloadItemC* item = place.member->item;
     item->RemoveListener(this);
     byAddress_.erase(item->GetUrl());
+    Leave(place);
+    items_.Remove(item);
+    --hostCounts_[item->GetHost()];
+}
+
+void PageQueueC::Leave(PlaceS place) {
     FamilyS& family = *place.family;
     Unplace(family);
     family.members.erase(place.member);
-    if (family.members.empty()) {
-        GroupS* group = family.group;
-        families_.erase(FamilyKeyT{family.parent, group});
-        if (group->heads.empty() && group != &hostless_) {
-            groups_.erase(groups_.find(*group->serverKey));
-        }
-    } else {
+    if (!family.members.empty()) {
         Place(family);
+        return;
     }
-    items_.Remove(item);
-    --hostCounts_[item->GetHost()];
+    GroupS* group = family.group;
+    families_.erase(FamilyKeyT{family.parent, group});
+    if (group->heads.empty() && group != &hostless_) {
+        group->owner->groups.erase(group->owner->groups.find(*group->serverKey));
+    }
+}
+
+void PageQueueC::Demote(const RankS& rank) {
+    DownloadItemC* item = rank.member->item;
+    const uint64_t arrival = rank.member->arrival;
+    // Taken out first: its rank stays the same, and the list of the families' last items holds
+    // each rank once.
+    const uint64_t shiftStamp = rank.family->shiftStamp;
+    Leave(PlaceS{rank.family, rank.member});
+    byAddress_[item->GetUrl()] =
+        Insert(item, GroupOf(*item, false), rank.priority, arrival, shiftStamp);
 }
 
 int32_t PageQueueC::CountForHost(const std::string& host) const {

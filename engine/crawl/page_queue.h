@@ -1,12 +1,14 @@
 // The link buffer of a crawl: the items waiting to be fetched, highest priority first.
 //
 // Among equal priorities the item that arrived (or last changed priority) earlier comes first.
-// The items are kept in families, one per parent and server: a family's order holds however the
-// parent raises all its children at once (DownloadItemC::AddChildrenPriority), so that change
-// moves the family as a whole, and a priority change of one item moves that item, each in
-// logarithmic time. The buffer's order is the merge of its families' orders; the families of one
-// server form its group, so that taking the next item passes over a busy server at once, however
-// many of its items wait. The buffer does not own its items:
+// The items are kept in two classes: wanted files (an http address whose type is enabled) and
+// the rest, so that looking for the next wanted file never walks the others, however many wait.
+// Within a class the items are kept in families, one per parent and server: a family's order
+// holds however the parent raises all its children at once (DownloadItemC::AddChildrenPriority),
+// so that change moves the family as a whole, and a priority change of one item moves that
+// item, each in logarithmic time. A class's order is the merge of its families' orders; the
+// families of one server form its group, so that taking the next item passes over a busy server
+// at once, however many of its items wait. The buffer does not own its items:
 // each was retained by the crawler, and it listens to them so that a deleted item leaves it.
 // Crawl thread only.
 #pragma once
@@ -44,6 +46,9 @@ public:
     DownloadItemC* PopLowest();
     // Takes the item out; false when it is not queued.
     bool Remove(DownloadItemC* item);
+    // How many items PopNext has looked at so far: its work, which stays about one item per
+    // call however many items wait behind a busy server or are not wanted files.
+    int64_t GetItemsLookedAt() const { return itemsLookedAt_; }
 
     int32_t GetCount() const { return items_.GetCount(); }
     // Queued items of the host; 0 for a host never seen.
@@ -99,19 +104,26 @@ private:
         }
     };
     using RanksT = std::set<RankS, HeadFirstS>;
-    // The queued items of one server, or those without a host: the head of each of their
-    // families. A busy server is passed over as a whole, never item by item.
+    struct ClassS;
+    // The queued items of one server in one class, or those without a host: the head of each of
+    // their families. A busy server is passed over as a whole, never item by item.
     struct GroupS {
-        const std::string* serverKey = nullptr;  // its key in groups_; none for no host
+        const std::string* serverKey = nullptr;  // its key in owner->groups; none for no host
+        ClassS* owner = nullptr;
         RanksT heads;
-        RanksT::iterator first;  // in groupOrder_, while there are heads
+        RanksT::iterator first;  // in owner->order, while there are heads
     };
-    // The queued children of one parent on one server (or without a host).
+    // Wanted files, or the other items: each server's group, and each group's first item.
+    struct ClassS {
+        std::map<std::string, GroupS> groups;  // by server key, while they have items
+        RanksT order;
+    };
+    // The queued children of one parent in one group.
     struct FamilyS {
         DownloadItemC* parent = nullptr;  // with group, the key of the family in families_
         GroupS* group = nullptr;
         int32_t offset = 0;       // the parent's children offset, as last seen
-        uint64_t shiftStamp = 0;  // when the offset last changed
+        uint64_t shiftStamp = 0;  // when the offset last changed; alike in all the parent's
         MembersT members;
         RanksT::iterator head;  // in group->heads, while there are members
         RanksT::iterator tail;  // in tails_
@@ -139,30 +151,37 @@ private:
     };
 
     static RankS Rank(FamilyS& family, MembersT::iterator member);
-    GroupS& GroupOf(const DownloadItemC& item);
-    PlaceS Insert(DownloadItemC* item);
+    GroupS& GroupOf(const DownloadItemC& item, bool wanted);
+    // Puts the item into its family in `group` with the given priority and arrival. A family
+    // made for it takes the time of its parent's last raise from the parent's other families,
+    // or `shiftStamp` when it has none.
+    PlaceS Insert(DownloadItemC* item, GroupS& group, int32_t priority, uint64_t arrival,
+                  uint64_t shiftStamp);
     // The item's place, or none when it is not queued.
     std::optional<PlaceS> Find(DownloadItemC* item);
     void Take(PlaceS place);
+    // Takes the item out of its family, and the family and its group out when they empty.
+    void Leave(PlaceS place);
+    // Moves a queued item that was a wanted file into the other class, keeping its place in
+    // the buffer's order.
+    void Demote(const RankS& rank);
     void Unplace(FamilyS& family);
     void Place(FamilyS& family);
-    // The first item, from the head, of the groups that `open` takes and of those items the
-    // first that `accept` takes; none when there is none.
-    template <typename OpenFn, typename AcceptFn>
-    std::optional<RankS> FindFirst(OpenFn open, AcceptFn accept) const;
-    // The first item of the group, from its head, that `accept` takes; none when it takes none.
-    template <typename AcceptFn>
-    static std::optional<RankS> FindInGroup(const GroupS& group, AcceptFn accept);
+    // The first item of the class, from the head, whose group `open` takes; none when there
+    // is none. Only the groups passed over are looked at before it.
+    template <typename OpenFn>
+    static std::optional<RankS> FindFirst(const ClassS& owner, OpenFn open);
     // Every queued item, head first.
     std::vector<RankS> AllInOrder() const;
 
     ItemSetC items_;
     std::map<std::string, PlaceS> byAddress_;
     std::map<std::string, int32_t> hostCounts_;
-    std::map<std::string, GroupS> groups_;  // by server key, while they have items
-    GroupS hostless_;
+    ClassS wanted_;
+    ClassS other_;
+    GroupS hostless_{nullptr, &other_, {}, {}};
     std::map<FamilyKeyT, FamilyS, FamilyKeyOrderS> families_;  // none for items without parent
-    RanksT groupOrder_;                                        // each group's first item
     RanksT tails_;                                             // each family's last item
     uint64_t nextArrival_ = 1;
+    int64_t itemsLookedAt_ = 0;
 };

@@ -25,12 +25,13 @@ void Sleep(uint32_t ms) {
 
 CrawlMonitorC::CrawlMonitorC(const MonitorTimingC& timing)
     : timing_(timing),
+      clock_(timing.clock ? timing.clock : platform::GetTickCount),
       activity_(platform::EventC::Create(platform::EventC::ResetMode::kAuto, false)) {}
 
 void CrawlMonitorC::WatchRequest(HttpConnectionC* connection, uint32_t events,
                                  CallbackFn callback) {
-    const uint32_t now = platform::GetTickCount();
-    watches_.push_back({connection, events, std::move(callback), now, 0, false});
+    const uint32_t now = clock_();
+    watches_.push_back({connection, events, std::move(callback), now, 0, false, false, 0, 0});
 }
 
 void CrawlMonitorC::RemoveWatches(HttpConnectionC* connection) {
@@ -79,7 +80,7 @@ void CrawlMonitorC::WaitForActivity(uint32_t timeoutMs) {
 void CrawlMonitorC::Poll() {
     polling_ = std::exchange(watches_, {});
     std::vector<WatchC> kept;
-    const uint32_t now = platform::GetTickCount();
+    const uint32_t now = clock_();
     for (size_t i = 0; i < polling_.size(); ++i) {
         if (polling_[i].connection != nullptr && PollWatch(polling_[i], now) &&
             polling_[i].connection != nullptr) {
@@ -111,6 +112,11 @@ bool CrawlMonitorC::PollWatch(WatchC& watch, uint32_t now) {
         return false;
     }
     if (received > watch.lastReceived) {
+        if (!watch.windowStarted) {
+            watch.windowStarted = true;
+            watch.windowStartTick = now;
+            watch.windowStartReceived = received;
+        }
         watch.lastReceived = received;
         watch.lastProgressTick = now;
         if ((watch.events & kWatchProgress) != 0) {
@@ -120,12 +126,38 @@ bool CrawlMonitorC::PollWatch(WatchC& watch, uint32_t now) {
             }
         }
     }
-    if (!watch.stalledReported && (watch.events & kWatchStalled) != 0 &&
-        now - watch.lastProgressTick > timing_.stallMs) {
-        watch.stalledReported = true;
-        watch.callback(kWatchStalled);
+    if ((watch.events & kWatchStalled) == 0) {
+        return true;
     }
+    if (IsTooSlow(watch, received, now)) {
+        // Ended as a server that stops sending ends it; the next poll finishes the watch.
+        TimeOutRequest(connection);
+        if (watch.stalledReported) {
+            return true;
+        }
+    } else if (watch.stalledReported || now - watch.lastProgressTick <= timing_.stallMs) {
+        return true;
+    }
+    watch.stalledReported = true;
+    watch.callback(kWatchStalled);
     return true;
+}
+
+bool CrawlMonitorC::IsTooSlow(WatchC& watch, uint32_t received, uint32_t now) const {
+    if (!watch.windowStarted || timing_.slowWindowMs == 0 || timing_.slowFloorBytesPerSecond == 0) {
+        return false;
+    }
+    const uint32_t elapsed = now - watch.windowStartTick;
+    if (elapsed < timing_.slowWindowMs) {
+        return false;
+    }
+    const uint64_t brought = received - watch.windowStartReceived;
+    if (brought * 1000 < uint64_t{timing_.slowFloorBytesPerSecond} * elapsed) {
+        return true;
+    }
+    watch.windowStartTick = now;
+    watch.windowStartReceived = received;
+    return false;
 }
 
 void CrawlMonitorC::WaitForRunningRequests() {

@@ -21,14 +21,24 @@ enum WatchEvent : uint32_t {
     kWatchFinishedAndFree = 1,  // the request is over and the connection holds it no more
     kWatchFinished = 2,         // the request is over
     kWatchProgress = 4,         // bytes arrived
-    kWatchStalled = 8,          // no byte arrived for the stall time (told once)
+    kWatchStalled = 8,          // no byte arrived for the stall time, or too few for the slow
+                                // window (told once)
 };
 
-// The intervals of the monitor.
+// The intervals of the monitor, and the slowest transfer it lets run.
 struct MonitorTimingC {
+    using ClockFn = uint32_t (*)();  // milliseconds
+
     uint32_t pollMs = 100;     // the most between two polls, and a step of the grace period
     uint32_t stallMs = 3000;   // no progress for longer than this is a stall
     uint32_t graceMs = 10000;  // the most the end of a run waits for running requests
+    // A transfer that brings fewer than `slowFloorBytesPerSecond` on average over `slowWindowMs`
+    // (measured from its first bytes on, window after window) is stalled for good: the monitor
+    // ends its request as timed out. The floor lies far below any honest slow link, also one that
+    // the crawl's parallel transfers share; 0 in either lets every transfer run.
+    uint32_t slowWindowMs = 60000;
+    uint32_t slowFloorBytesPerSecond = 256;
+    ClockFn clock = nullptr;  // of the stalls; none: platform::GetTickCount
 };
 
 class CrawlMonitorC {
@@ -69,6 +79,9 @@ private:
         uint32_t lastProgressTick;
         uint32_t lastReceived;
         bool stalledReported;
+        bool windowStarted;  // bytes have arrived: the slow window runs
+        uint32_t windowStartTick;
+        uint32_t windowStartReceived;
     };
 
     // Waits for the stop or the activity event, at most `timeoutMs`; false when the polling
@@ -79,10 +92,14 @@ private:
     void Poll();
     // Looks at one watch; false when it is finished and leaves the list.
     bool PollWatch(WatchC& watch, uint32_t now);
+    // Whether the watch's transfer, with `received` bytes now, brought too few over its last
+    // whole slow window; begins the next window when not.
+    bool IsTooSlow(WatchC& watch, uint32_t received, uint32_t now) const;
     void WaitForRunningRequests();
     void EndRemainingWatches();
 
     const MonitorTimingC timing_;
+    const MonitorTimingC::ClockFn clock_;
     const std::unique_ptr<platform::EventC> activity_;  // auto-reset
     std::vector<WatchC> watches_;                       // in the order they were added
     std::vector<WatchC> polling_;                       // the watches of the poll under way

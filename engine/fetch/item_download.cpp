@@ -201,12 +201,14 @@ void ItemDownloadC::CompleteDownload(CrawlerC& crawler, DownloadItemC* item) {
     // for: the item fails, whether the page came whole or was ended early.
     if (const uint32_t status = GetStatusCode(connection); status >= kFirstErrorStatus) {
         LogLine("-->Error %-4d  : %s", static_cast<int>(status), LogAddress(item).c_str());
+        item->SetFailureCode(status);
         fail();
         return;
     }
     if (state != 0) {
         if (item->GetMeter() == nullptr || !item->GetMeter()->IsComplete()) {
             LogLine("-->Error %-4d  : %s", static_cast<int>(state), LogAddress(item).c_str());
+            item->SetFailureCode(state);
             fail();
             return;
         }

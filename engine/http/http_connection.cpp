@@ -6,6 +6,7 @@
 #include "engine/http/http_request.h"
 #include "engine/http/http_session.h"
 #include "engine/http/request_registry.h"
+#include "engine/http/response_reader.h"
 #include "engine/http/suggested_name.h"
 #include "engine/util/address.h"
 #include "engine/util/log_file.h"
@@ -353,6 +354,12 @@ void SetRequestError(HttpConnectionC* connection, uint32_t error) {
     }
     platform::MutexLockC lock(request->GetMutex());
     request->State().errorCode = error;
+}
+
+void TimeOutRequest(HttpConnectionC* connection) {
+    if (connection->current) {
+        TimeOutResponse(*connection->current);
+    }
 }
 
 bool ReleaseRequest(HttpConnectionC* connection, bool reconnect) {

@@ -78,6 +78,9 @@ bool IsRedirectPage(HttpConnectionC* connection);
 void EndRequest(uint32_t requestId, bool complete);
 // Gives a request that is still in progress the error `error`, so that it ends as failed.
 void SetRequestError(HttpConnectionC* connection, uint32_t error);
+// Ends a request that is still in progress as timed out, as its reader ends one whose server
+// stops sending (TimeOutResponse): for a server that sends too slowly.
+void TimeOutRequest(HttpConnectionC* connection);
 
 // Closes the current request. With `reconnect` the connection handle is made anew as well;
 // false when that fails.

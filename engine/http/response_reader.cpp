@@ -36,6 +36,10 @@ bool IsEnded(const HttpRequestC& request) FM_REQUIRES(request.GetMutex()) {
     return request.State().closed || request.State().completed || request.State().forced;
 }
 
+void LogTimedOut(const HttpRequestC& request) {
+    LogLine("Timed out      : %s/%s", GetLogHost(request).c_str(), GetLogObject(request));
+}
+
 // A query or read of the body is pending: its end wakes the reader.
 bool IsWaiting(HttpRequestC& request) {
     platform::MutexLockC lock(request.GetMutex());
@@ -71,7 +75,7 @@ void LookAround(HttpRequestC& request, uint32_t waited) FM_REQUIRES(request.GetM
         LogLine("Redirected, or error : %s/%s", GetLogHost(request).c_str(), GetLogObject(request));
         request.State().phase = RequestPhase::kRedirectOrError;
     } else if (waited > request.GetTarget().timeoutMs) {
-        LogLine("Timed out      : %s/%s", GetLogHost(request).c_str(), GetLogObject(request));
+        LogTimedOut(request);
         request.State().requestHandle->SetReceiveTimeout(0);
         request.State().phase = RequestPhase::kForcingEnd;
     }
@@ -284,4 +288,22 @@ std::shared_future<void> ReadResponse(const std::shared_ptr<HttpRequestC>& reque
         return {};
     }
     return endedFuture;
+}
+
+void TimeOutResponse(HttpRequestC& request) {
+    {
+        platform::MutexLockC lock(request.GetMutex());
+        if (IsEnded(request) || request.State().errorCode != 0 || !request.State().requestHandle) {
+            return;
+        }
+        LogTimedOut(request);
+        // Completed with the error, as the reader completes a request that failed: the reader
+        // and the status callback leave it alone from now on.
+        request.State().phase = RequestPhase::kForcedTimeout;
+        request.State().errorCode = platform::kHttpTimeout;
+        request.State().completed = true;
+        request.State().requestHandle->SetReceiveTimeout(0);
+        request.WakeReader();
+    }
+    SignalRequestEnd(request);
 }

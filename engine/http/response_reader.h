@@ -6,8 +6,9 @@
 // the request's wake event for at most the connection's poll interval, so a pending read that
 // ends, or a request that is ended or closed, wakes it at once. It guards against servers that
 // stop sending: after the request's time-out it ends the pending read, and after three times
-// the time-out it gives up and fails the request with a time-out. A redirect becomes a page
-// with one link to the new address, marked "TERVIKREDIRECT".
+// the time-out it gives up and fails the request with a time-out. A server that sends, but too
+// slowly, is timed out from outside (TimeOutResponse). A redirect becomes a page with one link
+// to the new address, marked "TERVIKREDIRECT".
 #pragma once
 
 #include <future>
@@ -24,3 +25,9 @@ class HttpRequestC;
 // keeps a reference to the request until the reader ends.
 std::shared_future<void> ReadResponse(const std::shared_ptr<HttpRequestC>& request,
                                       ReaderWorkerC& worker, bool* started);
+
+// Fails a request whose body is still awaited with a time-out, at once, as the reader does when
+// the forced time-out has passed ("Timed out" in the log, and the request's final line "-->Timed
+// out"). Nothing happens to a request that has ended or has an error already. Under no lock of
+// the request.
+void TimeOutResponse(HttpRequestC& request);

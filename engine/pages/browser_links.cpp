@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/pages/document_links.h"
+#include "platform/html/html_selection.h"
 
 namespace {
 
@@ -19,17 +20,20 @@ void AppendText(std::string* text, const std::string& more) {
 
 }  // namespace
 
-bool IsInSelection(platform::HtmlDocumentC& document, const platform::HtmlElementC& element) {
-    std::unique_ptr<platform::HtmlTextRangeC> selection = document.GetSelection().CreateRange();
-    std::unique_ptr<platform::HtmlTextRangeC> range = document.CreateBodyRange();
-    if (selection == nullptr || range == nullptr || !range->MoveToElementText(element)) {
+std::unique_ptr<platform::HtmlTextRangeC> GetSelectedRange(platform::HtmlDocumentC& document) {
+    platform::HtmlSelectionC& selection = document.GetSelection();
+    return selection.GetType() == "Text" ? selection.CreateRange() : nullptr;
+}
+
+bool IsInSelection(const platform::HtmlTextRangeC& selection, platform::HtmlTextRangeC& range,
+                   const platform::HtmlElementC& element) {
+    if (!range.MoveToElementText(element)) {
         return false;
     }
-    int empty = 0, start = 0, end = 0;
-    return selection->CompareEndPoints(platform::HtmlEndPoints::kStartToEnd, *selection, &empty) &&
-           selection->CompareEndPoints(platform::HtmlEndPoints::kStartToStart, *range, &start) &&
-           selection->CompareEndPoints(platform::HtmlEndPoints::kEndToEnd, *range, &end) &&
-           empty != 0 && start <= 0 && end >= 0;
+    int start = 0, end = 0;
+    return selection.CompareEndPoints(platform::HtmlEndPoints::kStartToStart, range, &start) &&
+           selection.CompareEndPoints(platform::HtmlEndPoints::kEndToEnd, range, &end) &&
+           start <= 0 && end >= 0;
 }
 
 bool ParseShownDocument(platform::HtmlDocumentC* document, FrameDocumentsI& frames,
@@ -48,7 +52,7 @@ bool ParseShownDocument(platform::HtmlDocumentC* document, FrameDocumentsI& fram
         root = std::make_unique<LinkNodeC>(rootKind, document->GetAddress(), false);
     }
     std::string framesText;
-    CollectBrowserLinks(*document, frames, root.get(), &framesText);
+    CollectBrowserLinks(*document, frames, root.get(), text != nullptr ? &framesText : nullptr);
     if (tree != nullptr) {
         *tree = std::move(root);
     }
@@ -62,11 +66,14 @@ bool ParseShownDocument(platform::HtmlDocumentC* document, FrameDocumentsI& fram
 void CollectBrowserLinks(platform::HtmlDocumentC& document, FrameDocumentsI& frames,
                          LinkNodeC* parent, std::string* framesText) {
     if (parent != nullptr) {
+        const std::unique_ptr<platform::HtmlTextRangeC> selection = GetSelectedRange(document);
+        const std::unique_ptr<platform::HtmlTextRangeC> range =
+            selection != nullptr ? document.CreateBodyRange() : nullptr;
         LinkChainC chain(*parent);
         for (const platform::HtmlElementC* element : document.GetAll()) {
             if (std::optional<ElementLinkC> link = GetElementLink(*element, LinkRulesC{})) {
-                chain.Append(std::make_unique<LinkNodeC>(link->kind, link->address,
-                                                         IsInSelection(document, *element)));
+                const bool marked = range != nullptr && IsInSelection(*selection, *range, *element);
+                chain.Append(std::make_unique<LinkNodeC>(link->kind, link->address, marked));
             }
         }
     }
@@ -75,16 +82,24 @@ void CollectBrowserLinks(platform::HtmlDocumentC& document, FrameDocumentsI& fra
 
 void CollectFrameLinks(platform::HtmlDocumentC& document, FrameDocumentsI& frames,
                        LinkNodeC* parent, std::string* framesText) {
+    // Each frame goes behind the one before it, not to the end of a walk along all the links.
+    std::optional<LinkChainC> chain;
+    if (parent != nullptr) {
+        chain.emplace(*parent);
+    }
     for (platform::HtmlDocumentC* frame : frames.GetFrameDocuments(document)) {
         std::unique_ptr<LinkNodeC> frameRoot;
         std::string frameText;
         if (!ParseShownDocument(frame, frames, LinkKind::kFrame,
-                                parent != nullptr ? &frameRoot : nullptr, &frameText)) {
+                                parent != nullptr ? &frameRoot : nullptr,
+                                framesText != nullptr ? &frameText : nullptr)) {
             continue;
         }
-        if (parent != nullptr) {
-            parent->AddChild(std::move(frameRoot));
+        if (chain) {
+            chain->Append(std::move(frameRoot));
         }
-        AppendText(framesText, frameText);
+        if (framesText != nullptr) {
+            AppendText(framesText, frameText);
+        }
     }
 }

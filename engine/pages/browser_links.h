@@ -10,6 +10,7 @@
 #include "engine/pages/link_node.h"
 #include "platform/html/html_document.h"
 #include "platform/html/html_element.h"
+#include "platform/html/html_text_range.h"
 
 // Where the documents of a shown page's frames come from (the frames' browsers).
 class FrameDocumentsI {
@@ -21,9 +22,15 @@ public:
         platform::HtmlDocumentC& document) = 0;
 };
 
-// Whether the document's selection is not empty and covers the element's text from its start
-// to its end. False on any failure (no body, an element outside the body).
-bool IsInSelection(platform::HtmlDocumentC& document, const platform::HtmlElementC& element);
+// The document's selection as a range when something is selected; none otherwise. With nothing
+// selected no range is made at all: a range makes the document read the whole text of its body.
+std::unique_ptr<platform::HtmlTextRangeC> GetSelectedRange(platform::HtmlDocumentC& document);
+
+// Whether the selection covers the element's text from its start to its end. `range` is any
+// range of the selection's document; it is moved to the element, so that one range serves a
+// whole page. False on any failure (an element outside the body).
+bool IsInSelection(const platform::HtmlTextRangeC& selection, platform::HtmlTextRangeC& range,
+                   const platform::HtmlElementC& element);
 
 // Reads a shown document: `tree` (when not null) receives a root of `rootKind` with the
 // document's address, its links below it and then a kFrame node for each frame with the
@@ -34,12 +41,13 @@ bool ParseShownDocument(platform::HtmlDocumentC* document, FrameDocumentsI& fram
 
 // Adds the document's anchors, images and areas below `parent` (none: they are skipped),
 // each as the document resolved it and marked when it lies inside the selection, then the
-// frames as `CollectFrameLinks` does. Frame elements themselves give no node.
+// frames as `CollectFrameLinks` does. Frame elements themselves give no node. The frames' texts
+// are read only when `framesText` is not null.
 void CollectBrowserLinks(platform::HtmlDocumentC& document, FrameDocumentsI& frames,
                          LinkNodeC* parent, std::string* framesText);
 
 // Reads every frame document of the document as `ParseShownDocument` does with the root kind
 // kFrame, adds each frame's root below `parent` (when there is one) and appends each frame's
-// text to `framesText`, one blank between texts.
+// text to `framesText` (when there is one), one blank between texts.
 void CollectFrameLinks(platform::HtmlDocumentC& document, FrameDocumentsI& frames,
                        LinkNodeC* parent, std::string* framesText);

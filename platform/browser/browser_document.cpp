@@ -11,6 +11,7 @@
 #include "platform/browser/page_window.h"
 #include "platform/browser/web_browser.h"
 #include "platform/browser/xml_page_style.h"
+#include "platform/html/html_attribute_bound.h"
 #include "platform/html/html_escape.h"
 #include "platform/html/html_form_elements.h"
 #include "platform/inet/url_combine.h"
@@ -126,6 +127,11 @@ ComPtrC<BrowserDocumentC> BrowserDocumentC::CreateHtml(std::unique_ptr<HtmlDocum
                                                        const std::string& userAgent) {
     if (!html) {
         return {};
+    }
+    if (const size_t leftOut = html->GetAttributesLeftOut(); leftOut > 0) {
+        LogPageError(html->GetAddress(),
+                     "the page's elements keep no more than " + std::to_string(kMaxHtmlAttributes) +
+                         " attributes each: " + std::to_string(leftOut) + " were left out");
     }
     return MakeComObject<BrowserDocumentC>(std::move(html), XmlDocumentC(), userAgent);
 }

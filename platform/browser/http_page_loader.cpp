@@ -40,7 +40,8 @@ public:
     // Fetches the address; false when no whole response arrives. `status` receives the final
     // response's status code.
     bool Run(const std::string& address, PageContentC* content, uint64_t* status);
-    // Why the fetch was stopped when it passed one of its bounds; empty otherwise.
+    // Why the fetch was stopped when it passed one of its bounds, for the page log; empty
+    // otherwise.
     const std::string& GetStop() const { return stop_; }
 
 private:
@@ -58,6 +59,7 @@ private:
     const HttpPageBoundsC bounds_;
     const uint32_t startTick_;
     std::string stop_;
+    std::string boundFailure_;  // the same for the person who asked for the page
     const std::unique_ptr<EventC> completed_ = EventC::Create(EventC::ResetMode::kAuto, false);
     std::mutex mutex_;
     uint32_t error_ = kHttpOk;
@@ -129,8 +131,11 @@ bool HttpPageFetchC::Run(const std::string& address, PageContentC* content, uint
         uint64_t socketError = 0;
         request->QueryInfoNumber(HttpQuery::kSocketError, &socketError);
         content->failure =
-            DescribeHttpFailure(lastError_ != kHttpOk ? lastError_ : kHttpInvalidServerResponse,
-                                GetAuthority(finalUrl), static_cast<int>(socketError));
+            !boundFailure_.empty()
+                ? boundFailure_
+                : DescribeHttpFailure(
+                      lastError_ != kHttpOk ? lastError_ : kHttpInvalidServerResponse,
+                      GetAuthority(finalUrl), static_cast<int>(socketError));
         return false;
     }
     if (*status == 200) {
@@ -206,6 +211,7 @@ bool HttpPageFetchC::ReadBody(HttpClientRequestC& request, std::string* body) {
             if (read > bounds_.maxBodyBytes - std::min(body->size(), bounds_.maxBodyBytes)) {
                 stop_ = "the page was stopped: its body is larger than " +
                         std::to_string(bounds_.maxBodyBytes) + " bytes";
+                boundFailure_ = DescribePageTooLarge(bounds_.maxBodyBytes);
                 body->clear();
                 return false;
             }
@@ -228,6 +234,7 @@ uint32_t HttpPageFetchC::GetTimeLeft() {
     if (stop_.empty()) {
         stop_ = "the page was stopped: it took longer than " + std::to_string(bounds_.maxLoadMs) +
                 " ms to load";
+        boundFailure_ = DescribePageTooSlow(bounds_.maxLoadMs);
     }
     return 0;
 }

@@ -22,7 +22,7 @@ struct HttpPageBoundsC {
 // (SetXmlAddressLoader), replacing earlier ones. `timeoutMs` is the longest the server may stay
 // silent while a fetch waits for it. `bounds` end a fetch whose body grows larger or that takes
 // longer than they allow, as a failed one, with a line in the page log (page_script_log.h) that
-// says which bound it passed.
+// says which bound it passed; the content's failure text names the bound and its limit.
 // - The browser shows whatever page the server answers with, error pages included, at the
 //   address that redirects led to; a fetch that fails or runs out of time shows an empty page.
 //   Either way the content's failure text says what went wrong (page_loader.h). The browser's

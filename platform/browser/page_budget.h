@@ -31,6 +31,7 @@ public:
     // limit.
     bool TakeMemory(size_t bytes);
     void ReturnMemory(size_t bytes) { memoryUsed_ -= bytes; }
+    size_t GetMemoryLeft() const { return limits_.memoryBytes - memoryUsed_; }
 
     // The time for which the pages' own script (not what a person or the system fires) may
     // still run, for all their runs together (PageScriptLimitsC::pageTimeMs).

@@ -66,6 +66,18 @@ std::string GetSystemErrorText(int error) {
     return text;
 }
 
+// "64 MiB", "16 KiB" or "1000 bytes": the largest unit that divides the size.
+std::string FormatLimitBytes(size_t bytes) {
+    constexpr size_t kKiB = 1024;
+    if (bytes != 0 && bytes % (kKiB * kKiB) == 0) {
+        return std::to_string(bytes / (kKiB * kKiB)) + " MiB";
+    }
+    if (bytes != 0 && bytes % kKiB == 0) {
+        return std::to_string(bytes / kKiB) + " KiB";
+    }
+    return std::to_string(bytes) + " bytes";
+}
+
 }  // namespace
 
 std::string DescribeHttpStatus(uint32_t status, std::string_view statusLine) {
@@ -112,6 +124,52 @@ std::string DescribeHttpFailure(uint32_t error, std::string_view authority, int 
             return "the page could not be fetched from " + server + " (error " +
                    std::to_string(error) + ")";
     }
+}
+
+std::string DescribeRequestFailure(uint32_t code) {
+    constexpr uint32_t kLastStatus = 999;
+    if (code >= 400 && code <= kLastStatus && code != kHttpPending) {
+        return DescribeHttpStatus(code, {});
+    }
+    switch (code) {
+        case kHttpNameNotResolved:
+            return "on no such host";
+        case kHttpCannotConnect:
+            return "could not connect";
+        case kHttpTimeout:
+            return "timed out";
+        case kHttpConnectionAborted:
+        case kHttpConnectionReset:
+            return "cut off before the end";
+        case kHttpInvalidServerResponse:
+            return "not answered in HTTP";
+        case kHttpRedirectFailed:
+            return "with too many redirects";
+        case kHttpCertDateInvalid:
+            return "with a certificate out of date";
+        case kHttpCertCommonNameInvalid:
+            return "with a certificate for another name";
+        case kHttpInvalidCa:
+            return "with a certificate from no trusted authority";
+        case kHttpCertRevoked:
+            return "with a revoked certificate";
+        case kHttpCertErrors:
+            return "with a certificate that is not valid";
+        case kHttpSecurityChannelError:
+            return "with a secure connection that failed";
+        default:
+            return "with error " + std::to_string(code);
+    }
+}
+
+std::string DescribePageTooLarge(size_t maxBytes) {
+    return "the page is larger than the limit of " + FormatLimitBytes(maxBytes);
+}
+
+std::string DescribePageTooSlow(uint32_t maxMs) {
+    const std::string limit = maxMs != 0 && maxMs % 1000 == 0 ? std::to_string(maxMs / 1000) + " s"
+                                                              : std::to_string(maxMs) + " ms";
+    return "the page took longer than the limit of " + limit + " to load";
 }
 
 }  // namespace platform

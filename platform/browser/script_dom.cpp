@@ -103,9 +103,19 @@ duk_ret_t GetAttributeProperty(duk_context* context) {
     return 1;
 }
 
+// Stops the script unless its edit of the element was done (see RequireEdit).
+void RequireEdit(duk_context* context, bool done, const HtmlElementC& element) {
+    ScriptPageBindingC::RequireEdit(context, done, element.GetDocument());
+}
+
+void SetAttribute(duk_context* context, HtmlElementC& element, std::string_view name,
+                  std::string_view value) {
+    RequireEdit(context, element.SetAttribute(name, value), element);
+}
+
 template <const char* kAttribute>
 duk_ret_t SetAttributeProperty(duk_context* context) {
-    ThisElement(context).element->SetAttribute(kAttribute, ArgumentText(context, 0));
+    SetAttribute(context, *ThisElement(context).element, kAttribute, ArgumentText(context, 0));
     return 0;
 }
 
@@ -162,18 +172,18 @@ duk_ret_t SetValue(duk_context* context) {
     ElementRefC& element = ThisElement(context);
     const std::string value = ArgumentText(context, 0);
     if (auto* input = As<HtmlInputElementC>(element)) {
-        input->SetValue(value);
+        RequireEdit(context, input->SetValue(value), *input);
     } else if (auto* option = As<HtmlOptionElementC>(element)) {
-        option->SetValue(value);
+        RequireEdit(context, option->SetValue(value), *option);
     } else if (auto* select = As<HtmlSelectElementC>(element)) {
         for (HtmlOptionElementC* candidate : select->GetOptions()) {
             if (candidate->GetValue() == value) {
-                candidate->SetSelected(true);
+                RequireEdit(context, candidate->SetSelected(true), *candidate);
                 break;
             }
         }
     } else {
-        element.element->SetAttribute("value", value);
+        SetAttribute(context, *element.element, "value", value);
     }
     return 0;
 }
@@ -186,7 +196,7 @@ duk_ret_t GetChecked(duk_context* context) {
 
 duk_ret_t SetChecked(duk_context* context) {
     if (auto* input = As<HtmlInputElementC>(ThisElement(context))) {
-        input->SetChecked(duk_to_boolean(context, 0) != 0);
+        RequireEdit(context, input->SetChecked(duk_to_boolean(context, 0) != 0), *input);
     }
     return 0;
 }
@@ -199,7 +209,7 @@ duk_ret_t GetSelected(duk_context* context) {
 
 duk_ret_t SetSelected(duk_context* context) {
     if (auto* option = As<HtmlOptionElementC>(ThisElement(context))) {
-        option->SetSelected(duk_to_boolean(context, 0) != 0);
+        RequireEdit(context, option->SetSelected(duk_to_boolean(context, 0) != 0), *option);
     }
     return 0;
 }
@@ -214,11 +224,20 @@ duk_ret_t GetText(duk_context* context) {
     return 1;
 }
 
-// Stops the script that edits a document that is full.
-duk_ret_t ThrowDocumentFull(duk_context* context, const HtmlDocumentC& document) {
-    return duk_error(context, DUK_ERR_RANGE_ERROR,
-                     "the page's script added more than %lu bytes to its document",
-                     static_cast<unsigned long>(document.GetGrowthLimit()));
+// Stops the script when it is out of time. Content set as HTML is parsed in one call, whose time
+// the engine's own checks do not see: the time is looked at before and after it.
+void CheckTime(duk_context* context) {
+    if (Binding(context).GetHeap().IsOutOfTime()) {
+        (void)duk_error(context, DUK_ERR_RANGE_ERROR, "execution timeout");
+    }
+}
+
+// Sets the content of an element from HTML in the time of the script; false as SetInnerHtml.
+bool SetContent(duk_context* context, HtmlElementC& element, std::string_view html) {
+    CheckTime(context);
+    const bool set = element.SetInnerHtml(html);
+    CheckTime(context);
+    return set;
 }
 
 // Lines of the text become lines of the element's content.
@@ -238,15 +257,14 @@ void SetInnerText(duk_context* context, HtmlElementC& element, const std::string
         html += "<br>";
         start = end + 1;
     }
-    if (!element.SetInnerHtml(html) && element.GetDocument().IsFull()) {
-        ThrowDocumentFull(context, element.GetDocument());
-    }
+    RequireEdit(context, SetContent(context, element, html) || !element.GetDocument().IsFull(),
+                element);
 }
 
 duk_ret_t SetText(duk_context* context) {
     ElementRefC& element = ThisElement(context);
     if (auto* option = As<HtmlOptionElementC>(element)) {
-        option->SetText(ArgumentText(context, 0));
+        RequireEdit(context, option->SetText(ArgumentText(context, 0)), *option);
     } else {
         SetInnerText(context, *element.element, ArgumentText(context, 0));
     }
@@ -270,10 +288,8 @@ duk_ret_t GetInnerHtml(duk_context* context) {
 
 duk_ret_t SetInnerHtml(duk_context* context) {
     HtmlElementC& element = *ThisElement(context).element;
-    if (!element.SetInnerHtml(ArgumentText(context, 0))) {
-        if (element.GetDocument().IsFull()) {
-            return ThrowDocumentFull(context, element.GetDocument());
-        }
+    if (!SetContent(context, element, ArgumentText(context, 0))) {
+        RequireEdit(context, !element.GetDocument().IsFull(), element);
         return duk_error(context, DUK_ERR_ERROR, "the element cannot hold content");
     }
     return 0;
@@ -293,7 +309,8 @@ duk_ret_t SetSelectedIndex(duk_context* context) {
     const int index = duk_to_int(context, 0);
     const std::vector<HtmlOptionElementC*> options = select->GetOptions();
     if (index >= 0 && static_cast<size_t>(index) < options.size()) {
-        options[static_cast<size_t>(index)]->SetSelected(true);
+        HtmlOptionElementC& option = *options[static_cast<size_t>(index)];
+        RequireEdit(context, option.SetSelected(true), option);
     } else if (index == -1) {
         for (HtmlOptionElementC* option : options) {
             option->SetSelected(false);
@@ -348,7 +365,7 @@ duk_ret_t GetDisabled(duk_context* context) {
 duk_ret_t SetDisabled(duk_context* context) {
     HtmlElementC* element = ThisElement(context).element;
     if (duk_to_boolean(context, 0) != 0) {
-        element->SetAttribute("disabled", "disabled");
+        SetAttribute(context, *element, "disabled", "disabled");
     } else {
         element->RemoveAttribute("disabled");
     }
@@ -429,7 +446,8 @@ duk_ret_t GetAttributeMethod(duk_context* context) {
 }
 
 duk_ret_t SetAttributeMethod(duk_context* context) {
-    ThisElement(context).element->SetAttribute(ArgumentText(context, 0), ArgumentText(context, 1));
+    SetAttribute(context, *ThisElement(context).element, ArgumentText(context, 0),
+                 ArgumentText(context, 1));
     return 0;
 }
 
@@ -516,9 +534,7 @@ duk_ret_t GetElementsByTagName(duk_context* context) {
 duk_ret_t CreateElement(duk_context* context) {
     BrowserDocumentC& document = ThisDocument(context);
     HtmlDocumentC& html = *document.GetHtmlDocument();
-    if (html.IsFull()) {
-        return ThrowDocumentFull(context, html);
-    }
+    ScriptPageBindingC::RequireEdit(context, !html.IsFull(), html);
     Binding(context).PushElement(document, html.CreateElement(ArgumentText(context, 0)));
     return 1;
 }
@@ -569,7 +585,8 @@ duk_ret_t GetDocumentTitle(duk_context* context) {
 }
 
 duk_ret_t SetDocumentTitle(duk_context* context) {
-    ThisDocument(context).GetHtmlDocument()->SetTitle(ArgumentText(context, 0));
+    HtmlDocumentC& html = *ThisDocument(context).GetHtmlDocument();
+    ScriptPageBindingC::RequireEdit(context, html.SetTitle(ArgumentText(context, 0)), html);
     return 0;
 }
 
@@ -713,6 +730,15 @@ std::string KeyOf(const void* object) {
 }
 
 }  // namespace
+
+void ScriptPageBindingC::RequireEdit(duk_context* context, bool done,
+                                     const HtmlDocumentC& document) {
+    if (!done) {
+        (void)duk_error(context, DUK_ERR_RANGE_ERROR,
+                        "the page's script added more than %lu bytes to its document",
+                        static_cast<unsigned long>(document.GetGrowthLimit()));
+    }
+}
 
 void ScriptPageBindingC::MakePrototypes() {
     duk_push_global_stash(context_);

@@ -17,6 +17,11 @@ constexpr size_t kHeader = alignof(std::max_align_t);
 // Built-in functions check the time after this much work (a few milliseconds).
 constexpr size_t kWorkBetweenChecks = size_t{16} << 20;
 
+// A run that the budget refuses memory gets another garbage collection to find room only after it
+// has taken this share of its memory since the last one, so that the collections, which walk the
+// whole heap, cost no more than a few times the allocations they make room for.
+constexpr size_t kCollectionsPerLimit = 4;
+
 size_t BlockSize(void* block) {
     size_t size = 0;
     std::memcpy(&size, static_cast<char*>(block) - kHeader, sizeof size);
@@ -26,6 +31,9 @@ size_t BlockSize(void* block) {
 }  // namespace
 
 std::unique_ptr<ScriptHeapC> ScriptHeapC::Create(std::shared_ptr<PageBudgetC> budget) {
+    if (budget->GetMemoryLeft() < kScriptHeapStartBytes) {
+        return nullptr;
+    }
     std::unique_ptr<ScriptHeapC> heap(new ScriptHeapC(std::move(budget)));
     heap->context_ = duk_create_heap(&Allocate, &Reallocate, &Free, heap.get(), &Fatal);
     if (heap->context_ == nullptr) {
@@ -50,6 +58,11 @@ ScriptHeapC::RunScopeC::RunScopeC(ScriptHeapC& heap, RunKind kind) : heap_(heap)
     heap_.outOfTime_ = false;
     heap_.memoryLimitHit_ = false;
     heap_.refusing_ = false;
+    heap_.roomWanted_ = false;
+    heap_.collectedForRoom_ = false;
+    heap_.takenSinceCollection_ = 0;
+    heap_.refusedAllocations_ = 0;
+    heap_.collectionsForRoom_ = 0;
     heap_.start_ = std::chrono::steady_clock::now();
     std::chrono::nanoseconds time = std::chrono::milliseconds(heap_.limits_.timeMs);
     heap_.pageRun_ = kind == RunKind::kPage;
@@ -75,6 +88,22 @@ bool ScriptHeapC::IsOutOfTime() {
         outOfTime_ = true;
     }
     return outOfTime_ || refusing_;
+}
+
+bool ScriptHeapC::MayCollect() {
+    if (depth_ == 0) {
+        return true;
+    }
+    if (IsOutOfTime()) {
+        return false;
+    }
+    if (roomWanted_) {
+        roomWanted_ = false;
+        collectedForRoom_ = true;
+        takenSinceCollection_ = 0;
+        ++collectionsForRoom_;
+    }
+    return true;
 }
 
 bool ScriptHeapC::NoteWork(size_t work) {
@@ -115,11 +144,23 @@ void* ScriptHeapC::Reallocate(void* heap, void* block, size_t size) {
     // A run that has used up its time gets no more memory: a built-in function that works long
     // without giving the engine a chance to check the time fails at its next allocation.
     if (self->depth_ > 0 && self->IsOutOfTime()) {
+        ++self->refusedAllocations_;
         return nullptr;
     }
     if (size > old && !self->budget_->TakeMemory(size - old)) {
-        self->memoryLimitHit_ = true;
-        self->refusing_ = self->depth_ > 0;
+        if (self->depth_ == 0) {
+            self->memoryLimitHit_ = true;
+            return nullptr;
+        }
+        ++self->refusedAllocations_;
+        if (self->collectedForRoom_ &&
+            self->takenSinceCollection_ < self->limits_.memoryBytes / kCollectionsPerLimit) {
+            // The last collection found too little room: the heap is full and the run stopped.
+            self->memoryLimitHit_ = true;
+            self->refusing_ = true;
+        } else {
+            self->roomWanted_ = true;
+        }
         return nullptr;
     }
     char* base = block != nullptr ? static_cast<char*>(block) - kHeader : nullptr;
@@ -131,7 +172,9 @@ void* ScriptHeapC::Reallocate(void* heap, void* block, size_t size) {
         return nullptr;
     }
     std::memcpy(grown, &size, sizeof size);
-    if (size < old) {
+    if (size > old) {
+        self->takenSinceCollection_ += size - old;
+    } else {
         self->budget_->ReturnMemory(old - size);
     }
     return grown + kHeader;
@@ -156,6 +199,10 @@ void ScriptHeapC::Fatal(void*, const char* message) {
 
 extern "C" int fm_duk_exec_timeout_check(void* udata) {
     return udata != nullptr && static_cast<platform::ScriptHeapC*>(udata)->IsOutOfTime() ? 1 : 0;
+}
+
+extern "C" int fm_duk_may_collect(void* udata) {
+    return udata == nullptr || static_cast<platform::ScriptHeapC*>(udata)->MayCollect() ? 1 : 0;
 }
 
 extern "C" int fm_duk_work_timed_out(void* udata, size_t work) {

@@ -138,14 +138,17 @@ duk_ret_t MakeOption(duk_context* context) {
     if (option == nullptr) {
         return duk_error(context, DUK_ERR_ERROR, "the option cannot be made");
     }
+    const HtmlDocumentC& document = option->GetDocument();
     if (!duk_is_undefined(context, 0)) {
-        option->SetText(ArgumentText(context, 0));
+        ScriptPageBindingC::RequireEdit(context, option->SetText(ArgumentText(context, 0)),
+                                        document);
     }
     if (!duk_is_undefined(context, 1)) {
-        option->SetValue(ArgumentText(context, 1));
+        ScriptPageBindingC::RequireEdit(context, option->SetValue(ArgumentText(context, 1)),
+                                        document);
     }
     if (duk_to_boolean(context, 2) != 0 || duk_to_boolean(context, 3) != 0) {
-        option->SetSelected(true);
+        ScriptPageBindingC::RequireEdit(context, option->SetSelected(true), document);
     }
     binding.PushElement(binding.GetDocument(), element);
     return 1;

@@ -39,6 +39,9 @@ public:
 
     // For the bindings' functions, which find the binding through their context.
     static ScriptPageBindingC& From(duk_context* context);
+    // Stops the script with an error unless its edit of `document` was `done`: a document
+    // refuses edits once script has added as much to it as its growth limit allows.
+    static void RequireEdit(duk_context* context, bool done, const HtmlDocumentC& document);
 
     // An element of a document (this page's or another's) as its script object, the same
     // object every time.
@@ -57,6 +60,7 @@ public:
     VariantC ToVariant(int index);
 
     BrowserDocumentC& GetDocument() const { return document_; }
+    ScriptHeapC& GetHeap() const { return *heap_; }
 
     // setTimeout and clearTimeout: the function (or program text) at `index` runs once after
     // the delay; gives the timer's id, 0 when the page has no browser.

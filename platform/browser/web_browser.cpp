@@ -45,10 +45,6 @@ constexpr uint32_t WM_BROWSER_PAGE_NAVIGATE = WM_USER + 0x0312;
 // Posted to a browser's view window: the page closes its window.
 constexpr uint32_t WM_BROWSER_PAGE_CLOSE = WM_USER + 0x0313;
 
-constexpr char kCloseQuestion[] =
-    "The webpage you are viewing is trying to close the window.\n\nDo you want to close this "
-    "window?";
-
 void RegisterWindowClasses() {
     static std::once_flag registered;
     std::call_once(registered, [] {
@@ -933,7 +929,7 @@ void WebBrowserC::CloseFromPage() {
         return;
     }
     if (viewWindow_ != nullptr &&
-        GetPageDialogAnswerer().Confirm(GetPageOwnerWindow(), kCloseQuestion)) {
+        GetPageDialogAnswerer().Confirm(GetPageOwnerWindow(), kPageCloseQuestion)) {
         PostMessage(viewWindow_, WM_BROWSER_PAGE_CLOSE, 0, 0);
     }
 }

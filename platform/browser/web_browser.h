@@ -48,6 +48,12 @@ namespace platform {
 
 class BrowserBarHostI;
 
+// What a page's window.close() asks of the page dialog answerer (page_dialog_answerer.h) before
+// its window closes: the window closes only when the answer is OK.
+inline constexpr char kPageCloseQuestion[] =
+    "The webpage you are viewing is trying to close the window.\n\nDo you want to close this "
+    "window?";
+
 class WebBrowserC final : public ComObjectC<WebBrowserI, ConnectionPointContainerI>,
                           public PageHostI {
 public:

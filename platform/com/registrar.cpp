@@ -185,10 +185,18 @@ bool ReadScript(const std::string& text, const RegistrarReplacements& replacemen
     return true;
 }
 
-// Keeps the first failure.
-void Note(LSTATUS status, LSTATUS* first) {
-    if (status != ERROR_SUCCESS && *first == ERROR_SUCCESS) {
-        *first = status;
+// What an unregistration met: the first failure, and whether anything of the script was there.
+struct RemovalC {
+    LSTATUS failure = ERROR_SUCCESS;
+    bool found = false;
+};
+
+// A key or value that is already gone counts as removed.
+void Note(LSTATUS status, RemovalC* removal) {
+    if (status == ERROR_SUCCESS) {
+        removal->found = true;
+    } else if (status != ERROR_FILE_NOT_FOUND && removal->failure == ERROR_SUCCESS) {
+        removal->failure = status;
     }
 }
 
@@ -221,26 +229,22 @@ LSTATUS RegisterKey(HKEY parent, const ScriptKeyC& key) {
     return status;
 }
 
-void UnregisterKey(HKEY parent, const ScriptKeyC& key, LSTATUS* first) {
+void UnregisterKey(HKEY parent, const ScriptKeyC& key, RemovalC* removal) {
     if (!key.keep) {
-        Note(RegDeleteTree(parent, key.name), first);
+        Note(RegDeleteTree(parent, key.name), removal);
         return;
     }
     ScopedKeyC opened;
     const LSTATUS status = RegOpenKey(parent, key.name, opened.Out());
     if (status != ERROR_SUCCESS) {
-        // A kept key that is missing holds nothing of the script, unless the script put
-        // something into it.
-        if (!key.values.empty() || !key.keys.empty()) {
-            Note(status, first);
-        }
+        Note(status, removal);  // a kept key that is missing holds nothing of the script
         return;
     }
     for (const ScriptValueC& value : key.values) {
-        Note(RegDeleteValue(opened.Get(), value.name), first);
+        Note(RegDeleteValue(opened.Get(), value.name), removal);
     }
     for (const ScriptKeyC& child : key.keys) {
-        UnregisterKey(opened.Get(), child, first);
+        UnregisterKey(opened.Get(), child, removal);
     }
 }
 
@@ -252,7 +256,7 @@ HRESULT UpdateRegistryFromScript(const std::string& script, bool doRegister,
     if (!ReadScript(script, replacements, &roots)) {
         return DISP_E_EXCEPTION;
     }
-    LSTATUS first = ERROR_SUCCESS;
+    RemovalC removal;
     for (const ScriptRootC& root : roots) {
         for (const ScriptKeyC& key : root.keys) {
             if (doRegister) {
@@ -261,11 +265,15 @@ HRESULT UpdateRegistryFromScript(const std::string& script, bool doRegister,
                     return HResultFromRegistryError(status);
                 }
             } else {
-                UnregisterKey(root.root, key, &first);
+                UnregisterKey(root.root, key, &removal);
             }
         }
     }
-    return HResultFromRegistryError(first);
+    if (removal.failure != ERROR_SUCCESS) {
+        return HResultFromRegistryError(removal.failure);
+    }
+    // Nothing of it was there: the script was not registered.
+    return doRegister || removal.found ? S_OK : HResultFromRegistryError(ERROR_FILE_NOT_FOUND);
 }
 
 HRESULT UpdateRegistryFromResource(ModuleHandle module, uint32_t id, bool doRegister,

@@ -42,9 +42,10 @@ constexpr HRESULT HResultFromRegistryError(int32_t error) {
 using RegistrarReplacements = std::map<std::string, std::string>;
 
 // Applies (`doRegister`) or takes out the script. E_FAIL when the module has no such resource;
-// DISP_E_EXCEPTION for a malformed script, before anything is written. Unregistering goes on
-// past keys and values that are missing and gives the failure of the first one, so that a
-// script that was not registered fails.
+// DISP_E_EXCEPTION for a malformed script, before anything is written. Unregistering counts a
+// key or value that is already gone as removed and goes on past failures, giving the first; it
+// fails with the status of a missing key only when nothing the script names was there (the
+// script was not registered).
 HRESULT UpdateRegistryFromResource(ModuleHandle module, uint32_t id, bool doRegister,
                                    const RegistrarReplacements& replacements);
 

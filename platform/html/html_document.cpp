@@ -84,6 +84,17 @@ bool LacksItsHost(const std::string& address) {
     return !CrackUrl(address, UrlEscapes::kKeep, UrlPartLimitsC(), &parts) || parts.host.empty();
 }
 
+// About what an attribute with a value of `valueBytes` takes in memory.
+size_t CountAttributeBytes(size_t valueBytes) {
+    return sizeof(xmlAttr) + sizeof(xmlNode) + valueBytes;
+}
+
+size_t CountAttributeBytes(const xmlAttr* attribute) {
+    return CountAttributeBytes(attribute->children && attribute->children->content
+                                   ? xmlStrlen(attribute->children->content)
+                                   : 0);
+}
+
 // About what a node and everything below it take in memory: the nodes, their attributes and
 // their text.
 size_t CountBytes(const xmlNode* node) {
@@ -96,10 +107,7 @@ size_t CountBytes(const xmlNode* node) {
         if (IsElementNode(at)) {
             for (const xmlAttr* attribute = at->properties; attribute;
                  attribute = attribute->next) {
-                bytes += sizeof(xmlAttr) + sizeof(xmlNode);
-                if (attribute->children && attribute->children->content) {
-                    bytes += xmlStrlen(attribute->children->content);
-                }
+                bytes += CountAttributeBytes(attribute);
             }
         }
     }
@@ -129,23 +137,24 @@ std::unique_ptr<HtmlDocumentC> HtmlDocumentC::Parse(std::string_view bytes, std:
     // The page is decoded here rather than by libxml2, which ends a page at a byte it cannot
     // decode. libxml2 makes no document of no input; an empty page is an empty body.
     const std::string text = DecodeHtmlBytes(bytes, charset);
-    std::string_view input = text.empty() ? std::string_view("<body></body>") : text;
-    bool cut = false;
-    xmlDoc* doc =
-        ReadHtml(input, address.empty() ? nullptr : address.c_str(), "UTF-8", maxNodes, &cut);
+    const std::string_view input = text.empty() ? std::string_view("<body></body>") : text;
+    HtmlParseCutsC cuts;
+    xmlDoc* doc = ReadHtml(input, address.empty() ? nullptr : address.c_str(), maxNodes, &cuts);
     if (!doc) {
         return nullptr;
     }
     EnsureBody(doc);
-    return std::unique_ptr<HtmlDocumentC>(
-        new HtmlDocumentC(doc, std::move(address), std::move(charset), cut));
+    return std::unique_ptr<HtmlDocumentC>(new HtmlDocumentC(
+        doc, std::move(address), std::move(charset), cuts.nodes, cuts.attributes));
 }
 
-HtmlDocumentC::HtmlDocumentC(_xmlDoc* doc, std::string address, std::string charset, bool cut)
+HtmlDocumentC::HtmlDocumentC(_xmlDoc* doc, std::string address, std::string charset, bool cut,
+                             size_t attributesLeftOut)
     : doc_(doc),
       address_(std::move(address)),
       charset_(std::move(charset)),
       cut_(cut),
+      attributesLeftOut_(attributesLeftOut),
       growthLimit_(kDefaultHtmlGrowthLimit),
       selection_(std::make_unique<HtmlSelectionC>(*this)) {}
 
@@ -219,10 +228,13 @@ std::string HtmlDocumentC::GetTitle() const {
     return result;
 }
 
-void HtmlDocumentC::SetTitle(std::string_view title) {
+bool HtmlDocumentC::SetTitle(std::string_view title) {
     xmlNode* root = xmlDocGetRootElement(doc_);
     xmlNode* element = FindFirst(root, "title");
     if (!element) {
+        if (!title.empty() && IsFull()) {
+            return false;
+        }
         xmlNode* head = FindFirst(root, "head");
         if (!head) {
             head = xmlNewDocNode(doc_, nullptr, BAD_CAST "head", nullptr);
@@ -231,7 +243,7 @@ void HtmlDocumentC::SetTitle(std::string_view title) {
         element = xmlNewDocNode(doc_, nullptr, BAD_CAST "title", nullptr);
         LinkNodeBefore(head, nullptr, element);
     }
-    Wrap(element)->SetTextContent(title);
+    return Wrap(element)->SetTextContent(title);
 }
 
 xmlNode* HtmlDocumentC::GetBodyNode() const {
@@ -374,7 +386,7 @@ std::optional<size_t> HtmlDocumentC::ReplaceBetween(HtmlPointC start, HtmlPointC
     }
     std::vector<xmlNode*> removed;
     HtmlPointC at = DeleteBetween(start, end, &removed);
-    const std::vector<xmlNode*> added = ParseForEdit(html);
+    const std::vector<xmlNode*> added = ParseForEdit(html, at);
     HtmlPointC after = InsertAt(at, added);
     KeepRemoved(removed);
     NoteTreeChanged();
@@ -421,7 +433,7 @@ bool HtmlDocumentC::ReplaceBodyText(std::vector<HtmlTextReplacementC> replacemen
         };
         if (!inText(i)) {
             const HtmlPointC at = DeleteBetween(points[i].first, points[i].second, &removed);
-            gaps[i] = InsertBefore(at, ParseForEdit(kept[i].html));
+            gaps[i] = InsertBefore(at, ParseForEdit(kept[i].html, at));
             continue;
         }
         size_t first = i;
@@ -430,8 +442,8 @@ bool HtmlDocumentC::ReplaceBodyText(std::vector<HtmlTextReplacementC> replacemen
         }
         std::vector<HtmlTextCutC> cuts;
         for (size_t j = first; j <= i; ++j) {
-            cuts.push_back(
-                {points[j].first.offset, points[j].second.offset, ParseForEdit(kept[j].html)});
+            cuts.push_back({points[j].first.offset, points[j].second.offset,
+                            ParseForEdit(kept[j].html, points[j].first)});
         }
         const std::vector<HtmlGapC> placed = ReplaceInText(text, cuts);
         std::copy(placed.begin(), placed.end(), gaps.begin() + static_cast<ptrdiff_t>(first));
@@ -505,10 +517,13 @@ void HtmlDocumentC::KeepRemoved(const std::vector<_xmlNode*>& nodes) {
     }
 }
 
-std::vector<xmlNode*> HtmlDocumentC::ParseForEdit(std::string_view html) {
+std::vector<xmlNode*> HtmlDocumentC::ParseForEdit(std::string_view html, HtmlPointC at) {
     // Every node counts at least its own size against the limit.
     const size_t room = (growthLimit_ - std::min(grownBytes_, growthLimit_)) / sizeof(xmlNode);
-    std::vector<xmlNode*> nodes = ParseHtmlFragment(doc_, html, std::max<size_t>(room, 1));
+    // The new nodes become children of the point's element (or siblings of its text).
+    const size_t depth = GetDepth(IsTextNode(at.container) ? at.container->parent : at.container);
+    std::vector<xmlNode*> nodes = ParseHtmlFragment(doc_, html, std::max<size_t>(room, 1),
+                                                    kMaxHtmlDepth - std::min(depth, kMaxHtmlDepth));
     NoteAdded(nodes);
     return nodes;
 }
@@ -517,6 +532,24 @@ void HtmlDocumentC::NoteAdded(const std::vector<_xmlNode*>& nodes) {
     for (const xmlNode* node : nodes) {
         grownBytes_ += CountBytes(node);
     }
+}
+
+bool HtmlDocumentC::NoteAttributeSet(const _xmlAttr* replaced, size_t bytes) {
+    const size_t added = CountAttributeBytes(bytes);
+    const size_t freed = replaced ? CountAttributeBytes(replaced) : 0;
+    if (added > freed) {
+        if (IsFull()) {
+            return false;
+        }
+        grownBytes_ += added - freed;
+    } else {
+        grownBytes_ -= std::min(grownBytes_, freed - added);
+    }
+    return true;
+}
+
+void HtmlDocumentC::NoteAttributeRemoved(const _xmlAttr* attribute) {
+    grownBytes_ -= std::min(grownBytes_, CountAttributeBytes(attribute));
 }
 
 void HtmlDocumentC::ShiftRanges(size_t from, size_t oldEnd, size_t newEnd) {

@@ -13,6 +13,7 @@
 #include "platform/html/html_selection.h"
 #include "platform/html/html_text_range.h"
 
+struct _xmlAttr;
 struct _xmlDoc;
 struct _xmlNode;
 
@@ -30,6 +31,11 @@ inline constexpr size_t kDefaultHtmlGrowthLimit = size_t{64} << 20;
 // a few hundred megabytes already; what lies past them is left out.
 inline constexpr size_t kMaxHtmlPageNodes = 1000000;
 
+// How deep nodes lie in a document at most, the document's own root element on the first level:
+// a page's parse makes none deeper than libxml2's limit (257), and edits add none deeper than
+// this, so that no walk through the tree, nor libxml2's own, runs out of stack.
+inline constexpr size_t kMaxHtmlDepth = 512;
+
 // A stretch of the body's text, by its offsets (as text ranges count them), and the HTML that
 // takes its place.
 struct HtmlTextReplacementC {
@@ -46,9 +52,9 @@ struct HtmlTextReplacementC {
 // everything it hands out belong to one thread at a time.
 //
 // Growth: what edits add to the document (set inner HTML, pasted HTML, replaced text, new
-// elements), less what they free, is counted against a growth limit; once edits have added that
-// much, the edits that add content are refused (see IsFull), so that script cannot fill the
-// memory by editing a page.
+// elements, attribute values and text set), less what they free, is counted against a growth
+// limit; once edits have added that much, the edits that add content are refused (see IsFull),
+// so that script cannot fill the memory by editing a page.
 class HtmlDocumentC {
 public:
     // Parses a page. `address` is the page's own address, against which its links resolve
@@ -71,11 +77,15 @@ public:
     const std::string& GetCharset() const { return charset_; }
     // Whether the page had more nodes than its parse could make: its tree ends early.
     bool IsCut() const { return cut_; }
+    // How many attributes of the page's start tags past kMaxHtmlAttributes (with the stray
+    // words between them) were left out.
+    size_t GetAttributesLeftOut() const { return attributesLeftOut_; }
 
     // The text of the first title element, white space collapsed; empty without one.
     std::string GetTitle() const;
-    // Sets the title's text, making a title element in the head when there is none.
-    void SetTitle(std::string_view title);
+    // Sets the title's text, making a title element in the head when there is none. False,
+    // changing nothing, when that would add to a document that is full.
+    bool SetTitle(std::string_view title);
 
     // The body element; for a frameset page the outermost frameset; null without either.
     HtmlElementC* GetBody();
@@ -126,7 +136,8 @@ private:
     friend class HtmlElementC;
     friend class HtmlTextRangeC;
 
-    HtmlDocumentC(_xmlDoc* doc, std::string address, std::string charset, bool cut);
+    HtmlDocumentC(_xmlDoc* doc, std::string address, std::string charset, bool cut,
+                  size_t attributesLeftOut);
 
     // The element object of a node of this document, made on first use.
     HtmlElementC* Wrap(_xmlNode* node);
@@ -153,8 +164,13 @@ private:
     void KeepRemoved(const std::vector<_xmlNode*>& nodes);
     // Counts nodes that an edit added against the growth limit.
     void NoteAdded(const std::vector<_xmlNode*>& nodes);
-    // Parses HTML for an edit, no more of it than the growth limit leaves room for.
-    std::vector<_xmlNode*> ParseForEdit(std::string_view html);
+    // Counts an attribute value of `bytes` set in place of `replaced` (null for a new attribute)
+    // against the growth limit; false, counting nothing, when it adds to a full document.
+    bool NoteAttributeSet(const _xmlAttr* replaced, size_t bytes);
+    void NoteAttributeRemoved(const _xmlAttr* attribute);
+    // Parses HTML for an edit at `at`, no more of it than the growth limit leaves room for, and
+    // none of it deeper than kMaxHtmlDepth.
+    std::vector<_xmlNode*> ParseForEdit(std::string_view html, HtmlPointC at);
     // Moves the live ranges after a change of the body's text that replaced the text from
     // `from` to `oldEnd` by text that now ends at `newEnd`. Ranges inside the replaced text
     // move to its start.
@@ -170,6 +186,7 @@ private:
     std::string address_;
     std::string charset_;
     bool cut_;
+    size_t attributesLeftOut_;
     std::unordered_map<const _xmlNode*, std::unique_ptr<HtmlElementC>> elements_;
     std::vector<_xmlNode*> removed_;
     size_t growthLimit_;

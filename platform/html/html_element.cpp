@@ -47,19 +47,25 @@ std::optional<std::string> HtmlElementC::GetAttribute(std::string_view name) con
     return text;
 }
 
-void HtmlElementC::SetAttribute(std::string_view name, std::string_view value) {
+bool HtmlElementC::SetAttribute(std::string_view name, std::string_view value) {
     xmlAttr* existing = FindAttribute(node_, name);
+    if (!document_.NoteAttributeSet(existing, value.size())) {
+        return false;
+    }
     std::string key = existing ? reinterpret_cast<const char*>(existing->name) : ToLowerAscii(name);
     std::string text(value);
     xmlSetProp(node_, BAD_CAST key.c_str(), BAD_CAST text.c_str());
     NoteAttributeChanged();
+    return true;
 }
 
 bool HtmlElementC::RemoveAttribute(std::string_view name) {
     xmlAttr* attribute = FindAttribute(node_, name);
-    if (!attribute || xmlRemoveProp(attribute) != 0) {
+    if (!attribute) {
         return false;
     }
+    document_.NoteAttributeRemoved(attribute);
+    xmlRemoveProp(attribute);
     NoteAttributeChanged();
     return true;
 }
@@ -134,7 +140,11 @@ std::string HtmlElementC::GetTextContent() const {
     return result;
 }
 
-void HtmlElementC::SetTextContent(std::string_view text) {
+bool HtmlElementC::SetTextContent(std::string_view text) {
+    // A full document takes no text longer than the one it replaces.
+    if (!text.empty() && document_.IsFull() && text.size() > GetTextContent().size()) {
+        return false;
+    }
     std::vector<xmlNode*> removed;
     for (xmlNode* child = node_->children; child;) {
         xmlNode* next = child->next;
@@ -150,11 +160,16 @@ void HtmlElementC::SetTextContent(std::string_view text) {
         LinkNodeBefore(node_, nullptr, node);
     }
     document_.NoteTreeChanged();
+    return true;
 }
 
-void HtmlElementC::InsertChild(HtmlElementC* child, HtmlElementC* next) {
+bool HtmlElementC::InsertChild(HtmlElementC* child, HtmlElementC* next) {
+    if (GetDepth(node_) + GetHeight(child->node_) > kMaxHtmlDepth) {
+        return false;
+    }
     LinkNodeBefore(node_, next ? next->node_ : nullptr, child->node_);
     document_.NoteTreeChanged();
+    return true;
 }
 
 void HtmlElementC::Detach() {

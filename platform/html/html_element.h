@@ -31,7 +31,9 @@ public:
     // An attribute written without a value has the empty value, but for the boolean ones of
     // HTML (checked, selected, disabled, ...), whose value is their own name.
     std::optional<std::string> GetAttribute(std::string_view name) const;
-    void SetAttribute(std::string_view name, std::string_view value);
+    // Values set count against the document's growth limit: false, changing nothing, when the
+    // value would add to a document that is full.
+    bool SetAttribute(std::string_view name, std::string_view value);
     // False when the element has no such attribute.
     bool RemoveAttribute(std::string_view name);
 
@@ -75,11 +77,13 @@ private:
     bool IsInTree() const;
     // The text of every text node below the element, as it stands.
     std::string GetTextContent() const;
-    // Replaces the content by one text node holding `text` as it is.
-    void SetTextContent(std::string_view text);
+    // Replaces the content by one text node holding `text` as it is; false, changing nothing,
+    // when that would add to a document that is full.
+    bool SetTextContent(std::string_view text);
     // Links `child`, which is in no tree, below this element before `next` (one of its
-    // children), or at the end when `next` is null.
-    void InsertChild(HtmlElementC* child, HtmlElementC* next);
+    // children), or at the end when `next` is null. False, changing nothing, when what it holds
+    // would then lie deeper than kMaxHtmlDepth.
+    bool InsertChild(HtmlElementC* child, HtmlElementC* next);
     // Takes this element out of its tree; it stays valid, detached.
     void Detach();
 

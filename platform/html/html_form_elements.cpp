@@ -25,18 +25,22 @@ std::string HtmlInputElementC::GetValue() const {
     return *value;
 }
 
-void HtmlInputElementC::SetValue(std::string_view value) {
-    SetAttribute("value", value);
+bool HtmlInputElementC::SetValue(std::string_view value) {
+    return SetAttribute("value", value);
 }
 
 bool HtmlInputElementC::IsChecked() const {
     return GetAttribute("checked").has_value();
 }
 
-void HtmlInputElementC::SetChecked(bool checked) {
+bool HtmlInputElementC::SetChecked(bool checked) {
     if (!checked) {
         RemoveAttribute("checked");
-        return;
+        return true;
+    }
+    // Nothing changes when the attribute cannot be set.
+    if (!IsChecked() && GetDocument().IsFull()) {
+        return false;
     }
     if (GetType() == "radio" && !GetName().empty()) {
         HtmlElementC* form = FindAncestor("form");
@@ -51,7 +55,7 @@ void HtmlInputElementC::SetChecked(bool checked) {
             }
         }
     }
-    SetAttribute("checked", "");
+    return SetAttribute("checked", "");
 }
 
 std::vector<HtmlOptionElementC*> HtmlSelectElementC::GetOptions() const {
@@ -83,11 +87,9 @@ bool HtmlSelectElementC::AddOption(HtmlOptionElementC* option, int before) {
     std::vector<HtmlOptionElementC*> options = GetOptions();
     if (before >= 0 && static_cast<size_t>(before) < options.size()) {
         HtmlOptionElementC* next = options[before];
-        next->GetParent()->InsertChild(option, next);
-    } else {
-        InsertChild(option, nullptr);
+        return next->GetParent()->InsertChild(option, next);
     }
-    return true;
+    return InsertChild(option, nullptr);
 }
 
 bool HtmlSelectElementC::RemoveOption(size_t index) {
@@ -103,16 +105,16 @@ std::string HtmlOptionElementC::GetText() const {
     return CollapseHtmlWhiteSpace(GetTextContent());
 }
 
-void HtmlOptionElementC::SetText(std::string_view text) {
-    SetTextContent(text);
+bool HtmlOptionElementC::SetText(std::string_view text) {
+    return SetTextContent(text);
 }
 
 std::string HtmlOptionElementC::GetValue() const {
     return GetAttribute("value").value_or(GetText());
 }
 
-void HtmlOptionElementC::SetValue(std::string_view value) {
-    SetAttribute("value", value);
+bool HtmlOptionElementC::SetValue(std::string_view value) {
+    return SetAttribute("value", value);
 }
 
 bool HtmlOptionElementC::IsSelected() const {
@@ -129,10 +131,14 @@ bool HtmlOptionElementC::IsSelected() const {
                         [](HtmlOptionElementC* o) { return o->GetAttribute("selected"); });
 }
 
-void HtmlOptionElementC::SetSelected(bool selected) {
+bool HtmlOptionElementC::SetSelected(bool selected) {
     if (!selected) {
         RemoveAttribute("selected");
-        return;
+        return true;
+    }
+    // Nothing changes when the attribute cannot be set.
+    if (!GetAttribute("selected") && GetDocument().IsFull()) {
+        return false;
     }
     HtmlSelectElementC* select = GetSelect();
     if (select && !select->IsMultiple()) {
@@ -140,7 +146,7 @@ void HtmlOptionElementC::SetSelected(bool selected) {
             other->RemoveAttribute("selected");
         }
     }
-    SetAttribute("selected", "");
+    return SetAttribute("selected", "");
 }
 
 HtmlSelectElementC* HtmlOptionElementC::GetSelect() const {

@@ -13,7 +13,8 @@ class HtmlOptionElementC;
 
 // The browser shows the state of a field in its attributes: a value set from code is the
 // value attribute, a checked box has the checked attribute, a selected option the selected
-// attribute; the document's HTML therefore shows what has been filled in.
+// attribute; the document's HTML therefore shows what has been filled in. The setters are false,
+// changing nothing, when the document is full (see HtmlElementC::SetAttribute).
 
 class HtmlFormElementC : public HtmlElementC {
 public:
@@ -31,10 +32,10 @@ public:
     std::string GetType() const;
     // The value attribute; for a check box or radio button without one, "on".
     std::string GetValue() const;
-    void SetValue(std::string_view value);
+    bool SetValue(std::string_view value);
     bool IsChecked() const;
     // Checking a radio button unchecks the others of its name in its form.
-    void SetChecked(bool checked);
+    bool SetChecked(bool checked);
 
 private:
     friend class HtmlDocumentC;
@@ -51,7 +52,8 @@ public:
     int GetSelectedIndex() const;
     // Adds an option that is not in the tree (`HtmlDocumentC::CreateElement`) before the
     // option at `before`, or at the end when `before` is past the last one or negative.
-    // False when the option is in a tree already.
+    // False when the option is in a tree already, and when what it holds would lie deeper than
+    // kMaxHtmlDepth.
     bool AddOption(HtmlOptionElementC* option, int before = -1);
     // False when there is no option at `index`.
     bool RemoveOption(size_t index);
@@ -65,15 +67,15 @@ class HtmlOptionElementC : public HtmlElementC {
 public:
     // The option's text, white space collapsed.
     std::string GetText() const;
-    void SetText(std::string_view text);
+    bool SetText(std::string_view text);
     // The value attribute, or the text when there is none.
     std::string GetValue() const;
-    void SetValue(std::string_view value);
+    bool SetValue(std::string_view value);
     // An option is selected when it has the selected attribute; in a single-choice list
     // where no option has it, the first option counts as selected.
     bool IsSelected() const;
     // Selecting an option of a single-choice list unselects the others.
-    void SetSelected(bool selected);
+    bool SetSelected(bool selected);
     // The select element the option belongs to; null when it is in none.
     HtmlSelectElementC* GetSelect() const;
 

@@ -1,12 +1,14 @@
 #include "platform/html/html_tree_edit.h"
 
 #include <libxml/HTMLparser.h>
+#include <libxml/parserInternals.h>
 
 #include <algorithm>
 #include <climits>
 #include <cstdint>
-#include <cstring>
+#include <string>
 
+#include "platform/html/html_attribute_bound.h"
 #include "platform/html/html_serialize.h"
 #include "platform/xml/xml_node_count.h"
 
@@ -100,6 +102,32 @@ void CloneBetween(xmlDoc* doc, HtmlPointC start, HtmlPointC end, xmlNode* into) 
     }
 }
 
+// Frees what lies more than `levels` levels below `parent` (its children are on the first).
+void CutBelow(xmlNode* parent, size_t levels) {
+    if (levels == 0) {
+        xmlFreeNodeList(parent->children);
+        parent->children = parent->last = nullptr;
+        return;
+    }
+    size_t level = 1;
+    for (xmlNode* at = parent->children; at;) {
+        if (at->children && at->type != XML_ENTITY_REF_NODE) {
+            if (level < levels) {
+                at = at->children;
+                ++level;
+                continue;
+            }
+            xmlFreeNodeList(at->children);
+            at->children = at->last = nullptr;
+        }
+        while (at != parent && !at->next) {
+            at = at->parent;
+            --level;
+        }
+        at = at == parent ? nullptr : at->next;
+    }
+}
+
 }  // namespace
 
 bool IsTextNode(const xmlNode* node) {
@@ -135,6 +163,36 @@ size_t GetChildIndex(const xmlNode* node) {
     return index;
 }
 
+size_t GetDepth(const xmlNode* node) {
+    size_t depth = 0;
+    for (; node && node->type != XML_DOCUMENT_NODE && node->type != XML_HTML_DOCUMENT_NODE;
+         node = node->parent) {
+        ++depth;
+    }
+    return depth;
+}
+
+size_t GetHeight(const xmlNode* node) {
+    size_t height = 0;
+    size_t level = 1;
+    for (const xmlNode* at = node;;) {
+        height = std::max(height, level);
+        if (at->children && at->type != XML_ENTITY_REF_NODE) {
+            at = at->children;
+            ++level;
+            continue;
+        }
+        while (at != node && !at->next) {
+            at = at->parent;
+            --level;
+        }
+        if (at == node) {
+            return height;
+        }
+        at = at->next;
+    }
+}
+
 bool IsInclusiveAncestor(const xmlNode* ancestor, const xmlNode* node) {
     for (; node; node = node->parent) {
         if (node == ancestor) {
@@ -163,54 +221,69 @@ void LinkNodeBefore(xmlNode* parent, xmlNode* next, xmlNode* node) {
     }
 }
 
-xmlDoc* ReadHtml(std::string_view bytes, const char* address, const char* charset, size_t maxNodes,
-                 bool* cut) {
-    if (bytes.size() > INT_MAX) {
+xmlDoc* ReadHtml(std::string_view text, const char* address, size_t maxNodes,
+                 HtmlParseCutsC* cuts) {
+    if (text.size() > INT_MAX) {
         return nullptr;
     }
+    const HtmlBoundTextC bounded = BoundHtmlAttributes(text, kMaxHtmlAttributes);
+    const std::string_view input = bounded.text ? std::string_view(*bounded.text) : text;
     htmlParserCtxtPtr context = htmlNewParserCtxt();
     if (!context) {
         return nullptr;
     }
-    xmlDoc* doc = nullptr;
+    // libxml2 is given the whole text at once: given it in pieces, it takes the end of a piece
+    // for the end of the page in places, so that it could read a start tag that the attribute
+    // bound did not see. It reads the text as UTF-8 whatever the page says.
+    xmlParserInputBufferPtr buffer = xmlParserInputBufferCreateMem(
+        input.data(), static_cast<int>(input.size()), XML_CHAR_ENCODING_NONE);
+    xmlParserInputPtr stream =
+        buffer ? xmlNewIOInputStream(context, buffer, XML_CHAR_ENCODING_NONE) : nullptr;
+    if (!stream) {
+        if (buffer) {
+            xmlFreeParserInputBuffer(buffer);
+        }
+        htmlFreeParserCtxt(context);
+        return nullptr;
+    }
+    inputPush(context, stream);
+    // Scripts never run in libxml2; NONET keeps it from fetching anything.
+    htmlCtxtUseOptions(context, HTML_PARSE_RECOVER | HTML_PARSE_NONET | HTML_PARSE_NOERROR |
+                                    HTML_PARSE_NOWARNING | HTML_PARSE_NODEFDTD |
+                                    HTML_PARSE_IGNORE_ENC);
+    context->charset = XML_CHAR_ENCODING_UTF8;
+    if (address) {
+        context->input->filename = reinterpret_cast<char*>(xmlStrdup(BAD_CAST address));
+    }
     bool wasCut = false;
     {
         ParseNodeCountC count(*context, maxNodes);
-        // Scripts never run in libxml2; NONET keeps it from fetching anything.
-        // Read in pieces, so that libxml2 keeps no copy of the whole page beside its tree.
-        std::string_view rest = bytes;
-        const auto read = [](void* source, char* buffer, int room) {
-            auto& left = *static_cast<std::string_view*>(source);
-            const size_t size = std::min(left.size(), static_cast<size_t>(std::max(room, 0)));
-            std::memcpy(buffer, left.data(), size);
-            left.remove_prefix(size);
-            return static_cast<int>(size);
-        };
-        doc = htmlCtxtReadIO(context, read, nullptr, &rest, address, charset,
-                             HTML_PARSE_RECOVER | HTML_PARSE_NONET | HTML_PARSE_NOERROR |
-                                 HTML_PARSE_NOWARNING | HTML_PARSE_NODEFDTD);
+        htmlParseDocument(context);
         wasCut = count.IsCut();
     }
+    xmlDoc* doc = context->myDoc;
+    context->myDoc = nullptr;
     htmlFreeParserCtxt(context);
-    if (cut) {
-        *cut = wasCut;
+    if (cuts) {
+        *cuts = {wasCut, bounded.attributesLeftOut};
     }
     return doc;
 }
 
-std::vector<xmlNode*> ParseHtmlFragment(xmlDoc* doc, std::string_view html, size_t maxNodes) {
+std::vector<xmlNode*> ParseHtmlFragment(xmlDoc* doc, std::string_view html, size_t maxNodes,
+                                        size_t maxLevels) {
     std::string wrapped = "<html><body>";
     wrapped.append(html);
     std::vector<xmlNode*> nodes;
     // The html and body elements around the fragment are two nodes more.
-    xmlDoc* fragment =
-        ReadHtml(wrapped, nullptr, "UTF-8", std::min(maxNodes, SIZE_MAX - 2) + 2, nullptr);
+    xmlDoc* fragment = ReadHtml(wrapped, nullptr, std::min(maxNodes, SIZE_MAX - 2) + 2, nullptr);
     if (!fragment) {
         return nodes;
     }
     xmlNode* root = xmlDocGetRootElement(fragment);
     for (xmlNode* body = root ? root->children : nullptr; body; body = body->next) {
         if (IsElementNode(body) && xmlStrcasecmp(body->name, BAD_CAST "body") == 0) {
+            CutBelow(body, maxLevels);
             for (xmlNode* child = body->children; child; child = child->next) {
                 if (xmlNode* copy = xmlDocCopyNode(child, doc, 1)) {
                     nodes.push_back(copy);

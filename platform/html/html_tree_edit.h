@@ -24,23 +24,36 @@ size_t CountChildren(const xmlNode* node);
 xmlNode* GetChildAt(const xmlNode* node, size_t index);
 size_t GetChildIndex(const xmlNode* node);
 bool IsInclusiveAncestor(const xmlNode* ancestor, const xmlNode* node);
+// How many nodes, the node itself included, lie on the way from the node up to its document (or
+// to the top of the tree it is in when it is in none).
+size_t GetDepth(const xmlNode* node);
+// How many levels the node and what lies below it take: 1 for a node without children.
+size_t GetHeight(const xmlNode* node);
 
 // Links the unlinked `node` into `parent` before `next` (at the end when `next` is null).
 // Unlike libxml2's own linking, it never merges adjacent text nodes, so it frees no node.
 void LinkNodeBefore(xmlNode* parent, xmlNode* next, xmlNode* node);
 
-// Parses a page with libxml2's HTML parser: recovering from errors, reporting none, fetching
-// nothing. `address` (may be null) becomes the document's URL, `charset` names the encoding
-// of `bytes`. The tree ends where the parser would make more than `maxNodes` nodes (as
-// ParseNodeCountC counts them); `cut` (may be null) tells whether it did. Null when libxml2
-// fails.
-xmlDoc* ReadHtml(std::string_view bytes, const char* address, const char* charset, size_t maxNodes,
-                 bool* cut);
+// What the limits of a parse left out of a page.
+struct HtmlParseCutsC {
+    // The tree ends where the parser would have made more nodes than it may.
+    bool nodes = false;
+    // The attributes (and stray words) of start tags past kMaxHtmlAttributes.
+    size_t attributes = 0;
+};
+
+// Parses a page in UTF-8 with libxml2's HTML parser: recovering from errors, reporting none,
+// fetching nothing, keeping no more than kMaxHtmlAttributes attributes of a start tag (see
+// BoundHtmlAttributes). `address` (may be null) becomes the document's URL. The tree ends where
+// the parser would make more than `maxNodes` nodes (as ParseNodeCountC counts them). `cuts`
+// (may be null) tells what was left out. Null when libxml2 fails.
+xmlDoc* ReadHtml(std::string_view text, const char* address, size_t maxNodes, HtmlParseCutsC* cuts);
 
 // Parses `html` (UTF-8) as the content of a body and gives its top-level nodes, copied into
-// `doc` and unlinked; the caller links or frees them. What lies past `maxNodes` nodes is left
-// out.
-std::vector<xmlNode*> ParseHtmlFragment(xmlDoc* doc, std::string_view html, size_t maxNodes);
+// `doc` and unlinked; the caller links or frees them. What lies past `maxNodes` nodes, and what
+// lies more than `maxLevels` levels deep (the top-level nodes are on the first), is left out.
+std::vector<xmlNode*> ParseHtmlFragment(xmlDoc* doc, std::string_view html, size_t maxNodes,
+                                        size_t maxLevels);
 
 // The HTML of the content between two points of one tree, `start` not after `end`: elements
 // that the points cut through appear with their tags around the part that lies between.

@@ -74,7 +74,7 @@ int OpenTempFileIn(const std::string& folder, std::string* path) {
         if (!index.MakeFolder(retry)) {
             break;
         }
-        *path = folder + "/" + std::string(kUrlCacheTempPrefix) + "XXXXXX";
+        *path = folder + "/" + MakeUrlCacheTempTemplate();
         const int fd = mkostemp(path->data(), O_CLOEXEC);
         if (fd >= 0) {
             return fd;
@@ -129,6 +129,7 @@ UrlCacheWriterC& UrlCacheWriterC::operator=(UrlCacheWriterC&& other) noexcept {
         tempPath_ = std::exchange(other.tempPath_, {});
         fd_ = std::exchange(other.fd_, -1);
         recordSize_ = other.recordSize_;
+        maxBytes_ = other.maxBytes_;
         bodySize_ = other.bodySize_;
         declaredBodySize_ = other.declaredBodySize_;
     }
@@ -146,13 +147,18 @@ bool UrlCacheWriterC::Spill() {
         Drop();
         return false;
     }
-    recordSize_ = record.size();
     body_ = std::string();
     return true;
 }
 
 void UrlCacheWriterC::Append(std::string_view bytes) {
     if (!open_ || bytes.empty()) {
+        return;
+    }
+    if (bytes.size() > maxBytes_ - recordSize_ - bodySize_) {
+        // A body this large is not kept: what was written of it goes now, not at the end of a
+        // body that may never end.
+        Drop();
         return;
     }
     if (fd_ < 0) {
@@ -285,7 +291,7 @@ bool UrlCacheC::Lookup(std::string_view url, UrlCacheEntryC* entry) const {
         case UrlCacheWritesC::Found::kNone:
             break;
     }
-    if (!ReadUrlCacheFile(path, url, entry)) {
+    if (!ReadUrlCacheFile(path, url, entry, index.GetEntryLimit())) {
         return false;
     }
     index.Use(path);
@@ -310,11 +316,18 @@ UrlCacheWriterC UrlCacheC::BeginEntry(std::string_view url, std::string_view hea
     if (url.find_first_of("\r\n") != std::string_view::npos) {
         return writer;
     }
+    const uint64_t recordSize = GetUrlCacheRecordSize(url, headers);
+    const uint64_t maxBytes = UrlCacheIndexC::ForFolder(folder_).GetEntryLimit();
+    if (recordSize > maxBytes || (bodySize && *bodySize > maxBytes - recordSize)) {
+        return writer;
+    }
     writer.open_ = true;
     writer.folder_ = folder_;
     writer.entryPath_ = GetEntryPath(url);
     writer.url_ = url;
     writer.headers_ = headers;
+    writer.recordSize_ = recordSize;
+    writer.maxBytes_ = maxBytes;
     writer.declaredBodySize_ = bodySize.value_or(kUrlCacheBodySizeUnknown);
     return writer;
 }

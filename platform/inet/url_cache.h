@@ -8,7 +8,9 @@
 // or a new one, never a half-written one, from any thread or process.
 //
 // The entries of a folder hold at most its size limit together: adding an entry beyond it
-// removes the least recently added or looked-up entries (url_cache_index.h).
+// removes the least recently added or looked-up entries (url_cache_index.h). One entry holds at
+// most a share of that limit (UrlCacheIndexC::GetEntryLimit): a response that grows past it is not
+// kept, and the file it was written into goes at once.
 #pragma once
 
 #include <cstddef>
@@ -41,8 +43,9 @@ struct UrlCacheKeptEntryC {
 
 // The entry of one address while its body arrives. A body of up to kMemoryBytes is kept in
 // memory and put in place with its record when the entry is committed (UrlCacheKeptEntryC::Put);
-// a larger one goes on in a temporary file of the cache's folder from then on. Owned by one
-// writer; nothing is left in the folder unless the entry is committed.
+// a larger one goes on in a temporary file of the cache's folder from then on. An entry that would
+// grow past what one entry may hold is dropped, its file deleted at once. Owned by one writer;
+// nothing is left in the folder unless the entry is committed.
 class UrlCacheWriterC {
 public:
     // The most body bytes kept in memory.
@@ -56,7 +59,8 @@ public:
     // False when no entry is being written: none could be begun, or it was committed or dropped.
     bool IsOpen() const { return open_; }
 
-    // Adds bytes to the body; when they cannot be written the entry is dropped.
+    // Adds bytes to the body; when they cannot be written, or would make the entry larger than
+    // one entry may be, the entry is dropped.
     void Append(std::string_view bytes);
 
     // Puts the entry in place, replacing any earlier entry of the address. False (the entry
@@ -89,7 +93,8 @@ private:
     std::string body_;      // the body while it is kept in memory
     std::string tempPath_;  // where it is written, once it has a file
     int fd_ = -1;
-    uint64_t recordSize_ = 0;        // the file's bytes before the body, once it has a file
+    uint64_t recordSize_ = 0;        // the file's bytes before the body
+    uint64_t maxBytes_ = 0;          // the most the entry's file may hold
     uint64_t bodySize_ = 0;          // appended so far
     uint64_t declaredBodySize_ = 0;  // as the file's first line has it
 };
@@ -108,11 +113,13 @@ public:
     bool Lookup(std::string_view url, UrlCacheEntryC* entry) const;
 
     // Adds the entry of the address, replacing any earlier one (one that waits to be written
-    // too). False when the address holds a line break or the entry cannot be written.
+    // too). False when the address holds a line break, the entry is larger than one entry may be,
+    // or it cannot be written.
     bool AddEntry(std::string_view url, std::string_view body, std::string_view headers) const;
 
     // Begins the entry of the address whose body is still to arrive; `bodySize` when it is known
-    // beforehand. Not open when the address holds a line break; nothing is written yet.
+    // beforehand. Not open when the address holds a line break or the body is known to be larger
+    // than one entry may hold; nothing is written yet.
     UrlCacheWriterC BeginEntry(std::string_view url, std::string_view headers,
                                std::optional<uint64_t> bodySize) const;
 

@@ -1,6 +1,7 @@
 #include "platform/inet/url_cache_index.h"
 
 #include <dirent.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,15 +38,40 @@ bool IsEarlierLayoutFile(std::string_view name) {
 // ended before it could finish the entry; it is removed when found.
 constexpr time_t kAbandonedAfterSeconds = 24 * 60 * 60;
 
+// A file of an entry that a process began and can no longer finish: that process has ended (its
+// id is in the file's name), or the file has not changed for kAbandonedAfterSeconds.
+bool IsAbandonedEntryFile(std::string_view name, const std::string& path, time_t now) {
+    pid_t writer = 0;
+    struct stat info;
+    if (!ParseUrlCacheTempName(name, &writer) || lstat(path.c_str(), &info) != 0 ||
+        !S_ISREG(info.st_mode)) {
+        return false;
+    }
+    const bool writerGone =
+        writer > 0 && writer != getpid() && kill(writer, 0) != 0 && errno == ESRCH;
+    return writerGone || now - info.st_mtim.tv_sec > kAbandonedAfterSeconds;
+}
+
 }  // namespace
 
 UrlCacheIndexC& UrlCacheIndexC::ForFolder(const std::string& folder) {
     static MutexC mutex;
     static std::map<std::string, std::unique_ptr<UrlCacheIndexC>> indexes FM_GUARDED_BY(mutex);
-    MutexLockC lock(mutex);
-    std::unique_ptr<UrlCacheIndexC>& index = indexes[folder];
-    if (!index) {
-        index.reset(new UrlCacheIndexC(folder));
+    UrlCacheIndexC* index = nullptr;
+    bool made = false;
+    {
+        MutexLockC lock(mutex);
+        std::unique_ptr<UrlCacheIndexC>& slot = indexes[folder];
+        if (!slot) {
+            slot.reset(new UrlCacheIndexC(folder));
+            made = true;
+        }
+        index = slot.get();
+    }
+    if (made) {
+        // What earlier runs left unfinished goes when the process first reaches the folder.
+        MutexLockC lock(index->mutex_);
+        index->Load();
     }
     return *index;
 }
@@ -61,6 +87,11 @@ bool UrlCacheIndexC::MakeFolder(bool retry) {
 void UrlCacheIndexC::SetLimit(uint64_t bytes) {
     MutexLockC lock(mutex_);
     limit_ = bytes;
+}
+
+uint64_t UrlCacheIndexC::GetEntryLimit() const {
+    MutexLockC lock(mutex_);
+    return limit_ / kEntryShare;
 }
 
 void UrlCacheIndexC::Load() {
@@ -81,11 +112,8 @@ void UrlCacheIndexC::Load() {
         struct stat info;
         if (IsEarlierLayoutFile(name)) {
             unlink(path.c_str());
-        } else if (name.starts_with(kUrlCacheTempPrefix)) {
-            if (lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-                now - info.st_mtim.tv_sec > kAbandonedAfterSeconds) {
-                unlink(path.c_str());
-            }
+        } else if (IsAbandonedEntryFile(name, path, now)) {
+            unlink(path.c_str());
         } else if (name.ends_with(kUrlCacheFileSuffix) && stat(path.c_str(), &info) == 0 &&
                    S_ISREG(info.st_mode)) {
             found.emplace_back(int64_t{info.st_mtim.tv_sec} * 1000000000 + info.st_mtim.tv_nsec,

@@ -2,10 +2,11 @@
 // the order of their last use with their total size, so that the cache stays within its size
 // limit by dropping the least recently used entries.
 //
-// The index is read from the folder once per process (the entries' times give their order; files
-// of the cache's earlier layout, and files of entries that a process began and left unfinished a
-// day or more ago, are removed then) and kept up to date as entries are added and used. Every
-// member may be called from any thread.
+// The index is read from the folder when the process first reaches it (the entries' times give
+// their order) and kept up to date as entries are added and used. Reading it removes the files of
+// the cache's earlier layout and the files of entries that a process began and left unfinished:
+// the process has ended, or the file has not changed for a day. No other file of the folder is
+// touched. Every member may be called from any thread.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +32,9 @@ public:
 
     // The most that the entries may hold together; beyond it the least recently used go.
     void SetLimit(uint64_t bytes);
+    // The most that one entry's file may hold: a share of the limit, so that no one response
+    // takes the cache. An entry that grows past it is dropped while it is written.
+    uint64_t GetEntryLimit() const;
 
     // The entry of the file `path` was added with `size` bytes, or used. Gives the files of the
     // entries to remove to get within the limit, never the one just added.
@@ -38,6 +42,9 @@ public:
     void Use(const std::string& path);
 
 private:
+    // One entry may hold this share of the limit.
+    static constexpr uint64_t kEntryShare = 8;
+
     explicit UrlCacheIndexC(std::string folder) : folder_(std::move(folder)) {}
     void Load() FM_REQUIRES(mutex_);
 

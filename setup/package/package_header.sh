@@ -8,8 +8,9 @@
 # earlier install kept (the user's own, or shipped ones the user changed: they are never
 # replaced), and neither it nor a folder above it may be writable by another user (a folder with
 # the sticky bit, such as /tmp, may be above it). A second install while a product is installed
-# is refused. When a step fails, everything the package did is undone and it ends with exit code
-# 1 and the reason on the standard error.
+# is refused; the keys of an install whose folder is gone are removed. When a step fails,
+# everything the package did is undone and it ends with exit code 1 and the reason on the
+# standard error.
 set -eu
 umask 022
 
@@ -45,8 +46,12 @@ check_owner() {
         fail "$1 can be changed by other users; choose a product folder that only you can change"
     fi
 }
+# The folders the install makes, one a line, the topmost first.
+missing=
 above=$folder
 while [ ! -e "$above" ]; do
+    missing=$above${missing:+
+$missing}
     above=$(dirname -- "$above")
 done
 above=$(cd -- "$above" && pwd -P) || fail "$above cannot be entered"
@@ -72,6 +77,23 @@ keys() {
 made=
 [ -e "$folder" ] || made=1
 mkdir -p -m 0755 -- "$folder" || fail "$folder could not be made"
+# Below a folder that everyone may write (the sticky /tmp), another user could have made a folder
+# or a link by one of those names before this install did: each must be a folder of this user's.
+while IFS= read -r made_folder; do
+    while [ "${made_folder%/}" != "$made_folder" ]; do
+        made_folder=${made_folder%/}  # a link's own name, not where it leads
+    done
+    case $made_folder in
+        '' | */. | */..) continue ;;
+    esac
+    if [ -L "$made_folder" ] || [ ! -d "$made_folder" ] ||
+        [ "$(stat -c %u -- "$made_folder")" != "$me" ]; then
+        fail "$made_folder is not a folder of your own: another user made it, or a link by its" \
+            "name, as the install made it; choose a product folder that only you can change"
+    fi
+done << EOF
+$missing
+EOF
 folder=$(cd -- "$folder" && pwd -P) || fail "$folder cannot be entered"
 # The user's presets already in the folder, one a line: they stay as they are, and are not the
 # product's.
@@ -150,7 +172,20 @@ chmod 0755 -- "$folder" &&
     ) ||
     fail "the modes of the product's files could not be set"
 
+# The keys of an install whose folder is gone (removed by hand, or left with only the user's
+# presets by an uninstaller that could not remove its keys) are stale: they go.
 installed=$(keys installed) || true
+while [ -n "$installed" ] && [ "$installed" != "$folder" ] && keys gone "$installed"; do
+    echo "fetchmere-package: the install in $installed is gone; its keys are stale and are removed"
+    if keys registered "$installed"; then
+        "$folder/regsvr" -u "$folder/libhostrel.so" > /dev/null ||
+            fail "the registration of the host library in $installed could not be removed"
+    fi
+    keys remove "$installed" || fail "the keys of the install in $installed could not be removed"
+    stale=$installed
+    installed=$(keys installed) || true
+    [ "$installed" != "$stale" ] || fail "the keys of the install in $installed could not be removed"
+done
 if [ -n "$installed" ] && [ "$installed" != "$folder" ]; then
     fail "Fetchmere is already installed in $installed;" \
         "uninstall it first with \"$installed/uninstall\""

@@ -2,8 +2,12 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+
 #include "engine/util/registry_values.h"
 #include "platform/shell/command_line.h"
+#include "platform/shell/file_operations.h"
+#include "platform/shell/last_error.h"
 
 namespace setup {
 
@@ -13,6 +17,16 @@ constexpr char kProductName[] = "Fetchmere";
 
 std::string BrowserIn(const std::string& folder) {
     return folder + "/" + kBrowserFileName;
+}
+
+// True when nothing stands at `path` (a link that leads nowhere stands there); false too when
+// it cannot be looked at.
+bool IsMissing(const std::string& path) {
+    if (platform::GetPathKind(path) != platform::PathKind::kNone) {
+        return false;
+    }
+    const int cause = platform::GetLastShellError();
+    return cause == ENOENT || cause == ENOTDIR;
 }
 
 bool DeleteTree(const std::string& path) {
@@ -73,6 +87,10 @@ std::string GetInstalledFolder() {
 bool IsHostRegisteredFrom(const std::string& folder) {
     return RegReadString(platform::HKEY_CLASSES_ROOT, kHostServerKey, "") ==
            folder + "/" + kHostFileName;
+}
+
+bool IsInstallGone(const std::string& folder) {
+    return IsMissing(folder + "/" + kUninstallProgram) && IsMissing(folder + "/" + kHostFileName);
 }
 
 }  // namespace setup

@@ -3,8 +3,10 @@
 //   fetchmere-keys remove FOLDER      removes the keys that name FOLDER
 //   fetchmere-keys installed          prints the folder of the installed product
 //   fetchmere-keys registered FOLDER  tells whether the registered host library is FOLDER's
+//   fetchmere-keys gone FOLDER        tells whether the install in FOLDER is gone
 // Exit code 0 when done (for "installed": a product is installed; for "registered": it is
-// FOLDER's), 1 when the registry refused or the answer is no, 2 for a bad command line.
+// FOLDER's; for "gone": it is gone), 1 when the registry refused or the answer is no, 2 for a
+// bad command line.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -38,9 +40,12 @@ int main(int argc, char** argv) {
         if (Is(argv[1], "registered")) {
             return setup::IsHostRegisteredFrom(argv[2]) ? 0 : 1;
         }
+        if (Is(argv[1], "gone")) {
+            return setup::IsInstallGone(argv[2]) ? 0 : 1;
+        }
     }
     std::fprintf(stderr,
-                 "usage: fetchmere-keys install|remove|registered FOLDER, fetchmere-keys "
+                 "usage: fetchmere-keys install|remove|registered|gone FOLDER, fetchmere-keys "
                  "installed\n");
     return 2;
 }

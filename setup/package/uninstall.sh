@@ -8,6 +8,16 @@
 set -u
 
 folder=$(cd "$(dirname "$0")" && pwd -P) || exit 1
+# The folder is its installer's (root's for a machine install): another user could change none of
+# it, nor the machine hives, and is told so before anything is touched.
+me=$(id -u)
+owner=$(stat -c %u -- "$folder") || exit 1
+if [ "$me" != 0 ] && { [ "$owner" != "$me" ] || [ ! -w "$folder" ]; }; then
+    installer=$(id -nu "$owner" 2> /dev/null) || installer="the user with id $owner"
+    echo "uninstall: only the user who installed Fetchmere in $folder ($installer) may remove it;" \
+        "nothing was changed" >&2
+    exit 1
+fi
 # The machine hives that the install wrote its keys into, whatever the caller's environment says.
 if [ -s "$folder/machine-hives" ]; then
     FETCHMERE_MACHINE_DIR=$(cat "$folder/machine-hives")

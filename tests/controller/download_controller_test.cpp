@@ -999,6 +999,38 @@ TEST_F(DownloadControllerTest, CtrlShiftKeysGoToTheEndsAndPressTheViewsCommands)
     EXPECT_TRUE(IsHtmlResource(plugin_.c_str(), "search.htm", Location().c_str())) << Location();
 }
 
+TEST_F(DownloadControllerTest, DeleteWithCtrlOrWithShiftDeletesTheShownGallery) {
+    MakeGallery("Cats", {"a.jpg"});
+    MakeGallery("Dogs", {"d.jpg"});
+    MakeGallery("Eels", {"e.jpg"});
+    LoadPlugin();
+    Bound("Download.NextGallery")->DoExecute();
+    Settle();
+    ASSERT_EQ(ShownFile(), "a.jpg");
+    using platform::kWithControl;
+    using platform::kWithShift;
+    const struct {
+        uint32_t modifiers;
+        const char* gone;  // none: every gallery stays
+    } presses[] = {
+        {kWithControl | kWithShift, nullptr},  // no shortcut
+        {kWithControl, "Cats"},
+        {kWithShift, "Dogs"},
+    };
+    for (const auto& press : presses) {
+        SCOPED_TRACE(press.modifiers);
+        const std::string shown = ShownFile();
+        ASSERT_TRUE(platform::PressKey(PageWindow(), platform::VK_DELETE, press.modifiers));
+        Settle();
+        if (press.gone == nullptr) {
+            EXPECT_EQ(ShownFile(), shown);
+        } else {
+            EXPECT_FALSE(fs::exists(location_ + "/" + press.gone)) << press.gone;
+        }
+    }
+    EXPECT_TRUE(fs::exists(location_ + "/Eels/e.jpg"));
+}
+
 TEST_F(DownloadControllerTest,
        PlayOpensTheDownloadManagerWhenAskedEvenAfterACancelWhileDownloading) {
     LoadPlugin();

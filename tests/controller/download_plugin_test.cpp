@@ -272,6 +272,24 @@ TEST_F(DownloadPluginTest, PageScriptCallsTheProperty) {
     EXPECT_TRUE(server.GetRequests().empty()) << server.GetRequests().front().path;
 }
 
+// The band lets go of its site before the browser quits: the controller quits while its Play
+// control is still on the toolbar, and the library stays loaded until the band goes.
+TEST_F(DownloadPluginTest, TheControllerQuitsBeforeItsToolbarGoes) {
+    LoadPlugin();
+    const ComPtrC<platform::BrowserDocumentC> page = Document(browser_.Get());
+    ASSERT_TRUE(Property(page).has_value() && Property(page)->GetDispatch());
+    host_test::TestToolBarC* toolbar = windows_.LastToolBar();
+    ASSERT_EQ(toolbar->container.controls.size(), 1u) << "the Play control";
+
+    context_->ReleaseToolBar();
+    EXPECT_EQ(toolbar->container.removeAllCalls, 1);
+    EXPECT_FALSE(Property(page)->GetDispatch()) << "the controller quit";
+    EXPECT_EQ(context_->GetPluginPaths(), std::vector<std::string>{plugin_});
+
+    context_->Unload();
+    EXPECT_FALSE(host_test::PluginFolderC::IsLoaded(plugin_));
+}
+
 TEST_F(DownloadPluginTest, OptionsCommandOpensThePluginsOptionsPage) {
     LoadPlugin();
     Bound("Download.Options")->DoExecute();

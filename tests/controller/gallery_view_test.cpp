@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "controller/open_argument.h"
 #include "controller/option_registry.h"
 #include "engine/pages/browser_helpers.h"
+#include "engine/util/find_child_window.h"
 #include "engine/util/local_address.h"
 #include "engine/util/protected_mode.h"
 #include "engine/util/registry_values.h"
@@ -30,7 +32,11 @@
 #include "platform/shell/shell_open.h"
 #include "platform/ui/dialog_items.h"
 #include "platform/ui/dialog_messages.h"
+#include "platform/ui/focus.h"
 #include "platform/ui/scripted_ui_agent.h"
+#include "platform/ui/window.h"
+#include "platform/ui/window_activation.h"
+#include "platform/ui/window_messages.h"
 #include "tests/controller/dialog_input.h"
 #include "tests/controller/plugin_browser.h"
 #include "tests/host/plugin_folder.h"
@@ -46,13 +52,19 @@ using controller::DlgEditGalleryC;
 using platform::ComPtrC;
 
 // The commands that the tests press or read, as the toolbar's layout binds them.
-const std::vector<std::string> kCommandIds = {
-    "Download.PreviousGallery",    "Download.NextGallery",
-    "Download.DeleteGallery",      "Download.OpenGallery",
-    "Download.PreviousFile",       "Download.NextFile",
-    "Download.DeleteFile",         "Download.Play",
-    "Download.MessageWindow",      "Download.EditGallery",
-    "Download.FitPictureToWindow", "Download.SelectGallery"};
+const std::vector<std::string> kCommandIds = {"Download.PreviousGallery",
+                                              "Download.NextGallery",
+                                              "Download.DeleteGallery",
+                                              "Download.OpenGallery",
+                                              "Download.PreviousFile",
+                                              "Download.NextFile",
+                                              "Download.DeleteFile",
+                                              "Download.Play",
+                                              "Download.MessageWindow",
+                                              "Download.EditGallery",
+                                              "Download.FitPictureToWindow",
+                                              "Download.SelectGallery",
+                                              "Download.Options"};
 
 class GalleryViewTest : public ::testing::Test {
 protected:
@@ -106,6 +118,20 @@ protected:
         return location_ + "/" + gallery + "/" + file;
     }
 
+    // Another writer changes a text of the file to one of the same length, in place: the file
+    // keeps its size, its inode and its time.
+    static void ChangeUnseen(const std::string& path, const std::string& from,
+                             const std::string& to) {
+        ASSERT_EQ(from.size(), to.size());
+        const auto time = std::filesystem::last_write_time(path);
+        std::string text = test_support::ReadFile(path);
+        for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) {
+            text.replace(at, from.size(), to);
+        }
+        std::ofstream(path, std::ios::binary) << text;
+        std::filesystem::last_write_time(path, time);
+    }
+
     // Loads the plug-in the way the band does.
     void LoadPlugin() {
         context_ = std::make_unique<BandContextC>(&windows_, plugins_.Folder());
@@ -137,6 +163,32 @@ protected:
         std::string address;
         browser_->GetLocationURL(&address);
         return address;
+    }
+
+    void OpenOptionsPage() {
+        Press("Download.Options");
+        ASSERT_TRUE(IsHtmlResource(plugin_.c_str(), "options.htm", Location().c_str()))
+            << Location();
+    }
+
+    // The options page's OK; the browser goes back to the page before.
+    void PressOptionsOk() {
+        const PageObjectC<platform::HtmlElementC> ok =
+            FindDocumentElement(browser_.Get(), "OkButton", 0);
+        ASSERT_TRUE(ok);
+        ComPtrC<platform::BrowserDocumentC> document;
+        browser_->GetDocument(&document);
+        ASSERT_TRUE(document);
+        document->Click(*ok);
+        Settle();
+        ASSERT_FALSE(IsHtmlResource(plugin_.c_str(), "options.htm", Location().c_str()));
+    }
+
+    // The page window of the browser, which has the keyboard while a page is shown.
+    platform::WindowHandle PageWindow() const {
+        platform::WindowHandle frame = nullptr;
+        browser_->GetWindow(&frame);
+        return FindChildWindow(frame, "Internet Explorer_Server", nullptr, 2);
     }
 
     bool ViewShown() const {
@@ -531,6 +583,74 @@ TEST_F(GalleryViewTest, EditGalleryStopsTheSlideshowAndRenamesTheFileItShowed) {
     EXPECT_TRUE(std::filesystem::exists(location_ + "/Cats/b.jpg"));
     EXPECT_TRUE(std::filesystem::exists(location_ + "/Cats/c.jpg"));
     EXPECT_EQ(ShownFile(), "first.jpg");
+}
+
+// The options page's OK has every gallery read its description file again on its next use,
+// also one that looks unchanged.
+TEST_F(GalleryViewTest, TheOptionsPagesOkReadsEveryGalleryAgain) {
+    MakeGallery("Cats", {"a.jpg", "b.jpg"});
+    LoadPlugin();
+    Press("Download.NextGallery");
+    CommandI* message = Bound("Download.MessageWindow");
+    ASSERT_EQ(message->GetText().Str(), "1/2");
+    std::ofstream(GalleryFile("Cats", "c.jpg")) << "bytes of c.jpg";
+    ChangeUnseen(GalleryFile("Cats", "Cats.xml"), "b.jpg", "c.jpg");
+
+    // A step reads a description file again only when it looks changed.
+    Load(FixtureAddress("plain.htm"));
+    Press("Download.NextGallery");
+    ASSERT_EQ(message->GetText().Str(), "1/2");
+
+    OpenOptionsPage();
+    PressOptionsOk();
+    Load(FixtureAddress("plain.htm"));
+    Press("Download.NextGallery");
+    EXPECT_EQ(ShownFile(), "a.jpg");
+    EXPECT_EQ(message->GetText().Str(), "1/3") << "the files of both readings";
+    Press("Download.NextFile");
+    Press("Download.NextFile");
+    EXPECT_EQ(ShownFile(), "c.jpg");
+}
+
+// The options page's OK updates the commands and gives the page window the keyboard back at
+// once, while the options page is still shown.
+TEST_F(GalleryViewTest, TheOptionsPagesOkGivesThePageWindowTheKeyboardBack) {
+    LoadPlugin();
+    OpenOptionsPage();
+    platform::WindowHandle frame = nullptr;
+    browser_->GetWindow(&frame);
+    const platform::WindowHandle page = PageWindow();
+    ASSERT_NE(page, nullptr);
+    platform::WindowParamsC params;
+    params.className = "Static";
+    params.style = platform::WS_CHILD | platform::WS_VISIBLE;
+    params.parent = frame;
+    const platform::WindowHandle elsewhere = platform::CreateWindow(params);
+    ASSERT_NE(elsewhere, nullptr);
+    ASSERT_TRUE(platform::SetForegroundWindow(frame));
+    platform::SetFocus(elsewhere);
+    ASSERT_EQ(platform::GetFocus(), elsewhere);
+
+    // Where the browser was each time the page window got the keyboard.
+    std::vector<std::string> focusedAt;
+    auto previous = std::make_shared<platform::WindowProc>();
+    *previous = platform::SetWindowProc(
+        page, [this, &focusedAt, previous](platform::WindowHandle window, uint32_t message,
+                                           uintptr_t wParam, intptr_t lParam) {
+            if (message == platform::WM_SETFOCUS) {
+                focusedAt.push_back(Location());
+            }
+            return (*previous)(window, message, wParam, lParam);
+        });
+    const std::string options = Location();
+    PressOptionsOk();
+    if (platform::IsWindow(page)) {
+        platform::SetWindowProc(page, *previous);
+    }
+    ASSERT_FALSE(focusedAt.empty());
+    EXPECT_EQ(focusedAt.front(), options);
+    EXPECT_EQ(platform::GetFocus(), PageWindow());
+    platform::DestroyWindow(elsewhere);
 }
 
 TEST(OpenArgument, IsTheDecodedQueryOfTheAddress) {

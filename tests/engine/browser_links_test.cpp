@@ -1,7 +1,9 @@
 #include "engine/pages/browser_links.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <string>
@@ -11,6 +13,19 @@
 #include "engine/pages/document_links.h"
 #include "platform/html/html_document.h"
 #include "tests/engine/page_fixture.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define FM_TEST_HEAP_OF_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define FM_TEST_HEAP_OF_ASAN 1
+#endif
+#endif
+
+#ifdef FM_TEST_HEAP_OF_ASAN
+// AddressSanitizer's allocator, which takes the place of malloc's: the bytes allocated now.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 namespace {
 
@@ -123,6 +138,53 @@ TEST_F(ShownDocumentTest, FramesFollowTheLinksOfTheirPage) {
     std::string textOnly;
     ASSERT_TRUE(ParseShownDocument(top.get(), frames_, LinkKind::kAnchor, nullptr, &textOnly));
     EXPECT_EQ(text, textOnly);
+}
+
+// The bytes that the program's heap holds now.
+size_t HeapInUse() {
+#ifdef FM_TEST_HEAP_OF_ASAN
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    return mallinfo2().uordblks;
+#endif
+}
+
+TEST_F(ShownDocumentTest, ThePageAndItsFramesAreNotReadForTheirTextWhenNoneIsAsked) {
+    // 500 links with 4,000 characters of text each: two million characters, which a reading of
+    // the text (the body's text, or a text range for the selection's test) would take many
+    // bytes each to hold.
+    constexpr size_t kLinks = 500;
+    const std::string words(4000, 'w');
+    std::string html = "<body>";
+    for (size_t i = 0; i < kLinks; ++i) {
+        html += "<p><a href=\"/" + std::to_string(i) + ".jpg\">" + words + "</a></p>";
+    }
+    html += "</body>";
+
+    for (bool asFrame : {false, true}) {
+        SCOPED_TRACE(asFrame ? "the page is a frame" : "the page is shown");
+        std::unique_ptr<platform::HtmlDocumentC> many =
+            platform::HtmlDocumentC::Parse(html, "http://h/many.htm");
+        std::unique_ptr<platform::HtmlDocumentC> framed = LoadPage("framed_top.htm");
+        ASSERT_NE(nullptr, many);
+        FakeFramesC frames;
+        frames.Add(*framed, *many);
+        const size_t before = HeapInUse();
+        std::unique_ptr<LinkNodeC> tree;
+        ASSERT_TRUE(ParseShownDocument(asFrame ? framed.get() : many.get(), frames,
+                                       LinkKind::kAnchor, &tree, nullptr));
+        const size_t grown = HeapInUse() - before;
+
+        const LinkNodeC* page = asFrame ? tree->GetFirstChild()->GetNextSibling() : tree.get();
+        ASSERT_NE(nullptr, page);
+        EXPECT_STREQ("http://h/many.htm", page->GetUrl().GetText());
+        const std::vector<NodeC> links = Children(*page);
+        ASSERT_EQ(kLinks, links.size());
+        EXPECT_EQ("http://h/499.jpg", links.back().address);
+        EXPECT_FALSE(tree->AnyMarked());
+        // The links, and less than a byte for each character of the text.
+        EXPECT_LT(grown, kLinks * words.size());
+    }
 }
 
 TEST_F(ShownDocumentTest, NoDocumentGivesFalse) {

@@ -59,11 +59,14 @@ public:
                                  item->GetWidth(),
                                  item->GetSuggestedName() ? item->GetSuggestedName() : ""};
     }
-    void OnItemFailed(DownloadItemC*) override {}
+    void OnItemFailed(DownloadItemC* item) override {
+        failureCodes[item->GetUrl()] = item->GetFailureCode();
+    }
     void OnItemPriorityChanged(DownloadItemC*, int32_t, int32_t) override {}
     void OnItemStalled(DownloadItemC* item) override { item->Kill(); }
 
     std::map<std::string, ItemViewC> views;
+    std::map<std::string, uint32_t> failureCodes;  // of each failed item
     bool killOnProgress = false;
 };
 
@@ -307,6 +310,8 @@ TEST_F(ItemLogTest, ABodyWithoutAMimeTypeFails) {
     const std::string log = Log();
     EXPECT_NE(log.find("-->Success     : " + Url("/empty.jpg")), std::string::npos);
     EXPECT_EQ(log.find("-->Mime-type"), std::string::npos);
+    // The request went well: the failure has no code.
+    EXPECT_EQ(viewer_.failureCodes[Url("/empty.jpg")], 0u);
 }
 
 TEST_F(ItemLogTest, AServerThatCannotBeReachedFailsTheItem) {
@@ -318,6 +323,7 @@ TEST_F(ItemLogTest, AServerThatCannotBeReachedFailsTheItem) {
     const std::string log = Log();
     EXPECT_NE(log.find("Failed( 12029) : " + host + "/gone.jpg"), std::string::npos);
     EXPECT_NE(log.find("-->Error 12029  : " + gone), std::string::npos);
+    EXPECT_EQ(viewer_.failureCodes[gone], platform::kHttpCannotConnect);
 }
 
 // A link answered with an error status fails, whether its error page came whole at once or
@@ -341,6 +347,9 @@ TEST_F(ItemLogTest, AnAnswerWithAnErrorStatusFailsAndItsPageIsNotFollowed) {
     const std::string log = Log();
     EXPECT_NE(log.find("-->Error 404   : " + Url("/missing.jpg")), std::string::npos) << log;
     EXPECT_NE(log.find("-->Error 503   : " + Url("/busy.jpg")), std::string::npos) << log;
+    // The item keeps the code that the log line gives.
+    EXPECT_EQ(viewer_.failureCodes[Url("/missing.jpg")], 404u);
+    EXPECT_EQ(viewer_.failureCodes[Url("/busy.jpg")], 503u);
 }
 
 TEST(CrawlLogObserverTest, AReasonWithoutATextIsShownAsItsNumber) {

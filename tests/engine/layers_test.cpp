@@ -187,9 +187,9 @@ constexpr TreeLayerC kTreeLayers[] = {
     {"setup/inner", "setup/package engine platform", "the installer run inside the package"},
     {"setup/outer", "setup/inner setup/package engine platform",
      "the installer the user starts, which runs the inner one"},
-    {"apps/browser", "controller/plugin host platform",
+    {"apps/browser", "controller/plugin host engine platform",
      "the browser program: presses the host's toolbar commands, follows downloads through the "
-     "plug-in's progress file"},
+     "plug-in's progress file, shows addresses as the engine's log lines do"},
     {"apps/ferrule", "platform", "a program on the platform alone"},
     {"apps/regsvr", "platform", "a program on the platform alone"},
     {"apps/demo-site", "platform", "a program on the platform alone"},

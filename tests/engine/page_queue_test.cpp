@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <memory>
 #include <random>
 #include <set>
@@ -229,7 +230,7 @@ TEST_F(PageQueueTest, PopNextTakesWhatAWalkOfTheWholeOrderTakes) {
     std::vector<DownloadItemC*> queued;
     int taken = 0;
     for (int step = 0; step < 4000; ++step) {
-        switch (pick(6)) {
+        switch (pick(7)) {
             case 0:
             case 1: {
                 const size_t parent = pick(pages.size() + 1);
@@ -254,6 +255,12 @@ TEST_F(PageQueueTest, PopNextTakesWhatAWalkOfTheWholeOrderTakes) {
                 queue_.OnChildrenPriorityChanged(page);
                 break;
             }
+            case 5:
+                // Killed while it waits: no longer a wanted file.
+                if (!queued.empty()) {
+                    queued[pick(queued.size())]->SetSkipReason(SkipReason::kKilled);
+                }
+                break;
             case 4: {
                 std::set<std::string> busy;
                 for (const std::string& server : servers) {
@@ -288,6 +295,86 @@ TEST_F(PageQueueTest, PopNextTakesWhatAWalkOfTheWholeOrderTakes) {
         std::erase(queued, item);
     }
     EXPECT_TRUE(queued.empty());
+}
+
+TEST_F(PageQueueTest, AKilledFileWaitsAmongTheOtherItemsInItsPlace) {
+    CrawlOptionsC options;
+    options.enabledTypes.SetFromString("jpg");
+    crawler_->SetOptions(options);
+    items_.push_back(std::make_unique<DownloadItemC>(crawler_.get(), "http://h/page", nullptr,
+                                                     LinkKind::kAnchor));
+    DownloadItemC* page = items_.back().get();
+    auto child = [&](const std::string& address, int32_t priority) {
+        items_.push_back(
+            std::make_unique<DownloadItemC>(crawler_.get(), address, page, LinkKind::kImage));
+        items_.back()->AddPriority(priority);
+        queue_.Push(items_.back().get());
+        return items_.back().get();
+    };
+    DownloadItemC* killed = child("http://h/killed.jpg", 5);
+    child("http://h/wanted.jpg", 1);
+    Queue("http://h/other.html", 8);
+    // The children raised to 8 stand behind the page that had 8 before them.
+    page->AddChildrenPriority(3);
+    queue_.OnChildrenPriorityChanged(page);
+    killed->SetSkipReason(SkipReason::kKilled);
+    EXPECT_STREQ(queue_.PopNext(NoneBusy)->GetUrl(), "http://h/wanted.jpg");
+    EXPECT_EQ(Order(), (Addresses{"http://h/other.html", "http://h/killed.jpg"}));
+    EXPECT_STREQ(queue_.PopNext(NoneBusy)->GetUrl(), "http://h/other.html");
+    EXPECT_STREQ(queue_.PopNext(NoneBusy)->GetUrl(), "http://h/killed.jpg");
+}
+
+// Takes every item as a crawl does while it keeps one host busy: no more than two out at once,
+// the queue asked again whenever one is done. Gives how many items were taken.
+int64_t TakeAllFromBusyHost(PageQueueC& queue) {
+    std::deque<DownloadItemC*> out;
+    int64_t taken = 0;
+    const auto busy = [&out](const std::string&) { return out.size() >= 2; };
+    for (;;) {
+        while (DownloadItemC* item = queue.PopNext(busy)) {
+            out.push_back(item);
+            ++taken;
+        }
+        if (out.empty()) {
+            return taken;
+        }
+        out.pop_front();
+    }
+}
+
+TEST_F(PageQueueTest, PopNextLooksAtAboutOneItemPerItemTakenWhateverTheLinksAre) {
+    CrawlOptionsC options;
+    options.enabledTypes.SetFromString("jpg");
+    crawler_->SetOptions(options);
+    constexpr int64_t kLinks = 3000;
+    struct CaseS {
+        const char* links;
+        const char* extension;
+        bool killed;         // each is killed once it waits, so no longer a wanted file
+        int64_t mostLooked;  // items looked at by PopNext in all
+    };
+    for (const CaseS& test : {CaseS{"pictures", ".jpg", false, kLinks},
+                              CaseS{"pages of a type not enabled", ".php", false, kLinks},
+                              CaseS{"killed pictures", ".jpg", true, 2 * kLinks}}) {
+        SCOPED_TRACE(test.links);
+        std::vector<std::unique_ptr<DownloadItemC>> items;
+        PageQueueC queue;
+        items.push_back(std::make_unique<DownloadItemC>(crawler_.get(), "http://h/page", nullptr,
+                                                        LinkKind::kAnchor));
+        DownloadItemC* page = items.back().get();
+        for (int64_t i = 0; i < kLinks; ++i) {
+            items.push_back(std::make_unique<DownloadItemC>(
+                crawler_.get(), "http://h/" + std::to_string(i) + test.extension, page,
+                LinkKind::kAnchor));
+            items.back()->AddPriority(static_cast<int32_t>(i % 7));
+            queue.Push(items.back().get());
+            if (test.killed) {
+                items.back()->SetSkipReason(SkipReason::kKilled);
+            }
+        }
+        EXPECT_EQ(TakeAllFromBusyHost(queue), kLinks);
+        EXPECT_LE(queue.GetItemsLookedAt(), test.mostLooked);
+    }
 }
 
 }  // namespace

@@ -39,6 +39,7 @@ public:
     std::string GetDataFile() override { return dataFile_; }
     SkipReason GetSkipReason() override { return SkipReason::kOk; }
     int GetStoreError() const override { return storeError; }
+    uint32_t GetFailureCode() const override { return 0; }
     TransferMeterC* GetMeter() const override { return nullptr; }
     void Kill() override {}
     void RemoveFromQueue() override {}

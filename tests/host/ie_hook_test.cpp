@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "host/ie_hook.h"
@@ -9,6 +10,7 @@
 #include "platform/browser/browser_services.h"
 #include "platform/browser/web_browser.h"
 #include "platform/com/class_factory.h"
+#include "platform/com/connection_point.h"
 #include "platform/com/service_provider.h"
 #include "platform/registry/scoped_key.h"
 #include "platform/ui/virtual_keys.h"
@@ -127,6 +129,21 @@ protected:
             return "<none>";
         }
         return std::string(data.begin(), data.end() - 1);
+    }
+
+    // How many of the browser's event connections reach the band.
+    static size_t BandConnections(platform::WebBrowserC* browser, IEHookC* band) {
+        platform::ComPtrC<platform::ConnectionPointI> point;
+        std::vector<platform::ConnectionDataC> connections;
+        EXPECT_EQ(browser->FindConnectionPoint(platform::WebBrowserEventsI::kIid, &point),
+                  platform::S_OK);
+        EXPECT_EQ(point->EnumConnections(&connections), platform::S_OK);
+        const auto self = platform::ComPtrC<IEHookC>(band).As<platform::UnknownI>();
+        return static_cast<size_t>(
+            std::count_if(connections.begin(), connections.end(),
+                          [&](const platform::ConnectionDataC& connection) {
+                              return connection.sink.As<platform::UnknownI>().Get() == self.Get();
+                          }));
     }
 
     static void NavigateComplete(IEHookC* band) {
@@ -250,11 +267,87 @@ TEST_F(IEHookTest, ABandReleasedWithoutTheBrowsersQuitUnloadsItsPlugins) {
         auto band = MakeBand();
         ASSERT_EQ(band->SetSite(MakeSite()->AsUnknown()), platform::S_OK);
         ASSERT_EQ(band->SetSite(nullptr), platform::S_OK);
-        EXPECT_EQ(plugins_.Log(), (Lines{"create", "created"}));
+        EXPECT_EQ(plugins_.Log(), (Lines{"create", "created", "quit"}));
+        EXPECT_TRUE(PluginFolderC::IsLoaded(plugin));
         EXPECT_EQ(windows_.LastToolBar()->container.removeAllCalls, 1);
     }
     EXPECT_EQ(plugins_.Log(), (Lines{"create", "created", "quit", "delete"}));
     EXPECT_FALSE(PluginFolderC::IsLoaded(plugin));
+}
+
+// A site given while the band has one: the first site's windows go and its browser's events
+// no longer reach the band; the plug-ins quit with the toolbar they were given (still seeing
+// their controls) and are made again for the new toolbar, never twice at a time.
+TEST_F(IEHookTest, ASecondSiteTakesThePlaceOfTheFirstWhole) {
+    const test_support::ScopedEnvC addButton("FM_TEST_PLUGIN_ADD_BUTTON", "1");
+    const std::string plugin = plugins_.Add(FM_TEST_PLUGIN, "plugin.so");
+    const auto other = platform::WebBrowserC::Create();
+    ASSERT_TRUE(other);
+    platform::WindowHandle otherFrame = nullptr;
+    other->GetWindow(&otherFrame);
+    auto band = MakeBand();
+
+    ASSERT_EQ(band->SetSite(MakeSite()->AsUnknown()), platform::S_OK);
+    host_test::TestToolBarC* first = windows_.LastToolBar();
+    ASSERT_NE(first, nullptr);
+    const platform::WindowHandle firstWindow = first->GetWnd();
+    const platform::WindowHandle firstReflection = platform::GetParent(firstWindow);
+    EXPECT_EQ(first->container.controls.size(), 1u) << "the plug-in's button";
+    EXPECT_EQ(BandConnections(browser_.Get(), band.Get()), 1u);
+
+    const auto otherSite = platform::MakeComObject<TestSiteC>(otherFrame, other.Get());
+    ASSERT_EQ(band->SetSite(otherSite->AsUnknown()), platform::S_OK);
+    host_test::TestToolBarC* second = windows_.LastToolBar();
+    ASSERT_NE(second, first);
+    EXPECT_FALSE(platform::IsWindow(firstWindow));
+    EXPECT_FALSE(platform::IsWindow(firstReflection));
+    EXPECT_EQ(first->container.removeAllCalls, 1);
+    EXPECT_EQ(BandConnections(browser_.Get(), band.Get()), 0u);
+    EXPECT_EQ(BandConnections(other.Get(), band.Get()), 1u);
+    EXPECT_EQ(band->GetContext().GetBrowser(), other.Get());
+    platform::WindowHandle window = nullptr;
+    band->GetWindow(&window);
+    EXPECT_EQ(window, second->GetWnd());
+    EXPECT_EQ(platform::GetParent(platform::GetParent(window)), otherFrame);
+    EXPECT_EQ(plugins_.Log(), (Lines{"create", "created", "quit", "button removed", "delete",
+                                     "create", "created"}));
+    EXPECT_EQ(band->GetContext().GetPluginPaths(), Lines{plugin});
+    EXPECT_EQ(second->container.controls.size(), 1u) << "the plug-in's button, made again";
+
+    ASSERT_EQ(band->SetSite(nullptr), platform::S_OK);
+    EXPECT_FALSE(platform::IsWindow(window));
+    EXPECT_EQ(BandConnections(other.Get(), band.Get()), 0u);
+    EXPECT_EQ(plugins_.Log().size(), 9u);
+    EXPECT_EQ(plugins_.Log().back(), "button removed");
+    EXPECT_TRUE(PluginFolderC::IsLoaded(plugin)) << "letting go of the site unloads nothing";
+
+    band.Reset();
+    EXPECT_EQ(plugins_.Log().back(), "delete") << "the band went";
+    EXPECT_FALSE(PluginFolderC::IsLoaded(plugin));
+    other->Quit();
+}
+
+// Plug-ins that quit with their toolbar when the band lost its site cannot serve the toolbar
+// of a later site: they go before it is made, and the browser's quit unloads the new ones.
+TEST_F(IEHookTest, PluginsOfAToolbarThatWentAreMadeAgainForTheNextSite) {
+    const test_support::ScopedEnvC addButton("FM_TEST_PLUGIN_ADD_BUTTON", "1");
+    const std::string plugin = plugins_.Add(FM_TEST_PLUGIN, "plugin.so");
+    const auto band = MakeBand();
+    ASSERT_EQ(band->SetSite(MakeSite()->AsUnknown()), platform::S_OK);
+    ASSERT_EQ(band->SetSite(nullptr), platform::S_OK);
+    EXPECT_EQ(plugins_.Log(), (Lines{"create", "created", "quit", "button removed"}));
+
+    ASSERT_EQ(band->SetSite(MakeSite()->AsUnknown()), platform::S_OK);
+    EXPECT_EQ(plugins_.Log(), (Lines{"create", "created", "quit", "button removed", "delete",
+                                     "create", "created"}));
+    EXPECT_EQ(windows_.LastToolBar()->container.controls.size(), 1u);
+    EXPECT_EQ(BandConnections(browser_.Get(), band.Get()), 1u);
+
+    browser_->Quit();
+    EXPECT_EQ(plugins_.Log().size(), 10u);
+    EXPECT_EQ(plugins_.Log().back(), "delete");
+    EXPECT_FALSE(PluginFolderC::IsLoaded(plugin));
+    EXPECT_EQ(band->SetSite(nullptr), platform::S_OK);
 }
 
 TEST_F(IEHookTest, GetBandInfoFillsWhatTheMaskAsksFor) {

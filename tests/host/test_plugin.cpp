@@ -50,7 +50,8 @@ private:
 };
 
 // With FM_TEST_PLUGIN_ADD_BUTTON set, it also adds a button "Plug-in hello" for "Test.Hello"
-// at the end of the toolbar.
+// at the end of the toolbar, and takes it away again when it quits: "button removed" when the
+// toolbar still holds it then, "button gone" when not.
 class CreatedCommandC : public CommandC {
 public:
     CreatedCommandC(ToolBarI* toolbar, CommandI* hello) : toolbar_(toolbar), hello_(hello) {
@@ -60,13 +61,33 @@ public:
     void Execute() override {
         Log("created");
         if (std::getenv("FM_TEST_PLUGIN_ADD_BUTTON") != nullptr && toolbar_ != nullptr) {
-            toolbar_->GetContainer()->AddControl(CreateButtonControlExp(hello_, "Plug-in hello"));
+            button_ = CreateButtonControlExp(hello_, "Plug-in hello");
+            toolbar_->GetContainer()->AddControl(button_);
         }
+    }
+
+    void RemoveButton() {
+        if (button_ == nullptr) {
+            return;
+        }
+        ControlContainerI* container = toolbar_->GetContainer();
+        ControlPointerSetC all;
+        container->GetAll(&all);
+        bool held = false;
+        for (int i = 0; i < all.GetSize(); ++i) {
+            held = held || all[i] == button_;
+        }
+        if (held) {
+            container->RemoveControl(button_);
+        }
+        Log(held ? "button removed" : "button gone");
+        button_ = nullptr;
     }
 
 private:
     ToolBarI* toolbar_;
     CommandI* hello_;
+    ControlI* button_ = nullptr;
 };
 
 class TestCommandSetC : public CommandSetC {
@@ -74,7 +95,8 @@ public:
     explicit TestCommandSetC(ToolBarI* toolbar) {
         auto* hello = new HelloCommandC;
         AddCommand(hello);
-        AddCommand(new CreatedCommandC(toolbar, hello));
+        created_ = new CreatedCommandC(toolbar, hello);
+        AddCommand(created_);
         auto* plain = new CommandC;
         plain->SetId("Test.Plain");
         AddCommand(plain);
@@ -84,7 +106,13 @@ public:
         AddCommand(nop);
     }
 
-    void Quit() override { Log("quit"); }
+    void Quit() override {
+        Log("quit");
+        created_->RemoveButton();
+    }
+
+private:
+    CreatedCommandC* created_;
 };
 
 }  // namespace

@@ -27,7 +27,12 @@ public:
     void FindByCommandId(const char*, ControlPointerSetC*) override {}
     void FindByText(platform::CStringC, ControlPointerSetC*) override {}
     void FindByBitmapId(int, ControlPointerSetC*) override {}
-    void GetAll(ControlPointerSetC*) override {}
+    void GetAll(ControlPointerSetC* all) override {
+        all->Clear();
+        for (const auto& control : controls) {
+            all->AddControl(control.get());
+        }
+    }
 
     int removeAllCalls = 0;
     std::vector<std::unique_ptr<ControlI>> controls;

@@ -571,6 +571,32 @@ TEST_F(ToolBarWindowTest, ALabelStandsOnTheToolbarsBackgroundAndAnEditKeepsItsTe
     EXPECT_EQ(format, (platform::RectC{0, 1, window.Width() + 4 - 11, window.Height() - 1}));
 }
 
+// The caption is the label's text only until its command has a text of its own: a command
+// text emptied again leaves the label empty.
+TEST_F(ToolBarWindowTest, ALabelShowsItsCaptionOnlyUntilItsCommandHasAText) {
+    ToolBarWindowC* toolbar = Build("<label command=\"Test.Plain\" caption=\"Plain text\"/>");
+    ASSERT_NE(toolbar, nullptr);
+    ControlPointerSetC all;
+    toolbar->GetAll(&all);
+    ASSERT_EQ(all.GetSize(), 1);
+    const platform::WindowHandle label = all[0]->GetWnd();
+    ASSERT_NE(label, nullptr);
+    auto* plain = static_cast<CommandC*>(context_->GetCommand("Test.Plain"));
+    const struct {
+        const char* commandText;  // none: as the layout made it
+        const char* shown;
+    } steps[] = {
+        {nullptr, "Plain text"}, {"Now", "Now"}, {"", ""}, {"Later", "Later"}, {"", ""},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.commandText != nullptr ? step.commandText : "created");
+        if (step.commandText != nullptr) {
+            SetCmdText(plain, step.commandText);
+        }
+        EXPECT_EQ(platform::GetWindowText(label), step.shown);
+    }
+}
+
 TEST_F(ToolBarWindowTest, EachChildWindowHasTheToolbarsFontFollowsHiddenAndGoesWithItsControl) {
     ToolBarWindowC* toolbar = Build(
         "<label command=\"Test.Plain\" caption=\"Plain text\"/>"

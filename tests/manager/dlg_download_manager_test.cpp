@@ -158,9 +158,9 @@ TEST_F(DlgDownloadManagerTest, SwitchingTabsWritesOnlyTheActiveTab) {
 TEST_F(DlgDownloadManagerTest, StatisticsFollowTheCounters) {
     Open(3, true);
     manager->ChangeModel([](DownloadModelC& model) {
-        model.AddToCounters(kStatLinksChecked, 1);
-        model.AddToCounters(kStatFailed | kStatWrongType, 2);
-        model.AddToCounters(kStatRequiredMissing, 1);
+        model.GetStatistics().AddToCounters(kStatLinksChecked, 1);
+        model.GetStatistics().AddToCounters(kStatFailed | kStatWrongType, 2);
+        model.GetStatistics().AddToCounters(kStatRequiredMissing, 1);
     });
     Poll();
     EXPECT_EQ(Text(5140), "1 link checked.");

@@ -119,8 +119,8 @@ TEST(DownloadManagerEndToEnd, TwoJobsPausedOneStoppedWhilePausedTheOtherResumed)
     EXPECT_EQ(row.state, "Done");  // stopped by the job itself, not by the window
     const int32_t betaFiles = std::stoi(row.fileCount);
     EXPECT_LT(betaFiles, kFiles);
-    EXPECT_EQ(model.GetCounter(kStatDownloaded), kFiles + betaFiles);
-    EXPECT_EQ(model.GetCounter(kStatInBuffer), 0);
+    EXPECT_EQ(model.GetStatistics().Snapshot().GetCounter(kStatDownloaded), kFiles + betaFiles);
+    EXPECT_EQ(model.GetStatistics().Snapshot().GetCounter(kStatInBuffer), 0);
     manager->Unlock();
     // Every unit lent while paused came back: the three in circulation are free again.
     EXPECT_EQ(CountFreeUnits(manager->GetSemaphore()), 3);

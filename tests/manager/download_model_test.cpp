@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -69,15 +70,16 @@ TEST(DownloadStatistics, SkippedAndFinishedItemsRaiseTheirCounters) {
 }
 
 TEST_F(DownloadModelTest, CountersResetAllButTheLinksInBuffer) {
-    model.AddToCounters(kStatInBuffer | kStatLinksChecked | kStatAlreadyDownloaded, 3);
-    model.AddToCounters(kStatInBuffer, -1);
-    EXPECT_EQ(model.GetCounter(kStatInBuffer), 2);
-    EXPECT_TRUE(model.AnyCounterSet());
-    model.ResetCounters();
-    EXPECT_EQ(model.GetCounter(kStatInBuffer), 2);
-    EXPECT_EQ(model.GetCounter(kStatLinksChecked), 0);
-    EXPECT_EQ(model.GetCounter(kStatAlreadyDownloaded), 0);
-    EXPECT_FALSE(model.AnyCounterSet());
+    model.GetStatistics().AddToCounters(kStatInBuffer | kStatLinksChecked | kStatAlreadyDownloaded,
+                                        3);
+    model.GetStatistics().AddToCounters(kStatInBuffer, -1);
+    EXPECT_EQ(model.GetStatistics().Snapshot().GetCounter(kStatInBuffer), 2);
+    EXPECT_TRUE(model.GetStatistics().Snapshot().AnyCounterSet());
+    model.GetStatistics().Reset();
+    EXPECT_EQ(model.GetStatistics().Snapshot().GetCounter(kStatInBuffer), 2);
+    EXPECT_EQ(model.GetStatistics().Snapshot().GetCounter(kStatLinksChecked), 0);
+    EXPECT_EQ(model.GetStatistics().Snapshot().GetCounter(kStatAlreadyDownloaded), 0);
+    EXPECT_FALSE(model.GetStatistics().Snapshot().AnyCounterSet());
 }
 
 TEST_F(DownloadModelTest, AFileRecordIsMadeOnlyWhenAskedAndFinishesByItsReason) {
@@ -108,9 +110,9 @@ TEST_F(DownloadModelTest, StoredBytesCountTheAddedFilesOnlyAndResetWithTheCounte
         model.GetFileRecords()[item->GetId()]->sizeKb = 2.5f;
         model.FinishFileRecord(&job, item);
     }
-    EXPECT_EQ(model.GetStoredBytes(), 2560);
-    model.ResetCounters();
-    EXPECT_EQ(model.GetStoredBytes(), 0);
+    EXPECT_EQ(model.GetStatistics().Snapshot().storedBytes, 2560);
+    model.GetStatistics().Reset();
+    EXPECT_EQ(model.GetStatistics().Snapshot().storedBytes, 0);
 }
 
 // The transfer meter counts in 32 bits; a file's size once done does not, and is what the Files
@@ -133,7 +135,7 @@ TEST_F(DownloadModelTest, AFileBeyondFourGibibytesShowsItsWholeSize) {
     item.size = kSize;
     observer.OnItemFinished(&job, &item);
     manager.ChangeModel([&](DownloadModelC& counted) {
-        EXPECT_EQ(counted.GetStoredBytes(), kSize);
+        EXPECT_EQ(counted.GetStatistics().Snapshot().storedBytes, kSize);
         EXPECT_EQ(FormatFileSize(counted.GetFileRecords()[1]->sizeKb), "5242.9 MB");
         EXPECT_TRUE(counted.FileStateIs(1, FileRecordState::kAdded));
     });
@@ -153,12 +155,42 @@ TEST_F(DownloadModelTest, AFileThatCouldNotBeStoredCountsAsFailedWithItsCause) {
         observer.OnItemFinished(&job, item);
     }
     manager.ChangeModel([](DownloadModelC& counted) {
-        EXPECT_EQ(counted.GetCounter(kStatDownloaded), 1);
-        EXPECT_EQ(counted.GetCounter(kStatFailed), 3);
-        EXPECT_EQ(counted.GetStoreFailureCount(), 2);
-        EXPECT_EQ(counted.GetLastStoreError(), ENOSPC);
-        counted.ResetCounters();
-        EXPECT_EQ(counted.GetStoreFailureCount(), 0);
+        EXPECT_EQ(counted.GetStatistics().Snapshot().GetCounter(kStatDownloaded), 1);
+        EXPECT_EQ(counted.GetStatistics().Snapshot().GetCounter(kStatFailed), 3);
+        EXPECT_EQ(counted.GetStatistics().Snapshot().storeFailures, 2);
+        EXPECT_EQ(counted.GetStatistics().Snapshot().lastStoreError, ENOSPC);
+        counted.GetStatistics().Reset();
+        EXPECT_EQ(counted.GetStatistics().Snapshot().storeFailures, 0);
+    });
+}
+
+TEST_F(DownloadModelTest, FailedDownloadsAreCountedByTheirFailureCode) {
+    DownloadManagerC manager("", DownloadManagerTimingC{1, 1});
+    DownloadModelObserverC observer(&manager, CreateJobManager("", 1000));
+    const struct {
+        uint32_t failureCode;
+        int storeError;
+    } failed[] = {{404, 0}, {12002, 0}, {404, 0}, {0, 0}, {0, ENOSPC}};
+    int32_t id = 0;
+    for (const auto& [failureCode, storeError] : failed) {
+        ++id;
+        TestItemC item(id, "http://site/" + std::to_string(id) + ".jpg",
+                       SkipReason::kDownloadError);
+        item.failureCode = failureCode;
+        item.storeError = storeError;
+        observer.OnItemFinished(&job, &item);
+    }
+    // Skipped, not failed.
+    TestItemC small(id + 1, "http://site/small.jpg", SkipReason::kFileTooSmall);
+    observer.OnItemFinished(&job, &small);
+    manager.ChangeModel([](DownloadModelC& counted) {
+        EXPECT_EQ(counted.GetStatistics().Snapshot().GetCounter(kStatFailed), 5);
+        // The file that could not be stored is told by its own cause.
+        EXPECT_EQ(counted.GetStatistics().Snapshot().storeFailures, 1);
+        EXPECT_EQ(counted.GetStatistics().Snapshot().failures,
+                  (std::map<uint32_t, int32_t>{{0, 1}, {404, 2}, {12002, 1}}));
+        counted.GetStatistics().Reset();
+        EXPECT_TRUE(counted.GetStatistics().Snapshot().failures.empty());
     });
 }
 

@@ -19,6 +19,7 @@ public:
     std::string GetDataFile() override { return dataFile; }
     SkipReason GetSkipReason() override { return reason_; }
     int GetStoreError() const override { return storeError; }
+    uint32_t GetFailureCode() const override { return failureCode; }
     TransferMeterC* GetMeter() const override { return meter; }
     void Kill() override {}
     void RemoveFromQueue() override {}
@@ -32,6 +33,7 @@ public:
     std::string referer = "http://site/page.html";
     std::string dataFile;
     int storeError = 0;
+    uint32_t failureCode = 0;
     ContentClass contentClass = ContentClass::kOther;
     int64_t size = 0;
     TransferMeterC* meter = nullptr;

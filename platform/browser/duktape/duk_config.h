@@ -17,6 +17,10 @@ int fm_duk_exec_timeout_check(void* udata);
 // string search, a comparison of a sort counts 256); nonzero once the script has used up its time
 // (checked every few milliseconds of work).
 int fm_duk_work_timed_out(void* udata, size_t work);
+// Nonzero when the engine may collect garbage to make room for an allocation that failed (and
+// for one that triggers a periodic collection); zero once the running script has been stopped,
+// out of time or out of memory, so that its last allocations fail without walking the heap.
+int fm_duk_may_collect(void* udata);
 #if defined(__cplusplus)
 }
 #endif
@@ -38,6 +42,8 @@ int fm_duk_work_timed_out(void* udata, size_t work);
             DUK_ERROR_RANGE((thr), "execution timeout");           \
         }                                                          \
     } while (0)
+// The condition of each retry of an allocation that failed, before its collection.
+#define FM_DUK_MAY_COLLECT(heap) fm_duk_may_collect((heap)->heap_udata)
 #define DUK_USE_CPP_EXCEPTIONS
 #if defined(__cplusplus)
 #include <stdexcept>

@@ -21,6 +21,7 @@
 #include "tests/support/maker_site.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/test_certificates.h"
 
 namespace {
 
@@ -35,24 +36,28 @@ using browser_process::RunC;
 using browser_process::StoredPictures;
 
 TEST_F(BrowserAppTest, BadCommandLinesExitWithTwo) {
-    const std::vector<std::vector<std::string>> cases = {
-        {},
-        {"--print-window"},
-        {"--bogus", Fixture("plain.htm")},
-        {Fixture("plain.htm"), Fixture("second.htm")},
-        {""},
-        {"--show-browser-bar"},
-        {"--press", Fixture("plain.htm")},
-        {"--answer", "Download Settings", Fixture("plain.htm")},
-        {"--preset"},
-        {"--preset", "Pictures", "--answer", "Download Settings=Cancel", Fixture("plain.htm")},
+    const struct {
+        std::vector<std::string> arguments;
+        const char* reason;
+    } cases[] = {
+        {{}, "no address given"},
+        {{"--print-window"}, "no address given"},
+        {{"--bogus", Fixture("plain.htm")}, "unknown option --bogus"},
+        {{Fixture("plain.htm"), Fixture("second.htm")}, "more than one address given"},
+        {{""}, "the address is empty"},
+        {{"--show-browser-bar"}, "--show-browser-bar needs a class id"},
+        {{"--press", Fixture("plain.htm")}, "no address given"},
+        {{"--answer", "Download Settings", Fixture("plain.htm")}, "--answer needs CAPTION=BUTTON"},
+        {{"--preset"}, "--preset needs a preset's name"},
+        {{"--preset", "Pictures", "--answer", "Download Settings=Cancel", Fixture("plain.htm")},
+         "--preset with the Download Settings dialog cancelled"},
     };
-    for (const std::vector<std::string>& arguments : cases) {
-        SCOPED_TRACE(arguments.empty() ? "(none)" : arguments.front());
-        const RunC run = Browser(arguments);
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.reason);
+        const RunC run = Browser(test.arguments);
         EXPECT_EQ(run.code, kExitUsage);
-        EXPECT_EQ(run.err.rfind("browser: ", 0), 0u) << run.err;
-        EXPECT_NE(run.err.find("usage: browser"), std::string::npos);
+        // The reason and where to look, not the whole usage.
+        EXPECT_EQ(run.err, "browser: " + std::string(test.reason) + "; see --help\n");
         EXPECT_EQ(run.out, "");
     }
     const RunC help = Browser({"--help"});
@@ -108,6 +113,92 @@ TEST_F(BrowserAppTest, APageThatDoesNotLoadExitsWithOneAndSaysWhy) {
             EXPECT_EQ(run.err, test.error);
         }
     }
+}
+
+// The address with a login of a user "u" whose password is "SECRET" in front of its host.
+std::string WithLogin(const std::string& address) {
+    const size_t host = address.find("://") + 3;
+    return address.substr(0, host) + "u:SECRET@" + address.substr(host);
+}
+
+// The same as a log line shows it.
+std::string Masked(const std::string& address) {
+    const size_t host = address.find("://") + 3;
+    return address.substr(0, host) + "u:****@" + address.substr(host);
+}
+
+TEST_F(BrowserAppTest, AnAddressWithALoginIsShownWithItsPasswordMasked) {
+    test_support::HttpTestServerC server;
+    server.SetResponse("/missing.htm", test_support::HttpTestResponseC::Status(404));
+    server.SetResponse("/", test_support::HttpTestResponseC::Ok(
+                                "<html><head><title>Inside</title></head><body>x</body></html>"));
+    ASSERT_TRUE(server.Start());
+    test_support::HttpTestServerC closed;
+    ASSERT_TRUE(closed.Start());
+    const std::string closedUrl = closed.GetUrl("/");
+    closed.Stop();
+    // A server whose certificate no authority that the program trusts vouches for.
+    test_support::TestCertificateAuthorityC authority;
+    test_support::HttpTestServerC secure;
+    ASSERT_TRUE(secure.EnableTls(authority.Issue({"127.0.0.1"})));
+    ASSERT_TRUE(secure.Start());
+    const std::string secureUrl = secure.GetUrl("/");
+    const std::string secureAuthority = secureUrl.substr(8, secureUrl.size() - 9);
+    const struct {
+        std::vector<std::string> arguments;
+        std::string error;
+    } cases[] = {
+        {{"--quit-after-load", WithLogin(server.GetUrl("/missing.htm"))},
+         "browser: " + Masked(server.GetUrl("/missing.htm")) +
+             " could not be loaded: HTTP 404 Not Found\n"},
+        {{WithLogin(closedUrl)},
+         "browser: " + Masked(closedUrl) + " could not be loaded: could not connect to " +
+             closedUrl.substr(7, closedUrl.size() - 8) + ": connection refused\n"},
+        {{"--open", "http://u:SECRET@no-such-host.invalid/x"},
+         "browser: http://u:****@no-such-host.invalid/x could not be loaded: no such host: "
+         "no-such-host.invalid\n"},
+        {{WithLogin(secureUrl)},
+         "browser: " + Masked(secureUrl) + " could not be loaded: the certificate of " +
+             secureAuthority + " is from no trusted authority\n"},
+        {{"--quit-after-load", "gopher://u:SECRET@127.0.0.1/"},
+         "browser: gopher://u:****@127.0.0.1/ cannot be opened: not an http:, https:, file: or "
+         "res: address\n"},
+        {{"1http://u:SECRET@127.0.0.1/"},
+         "browser: 1http://u:****@127.0.0.1/: not an address, and no such file\n"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.error);
+        const RunC run = Browser(test.arguments);
+        EXPECT_EQ(run.code, 1);
+        EXPECT_EQ(run.err, test.error);
+        EXPECT_EQ(run.out, "");
+    }
+
+    // The page printed, at its address with the login.
+    const RunC page = Browser({"--quit-after-load", "--print-page", WithLogin(server.GetUrl("/"))});
+    ASSERT_EQ(page.code, 0) << page.err;
+    EXPECT_EQ(page.out, "page " + Masked(server.GetUrl("/")) + " \"Inside\"\n  x\n");
+    EXPECT_EQ(page.err, "");
+
+    // The page of a context-menu entry on links that cannot be run.
+    const std::string entry = "Software\\Microsoft\\Internet Explorer\\MenuExt\\Odd";
+    SetString(platform::HKEY_CURRENT_USER, entry, "", "gopher://u:SECRET@127.0.0.1/odd.htm");
+    {
+        platform::ScopedKeyC key;
+        ASSERT_EQ(platform::RegOpenKey(platform::HKEY_CURRENT_USER, entry, key.Out()),
+                  platform::ERROR_SUCCESS);
+        ASSERT_EQ(platform::RegSetValue(key.Get(), "Contexts", platform::REG_DWORD,
+                                        std::vector<uint8_t>{0x20, 0, 0, 0}),
+                  platform::ERROR_SUCCESS);
+    }
+    server.SetResponse("/link.htm", test_support::HttpTestResponseC::Ok(
+                                        "<html><body><a href=\"/x.htm\">Link</a></body></html>"));
+    const RunC menu =
+        Browser({"--quit-after-load", "--context-menu", "Odd", "Link", server.GetUrl("/link.htm")});
+    EXPECT_EQ(menu.code, 1);
+    EXPECT_EQ(menu.err,
+              "browser: the context-menu entry \"Odd\" could not be run: its page "
+              "gopher://u:****@127.0.0.1/odd.htm (0x80070057)\n");
 }
 
 TEST_F(BrowserAppTest, ASignalWhileNoDownloadRunsEndsTheProgramAtOnce) {
@@ -463,7 +554,8 @@ TEST_F(BrowserMainJobTest, ADownloadThatStoresNoFileSaysWhyAndLeavesNoGallery) {
     EXPECT_EQ(run.code, 1) << run.out;
     EXPECT_TRUE(std::regex_match(
         run.err, std::regex("browser: the download stored no file: [0-9]+ links? followed, 0 "
-                            "kept: 1 failed\nbrowser: to keep them, "
+                            "kept: 1 failed \\(1 cut off before the end\\)\nbrowser: to keep "
+                            "them, "
                             "see the Download Manager "
                             "\\(--print-manager\\) for the files that failed\n")))
         << run.err;
@@ -495,6 +587,61 @@ TEST_F(BrowserMainJobTest, ADownloadThatStoresNoFileSaysWhyAndLeavesNoGallery) {
     EXPECT_FALSE(std::filesystem::exists(root / "bare"));
     // No run that stored nothing left a gallery behind.
     EXPECT_EQ(galleries(), before);
+}
+
+TEST_F(BrowserMainJobTest, FilesThatFailedAreToldByWhyTheyFailed) {
+    // One picture stored; one that the server does not have; one whose server cuts the
+    // connection before its end.
+    server_.SetResponse("/mixed.htm", test_support::HttpTestResponseC::Ok(
+                                          "<html><body><a href=\"/pictures/shells-1.bmp\">1</a>"
+                                          "<a href=\"/pictures/gone.bmp\">2</a>"
+                                          "<a href=\"/pictures/cut.bmp\">3</a></body></html>"));
+    test_support::HttpTestResponseC cut =
+        test_support::HttpTestResponseC::Ok(site_.at("/pictures/leaves-1.bmp"), "image/bmp");
+    cut.fault = test_support::HttpTestResponseC::Fault::kDropMidBody;
+    cut.pieceBytes = 1000;
+    server_.SetResponse("/pictures/cut.bmp", cut);
+    const RunC run = Browser({server_.GetUrl("/mixed.htm")});
+    EXPECT_EQ(run.code, 0) << run.err << run.out;
+    EXPECT_EQ(run.err, "browser: 2 files failed: 1 HTTP 404 Not Found, 1 cut off before the end\n");
+    EXPECT_TRUE(std::regex_search(run.out, std::regex("(^|\n)1 file, [^\n]*, 2 failed\ngallery: ")))
+        << run.out;
+    EXPECT_EQ(StoredPictures(Field(run.out, "gallery")), std::vector<std::string>{"shells-1.bmp"});
+}
+
+TEST_F(BrowserMainJobTest, APageThatClosesItsWindowIsRefusedUntilTheDownloadHasEnded) {
+    // The page asks to close its window as it loads and again and again while its pictures
+    // come slowly.
+    server_.SetResponse(
+        "/closing.htm",
+        test_support::HttpTestResponseC::Ok(
+            "<html><head><script>function shut() { window.close(); setTimeout(shut, 20); }"
+            "onload = shut;</script></head><body><a href=\"/pictures/shells-1.bmp\">1</a>"
+            "<a href=\"/pictures/shells-2.bmp\">2</a></body></html>"));
+    for (const char* name : {"shells-1.bmp", "shells-2.bmp"}) {
+        const std::string& body = site_.at(std::string("/pictures/") + name);
+        test_support::HttpTestResponseC slow =
+            test_support::HttpTestResponseC::Ok(body, "image/bmp");
+        slow.fault = test_support::HttpTestResponseC::Fault::kSlowBody;
+        slow.pieceBytes = body.size() / 4 + 1;
+        slow.pauseMs = 300;
+        server_.SetResponse(std::string("/pictures/") + name, slow);
+    }
+    // The window is printed after the download: the program, not the page, closes it.
+    const RunC run = Browser({"--print-page", server_.GetUrl("/closing.htm")});
+    ASSERT_EQ(run.code, 0) << run.err << run.out;
+    EXPECT_EQ(run.err,
+              "browser: the page asked to close its window; it stays open until the download "
+              "ends\n");
+    EXPECT_EQ(StoredPictures(Field(run.out, "gallery")),
+              (std::vector<std::string>{"shells-1.bmp", "shells-2.bmp"}))
+        << run.out;
+    EXPECT_NE(FindLine(run.out, "page "), std::string::npos) << run.out;
+
+    // A page only opened closes its window as the person agrees, and the program ends.
+    const RunC opened = Browser({"--open", server_.GetUrl("/closing.htm")});
+    EXPECT_EQ(opened.code, 0) << opened.err;
+    EXPECT_EQ(opened.err, "");
 }
 
 TEST_F(BrowserMainJobTest, LinksThatAFullLinkBufferDroppedAreToldWithTheSettingThatRaisesIt) {

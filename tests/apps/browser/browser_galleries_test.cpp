@@ -152,11 +152,8 @@ TEST_F(BrowserGalleriesTest, AContextMenuEntryThatCannotBeChosenEndsWithOne) {
     // Without the element, the address would be taken for it.
     const RunC usage = Browser({"--context-menu", "Save To Gallery"});
     EXPECT_EQ(usage.code, 2);
-    EXPECT_EQ(usage.err.rfind("browser: --context-menu needs an entry's text and an element's "
-                              "name\nusage: browser",
-                              0),
-              0u)
-        << usage.err;
+    EXPECT_EQ(usage.err,
+              "browser: --context-menu needs an entry's text and an element's name; see --help\n");
     const RunC help = Browser({"--help"});
     EXPECT_EQ(help.code, 0);
     EXPECT_NE(help.out.find("\n  --context-menu ENTRY NAME\n"), std::string::npos) << help.out;

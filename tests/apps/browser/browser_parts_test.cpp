@@ -10,6 +10,8 @@
 #include "apps/browser/download_summary.h"
 #include "apps/browser/key_names.h"
 #include "apps/browser/progress_printer.h"
+#include "platform/browser/page_dialog_answerer.h"
+#include "platform/browser/web_browser.h"
 #include "platform/ui/dialog_messages.h"
 #include "platform/ui/scripted_ui_agent.h"
 #include "platform/ui/user_input.h"
@@ -88,7 +90,7 @@ TEST(BrowserOptionsTest, BadCommandLinesAreRefusedWithTheirReason) {
         {{"--answer"}, "--answer needs CAPTION=BUTTON"},
         {{"--preset", "P", "--answer", "Download Settings=Cancel", "a"},
          "--preset with the Download Settings dialog cancelled"},
-        {{"--play", "a"}, "unknown option \"--play\""},
+        {{"--play", "a"}, "unknown option --play"},
         {{"--key"}, "--key needs a key, e.g. Right or Ctrl+Left"},
         {{"--fill", "NoValue", "a"}, "--fill needs NAME=VALUE"},
         {{"--fill", "=x", "a"}, "--fill needs NAME=VALUE"},
@@ -156,6 +158,12 @@ DownloadSnapshotC Ended(int files, int failed, DownloadOutcomeC outcome) {
     return snapshot;
 }
 
+// The same with why its failed files failed.
+DownloadSnapshotC Failing(DownloadSnapshotC snapshot, std::vector<FailedFilesC> failures) {
+    snapshot.failures = std::move(failures);
+    return snapshot;
+}
+
 TEST(DownloadSummaryTest, TheEndSaysWhatWasStoredOrWhyNothingWas) {
     const char* kGallery = "gallery: /g/site\ndescription file: /g/site/site.xml\n";
     const struct {
@@ -165,7 +173,7 @@ TEST(DownloadSummaryTest, TheEndSaysWhatWasStoredOrWhyNothingWas) {
         std::string out;
         std::string err;
     } cases[] = {
-        {"stored", Ended(3, 1, {.linksChecked = 4}), 0, kGallery, ""},
+        {"stored", Ended(3, 0, {.linksChecked = 3}), 0, kGallery, ""},
         {"nothing new", Ended(0, 0, {.linksChecked = 0, .alreadyStored = 12}), 0,
          std::string(kGallery) + "nothing new: 12 files already in the gallery\n", ""},
         {"filtered", Ended(0, 0, {.linksChecked = 12, .pictureTooSmall = 9, .wrongType = 3}), 1, "",
@@ -186,6 +194,21 @@ TEST(DownloadSummaryTest, TheEndSaysWhatWasStoredOrWhyNothingWas) {
          "in the gallery\n"
          "browser: to keep them, see the Download Manager (--print-manager) for the files "
          "that failed\n"},
+        {"failed for reasons",
+         Failing(Ended(0, 3, {.linksChecked = 4, .pictureTooSmall = 1}),
+                 {{2, "HTTP 404 Not Found"}, {1, "timed out"}}),
+         1, "",
+         "browser: the download stored no file: 4 links followed, 0 kept: 1 smaller than the "
+         "minimum picture size (10 KB, 150 x 300), 3 failed (2 HTTP 404 Not Found, 1 timed "
+         "out)\n"
+         "browser: to keep them, lower the minimum picture size in the Download Settings "
+         "dialog's options; see the Download Manager (--print-manager) for the files that "
+         "failed\n"},
+        {"stored, some failed",
+         Failing(Ended(3, 3, {.linksChecked = 6}), {{2, "HTTP 404 Not Found"}, {1, "timed out"}}),
+         0, kGallery, "browser: 3 files failed: 2 HTTP 404 Not Found, 1 timed out\n"},
+        {"stored, one failed for a reason not known", Ended(3, 1, {.linksChecked = 4}), 0, kGallery,
+         "browser: 1 file failed\n"},
         {"pages read besides",
          Ended(0, 0, {.linksChecked = 13, .pictureTooSmall = 9, .wrongType = 4, .pagesRead = 1}), 1,
          "",
@@ -224,6 +247,21 @@ TEST(DownloadSummaryTest, ADownloadStoppedBySignalOrByTheUserSaysSo) {
     const DownloadEndC byUser = DescribeDownloadEnd(stopped, 0);
     EXPECT_EQ(byUser.code, 1);
     EXPECT_EQ(byUser.err, "browser: the download was stopped\n");
+
+    // Files that failed before the stop are told either way; those that could not be stored
+    // are told apart.
+    DownloadSnapshotC failed = Failing(Ended(7, 3, {.linksChecked = 10}), {{2, "timed out"}});
+    failed.jobsStopped = 1;
+    failed.filesNotStored = 1;
+    failed.notStoredReason = "no space left on the device";
+    const char* kFailedLines =
+        "browser: 1 file could not be stored: no space left on the device\n"
+        "browser: 2 files failed: 2 timed out\n";
+    EXPECT_EQ(DescribeDownloadEnd(failed, 2).err, kFailedLines);
+    EXPECT_EQ(DescribeDownloadEnd(failed, 0).err, kFailedLines);
+    failed.filesNotStored = 0;
+    EXPECT_EQ(DescribeDownloadEnd(failed, 0).err,
+              "browser: 3 files failed: 2 timed out\nbrowser: the download was stopped\n");
 }
 
 DownloadSnapshotC Snapshot(int files, int waiting, int64_t bytes, int failed = 0) {
@@ -285,6 +323,32 @@ TEST(ProgressPrinterTest, ATerminalLineIsRedrawnInPlaceAndEndsWithANewLine) {
     std::fclose(out);
 }
 
+TEST(ProgressPrinterTest, LinesOfOthersFollowTheTerminalLineOnceItIsEnded) {
+    std::FILE* out = std::tmpfile();
+    ASSERT_NE(out, nullptr);
+    ProgressPrinterC printer(out, true, 0);
+    printer.EndLine();  // nothing shown yet: nothing to end
+    printer.Show(Snapshot(10, 100, 10240), 1000);
+    printer.EndLine();
+    printer.EndLine();
+    printer.Show(Snapshot(11, 0, 11264), 2000);
+    printer.Finish(Snapshot(11, 0, 11264), 2000);
+    const std::string first = "10 files, 100 links waiting, 10.0 KB, 10.0 files/s, 10.0 KB/s";
+    const std::string second = "11 files, 0 links waiting, 11.0 KB, 5.5 files/s, 5.5 KB/s";
+    // The line after the end needs no blanks: it starts a line of its own.
+    EXPECT_EQ(Written(out), "\r" + first + "\n\r" + second + "\r" + second + "\n");
+    std::fclose(out);
+
+    // Piped, every line is whole already.
+    std::FILE* piped = std::tmpfile();
+    ASSERT_NE(piped, nullptr);
+    ProgressPrinterC plain(piped, false, 0);
+    plain.Show(Snapshot(1, 0, 0), 1000);
+    plain.EndLine();
+    EXPECT_EQ(Written(piped), "1 file, 0 links waiting, 0 bytes, 1.0 files/s, 0 bytes/s\n");
+    std::fclose(piped);
+}
+
 TEST(KeyNamesTest, NamesWithModifiersGiveTheKeyAndTheModifiers) {
     const struct {
         const char* name;
@@ -340,11 +404,48 @@ TEST(DialogAnswersTest, MessageBoxesAreAnsweredByCaptionAndTheRestGoesToTheAgent
               std::vector<std::string>{"the message box \"Delete\" has no button \"Maybe\""});
     EXPECT_EQ(unexpected.size(), 1u);  // the agent before did not expect that box
 
+    // A page's question before it closes its window goes to the agent before, as any other,
+    // until the window is to stay open.
+    before.ExpectMessageBox(platform::kPageDialogCaption, platform::IDOK);
+    EXPECT_EQ(answers.OnMessageBox(nullptr, platform::kPageCloseQuestion,
+                                   platform::kPageDialogCaption, platform::MB_OKCANCEL),
+              platform::IDOK);
+    EXPECT_TRUE(answers.TakeNotices().empty());
+
     // A menu entry chosen for the next pop-up menu only.
     answers.ChooseNextMenuEntry(42);
     before.ExpectPopupMenu(0);
     EXPECT_EQ(answers.OnPopupMenu(nullptr, nullptr), 42u);
     EXPECT_EQ(answers.OnPopupMenu(nullptr, nullptr), 0u);
+}
+
+TEST(DialogAnswersTest, AWindowKeptOpenRefusesThePagesCloseQuestionAndSaysSoOnce) {
+    std::vector<std::string> unexpected;
+    platform::ScriptedUiAgentC before(
+        [&](const std::string& problem) { unexpected.push_back(problem); });
+    // Even an answer on the command line does not close a window that is to stay open.
+    DialogAnswersC answers({{platform::kPageDialogCaption, "OK", {}}}, before);
+    EXPECT_FALSE(answers.KeepWindowOpen(true));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(answers.OnMessageBox(nullptr, platform::kPageCloseQuestion,
+                                       platform::kPageDialogCaption, platform::MB_OKCANCEL),
+                  platform::IDCANCEL);
+    }
+    // A page that asks again and again gets one line.
+    EXPECT_EQ(answers.TakeNotices(),
+              std::vector<std::string>{
+                  "the page asked to close its window; it stays open until the download ends"});
+    // Other questions of the page are answered as before.
+    EXPECT_EQ(answers.OnMessageBox(nullptr, "Go on?", platform::kPageDialogCaption,
+                                   platform::MB_OKCANCEL),
+              platform::IDOK);
+    EXPECT_TRUE(answers.KeepWindowOpen(false));  // tells what it was before
+    EXPECT_EQ(answers.OnMessageBox(nullptr, platform::kPageCloseQuestion,
+                                   platform::kPageDialogCaption, platform::MB_OKCANCEL),
+              platform::IDOK);
+    EXPECT_TRUE(answers.TakeNotices().empty());
+    EXPECT_TRUE(answers.TakeProblems().empty());
+    EXPECT_TRUE(unexpected.empty());
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "apps/demo-site/demo_site.h"
+#include "apps/demo-site/site_port.h"
 #include "apps/demo-site/site_server.h"
 #include "tests/support/loopback_listener.h"
 
@@ -85,23 +86,35 @@ private:
     int fd_ = -1;
 };
 
-TEST(DemoSiteTest, TheServerTakesThePortItPrefersWhenFreeAndAnotherWhenNot) {
+TEST(DemoSiteTest, TheSiteTakesThePortItPrefersWhenFreeAndSaysWhyWhenItTakesAnother) {
     PortHolderC taken;
     ASSERT_NE(taken.GetPort(), 0);
+    const std::string preferred = std::to_string(taken.GetPort());
     SiteServerC second(MakeDemoSite());
+    std::string notice;
     std::string error;
-    ASSERT_TRUE(second.ListenPreferring("127.0.0.1", taken.GetPort(), &error)) << error;
+    ASSERT_TRUE(ListenOnSitePort(&second, taken.GetPort(), &notice, &error)) << error;
     EXPECT_NE(second.GetPort(), taken.GetPort());
     EXPECT_NE(second.GetPort(), 0);
+    // Which port, why, and what follows for a download of the site there.
+    const std::string port = std::to_string(second.GetPort());
+    EXPECT_EQ(notice.rfind("port " + preferred + " is taken (cannot listen: ", 0), 0u) << notice;
+    EXPECT_NE(notice.find("served on port " + port + "."), std::string::npos) << notice;
+    EXPECT_NE(notice.find("an earlier run stored from port " + preferred +
+                          " and stores them again under new names"),
+              std::string::npos)
+        << notice;
 
     const uint16_t freed = taken.GetPort();
     taken.Release();
     SiteServerC first(MakeDemoSite());
-    ASSERT_TRUE(first.ListenPreferring("127.0.0.1", freed, &error)) << error;
+    ASSERT_TRUE(ListenOnSitePort(&first, freed, &notice, &error)) << error;
     EXPECT_EQ(first.GetPort(), freed);
+    EXPECT_EQ(notice, "");
 }
 
-// The program, its address read from its first line.
+// The program on a free port (never the site's own, which a run of the product may hold), its
+// address read from its first line.
 class DemoSiteProcessTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -112,7 +125,9 @@ protected:
         posix_spawn_file_actions_adddup2(&actions, out[1], 1);
         posix_spawn_file_actions_addclose(&actions, out[0]);
         char program[] = FM_DEMO_SITE;
-        char* argv[] = {program, nullptr};
+        char port[] = "--port";
+        char any[] = "0";
+        char* argv[] = {program, port, any, nullptr};
         ASSERT_EQ(posix_spawn(&pid_, FM_DEMO_SITE, &actions, nullptr, argv, environ), 0);
         posix_spawn_file_actions_destroy(&actions);
         close(out[1]);

@@ -7,11 +7,13 @@
 
 #include "platform/base/messages.h"
 #include "platform/browser/browser_document.h"
+#include "platform/browser/page_load_failure.h"
 #include "platform/browser/page_loader.h"
 #include "platform/browser/page_script_log.h"
 #include "platform/browser/user_agent.h"
 #include "platform/browser/xml_page_style.h"
 #include "platform/html/html_element.h"
+#include "platform/inet/http_errors.h"
 #include "platform/inet/http_tls_context.h"
 #include "platform/inet/url_cache.h"
 #include "platform/xml/xml_address_loader.h"
@@ -305,6 +307,8 @@ TEST_F(HttpPageTest, ABodyPastItsSizeOrItsTimeEndsTheFetchWithAMessage) {
     EXPECT_EQ(log, (std::vector<std::string>{"Page error in " + server.GetUrl("/large.htm") +
                                              ": the page was stopped: its body is larger than "
                                              "65536 bytes"}));
+    // The person who asked for the page is told the bound, not a fault of the server.
+    EXPECT_EQ(browser->GetLoadFailure(), "the page is larger than the limit of 64 KiB");
 
     log.clear();
     InstallHttpPageLoader(kTimeoutMs, {.maxBodyBytes = 64 << 20, .maxLoadMs = 200});
@@ -312,12 +316,40 @@ TEST_F(HttpPageTest, ABodyPastItsSizeOrItsTimeEndsTheFetchWithAMessage) {
     EXPECT_EQ(log, (std::vector<std::string>{"Page error in " + server.GetUrl("/endless.htm") +
                                              ": the page was stopped: it took longer than 200 "
                                              "ms to load"}));
+    EXPECT_EQ(browser->GetLoadFailure(), "the page took longer than the limit of 200 ms to load");
 
     // The XML service keeps to the same bounds.
     log.clear();
     EXPECT_FALSE(XmlDocumentC::Create().Load(server.GetUrl("/endless.htm")));
     ASSERT_EQ(log.size(), 1u);
     EXPECT_NE(log[0].find("it took longer than 200 ms to load"), std::string::npos);
+}
+
+TEST(PageLoadFailureTest, BoundsAndFailedRequestsAreToldInWords) {
+    EXPECT_EQ(DescribePageTooLarge(size_t{64} << 20),
+              "the page is larger than the limit of 64 MiB");
+    EXPECT_EQ(DescribePageTooLarge(1000), "the page is larger than the limit of 1000 bytes");
+    EXPECT_EQ(DescribePageTooSlow(120000), "the page took longer than the limit of 120 s to load");
+    const struct {
+        uint32_t code;
+        const char* words;
+    } requests[] = {
+        {404, "HTTP 404 Not Found"},
+        {503, "HTTP 503 Service Unavailable"},
+        {499, "HTTP 499"},
+        {kHttpTimeout, "timed out"},
+        {kHttpCannotConnect, "could not connect"},
+        {kHttpNameNotResolved, "on no such host"},
+        {kHttpConnectionAborted, "cut off before the end"},
+        {kHttpConnectionReset, "cut off before the end"},
+        {kHttpInvalidServerResponse, "not answered in HTTP"},
+        {kHttpInvalidCa, "with a certificate from no trusted authority"},
+        {kHttpPending, "with error 997"},
+        {1, "with error 1"},
+    };
+    for (const auto& request : requests) {
+        EXPECT_EQ(DescribeRequestFailure(request.code), request.words) << request.code;
+    }
 }
 
 TEST_F(HttpPageTest, QuitRequestEndsAFetchThatWaits) {

@@ -8,6 +8,9 @@
 
 #include "platform/browser/page_budget.h"
 #include "platform/browser/page_script.h"
+#include "platform/html/html_attribute_bound.h"
+#include "platform/html/html_document.h"
+#include "platform/html/html_element.h"
 #include "tests/platform/browser/page_script_fixture.h"
 
 namespace platform {
@@ -141,6 +144,37 @@ TEST_F(PageLimitsTest, FramesShareTheScriptMemoryOfTheirPage) {
                        ": the script was stopped: it used more than 8388608 bytes of memory"}));
 }
 
+TEST_F(PageLimitsTest, ScriptsThatFillTheHeapEndWithItsMessageAndThePageStaysUsable) {
+    SetPageScriptLimits({.timeMs = 60000, .memoryBytes = 8 << 20});
+    // The page pushes objects for ever, catching every error, and keeps them: its frames find
+    // the memory that they share with it (nearly) full.
+    const std::string fill =
+        "<script>var kept = []; for (;;) { try { kept.push({ n: kept.length }); } catch (e) {} }"
+        "</script><script>document.title = 'next';</script>";
+    const std::string frame = Page("frame.htm", fill);
+    std::string frames;
+    for (int i = 0; i < 10; ++i) {
+        frames += "<iframe src=\"frame.htm#" + std::to_string(i) + "\"></iframe>";
+    }
+    const std::string address =
+        Page("fill.htm",
+             "<html><body>" + fill + frames +
+                 "<button id=b onclick=\"document.title = 'clicked'\">b</button></body></html>");
+    Load(address);
+    EXPECT_EQ(Shown()->GetHtmlDocument()->GetTitle(), "next");
+    const std::string stop = ": the script was stopped: it used more than 8388608 bytes of memory";
+    ASSERT_EQ(log.size(), 11u);
+    EXPECT_EQ(log[0], "Script error in " + address + stop);
+    for (size_t i = 1; i < log.size(); ++i) {
+        const std::string start = "Script error in " + frame + "#" + std::to_string(i - 1);
+        EXPECT_TRUE(log[i] == start + stop ||
+                    log[i] == start + ": the script engine cannot be started")
+            << log[i];
+    }
+    Shown()->Click(*Element("b"));
+    EXPECT_EQ(Shown()->GetHtmlDocument()->GetTitle(), "clicked");
+}
+
 TEST_F(PageLimitsTest, TheTimersOfAPageShareThePagesScriptTime) {
     SetPageScriptLimits({.timeMs = 200, .memoryBytes = 8 << 20});
     // Each run re-arms the timer and then works for 60 ms, well within the time of a run: the
@@ -263,6 +297,122 @@ TEST_F(PageLimitsTest, ALoopAroundALongSearchOrSortIsStoppedInTime) {
                   (std::vector<std::string>{"Script error in " + address +
                                             ": the script was stopped: it ran longer than 200 ms"}))
             << call;
+    }
+}
+
+TEST_F(PageLimitsTest, APageWhoseElementsHaveTooManyAttributesSaysSo) {
+    std::string many;
+    for (int i = 0; i < 300; ++i) {
+        many += " a" + std::to_string(i);
+    }
+    const std::string address =
+        Page("crowded.htm", "<html><body><p" + many + ">p</p><i" + many + ">i</i></body></html>");
+    Load(address);
+    EXPECT_EQ(log, (std::vector<std::string>{
+                       "Page error in " + address +
+                       ": the page's elements keep no more than 256 attributes each: 88 were left "
+                       "out"}));
+}
+
+TEST_F(PageLimitsTest, ContentSetWithAStartTagOfVeryManyAttributesKeepsTheBound) {
+    SetPageScriptLimits({.timeMs = 60000, .memoryBytes = 32 << 20});
+    const std::string address = Page("crowded.htm", R"P(<html><body><div id="out"></div><script>
+var names = [];
+for (var i = 0; i < 200000; i++) { names.push("a" + i); }
+document.getElementById("out").innerHTML =
+    "<p id=crowded " + names.join(" ") + ">text</p><a id=later href=later.htm>later</a>";
+document.title = "set";
+</script></body></html>)P");
+    Load(address);
+    EXPECT_EQ(Shown()->GetHtmlDocument()->GetTitle(), "set");
+    EXPECT_TRUE(log.empty()) << log[0];
+    HtmlElementC* crowded = Element("crowded");
+    ASSERT_NE(crowded, nullptr);
+    EXPECT_TRUE(crowded->GetAttribute("a" + std::to_string(kMaxHtmlAttributes - 2)));
+    EXPECT_FALSE(crowded->GetAttribute("a" + std::to_string(kMaxHtmlAttributes - 1)));
+    ASSERT_NE(Element("later"), nullptr);
+    EXPECT_EQ(Element("later")->GetHref(), "file://" + scratch.File("later.htm"));
+}
+
+TEST_F(PageLimitsTest, ContentSetAsHtmlSpendsTheScriptsTime) {
+    // The page's script has a millisecond; parsing the content takes far longer, and the script
+    // is stopped by it as by any other work.
+    SetPageScriptLimits({.timeMs = 60000, .memoryBytes = 32 << 20, .pageTimeMs = 1});
+    std::string content;
+    for (int i = 0; i < 20000; ++i) {
+        content += "&lt;i&gt;x&lt;/i&gt;";
+    }
+    const std::string address =
+        Page("long.htm", "<html><body><div id=out title=\"" + content +
+                             "\"></div><script>var out = document.getElementById('out');"
+                             "out.innerHTML = out.title; document.title = 'after';</script>"
+                             "</body></html>");
+    Load(address);
+    EXPECT_EQ(Shown()->GetHtmlDocument()->GetTitle(), "");
+    EXPECT_EQ(log, (std::vector<std::string>{
+                       "Script error in " + address +
+                       ": the script was stopped: the page's script ran longer than 1 ms in all"}));
+}
+
+TEST_F(PageLimitsTest, ContentSetAgainAndAgainNestsNoDeeperThanTheLimit) {
+    SetPageScriptLimits({.timeMs = 60000, .memoryBytes = 32 << 20});
+    // Each set nests two hundred levels inside what the last one made; reading the document
+    // then walks all of it.
+    const std::string address = Page("deep.htm", R"P(<html><body><div id="out"></div><script>
+var levels = new Array(201).join("<div>");
+var at = document.getElementById("out"), depth = 3;
+for (var i = 0; i < 300; i++) {
+  at.innerHTML = levels;
+  while (at.children.length > 0) { at = at.children[0]; depth++; }
+}
+document.title = depth + " " + (document.body.innerHTML.length > 0) + " " + at.innerText.length;
+</script></body></html>)P");
+    Load(address);
+    EXPECT_TRUE(log.empty()) << log[0];
+    EXPECT_EQ(Shown()->GetHtmlDocument()->GetTitle(), std::to_string(kMaxHtmlDepth) + " true 0");
+}
+
+TEST_F(PageLimitsTest, ScriptThatFillsItsDocumentWithAttributesAndTextsIsStopped) {
+    SetPageScriptLimits({.timeMs = 60000, .memoryBytes = 1 << 20});
+    // A thousand values of four kilobytes each: four times what the page may add.
+    std::string elements = "<select id=s>";
+    for (int i = 0; i < 1000; ++i) {
+        elements += "<option>o</option>";
+    }
+    elements += "</select>";
+    for (int i = 0; i < 1000; ++i) {
+        elements += "<b>b</b><input>";
+    }
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"attributes",
+         "var p = document.getElementById('p');"
+         "for (var i = 0; i < 1000; i++) { p.setAttribute('a' + i, big); }"},
+        {"attribute properties",
+         "var bs = document.getElementsByTagName('b');"
+         "for (var i = 0; i < bs.length; i++) { bs[i].className = big; }"},
+        {"field values",
+         "var fs = document.getElementsByTagName('input');"
+         "for (var i = 0; i < fs.length; i++) { fs[i].value = big; }"},
+        {"option texts",
+         "var os = document.getElementById('s').options;"
+         "for (var i = 0; i < os.length; i++) { os[i].text = big; }"},
+    };
+    for (const auto& [what, fill] : cases) {
+        log.clear();
+        const std::string address = Page(
+            "values.htm", "<html><head><title>before</title></head><body><p id=p>p</p>" + elements +
+                              "<script>var big = new Array(4001).join('v');" + fill +
+                              "</script><script>document.title = 'next';</script></body>"
+                              "</html>");
+        Load(address);
+        EXPECT_EQ(Shown()->GetHtmlDocument()->GetTitle(), "next") << what;
+        ASSERT_EQ(log.size(), 1u) << what;
+        EXPECT_EQ(log[0].rfind("Script error in " + address +
+                                   ": RangeError: the page's script added more than 1048576 "
+                                   "bytes to its document",
+                               0),
+                  0u)
+            << what << ": " << log[0];
     }
 }
 

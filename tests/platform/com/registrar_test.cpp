@@ -108,6 +108,55 @@ TEST_F(RegistrarTest, UnregisteringLeavesTheKeptKeysAndWhatOthersPutThere) {
               platform::HResultFromRegistryError(platform::ERROR_FILE_NOT_FOUND));
 }
 
+// A script registered into the machine's hive and the user's, as a component's is.
+constexpr char kMachineAndUserScript[] = R"(<registry>
+  <root name="HKLM">
+    <key name="Shared" keep="true">
+      <key name="Component" default="machine"/>
+      <value name="Entry" type="string" data="machine"/>
+    </key>
+  </root>
+  <root name="HKCU">
+    <key name="Kept" keep="true">
+      <key name="Menu" keep="true">
+        <key name="Entry" removeFirst="true" default="user"/>
+      </key>
+    </key>
+  </root>
+</registry>)";
+
+// What is already gone counts as removed: the user's part missing (the user's settings deleted,
+// or another user's hive), or the machine's part; only a script of which nothing is there was
+// not registered.
+TEST_F(RegistrarTest, WhatIsAlreadyGoneCountsAsRemovedUnlessNothingWasThere) {
+    const struct {
+        const char* name;
+        platform::HKEY root;
+        const char* path;
+    } cases[] = {
+        {"the user's part gone", HKEY_CURRENT_USER, "Kept"},
+        {"the user's entry gone", HKEY_CURRENT_USER, "Kept\\Menu\\Entry"},
+        {"the machine's component gone", platform::HKEY_LOCAL_MACHINE, "Shared\\Component"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(platform::UpdateRegistryFromScript(kMachineAndUserScript, true, kReplacements),
+                  platform::S_OK)
+            << c.name;
+        ASSERT_EQ(platform::RegDeleteTree(c.root, c.path), platform::ERROR_SUCCESS) << c.name;
+
+        EXPECT_EQ(platform::UpdateRegistryFromScript(kMachineAndUserScript, false, kReplacements),
+                  platform::S_OK)
+            << c.name;
+        EXPECT_FALSE(Exists(platform::HKEY_LOCAL_MACHINE, "Shared\\Component")) << c.name;
+        EXPECT_TRUE(Value(platform::HKEY_LOCAL_MACHINE, "Shared", "Entry").empty()) << c.name;
+        EXPECT_FALSE(Exists(HKEY_CURRENT_USER, "Kept\\Menu\\Entry")) << c.name;
+
+        EXPECT_EQ(platform::UpdateRegistryFromScript(kMachineAndUserScript, false, kReplacements),
+                  platform::HResultFromRegistryError(platform::ERROR_FILE_NOT_FOUND))
+            << c.name << ": not registered";
+    }
+}
+
 TEST_F(RegistrarTest, AMalformedScriptWritesNothing) {
     const char* scripts[] = {
         "<registry><root name=\"HKXX\"/></registry>",

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/html/html_attribute_bound.h"
 #include "platform/html/html_element.h"
+#include "platform/html/html_form_elements.h"
 #include "tests/platform/html/html_fixture.h"
 
 namespace platform {
@@ -277,6 +279,97 @@ TEST(HtmlDocumentTest, ReplacedContentThatNothingHoldsIsFreedAndEditsStayWithinT
     EXPECT_GT(made, 10);
 }
 
+TEST(HtmlDocumentTest, AttributesAndTextsSetCountAgainstTheGrowthLimit) {
+    auto doc = HtmlDocumentC::Parse(
+        "<body><p id=p>p</p><form><input id=field></form><select><option id=o>o</select>", "");
+    ASSERT_TRUE(doc);
+    doc->SetGrowthLimit(64 << 10);
+    HtmlElementC* p = doc->GetElementById("p");
+    const std::string value(4000, 'v');
+    // The same attribute set again and again replaces its value: nothing grows.
+    for (int i = 0; i < 100; ++i) {
+        ASSERT_TRUE(p->SetAttribute("title", value)) << i;
+    }
+    EXPECT_FALSE(doc->IsFull());
+    int set = 0;
+    while (p->SetAttribute("a" + std::to_string(set), value)) {
+        ASSERT_LT(++set, 100);
+    }
+    EXPECT_GE(set, 10);
+    EXPECT_TRUE(doc->IsFull());
+    EXPECT_FALSE(p->GetAttribute("a" + std::to_string(set)));
+    // What would add to a full document is refused, and changes nothing.
+    auto* field = dynamic_cast<HtmlInputElementC*>(doc->GetElementById("field"));
+    auto* option = dynamic_cast<HtmlOptionElementC*>(doc->GetElementById("o"));
+    ASSERT_TRUE(field && option);
+    EXPECT_FALSE(field->SetValue(value));
+    EXPECT_FALSE(field->SetChecked(true));
+    EXPECT_FALSE(option->SetText(value));
+    EXPECT_FALSE(option->SetValue(value));
+    EXPECT_FALSE(doc->SetTitle("title"));
+    EXPECT_TRUE(option->SetText("p"));
+    EXPECT_EQ(field->GetValue(), "");
+    EXPECT_FALSE(field->IsChecked());
+    EXPECT_EQ(option->GetText(), "p");
+    EXPECT_EQ(doc->GetTitle(), "");
+    // What takes nothing more still works, and removing makes room again.
+    EXPECT_TRUE(p->SetAttribute("a0", "short"));
+    EXPECT_TRUE(p->RemoveAttribute("a1"));
+    EXPECT_TRUE(p->RemoveAttribute("a2"));
+    EXPECT_FALSE(doc->IsFull());
+    EXPECT_TRUE(field->SetValue("filled"));
+    EXPECT_EQ(field->GetValue(), "filled");
+}
+
+TEST(HtmlDocumentTest, EditsNestNoDeeperThanTheLimit) {
+    auto doc = HtmlDocumentC::Parse("<div id=top></div><select id=list></select>", "");
+    ASSERT_TRUE(doc);
+    const auto depthOf = [](HtmlElementC* element) {
+        size_t depth = 0;
+        for (; element; element = element->GetParent()) {
+            ++depth;
+        }
+        return depth;
+    };
+    const auto deepest = [](HtmlElementC* element) {
+        while (!element->GetChildren().empty()) {
+            element = element->GetChildren().back();
+        }
+        return element;
+    };
+    std::string levels;
+    for (int i = 0; i < 200; ++i) {
+        levels += "<div>";
+    }
+    // Content set again and again inside what the last set made.
+    HtmlElementC* at = doc->GetElementById("top");
+    for (int round = 0; round < 10; ++round) {
+        ASSERT_TRUE(at->SetInnerHtml("x" + levels));
+        at = deepest(at);
+    }
+    EXPECT_EQ(depthOf(at), kMaxHtmlDepth);
+    // Options that hold lists of their own, each added to the list inside the one before.
+    auto* list = dynamic_cast<HtmlSelectElementC*>(doc->GetElementById("list"));
+    ASSERT_TRUE(list);
+    int added = 0;
+    while (true) {
+        auto* option = dynamic_cast<HtmlOptionElementC*>(doc->CreateElement("option"));
+        ASSERT_TRUE(option);
+        ASSERT_TRUE(option->SetInnerHtml(levels + "<select></select>"));
+        if (!list->AddOption(option)) {
+            break;
+        }
+        ASSERT_LT(++added, 10);
+        list = dynamic_cast<HtmlSelectElementC*>(deepest(option));
+        ASSERT_TRUE(list);
+    }
+    EXPECT_GE(added, 1);
+    EXPECT_LE(depthOf(deepest(doc->GetElementById("list"))), kMaxHtmlDepth);
+    // The whole tree is read as ever.
+    EXPECT_NE(doc->GetHtml().find("<div id=\"top\">x<div>"), std::string::npos);
+    EXPECT_EQ(doc->GetBody()->GetInnerText().substr(0, 1), "x");
+}
+
 TEST(HtmlDocumentTest, APageOfMoreNodesThanTheParseMakesEndsEarly) {
     std::string page = "<html><body><!-- links -->";
     for (int i = 0; i < 1000; ++i) {
@@ -298,6 +391,60 @@ TEST(HtmlDocumentTest, APageOfMoreNodesThanTheParseMakesEndsEarly) {
     EXPECT_LE(links, 75u);
     EXPECT_EQ(cut->GetElementById("last"), nullptr);
     EXPECT_NE(cut->GetBody(), nullptr);
+}
+
+// " a0 a1 ..." with `count` attribute names.
+std::string ManyAttributes(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        text += " a" + std::to_string(i);
+    }
+    return text;
+}
+
+// An element with the attribute a<n> and not a<n+1>, as the attribute bound leaves it when it had
+// one more attribute before a0.
+void ExpectKeepsUpTo(const HtmlElementC* element, size_t last) {
+    ASSERT_TRUE(element);
+    EXPECT_TRUE(element->GetAttribute("a" + std::to_string(last)));
+    EXPECT_FALSE(element->GetAttribute("a" + std::to_string(last + 1)));
+}
+
+TEST(HtmlDocumentTest, AStartTagKeepsNoMoreAttributesThanTheBoundAndThePageGoesOn) {
+    const std::string crowded = "<p id=crowded" + ManyAttributes(200000) + ">text</p>";
+    const std::string rest = "<p id=after><a href=later.htm>later</a></p>";
+    auto page = HtmlDocumentC::Parse("<html><body>" + crowded + rest, "http://site.example/");
+    ASSERT_TRUE(page);
+    ExpectKeepsUpTo(page->GetElementById("crowded"), kMaxHtmlAttributes - 2);
+    EXPECT_EQ(page->GetAttributesLeftOut(), 200001 - kMaxHtmlAttributes);
+    EXPECT_EQ(page->GetElementById("after")->GetInnerText(), "later");
+    EXPECT_EQ(HrefsOf(page->GetLinks()), std::vector<std::string>{"http://site.example/later.htm"});
+
+    // The same set as an element's content.
+    auto edited = HtmlDocumentC::Parse("<div id=out></div>", "http://site.example/");
+    ASSERT_TRUE(edited);
+    ASSERT_TRUE(edited->GetElementById("out")->SetInnerHtml(crowded + rest));
+    ExpectKeepsUpTo(edited->GetElementById("crowded"), kMaxHtmlAttributes - 2);
+    EXPECT_EQ(HrefsOf(edited->GetLinks()),
+              std::vector<std::string>{"http://site.example/later.htm"});
+}
+
+TEST(HtmlDocumentTest, QuotedValuesCommentsAndScriptsHideNoTagEnds) {
+    const std::string many = ManyAttributes(300);
+    const std::string comment = "<!-- <p" + many + "> -->";
+    const std::string script = "var tag = '<p" + many + ">'; if (1 < 2) { tag += \"x>\"; }";
+    auto doc = HtmlDocumentC::Parse("<html><head><script>" + script + "</script></head><body>" +
+                                        comment + "<p id=quoted title=\"1 > 0\"" + many +
+                                        ">q</p><p id=plain" + many + ">p</p>",
+                                    "");
+    ASSERT_TRUE(doc);
+    // Two attributes before a0 each.
+    HtmlElementC* quoted = doc->GetElementById("quoted");
+    ExpectKeepsUpTo(quoted, kMaxHtmlAttributes - 3);
+    EXPECT_EQ(quoted->GetAttribute("title"), "1 > 0");
+    ExpectKeepsUpTo(doc->GetElementById("plain"), kMaxHtmlAttributes - 2);
+    EXPECT_EQ(doc->GetElementsByTagName("script").at(0)->GetInnerHtml(), script);
+    EXPECT_NE(doc->GetHtml().find(comment), std::string::npos);
 }
 
 TEST(HtmlDocumentTest, SerialisesTheDocument) {

@@ -57,24 +57,27 @@ TEST(UrlCache, StaysWithinItsSizeLimitByDroppingTheLeastRecentlyUsed) {
     const UrlCacheC cache(scratch.File("limited"));
     const std::string headers = "HTTP/1.0 200 OK\r\n\r\n";
     const std::string body(1000, 'x');
-    // Room for three entries (a body, its address and headers, the sizes' line) but not four.
-    cache.SetSizeLimit(3 * (body.size() + 100));
-    for (const char* url : {"http://h/1", "http://h/2", "http://h/3"}) {
-        ASSERT_TRUE(cache.AddEntry(url, body, headers)) << url;
+    // Room for eight entries (a body, its address and headers, the sizes' line) but not nine;
+    // one entry may take an eighth of the limit.
+    cache.SetSizeLimit(8 * (body.size() + 100));
+    for (int i = 1; i <= 8; ++i) {
+        ASSERT_TRUE(cache.AddEntry("http://h/" + std::to_string(i), body, headers)) << i;
     }
     UrlCacheEntryC entry;
     ASSERT_TRUE(cache.Lookup("http://h/1", &entry));  // now the most recently used
-    ASSERT_TRUE(cache.AddEntry("http://h/4", body, headers));
+    ASSERT_TRUE(cache.AddEntry("http://h/9", body, headers));
     EXPECT_TRUE(cache.Lookup("http://h/1", &entry));
     EXPECT_FALSE(cache.Lookup("http://h/2", &entry));
-    EXPECT_TRUE(cache.Lookup("http://h/3", &entry));
-    EXPECT_TRUE(cache.Lookup("http://h/4", &entry));
-    EXPECT_EQ(ListFiles(scratch.Path() / "limited").size(), 3u);  // nothing of the dropped one
+    for (int i = 3; i <= 9; ++i) {
+        EXPECT_TRUE(cache.Lookup("http://h/" + std::to_string(i), &entry)) << i;
+    }
+    EXPECT_EQ(ListFiles(scratch.Path() / "limited").size(), 8u);  // nothing of the dropped one
 
-    // An entry larger than the limit is kept alone.
-    ASSERT_TRUE(cache.AddEntry("http://h/big", std::string(10000, 'y'), headers));
-    EXPECT_TRUE(cache.Lookup("http://h/big", &entry));
-    EXPECT_FALSE(cache.Lookup("http://h/4", &entry));
+    // An entry larger than one entry may be is not kept, and pushes out nothing.
+    EXPECT_FALSE(cache.AddEntry("http://h/big", std::string(2 * body.size(), 'y'), headers));
+    EXPECT_FALSE(cache.Lookup("http://h/big", &entry));
+    EXPECT_TRUE(cache.Lookup("http://h/3", &entry));
+    EXPECT_EQ(ListFiles(scratch.Path() / "limited").size(), 8u);
 }
 
 TEST(UrlCache, FolderRemovedMeanwhileIsMadeAgain) {
@@ -218,8 +221,9 @@ TEST(UrlCache, EntriesOfAnEarlierRunAreKeptAndCounted) {
     const std::string body(1000, 'x');
     {
         const UrlCacheC earlier(scratch.File("earlier"));
-        ASSERT_TRUE(earlier.AddEntry("http://h/1", body, headers));
-        ASSERT_TRUE(earlier.AddEntry("http://h/2", body, headers));
+        for (int i = 1; i <= 8; ++i) {
+            ASSERT_TRUE(earlier.AddEntry("http://h/" + std::to_string(i), body, headers)) << i;
+        }
     }
     // Another folder is another process's view: the index of this one has not been read yet.
     std::filesystem::copy(scratch.Path() / "earlier", scratch.Path() / "later");
@@ -232,17 +236,20 @@ TEST(UrlCache, EntriesOfAnEarlierRunAreKeptAndCounted) {
     std::filesystem::last_write_time(
         abandoned, std::filesystem::file_time_type::clock::now() - std::chrono::hours(25));
     const UrlCacheC cache(scratch.File("later"));
-    cache.SetSizeLimit(2 * (body.size() + 100));
+    cache.SetSizeLimit(8 * (body.size() + 100));
     UrlCacheEntryC entry;
-    ASSERT_TRUE(cache.Lookup("http://h/1", &entry));
-    EXPECT_EQ(entry.body, body);
-    ASSERT_TRUE(cache.AddEntry("http://h/3", body, headers));
+    // Used in this order, so that 2 is the least recently used (the copies' times give no order).
+    for (const int i : {2, 3, 4, 5, 6, 7, 8, 1}) {
+        ASSERT_TRUE(cache.Lookup("http://h/" + std::to_string(i), &entry)) << i;
+        EXPECT_EQ(entry.body, body);
+    }
+    ASSERT_TRUE(cache.AddEntry("http://h/9", body, headers));
     EXPECT_TRUE(cache.Lookup("http://h/1", &entry));
     EXPECT_FALSE(cache.Lookup("http://h/2", &entry));
-    EXPECT_TRUE(cache.Lookup("http://h/3", &entry));
+    EXPECT_TRUE(cache.Lookup("http://h/9", &entry));
     EXPECT_FALSE(std::filesystem::exists(abandoned));
     EXPECT_TRUE(std::filesystem::exists(recent));
-    EXPECT_EQ(ListFiles(scratch.Path() / "later").size(), 3u);  // two entries and the recent one
+    EXPECT_EQ(ListFiles(scratch.Path() / "later").size(), 9u);  // eight entries, the recent one
 }
 
 TEST(UrlCache, DefaultFolderFollowsTheCacheHome) {

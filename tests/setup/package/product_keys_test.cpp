@@ -1,6 +1,7 @@
 #include "setup/package/product_keys.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -90,6 +91,34 @@ TEST(ProductKeysTest, TheInstalledFolderIsTheUninstallKeysElseTheRegisteredLibra
     EXPECT_FALSE(setup::IsHostRegisteredFrom("/opt/other"));
     ASSERT_TRUE(setup::WriteProductKeys("/opt/product"));
     EXPECT_EQ(setup::GetInstalledFolder(), "/opt/product");
+}
+
+// An install is gone when its folder holds neither its uninstall program nor the host library.
+TEST(ProductKeysTest, AnInstallIsGoneWhenItsFolderHoldsNoneOfItsPrograms) {
+    const struct {
+        const char* name;
+        std::vector<std::string> files;
+        bool gone;
+    } cases[] = {
+        {"no folder", {}, true},
+        {"only the user's preset", {"Mine.xml"}, true},
+        {"its uninstall program", {"uninstall"}, false},
+        {"its host library", {"libhostrel.so"}, false},
+    };
+    for (const auto& c : cases) {
+        test_support::ScratchDirC dir;
+        for (const std::string& name : c.files) {
+            dir.Write("product/" + name, "");
+        }
+        EXPECT_EQ(setup::IsInstallGone(dir.File("product")), c.gone) << c.name;
+    }
+    // A link by the uninstall program's name stands there, even when it leads nowhere; a file in
+    // place of the folder is no install either.
+    test_support::ScratchDirC dir;
+    dir.Write("product/Mine.xml", "");
+    ASSERT_EQ(symlink(dir.File("missing").c_str(), dir.File("product/uninstall").c_str()), 0);
+    EXPECT_FALSE(setup::IsInstallGone(dir.File("product")));
+    EXPECT_TRUE(setup::IsInstallGone(dir.File("product/Mine.xml")));
 }
 
 }  // namespace

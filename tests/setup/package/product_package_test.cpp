@@ -175,21 +175,10 @@ BrowserRunC PrintPageInBrowser(const test_support::ScratchDirC& dir, const std::
 }
 
 // A second, unprivileged user of a root install: the toolbar shows in that user's browser, and
-// the machine's registration is there to read only.
+// the machine's registration is there to read only. The user's home in `home`.
 void ExpectAnotherUserToUseTheInstall(const test_support::ScratchDirC& dir,
-                                      const std::string& folder, const std::string& page) {
-    const std::string home = dir.File("other user");
-    std::filesystem::create_directories(home);
-    ASSERT_EQ(chown(home.c_str(), test_support::kOtherUserId, test_support::kOtherGroupId), 0);
-    const std::string machine = std::getenv("FETCHMERE_MACHINE_DIR");
-    if (!test_support::LetOtherUserReach(folder + "/browser") ||
-        !test_support::LetOtherUserReach(machine + "/hklm.sqlite") ||
-        !test_support::LetOtherUserReach(home)) {
-        // As the registry's own test of the other user does, this part is left out where a
-        // folder above the build keeps others out.
-        std::printf("left out: the other user cannot reach the test's folders\n");
-        return;
-    }
+                                      const std::string& folder, const std::string& home,
+                                      const std::string& page) {
     const test_support::ScopedEnvC homeEnv("HOME", home);
     const test_support::ScopedEnvC config("XDG_CONFIG_HOME", home + "/.config");
     const test_support::ScopedEnvC data("XDG_DATA_HOME", home + "/.local/share");
@@ -348,10 +337,6 @@ TEST(ProductPackageTest, InstallsFromTheOuterSetupAndUninstallsThroughItsUninsta
     EXPECT_EQ(RegReadString(HKEY_LOCAL_MACHINE, setup::kBrokerPolicyKey, "AppName"), "ferrule");
     EXPECT_EQ(RegReadDword(HKEY_LOCAL_MACHINE, setup::kBrokerPolicyKey, "Policy"), 3u);
 
-    if (test_support::CanRunAsOtherUser()) {
-        ExpectAnotherUserToUseTheInstall(dir, folder, server.GetUrl("/page.htm"));
-    }
-
     // The toolbar's Uninstall command runs the key's command line, without waiting for it.
     UninstallCommandC(UninstallCommandC::kProductKey).Execute();
     EXPECT_TRUE(WaitUntilGone(folder));
@@ -370,12 +355,118 @@ TEST(ProductPackageTest, InstallsFromTheOuterSetupAndUninstallsThroughItsUninsta
                 ::testing::Contains("HKCU\\Software\\Tervik: InstallerRunning = 0"));
 }
 
+// A root install serves every user, and only root may remove it: another user's uninstall says so
+// once and changes nothing.
+TEST(ProductPackageTest, AnotherUserUsesARootInstallAndMayNotUninstallIt) {
+    if (!test_support::CanRunAsOtherUser()) {
+        GTEST_SKIP() << "runs a second, unprivileged user, which only root can do";
+    }
+    test_support::ScratchDirC dir;
+    const std::string home = dir.File("other user");
+    std::filesystem::create_directories(home);
+    ASSERT_EQ(chown(home.c_str(), test_support::kOtherUserId, test_support::kOtherGroupId), 0);
+    if (!test_support::LetOtherUserReach(home)) {
+        GTEST_SKIP() << "the other user cannot reach the test's folders (a folder above the "
+                        "build keeps others out)";
+    }
+    const std::string folder = dir.File("product's folder");
+    test_support::ScopedEnvC installDir("FETCHMERE_INSTALL_DIR", folder);
+    test_support::HttpTestServerC server;
+    ASSERT_TRUE(server.Start());
+    server.SetResponse("/page.htm", test_support::HttpTestResponseC::Ok(
+                                        "<html><head><title>Loopback</title></head>"
+                                        "<body><a href=\"a.jpg\">a</a></body></html>"));
+    const RunC install = RunCapturing(dir, FM_PRODUCT_PACKAGE);
+    ASSERT_EQ(install.code, 0) << install.errors;
+    // What a machine install makes, every user may reach.
+    const std::string machine = std::getenv("FETCHMERE_MACHINE_DIR");
+    ASSERT_TRUE(test_support::LetOtherUserReach(folder + "/browser"));
+    ASSERT_TRUE(test_support::LetOtherUserReach(machine + "/hklm.sqlite"));
+
+    ExpectAnotherUserToUseTheInstall(dir, folder, home, server.GetUrl("/page.htm"));
+
+    const std::set<std::string> files = FilesIn(folder);
+    const std::vector<std::string> classValues = ValuesOf(HKEY_CLASSES_ROOT, "HKCR");
+    const std::vector<std::string> machineValues = ValuesOf(HKEY_LOCAL_MACHINE, "HKLM");
+    ASSERT_THAT(classValues, ::testing::Not(::testing::IsEmpty()));
+    const std::string errors = dir.File("other-uninstall-errors.txt");
+    const std::string output = dir.File("other-uninstall-output.txt");
+    EXPECT_EQ(test_support::RunAsOtherUser(folder + "/uninstall", {}, output, errors), 1);
+    EXPECT_EQ(test_support::ReadFile(errors),
+              "uninstall: only the user who installed Fetchmere in " + folder +
+                  " (root) may remove it; nothing was changed\n");
+    EXPECT_EQ(test_support::ReadFile(output), "");
+    EXPECT_EQ(FilesIn(folder), files);
+    EXPECT_EQ(ValuesOf(HKEY_CLASSES_ROOT, "HKCR"), classValues);
+    EXPECT_EQ(ValuesOf(HKEY_LOCAL_MACHINE, "HKLM"), machineValues);
+
+    const RunC uninstall = RunCapturing(dir, folder + "/uninstall");
+    EXPECT_EQ(uninstall.code, 0) << uninstall.errors;
+    EXPECT_FALSE(std::filesystem::exists(folder));
+    EXPECT_THAT(ValuesOf(HKEY_CLASSES_ROOT, "HKCR"), ::testing::IsEmpty());
+    EXPECT_THAT(ValuesOf(HKEY_LOCAL_MACHINE, "HKLM"), ::testing::IsEmpty());
+}
+
+// The user's part of the registration (the context-menu entry in the user's hive) may be gone by
+// the time of the uninstall: the user's settings deleted, as the uninstaller leaves them. What is
+// gone counts as removed: the uninstall removes the rest and ends well.
+TEST(ProductPackageTest, AnUninstallRemovesEverythingAlsoWhenTheUsersSettingsAreGone) {
+    test_support::ScratchDirC dir;
+    test_support::ScopedEnvC machine("FETCHMERE_MACHINE_DIR", dir.File("machine"));
+    test_support::ScopedEnvC user("FETCHMERE_USER_DIR", dir.File("user"));
+    const std::string folder = dir.File("product");
+    test_support::ScopedEnvC installDir("FETCHMERE_INSTALL_DIR", folder);
+    const RunC install = RunCapturing(dir, FM_PRODUCT_PACKAGE);
+    ASSERT_EQ(install.code, 0) << install.errors;
+    std::filesystem::remove_all(dir.File("user"));
+
+    const RunC uninstall = RunCapturing(dir, folder + "/uninstall");
+
+    EXPECT_EQ(uninstall.code, 0) << uninstall.errors;
+    EXPECT_EQ(uninstall.errors, "");
+    EXPECT_FALSE(std::filesystem::exists(folder));
+    EXPECT_THAT(ValuesOf(HKEY_CLASSES_ROOT, "HKCR"), ::testing::IsEmpty());
+    EXPECT_THAT(ValuesOf(HKEY_LOCAL_MACHINE, "HKLM"), ::testing::IsEmpty());
+}
+
+// The host library registered with one user's hive and unregistered with another's (root
+// installing with one HOME and uninstalling with another): the machine's part goes, the
+// installing user's context-menu entry stays in that user's hive, and only an unregistration of
+// what is no longer there at all fails.
+TEST(ProductPackageTest, TheHostLibraryIsUnregisteredWithAnotherUsersHive) {
+    test_support::ScratchDirC dir;
+    test_support::ScopedEnvC machine("FETCHMERE_MACHINE_DIR", dir.File("machine"));
+    const std::string regsvr = std::string(FM_PACKAGE_STAGE) + "/regsvr";
+    const std::string library = std::string(FM_PACKAGE_STAGE) + "/libhostrel.so";
+    const std::string entry = std::string(platform::kMenuExtKey) + "\\Save To Gallery";
+    int code = -1;
+    {
+        test_support::ScopedEnvC user("FETCHMERE_USER_DIR", dir.File("installer"));
+        ASSERT_TRUE(platform::RunProgram(regsvr, {library}, &code));
+        ASSERT_EQ(code, 0);
+    }
+    test_support::ScopedEnvC user("FETCHMERE_USER_DIR", dir.File("other"));
+
+    ASSERT_TRUE(platform::RunProgram(regsvr, {"-u", library}, &code));
+
+    EXPECT_EQ(code, 0);
+    EXPECT_THAT(ValuesOf(HKEY_CLASSES_ROOT, "HKCR"), ::testing::IsEmpty());
+    EXPECT_THAT(ValuesOf(HKEY_LOCAL_MACHINE, "HKLM"), ::testing::IsEmpty());
+    {
+        test_support::ScopedEnvC installer("FETCHMERE_USER_DIR", dir.File("installer"));
+        EXPECT_NE(RegReadString(HKEY_CURRENT_USER, entry, ""), "");
+    }
+    ASSERT_TRUE(platform::RunProgram(regsvr, {"-u", library}, &code));
+    EXPECT_EQ(code, 1) << "nothing of it registered";
+}
+
 // What an install refuses: it says why, ends with exit code 1 and changes nothing.
 TEST(ProductPackageTest, RefusesAnInstallItMayNotDoAndChangesNothing) {
     struct CaseC {
         const char* name;
         // Makes what the case needs in the scratch folder; the product folder's name in it.
         std::function<std::string(const test_support::ScratchDirC&)> prepare;
+        // "{dir}" stands for the scratch folder.
         std::string reason;
         bool asRoot = false;
     };
@@ -413,12 +504,13 @@ TEST(ProductPackageTest, RefusesAnInstallItMayNotDoAndChangesNothing) {
          [](const test_support::ScratchDirC&) { return std::string("a\"b"); },
          "may hold no double quote"},
         {"another install",
-         [](const test_support::ScratchDirC&) {
-             EXPECT_TRUE(setup::WriteProductKeys("/opt/elsewhere"));
+         [](const test_support::ScratchDirC& dir) {
+             dir.Write("elsewhere/uninstall", "#!/bin/sh\n");
+             EXPECT_TRUE(setup::WriteProductKeys(dir.File("elsewhere")));
              return std::string("second");
          },
-         "Fetchmere is already installed in /opt/elsewhere; uninstall it first with "
-         "\"/opt/elsewhere/uninstall\""},
+         "Fetchmere is already installed in {dir}/elsewhere; uninstall it first with "
+         "\"{dir}/elsewhere/uninstall\""},
     };
     for (const CaseC& c : cases) {
         if (c.asRoot && !test_support::CanRunAsOtherUser()) {
@@ -437,8 +529,12 @@ TEST(ProductPackageTest, RefusesAnInstallItMayNotDoAndChangesNothing) {
 
         const RunC run = RunPellurin(dir);
 
+        std::string reason = c.reason;
+        for (size_t at; (at = reason.find("{dir}")) != std::string::npos;) {
+            reason.replace(at, 5, dir.Path().string());
+        }
         EXPECT_EQ(run.code, 1) << c.name;
-        EXPECT_NE(run.errors.find(c.reason), std::string::npos) << c.name << ": " << run.errors;
+        EXPECT_NE(run.errors.find(reason), std::string::npos) << c.name << ": " << run.errors;
         EXPECT_NE(run.errors.find("pellurin: the product was not installed"), std::string::npos)
             << c.name;
         EXPECT_EQ(std::filesystem::exists(folder), existed) << c.name;
@@ -448,6 +544,99 @@ TEST(ProductPackageTest, RefusesAnInstallItMayNotDoAndChangesNothing) {
         EXPECT_THAT(ValuesOf(HKEY_CLASSES_ROOT, "HKCR"), ::testing::IsEmpty()) << c.name;
         EXPECT_EQ(ValuesOf(HKEY_LOCAL_MACHINE, "HKLM"), machineValues) << c.name;
     }
+}
+
+// Below a folder that everyone may write, another user may make a folder, or a link, by the
+// product folder's name just before the install makes it (here a stand-in for mkdir does so
+// first): the install refuses it and puts nothing into it.
+TEST(ProductPackageTest, RefusesAProductFolderThatAnotherMadeAsTheInstallMadeIt) {
+    const struct {
+        const char* name;
+        const char* hijack;
+        bool asRoot;
+    } cases[] = {
+        {"a link by its name", "link", false},
+        {"another user's folder", "folder", true},
+    };
+    for (const auto& c : cases) {
+        if (c.asRoot && !test_support::CanRunAsOtherUser()) {
+            continue;  // only root can give a folder to another user
+        }
+        test_support::ScratchDirC dir;
+        test_support::ScopedEnvC machine("FETCHMERE_MACHINE_DIR", dir.File("machine"));
+        const std::string shared = dir.File("shared");
+        std::filesystem::create_directory(shared);
+        ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+        const std::string folder = shared + "/product";
+        const std::string target = dir.File("target");
+        std::filesystem::create_directory(target);
+        const std::string mkdir = dir.Write("bin/mkdir",
+                                            "#!/bin/sh\n"
+                                            "for last; do :; done\n"
+                                            "case $FM_TEST_HIJACK in\n"
+                                            "link) ln -s \"$FM_TEST_LINK_TARGET\" \"$last\" ;;\n"
+                                            "folder) /bin/mkdir \"$last\" && "
+                                            "chown 65534:65534 \"$last\" ;;\n"
+                                            "esac\n"
+                                            "exec /bin/mkdir \"$@\"\n");
+        ASSERT_EQ(chmod(mkdir.c_str(), 0755), 0);
+        test_support::ScopedEnvC path("PATH", dir.File("bin") + ":" + std::getenv("PATH"));
+        test_support::ScopedEnvC hijack("FM_TEST_HIJACK", c.hijack);
+        test_support::ScopedEnvC linkTarget("FM_TEST_LINK_TARGET", target);
+        test_support::ScopedEnvC installDir("FETCHMERE_INSTALL_DIR", folder);
+
+        const RunC run = RunCapturing(dir, FM_PRODUCT_PACKAGE);
+
+        EXPECT_EQ(run.code, 1) << c.name;
+        EXPECT_NE(run.errors.find("fetchmere-package: " + folder +
+                                  " is not a folder of your own: another user made it, or a "
+                                  "link by its name, as the install made it"),
+                  std::string::npos)
+            << c.name << ": " << run.errors;
+        EXPECT_TRUE(std::filesystem::is_empty(target)) << c.name;
+        EXPECT_TRUE(std::filesystem::is_empty(folder)) << c.name;
+        EXPECT_THAT(ValuesOf(HKEY_CLASSES_ROOT, "HKCR"), ::testing::IsEmpty()) << c.name;
+        EXPECT_THAT(ValuesOf(HKEY_LOCAL_MACHINE, "HKLM"), ::testing::IsEmpty()) << c.name;
+    }
+}
+
+// The keys of an install whose folder is gone (here deleted by hand) block no other install: the
+// next install says so, removes them (the registration of the host library too) and goes on.
+TEST(ProductPackageTest, TheKeysOfAnInstallThatIsGoneGiveWayToTheNextInstall) {
+    test_support::ScratchDirC dir;
+    test_support::ScopedEnvC machine("FETCHMERE_MACHINE_DIR", dir.File("machine"));
+    test_support::ScopedEnvC user("FETCHMERE_USER_DIR", dir.File("user"));
+    const std::string first = dir.File("first");
+    const std::string second = dir.File("second");
+    {
+        test_support::ScopedEnvC installDir("FETCHMERE_INSTALL_DIR", first);
+        const RunC run = RunCapturing(dir, FM_PRODUCT_PACKAGE);
+        ASSERT_EQ(run.code, 0) << run.errors;
+    }
+    std::filesystem::remove_all(first);
+
+    test_support::ScopedEnvC installDir("FETCHMERE_INSTALL_DIR", second);
+    const RunC run = RunCapturing(dir, FM_PRODUCT_PACKAGE);
+
+    EXPECT_EQ(run.code, 0) << run.errors;
+    EXPECT_EQ(run.errors, "");
+    EXPECT_EQ(run.output, "fetchmere-package: the install in " + first +
+                              " is gone; its keys are stale and are removed\n");
+    EXPECT_EQ(RegReadString(HKEY_LOCAL_MACHINE, setup::kUninstallKey, "InstallLocation"), second);
+    EXPECT_EQ(RegReadString(HKEY_CLASSES_ROOT, kHostServerKey, ""), second + "/libhostrel.so");
+    EXPECT_EQ(RegReadString(HKEY_LOCAL_MACHINE, setup::kBrowserPathKey, ""), second + "/browser");
+    for (const auto& [root, rootName] :
+         {std::pair{HKEY_CLASSES_ROOT, "HKCR"}, std::pair{HKEY_LOCAL_MACHINE, "HKLM"},
+          std::pair{HKEY_CURRENT_USER, "HKCU"}}) {
+        for (const std::string& value : ValuesOf(root, rootName)) {
+            EXPECT_EQ(value.find(first), std::string::npos) << value;
+        }
+    }
+
+    const RunC uninstall = RunCapturing(dir, second + "/uninstall");
+    EXPECT_EQ(uninstall.code, 0) << uninstall.errors;
+    EXPECT_THAT(ValuesOf(HKEY_CLASSES_ROOT, "HKCR"), ::testing::IsEmpty());
+    EXPECT_THAT(ValuesOf(HKEY_LOCAL_MACHINE, "HKLM"), ::testing::IsEmpty());
 }
 
 // The uninstaller of a folder removes the registration and keys only when they name that folder,
