@@ -8,7 +8,9 @@
 #include <memory>
 #include <string>
 
+namespace galleries {
 class GalleryC;
+}  // namespace galleries
 class PluginWindowI;
 
 // What the handler needs of the rest of the controller.
@@ -16,7 +18,7 @@ class DescriptionHostI {
 public:
     // Starts a download that repeats the description's recorded one, after the Download
     // Settings dialog when `showDialog`, with the slideshow when it follows downloads.
-    virtual void StartDescriptionDownload(bool showDialog, GalleryC* description) = 0;
+    virtual void StartDescriptionDownload(bool showDialog, galleries::GalleryC* description) = 0;
     // Shows the navigator's current file in the view page.
     virtual void ShowCurrentFile() = 0;
 
@@ -48,7 +50,7 @@ private:
 
     PluginWindowI& window_;
     DescriptionHostI& host_;
-    std::unique_ptr<GalleryC> shown_;
+    std::unique_ptr<galleries::GalleryC> shown_;
     bool fromWeb_ = false;  // the shown description came from a web address
     bool led_ = false;      // it led the browser on, to the maker's page
     std::string target_;    // the start page that it sent the browser to instead

@@ -9,7 +9,9 @@
 #include <string>
 
 class CommandC;
+namespace galleries {
 class GalleryFileC;
+}  // namespace galleries
 class GalleryListC;
 class PluginWindowI;
 
@@ -107,7 +109,7 @@ private:
     bool ConfirmDelete(const std::string& name, bool* dontAsk);
     // After a deletion: shows the navigator's file, else the next gallery's, else the home page.
     void ShowAfterDeletion(bool fileToShow);
-    bool RunEditGalleryDialog(GalleryFileC* file);
+    bool RunEditGalleryDialog(galleries::GalleryFileC* file);
 
     PluginWindowI& window_;
     GalleryViewHostI& host_;

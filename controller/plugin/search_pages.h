@@ -8,7 +8,9 @@
 #include <memory>
 #include <string>
 
+namespace galleries {
 class GallerySearchI;
+}  // namespace galleries
 class OptionSetC;
 class PluginWindowI;
 
@@ -41,7 +43,7 @@ public:
 
 private:
     PluginWindowI& window_;
-    GallerySearchI* search_ = nullptr;  // one use of the process's service
+    galleries::GallerySearchI* search_ = nullptr;  // one use of the process's service
     std::unique_ptr<OptionSetC> options_;
     std::string result_;
     uint32_t stamp_ = 0;  // the service's change tick when the galleries were last read

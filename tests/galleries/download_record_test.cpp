@@ -1,4 +1,4 @@
-#include "galleries/download_record.h"
+#include "galleries/model/download_record.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +7,8 @@
 
 #include "engine/pages/link_node.h"
 #include "tests/galleries/gallery_test_support.h"
+
+using galleries::DownloadRecordC;
 
 namespace {
 

@@ -1,9 +1,16 @@
-#include "galleries/gallery_contents.h"
+#include "galleries/model/gallery_contents.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+using galleries::ContentsIndexC;
+using galleries::DownloadEntryC;
+using galleries::FileEntryC;
+using galleries::GalleryContentsC;
+using galleries::MergeContents;
+using galleries::NormalizeContents;
 
 namespace {
 

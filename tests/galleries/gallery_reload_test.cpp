@@ -9,11 +9,24 @@
 #include <numeric>
 #include <random>
 
-#include "galleries/gallery.h"
-#include "galleries/gallery_store.h"
-#include "galleries/xml_helpers.h"
-#include "galleries/xml_namespaces.h"
+#include "galleries/format/xml_helpers.h"
+#include "galleries/format/xml_namespaces.h"
+#include "galleries/gallery/gallery.h"
+#include "galleries/store/gallery_store.h"
 #include "tests/galleries/gallery_test_support.h"
+
+using galleries::CreateGalleryStore;
+using galleries::CreateXmlDocument;
+using galleries::GalleryC;
+using galleries::GalleryDescriptionC;
+using galleries::GalleryFileC;
+using galleries::GalleryStoreC;
+using galleries::GalleryStoreI;
+using galleries::GdfType;
+using galleries::kGalleryLockFileName;
+using galleries::kGallerySelectionNamespaces;
+using galleries::ReadGdfElement;
+using galleries::StoreRefusalC;
 
 namespace {
 

@@ -4,12 +4,27 @@
 #include <fstream>
 
 #include "engine/util/log_file.h"
-#include "galleries/description_file.h"
-#include "galleries/download_record.h"
-#include "galleries/gallery.h"
-#include "galleries/xml_helpers.h"
-#include "galleries/xml_namespaces.h"
+#include "galleries/format/xml_helpers.h"
+#include "galleries/format/xml_namespaces.h"
+#include "galleries/gallery/description_file.h"
+#include "galleries/gallery/gallery.h"
+#include "galleries/model/download_record.h"
 #include "tests/galleries/gallery_test_support.h"
+
+using galleries::CreateXmlDocument;
+using galleries::DownloadRecordC;
+using galleries::GalleryC;
+using galleries::GalleryDescriptionC;
+using galleries::GalleryFileC;
+using galleries::GdfType;
+using galleries::GetXmlAttribute;
+using galleries::kGallerySelectionNamespaces;
+using galleries::kGdfNamespace;
+using galleries::kMaxDescriptionBytes;
+using galleries::kMaxDescriptionNodes;
+using galleries::LoadXmlDocument;
+using galleries::ReadGdfElement;
+using galleries::SelectSingleNode;
 
 namespace {
 

@@ -1,12 +1,16 @@
-#include "galleries/legacy_list.h"
+#include "galleries/format/legacy_list.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "engine/util/log_file.h"
-#include "galleries/gallery.h"
+#include "galleries/gallery/gallery.h"
 #include "tests/galleries/gallery_test_support.h"
+
+using galleries::ConvertLegacyList;
+using galleries::GalleryC;
+using galleries::kMaxLegacyListBytes;
 
 namespace {
 
