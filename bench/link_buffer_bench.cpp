@@ -5,9 +5,12 @@
 // is never busy, or it is busy as a crawl keeps it, with its connections per server all in use
 // and the buffer asked for the next link whenever one of them is done. The links go to pictures
 // of the enabled type, or to pages of a type not enabled (none of them a wanted file, so the
-// buffer's search for one finds none).
+// buffer's search for one finds none). Last, the links are on as many servers as there are
+// links, taken as a crawl takes them with its connections all in use: each file's score raises
+// all of the page's links that still wait, which then span every server but those taken.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <deque>
 #include <memory>
 #include <string>
@@ -19,22 +22,44 @@
 
 namespace {
 
-// The connections per server of a crawl by default.
+// The connections per server and per crawl of a crawl by default.
 constexpr size_t kConnectionsPerServer = 2;
+constexpr size_t kConnectionsPerCrawl = 8;
 
 // What the page links to.
 enum class LinksTo { kPictures, kPages };
+// Where the page's links are, and how busy their servers are kept.
+enum class Servers {
+    kOneFree,     // one host, never busy
+    kOneBusy,     // one host, busy whenever kConnectionsPerServer of its links are out
+    kOnePerLink,  // a server for each link, busy while its link is out
+};
 
-// Takes every link from the buffer and scores it as received with `received`; with
-// `busyHost`, no more than kConnectionsPerServer are out at once, and the buffer is asked again
-// whenever one is done.
-void TakeAll(CrawlerC& crawler, bool busyHost, ContentClass received) {
+// Takes every link from the buffer and scores it as received with `received`, the oldest that
+// is out first. With one busy host, no more than kConnectionsPerServer are out at once; with a
+// server per link, no more than kConnectionsPerCrawl; the buffer is asked again whenever one is
+// done.
+void TakeAll(CrawlerC& crawler, Servers servers, ContentClass received) {
     std::deque<DownloadItemC*> running;
-    const auto isBusy = [&](const std::string&) {
-        return busyHost && running.size() >= kConnectionsPerServer;
+    const auto isBusy = [&](const std::string& server) {
+        switch (servers) {
+            case Servers::kOneFree:
+                return false;
+            case Servers::kOneBusy:
+                return running.size() >= kConnectionsPerServer;
+            case Servers::kOnePerLink:
+                return std::any_of(running.begin(), running.end(), [&](DownloadItemC* item) {
+                    return item->GetServerKey() == server;
+                });
+        }
+        return false;
     };
     for (;;) {
-        while (DownloadItemC* file = crawler.GetQueue().PopNext(isBusy)) {
+        while (servers != Servers::kOnePerLink || running.size() < kConnectionsPerCrawl) {
+            DownloadItemC* file = crawler.GetQueue().PopNext(isBusy);
+            if (file == nullptr) {
+                break;
+            }
             running.push_back(file);
         }
         if (running.empty()) {
@@ -48,7 +73,7 @@ void TakeAll(CrawlerC& crawler, bool busyHost, ContentClass received) {
     }
 }
 
-void CrawlOnePage(benchmark::State& state, bool busyHost, LinksTo linksTo) {
+void CrawlOnePage(benchmark::State& state, Servers servers, LinksTo linksTo) {
     const auto links = static_cast<int>(state.range(0));
     const bool pictures = linksTo == LinksTo::kPictures;
     for (auto _ : state) {
@@ -62,14 +87,17 @@ void CrawlOnePage(benchmark::State& state, bool busyHost, LinksTo linksTo) {
         std::vector<std::unique_ptr<DownloadItemC>> files;
         files.reserve(static_cast<size_t>(links));
         for (int i = 0; i < links; ++i) {
+            const std::string server =
+                servers == Servers::kOnePerLink ? "h" + std::to_string(i) : std::string("h");
             files.push_back(std::make_unique<DownloadItemC>(
-                crawler.get(), "http://h/f" + std::to_string(i) + (pictures ? ".jpg" : ".php"),
+                crawler.get(),
+                "http://" + server + "/f" + std::to_string(i) + (pictures ? ".jpg" : ".php"),
                 page.get(), pictures ? LinkKind::kImage : LinkKind::kAnchor));
             files.back()->AddPriority(32 + i % 7);
             crawler->GetQueue().Push(files.back().get());
         }
         state.ResumeTiming();
-        TakeAll(*crawler, busyHost, pictures ? ContentClass::kJpeg : ContentClass::kPage);
+        TakeAll(*crawler, servers, pictures ? ContentClass::kJpeg : ContentClass::kPage);
         state.PauseTiming();
         files.clear();
         page.reset();
@@ -81,7 +109,7 @@ void CrawlOnePage(benchmark::State& state, bool busyHost, LinksTo linksTo) {
                                                    benchmark::Counter::kIsIterationInvariantRate);
 }
 
-BENCHMARK_CAPTURE(CrawlOnePage, free_host, false, LinksTo::kPictures)
+BENCHMARK_CAPTURE(CrawlOnePage, free_host, Servers::kOneFree, LinksTo::kPictures)
     ->Arg(1000)
     ->Arg(2000)
     ->Arg(4000)
@@ -89,7 +117,7 @@ BENCHMARK_CAPTURE(CrawlOnePage, free_host, false, LinksTo::kPictures)
     ->Arg(16000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity();
-BENCHMARK_CAPTURE(CrawlOnePage, busy_host, true, LinksTo::kPictures)
+BENCHMARK_CAPTURE(CrawlOnePage, busy_host, Servers::kOneBusy, LinksTo::kPictures)
     ->Arg(1000)
     ->Arg(2000)
     ->Arg(4000)
@@ -97,7 +125,15 @@ BENCHMARK_CAPTURE(CrawlOnePage, busy_host, true, LinksTo::kPictures)
     ->Arg(16000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity();
-BENCHMARK_CAPTURE(CrawlOnePage, busy_host_pages, true, LinksTo::kPages)
+BENCHMARK_CAPTURE(CrawlOnePage, busy_host_pages, Servers::kOneBusy, LinksTo::kPages)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->Arg(8000)
+    ->Arg(16000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
+BENCHMARK_CAPTURE(CrawlOnePage, many_servers, Servers::kOnePerLink, LinksTo::kPictures)
     ->Arg(1000)
     ->Arg(2000)
     ->Arg(4000)

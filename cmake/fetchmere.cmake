@@ -13,17 +13,19 @@ endfunction()
 # of its own before any test runs: fresh folders for HOME, the XDG folders, TMPDIR and the
 # machine-wide folder, and nothing else of the caller's but the search path and the settings of
 # the test framework and the sanitizers. So no test touches a real user's files or settings.
-# Each test fails when it runs longer than TIMEOUT seconds (120 unless given).
+# Each test fails when it runs longer than TIMEOUT seconds (600 unless given).
 function(fm_test name)
     cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
     if(NOT ARG_TIMEOUT)
-        set(ARG_TIMEOUT 120)
+        set(ARG_TIMEOUT 600)
     endif()
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} test_support test_main GTest::gmock)
+    # The time-outs only end a program that hangs: on a heavily loaded machine a test that needs a
+    # few seconds of processor time can take minutes.
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
-        DISCOVERY_TIMEOUT 60
+        DISCOVERY_TIMEOUT 600
         PROPERTIES
             TIMEOUT ${ARG_TIMEOUT})
 endfunction()

@@ -7,10 +7,12 @@
 #include <string>
 
 #include "fuzz/fuzz_check.h"
+#include "galleries/disk/direct_gallery_disk.h"
 #include "galleries/format/legacy_list.h"
 #include "galleries/gallery/gallery.h"
 
 using galleries::ConvertLegacyList;
+using galleries::GetDirectGalleryDisk;
 using galleries::GalleryC;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -22,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::ofstream file(folder + "/gallery.txt", std::ios::binary);
         file.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
-    if (!ConvertLegacyList(location, "Old", nullptr)) {
+    if (!ConvertLegacyList(GetDirectGalleryDisk(), location, "Old")) {
         FUZZ_CHECK(!std::filesystem::exists(folder + "/Old.xml"));
         return 0;
     }

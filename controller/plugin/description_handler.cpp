@@ -45,6 +45,7 @@ DescriptionHandlerC::DescriptionHandlerC(PluginWindowI& window, DescriptionHostI
 DescriptionHandlerC::~DescriptionHandlerC() = default;
 
 bool DescriptionHandlerC::OnXmlDocumentComplete(const std::string& address) {
+    thread_.AssertCurrent();
     const size_t dot = address.rfind('.');
     if (dot == std::string::npos || address.compare(dot + 1, std::string::npos, "xml") != 0) {
         return false;
@@ -60,6 +61,7 @@ bool DescriptionHandlerC::OnXmlDocumentComplete(const std::string& address) {
 }
 
 bool DescriptionHandlerC::OnDescriptionPage(const std::string& address, bool* cancel) {
+    thread_.AssertCurrent();
     if (!shown_ || !IsNoToolbarPage(address)) {
         return false;
     }
@@ -96,6 +98,7 @@ bool DescriptionHandlerC::OnDescriptionPage(const std::string& address, bool* ca
 }
 
 bool DescriptionHandlerC::OnDescriptionFollowUp(const std::string& address) {
+    thread_.AssertCurrent();
     if (!shown_) {
         return false;
     }

@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/base/thread_checker.h"
+
 namespace galleries {
 class GalleryC;
 }  // namespace galleries
@@ -50,8 +52,10 @@ private:
 
     PluginWindowI& window_;
     DescriptionHostI& host_;
-    std::unique_ptr<galleries::GalleryC> shown_;
-    bool fromWeb_ = false;  // the shown description came from a web address
-    bool led_ = false;      // it led the browser on, to the maker's page
-    std::string target_;    // the start page that it sent the browser to instead
+    std::unique_ptr<galleries::GalleryC> shown_ FM_GUARDED_BY(thread_);
+    bool fromWeb_ FM_GUARDED_BY(thread_) = false;  // the shown description came from a web address
+    bool led_ FM_GUARDED_BY(thread_) = false;      // it led the browser on, to the maker's page
+    std::string target_
+        FM_GUARDED_BY(thread_);              // the start page that it sent the browser to instead
+    const platform::ThreadCheckerC thread_;  // the browser window's, which made it
 };

@@ -57,12 +57,14 @@ GalleryViewC::GalleryViewC(PluginWindowI& window, GalleryViewHostI& host)
 GalleryViewC::~GalleryViewC() = default;
 
 void GalleryViewC::OpenGalleryList(CommandC* selectGallery) {
+    thread_.AssertCurrent();
     const PluginWindowC& window = window_.GetWindow();
     galleryList_ = std::make_unique<GalleryListC>(window.navigator, window.store, selectGallery);
     galleryList_->Refresh(false, false);
 }
 
 void GalleryViewC::OnNavigate(const std::string& address) {
+    thread_.AssertCurrent();
     const char* data = window_.GetWindow().dataFolder.c_str();
     pageShown_ = IsSameUrl(data, "main.htm", address.c_str()) ||
                  IsSameUrl(data, "view.htm", address.c_str()) ||
@@ -74,6 +76,7 @@ void GalleryViewC::OnNavigate(const std::string& address) {
 }
 
 void GalleryViewC::OnDocumentComplete(const std::string& address) {
+    thread_.AssertCurrent();
     const PluginWindowC& window = window_.GetWindow();
     if (IsSameUrl(window.dataFolder.c_str(), kViewPageName, address.c_str()) && !showingView_) {
         GalleryFileC* file = window.navigator->GetFile();
@@ -97,6 +100,7 @@ std::string GalleryViewC::GetCurrentGalleryFolder() const {
 }
 
 void GalleryViewC::ShowGalleryView() {
+    thread_.AssertCurrent();
     const PluginWindowC& window = window_.GetWindow();
     if (window.browser == nullptr) {
         return;
@@ -118,6 +122,7 @@ void GalleryViewC::ShowGalleryView() {
 }
 
 bool GalleryViewC::OpenFileFromPlayLink(const std::string& address) {
+    thread_.AssertCurrent();
     const PluginWindowC& window = window_.GetWindow();
     if (!window.pictureView->IsPlayLink(address)) {
         return false;
@@ -130,6 +135,7 @@ bool GalleryViewC::OpenFileFromPlayLink(const std::string& address) {
 }
 
 bool GalleryViewC::OpenFromAddress(const std::string& address) {
+    thread_.AssertCurrent();
     const PluginWindowC& window = window_.GetWindow();
     if (!IsSameUrlPrefix(window.modulePath.c_str(), "open", address.c_str(), nullptr)) {
         return false;
@@ -158,6 +164,7 @@ bool GalleryViewC::OpenFromAddress(const std::string& address) {
 }
 
 void GalleryViewC::SetFitToWindow(bool on) {
+    thread_.AssertCurrent();
     const PluginWindowC& window = window_.GetWindow();
     RememberDword(window.registryRoot, kProductKey, kSettingFitToWindow, on ? 1 : 0);
     window.pictureView->SetFitToWindow(on);
@@ -168,6 +175,7 @@ void GalleryViewC::SetFitToWindow(bool on) {
 }
 
 void GalleryViewC::SetShowInfo(bool on) {
+    thread_.AssertCurrent();
     const PluginWindowC& window = window_.GetWindow();
     RememberDword(window.registryRoot, kProductKey, kSettingShowInfo, on ? 1 : 0);
     window.pictureView->SetShowInfo(on);
@@ -178,6 +186,7 @@ void GalleryViewC::SetShowInfo(bool on) {
 }
 
 void GalleryViewC::RefreshGalleryList(bool refill) {
+    thread_.AssertCurrent();
     if (!host_.TakeGalleryChange()) {
         return;
     }
@@ -188,6 +197,7 @@ void GalleryViewC::RefreshGalleryList(bool refill) {
 }
 
 void GalleryViewC::RescanGalleries() {
+    thread_.AssertCurrent();
     GalleryStoreI* store = window_.GetWindow().store;
     if (store == nullptr) {
         return;
@@ -198,6 +208,7 @@ void GalleryViewC::RescanGalleries() {
 }
 
 void GalleryViewC::RefillGalleryList() {
+    thread_.AssertCurrent();
     if (galleryList_) {
         galleryList_->Refresh(pageShown_, folderShown_);
     }

@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/base/thread_checker.h"
+
 class CommandC;
 namespace galleries {
 class GalleryFileC;
@@ -46,9 +48,15 @@ public:
 
     // --- What the browser shows ---
     // A view page ("main.htm", "view.htm", "info.htm" of the data folder) is shown.
-    bool IsPageShown() const { return pageShown_; }
+    bool IsPageShown() const {
+        thread_.AssertCurrent();
+        return pageShown_;
+    }
     // The folder of the current file's gallery is shown.
-    bool IsFolderShown() const { return folderShown_; }
+    bool IsFolderShown() const {
+        thread_.AssertCurrent();
+        return folderShown_;
+    }
     // The browser goes to `address`: whether it is a view page or the gallery folder from now
     // on. Leaving the view pages forgets the gallery whose files are deleted without asking.
     void OnNavigate(const std::string& address);
@@ -99,23 +107,25 @@ public:
 private:
     // Stops the slideshow and shows the next (previous) gallery, or the current one first when
     // no view page is shown; in a gallery folder, the folder of the next (previous) gallery.
-    void StepGallery(bool forward);
-    void NavigateToGalleryFolder();
+    void StepGallery(bool forward) FM_REQUIRES(thread_);
+    void NavigateToGalleryFolder() FM_REQUIRES(thread_);
     // The folder of the gallery of the navigator's current file; empty without one.
-    std::string GetCurrentGalleryFolder() const;
-    bool IsGalleryFolderUrl(const std::string& address) const;
+    std::string GetCurrentGalleryFolder() const FM_REQUIRES(thread_);
+    bool IsGalleryFolderUrl(const std::string& address) const FM_REQUIRES(thread_);
     // The Confirm Delete dialog; true for OK. `dontAsk` (none: the box is hidden) tells
     // whether the box was ticked.
-    bool ConfirmDelete(const std::string& name, bool* dontAsk);
+    bool ConfirmDelete(const std::string& name, bool* dontAsk) FM_REQUIRES(thread_);
     // After a deletion: shows the navigator's file, else the next gallery's, else the home page.
-    void ShowAfterDeletion(bool fileToShow);
-    bool RunEditGalleryDialog(galleries::GalleryFileC* file);
+    void ShowAfterDeletion(bool fileToShow) FM_REQUIRES(thread_);
+    bool RunEditGalleryDialog(galleries::GalleryFileC* file) FM_REQUIRES(thread_);
 
     PluginWindowI& window_;
     GalleryViewHostI& host_;
-    std::unique_ptr<GalleryListC> galleryList_;
-    bool pageShown_ = false;
-    bool folderShown_ = false;
-    bool showingView_ = false;     // ShowGalleryView runs
-    std::string noPromptGallery_;  // files of this gallery are deleted without asking
+    std::unique_ptr<GalleryListC> galleryList_ FM_GUARDED_BY(thread_);
+    bool pageShown_ FM_GUARDED_BY(thread_) = false;
+    bool folderShown_ FM_GUARDED_BY(thread_) = false;
+    bool showingView_ FM_GUARDED_BY(thread_) = false;  // ShowGalleryView runs
+    std::string noPromptGallery_
+        FM_GUARDED_BY(thread_);              // files of this gallery are deleted without asking
+    const platform::ThreadCheckerC thread_;  // the browser window's, which made it
 };

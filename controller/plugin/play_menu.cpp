@@ -10,18 +10,21 @@ PlayMenuC::PlayMenuC(PluginWindowI& window, CommandSetC& commands, PresetTargetI
 PlayMenuC::~PlayMenuC() = default;
 
 void PlayMenuC::OpenPresets() {
+    thread_.AssertCurrent();
     const PluginWindowC& window = window_.GetWindow();
     presets_ = std::make_unique<OptionPresetSetC>(window.frame);
     presets_->StartWatching(window.moduleFolder);
 }
 
 void PlayMenuC::RescanPresets() {
+    thread_.AssertCurrent();
     if (presets_) {
         presets_->Rescan(window_.GetWindow().moduleFolder);
     }
 }
 
 void PlayMenuC::Build(CommandC* play) {
+    thread_.AssertCurrent();
     RemovePresetControls();
     const PluginWindowC& window = window_.GetWindow();
     for (size_t i = 0; presets_ && i < presets_->GetCount(); ++i) {
@@ -59,6 +62,7 @@ void PlayMenuC::Build(CommandC* play) {
 }
 
 void PlayMenuC::RemovePresetControls() {
+    thread_.AssertCurrent();
     if (playControl_ == nullptr || playControl_->GetType() != kControlMenu) {
         return;
     }
@@ -74,6 +78,7 @@ void PlayMenuC::RemovePresetControls() {
 }
 
 void PlayMenuC::SetPresetsSensitive(bool sensitive) {
+    thread_.AssertCurrent();
     for (int i = 0; i < presetCommands_.GetSize(); ++i) {
         static_cast<CommandC*>(presetCommands_[i])->SetSensitive(sensitive);
     }

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "host/command_api.h"
+#include "platform/base/thread_checker.h"
 
 class OptionPresetSetC;
 class PluginWindowI;
@@ -23,7 +24,10 @@ public:
     // Reads the presets of the window's module folder and watches the folder for changes.
     void OpenPresets();
     // None before OpenPresets.
-    OptionPresetSetC* GetPresets() const { return presets_.get(); }
+    OptionPresetSetC* GetPresets() const {
+        thread_.AssertCurrent();
+        return presets_.get();
+    }
     // Reads the presets again (a preset file may have been saved).
     void RescanPresets();
 
@@ -39,8 +43,10 @@ private:
     PluginWindowI& window_;
     CommandSetC& commands_;
     PresetTargetI& target_;
-    std::unique_ptr<OptionPresetSetC> presets_;  // the preset files of the module folder
-    ControlI* playControl_ = nullptr;            // owned by the toolbar
-    ControlPointerSetC presetControls_;          // the preset buttons in the menu
-    CommandPointerSetC presetCommands_;          // owned by the command set
+    std::unique_ptr<OptionPresetSetC> presets_
+        FM_GUARDED_BY(thread_);  // the preset files of the module folder
+    ControlI* playControl_ FM_GUARDED_BY(thread_) = nullptr;    // owned by the toolbar
+    ControlPointerSetC presetControls_ FM_GUARDED_BY(thread_);  // the preset buttons in the menu
+    CommandPointerSetC presetCommands_ FM_GUARDED_BY(thread_);  // owned by the command set
+    const platform::ThreadCheckerC thread_;  // the browser window's, which made it
 };

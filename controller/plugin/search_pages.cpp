@@ -39,6 +39,7 @@ SearchPagesC::~SearchPagesC() {
 }
 
 void SearchPagesC::Open() {
+    thread_.AssertCurrent();
     const std::string& modulePath = window_.GetWindow().modulePath;
     InitGalleryListeners();
     bool created = false;
@@ -56,6 +57,7 @@ void SearchPagesC::Open() {
 }
 
 void SearchPagesC::OpenPage() {
+    thread_.AssertCurrent();
     platform::WebBrowserI* browser = window_.GetWindow().browser;
     if (options_ && browser != nullptr) {
         options_->OpenPage(browser, false);
@@ -63,12 +65,14 @@ void SearchPagesC::OpenPage() {
 }
 
 bool SearchPagesC::IsPage(const std::string& address) const {
+    thread_.AssertCurrent();
     const char* module = window_.GetWindow().modulePath.c_str();
     return IsHtmlResource(module, kSearchPage, address.c_str()) ||
            IsHtmlResource(module, kResultsPage, address.c_str());
 }
 
 bool SearchPagesC::OnSearchNavigate(const std::string& address) {
+    thread_.AssertCurrent();
     const PluginWindowC& window = window_.GetWindow();
     if (!options_ ||
         !options_->OnNavigate(window.browser, window.frame, address, nullptr, false, {})) {
@@ -89,6 +93,7 @@ bool SearchPagesC::OnSearchNavigate(const std::string& address) {
 }
 
 bool SearchPagesC::OnResultsNavigate(const std::string& address) {
+    thread_.AssertCurrent();
     const PluginWindowC& window = window_.GetWindow();
     const char* module = window.modulePath.c_str();
     if (IsSameUrl(module, "found.htm/OnReady", address.c_str())) {
@@ -111,6 +116,7 @@ bool SearchPagesC::OnResultsNavigate(const std::string& address) {
 }
 
 bool SearchPagesC::TakeGalleryChange() {
+    thread_.AssertCurrent();
     if (search_ == nullptr) {
         return false;
     }
@@ -123,6 +129,7 @@ bool SearchPagesC::TakeGalleryChange() {
 }
 
 void SearchPagesC::AddRoot(const std::string& location) {
+    thread_.AssertCurrent();
     if (search_ != nullptr) {
         search_->AddRoot(location);
     }

@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/base/thread_checker.h"
+
 namespace galleries {
 class GallerySearchI;
 }  // namespace galleries
@@ -43,8 +45,11 @@ public:
 
 private:
     PluginWindowI& window_;
-    galleries::GallerySearchI* search_ = nullptr;  // one use of the process's service
-    std::unique_ptr<OptionSetC> options_;
-    std::string result_;
-    uint32_t stamp_ = 0;  // the service's change tick when the galleries were last read
+    galleries::GallerySearchI* search_ FM_GUARDED_BY(thread_) =
+        nullptr;  // one use of the process's service
+    std::unique_ptr<OptionSetC> options_ FM_GUARDED_BY(thread_);
+    std::string result_ FM_GUARDED_BY(thread_);
+    uint32_t stamp_ FM_GUARDED_BY(thread_) =
+        0;  // the service's change tick when the galleries were last read
+    const platform::ThreadCheckerC thread_;  // the browser window's, which made it
 };

@@ -41,6 +41,7 @@ SlideshowC::~SlideshowC() {
 }
 
 void SlideshowC::Start() {
+    thread_.AssertCurrent();
     ThreadRecordC* record = GetThreadSlot(g_slideshowTimers);
     if (record == nullptr || record->handle != 0) {
         return;
@@ -88,6 +89,7 @@ void SlideshowC::Start() {
 }
 
 void SlideshowC::Stop() {
+    thread_.AssertCurrent();
     if (!running_) {
         return;
     }
@@ -115,6 +117,7 @@ void SlideshowC::KillTimer() {
 }
 
 void SlideshowC::Tick() {
+    thread_.AssertCurrent();
     SlideNavigatorC* navigator = window_.GetWindow().navigator;
     if (navigator != nullptr && navigator->Next(false)) {
         host_.ShowCurrentFile();
@@ -129,6 +132,7 @@ void SlideshowC::Tick() {
 }
 
 std::string SlideshowC::GetPositionText() const {
+    thread_.AssertCurrent();
     int32_t position = 0;
     int32_t count = 0;
     if (SlideNavigatorC* navigator = window_.GetWindow().navigator) {

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "platform/base/thread_checker.h"
+
 class PluginWindowI;
 
 // What the slideshow needs of the rest of the controller.
@@ -38,16 +40,20 @@ public:
     // One step of the timer: the next file is shown; at the end the show stops, unless it
     // follows a download, whose next file comes.
     void Tick();
-    bool IsRunning() const { return running_; }
+    bool IsRunning() const {
+        thread_.AssertCurrent();
+        return running_;
+    }
     // The position of the navigator's file among its gallery's files: "3/7", "X/7" when the
     // gallery has files but none is current, else empty.
     std::string GetPositionText() const;
 
 private:
     // Gives the thread's timer back when it is this show's.
-    void KillTimer();
+    void KillTimer() FM_REQUIRES(thread_);
 
     PluginWindowI& window_;
     SlideshowHostI& host_;
-    bool running_ = false;
+    bool running_ FM_GUARDED_BY(thread_) = false;
+    const platform::ThreadCheckerC thread_;  // the browser window's, which made it
 };

@@ -25,6 +25,7 @@ using galleries::GalleryFileC;
 using galleries::SlideNavigatorC;
 
 void GalleryViewC::GoPreviousFile() {
+    thread_.AssertCurrent();
     const PluginWindowC& window = window_.GetWindow();
     host_.StopSlideshowFirst();
     if (window.navigator->Previous(false)) {
@@ -34,6 +35,7 @@ void GalleryViewC::GoPreviousFile() {
 }
 
 void GalleryViewC::GoNextFile() {
+    thread_.AssertCurrent();
     const PluginWindowC& window = window_.GetWindow();
     host_.StopSlideshowFirst();
     if (window.navigator->Next(false)) {
@@ -43,11 +45,13 @@ void GalleryViewC::GoNextFile() {
 }
 
 void GalleryViewC::GoPreviousGallery() {
+    thread_.AssertCurrent();
     StepGallery(false);
     window_.UpdateCommands(true);
 }
 
 void GalleryViewC::GoNextGallery() {
+    thread_.AssertCurrent();
     StepGallery(true);
     noPromptGallery_.clear();
     window_.UpdateCommands(true);
@@ -73,6 +77,7 @@ void GalleryViewC::StepGallery(bool forward) {
 }
 
 void GalleryViewC::GoFirstGallery() {
+    thread_.AssertCurrent();
     const PluginWindowC& window = window_.GetWindow();
     host_.StopSlideshowFirst();
     window.navigator->SetGallery(nullptr);
@@ -84,6 +89,7 @@ void GalleryViewC::GoFirstGallery() {
 }
 
 void GalleryViewC::GoLastGallery() {
+    thread_.AssertCurrent();
     const PluginWindowC& window = window_.GetWindow();
     host_.StopSlideshowFirst();
     window.navigator->SetGallery(nullptr);
@@ -94,6 +100,7 @@ void GalleryViewC::GoLastGallery() {
 }
 
 void GalleryViewC::SelectGalleryByText(const char* text) {
+    thread_.AssertCurrent();
     const PluginWindowC& window = window_.GetWindow();
     window.pictureView->DeletePictureCopies();
     GalleryC* gallery =
@@ -140,6 +147,7 @@ void GalleryViewC::ShowAfterDeletion(bool fileToShow) {
 }
 
 void GalleryViewC::DeleteCurrentFile() {
+    thread_.AssertCurrent();
     const PluginWindowC& window = window_.GetWindow();
     host_.StopSlideshowFirst();
     GalleryFileC* file = window.navigator->GetFile();
@@ -171,6 +179,7 @@ void GalleryViewC::DeleteCurrentFile() {
 }
 
 void GalleryViewC::DeleteCurrentGallery() {
+    thread_.AssertCurrent();
     const PluginWindowC& window = window_.GetWindow();
     host_.StopSlideshowFirst();
     GalleryC* gallery = window.navigator->GetGallery();
@@ -227,6 +236,7 @@ bool GalleryViewC::RunEditGalleryDialog(GalleryFileC* file) {
 }
 
 void GalleryViewC::EditCurrentGallery() {
+    thread_.AssertCurrent();
     const PluginWindowC& window = window_.GetWindow();
     // The slideshow stands still while the dialog shows the current file.
     host_.StopSlideshow();
@@ -253,6 +263,7 @@ void GalleryViewC::NavigateToGalleryFolder() {
 }
 
 void GalleryViewC::OpenGalleryFolder() {
+    thread_.AssertCurrent();
     const std::string folder = GetCurrentGalleryFolder();
     if (!folder.empty()) {
         platform::ShellOpen(folder);
@@ -261,6 +272,7 @@ void GalleryViewC::OpenGalleryFolder() {
 }
 
 void GalleryViewC::GoToGalleryDialog() {
+    thread_.AssertCurrent();
     const PluginWindowC& window = window_.GetWindow();
     if (window.store == nullptr) {
         return;
@@ -282,6 +294,7 @@ void GalleryViewC::GoToGalleryDialog() {
 }
 
 void GalleryViewC::SaveDescriptionFile() {
+    thread_.AssertCurrent();
     const PluginWindowC& window = window_.GetWindow();
     GalleryC* gallery = window.navigator != nullptr ? window.navigator->GetGallery() : nullptr;
     if (gallery == nullptr) {

@@ -54,6 +54,7 @@ WindowDownloadsC::WindowDownloadsC(PluginWindowI& window, DownloadsHostI& host,
 WindowDownloadsC::~WindowDownloadsC() = default;
 
 void WindowDownloadsC::Open(JobObserverI* observer) {
+    thread_.AssertCurrent();
     CreateDownloadManager(kBrokerPolicyId);
     usesDownloadManager_ = true;
     SetDownloadManagerModulePath(window_.GetWindow().modulePath);
@@ -64,6 +65,7 @@ void WindowDownloadsC::Open(JobObserverI* observer) {
 }
 
 void WindowDownloadsC::OpenStatus() {
+    thread_.AssertCurrent();
     status_ = std::make_unique<DownloadStatusCommandC>(&SetStatusText, &window_);
     jobManager_->AddObserver(status_.get());
     status_->Reset(!window_.GetWindow().settings->slideWhileDownloading);
@@ -71,12 +73,14 @@ void WindowDownloadsC::OpenStatus() {
 }
 
 void WindowDownloadsC::StopForQuit() {
+    thread_.AssertCurrent();
     if (window_.GetWindow().settings->slideWhileDownloading || AnyJobUsesWindowStore()) {
         StopDownloads(true);
     }
 }
 
 void WindowDownloadsC::Close(JobObserverI* observer) {
+    thread_.AssertCurrent();
     if (jobManager_ != nullptr) {
         // Waits for the job threads that are telling observers right now.
         if (status_) {
@@ -99,6 +103,7 @@ void WindowDownloadsC::Close(JobObserverI* observer) {
 }
 
 void WindowDownloadsC::ResetStatus(bool countDownloads) {
+    thread_.AssertCurrent();
     if (status_) {
         status_->Reset(countDownloads);
     }
@@ -138,6 +143,7 @@ bool WindowDownloadsC::MayStart() {
 }
 
 bool WindowDownloadsC::StartPageDownload(bool showDialog, GalleryC* openedDescription) {
+    thread_.AssertCurrent();
     const PluginWindowC& window = window_.GetWindow();
     const controller::ModalUiScope scope(window.frame, nullptr,
                                          controller::PluginModuleState().GetResourceHandle());
@@ -182,6 +188,7 @@ bool WindowDownloadsC::StartPageDownload(bool showDialog, GalleryC* openedDescri
 
 bool WindowDownloadsC::StartLinkDownload(const std::string& address,
                                          const std::optional<std::string>& secondAddress) {
+    thread_.AssertCurrent();
     const PluginWindowC& window = window_.GetWindow();
     const controller::ModalUiScope scope(window.frame, nullptr,
                                          controller::PluginModuleState().GetResourceHandle());
@@ -248,6 +255,7 @@ bool WindowDownloadsC::AnyJobUsesWindowStore() const {
 }
 
 bool WindowDownloadsC::StopDownloads(bool wait) {
+    thread_.AssertCurrent();
     if (jobManager_ == nullptr || !jobManager_->AnyJobActive()) {
         return true;
     }
@@ -289,6 +297,7 @@ std::vector<platform::WaitableI*> WindowDownloadsC::GetRunningJobEnds() {
 }
 
 void WindowDownloadsC::OnJobAdded(DownloadJobC* job) {
+    thread_.AssertCurrent();
     if (!jobNotices_) {
         jobNotices_ =
             std::make_unique<JobNoticeWindowC>([this](DownloadJobC* ended) { OnJobEnded(ended); });
@@ -303,6 +312,7 @@ void WindowDownloadsC::OnJobRemoved(DownloadJobC* job) {
 }
 
 void WindowDownloadsC::OnJobEnded(DownloadJobC* job) {
+    thread_.AssertCurrent();
     // A job that told its end is done, whatever its state says yet; one that finished without
     // telling (disconnected by a stop that waited) is done as well.
     std::erase_if(runningJobs_, [job](DownloadJobC* running) {

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/thread_checker.h"
+
 class CrawlOptionsC;
 class DownloadJobC;
 class DownloadJobI;
@@ -91,36 +93,39 @@ public:
 
 private:
     // Sets the user-agent text of the HTTP requests from the browser, once per process.
-    void SetUserAgentOnce();
+    void SetUserAgentOnce() FM_REQUIRES(thread_);
     // The store of a new job: this window's with `DownSlide`, else the gallery location for a
     // store of the job's own. False when `DownSlide` refuses a second download in this window.
-    bool ChooseJobStore(StartJobParamsC* params);
+    bool ChooseJobStore(StartJobParamsC* params) FM_REQUIRES(thread_);
     // Starts the job of `params` into the store chosen for it (ChooseJobStore); false when none
     // started.
-    bool StartJob(StartJobParamsC* params, bool startSlideshow);
+    bool StartJob(StartJobParamsC* params, bool startSlideshow) FM_REQUIRES(thread_);
     // Sets the user agent once; false when no download may start now (no job manager or browser
     // yet, or too many downloads run).
-    bool MayStart();
+    bool MayStart() FM_REQUIRES(thread_);
     // A job of this window has started: the commands, the slideshow's gallery, the message.
-    void OnDownloadStarted(DownloadJobI* job, bool startSlideshow);
+    void OnDownloadStarted(DownloadJobI* job, bool startSlideshow) FM_REQUIRES(thread_);
     // On the browser thread: the job has told its end.
     void OnJobEnded(DownloadJobC* job);
     // A job started here that has not ended stores into this window's gallery store (started
     // while DownSlide was on, whatever it is now).
-    bool AnyJobUsesWindowStore() const;
+    bool AnyJobUsesWindowStore() const FM_REQUIRES(thread_);
     // The end events of the jobs that have not finished.
-    std::vector<platform::WaitableI*> GetRunningJobEnds();
+    std::vector<platform::WaitableI*> GetRunningJobEnds() FM_REQUIRES(thread_);
     uint32_t ReadProductDword(const char* name) const;
 
     PluginWindowI& window_;
     DownloadsHostI& host_;
     OptionsControllerC& options_;
-    JobManagerI* jobManager_ = nullptr;
-    bool usesDownloadManager_ = false;
+    JobManagerI* jobManager_ FM_GUARDED_BY(thread_) = nullptr;
+    bool usesDownloadManager_ FM_GUARDED_BY(thread_) = false;
     std::atomic<bool> downloading_{false};
-    std::unique_ptr<DownloadStatusCommandC> status_;  // the message window's downloads
+    std::unique_ptr<DownloadStatusCommandC> status_
+        FM_GUARDED_BY(thread_);  // the message window's downloads
     // The jobs started here that have not told their end.
-    std::vector<DownloadJobC*> runningJobs_;
-    // Brings the jobs' ends from their threads to this window's thread.
+    std::vector<DownloadJobC*> runningJobs_ FM_GUARDED_BY(thread_);
+    // Brings the jobs' ends from their threads to this window's thread. Not guarded: a job's
+    // thread reads it in OnJobRemoved, while the job manager holds the window's observers.
     std::unique_ptr<JobNoticeWindowC> jobNotices_;
+    const platform::ThreadCheckerC thread_;  // the browser window's, which made it
 };

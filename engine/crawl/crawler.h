@@ -22,6 +22,7 @@
 #include "engine/crawl/download_item.h"
 #include "engine/crawl/item_set.h"
 #include "engine/crawl/page_queue.h"
+#include "engine/util/address_set.h"
 #include "engine/util/string_set.h"
 #include "platform/base/event.h"
 #include "platform/base/mutex.h"
@@ -112,7 +113,7 @@ public:
     // What the runner works with (crawl thread).
     PageQueueC& GetQueue() { return queue_; }
     ItemSetC& GetActiveItemSet() { return activeItems_; }
-    StringSetC& GetSeenAddresses() { return seenAddresses_; }
+    AddressSetC& GetSeenAddresses() { return seenAddresses_; }
     void NotifyObservers(const std::function<void(CrawlObserverI&)>& notify);
 
     // Settings and state for the other parts of the crawl.
@@ -162,7 +163,7 @@ private:
     HtmlParserI* parser_ = nullptr;
     std::unique_ptr<CrawlLogObserverC> logObserver_;
     std::vector<CrawlObserverI*> observers_;  // newest first
-    StringSetC seenAddresses_;
+    AddressSetC seenAddresses_;
     PageQueueC queue_;
     ItemSetC activeItems_;
     const std::string brokerPolicyId_;

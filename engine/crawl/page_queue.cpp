@@ -31,39 +31,77 @@ PageQueueC::~PageQueueC() {
     }
 }
 
+bool PageQueueC::ByFirstS::operator()(const FamilyS* a, const FamilyS* b) const {
+    return MemberOrderS()(*a->members.begin(), *b->members.begin());
+}
+
+bool PageQueueC::ByLastS::operator()(const FamilyS* a, const FamilyS* b) const {
+    return MemberOrderS()(*std::prev(a->members.end()), *std::prev(b->members.end()));
+}
+
+bool PageQueueC::ByLowestS::operator()(const BundleS* a, const BundleS* b) const {
+    return HeadFirstS()(RankOfLast(*a), RankOfLast(*b));
+}
+
+size_t PageQueueC::TreeTraitsS::Fill(const BundleS* bundle, FamilyS** out, size_t most) {
+    size_t count = 0;
+    for (auto first = bundle->firsts.begin(); first != bundle->firsts.end() && count < most;
+         ++first) {
+        out[count++] = *first;
+    }
+    return count;
+}
+
+bool PageQueueC::TreeTraitsS::Before(FamilyS* a, FamilyS* b) {
+    return HeadFirstS()(Rank(*a, a->members.begin()), Rank(*b, b->members.begin()));
+}
+
+template <typename OpenFn>
+PageQueueC::FamilyS* PageQueueC::TreeTraitsS::FirstOpen(const BundleS* bundle, OpenFn& open) {
+    for (FamilyS* family : bundle->firsts) {
+        if (open(family)) {
+            return family;
+        }
+    }
+    return nullptr;
+}
+
 PageQueueC::RankS PageQueueC::Rank(FamilyS& family, MembersT::iterator member) {
-    return RankS{member->key + family.offset, std::max(family.shiftStamp, member->arrival),
+    const BundleS& bundle = *family.bundle;
+    return RankS{member->key + bundle.offset, std::max(bundle.shiftStamp, member->arrival),
                  member->arrival, &family, member};
 }
 
-void PageQueueC::Unplace(FamilyS& family) {
-    if (family.members.empty()) {
-        return;
-    }
-    GroupS& group = *family.group;
-    const bool wasFirst = family.head == group.heads.begin();
-    if (wasFirst) {
-        group.owner->order.erase(group.first);
-    }
-    group.heads.erase(family.head);
-    tails_.erase(family.tail);
-    if (wasFirst && !group.heads.empty()) {
-        group.first = group.owner->order.insert(*group.heads.begin()).first;
+PageQueueC::RankS PageQueueC::RankOfLast(const BundleS& bundle) {
+    FamilyS* family = *std::prev(bundle.lasts.end());
+    return Rank(*family, std::prev(family->members.end()));
+}
+
+void PageQueueC::Unplace(BundleS& bundle) {
+    if (!bundle.lasts.empty()) {
+        lowest_.erase(&bundle);
     }
 }
 
-void PageQueueC::Place(FamilyS& family) {
-    if (family.members.empty()) {
-        return;
+void PageQueueC::Place(BundleS& bundle) {
+    if (!bundle.lasts.empty()) {
+        lowest_.insert(&bundle);
+        ++placesWorkedOut_;
     }
-    GroupS& group = *family.group;
-    family.head = group.heads.insert(Rank(family, family.members.begin())).first;
-    family.tail = tails_.insert(Rank(family, std::prev(family.members.end()))).first;
-    if (family.head == group.heads.begin()) {
-        if (std::next(family.head) != group.heads.end()) {
-            group.owner->order.erase(group.first);
-        }
-        group.first = group.owner->order.insert(*family.head).first;
+    bundle.owner->tree.Update(bundle.slot);
+}
+
+void PageQueueC::Detach(FamilyS& family) {
+    if (!family.members.empty()) {
+        family.bundle->firsts.erase(&family);
+        family.bundle->lasts.erase(&family);
+    }
+}
+
+void PageQueueC::Attach(FamilyS& family) {
+    if (!family.members.empty()) {
+        family.bundle->firsts.insert(&family);
+        family.bundle->lasts.insert(&family);
     }
 }
 
@@ -72,49 +110,60 @@ void PageQueueC::Push(DownloadItemC* item) {
         return;
     }
     items_.Add(item);
-    byAddress_.emplace(item->GetUrl(), Insert(item, GroupOf(*item, IsWantedFile(*item)),
+    byAddress_.emplace(item->GetUrl(), Insert(item, IsWantedFile(*item) ? wanted_ : other_,
                                               item->GetPriority(), nextArrival_++, 0));
     ++hostCounts_[item->GetHost()];
     item->AddListener(this);
 }
 
-PageQueueC::GroupS& PageQueueC::GroupOf(const DownloadItemC& item, bool wanted) {
-    if (item.GetHost().empty()) {
-        return hostless_;
-    }
-    ClassS& owner = wanted ? wanted_ : other_;
-    auto [found, made] = owner.groups.try_emplace(item.GetServerKey());
+PageQueueC::BundleS& PageQueueC::BundleOf(ClassS& owner, DownloadItemC* parent,
+                                          uint64_t shiftStamp) {
+    auto [found, made] = owner.bundles.try_emplace(parent);
+    BundleS& bundle = found->second;
     if (made) {
-        found->second.serverKey = &found->first;
-        found->second.owner = &owner;
+        // The bundles of one parent share the time of its last raise, so that an item keeps
+        // its place when it moves to the other class. (For items that come later it changes
+        // nothing: they arrive after it.)
+        const ClassS& sibling = &owner == &wanted_ ? other_ : wanted_;
+        if (const auto other = sibling.bundles.find(parent); other != sibling.bundles.end()) {
+            shiftStamp = other->second.shiftStamp;
+        }
+        bundle.owner = &owner;
+        bundle.parent = parent;
+        bundle.offset = parent != nullptr ? parent->GetChildrenOffset() : 0;
+        bundle.shiftStamp = shiftStamp;
+        bundle.slot = owner.tree.Add(&bundle);
+    }
+    return bundle;
+}
+
+PageQueueC::FamilyS& PageQueueC::FamilyOf(BundleS& bundle, const DownloadItemC& item) {
+    const std::string* serverKey = nullptr;
+    if (!item.GetHost().empty()) {
+        const auto server = servers_.try_emplace(item.GetServerKey(), 0).first;
+        serverKey = &server->first;
+    }
+    auto [found, made] = bundle.families.try_emplace(serverKey);
+    if (made) {
+        found->second.bundle = &bundle;
+        found->second.serverKey = serverKey;
+        if (serverKey != nullptr) {
+            ++servers_[*serverKey];
+        }
     }
     return found->second;
 }
 
-PageQueueC::PlaceS PageQueueC::Insert(DownloadItemC* item, GroupS& group, int32_t priority,
+PageQueueC::PlaceS PageQueueC::Insert(DownloadItemC* item, ClassS& owner, int32_t priority,
                                       uint64_t arrival, uint64_t shiftStamp) {
-    DownloadItemC* parent = item->GetParent();
-    const FamilyKeyT key{parent, &group};
-    auto found = families_.find(key);
-    if (found == families_.end()) {
-        // The families of one parent share the time of its last raise, so that an item keeps
-        // its place when it moves to another of them. (For items that come later it changes
-        // nothing: they arrive after it.)
-        if (const auto sibling = families_.find(parent); sibling != families_.end()) {
-            shiftStamp = sibling->second.shiftStamp;
-        }
-        found = families_.try_emplace(key).first;
-        FamilyS& family = found->second;
-        family.parent = parent;
-        family.group = &group;
-        family.offset = parent != nullptr ? parent->GetChildrenOffset() : 0;
-        family.shiftStamp = shiftStamp;
-    }
-    FamilyS& family = found->second;
-    Unplace(family);
+    BundleS& bundle = BundleOf(owner, item->GetParent(), shiftStamp);
+    FamilyS& family = FamilyOf(bundle, *item);
+    Unplace(bundle);
+    Detach(family);
     const auto member =
-        family.members.insert(MemberS{priority - family.offset, arrival, item}).first;
-    Place(family);
+        family.members.insert(MemberS{priority - bundle.offset, arrival, item}).first;
+    Attach(family);
+    Place(bundle);
     return PlaceS{&family, member};
 }
 
@@ -126,49 +175,37 @@ std::optional<PageQueueC::PlaceS> PageQueueC::Find(DownloadItemC* item) {
     return found->second;
 }
 
-template <typename OpenFn>
-std::optional<PageQueueC::RankS> PageQueueC::FindFirst(const ClassS& owner, OpenFn open) {
-    // No item of a group comes before the group's first item, so the first group that is open
-    // holds the item.
-    for (const RankS& first : owner.order) {
-        if (open(*first.family->group)) {
-            return first;
-        }
-    }
-    return std::nullopt;
-}
-
 DownloadItemC* PageQueueC::PopNext(const HostBusyFn& isHostBusy) {
-    const auto open = [&isHostBusy](const GroupS& group) {
-        return group.serverKey == nullptr || !isHostBusy(*group.serverKey);
+    const auto open = [&isHostBusy](const FamilyS* family) {
+        return family->serverKey == nullptr || !isHostBusy(*family->serverKey);
     };
-    std::optional<RankS> found;
+    FamilyS* found = nullptr;
     // A wanted file when one is on a free server. One that is no longer wanted (it was killed
     // while it waited) joins the other items, where it keeps its place.
-    while ((found = FindFirst(wanted_, open))) {
+    while ((found = wanted_.tree.FindFirst(open)) != nullptr) {
         ++itemsLookedAt_;
-        if (IsWantedFile(*found->member->item)) {
+        if (IsWantedFile(*found->members.begin()->item)) {
             break;
         }
-        Demote(*found);
+        Demote(Rank(*found, found->members.begin()));
     }
-    if (!found) {
-        found = FindFirst(other_, open);
-        if (!found) {
+    if (found == nullptr) {
+        found = other_.tree.FindFirst(open);
+        if (found == nullptr) {
             return nullptr;
         }
         ++itemsLookedAt_;
     }
-    DownloadItemC* item = found->member->item;
-    Take(PlaceS{found->family, found->member});
+    DownloadItemC* item = found->members.begin()->item;
+    Take(PlaceS{found, found->members.begin()});
     return item;
 }
 
 DownloadItemC* PageQueueC::PopLowest() {
-    if (tails_.empty()) {
+    if (lowest_.empty()) {
         return nullptr;
     }
-    const RankS last = *std::prev(tails_.end());
+    const RankS last = RankOfLast(**std::prev(lowest_.end()));
     DownloadItemC* item = last.member->item;
     Take(PlaceS{last.family, last.member});
     return item;
@@ -194,28 +231,38 @@ void PageQueueC::Take(PlaceS place) {
 
 void PageQueueC::Leave(PlaceS place) {
     FamilyS& family = *place.family;
-    Unplace(family);
+    BundleS& bundle = *family.bundle;
+    Unplace(bundle);
+    Detach(family);
     family.members.erase(place.member);
     if (!family.members.empty()) {
-        Place(family);
+        Attach(family);
+    } else {
+        const std::string* serverKey = family.serverKey;
+        bundle.families.erase(serverKey);
+        if (serverKey != nullptr) {
+            const auto server = servers_.find(*serverKey);
+            if (--server->second == 0) {
+                servers_.erase(server);
+            }
+        }
+    }
+    if (!bundle.families.empty()) {
+        Place(bundle);
         return;
     }
-    GroupS* group = family.group;
-    families_.erase(FamilyKeyT{family.parent, group});
-    if (group->heads.empty() && group != &hostless_) {
-        group->owner->groups.erase(group->owner->groups.find(*group->serverKey));
-    }
+    ClassS& owner = *bundle.owner;
+    const DownloadItemC* parent = bundle.parent;
+    owner.tree.Remove(bundle.slot);
+    owner.bundles.erase(parent);
 }
 
 void PageQueueC::Demote(const RankS& rank) {
     DownloadItemC* item = rank.member->item;
     const uint64_t arrival = rank.member->arrival;
-    // Taken out first: its rank stays the same, and the list of the families' last items holds
-    // each rank once.
-    const uint64_t shiftStamp = rank.family->shiftStamp;
+    const uint64_t shiftStamp = rank.family->bundle->shiftStamp;
     Leave(PlaceS{rank.family, rank.member});
-    byAddress_[item->GetUrl()] =
-        Insert(item, GroupOf(*item, false), rank.priority, arrival, shiftStamp);
+    byAddress_[item->GetUrl()] = Insert(item, other_, rank.priority, arrival, shiftStamp);
 }
 
 int32_t PageQueueC::CountForHost(const std::string& host) const {
@@ -260,25 +307,35 @@ void PageQueueC::OnItemPriorityChanged(DownloadItemC* item, int32_t oldPriority,
         return;
     }
     FamilyS& family = *place->family;
-    Unplace(family);
+    BundleS& bundle = *family.bundle;
+    Unplace(bundle);
+    Detach(family);
     family.members.erase(place->member);
     const auto member =
-        family.members.insert(MemberS{newPriority - family.offset, nextArrival_++, item}).first;
-    Place(family);
+        family.members.insert(MemberS{newPriority - bundle.offset, nextArrival_++, item}).first;
+    Attach(family);
+    Place(bundle);
     byAddress_[item->GetUrl()] = PlaceS{&family, member};
 }
 
 void PageQueueC::OnChildrenPriorityChanged(DownloadItemC* parent) {
-    const auto [begin, end] = families_.equal_range(parent);
-    if (begin == end) {
+    BundleS* bundles[2] = {};
+    size_t count = 0;
+    for (ClassS* owner : {&wanted_, &other_}) {
+        if (const auto found = owner->bundles.find(parent); found != owner->bundles.end()) {
+            bundles[count++] = &found->second;
+        }
+    }
+    if (count == 0) {
         return;
     }
+    // Every child moves by the same amount, so each bundle keeps its own order and only its
+    // place among the others changes.
     const uint64_t stamp = nextArrival_++;
-    for (auto found = begin; found != end; ++found) {
-        FamilyS& family = found->second;
-        Unplace(family);
-        family.offset = parent->GetChildrenOffset();
-        family.shiftStamp = stamp;
-        Place(family);
+    for (size_t i = 0; i < count; ++i) {
+        Unplace(*bundles[i]);
+        bundles[i]->offset = parent->GetChildrenOffset();
+        bundles[i]->shiftStamp = stamp;
+        Place(*bundles[i]);
     }
 }

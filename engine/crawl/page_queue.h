@@ -3,14 +3,16 @@
 // Among equal priorities the item that arrived (or last changed priority) earlier comes first.
 // The items are kept in two classes: wanted files (an http address whose type is enabled) and
 // the rest, so that looking for the next wanted file never walks the others, however many wait.
-// Within a class the items are kept in families, one per parent and server: a family's order
-// holds however the parent raises all its children at once (DownloadItemC::AddChildrenPriority),
-// so that change moves the family as a whole, and a priority change of one item moves that
-// item, each in logarithmic time. A class's order is the merge of its families' orders; the
-// families of one server form its group, so that taking the next item passes over a busy server
-// at once, however many of its items wait. The buffer does not own its items:
-// each was retained by the crawler, and it listens to them so that a deleted item leaves it.
-// Crawl thread only.
+// Within a class the items are kept in bundles, one per parent, and within a bundle in families,
+// one per server. A bundle's order holds however the parent raises all its children at once
+// (DownloadItemC::AddChildrenPriority), so that change moves the bundle as a whole, whatever the
+// number of servers its items are on; a priority change of one item moves that item. A tree over
+// the bundles of a class keeps, at each node, the best items of nine distinct servers below it,
+// so that taking the next item passes over up to eight busy servers at once, however many of
+// their items wait and in however many bundles; with more busy servers ahead it looks further
+// down only where every server kept is busy. Each change costs time logarithmic in the number of
+// items and bundles. The buffer does not own its items: each was retained by the crawler, and it
+// listens to them so that a deleted item leaves it. Crawl thread only.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +26,7 @@
 
 #include "engine/crawl/download_item.h"
 #include "engine/crawl/item_set.h"
+#include "engine/crawl/top_servers_tree.h"
 
 class PageQueueC final : public DownloadItemListenerI {
 public:
@@ -49,6 +52,13 @@ public:
     // How many items PopNext has looked at so far: its work, which stays about one item per
     // call however many items wait behind a busy server or are not wanted files.
     int64_t GetItemsLookedAt() const { return itemsLookedAt_; }
+    // How many places in the buffer's orders were worked out again after changes (a bundle's
+    // place among the lowest items, a node of a class's tree): the work of the changes, which
+    // does not grow with the number of servers a parent's children are on.
+    int64_t GetPlacesWorkedOut() const {
+        return placesWorkedOut_ + wanted_.tree.GetNodesWorkedOut() +
+               other_.tree.GetNodesWorkedOut();
+    }
 
     int32_t GetCount() const { return items_.GetCount(); }
     // Queued items of the host; 0 for a host never seen.
@@ -73,7 +83,7 @@ public:
     void OnItemStalled(DownloadItemC*) override {}
 
 private:
-    // A queued item in its family: its priority less the family's offset, and its arrival.
+    // A queued item in its family: its priority less the bundle's offset, and its arrival.
     struct MemberS {
         int32_t key;
         uint64_t arrival;
@@ -86,6 +96,54 @@ private:
     };
     using MembersT = std::set<MemberS, MemberOrderS>;
     struct FamilyS;
+    // The families of one bundle by their first item, or by their last item.
+    struct ByFirstS {
+        bool operator()(const FamilyS* a, const FamilyS* b) const;
+    };
+    struct ByLastS {
+        bool operator()(const FamilyS* a, const FamilyS* b) const;
+    };
+    struct BundleS;
+    // The queued items of one bundle on one server, or those without a host.
+    struct FamilyS {
+        BundleS* bundle = nullptr;
+        const std::string* serverKey = nullptr;  // its key in servers_; none for no host
+        MembersT members;
+    };
+    struct ClassS;
+    // The queued children of one parent in one class (the items without a parent form one
+    // bundle too). Its families keep their order among themselves however the parent raises
+    // its children.
+    struct BundleS {
+        ClassS* owner = nullptr;
+        DownloadItemC* parent = nullptr;
+        int32_t offset = 0;       // the parent's children offset, as last seen
+        uint64_t shiftStamp = 0;  // when the offset last changed; alike in both classes
+        std::map<const std::string*, FamilyS> families;  // by server key
+        std::set<FamilyS*, ByFirstS> firsts;
+        std::set<FamilyS*, ByLastS> lasts;
+        int32_t slot = 0;  // its leaf in owner->tree
+    };
+    // What the tree of a class reads of its bundles: each family stands for its first item, on
+    // its server; a family without a host stands for a server that is never busy.
+    struct TreeTraitsS {
+        using LeafT = const BundleS*;
+        using EntryT = FamilyS*;
+        using ServerT = const std::string*;
+        // One more than the connections of a crawl by default, so that such a crawl never
+        // searches below the root, even with one connection per server.
+        static constexpr size_t kWidth = 9;
+        static size_t Fill(const BundleS* bundle, FamilyS** out, size_t most);
+        static bool Before(FamilyS* a, FamilyS* b);
+        static const std::string* ServerOf(const FamilyS* family) { return family->serverKey; }
+        template <typename OpenFn>
+        static FamilyS* FirstOpen(const BundleS* bundle, OpenFn& open);
+    };
+    // Wanted files, or the other items.
+    struct ClassS {
+        std::map<const DownloadItemC*, BundleS> bundles;  // by parent, while they have items
+        TopServersTreeC<TreeTraitsS> tree;
+    };
     // An item's place in the buffer: its priority, then when it arrived or last changed, then
     // when it arrived.
     struct RankS {
@@ -103,47 +161,9 @@ private:
             return a.stamp != b.stamp ? a.stamp < b.stamp : a.arrival < b.arrival;
         }
     };
-    using RanksT = std::set<RankS, HeadFirstS>;
-    struct ClassS;
-    // The queued items of one server in one class, or those without a host: the head of each of
-    // their families. A busy server is passed over as a whole, never item by item.
-    struct GroupS {
-        const std::string* serverKey = nullptr;  // its key in owner->groups; none for no host
-        ClassS* owner = nullptr;
-        RanksT heads;
-        RanksT::iterator first;  // in owner->order, while there are heads
-    };
-    // Wanted files, or the other items: each server's group, and each group's first item.
-    struct ClassS {
-        std::map<std::string, GroupS> groups;  // by server key, while they have items
-        RanksT order;
-    };
-    // The queued children of one parent in one group.
-    struct FamilyS {
-        DownloadItemC* parent = nullptr;  // with group, the key of the family in families_
-        GroupS* group = nullptr;
-        int32_t offset = 0;       // the parent's children offset, as last seen
-        uint64_t shiftStamp = 0;  // when the offset last changed; alike in all the parent's
-        MembersT members;
-        RanksT::iterator head;  // in group->heads, while there are members
-        RanksT::iterator tail;  // in tails_
-    };
-    using FamilyKeyT = std::pair<const DownloadItemC*, const GroupS*>;
-    // By parent, then group; a parent alone finds all its families.
-    struct FamilyKeyOrderS {
-        using is_transparent = void;
-        bool operator()(const FamilyKeyT& a, const FamilyKeyT& b) const {
-            if (a.first != b.first) {
-                return std::less<>()(a.first, b.first);
-            }
-            return std::less<>()(a.second, b.second);
-        }
-        bool operator()(const FamilyKeyT& a, const DownloadItemC* b) const {
-            return std::less<>()(a.first, b);
-        }
-        bool operator()(const DownloadItemC* a, const FamilyKeyT& b) const {
-            return std::less<>()(a, b.first);
-        }
+    // Bundles by their last item, the lowest last.
+    struct ByLowestS {
+        bool operator()(const BundleS* a, const BundleS* b) const;
     };
     struct PlaceS {
         FamilyS* family;
@@ -151,37 +171,41 @@ private:
     };
 
     static RankS Rank(FamilyS& family, MembersT::iterator member);
-    GroupS& GroupOf(const DownloadItemC& item, bool wanted);
-    // Puts the item into its family in `group` with the given priority and arrival. A family
-    // made for it takes the time of its parent's last raise from the parent's other families,
-    // or `shiftStamp` when it has none.
-    PlaceS Insert(DownloadItemC* item, GroupS& group, int32_t priority, uint64_t arrival,
+    static RankS RankOfLast(const BundleS& bundle);
+    // The parent's bundle in the class, made when missing: a bundle made for it takes the time
+    // of its parent's last raise from the parent's bundle in the other class, or `shiftStamp`
+    // when there is none.
+    BundleS& BundleOf(ClassS& owner, DownloadItemC* parent, uint64_t shiftStamp);
+    FamilyS& FamilyOf(BundleS& bundle, const DownloadItemC& item);
+    // Puts the item into its family in `owner` with the given priority and arrival.
+    PlaceS Insert(DownloadItemC* item, ClassS& owner, int32_t priority, uint64_t arrival,
                   uint64_t shiftStamp);
     // The item's place, or none when it is not queued.
     std::optional<PlaceS> Find(DownloadItemC* item);
     void Take(PlaceS place);
-    // Takes the item out of its family, and the family and its group out when they empty.
+    // Takes the item out of its family, and the family and its bundle out when they empty.
     void Leave(PlaceS place);
     // Moves a queued item that was a wanted file into the other class, keeping its place in
     // the buffer's order.
     void Demote(const RankS& rank);
-    void Unplace(FamilyS& family);
-    void Place(FamilyS& family);
-    // The first item of the class, from the head, whose group `open` takes; none when there
-    // is none. Only the groups passed over are looked at before it.
-    template <typename OpenFn>
-    static std::optional<RankS> FindFirst(const ClassS& owner, OpenFn open);
+    // Before and after a change of the bundle's items or offset: its place among the lowest
+    // items, and its leaf.
+    void Unplace(BundleS& bundle);
+    void Place(BundleS& bundle);
+    // Before and after a change of the family's items: its places in its bundle.
+    static void Detach(FamilyS& family);
+    static void Attach(FamilyS& family);
     // Every queued item, head first.
     std::vector<RankS> AllInOrder() const;
 
     ItemSetC items_;
     std::map<std::string, PlaceS> byAddress_;
     std::map<std::string, int32_t> hostCounts_;
+    std::map<std::string, int32_t> servers_;  // server key -> families on it
     ClassS wanted_;
     ClassS other_;
-    GroupS hostless_{nullptr, &other_, {}, {}};
-    std::map<FamilyKeyT, FamilyS, FamilyKeyOrderS> families_;  // none for items without parent
-    RanksT tails_;                                             // each family's last item
+    std::set<const BundleS*, ByLowestS> lowest_;
     uint64_t nextArrival_ = 1;
     int64_t itemsLookedAt_ = 0;
+    int64_t placesWorkedOut_ = 0;
 };

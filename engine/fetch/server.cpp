@@ -51,6 +51,7 @@ uint32_t ServerC::Now() const {
 }
 
 bool ServerC::Connect() {
+    thread_.AssertCurrent();
     if (connection_ != nullptr) {
         return false;
     }
@@ -77,6 +78,7 @@ void ServerC::SendRobotsRequest() {
     robotsSentTick_ = Now();
     settings_.monitor->WatchRequest(connection_, kWatchFinished | kWatchProgress,
                                     [this](uint32_t event) {
+                                        thread_.AssertCurrent();  // the monitor runs there
                                         if (event == kWatchProgress) {
                                             OnRobotsProgress();
                                         } else {
@@ -107,6 +109,7 @@ void ServerC::ParseRobots() {
 }
 
 bool ServerC::Disconnect() {
+    thread_.AssertCurrent();
     if (IsRobotsPending()) {
         return false;
     }
@@ -118,6 +121,7 @@ bool ServerC::Disconnect() {
 }
 
 bool ServerC::SetBusy() {
+    thread_.AssertCurrent();
     if (busy_) {
         return false;
     }
@@ -127,6 +131,7 @@ bool ServerC::SetBusy() {
 }
 
 bool ServerC::SetIdle() {
+    thread_.AssertCurrent();
     if (!busy_) {
         return false;
     }
@@ -136,6 +141,7 @@ bool ServerC::SetIdle() {
 }
 
 void ServerC::ReleaseUse() {
+    thread_.AssertCurrent();
     if (--useCount_ <= 0) {
         useCount_ = 0;
         SetIdle();
@@ -143,5 +149,6 @@ void ServerC::ReleaseUse() {
 }
 
 uint32_t ServerC::GetIdleTime() const {
+    thread_.AssertCurrent();
     return Now() - lastIdleTick_;
 }

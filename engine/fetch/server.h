@@ -13,6 +13,7 @@
 
 #include "engine/fetch/robots_rules.h"
 #include "engine/http/http_connection.h"
+#include "platform/base/thread_checker.h"
 
 class CrawlMonitorC;
 
@@ -54,7 +55,10 @@ public:
     // Closes the connection; false (nothing changes) while its robots.txt request runs.
     bool Disconnect();
     // Connected, and the host's robots.txt response has not been handled yet.
-    bool IsRobotsPending() const { return connection_ != nullptr && !robots_->read; }
+    bool IsRobotsPending() const {
+        thread_.AssertCurrent();
+        return connection_ != nullptr && !robots_->read;
+    }
 
     // False when busy already; otherwise busy, with one more use.
     bool SetBusy();
@@ -63,8 +67,14 @@ public:
     // One use less; idle when none is left.
     void ReleaseUse();
 
-    bool IsBusy() const { return busy_; }
-    HttpConnectionC* GetConnection() const { return connection_; }
+    bool IsBusy() const {
+        thread_.AssertCurrent();
+        return busy_;
+    }
+    HttpConnectionC* GetConnection() const {
+        thread_.AssertCurrent();
+        return connection_;
+    }
     const std::string& GetHost() const { return host_; }
     // Milliseconds since the server last became idle (wraps with the tick count).
     uint32_t GetIdleTime() const;
@@ -73,22 +83,24 @@ public:
 
 private:
     uint32_t Now() const;
-    void SendRobotsRequest();
+    void SendRobotsRequest() FM_REQUIRES(thread_);
     // Bytes of the robots.txt answer arrived: ends the request once the part that is read is in
     // (as complete), or once the answer has taken kRobotsTimeFactor times its time-out in all
     // (as failed: the host then has no rules).
-    void OnRobotsProgress();
+    void OnRobotsProgress() FM_REQUIRES(thread_);
     // The end of the robots.txt request: reads the rules of a good answer, then lets the
     // request go.
-    void ParseRobots();
+    void ParseRobots() FM_REQUIRES(thread_);
 
     const std::string host_;
     const ServerSettingsC settings_;
-    HttpConnectionC* connection_ = nullptr;  // owned
-    uint32_t lastIdleTick_;
-    bool busy_ = false;
+    HttpConnectionC* connection_ FM_GUARDED_BY(thread_) = nullptr;  // owned
+    uint32_t lastIdleTick_ FM_GUARDED_BY(thread_);
+    bool busy_ FM_GUARDED_BY(thread_) = false;
     const std::shared_ptr<HostRobotsC> robots_;
-    uint32_t robotsRequest_ = 0;   // the robots.txt request this server sent, 0 before
-    uint32_t robotsSentTick_ = 0;  // when it went out (Now)
-    int32_t useCount_ = 0;
+    uint32_t robotsRequest_ FM_GUARDED_BY(thread_) =
+        0;  // the robots.txt request this server sent, 0 before
+    uint32_t robotsSentTick_ FM_GUARDED_BY(thread_) = 0;  // when it went out (Now)
+    int32_t useCount_ FM_GUARDED_BY(thread_) = 0;
+    const platform::ThreadCheckerC thread_;  // the crawl thread, which makes the servers
 };

@@ -13,6 +13,7 @@ int32_t ServerPoolC::CountBusy(const ServerMapT& servers, const std::string& hos
 
 ServerPoolC::AcquireResult ServerPoolC::Acquire(const std::string& host,
                                                 const ConnectionLimitsC& limits, ServerC** server) {
+    thread_.AssertCurrent();
     *server = nullptr;
     if (CountBusy(connected_, host) >= limits.perServer) {
         return AcquireResult::kWait;
@@ -66,15 +67,18 @@ ServerPoolC::AcquireResult ServerPoolC::Acquire(const std::string& host,
 }
 
 bool ServerPoolC::IsHostBusy(const std::string& host, int32_t connectionsPerServer) const {
+    thread_.AssertCurrent();
     return CountBusy(connected_, host) + CountBusy(disconnected_, host) >= connectionsPerServer;
 }
 
 const HostCountersC* ServerPoolC::GetHostCounters(const std::string& host) const {
+    thread_.AssertCurrent();
     const auto found = hostCounters_.find(host);
     return found == hostCounters_.end() ? nullptr : found->second.get();
 }
 
 void ServerPoolC::AddScore(const std::string& host, int32_t score) {
+    thread_.AssertCurrent();
     const auto found = hostCounters_.find(host);
     if (found != hostCounters_.end()) {
         ++found->second->count;
@@ -83,6 +87,7 @@ void ServerPoolC::AddScore(const std::string& host, int32_t score) {
 }
 
 bool ServerPoolC::EvictIdle() {
+    thread_.AssertCurrent();
     auto longestIdle = connected_.end();
     uint32_t longestIdleTime = 0;
     for (auto entry = connected_.begin(); entry != connected_.end(); ++entry) {

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "engine/fetch/server.h"
+#include "platform/base/thread_checker.h"
 
 // The counters from which a host's links take their host ratio: a count and a total, both
 // from 1, raised by the scores of the host's done items.
@@ -57,7 +58,10 @@ public:
     // for its robots.txt; false when there is none.
     bool EvictIdle();
 
-    int32_t GetConnectedCount() const { return static_cast<int32_t>(connected_.size()); }
+    int32_t GetConnectedCount() const {
+        thread_.AssertCurrent();
+        return static_cast<int32_t>(connected_.size());
+    }
 
 private:
     using ServerMapT = std::multimap<std::string, std::unique_ptr<ServerC>>;
@@ -65,8 +69,11 @@ private:
     int32_t CountBusy(const ServerMapT& servers, const std::string& host) const;
 
     const ServerSettingsC settings_;
-    std::map<std::string, std::unique_ptr<HostCountersC>> hostCounters_;
-    std::map<std::string, std::shared_ptr<HostRobotsC>> robots_;  // by server key
-    ServerMapT connected_;
-    ServerMapT disconnected_;
+    std::map<std::string, std::unique_ptr<HostCountersC>> hostCounters_ FM_GUARDED_BY(thread_);
+    std::map<std::string, std::shared_ptr<HostRobotsC>> robots_
+        FM_GUARDED_BY(thread_);  // by server key
+    ServerMapT connected_ FM_GUARDED_BY(thread_);
+    ServerMapT disconnected_ FM_GUARDED_BY(thread_);
+    // The crawl thread: the first that uses the pool (the job makes it before that thread runs).
+    const platform::ThreadCheckerC thread_{platform::ThreadCheckerC::Binding::kFirstCheck};
 };

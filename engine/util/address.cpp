@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
+#include <stdexcept>
+#include <utility>
 
 #include "platform/base/percent_encoding.h"
 
@@ -16,8 +19,12 @@ bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
 
 }  // namespace
 
-bool SplitHttpUrl(std::string_view text, std::optional<std::string>* host,
-                  std::optional<std::string>* path, std::optional<std::string>* query) {
+namespace {
+
+// SplitHttpUrl on views into the text.
+bool SplitHttpUrlViews(std::string_view text, std::optional<std::string_view>* host,
+                       std::optional<std::string_view>* path,
+                       std::optional<std::string_view>* query) {
     host->reset();
     path->reset();
     query->reset();
@@ -31,20 +38,43 @@ bool SplitHttpUrl(std::string_view text, std::optional<std::string>* host,
     }
     const size_t slash = rest.find('/');
     if (slash == std::string_view::npos) {
-        *host = std::string(rest);
-        *path = std::string();
+        *host = rest;
+        *path = rest.substr(rest.size());
         return true;
     }
-    *host = std::string(rest.substr(0, slash));
+    *host = rest.substr(0, slash);
     const std::string_view afterSlash = rest.substr(slash + 1);
     const size_t question = afterSlash.find('?');
     if (question == std::string_view::npos) {
-        *path = std::string(afterSlash);
+        *path = afterSlash;
     } else {
-        *path = std::string(afterSlash.substr(0, question));
-        *query = std::string(afterSlash.substr(question + 1));
+        *path = afterSlash.substr(0, question);
+        *query = afterSlash.substr(question + 1);
     }
     return true;
+}
+
+void CopyPart(const std::optional<std::string_view>& from, std::optional<std::string>* to) {
+    if (from) {
+        *to = std::string(*from);
+    }
+}
+
+}  // namespace
+
+bool SplitHttpUrl(std::string_view text, std::optional<std::string>* host,
+                  std::optional<std::string>* path, std::optional<std::string>* query) {
+    std::optional<std::string_view> hostView;
+    std::optional<std::string_view> pathView;
+    std::optional<std::string_view> queryView;
+    const bool split = SplitHttpUrlViews(text, &hostView, &pathView, &queryView);
+    host->reset();
+    path->reset();
+    query->reset();
+    CopyPart(hostView, host);
+    CopyPart(pathView, path);
+    CopyPart(queryView, query);
+    return split;
 }
 
 namespace {
@@ -72,8 +102,58 @@ std::string_view GetServerKeyHost(std::string_view key) {
     return IsHttpsServerKey(key) ? key.substr(kHttpsPrefix.size()) : key;
 }
 
-UrlC::UrlC(std::string_view text) : text_(text) {
-    SplitHttpUrl(text_, &host_, &path_, &query_);
+UrlC::UrlC(std::string_view text) {
+    std::optional<std::string_view> host;
+    std::optional<std::string_view> path;
+    std::optional<std::string_view> query;
+    SplitHttpUrlViews(text, &host, &path, &query);
+    // The text; then the host, which the text does not end; then the path when a query
+    // follows it. A path or query that runs to the end of the text is read in place.
+    const bool pathCopied = query.has_value();
+    const size_t size =
+        text.size() + 1 + (host ? host->size() + 1 : 0) + (pathCopied ? path->size() + 1 : 0);
+    if (size >= kNone) {
+        throw std::length_error("address too long");
+    }
+    size_ = static_cast<uint32_t>(size);
+    buffer_ = std::make_unique<char[]>(size);
+    char* at = buffer_.get();
+    const auto append = [this, &at](std::string_view part) {
+        std::memcpy(at, part.data(), part.size());
+        at[part.size()] = '\0';
+        const auto offset = static_cast<uint32_t>(at - buffer_.get());
+        at += part.size() + 1;
+        return offset;
+    };
+    append(text);
+    if (host) {
+        host_ = append(*host);
+        path_ = pathCopied ? append(*path) : static_cast<uint32_t>(path->data() - text.data());
+    }
+    if (query) {
+        query_ = static_cast<uint32_t>(query->data() - text.data());
+    }
+}
+
+UrlC::UrlC(const UrlC& other)
+    : buffer_(std::make_unique<char[]>(other.size_)),
+      size_(other.size_),
+      host_(other.host_),
+      path_(other.path_),
+      query_(other.query_) {
+    std::memcpy(buffer_.get(), other.buffer_.get(), size_);
+}
+
+UrlC& UrlC::operator=(const UrlC& other) {
+    if (this != &other) {
+        UrlC copy(other);
+        std::swap(buffer_, copy.buffer_);
+        size_ = copy.size_;
+        host_ = copy.host_;
+        path_ = copy.path_;
+        query_ = copy.query_;
+    }
+    return *this;
 }
 
 namespace {

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,9 +54,12 @@ std::string MakeLoggedHost(std::string_view host);
 class UrlC {
 public:
     explicit UrlC(std::string_view text);
+    UrlC(const UrlC& other);
+    UrlC& operator=(const UrlC& other);
+    ~UrlC() = default;
 
     // The whole address, unchanged.
-    const char* GetText() const { return text_.c_str(); }
+    const char* GetText() const { return buffer_.get(); }
     // The parts, none (null) when absent: all three for an address that is not "http://" or
     // "https://"; host and path are present together.
     const char* GetHost() const { return Get(host_); }
@@ -62,12 +67,17 @@ public:
     const char* GetQuery() const { return Get(query_); }
 
 private:
-    static const char* Get(const std::optional<std::string>& part) {
-        return part ? part->c_str() : nullptr;
+    static constexpr uint32_t kNone = UINT32_MAX;
+    const char* Get(uint32_t offset) const {
+        return offset == kNone ? nullptr : buffer_.get() + offset;
     }
 
-    std::string text_;
-    std::optional<std::string> host_;
-    std::optional<std::string> path_;
-    std::optional<std::string> query_;
+    // One block for the text and the parts, each ended by a NUL (a link tree keeps one address
+    // per link, so each costs one allocation and little more than its text); the parts by
+    // their offsets in it, kNone when absent.
+    std::unique_ptr<char[]> buffer_;
+    uint32_t size_ = 0;
+    uint32_t host_ = kNone;
+    uint32_t path_ = kNone;
+    uint32_t query_ = kNone;
 };

@@ -39,6 +39,17 @@ ContentClass GetPictureClassOfMimeType(const std::string& type);
 inline constexpr size_t kMaxDescriptionBytes = size_t{64} << 20;
 inline constexpr size_t kMaxDescriptionNodes = size_t{4} << 20;
 
+struct DescriptionBoundsC {
+    size_t maxBytes = kMaxDescriptionBytes;
+    size_t maxNodes = kMaxDescriptionNodes;
+};
+
+// The bounds in force for every description file (and journal entry) that the process reads;
+// the defaults unless set. Setting them is for a caller that owns the whole process (a test
+// program), before any gallery is read.
+DescriptionBoundsC GetDescriptionBounds();
+void SetDescriptionBounds(const DescriptionBoundsC& bounds);
+
 // Loads a description file into the document within those bounds; false when it does not
 // load, logged when it passes a bound.
 bool LoadDescriptionDocument(const platform::XmlDocumentC& document, const std::string& path);

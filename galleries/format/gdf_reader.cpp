@@ -1,5 +1,6 @@
 // Reading gallery description documents into contents values.
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +17,9 @@ namespace galleries {
 namespace {
 
 using platform::XmlNodeC;
+
+std::atomic<size_t> maxBytes{kMaxDescriptionBytes};
+std::atomic<size_t> maxNodes{kMaxDescriptionNodes};
 
 // Leading decimal digits (after blanks and a sign) as a number; 0 when there are none.
 int32_t ReadNumber(const std::string& text) {
@@ -96,15 +100,25 @@ bool ReadFile(const XmlNodeC& node, bool withPictureData, FileEntryC* file) {
 
 }  // namespace
 
+DescriptionBoundsC GetDescriptionBounds() {
+    return {maxBytes.load(std::memory_order_relaxed), maxNodes.load(std::memory_order_relaxed)};
+}
+
+void SetDescriptionBounds(const DescriptionBoundsC& bounds) {
+    maxBytes.store(bounds.maxBytes, std::memory_order_relaxed);
+    maxNodes.store(bounds.maxNodes, std::memory_order_relaxed);
+}
+
 bool LoadDescriptionDocument(const platform::XmlDocumentC& document, const std::string& path) {
+    const DescriptionBoundsC bounds = GetDescriptionBounds();
     std::error_code error;
     const uintmax_t size = std::filesystem::file_size(path, error);
-    if (!error && size > kMaxDescriptionBytes) {
+    if (!error && size > bounds.maxBytes) {
         LogLine("Description file %s not read: it is larger than %zu bytes", path.c_str(),
-                kMaxDescriptionBytes);
+                bounds.maxBytes);
         return false;
     }
-    document.SetNodeLimit(kMaxDescriptionNodes);
+    document.SetNodeLimit(bounds.maxNodes);
     if (LoadXmlDocument(document, path)) {
         return true;
     }

@@ -11,11 +11,11 @@
 #include <utility>
 
 #include "engine/util/log_file.h"
+#include "galleries/disk/gallery_disk.h"
 #include "galleries/format/gdf_format.h"
 #include "galleries/format/xml_helpers.h"
 #include "galleries/format/xml_namespaces.h"
 #include "galleries/model/gallery_names.h"
-#include "platform/base/fd_io.h"
 #include "platform/xml/latin1_xml_text.h"
 
 namespace galleries {
@@ -76,12 +76,14 @@ std::string ReadJournalId(int fd, const struct stat& info, uint64_t* lineLength)
 
 }  // namespace
 
-bool AppendJournalEntry(const std::string& folder, std::string_view entry,
+bool AppendJournalEntry(GalleryDiskI& disk, const std::string& folder, std::string_view entry,
                         JournalPositionC* position) {
     const std::string path = JournalPath(folder);
-    const int fd = open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    // The journal as it stands; every writer appends under the gallery lock, so it is still so
+    // when the entry goes in.
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat before {};
-    if (fd < 0 || fstat(fd, &before) != 0) {
+    if ((fd < 0 && errno != ENOENT) || (fd >= 0 && fstat(fd, &before) != 0)) {
         LogLine("Gallery journal unavailable: %s", path.c_str());
         if (fd >= 0) {
             close(fd);
@@ -92,12 +94,13 @@ bool AppendJournalEntry(const std::string& folder, std::string_view entry,
     // A new journal gets its id line with its first entry, in the same write.
     uint64_t lineLength = 0;
     const std::string id = size == 0 ? MakeJournalId() : ReadJournalId(fd, before, &lineLength);
+    if (fd >= 0) {
+        close(fd);
+    }
     const std::string text =
         size == 0 ? std::string(kIdStart) + id + std::string(kIdEnd) + std::string(entry)
                   : std::string(entry);
-    const bool written = platform::WriteAll(fd, text.data(), text.size());
-    const bool closed = close(fd) == 0;
-    if (!written || !closed) {
+    if (!disk.AppendToFile(path, text)) {
         LogLine("Gallery journal not written: %s", path.c_str());
         return false;
     }
@@ -155,9 +158,9 @@ std::vector<std::string_view> SplitJournalEntries(std::string_view text) {
     return entries;
 }
 
-void RemoveJournal(const std::string& folder, JournalPositionC* position) {
+void RemoveJournal(GalleryDiskI& disk, const std::string& folder, JournalPositionC* position) {
     const std::string path = JournalPath(folder);
-    if (unlink(path.c_str()) != 0 && errno != ENOENT) {
+    if (disk.Look(path).kind != platform::PathKind::kNone && !disk.DeleteFile(path)) {
         LogLine("Gallery journal not removed: %s", path.c_str());
     }
     *position = {};
@@ -173,7 +176,7 @@ bool ReadJournalEntry(std::string_view entry, GalleryContentsC* contents) {
         return false;
     }
     // An entry holds one file of a description file, which is read within the same bound.
-    document.SetNodeLimit(kMaxDescriptionNodes);
+    document.SetNodeLimit(GetDescriptionBounds().maxNodes);
     const std::string text = std::string("<gallery xmlns=\"") + kGdfNamespace + "\">" +
                              platform::DecodeLatin1Text(std::string(entry)) + "</gallery>";
     if (!document.LoadXml(text)) {

@@ -6,7 +6,8 @@
 // Readers follow the journal by position and take each entry once. A journal begins with a line
 // that names it by a random id, so that a reader never takes a journal made again after a fold
 // for the one it read before (file systems hand the same inode number straight back). Every call
-// is made under the gallery lock.
+// is made under the gallery lock. The journal is changed through the gallery's disk
+// (gallery_disk.h) and read directly.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +21,8 @@ class TextBufferC;
 
 namespace galleries {
 
+class GalleryDiskI;
+
 // How far a reader has taken a journal: which one, and the bytes of its complete entries.
 struct JournalPositionC {
     std::string id;  // the journal's id; empty: none read yet
@@ -29,7 +32,7 @@ struct JournalPositionC {
 // Appends the entry to the journal of the gallery folder (made when missing). A position at the
 // journal's end moves past the entry. False when the journal cannot be opened or written
 // (logged).
-bool AppendJournalEntry(const std::string& folder, std::string_view entry,
+bool AppendJournalEntry(GalleryDiskI& disk, const std::string& folder, std::string_view entry,
                         JournalPositionC* position);
 
 // The text of the complete entries after the position; the position moves past them. A journal
@@ -42,7 +45,7 @@ std::string ReadJournalEntries(const std::string& folder, JournalPositionC* posi
 std::vector<std::string_view> SplitJournalEntries(std::string_view text);
 
 // Removes the journal; the position becomes empty.
-void RemoveJournal(const std::string& folder, JournalPositionC* position);
+void RemoveJournal(GalleryDiskI& disk, const std::string& folder, JournalPositionC* position);
 
 // One entry: the download element of a gallery's own description file that holds only the
 // download's one file, picture type and size included.

@@ -14,10 +14,10 @@
 #include <utility>
 
 #include "engine/util/address.h"
-#include "engine/util/broker.h"
 #include "engine/util/log_file.h"
 #include "engine/util/temp_file.h"
 #include "engine/util/text_buffer.h"
+#include "galleries/disk/gallery_disk.h"
 #include "galleries/format/gdf_text.h"
 #include "galleries/format/style_sheet_address.h"
 #include "galleries/format/xml_namespaces.h"
@@ -101,7 +101,7 @@ private:
 // character) is given one that it can, on disk as well, so that the file stays in its gallery.
 // The name as it is when it needs no change, or when the file cannot be renamed (a load then
 // drops it as a missing file).
-std::string ListableName(const std::string& folder, const std::string& name, const char* policyId) {
+std::string ListableName(GalleryDiskI& disk, const std::string& folder, const std::string& name) {
     std::string listable = ToNameText(name);
     for (char& c : listable) {
         if (static_cast<unsigned char>(c) < 0x20) {
@@ -113,8 +113,8 @@ std::string ListableName(const std::string& folder, const std::string& name, con
     }
     const std::string from = MakeGalleryPath(folder, name);
     const std::string to = MakeGalleryPath(folder, listable);
-    if (platform::GetPathKind(from) != platform::PathKind::kFile || platform::PathExists(to) ||
-        !BrokerMoveFile(from, to, policyId)) {
+    if (disk.Look(from).kind != platform::PathKind::kFile ||
+        disk.Look(to).kind != platform::PathKind::kNone || !disk.Move(from, to)) {
         LogLine("Old list entry %s keeps a name its description file cannot hold", to.c_str());
         return name;
     }
@@ -206,23 +206,22 @@ std::string WriteConvertedDescription(const std::string& name, const GalleryCont
     return buffer.GetText();
 }
 
-bool ConvertLegacyList(const std::string& location, const std::string& name, const char* policyId) {
+bool ConvertLegacyList(GalleryDiskI& disk, const std::string& location, const std::string& name) {
     const std::string folder = location + "/" + name;
     const std::string listPath = MakeGalleryPath(folder, "gallery.txt");
     std::string bytes;
     GalleryContentsC contents;
-    if (platform::GetPathKind(listPath) != platform::PathKind::kFile ||
-        !ReadListBytes(listPath, &bytes) || !ReadLegacyList(bytes, &contents)) {
+    if (disk.Look(listPath).kind != platform::PathKind::kFile || !ReadListBytes(listPath, &bytes) ||
+        !ReadLegacyList(bytes, &contents)) {
         return false;
     }
     for (DownloadEntryC& download : contents.downloads) {
         for (FileEntryC& file : download.files) {
-            file.name = ListableName(folder, file.name, policyId);
+            file.name = ListableName(disk, folder, file.name);
         }
     }
     const std::string description = WriteConvertedDescription(name, contents);
-    return BrokerWriteFile(MakeGalleryPath(folder, name + ".xml"), description.data(),
-                           description.size(), policyId);
+    return disk.WriteFile(MakeGalleryPath(folder, name + ".xml"), description);
 }
 
 }  // namespace galleries

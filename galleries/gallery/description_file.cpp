@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/util/broker.h"
 #include "engine/util/text_buffer.h"
+#include "galleries/disk/gallery_disk.h"
 #include "galleries/format/gdf_format.h"
 #include "galleries/format/xml_helpers.h"
 #include "galleries/format/xml_namespaces.h"
@@ -50,15 +50,16 @@ std::string DescriptionFileC::GetPath() const {
 
 std::string DescriptionFileC::Find() const {
     const std::string own = folder_.GetName() + ".xml";
-    if (platform::GetPathKind(folder_.PathOf(own)) == platform::PathKind::kFile) {
+    GalleryDiskI& disk = folder_.GetDisk();
+    if (disk.Look(folder_.PathOf(own)).kind == platform::PathKind::kFile) {
         return own;
     }
+    std::vector<GalleryDiskEntryC> entries;
+    disk.List(folder_.GetPath(), &entries);
     std::vector<std::string> candidates;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder_.GetPath(), error)) {
-        const std::string name = entry.path().filename().string();
-        if (HasXmlExtension(name) && entry.is_regular_file(error)) {
-            candidates.push_back(name);
+    for (const GalleryDiskEntryC& entry : entries) {
+        if (HasXmlExtension(entry.name) && entry.kind == platform::PathKind::kFile) {
+            candidates.push_back(entry.name);
         }
     }
     std::sort(candidates.begin(), candidates.end());
@@ -72,7 +73,7 @@ std::string DescriptionFileC::Find() const {
 
 bool DescriptionFileC::IsGone() const {
     return !folder_.IsOnDisk() || fileName_.empty() ||
-           platform::GetPathKind(GetPath()) == platform::PathKind::kNone;
+           folder_.GetDisk().Look(GetPath()).kind == platform::PathKind::kNone;
 }
 
 DescriptionFileC::ChangeC DescriptionFileC::LookForChange() {
@@ -96,11 +97,11 @@ bool DescriptionFileC::Load(GalleryContentsC* contents) {
     return true;
 }
 
-bool DescriptionFileC::Write(const TextBufferC& document, const char* brokerPolicy) {
+bool DescriptionFileC::Write(const TextBufferC& document) {
     if (fileName_.empty()) {
         fileName_ = folder_.GetName() + ".xml";
     }
-    if (!BrokerWriteFile(GetPath(), document.GetData(), document.GetLength(), brokerPolicy)) {
+    if (!folder_.GetDisk().WriteFile(GetPath(), {document.GetData(), document.GetLength()})) {
         return false;
     }
     FileStampC stamp;
@@ -110,13 +111,13 @@ bool DescriptionFileC::Write(const TextBufferC& document, const char* brokerPoli
     return true;
 }
 
-bool DescriptionFileC::FollowFolderName(const char* brokerPolicy) {
+bool DescriptionFileC::FollowFolderName() {
     const std::string newFileName = folder_.GetName() + ".xml";
     if (fileName_.empty() || fileName_ == newFileName) {
         return true;
     }
     const std::string folder = folder_.GetPath();
-    if (!BrokerMoveFile(folder + "/" + fileName_, folder + "/" + newFileName, brokerPolicy)) {
+    if (!folder_.GetDisk().Move(folder + "/" + fileName_, folder + "/" + newFileName)) {
         return false;
     }
     fileName_ = newFileName;

@@ -45,13 +45,13 @@ public:
     // the file is read shows as a change. False, with the state as it was, when the file cannot
     // be read or holds no gallery element.
     bool Load(GalleryContentsC* contents);
-    // Puts the document in place of the file as a whole, through the broker, and takes the new
-    // file's state; a gallery without file name takes "<gallery name>.xml" first. False when the
-    // file cannot be written.
-    bool Write(const TextBufferC& document, const char* brokerPolicy);
+    // Puts the document in place of the file as a whole, through the folder's disk, and takes the
+    // new file's state; a gallery without file name takes "<gallery name>.xml" first. False when
+    // the file cannot be written.
+    bool Write(const TextBufferC& document);
     // After the folder took a new name: gives the file the name "<new name>.xml" as well; false
     // when that move fails (the file keeps the name it really has).
-    bool FollowFolderName(const char* brokerPolicy);
+    bool FollowFolderName();
 
 private:
     // The file's state now; false when it cannot be read.

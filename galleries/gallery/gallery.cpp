@@ -7,6 +7,7 @@
 #include "engine/util/address.h"
 #include "engine/util/disk_space.h"
 #include "engine/util/log_file.h"
+#include "galleries/disk/direct_gallery_disk.h"
 #include "galleries/format/legacy_list.h"
 #include "galleries/gallery/gallery_listeners.h"
 #include "galleries/gallery/gallery_owner.h"
@@ -32,7 +33,10 @@ std::string StoredAddressOf(const DownloadItemI& item) {
 
 }  // namespace
 
-GalleryC::GalleryC(GalleryOwnerI* owner) : owner_(owner), descriptionFile_(folder_) {}
+GalleryC::GalleryC(GalleryOwnerI* owner) : GalleryC(owner, GetDirectGalleryDisk()) {}
+
+GalleryC::GalleryC(GalleryOwnerI* owner, GalleryDiskI& disk)
+    : owner_(owner), folder_(disk), descriptionFile_(folder_), journal_(disk) {}
 
 GalleryC::~GalleryC() = default;
 
@@ -57,7 +61,7 @@ bool GalleryC::CreateFolder(const std::string& location, const std::string& name
         return false;
     }
     folder_.Place(location, name);
-    if (!folder_.Create(GetBrokerPolicyName())) {
+    if (!folder_.Create()) {
         return false;
     }
     GalleryLockHoldC hold = folder_.Hold();
@@ -79,13 +83,13 @@ bool GalleryC::OpenFolder(const std::string& location, const std::string& name) 
     }
     std::string found = descriptionFile_.Find();
     if (found.empty()) {
-        if (platform::GetPathKind(folder_.PathOf(kLegacyListName)) != platform::PathKind::kFile) {
+        if (GetDisk().Look(folder_.PathOf(kLegacyListName)).kind != platform::PathKind::kFile) {
             return false;
         }
         GalleryLockHoldC hold = folder_.Hold();
         found = descriptionFile_.Find();
         if (found.empty()) {
-            if (!ConvertLegacyList(location, name, GetBrokerPolicyName())) {
+            if (!ConvertLegacyList(GetDisk(), location, name)) {
                 return false;
             }
             found = descriptionFile_.Find();

@@ -3,7 +3,8 @@
 // and the set of its files, names the files it stores, writes and reads its description file,
 // follows changes that other windows make to it, and deletes and renames its files and itself.
 //
-// It owns four collaborators, each with its own state, and hands over to them: its folder
+// It works on disk only through the disk it is handed (gallery_disk.h), which outlives it. It
+// owns four collaborators, each with its own state, and hands over to them: its folder
 // (gallery_folder.h: place and name, the gallery lock, what is done on disk to the folder as a
 // whole), its description file (description_file.h: which file, the state last seen, reading
 // and writing it), its journal (gallery_journal.h: position, waiting files, limits) and its
@@ -93,9 +94,11 @@ public:
 
 class GalleryC final : public GalleryI, public GalleryPlaceI {
 public:
-    // A gallery of the owner's location, or without owner (a description shown in the browser,
-    // the temporary gallery of a reload).
+    // A gallery of the owner's location that works through `disk` (its store's), or without
+    // owner (a description shown in the browser, the temporary gallery of a reload). The first
+    // form works on the disk directly.
     explicit GalleryC(GalleryOwnerI* owner);
+    GalleryC(GalleryOwnerI* owner, GalleryDiskI& disk);
     ~GalleryC() override;
     GalleryC(const GalleryC&) = delete;
     GalleryC& operator=(const GalleryC&) = delete;
@@ -119,8 +122,10 @@ public:
 
     // GalleryPlaceI, for the gallery's files and records.
     GalleryC* GetGallery() override { return this; }
+    // The disk that the gallery works through.
+    GalleryDiskI& GetDisk() const override { return folder_.GetDisk(); }
     // The owner's broker policy id; none without owner.
-    const char* GetBrokerPolicyName() const override;
+    const char* GetBrokerPolicyName() const;
 
     // Makes the gallery folder with an empty description file; when another window or process
     // made the gallery already, opens that one instead. False for an invalid name or when the

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/util/broker.h"
 #include "galleries/gallery/gallery.h"
 #include "galleries/gallery/gallery_listeners.h"
 #include "galleries/model/gallery_names.h"
@@ -22,9 +21,9 @@ void GalleryC::DeleteFile(bool recycle, GalleryFileC* file) {
     // A gallery without folder only forgets the file.
     const std::string path = file->GetPath();
     if (!path.empty() && recycle) {
-        BrokerRecycle(path, GetBrokerPolicyName());
+        GetDisk().Recycle(path);
     } else if (!path.empty()) {
-        BrokerDeleteFile(path, GetBrokerPolicyName());
+        GetDisk().DeleteFile(path);
     }
     files_.MakeTombstones({file});
     SaveOrKeepChanges();
@@ -34,8 +33,7 @@ void GalleryC::DeleteGallery(bool onDisk, bool recycle) {
     const std::string folder = GetFolderPath();
     const bool hasFolder = HasFolder();
     if (onDisk) {
-        folder_.DeleteFromDisk(recycle, files_.GetSet(), descriptionFile_.GetFileName(),
-                               GetBrokerPolicyName());
+        folder_.DeleteFromDisk(recycle, files_.GetSet(), descriptionFile_.GetFileName());
     }
     files_.MakeTombstones(GetFileList());
     deleted_ = true;

@@ -1,11 +1,7 @@
 #include "galleries/gallery/gallery_folder.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
-#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -73,15 +69,15 @@ std::string GalleryFolderC::PathOf(std::string_view relativeName) const {
 }
 
 bool GalleryFolderC::IsOnDisk() const {
-    return platform::GetPathKind(GetPath()) == platform::PathKind::kFolder;
+    return disk_.Look(GetPath()).kind == platform::PathKind::kFolder;
 }
 
-bool GalleryFolderC::Create(const char* brokerPolicy) const {
-    return BrokerCreateFolder(GetPath(), brokerPolicy);
+bool GalleryFolderC::Create() const {
+    return disk_.CreateFolder(GetPath());
 }
 
 bool GalleryFolderC::HasEntry(std::string_view relativeName) const {
-    return platform::PathExists(PathOf(relativeName));
+    return disk_.Look(PathOf(relativeName)).kind != platform::PathKind::kNone;
 }
 
 bool GalleryFolderC::LeadsThroughALink(std::string_view relativeName) const {
@@ -90,61 +86,67 @@ bool GalleryFolderC::LeadsThroughALink(std::string_view relativeName) const {
          start = end + 1) {
         path += "/";
         path += relativeName.substr(start, end - start);
-        struct stat info {};
-        if (lstat(path.c_str(), &info) != 0) {
-            return false;  // made by the store, as a folder
+        const GalleryDiskEntryC entry = disk_.Look(path);
+        if (entry.link) {
+            return true;
         }
-        if (!S_ISDIR(info.st_mode)) {
-            return S_ISLNK(info.st_mode);  // a file in the way makes the store fail by itself
+        if (entry.kind != platform::PathKind::kFolder) {
+            // Nothing: made by the store, as a folder. A file in the way makes the store fail
+            // by itself.
+            return false;
         }
     }
     return false;
 }
 
 void GalleryFolderC::SweepLeftovers(const GalleryFileSetC& files) const {
-    const std::string folder = GetPath();
-    if (folder.empty()) {
-        return;
+    if (HasFolder()) {
+        SweepFolder({}, files);
     }
-    std::error_code error;
-    std::filesystem::recursive_directory_iterator walk(folder, error);
-    for (; !error && walk != std::filesystem::recursive_directory_iterator();
-         walk.increment(error)) {
-        if (!walk->is_regular_file(error) || walk->is_symlink(error)) {
+}
+
+void GalleryFolderC::SweepFolder(const std::string& relativeFolder,
+                                 const GalleryFileSetC& files) const {
+    std::vector<GalleryDiskEntryC> entries;
+    disk_.List(relativeFolder.empty() ? GetPath() : PathOf(relativeFolder), &entries);
+    for (const GalleryDiskEntryC& entry : entries) {
+        const std::string relative =
+            relativeFolder.empty() ? entry.name : relativeFolder + "\\" + entry.name;
+        if (entry.link) {
             continue;
         }
-        const std::string name = walk->path().filename().string();
-        const std::string relative = walk->path().lexically_relative(folder).generic_string();
-        std::string listed = relative;
-        std::replace(listed.begin(), listed.end(), '/', '\\');
-        // A stored file may carry either kind of name (a server chose it): it is never swept.
-        const bool listedFile = files.contains(std::string_view(listed));
-        const bool copy = IsDeadCopyLeftover(name);
-        const bool write = walk.depth() == 0 && IsDeadWriteLeftover(name);
-        if ((copy || write) && !listedFile && std::filesystem::remove(walk->path(), error)) {
-            LogLine("Removed what a killed store left in %s: %s", folder.c_str(), relative.c_str());
+        if (entry.kind == platform::PathKind::kFolder) {
+            SweepFolder(relative, files);
+            continue;
         }
-        error.clear();
+        // A stored file may carry either kind of name (a server chose it): it is never swept.
+        const bool listedFile = files.contains(std::string_view(relative));
+        const bool copy = IsDeadCopyLeftover(entry.name);
+        const bool write = relativeFolder.empty() && IsDeadWriteLeftover(entry.name);
+        if ((copy || write) && !listedFile && disk_.DeleteFile(PathOf(relative))) {
+            std::string logged = relative;
+            std::replace(logged.begin(), logged.end(), '\\', '/');
+            LogLine("Removed what a killed store left in %s: %s", GetPath().c_str(),
+                    logged.c_str());
+        }
     }
 }
 
 bool GalleryFolderC::HoldsOnly(std::initializer_list<std::string_view> names) const {
-    std::error_code error;
-    std::filesystem::directory_iterator walk(GetPath(), error);
-    for (; !error && walk != std::filesystem::directory_iterator(); walk.increment(error)) {
-        const std::string name = walk->path().filename().string();
-        if (std::find(names.begin(), names.end(), name) == names.end()) {
-            return false;
-        }
+    std::vector<GalleryDiskEntryC> entries;
+    if (!disk_.List(GetPath(), &entries)) {
+        return false;
     }
-    return !error;
+    return std::all_of(entries.begin(), entries.end(), [&](const GalleryDiskEntryC& entry) {
+        return std::find(names.begin(), names.end(), entry.name) != names.end();
+    });
 }
 
-bool GalleryFolderC::MoveTo(const std::string& newName, const char* brokerPolicy) {
+bool GalleryFolderC::MoveTo(const std::string& newName) {
     if (!IsValidGalleryName(newName) || IsReservedGalleryName(newName) || !HasFolder()) {
         return false;
     }
-    if (!BrokerMoveFile(GetPath(), location_ + "/" + newName, brokerPolicy)) {
+    if (!disk_.Move(GetPath(), location_ + "/" + newName)) {
         return false;
     }
     name_ = newName;
@@ -152,43 +154,37 @@ bool GalleryFolderC::MoveTo(const std::string& newName, const char* brokerPolicy
 }
 
 void GalleryFolderC::DeleteFromDisk(bool recycle, const GalleryFileSetC& files,
-                                    const std::string& ownFileName,
-                                    const char* brokerPolicy) const {
+                                    const std::string& ownFileName) const {
     if (!HasFolder()) {
         return;
     }
     if (recycle) {
-        BrokerRecycle(GetPath(), brokerPolicy);
+        disk_.Recycle(GetPath());
     } else {
-        DeleteContents({}, files, ownFileName, brokerPolicy);
+        DeleteContents({}, files, ownFileName);
     }
 }
 
 void GalleryFolderC::DeleteContents(const std::string& relativeFolder, const GalleryFileSetC& files,
-                                    const std::string& ownFileName,
-                                    const char* brokerPolicy) const {
-    const std::string root = GetPath();
-    const std::string folder = relativeFolder.empty() ? root : PathOf(relativeFolder);
-    std::vector<std::filesystem::directory_entry> entries;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        entries.push_back(entry);
-    }
-    for (const auto& entry : entries) {
-        const std::string name = entry.path().filename().string();
-        const std::string relative = relativeFolder.empty() ? name : relativeFolder + "\\" + name;
+                                    const std::string& ownFileName) const {
+    const std::string folder = relativeFolder.empty() ? GetPath() : PathOf(relativeFolder);
+    std::vector<GalleryDiskEntryC> entries;
+    disk_.List(folder, &entries);
+    for (const GalleryDiskEntryC& entry : entries) {
+        const std::string relative =
+            relativeFolder.empty() ? entry.name : relativeFolder + "\\" + entry.name;
         const std::string path = PathOf(relative);
         const auto known = files.find(std::string_view(relative));
         // The set ignores case; on disk only the file of exactly that name is the gallery's.
         const bool isGalleryFile = known != files.end() && PathOf((*known)->GetName()) == path;
-        const bool isFolder = entry.is_directory(error) && !entry.is_symlink(error);
-        if (IsGalleryOwnEntry(name, ownFileName) || (isGalleryFile && !isFolder)) {
-            BrokerDeleteFile(path, brokerPolicy);
+        const bool isFolder = entry.kind == platform::PathKind::kFolder && !entry.link;
+        if (IsGalleryOwnEntry(entry.name, ownFileName) || (isGalleryFile && !isFolder)) {
+            disk_.DeleteFile(path);
         } else if (isFolder) {
-            DeleteContents(relative, files, ownFileName, brokerPolicy);
+            DeleteContents(relative, files, ownFileName);
         }
     }
-    BrokerRemoveFolder(folder, brokerPolicy);
+    disk_.RemoveFolder(folder);
 }
 
 }  // namespace galleries

@@ -1,6 +1,7 @@
 // A gallery's folder on disk: where it is (the gallery location, and the gallery's name, which
-// names the folder), the gallery lock that serialises changes to it across processes, and what
-// is done to the folder as a whole: making it, telling which names are taken on disk, removing
+// names the folder), the disk that the gallery works through (gallery_disk.h, not owned), the
+// gallery lock that serialises changes to it across processes, and what is done to the folder
+// as a whole: making it, telling which names are taken on disk, removing
 // what a killed writer left, moving it to a new name and deleting it. It knows the gallery's
 // files only as the set it is handed for a call, and the gallery's own entries by the names it
 // is told; it owns neither.
@@ -14,6 +15,7 @@
 #include <string_view>
 #include <utility>
 
+#include "galleries/disk/gallery_disk.h"
 #include "galleries/gallery/gallery_lock.h"
 #include "galleries/model/gallery_file_set.h"
 
@@ -21,6 +23,12 @@ namespace galleries {
 
 class GalleryFolderC {
 public:
+    // A folder worked on through `disk`, which outlives it.
+    explicit GalleryFolderC(GalleryDiskI& disk) : disk_(disk) {}
+    GalleryFolderC(const GalleryFolderC&) = delete;
+    GalleryFolderC& operator=(const GalleryFolderC&) = delete;
+
+    GalleryDiskI& GetDisk() const { return disk_; }
     // Says where the folder is; nothing on disk is touched.
     void Place(std::string location, std::string name);
     // Gives the gallery a name; nothing on disk is touched (MoveTo moves the folder).
@@ -39,8 +47,8 @@ public:
     // there is nothing to lock, and the hold counts as held).
     GalleryLockHoldC Hold() { return GalleryLockHoldC(&lock_, GetPath()); }
 
-    // Makes the folder through the broker; true when it is there.
-    bool Create(const char* brokerPolicy) const;
+    // Makes the folder; true when it is there.
+    bool Create() const;
     // An entry of that relative name is on disk.
     bool HasEntry(std::string_view relativeName) const;
     // One of the folders that the relative name ("a\\b\\c.jpg") leads through is a symbolic
@@ -57,17 +65,20 @@ public:
     bool HoldsOnly(std::initializer_list<std::string_view> names) const;
     // Moves the folder to `newName` in its location; false, with the name unchanged, for an
     // invalid or reserved name, without folder, or when the move fails.
-    bool MoveTo(const std::string& newName, const char* brokerPolicy);
+    bool MoveTo(const std::string& newName);
     // Moves the folder into the recycle bin, or deletes the entries that are the gallery's (the
     // files of `files` under their exact names, and the gallery's own entries, `ownFileName`
     // among them) and then the folders that are left empty.
-    void DeleteFromDisk(bool recycle, const GalleryFileSetC& files, const std::string& ownFileName,
-                        const char* brokerPolicy) const;
+    void DeleteFromDisk(bool recycle, const GalleryFileSetC& files,
+                        const std::string& ownFileName) const;
 
 private:
+    // SweepLeftovers in the folder of that relative name ("" for the gallery folder itself).
+    void SweepFolder(const std::string& relativeFolder, const GalleryFileSetC& files) const;
     void DeleteContents(const std::string& relativeFolder, const GalleryFileSetC& files,
-                        const std::string& ownFileName, const char* brokerPolicy) const;
+                        const std::string& ownFileName) const;
 
+    GalleryDiskI& disk_;
     std::string location_;
     std::string name_;
     GalleryLockC lock_;

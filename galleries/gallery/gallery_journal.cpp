@@ -44,7 +44,7 @@ bool GalleryJournalC::Append(const std::string& folder, const DownloadEntryC& do
     }
     TextBufferC entry;
     WriteJournalEntry(download, &entry);
-    if (!AppendJournalEntry(folder, std::string_view(entry.GetData(), entry.GetLength()),
+    if (!AppendJournalEntry(disk_, folder, std::string_view(entry.GetData(), entry.GetLength()),
                             &position_)) {
         return false;
     }
@@ -74,7 +74,7 @@ GalleryContentsC GalleryJournalC::ReadNew(const std::string& folder) {
 
 void GalleryJournalC::Clear(const std::string& folder) {
     if (!folder.empty() && !IsPastBound(folder, &pastBound_)) {
-        RemoveJournal(folder, &position_);
+        RemoveJournal(disk_, folder, &position_);
     }
     waiting_ = 0;
 }

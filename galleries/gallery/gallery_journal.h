@@ -2,7 +2,8 @@
 // over, how many of the files it stored wait there and since when, and when they are due to go
 // into the description file (journal_limits.h). It appends each stored file's entry and reads
 // the entries that other writers appended into a contents value, which the gallery merges; it
-// owns no files.
+// owns no files, and changes the journal through the disk it is handed (gallery_disk.h), which
+// outlives it.
 //
 // Every call that reads or writes the journal is made under the gallery lock, by the gallery
 // that owns it. A call with an empty folder (a gallery without folder) has no journal to read,
@@ -19,6 +20,8 @@
 
 namespace galleries {
 
+class GalleryDiskI;
+
 // The bound of a journal that is read: a journal folds into the description file after a
 // thousand files, far below it, and one that another program put into a gallery folder cannot
 // take the process's memory. A journal past it is not read, appended to or removed (logged
@@ -27,6 +30,8 @@ inline constexpr size_t kMaxJournalBytes = size_t{64} << 20;
 
 class GalleryJournalC {
 public:
+    explicit GalleryJournalC(GalleryDiskI& disk) : disk_(disk) {}
+
     // The journal's entries, read from its beginning, and the position after them; a load takes
     // them in (Adopt) once the description file that goes with them is read.
     struct SnapshotC {
@@ -62,6 +67,7 @@ private:
     // The entries of a journal text; damaged entries are skipped (logged).
     static GalleryContentsC ReadEntries(const std::string& text, const std::string& folder);
 
+    GalleryDiskI& disk_;
     JournalLimitsC limits_;
     JournalPositionC position_;  // how far the journal is taken over
     int32_t waiting_ = 0;        // files stored through this journal that wait in it

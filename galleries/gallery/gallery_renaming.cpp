@@ -38,10 +38,10 @@ bool GalleryC::RenameFolder(const std::string& newName) {
         return true;
     }
     const std::string oldFolder = GetFolderPath();
-    if (!folder_.MoveTo(newName, GetBrokerPolicyName())) {
+    if (!folder_.MoveTo(newName)) {
         return false;
     }
-    const bool moved = descriptionFile_.FollowFolderName(GetBrokerPolicyName());
+    const bool moved = descriptionFile_.FollowFolderName();
     NotifyGalleryRenamed(oldFolder, GetFolderPath());
     return moved;
 }

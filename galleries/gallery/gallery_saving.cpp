@@ -3,7 +3,6 @@
 #include <string>
 #include <unordered_map>
 
-#include "engine/util/broker.h"
 #include "engine/util/log_file.h"
 #include "engine/util/text_buffer.h"
 #include "galleries/gallery/gallery.h"
@@ -42,7 +41,7 @@ bool GalleryC::Save(const std::string& path, GdfType mode) {
     if (!path.empty()) {
         TextBufferC buffer;
         WriteGdfDocument(MakeContents(), mode, &buffer);
-        if (!BrokerWriteFile(path, buffer.GetData(), buffer.GetLength(), GetBrokerPolicyName())) {
+        if (!GetDisk().WriteFile(path, {buffer.GetData(), buffer.GetLength()})) {
             return refuse("the file cannot be written");
         }
         return true;
@@ -72,7 +71,7 @@ bool GalleryC::Save(const std::string& path, GdfType mode) {
     MergeJournal();
     TextBufferC buffer;
     WriteGdfDocument(MakeContents(), mode, &buffer);
-    if (!descriptionFile_.Write(buffer, GetBrokerPolicyName())) {
+    if (!descriptionFile_.Write(buffer)) {
         return refuse("the file cannot be written");
     }
     journal_.Clear(GetFolderPath());

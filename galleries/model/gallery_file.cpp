@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <ctime>
 
-#include "engine/util/broker.h"
 #include "engine/util/file_info.h"
 #include "engine/util/picture_size.h"
 #include "galleries/model/download_record.h"
@@ -119,8 +118,8 @@ bool GalleryFileC::Rename(const std::string& newBase) {
     if (folder.empty() || !IsValidFileBaseName(newBase)) {
         return false;
     }
-    if (!BrokerMoveFile(MakeGalleryPath(folder, name_), MakeGalleryPath(folder, newName),
-                        gallery_->GetBrokerPolicyName())) {
+    if (!gallery_->GetDisk().Move(MakeGalleryPath(folder, name_),
+                                  MakeGalleryPath(folder, newName))) {
         return false;
     }
     name_ = newName;

@@ -1,9 +1,11 @@
 // The gallery that holds files and download records, as they see it: where its files lie and
-// the broker policy for that place, and the gallery itself for those who step from a file to its
+// the disk it works through, and the gallery itself for those who step from a file to its
 // gallery.
 #pragma once
 
 #include <string>
+
+#include "galleries/disk/gallery_disk.h"
 
 namespace galleries {
 
@@ -14,8 +16,8 @@ public:
     virtual GalleryC* GetGallery() = 0;
     // The gallery folder's path; empty for a gallery without folder.
     virtual std::string GetFolderPath() const = 0;
-    // The broker policy id for the file operations in the gallery folder; none without.
-    virtual const char* GetBrokerPolicyName() const = 0;
+    // The disk that the gallery works through (gallery_disk.h).
+    virtual GalleryDiskI& GetDisk() const = 0;
 
 protected:
     ~GalleryPlaceI() = default;

@@ -5,11 +5,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
-#include <system_error>
 
 #include "engine/crawl/download_item.h"
 #include "engine/util/address.h"
-#include "engine/util/broker.h"
 #include "engine/util/log_file.h"
 #include "galleries/model/gallery_names.h"
 #include "platform/shell/file_operations.h"
@@ -63,35 +61,29 @@ bool IsUsableName(const std::string& name) {
 // A folder, or a path where one can be made: the nearest part of it that exists is a folder.
 // The gallery location is made only with its first gallery, so that a user who never stores
 // anything finds no empty folder.
-bool CanBeGalleryLocation(const std::string& path) {
+bool CanBeGalleryLocation(const GalleryDiskI& disk, const std::string& path) {
     if (path.empty()) {
         return false;
     }
     std::filesystem::path at(path);
-    while (platform::GetPathKind(at.string()) == platform::PathKind::kNone &&
-           at.has_parent_path() && at.parent_path() != at) {
+    while (disk.Look(at.string()).kind == platform::PathKind::kNone && at.has_parent_path() &&
+           at.parent_path() != at) {
         at = at.parent_path();
     }
-    return platform::GetPathKind(at.string()) == platform::PathKind::kFolder;
+    return disk.Look(at.string()).kind == platform::PathKind::kFolder;
 }
 
 // Enumerates the entries of a folder (never "." or ".."), in byte order of their names; false
 // when the folder cannot be read.
-bool ListFolder(const std::string& folder, std::vector<std::string>* names) {
+bool ListFolder(const GalleryDiskI& disk, const std::string& folder,
+                std::vector<std::string>* names) {
     names->clear();
-    if (folder.empty()) {
+    std::vector<GalleryDiskEntryC> entries;
+    if (folder.empty() || !disk.List(folder, &entries)) {
         return false;
     }
-    std::error_code error;
-    std::filesystem::directory_iterator it(folder, error);
-    if (error) {
-        return false;
-    }
-    for (; it != std::filesystem::directory_iterator(); it.increment(error)) {
-        if (error) {
-            break;
-        }
-        names->push_back(it->path().filename().string());
+    for (GalleryDiskEntryC& entry : entries) {
+        names->push_back(std::move(entry.name));
     }
     std::sort(names->begin(), names->end());
     return true;
@@ -213,7 +205,9 @@ std::unique_ptr<GalleryStoreI> CreateGalleryStore(const char* policyName) {
 }
 
 GalleryStoreC::GalleryStoreC(const char* policyName)
-    : listener_(this), policyName_(policyName != nullptr ? policyName : "") {}
+    : disk_(policyName != nullptr ? policyName : ""),
+      listener_(this),
+      policyName_(policyName != nullptr ? policyName : "") {}
 
 GalleryStoreC::~GalleryStoreC() = default;
 
@@ -230,7 +224,7 @@ bool GalleryStoreC::SetRootFolder(const std::string& path) {
         LogLine("Gallery location not changed to %s: a download uses the store", path.c_str());
         return false;
     }
-    if (!CanBeGalleryLocation(path)) {
+    if (!CanBeGalleryLocation(disk_, path)) {
         return false;
     }
     galleries_.Clear();
@@ -249,7 +243,7 @@ std::string GalleryStoreC::GetRootFolder() const {
 
 void GalleryStoreC::ScanRootFolder() {
     std::vector<std::string> entries;
-    if (!ListFolder(rootFolder_, &entries)) {
+    if (!ListFolder(disk_, rootFolder_, &entries)) {
         return;
     }
     for (const std::string& entry : entries) {
@@ -258,7 +252,7 @@ void GalleryStoreC::ScanRootFolder() {
 }
 
 GalleryC* GalleryStoreC::OpenEntry(const std::string& entryName) {
-    auto gallery = std::make_unique<GalleryC>(this);
+    auto gallery = std::make_unique<GalleryC>(this, disk_);
     gallery->SetJournalLimits(journalLimits_);
     if (!gallery->OpenFolder(rootFolder_, entryName)) {
         return nullptr;
@@ -314,9 +308,9 @@ GalleryC* GalleryStoreC::GetGallery(const std::string* address, const std::strin
             }
         }
     }
-    auto gallery = std::make_unique<GalleryC>(this);
+    auto gallery = std::make_unique<GalleryC>(this, disk_);
     gallery->SetJournalLimits(journalLimits_);
-    const bool locationMissing = platform::GetPathKind(rootFolder_) == platform::PathKind::kNone;
+    const bool locationMissing = disk_.Look(rootFolder_).kind == platform::PathKind::kNone;
     if (!gallery->CreateFolder(rootFolder_, chosen)) {
         return nullptr;
     }
@@ -446,7 +440,8 @@ bool GalleryStoreC::DeleteFile(bool recycle, GalleryFileC* file) {
     }
     const std::string path = file->GetPath();
     gallery->DeleteFile(recycle, file);
-    const bool deleted = file->IsDeleted() && (path.empty() || !platform::PathExists(path));
+    const bool deleted =
+        file->IsDeleted() && (path.empty() || disk_.Look(path).kind == platform::PathKind::kNone);
     if (gallery->IsEmpty()) {
         RetireGallery(gallery, true, recycle);
     }
@@ -460,7 +455,8 @@ bool GalleryStoreC::DeleteGallery(bool recycle, GalleryC* gallery) {
     }
     const std::string folder = gallery->GetFolderPath();
     RetireGallery(gallery, true, recycle);
-    return gallery->IsDeleted() && (folder.empty() || !platform::PathExists(folder));
+    return gallery->IsDeleted() &&
+           (folder.empty() || disk_.Look(folder).kind == platform::PathKind::kNone);
 }
 
 bool GalleryStoreC::DeleteGalleryIfUnused(GalleryC* gallery, const DownloadRecordC* own) {
@@ -475,7 +471,7 @@ bool GalleryStoreC::DeleteGalleryIfUnused(GalleryC* gallery, const DownloadRecor
     }
     if (deleted && gallery == locationMadeFor_) {
         // The location made for it goes with it, unless something else is in it by now.
-        BrokerRemoveFolder(rootFolder_, GetBrokerPolicyName());
+        disk_.RemoveFolder(rootFolder_);
     }
     return deleted;
 }
@@ -518,7 +514,7 @@ void GalleryStoreC::RefreshGallery(GalleryC* gallery) {
 void GalleryStoreC::RefreshAll(bool force) {
     platform::ReentrantLockC lock(mutex_);
     std::vector<std::string> entries;
-    if (!ListFolder(rootFolder_, &entries)) {
+    if (!ListFolder(disk_, rootFolder_, &entries)) {
         return;
     }
     for (GalleryC* gallery : SnapshotLive()) {

@@ -22,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "galleries/disk/broker_gallery_disk.h"
 #include "galleries/gallery/gallery.h"
 #include "galleries/gallery/gallery_owner.h"
 #include "galleries/store/store_listener.h"
@@ -239,6 +240,9 @@ private:
     std::vector<GalleryC*> SnapshotLive() const FM_REQUIRES(mutex_);
 
     mutable platform::ReentrantMutexC mutex_;
+    // What the store and its galleries do on disk goes through the broker of the policy name;
+    // it holds nothing that changes, and outlives the galleries.
+    BrokerGalleryDiskC disk_;
     GalleryMapC galleries_ FM_GUARDED_BY(mutex_);
     std::string rootFolder_ FM_GUARDED_BY(mutex_);
     // The gallery whose folder made the missing location; none when the location was there.

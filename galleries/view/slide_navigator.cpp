@@ -32,17 +32,20 @@ std::unique_ptr<SlideNavigatorC> CreateSlideNavigator() {
 SlideNavigatorC::~SlideNavigatorC() = default;
 
 bool SlideNavigatorC::SetStore(GalleryStoreI* store) {
+    thread_.AssertCurrent();
     store_ = dynamic_cast<GalleryStoreC*>(store);
     return store == nullptr || store_ != nullptr;
 }
 
 void SlideNavigatorC::SetGallery(GalleryC* gallery) {
+    thread_.AssertCurrent();
     ClearTemporary();
     gallery_ = gallery;
     file_ = nullptr;
 }
 
 GalleryC* SlideNavigatorC::GetGallery() {
+    thread_.AssertCurrent();
     if (temporaryGallery_ != nullptr) {
         return temporaryGallery_->IsDeleted() ? nullptr : temporaryGallery_.get();
     }
@@ -50,6 +53,7 @@ GalleryC* SlideNavigatorC::GetGallery() {
 }
 
 GalleryFileC* SlideNavigatorC::GetFile() {
+    thread_.AssertCurrent();
     if (temporaryGallery_ != nullptr) {
         return temporaryFile_ == nullptr || temporaryFile_->IsDeleted() ? nullptr : temporaryFile_;
     }
@@ -57,6 +61,7 @@ GalleryFileC* SlideNavigatorC::GetFile() {
 }
 
 void SlideNavigatorC::GetPosition(int32_t* index, int32_t* count) {
+    thread_.AssertCurrent();
     int32_t i = 0;
     int32_t n = 0;
     if (temporaryGallery_ != nullptr) {
@@ -87,6 +92,7 @@ bool SlideNavigatorC::StepTo(GalleryFileC* file, bool dry) {
 }
 
 bool SlideNavigatorC::Next(bool dry) {
+    thread_.AssertCurrent();
     if (temporaryGallery_ != nullptr) {
         if (temporaryFile_ == nullptr) {
             return false;
@@ -127,6 +133,7 @@ bool SlideNavigatorC::Next(bool dry) {
 }
 
 bool SlideNavigatorC::Previous(bool dry) {
+    thread_.AssertCurrent();
     if (temporaryGallery_ != nullptr) {
         if (temporaryFile_ == nullptr) {
             return false;
@@ -164,6 +171,7 @@ bool SlideNavigatorC::Previous(bool dry) {
 }
 
 bool SlideNavigatorC::NextGallery(bool dry) {
+    thread_.AssertCurrent();
     if (store_ == nullptr) {
         return false;
     }
@@ -194,6 +202,7 @@ bool SlideNavigatorC::NextGallery(bool dry) {
 }
 
 bool SlideNavigatorC::PreviousGallery(bool dry) {
+    thread_.AssertCurrent();
     if (store_ == nullptr) {
         return false;
     }
@@ -212,6 +221,7 @@ bool SlideNavigatorC::PreviousGallery(bool dry) {
 }
 
 bool SlideNavigatorC::TakeStoredFile(bool dry) {
+    thread_.AssertCurrent();
     if (store_ == nullptr) {
         return false;
     }
@@ -231,6 +241,7 @@ bool SlideNavigatorC::TakeStoredFile(bool dry) {
 }
 
 bool SlideNavigatorC::DeleteFile(bool recycle, bool dry) {
+    thread_.AssertCurrent();
     if (temporaryGallery_ != nullptr) {
         return DeleteTemporaryFile(recycle, dry);
     }
@@ -256,6 +267,7 @@ bool SlideNavigatorC::DeleteFile(bool recycle, bool dry) {
 }
 
 bool SlideNavigatorC::DeleteGallery(bool recycle, bool dry) {
+    thread_.AssertCurrent();
     if (temporaryGallery_ != nullptr) {
         return DeleteTemporaryGallery(recycle, dry);
     }
@@ -288,6 +300,7 @@ GalleryFileC* SlideNavigatorC::FindGalleryFirstFile(const std::string& location,
 }
 
 bool SlideNavigatorC::GoToFile(const std::string& path, bool picturesOnly) {
+    thread_.AssertCurrent();
     if (temporaryGallery_ != nullptr && GoToTemporaryFile(path, picturesOnly)) {
         return true;
     }
@@ -324,6 +337,7 @@ bool SlideNavigatorC::GoToFile(const std::string& path, bool picturesOnly) {
 }
 
 bool SlideNavigatorC::GoToGallery(const std::string& folderPath) {
+    thread_.AssertCurrent();
     ClearTemporary();
     if (store_ == nullptr) {
         return false;
@@ -342,17 +356,20 @@ bool SlideNavigatorC::GoToGallery(const std::string& folderPath) {
 }
 
 void SlideNavigatorC::SetTemporaryGallery(std::unique_ptr<GalleryC> gallery) {
+    thread_.AssertCurrent();
     temporaryGallery_ = std::move(gallery);
     temporaryFile_ =
         temporaryGallery_ != nullptr ? temporaryGallery_->GetNextFile(nullptr) : nullptr;
 }
 
 GalleryC* SlideNavigatorC::GetTemporaryGallery() {
+    thread_.AssertCurrent();
     return temporaryGallery_ == nullptr || temporaryGallery_->IsDeleted() ? nullptr
                                                                           : temporaryGallery_.get();
 }
 
 void SlideNavigatorC::SetFile(GalleryFileC* file) {
+    thread_.AssertCurrent();
     file_ = file;
     if (file != nullptr) {
         gallery_ = file->GetGallery();
@@ -360,11 +377,13 @@ void SlideNavigatorC::SetFile(GalleryFileC* file) {
 }
 
 void SlideNavigatorC::ClearTemporary() {
+    thread_.AssertCurrent();
     temporaryFile_ = nullptr;
     temporaryGallery_.reset();
 }
 
 bool SlideNavigatorC::DeleteTemporaryFile(bool recycle, bool dry) {
+    thread_.AssertCurrent();
     if (temporaryGallery_ == nullptr || temporaryFile_ == nullptr || temporaryFile_->IsDeleted()) {
         return false;
     }
@@ -390,6 +409,7 @@ bool SlideNavigatorC::DeleteTemporaryFile(bool recycle, bool dry) {
 }
 
 bool SlideNavigatorC::DeleteTemporaryGallery(bool recycle, bool dry) {
+    thread_.AssertCurrent();
     if (temporaryGallery_ == nullptr) {
         return false;
     }
@@ -404,6 +424,7 @@ bool SlideNavigatorC::DeleteTemporaryGallery(bool recycle, bool dry) {
 }
 
 bool SlideNavigatorC::GoToTemporaryFile(const std::string& path, bool picturesOnly) {
+    thread_.AssertCurrent();
     if (temporaryGallery_ == nullptr) {
         return false;
     }

@@ -20,6 +20,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/base/thread_checker.h"
+
 namespace galleries {
 
 class GalleryC;
@@ -54,8 +56,14 @@ public:
     // The store (not owned) whose galleries the navigator walks; false when it is not
     // a store made by CreateGalleryStore.
     virtual bool SetStore(GalleryStoreI* store);
-    virtual void SetScope(NavigatorScope scope) { scope_ = scope; }
-    virtual void SetState(NavigatorState state) { state_ = state; }
+    virtual void SetScope(NavigatorScope scope) {
+        thread_.AssertCurrent();
+        scope_ = scope;
+    }
+    virtual void SetState(NavigatorState state) {
+        thread_.AssertCurrent();
+        state_ = state;
+    }
     // Drops the temporary gallery; the gallery becomes current with no current file.
     virtual void SetGallery(GalleryC* gallery);
     // The temporary gallery when there is one, else the current gallery; none when it
@@ -108,23 +116,31 @@ public:
     // Makes the temporary gallery's file of that path current.
     virtual bool GoToTemporaryFile(const std::string& path, bool picturesOnly);
 
-    NavigatorScope GetScope() const { return scope_; }
-    NavigatorState GetState() const { return state_; }
+    NavigatorScope GetScope() const {
+        thread_.AssertCurrent();
+        return scope_;
+    }
+    NavigatorState GetState() const {
+        thread_.AssertCurrent();
+        return state_;
+    }
 
 private:
     // Unless dry, SetFile (file); true when there is a file.
-    bool StepTo(GalleryFileC* file, bool dry);
+    bool StepTo(GalleryFileC* file, bool dry) FM_REQUIRES(thread_);
     // The first file of the store's gallery with files whose location and name are these
     // (without regard to case); none when there is none.
-    GalleryFileC* FindGalleryFirstFile(const std::string& location, const std::string& name);
+    GalleryFileC* FindGalleryFirstFile(const std::string& location, const std::string& name)
+        FM_REQUIRES(thread_);
 
-    GalleryStoreC* store_ = nullptr;
-    GalleryC* gallery_ = nullptr;
-    GalleryFileC* file_ = nullptr;
-    NavigatorScope scope_ = NavigatorScope::kStop;
-    NavigatorState state_ = NavigatorState::kNormal;
-    std::unique_ptr<GalleryC> temporaryGallery_;
-    GalleryFileC* temporaryFile_ = nullptr;
+    GalleryStoreC* store_ FM_GUARDED_BY(thread_) = nullptr;
+    GalleryC* gallery_ FM_GUARDED_BY(thread_) = nullptr;
+    GalleryFileC* file_ FM_GUARDED_BY(thread_) = nullptr;
+    NavigatorScope scope_ FM_GUARDED_BY(thread_) = NavigatorScope::kStop;
+    NavigatorState state_ FM_GUARDED_BY(thread_) = NavigatorState::kNormal;
+    std::unique_ptr<GalleryC> temporaryGallery_ FM_GUARDED_BY(thread_);
+    GalleryFileC* temporaryFile_ FM_GUARDED_BY(thread_) = nullptr;
+    const platform::ThreadCheckerC thread_;  // its window's, which made it
 };
 
 // A navigator without store, in the stop scope and the normal state.

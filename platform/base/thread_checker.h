@@ -1,29 +1,62 @@
 // The thread an object is bound to: the one that made it. An object that only its own thread
-// may use (a browser window's objects, its toolbar and plug-ins) holds a checker and checks it
-// at its entry points with FM_CHECK_THREAD, which aborts in a build with checks (check.h) when
-// another thread calls.
+// may use (a browser window's objects, its toolbar and plug-ins, a crawl's parts) holds a
+// checker, marks the fields that only that thread touches FM_GUARDED_BY(checker) and calls
+// AssertCurrent at its entry points, so that clang's thread-safety analysis
+// (thread_annotations.h) rejects an access that no check precedes, and a build with checks
+// (check.h) aborts when another thread calls. Helpers that run only inside such an entry point
+// say FM_REQUIRES(checker) instead.
 #pragma once
 
+#include <atomic>
 #include <thread>
 
 #include "platform/base/check.h"
+#include "platform/base/thread_annotations.h"
 
 namespace platform {
 
-class ThreadCheckerC {
+class FM_CAPABILITY("thread") ThreadCheckerC {
 public:
-    // Bound to the calling thread.
-    ThreadCheckerC() : owner_(std::this_thread::get_id()) {}
+    // Which thread the checker is bound to: the one that makes it, or, for an object made on one
+    // thread for another (a crawl's parts, made before the crawl thread runs them), the first
+    // that checks it.
+    enum class Binding { kMaker, kFirstCheck };
 
-    bool IsCurrentThread() const { return std::this_thread::get_id() == owner_; }
+    explicit ThreadCheckerC(Binding binding = Binding::kMaker)
+        : owner_(binding == Binding::kMaker ? std::this_thread::get_id() : std::thread::id()) {}
+    ThreadCheckerC(const ThreadCheckerC&) = delete;
+    ThreadCheckerC& operator=(const ThreadCheckerC&) = delete;
+
+    bool IsCurrentThread() const {
+        const std::thread::id current = std::this_thread::get_id();
+        std::thread::id owner = owner_.load(std::memory_order_relaxed);
+        if (owner == std::thread::id()) {
+            // The first check binds; of two first checks at once the other one fails.
+            owner_.compare_exchange_strong(owner, current, std::memory_order_relaxed);
+            return owner == std::thread::id() || owner == current;
+        }
+        return owner == current;
+    }
+
+    // Tells the analysis that the calling thread is the bound one, until the end of the
+    // calling function; a build with checks aborts when it is not, naming the caller.
+    void AssertCurrent(const char* function = __builtin_FUNCTION(),
+                       const char* file = __builtin_FILE(), int line = __builtin_LINE()) const
+        FM_ASSERT_CAPABILITY(this) {
+        if (kChecksOn && !IsCurrentThread()) {
+            FailCheck("a call on a thread other than its object's", "IsCurrentThread()", function,
+                      file, line);
+        }
+    }
 
 private:
-    std::thread::id owner_;
+    mutable std::atomic<std::thread::id> owner_;  // none until the first check binds it
 };
 
 }  // namespace platform
 
-// Aborts (in a build with checks) unless the calling thread is the one of `owner`: a
-// ThreadCheckerC, or anything else that answers IsCurrentThread() (an apartment).
+// Aborts (in a build with checks) unless the calling thread is the one of `owner`: anything
+// that answers IsCurrentThread() (an apartment). A ThreadCheckerC says AssertCurrent instead,
+// which the analysis also sees.
 #define FM_CHECK_THREAD(owner) \
     FM_CHECK((owner).IsCurrentThread(), "a call on a thread other than its object's")

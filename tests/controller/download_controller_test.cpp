@@ -141,6 +141,9 @@ protected:
                                                               {"SlideInterval", "1000"}}) {
             ASSERT_TRUE(WriteOptionText(kProductKey, name, *value ? value : location_));
         }
+        // Pictures that stall wait for the test, never for the requests' receive time-out.
+        ASSERT_TRUE(WriteOptionText(kProductKey, "ReceiveTimeout",
+                                    std::to_string(test_support::kWaitLimitMs / 1000)));
         browser_ = platform::WebBrowserC::Create();
         ASSERT_TRUE(browser_);
     }
@@ -468,7 +471,7 @@ TEST_F(DownloadControllerTest, StoppingEndsWhenAQuitIsAskedAndKeepsTheQuitForThe
     ExpectSettings(true);
     Bound("Download.Play")->DoExecute();
     ASSERT_EQ(PlayText(), "Stop Download");
-    ASSERT_TRUE(server_->WaitForRequests(2, 10000));
+    ASSERT_TRUE(server_->WaitForRequests(2, test_support::kWaitLimitMs));
 
     // While the download is being stopped, something the window handles asks the thread to
     // quit.
@@ -497,7 +500,7 @@ TEST_F(DownloadControllerTest, PlayStopsTheWindowsDownloadAndReturnsOnceItHasEnd
     ExpectSettings(true);
     Bound("Download.Play")->DoExecute();
     ASSERT_EQ(PlayText(), "Stop Download");
-    ASSERT_TRUE(server_->WaitForRequests(2, 10000));
+    ASSERT_TRUE(server_->WaitForRequests(2, test_support::kWaitLimitMs));
 
     // The stalled pictures come while the stop waits: the crawl's end wakes it.
     PostAction([this] { server_->ReleaseStalled(); });
@@ -513,7 +516,7 @@ TEST_F(DownloadControllerTest, QuitStopsTheWindowsDownloadWhenTheSlideshowFollow
     Load(ServeSite(true));
     ExpectSettings(true);
     Bound("Download.Play")->DoExecute();
-    ASSERT_TRUE(server_->WaitForRequests(2, 10000));
+    ASSERT_TRUE(server_->WaitForRequests(2, test_support::kWaitLimitMs));
     bool released = false;
     PostAction([&] {
         released = true;
@@ -931,7 +934,7 @@ TEST_F(DownloadControllerTest, QuitLeavesTheDownloadsRunningWhenTheSlideshowDoes
     ExpectSettings(true);
     Bound("Download.Play")->DoExecute();
     // The page, the robots file and a picture.
-    ASSERT_TRUE(server_->WaitForRequests(3, 10000));
+    ASSERT_TRUE(server_->WaitForRequests(3, test_support::kWaitLimitMs));
     // The pictures are held back until after the window has quit: Quit does not wait.
     context_->Unload();
     context_.reset();
@@ -1048,7 +1051,7 @@ TEST_F(DownloadControllerTest,
     ASSERT_TRUE(RegWriteDword(platform::HKEY_CURRENT_USER, kProductKey, "OpenDownloadManager", 0));
     ExpectSettings(true);
     play->DoExecute();
-    ASSERT_TRUE(server_->WaitForRequests(2, 10000));
+    ASSERT_TRUE(server_->WaitForRequests(2, test_support::kWaitLimitMs));
     browser_test::PumpPending();
     EXPECT_EQ(DownloadedText(), nullptr);
 

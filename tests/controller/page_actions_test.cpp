@@ -31,6 +31,7 @@
 #include "tests/host/test_toolbar.h"
 #include "tests/platform/browser/browser_test_support.h"
 #include "tests/support/http_test_server.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -173,7 +174,7 @@ protected:
         plugin_test::Settle(browser_.Get());
     }
 
-    static constexpr uint32_t kTimeoutMs = 5000;
+    static constexpr uint32_t kTimeoutMs = test_support::kWaitLimitMs;
 
     test_support::ScratchDirC scratch_;
     test_support::ScopedEnvC user_;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -41,7 +42,23 @@ TEST(Url, SplitsHttpAddressesIntoHostPathAndQuery) {
 
         std::optional<std::string> host = "stale", path = "stale", query = "stale";
         EXPECT_EQ(c.host != nullptr, SplitHttpUrl(c.text, &host, &path, &query)) << c.text;
-        EXPECT_EQ(c.query != nullptr, query.has_value()) << c.text;
+        EXPECT_EQ(Show(c.host), Show(host ? host->c_str() : nullptr)) << c.text;
+        EXPECT_EQ(Show(c.path), Show(path ? path->c_str() : nullptr)) << c.text;
+        EXPECT_EQ(Show(c.query), Show(query ? query->c_str() : nullptr)) << c.text;
+
+        // A copy, and an address assigned over another, have the parts of their own.
+        UrlC assigned("http://other/x?y");
+        {
+            const auto source = std::make_unique<UrlC>(c.text);
+            const UrlC copy(*source);
+            assigned = *source;
+            EXPECT_STREQ(c.text, copy.GetText());
+            EXPECT_EQ(Show(c.path), Show(copy.GetPath())) << c.text;
+        }
+        EXPECT_STREQ(c.text, assigned.GetText());
+        EXPECT_EQ(Show(c.host), Show(assigned.GetHost())) << c.text;
+        EXPECT_EQ(Show(c.path), Show(assigned.GetPath())) << c.text;
+        EXPECT_EQ(Show(c.query), Show(assigned.GetQuery())) << c.text;
     }
 }
 

@@ -11,6 +11,7 @@
 #include "platform/browser/page_window.h"
 #include "tests/engine/browser_page_fixture.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -71,7 +72,8 @@ protected:
 };
 
 TEST_F(NavigateAndWaitTest, WaitsForAResourcePageOfAModuleWithItsFrames) {
-    ASSERT_TRUE(NavigateAndWait(browser.Get(), FM_TEST_PAGE_LIBRARY, "resource_page.htm"));
+    ASSERT_TRUE(NavigateAndWait(browser.Get(), FM_TEST_PAGE_LIBRARY, "resource_page.htm",
+                                {.limitMs = test_support::kWaitLimitMs}));
     EXPECT_EQ(GetLocation(browser.Get()),
               "res://" + std::string(FM_TEST_PAGE_LIBRARY) + "/resource_page.htm");
     EXPECT_TRUE(browser_test::IsComplete(browser.Get()));
@@ -79,7 +81,8 @@ TEST_F(NavigateAndWaitTest, WaitsForAResourcePageOfAModuleWithItsFrames) {
 }
 
 TEST_F(NavigateAndWaitTest, WaitsForAPageOfAFolder) {
-    ASSERT_TRUE(NavigateAndWait(browser.Get(), FM_PAGES_DIR, "framed_top.htm"));
+    ASSERT_TRUE(NavigateAndWait(browser.Get(), FM_PAGES_DIR, "framed_top.htm",
+                                {.limitMs = test_support::kWaitLimitMs}));
     EXPECT_EQ(GetLocation(browser.Get()), PageAddress("framed_top.htm"));
     EXPECT_EQ(AllFrames(browser.Get()).size(), 3u);
 }
@@ -88,7 +91,8 @@ TEST_F(NavigateAndWaitTest, OnlyTheExactModuleEndingMakesAResourceAddress) {
     // A folder whose name ends in the module ending in other letters is a folder.
     test_support::ScratchDirC scratch;
     scratch.Write("LIB.SO/a.htm", "<html><head><title>In a folder</title></head></html>");
-    ASSERT_TRUE(NavigateAndWait(browser.Get(), scratch.File("LIB.SO"), "a.htm"));
+    ASSERT_TRUE(NavigateAndWait(browser.Get(), scratch.File("LIB.SO"), "a.htm",
+                                {.limitMs = test_support::kWaitLimitMs}));
     EXPECT_EQ(GetLocation(browser.Get()), "file://" + scratch.File("LIB.SO") + "/a.htm");
     EXPECT_EQ(GetHtmlDocument(browser.Get())->GetTitle(), "In a folder");
 }
@@ -111,9 +115,12 @@ TEST_F(NavigateAndWaitTest, FalseWhenThePageDoesNotCompleteWithinTheLimit) {
 
     EXPECT_FALSE(
         NavigateAndWait(browser.Get(), scratch.Path().string(), "stall.htm", {.limitMs = 100}));
+    // The page itself loads (on a busy machine perhaps only after the wait), its frame never.
     platform::ReadyState state = platform::READYSTATE_UNINITIALIZED;
-    ASSERT_EQ(browser->GetReadyState(&state), platform::S_OK);
-    EXPECT_EQ(state, platform::READYSTATE_INTERACTIVE);
+    EXPECT_TRUE(browser_test::PumpUntil([&] {
+        return browser->GetReadyState(&state) == platform::S_OK &&
+               state == platform::READYSTATE_INTERACTIVE;
+    })) << state;
 
     keepLoading = false;
     EXPECT_TRUE(browser_test::PumpUntil([&] { return browser_test::IsComplete(browser.Get()); }));

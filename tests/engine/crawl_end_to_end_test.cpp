@@ -46,6 +46,7 @@ protected:
         parser_->Init();
         options_.enabledTypes.SetFromString("jpg png gif");
         options_.maxDepth = 3;
+        options_.requestTimeoutMs = static_cast<int32_t>(test_support::kWaitLimitMs);
     }
     ~CrawlEndToEndTest() override {
         for (HttpTestServerC* server : {a_.get(), b_.get(), c_.get()}) {
@@ -325,7 +326,7 @@ TEST_F(CrawlEndToEndTest, AStopFromAnotherThreadEndsTheCrawl) {
     crawler_ = http_crawl_fixture::MakeHttpCrawler(http_crawl_fixture::QuickTiming(50));
     std::thread stopper([this] {
         // robots.txt and the first item of each of the two servers of the host.
-        b_->WaitForRequests(4, 5000);
+        b_->WaitForRequests(4, test_support::kWaitLimitMs);
         crawler_->Stop();
     });
     Crawl("/index.html", "<html><body>" + links + "</body></html>");

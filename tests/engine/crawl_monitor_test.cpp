@@ -43,7 +43,8 @@ protected:
     }
 
     void Send(const std::string& path) {
-        ASSERT_NE(SendHttpRequest(connection_, path.c_str(), nullptr, 5000, nullptr, false, false),
+        ASSERT_NE(SendHttpRequest(connection_, path.c_str(), nullptr, test_support::kWaitLimitMs,
+                                  nullptr, false, false),
                   0u);
     }
     // Watches the connection, writing each event with the request's state at that moment.
@@ -74,8 +75,10 @@ TEST_F(CrawlMonitorTest, AnEmptyListEndsTheRunAfterOneWait) {
 }
 
 TEST_F(CrawlMonitorTest, ASteadyTransferReportsProgressAndItsEndButNoStall) {
-    server_->SetResponse("/slow", Slow(600, 100, 20));
-    CrawlMonitorC monitor(MonitorTimingC{5, 1000, 1000});
+    // Pieces far enough apart that a monitor polling every 5 ms sees several of them arrive even
+    // when a busy machine holds its thread back now and then.
+    server_->SetResponse("/slow", Slow(600, 100, 250));
+    CrawlMonitorC monitor(MonitorTimingC{5, test_support::kWaitLimitMs, 1000});
     Send("slow");
     Watch(monitor, kWatchFinished | kWatchProgress | kWatchStalled, "w");
     monitor.RunMonitor(*stop_);
@@ -122,7 +125,7 @@ TEST_F(CrawlMonitorTest, FinishedAndFreeWaitsUntilTheRequestIsLetGo) {
 
 TEST_F(CrawlMonitorTest, AStopWakesTheWaitAtOnce) {
     server_->SetResponse("/stalled", Stalled());
-    CrawlMonitorC monitor(MonitorTimingC{60000, 3000, 0});
+    CrawlMonitorC monitor(MonitorTimingC{600000, 3000, 0});
     Send("stalled");
     Watch(monitor, kWatchFinished, "w");
     const uint32_t start = platform::GetTickCount();
@@ -132,7 +135,7 @@ TEST_F(CrawlMonitorTest, AStopWakesTheWaitAtOnce) {
     });
     monitor.RunMonitor(*stop_);
     stopper.join();
-    EXPECT_LT(platform::GetTickCount() - start, 30000u);
+    EXPECT_LT(platform::GetTickCount() - start, test_support::kWaitLimitMs);
     EXPECT_EQ(events_, (std::vector<std::string>{"w 2 997"}));
 }
 
@@ -143,7 +146,9 @@ TEST_F(CrawlMonitorTest, ARequestThatEndsIsActedOnAtOnceThoughTheIntervalIsLong)
         CreateConnection(server_->GetHost().c_str(), 5, monitor.GetActivityEvent()),
         &CloseConnection);
     ASSERT_NE(connection, nullptr);
-    ASSERT_NE(SendHttpRequest(connection.get(), "page", nullptr, 5000, nullptr, false, false), 0u);
+    ASSERT_NE(SendHttpRequest(connection.get(), "page", nullptr, test_support::kWaitLimitMs,
+                              nullptr, false, false),
+              0u);
     monitor.WatchRequest(connection.get(), kWatchFinished, [&](uint32_t event) {
         events_.push_back(std::string(monitor.IsEnding() ? "ending " : "polling ") +
                           std::to_string(event) + " " + std::to_string(GetState(connection.get())));
@@ -152,7 +157,7 @@ TEST_F(CrawlMonitorTest, ARequestThatEndsIsActedOnAtOnceThoughTheIntervalIsLong)
     const std::unique_ptr<platform::EventC> ended =
         platform::EventC::Create(platform::EventC::ResetMode::kManual, false);
     std::thread stopper([&] {
-        if (!platform::WaitForObject(*ended, 30000)) {
+        if (!platform::WaitForObject(*ended, test_support::kWaitLimitMs)) {
             stop_->Set();
         }
     });
@@ -164,7 +169,7 @@ TEST_F(CrawlMonitorTest, ARequestThatEndsIsActedOnAtOnceThoughTheIntervalIsLong)
 
 TEST_F(CrawlMonitorTest, ARequestThatEndsInTheGracePeriodKeepsItsResult) {
     server_->SetResponse("/slow", Slow(300, 100, 30));
-    CrawlMonitorC monitor(MonitorTimingC{5, 3000, 5000});
+    CrawlMonitorC monitor(MonitorTimingC{5, 3000, test_support::kWaitLimitMs});
     Send("slow");
     Watch(monitor, kWatchFinished | kWatchProgress, "w");
     stop_->Set();

@@ -12,6 +12,7 @@
 
 #include "platform/base/messages.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ namespace fs = std::filesystem;
 
 constexpr uint32_t kIntervalMs = 10;
 // Long enough for a loaded machine; a passing test never waits for it.
-constexpr auto kDeadline = 10s;
+constexpr auto kDeadline = std::chrono::milliseconds(test_support::kWaitLimitMs);
 // Ten report intervals: what did not arrive in that time is taken as not coming.
 constexpr auto kQuiet = 100ms;
 

@@ -26,7 +26,7 @@ using test_support::HttpTestResponseC;
 using test_support::HttpTestServerC;
 using Fault = HttpTestResponseC::Fault;
 
-constexpr uint32_t kWaitMs = 10000;  // only reached when something is broken
+constexpr uint32_t kWaitMs = test_support::kWaitLimitMs;  // only reached when something is broken
 constexpr uint32_t kPollMs = 5;
 constexpr uint32_t kInProgress = platform::kHttpPending;
 
@@ -517,13 +517,23 @@ TEST_F(HttpConnectionTest, AnErrorStatusIsNotWaitedFor) {
 // so the reader gives up after three times the time-out.
 TEST_F(HttpConnectionTest, AReadThatNeverEndsMeetsTheForcedTimeOut) {
     server_.SetResponse("/stall.htm", Stalled("never"));
-    // Long enough that the error is set while the read still waits, even on a busy machine.
-    ASSERT_NE(Send("stall.htm", 300), 0u);
-    ASSERT_TRUE(WaitUntil([this] { return GetTotalLength(connection_) == 5; }));
-    SetRequestError(connection_, kInProgress);
+    // The error must be set while the read still waits. When the time-out ended the read first
+    // (the request's failure is logged before the error is set), the request is sent again with
+    // a longer time-out.
+    size_t before = 0;
+    for (const uint32_t timeoutMs : {300u, 3000u, 10000u}) {
+        before = Log().size();
+        ASSERT_NE(Send("stall.htm", timeoutMs), 0u);
+        ASSERT_TRUE(WaitUntil([this] { return GetTotalLength(connection_) == 5; }));
+        SetRequestError(connection_, kInProgress);
+        if (Log().find("Failed( 12002) : " + Where("stall.htm"), before) == std::string::npos) {
+            break;
+        }
+        EXPECT_TRUE(ReleaseRequest(connection_, false));
+    }
     EXPECT_EQ(WaitForEnd(), platform::kHttpTimeout);
     EXPECT_TRUE(ReleaseRequest(connection_, false));
-    const std::string log = Log();
+    const std::string log = Log().substr(before);
     const size_t timedOut = log.find("Timed out      : " + Where("stall.htm"));
     const size_t forced = log.find("Forced timeout : " + Where("stall.htm"));
     ASSERT_NE(timedOut, std::string::npos);

@@ -18,6 +18,7 @@
 #include "tests/support/http_test_server.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/wait_until.h"
 
 namespace http_crawl_fixture {
 
@@ -62,11 +63,13 @@ inline std::string Jpeg(uint32_t width, uint32_t height) {
            std::string(200, '\0');
 }
 
-// Timing that keeps a crawl's tests quick.
-inline HttpCrawlTimingC QuickTiming(uint32_t graceMs = 2000) {
+// Timing that keeps a crawl's tests quick: short polls, and time-outs that only a broken crawl
+// reaches, so that no stall, lapsed robots.txt or ended grace period comes from a busy machine.
+// A test that needs one of them to fire sets it short itself.
+inline HttpCrawlTimingC QuickTiming(uint32_t graceMs = test_support::kWaitLimitMs) {
     HttpCrawlTimingC timing;
-    timing.monitor = MonitorTimingC{5, 3000, graceMs};
-    timing.robotsTimeoutMs = 2000;
+    timing.monitor = MonitorTimingC{5, test_support::kWaitLimitMs, graceMs};
+    timing.robotsTimeoutMs = test_support::kWaitLimitMs;
     timing.readerPollMs = 5;
     return timing;
 }

@@ -21,6 +21,7 @@
 #include "engine/util/log_file.h"
 #include "platform/inet/http_errors.h"
 #include "tests/engine/http_crawl_fixture.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -90,6 +91,7 @@ protected:
         options.maxDepth = 2;
         options.sameServerOnly = true;
         options.maxFileSize = maxFileSize_;
+        options.requestTimeoutMs = static_cast<int32_t>(test_support::kWaitLimitMs);
         crawler_ = http_crawl_fixture::MakeHttpCrawler(timing);
         crawler_->Init(parser_.get());
         crawler_->SetOptions(options);
@@ -209,17 +211,18 @@ TEST_F(ItemDownloadTest, TheResponseCanSuggestAFileName) {
     EXPECT_EQ(viewer_.views[Url("/plain.jpg")].suggestedName, "");
 }
 
-// A body that goes on past the largest file wanted (here one without a length that would take
-// minutes) is ended as soon as it has passed it: done, too large, as a body read whole would be.
+// A body that goes on past the largest file wanted (here one without a length whose first
+// piece passes it, and whose rest would come ten minutes later) is ended as soon as it has passed
+// it: done, too large, as a body read whole would be.
 TEST_F(ItemDownloadTest, ABodyPastTheLargestFileWantedIsEndedAtOnce) {
     test_support::ScratchDirC scratch;
     ASSERT_TRUE(OpenLog(scratch.File("crawl.log")));
     HttpTestResponseC endless =
-        HttpTestResponseC::Ok(Jpeg(90, 90) + std::string(64 << 20, 'x'), "image/jpeg");
+        HttpTestResponseC::Ok(Jpeg(90, 90) + std::string(256 << 10, 'x'), "image/jpeg");
     endless.sendContentLength = false;
     endless.fault = HttpTestResponseC::Fault::kSlowBody;
-    endless.pieceBytes = 16 << 10;
-    endless.pauseMs = 2;
+    endless.pieceBytes = 128 << 10;
+    endless.pauseMs = 600000;
     server_->SetResponse("/endless.jpg", endless);
     server_->SetResponse("/small.jpg", HttpTestResponseC::Ok(Jpeg(90, 90), "image/jpeg"));
     maxFileSize_ = 100 << 10;
@@ -234,14 +237,16 @@ TEST_F(ItemDownloadTest, ABodyPastTheLargestFileWantedIsEndedAtOnce) {
 TEST_F(ItemDownloadTest, AKilledItemFailsWhetherItsBodyWasInOrNot) {
     test_support::ScratchDirC scratch;
     ASSERT_TRUE(OpenLog(scratch.File("crawl.log")));
+    // The first bytes of the body, then nothing for ten minutes: killed at its first progress,
+    // with the rest of its body still to come.
     HttpTestResponseC stalled = HttpTestResponseC::Ok(Jpeg(90, 90), "image/jpeg");
-    stalled.fault = HttpTestResponseC::Fault::kStalledBody;
+    stalled.fault = HttpTestResponseC::Fault::kSlowBody;
+    stalled.pieceBytes = 16;
+    stalled.pauseMs = 600000;
     server_->SetResponse("/stalled.jpg", stalled);
     server_->SetResponse("/whole.jpg", HttpTestResponseC::Ok(Jpeg(90, 90), "image/jpeg"));
     viewer_.killOnProgress = true;
-    HttpCrawlTimingC timing = http_crawl_fixture::QuickTiming();
-    timing.monitor.stallMs = 50;
-    Crawl("jpg", {"/stalled.jpg", "/whole.jpg"}, timing);
+    Crawl("jpg", {"/stalled.jpg", "/whole.jpg"});
     CloseLog();
     EXPECT_EQ(recorder_.Result(Url("/stalled.jpg")), "failed 7");
     EXPECT_EQ(recorder_.Result(Url("/whole.jpg")), "failed 7");
@@ -252,7 +257,9 @@ TEST_F(ItemDownloadTest, AKilledItemFailsWhetherItsBodyWasInOrNot) {
     EXPECT_NE(log.find("DOWNLOADING: " + Url("/whole.jpg") + " (2)"), std::string::npos);
 }
 
-// Makes the request of an item fail once every announced byte of it has arrived.
+// Makes the request of an item fail once every announced byte of it has arrived. The error is
+// set once the reader has ended the request, which would otherwise mark it complete over the
+// error, and before the crawl sees the request at its end.
 class LateErrorC final : public CrawlObserverI {
 public:
     void OnQueryItem(DownloadItemC*, SkipReason*) override {}
@@ -262,7 +269,10 @@ public:
     void OnItemSkipped(DownloadItemC*) override {}
     void OnItemProgress(DownloadItemC* item) override {
         if (item->GetMeter() != nullptr && item->GetMeter()->IsComplete()) {
-            SetRequestError(item->GetServer()->GetConnection(), platform::kHttpConnectionAborted);
+            HttpConnectionC* connection = item->GetServer()->GetConnection();
+            EXPECT_TRUE(test_support::WaitUntil(
+                [connection] { return GetState(connection) != platform::kHttpPending; }));
+            SetRequestError(connection, platform::kHttpConnectionAborted);
         }
     }
     void OnItemDone(DownloadItemC*) override {}

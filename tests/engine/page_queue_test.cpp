@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <memory>
 #include <random>
@@ -209,92 +210,140 @@ DownloadItemC* FirstFreeInOrder(const std::vector<DownloadItemC*>& order,
     return nullptr;
 }
 
+// Random steps on a queue of links of several pages on several servers: links queued, priorities
+// changed, a page's children raised together, files killed while they wait, and the next and
+// the lowest items taken, each compared with a walk of the whole order.
+struct RandomStepsS {
+    const char* what;
+    uint32_t seed;
+    int pages;
+    std::vector<std::string> prefixes;  // of the links' addresses
+    std::vector<std::string> servers;   // that may be busy (server keys)
+    size_t kinds;                       // of steps: 7, or 8 to queue more links than are taken
+    size_t busyIn;                      // each server is busy with a chance of busyIn in busyOutOf
+    size_t busyOutOf;
+    int steps;
+};
+
+// The servers "s0" to "s<count - 1>", on http and on https.
+RandomStepsS ManyServers(const char* what, uint32_t seed, int pages, int count, size_t busyIn,
+                         size_t busyOutOf) {
+    RandomStepsS steps{what,   seed,      pages, {"mailto:x", "ftp://c/"}, {""}, 8,
+                       busyIn, busyOutOf, 4000};
+    for (int i = 0; i < count; ++i) {
+        const std::string server = "s" + std::to_string(i);
+        steps.prefixes.push_back("http://" + server + "/");
+        steps.prefixes.push_back("https://" + server + "/");
+        steps.servers.push_back(server);
+        steps.servers.push_back("https://" + server);
+    }
+    return steps;
+}
+
 TEST_F(PageQueueTest, PopNextTakesWhatAWalkOfTheWholeOrderTakes) {
     CrawlOptionsC options;
     options.enabledTypes.SetFromString("jpg");
     crawler_->SetOptions(options);
-    std::vector<DownloadItemC*> pages;
-    for (int i = 0; i < 4; ++i) {
-        items_.push_back(std::make_unique<DownloadItemC>(
-            crawler_.get(), "http://a/page" + std::to_string(i) + ".html", nullptr,
-            LinkKind::kAnchor));
-        pages.push_back(items_.back().get());
-    }
     // Two plain servers, one https server of the same name, an address without a host and one
-    // with a host that is not http.
-    const std::vector<std::string> prefixes = {"http://a/", "http://b/", "https://a/", "mailto:x",
-                                               "ftp://c/"};
-    const std::vector<std::string> servers = {"a", "b", "https://a", ""};
-    std::mt19937 random(20261215);
-    const auto pick = [&random](size_t count) { return static_cast<size_t>(random() % count); };
-    std::vector<DownloadItemC*> queued;
-    int taken = 0;
-    for (int step = 0; step < 4000; ++step) {
-        switch (pick(7)) {
-            case 0:
-            case 1: {
-                const size_t parent = pick(pages.size() + 1);
-                items_.push_back(std::make_unique<DownloadItemC>(
-                    crawler_.get(),
-                    prefixes[pick(prefixes.size())] + std::to_string(step) +
-                        (pick(2) == 0 ? ".jpg" : ".html"),
-                    parent < pages.size() ? pages[parent] : nullptr, LinkKind::kImage));
-                items_.back()->AddPriority(static_cast<int32_t>(pick(12)));
-                queue_.Push(items_.back().get());
-                queued.push_back(items_.back().get());
-                break;
-            }
-            case 2:
-                if (!queued.empty()) {
-                    queued[pick(queued.size())]->AddPriority(static_cast<int32_t>(pick(9)) - 4);
-                }
-                break;
-            case 3: {
-                DownloadItemC* page = pages[pick(pages.size())];
-                page->AddChildrenPriority(static_cast<int32_t>(pick(9)) - 3);
-                queue_.OnChildrenPriorityChanged(page);
-                break;
-            }
-            case 5:
-                // Killed while it waits: no longer a wanted file.
-                if (!queued.empty()) {
-                    queued[pick(queued.size())]->SetSkipReason(SkipReason::kKilled);
-                }
-                break;
-            case 4: {
-                std::set<std::string> busy;
-                for (const std::string& server : servers) {
-                    if (pick(2) == 0) {
-                        busy.insert(server);
-                    }
-                }
-                DownloadItemC* expected = FirstFreeInOrder(queue_.GetOrder(), busy);
-                DownloadItemC* next = queue_.PopNext(
-                    [&busy](const std::string& server) { return busy.count(server) != 0; });
-                ASSERT_EQ(next, expected) << "step " << step;
-                if (next != nullptr) {
-                    std::erase(queued, next);
-                    ++taken;
-                }
-                break;
-            }
-            default: {
-                const std::vector<DownloadItemC*> order = queue_.GetOrder();
-                DownloadItemC* lowest = queue_.PopLowest();
-                ASSERT_EQ(lowest, order.empty() ? nullptr : order.back()) << "step " << step;
-                if (lowest != nullptr) {
-                    std::erase(queued, lowest);
-                }
-                break;
-            }
+    // with a host that is not http; then links on many servers, with few or many of them busy
+    // (more than the buffer keeps at hand at once).
+    const RandomStepsS cases[] = {
+        {"few servers",
+         20261215,
+         4,
+         {"http://a/", "http://b/", "https://a/", "mailto:x", "ftp://c/"},
+         {"a", "b", "https://a", ""},
+         7,
+         1,
+         2,
+         4000},
+        ManyServers("many servers, few busy", 20261216, 16, 40, 1, 16),
+        ManyServers("many servers, most busy", 20261217, 16, 40, 7, 8),
+        ManyServers("many servers, one page", 20261218, 1, 60, 5, 6),
+    };
+    for (const RandomStepsS& test : cases) {
+        SCOPED_TRACE(test.what);
+        std::vector<std::unique_ptr<DownloadItemC>> items;
+        PageQueueC queue;
+        std::vector<DownloadItemC*> pages;
+        for (int i = 0; i < test.pages; ++i) {
+            items.push_back(std::make_unique<DownloadItemC>(
+                crawler_.get(), "http://a/page" + std::to_string(i) + ".html", nullptr,
+                LinkKind::kAnchor));
+            pages.push_back(items.back().get());
         }
-        ASSERT_EQ(queue_.GetCount(), static_cast<int32_t>(queued.size()));
+        std::mt19937 random(test.seed);
+        const auto pick = [&random](size_t count) { return static_cast<size_t>(random() % count); };
+        std::vector<DownloadItemC*> queued;
+        int taken = 0;
+        for (int step = 0; step < test.steps; ++step) {
+            switch (pick(test.kinds)) {
+                case 0:
+                case 1:
+                case 7: {
+                    const size_t parent = pick(pages.size() + 1);
+                    items.push_back(std::make_unique<DownloadItemC>(
+                        crawler_.get(),
+                        test.prefixes[pick(test.prefixes.size())] + std::to_string(step) +
+                            (pick(2) == 0 ? ".jpg" : ".html"),
+                        parent < pages.size() ? pages[parent] : nullptr, LinkKind::kImage));
+                    items.back()->AddPriority(static_cast<int32_t>(pick(12)));
+                    queue.Push(items.back().get());
+                    queued.push_back(items.back().get());
+                    break;
+                }
+                case 2:
+                    if (!queued.empty()) {
+                        queued[pick(queued.size())]->AddPriority(static_cast<int32_t>(pick(9)) - 4);
+                    }
+                    break;
+                case 3: {
+                    DownloadItemC* page = pages[pick(pages.size())];
+                    page->AddChildrenPriority(static_cast<int32_t>(pick(9)) - 3);
+                    queue.OnChildrenPriorityChanged(page);
+                    break;
+                }
+                case 5:
+                    // Killed while it waits: no longer a wanted file.
+                    if (!queued.empty()) {
+                        queued[pick(queued.size())]->SetSkipReason(SkipReason::kKilled);
+                    }
+                    break;
+                case 4: {
+                    std::set<std::string> busy;
+                    for (const std::string& server : test.servers) {
+                        if (pick(test.busyOutOf) < test.busyIn) {
+                            busy.insert(server);
+                        }
+                    }
+                    DownloadItemC* expected = FirstFreeInOrder(queue.GetOrder(), busy);
+                    DownloadItemC* next = queue.PopNext(
+                        [&busy](const std::string& server) { return busy.count(server) != 0; });
+                    ASSERT_EQ(next, expected) << "step " << step;
+                    if (next != nullptr) {
+                        std::erase(queued, next);
+                        ++taken;
+                    }
+                    break;
+                }
+                default: {
+                    const std::vector<DownloadItemC*> order = queue.GetOrder();
+                    DownloadItemC* lowest = queue.PopLowest();
+                    ASSERT_EQ(lowest, order.empty() ? nullptr : order.back()) << "step " << step;
+                    if (lowest != nullptr) {
+                        std::erase(queued, lowest);
+                    }
+                    break;
+                }
+            }
+            ASSERT_EQ(queue.GetCount(), static_cast<int32_t>(queued.size()));
+        }
+        EXPECT_GT(taken, 300);
+        while (DownloadItemC* item = queue.PopNext(NoneBusy)) {
+            std::erase(queued, item);
+        }
+        EXPECT_TRUE(queued.empty());
     }
-    EXPECT_GT(taken, 300);
-    while (DownloadItemC* item = queue_.PopNext(NoneBusy)) {
-        std::erase(queued, item);
-    }
-    EXPECT_TRUE(queued.empty());
 }
 
 TEST_F(PageQueueTest, AKilledFileWaitsAmongTheOtherItemsInItsPlace) {
@@ -375,6 +424,79 @@ TEST_F(PageQueueTest, PopNextLooksAtAboutOneItemPerItemTakenWhateverTheLinksAre)
         EXPECT_EQ(TakeAllFromBusyHost(queue), kLinks);
         EXPECT_LE(queue.GetItemsLookedAt(), test.mostLooked);
     }
+}
+
+TEST_F(PageQueueTest, ARaiseOfAPagesLinksCostsTheSameWhateverTheServersTheyAreOn) {
+    CrawlOptionsC options;
+    options.enabledTypes.SetFromString("jpg");
+    crawler_->SetOptions(options);
+    constexpr int kLinksPerPage = 500;
+    constexpr int kRaises = 50;
+    constexpr size_t kBusy = 8;  // servers busy while the links are taken
+    struct CaseS {
+        int pages;
+        int servers;  // the links of each page are spread over them
+        int64_t raiseWork = 0;
+    };
+    CaseS cases[] = {{1, 1}, {1, kLinksPerPage}, {16, 4}, {16, kLinksPerPage}};
+    for (CaseS& test : cases) {
+        SCOPED_TRACE(testing::Message() << test.pages << " pages, " << test.servers << " servers");
+        std::vector<std::unique_ptr<DownloadItemC>> items;
+        PageQueueC queue;
+        std::vector<DownloadItemC*> pages;
+        for (int p = 0; p < test.pages; ++p) {
+            items.push_back(std::make_unique<DownloadItemC>(
+                crawler_.get(), "http://a/page" + std::to_string(p), nullptr, LinkKind::kAnchor));
+            pages.push_back(items.back().get());
+            for (int i = 0; i < kLinksPerPage; ++i) {
+                items.push_back(std::make_unique<DownloadItemC>(
+                    crawler_.get(),
+                    "http://s" + std::to_string(i % test.servers) + "/" + std::to_string(p) + "-" +
+                        std::to_string(i) + ".jpg",
+                    pages.back(), LinkKind::kImage));
+                items.back()->AddPriority(i % 7);
+                queue.Push(items.back().get());
+            }
+        }
+        const int64_t before = queue.GetPlacesWorkedOut();
+        for (int raise = 0; raise < kRaises; ++raise) {
+            DownloadItemC* page = pages[static_cast<size_t>(raise) % pages.size()];
+            page->AddChildrenPriority(1 + raise % 3);
+            queue.OnChildrenPriorityChanged(page);
+        }
+        test.raiseWork = queue.GetPlacesWorkedOut() - before;
+        // Taken as a crawl with eight connections takes them, each on a server of its own: the
+        // buffer asks about a few servers per item, not about every server it passes over.
+        std::deque<std::string> out;
+        int64_t asked = 0;
+        const auto busy = [&out, &asked](const std::string& server) {
+            ++asked;
+            return std::find(out.begin(), out.end(), server) != out.end();
+        };
+        int64_t taken = 0;
+        int64_t calls = 0;
+        for (;;) {
+            ++calls;
+            if (DownloadItemC* item = queue.PopNext(busy)) {
+                ++taken;
+                out.push_back(item->GetServerKey());
+                if (out.size() > kBusy) {
+                    out.pop_front();
+                }
+            } else if (out.empty()) {
+                break;
+            } else {
+                out.pop_front();
+            }
+        }
+        EXPECT_EQ(taken, int64_t{test.pages} * kLinksPerPage);
+        EXPECT_LE(asked, calls * static_cast<int64_t>(kBusy + 1));
+    }
+    // A raise moves each page's links as a whole, however many servers they are on.
+    EXPECT_EQ(cases[1].raiseWork, cases[0].raiseWork);
+    EXPECT_EQ(cases[3].raiseWork, cases[2].raiseWork);
+    EXPECT_LE(cases[0].raiseWork, 3 * kRaises);
+    EXPECT_LE(cases[2].raiseWork, 8 * kRaises);
 }
 
 }  // namespace

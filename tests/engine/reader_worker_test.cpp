@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr uint32_t kWaitMs = 10000;  // only reached when something is broken
+constexpr uint32_t kWaitMs = test_support::kWaitLimitMs;  // only reached when something is broken
 
 TEST(ReaderWorker, ATaskRunsOnAFreeThreadOrANewOneWhenAllAreBusy) {
     ReaderWorkerC worker;

@@ -44,6 +44,7 @@ protected:
         options_.enabledTypes.SetFromString("jpg");
         options_.maxDepth = 3;
         options_.connectionsPerServer = 1;
+        options_.requestTimeoutMs = static_cast<int32_t>(test_support::kWaitLimitMs);
     }
     ~SchedulerTest() override {
         SetConnectionSemaphore(nullptr);
@@ -138,7 +139,7 @@ TEST_F(SchedulerTest, AnItemStoppedWhileItWaitsForRobotsFailsAndGivesBackItsUnit
     server.SetResponse("/robots.txt", Stalled("User-agent: *\n", "text/plain"));
     const std::string picture = server.GetUrl("/a.jpg");
     StartCrawl(StartTree(server.GetUrl("/index.html"), {{LinkKind::kImage, picture}}));
-    ASSERT_TRUE(server.WaitForRequests(1, 5000));
+    ASSERT_TRUE(server.WaitForRequests(1, test_support::kWaitLimitMs));
     crawler_->Stop();
     Join();
     EXPECT_EQ(recorder_.EventsOf(picture),
@@ -153,15 +154,18 @@ TEST_F(SchedulerTest, APageThatEndsAfterTheStopIsKilledAndItsLinksAreNotStarted)
     HttpTestServerC& server = AddServer();
     const std::string page = server.GetUrl("/page.html");
     const std::string link = server.GetUrl("/b.jpg");
-    HttpTestResponseC slowPage = HttpTestResponseC::Ok("<html><body><img src=\"/b.jpg\">" +
-                                                       std::string(600, ' ') + "</body></html>");
-    slowPage.fault = HttpTestResponseC::Fault::kSlowBody;
-    slowPage.pieceBytes = 100;
-    slowPage.pauseMs = 40;
-    server.SetResponse("/page.html", slowPage);
+    server.SetResponse("/page.html", Stalled("<html><body><img src=\"/b.jpg\">" +
+                                                 std::string(600, ' ') + "</body></html>",
+                                             "text/html"));
     StartCrawl(StartTree(server.GetUrl("/index.html"), {{LinkKind::kAnchor, page}}));
-    ASSERT_TRUE(server.WaitForRequests(2, 5000));  // robots.txt and the page
+    ASSERT_TRUE(server.WaitForRequests(2, test_support::kWaitLimitMs));  // robots.txt and the page
+    // The page's body comes once the stop has begun, in the stop's grace period.
+    std::thread releaser([&] {
+        EXPECT_TRUE(test_support::WaitUntil([&] { return crawler_->IsStopping(); }));
+        server.ReleaseStalled();
+    });
     crawler_->Stop();
+    releaser.join();
     Join();
     EXPECT_EQ(recorder_.Result(page), "done 7");
     EXPECT_EQ(recorder_.EventsOf(link), (std::vector<std::string>{"query", "buffered", "dropped"}));

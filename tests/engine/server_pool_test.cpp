@@ -21,6 +21,10 @@ using test_support::HttpTestResponseC;
 using test_support::HttpTestServerC;
 using Result = ServerPoolC::AcquireResult;
 
+// The robots.txt time-out of the pool: its requests' receive time-out too, so only a broken
+// request reaches it; the tests that need it to pass move the fake clock past it.
+constexpr uint32_t kRobotsLimitMs = test_support::kWaitLimitMs;
+
 std::atomic<uint32_t> fakeNow{0};
 uint32_t FakeClock() {
     return fakeNow;
@@ -59,7 +63,7 @@ protected:
         platform::EventC::Create(platform::EventC::ResetMode::kManual, false);
     CrawlMonitorC monitor_{MonitorTimingC{5, 3000, 2000}};
     std::unique_ptr<ServerPoolC> pool_ =
-        std::make_unique<ServerPoolC>(ServerSettingsC{&monitor_, 2000, 5, &FakeClock});
+        std::make_unique<ServerPoolC>(ServerSettingsC{&monitor_, kRobotsLimitMs, 5, &FakeClock});
 };
 
 TEST_F(ServerPoolTest, AHostGetsServersUpToItsLimitThenWaits) {
@@ -158,7 +162,7 @@ TEST_F(ServerPoolTest, AServerWaitingForRobotsIsNeverEvictedAndClosesWithThePool
     ServerC* none = nullptr;
     EXPECT_EQ(pool_->Acquire(hosts_[1], limits, &none), Result::kNoServer);
 
-    ASSERT_TRUE(servers_[0]->WaitForRequests(1, 5000));
+    ASSERT_TRUE(servers_[0]->WaitForRequests(1, test_support::kWaitLimitMs));
     pool_.reset();
     EXPECT_EQ(monitor_.GetWatchCount(), 0);
 }
@@ -174,8 +178,8 @@ TEST_F(ServerPoolTest, ARobotsAnswerThatTricklesPastItsTimeIsGivenUp) {
     servers_[0]->SetResponse("/robots.txt", trickle);
     ServerC* server = AcquireServer(0, {8, 1});
     ASSERT_TRUE(server->IsRobotsPending());
-    // The pool's time-out is 2000 ms: three of them have passed at the next byte.
-    fakeNow += 3 * 2000 + 1;
+    // Three of the pool's time-outs have passed at the next byte.
+    fakeNow += kRobotsTimeFactor * kRobotsLimitMs + 1;
     ReadRobots();
     EXPECT_FALSE(server->IsRobotsPending());
     EXPECT_FALSE(server->IsDisallowed("a"));  // given up: the host has no rules

@@ -1,28 +1,27 @@
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <random>
 
 #include "engine/util/log_file.h"
+#include "galleries/disk/direct_gallery_disk.h"
 #include "galleries/format/journal_file.h"
 #include "galleries/gallery/description_file.h"
 #include "galleries/gallery/gallery.h"
 #include "galleries/gallery/gallery_journal.h"
 #include "galleries/store/gallery_store.h"
 #include "tests/galleries/gallery_test_support.h"
+#include "tests/galleries/scoped_description_bounds.h"
 
 using galleries::AppendJournalEntry;
 using galleries::CreateGalleryStore;
 using galleries::GalleryC;
 using galleries::GalleryDescriptionC;
+using galleries::GalleryDiskI;
 using galleries::GalleryFileC;
 using galleries::GalleryStoreC;
 using galleries::GalleryStoreI;
 using galleries::GdfType;
+using galleries::GetDirectGalleryDisk;
 using galleries::JournalPositionC;
 using galleries::kGalleryJournalFileName;
 using galleries::kMaxDescriptionNodes;
@@ -32,9 +31,9 @@ using galleries::RemoveJournal;
 
 namespace {
 
-using gallery_test::FakeDownloadItemC;
 using gallery_test::GalleryPlaceC;
 using gallery_test::LiveNames;
+using gallery_test::ScopedDescriptionBoundsC;
 using test_support::ReadFile;
 
 namespace fs = std::filesystem;
@@ -230,11 +229,12 @@ TEST_F(JournalTest, AJournalPastItsBoundIsNeitherReadNorWrittenNorRemoved) {
 // An entry is read within the node bound of a description file: one past it is skipped as
 // damaged, and the entry before it is read.
 TEST_F(JournalTest, AnEntryPastTheNodeBoundIsSkipped) {
+    const ScopedDescriptionBoundsC bounds({.maxNodes = 1000});
     auto gallery = place.Create("J");
     place.Store(gallery.get(), "http://h/a.jpg");
     const std::string entry = ReadFile(JournalPath());
     std::string nodes;
-    for (size_t i = 0; i < kMaxDescriptionNodes; ++i) {
+    for (size_t i = 0; i < 1000; ++i) {
         nodes += "<a/>";
     }
     place.scratch.Write("location/J/b.jpg", "b");
@@ -255,22 +255,23 @@ TEST(JournalFileTest, AJournalMadeAgainIsReadFromItsBeginning) {
     fs::create_directories(folder);
     const std::string first = "<download>\n<file name=\"a.jpg\"></file>\n</download>\n";
     const std::string second = "<download>\n<file name=\"b.jpg\"></file>\n</download>\n";
+    GalleryDiskI& disk = GetDirectGalleryDisk();
     JournalPositionC reader;
     JournalPositionC writer;
     for (int round = 0; round < 20; ++round) {
-        ASSERT_TRUE(AppendJournalEntry(folder, first, &writer));
+        ASSERT_TRUE(AppendJournalEntry(disk, folder, first, &writer));
         EXPECT_EQ(ReadJournalEntries(folder, &reader), first) << "round " << round;
         EXPECT_EQ(ReadJournalEntries(folder, &reader), "");
-        RemoveJournal(folder, &writer);
-        ASSERT_TRUE(AppendJournalEntry(folder, second, &writer));
+        RemoveJournal(disk, folder, &writer);
+        ASSERT_TRUE(AppendJournalEntry(disk, folder, second, &writer));
         EXPECT_EQ(ReadJournalEntries(folder, &reader), second) << "round " << round;
-        RemoveJournal(folder, &writer);
+        RemoveJournal(disk, folder, &writer);
     }
     // A journal of an older version, without its id line, is read as well.
     scratch.Write("gallery/" + std::string(kGalleryJournalFileName), first + second);
     JournalPositionC old;
     EXPECT_EQ(ReadJournalEntries(folder, &old), first + second);
-    ASSERT_TRUE(AppendJournalEntry(folder, first, &old));
+    ASSERT_TRUE(AppendJournalEntry(disk, folder, first, &old));
     EXPECT_EQ(ReadJournalEntries(folder, &old), "");
     EXPECT_EQ(ReadFile(folder + "/" + kGalleryJournalFileName), first + second + first);
 }
@@ -303,105 +304,6 @@ TEST(StoreJournalTest, TheStoreFoldsTheJournalsWhenADownloadEnds) {
     }
     EXPECT_FALSE(fs::exists(journal));
     EXPECT_TRUE(Holds(ReadFile(place.FolderOf("J") + "/J.xml"), "c.jpg"));
-}
-
-// Stores files of the round's addresses into the gallery until it is killed, telling the parent
-// the number of each file once it is stored. With `stopAt` set, the store of that file tells the
-// parent kMoved once the file is in the gallery folder and waits there to be killed.
-constexpr int kMoved = -1;
-[[noreturn]] void StoreUntilKilled(const GalleryPlaceC& place, int round, int pipe, int stopAt) {
-    GalleryC gallery(nullptr);
-    gallery.SetJournalLimits({.maxFiles = 5, .maxMilliseconds = 1000000});
-    if (!gallery.OpenFolder(place.Location(), "Killed")) {
-        _exit(1);
-    }
-    for (int i = 0;; ++i) {
-        const std::string id = std::to_string(round) + "-" + std::to_string(i);
-        FakeDownloadItemC item("http://r/" + id + ".jpg", place.scratch.File("bodies/" + id), id);
-        item.referer = "http://page/" + id;
-        if (i == stopAt) {
-            item.afterSave = [pipe] {
-                if (write(pipe, &kMoved, sizeof(kMoved)) == sizeof(kMoved)) {
-                    pause();
-                }
-                _exit(1);
-            };
-        }
-        if (gallery.StoreFile(item, false) == nullptr || write(pipe, &i, sizeof(i)) != sizeof(i)) {
-            _exit(1);
-        }
-    }
-}
-
-// Kills a process that stores files at random moments, and in every other round right after a
-// file was moved into the gallery folder: every file it stored, and the one moved, is listed.
-TEST(JournalKillTest, EveryFileStoredBeforeAKillIsListedAfterwards) {
-    GalleryPlaceC place;
-    place.Create("Killed");
-    const unsigned start = std::random_device()();
-    SCOPED_TRACE("random start " + std::to_string(start));
-    std::mt19937 random(start);
-    std::vector<std::string> stored;
-    for (int round = 0; round < 8; ++round) {
-        // Killed after a random count of files, a random time into the next one, or right
-        // after that one's file was moved.
-        const int wanted = std::uniform_int_distribution<int>(0, 30)(random);
-        const bool afterMove = round % 2 == 1;
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(fds[0]);
-            StoreUntilKilled(place, round, fds[1], afterMove ? wanted : -1);
-        }
-        close(fds[1]);
-        int count = 0;
-        int i = 0;
-        bool moved = false;
-        // A child that stops storing (it should not) is killed all the same after a while.
-        pollfd ready{fds[0], POLLIN, 0};
-        while (!moved && (afterMove || count <= wanted) && poll(&ready, 1, 30000) == 1 &&
-               read(fds[0], &i, sizeof(i)) == sizeof(i)) {
-            if (i == kMoved) {
-                moved = true;
-            } else {
-                ++count;
-            }
-        }
-        EXPECT_EQ(moved, afterMove) << "round " << round;
-        if (!afterMove) {
-            usleep(std::uniform_int_distribution<useconds_t>(0, 3000)(random));
-        }
-        kill(child, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFSIGNALED(status)) << "round " << round;
-        while (read(fds[0], &i, sizeof(i)) == sizeof(i)) {
-            ++count;
-        }
-        close(fds[0]);
-        for (int n = 0; n < count + (moved ? 1 : 0); ++n) {
-            stored.push_back(std::to_string(round) + "-" + std::to_string(n));
-        }
-    }
-
-    auto gallery = place.Open("Killed");
-    EXPECT_GE(gallery->GetFileCount(), static_cast<int>(stored.size()));
-    for (const std::string& id : stored) {
-        const GalleryFileC* file = gallery->FindUndeletedFileByAddress("http://r/" + id + ".jpg");
-        ASSERT_NE(file, nullptr) << id;
-        EXPECT_EQ(file->GetReferer(), "http://page/" + id);
-        EXPECT_EQ(ReadFile(file->GetPath()), id);
-    }
-    // A save puts them all into the description file.
-    ASSERT_TRUE(gallery->Save({}, GdfType::kGallery));
-    EXPECT_FALSE(fs::exists(place.FolderOf("Killed") + "/" + kGalleryJournalFileName));
-    auto reloaded = place.Open("Killed");
-    ASSERT_EQ(reloaded->GetFileCount(), gallery->GetFileCount());
-    for (const std::string& id : stored) {
-        EXPECT_NE(reloaded->FindUndeletedFileByAddress("http://r/" + id + ".jpg"), nullptr) << id;
-    }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "galleries/gallery/gallery.h"
 #include "galleries/model/download_record.h"
 #include "tests/galleries/gallery_test_support.h"
+#include "tests/galleries/scoped_description_bounds.h"
 
 using galleries::CreateXmlDocument;
 using galleries::DownloadRecordC;
@@ -31,6 +32,7 @@ namespace {
 using gallery_test::GalleryPlaceC;
 using gallery_test::kGalleryFixtures;
 using gallery_test::LiveNames;
+using gallery_test::ScopedDescriptionBoundsC;
 using test_support::ReadFile;
 
 namespace fs = std::filesystem;
@@ -339,6 +341,8 @@ TEST(GdfFormatTest, ABrokenDescriptionIsNeitherLoadedNorOverwritten) {
 // and is not written over, like a broken one.
 TEST(GdfFormatTest, ADescriptionPastItsBoundsIsNeitherLoadedNorOverwritten) {
     GalleryPlaceC place;
+    // The default byte bound (the file is sparse), and a node bound that is quick to pass.
+    const ScopedDescriptionBoundsC bounds({.maxNodes = 1000});
     const std::string log = place.scratch.File("fetchmere.log");
     ASSERT_TRUE(OpenLog(log));
     const std::string head =
@@ -347,7 +351,7 @@ TEST(GdfFormatTest, ADescriptionPastItsBoundsIsNeitherLoadedNorOverwritten) {
     const std::string large = place.scratch.Write("location/Large/Large.xml", head);
     fs::resize_file(large, kMaxDescriptionBytes + 1);  // the rest reads as zeros, and is sparse
     std::string nodes = head;
-    for (size_t i = 0; i < kMaxDescriptionNodes; ++i) {
+    for (size_t i = 0; i < 1000; ++i) {
         nodes += "<a/>";
     }
     const std::string many =
@@ -367,7 +371,7 @@ TEST(GdfFormatTest, ADescriptionPastItsBoundsIsNeitherLoadedNorOverwritten) {
         std::string::npos)
         << logged;
     EXPECT_NE(logged.find("Description file " + many +
-                          " not read: The document has more than 4194304 nodes."),
+                          " not read: The document has more than 1000 nodes."),
               std::string::npos)
         << logged;
 }

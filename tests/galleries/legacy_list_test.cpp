@@ -5,11 +5,13 @@
 #include <filesystem>
 
 #include "engine/util/log_file.h"
+#include "galleries/disk/direct_gallery_disk.h"
 #include "galleries/gallery/gallery.h"
 #include "tests/galleries/gallery_test_support.h"
 
 using galleries::ConvertLegacyList;
 using galleries::GalleryC;
+using galleries::GetDirectGalleryDisk;
 using galleries::kMaxLegacyListBytes;
 
 namespace {
@@ -57,7 +59,8 @@ TEST(LegacyListTest, ConversionTable) {
     for (const CaseC& c : cases) {
         GalleryPlaceC place;
         const std::string folder = PlaceList(&place, c.list);
-        EXPECT_EQ(ConvertLegacyList(place.Location(), "Old", nullptr), c.expected != nullptr)
+        EXPECT_EQ(ConvertLegacyList(GetDirectGalleryDisk(), place.Location(), "Old"),
+                  c.expected != nullptr)
             << c.list;
         if (c.expected != nullptr) {
             EXPECT_EQ(ReadFile(folder + "/Old.xml"), ReadFile(kLegacy + c.expected)) << c.list;
@@ -67,7 +70,7 @@ TEST(LegacyListTest, ConversionTable) {
         EXPECT_TRUE(fs::exists(folder + "/gallery.txt"));
     }
     GalleryPlaceC empty;
-    EXPECT_FALSE(ConvertLegacyList(empty.Location(), "Old", nullptr));
+    EXPECT_FALSE(ConvertLegacyList(GetDirectGalleryDisk(), empty.Location(), "Old"));
 }
 
 TEST(LegacyListTest, OpeningAnOldGalleryConvertsItsList) {
@@ -135,7 +138,7 @@ TEST(LegacyListTest, AListPastItsBoundIsNotConverted) {
     const std::string list = place.scratch.Write(
         "location/Old/gallery.txt", "header\n1 http://ex.com/a.jpg\n3 a.jpg\n1 http://ex.com/b");
     fs::resize_file(list, kMaxLegacyListBytes + 1);  // the rest reads as zeros, and is sparse
-    EXPECT_FALSE(ConvertLegacyList(place.Location(), "Old", nullptr));
+    EXPECT_FALSE(ConvertLegacyList(GetDirectGalleryDisk(), place.Location(), "Old"));
     EXPECT_FALSE(fs::exists(place.FolderOf("Old") + "/Old.xml"));
     EXPECT_EQ(fs::file_size(list), kMaxLegacyListBytes + 1);
     CloseLog();

@@ -6,6 +6,7 @@
 #include "host/browser_event_sink.h"
 #include "platform/base/messages.h"
 #include "platform/browser/web_browser.h"
+#include "tests/platform/browser/browser_test_support.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -25,11 +26,10 @@ private:
     std::vector<platform::DISPID>* ids_;
 };
 
-void PumpUntil(const std::vector<platform::DISPID>& ids, platform::DISPID id) {
-    for (int round = 0; round < 10000 && std::find(ids.begin(), ids.end(), id) == ids.end();
-         ++round) {
-        platform::DispatchNextMessage();
-    }
+// Handles the thread's messages until the browser has completed its page (its events are
+// fired by then).
+void PumpUntilComplete(platform::WebBrowserI* browser) {
+    EXPECT_TRUE(browser_test::PumpUntil([&] { return browser_test::IsComplete(browser); }));
 }
 
 TEST(WebBrowserEventsTest, ASinkHearsTheBrowserUntilItQuits) {
@@ -43,13 +43,14 @@ TEST(WebBrowserEventsTest, ASinkHearsTheBrowserUntilItQuits) {
 
     ASSERT_TRUE(sink->Create(browser.Get()));
     ASSERT_EQ(browser->Navigate2("file://" + page, 0, ""), platform::S_OK);
-    PumpUntil(ids, platform::DISPID_DOCUMENTCOMPLETE);
+    PumpUntilComplete(browser.Get());
+    EXPECT_NE(std::find(ids.begin(), ids.end(), platform::DISPID_DOCUMENTCOMPLETE), ids.end());
     EXPECT_NE(std::find(ids.begin(), ids.end(), platform::DISPID_NAVIGATECOMPLETE2), ids.end());
 
     sink->Quit();
     ids.clear();
     ASSERT_EQ(browser->Navigate2("file://" + page, 0, ""), platform::S_OK);
-    PumpUntil(ids, platform::DISPID_DOCUMENTCOMPLETE);
+    PumpUntilComplete(browser.Get());
     EXPECT_TRUE(ids.empty());
 
     sink->Release();

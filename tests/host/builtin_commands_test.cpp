@@ -1,15 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 #include "host/uninstall_command.h"
 #include "platform/registry/registry.h"
 #include "platform/registry/scoped_key.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -55,10 +54,7 @@ protected:
     bool RunsTheProgram(const std::string& marker) {
         UninstallCommandC command(UninstallCommandC::kProductKey);
         command.Execute();
-        for (int round = 0; round < 500 && !std::filesystem::exists(marker); ++round) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return std::filesystem::exists(marker);
+        return test_support::WaitUntil([&marker] { return std::filesystem::exists(marker); });
     }
 
     test_support::ScratchDirC scratch_;

@@ -59,6 +59,7 @@
 #include "tests/support/odd_folder_names.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -1048,7 +1049,8 @@ TEST_F(ToolBarWindowTest, AFieldShowsTheNewestTextThatAnotherThreadGaveItsComman
         counted.set_value();
     });
     const bool ended =
-        counted.get_future().wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+        counted.get_future().wait_for(std::chrono::milliseconds(test_support::kWaitLimitMs)) ==
+        std::future_status::ready;
     EXPECT_TRUE(ended) << "the counting thread waited for the window's thread";
     while (!ended && counter.joinable() && platform::GetWindowText(edit->GetWnd()) != "200") {
         platform::PumpPendingMessages();
@@ -1099,7 +1101,8 @@ TEST_F(ToolBarWindowTest, AFieldShowsTheTextsOfAnotherThreadAtMostOncePerInterva
     }
     platform::PumpPendingMessages();
     EXPECT_EQ(platform::GetWindowText(slow->GetWnd()), "1") << "no message woke the window";
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(test_support::kWaitLimitMs);
     while (platform::GetWindowText(fast->GetWnd()) != "3" &&
            std::chrono::steady_clock::now() < deadline) {
         platform::MsgWaitForObjects({}, 1000);

@@ -112,7 +112,7 @@ protected:
         http_crawl_fixture::StartServer("127.0.0.1");
     CrawlOptionsC options;
     RecordingObserverC observer;
-    JobManagerI* manager = CreateJobManager(nullptr, 20000);
+    JobManagerI* manager = CreateJobManager(nullptr, test_support::kWaitLimitMs);
 };
 
 TEST_F(DownloadJobTest, ASingleAddressStartFetchesItsAddressesIntoTheGallery) {
@@ -243,7 +243,8 @@ TEST_F(DownloadJobTest, AStopEndsTheCrawlAndASecondStopStartsNothingMore) {
     auto* job = static_cast<DownloadJobC*>(manager->StartJob(&params));
     ASSERT_NE(job, nullptr);
     const uint32_t start = platform::GetTickCount();
-    while (observer.Events().size() < 2 && platform::GetTickCount() - start < 10000) {
+    while (observer.Events().size() < 2 &&
+           platform::GetTickCount() - start < test_support::kWaitLimitMs) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ASSERT_EQ(job->GetState(), JobState::kRunning);
@@ -382,7 +383,7 @@ TEST_F(DownloadJobTest, AJobLetGoAfterTheStopTimeOutIsCountedAsEnded) {
 }
 
 TEST_F(DownloadJobTest, TwoJobsStoringIntoOneGalleryLoseNoEntry) {
-    JobManagerI* second = CreateJobManager(nullptr, 20000);
+    JobManagerI* second = CreateJobManager(nullptr, test_support::kWaitLimitMs);
     RecordingObserverC secondObserver;
     second->AddObserver(&secondObserver);
     std::vector<StartJobParamsC> starts;

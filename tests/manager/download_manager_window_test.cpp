@@ -315,11 +315,11 @@ TEST_F(DownloadManagerWindowTest, StoppingAFileEndsItsTransferOnTheJobsThread) {
     EXPECT_EQ(Count(Print(FilesGridC::kId), "\"Added\""), 2u) << Print(FilesGridC::kId);
 }
 
-// A transfer that makes no progress stops at the click, not at its receive time-out (a minute
+// A transfer that makes no progress stops at the click, not at its receive time-out (ten minutes
 // here, longer than the wait): the row shows it stopped and the file is not stored. The same
 // holds for a row that a Retry took over, whose transfer has an item id of its own.
 TEST_F(DownloadManagerWindowTest, StopEndsATransferWithoutProgressAtOnceAlsoOnARetriedRow) {
-    ASSERT_TRUE(RegWriteString(platform::HKEY_CURRENT_USER, kProductKey, "ReceiveTimeout", "60"));
+    ASSERT_TRUE(RegWriteString(platform::HKEY_CURRENT_USER, kProductKey, "ReceiveTimeout", "600"));
     auto server = http_crawl_fixture::StartServer("127.0.0.1");
     ASSERT_TRUE(server);
     server->SetResponse("/site/index.html",
@@ -345,9 +345,10 @@ TEST_F(DownloadManagerWindowTest, StopEndsATransferWithoutProgressAtOnceAlsoOnAR
         })) << Print(FilesGridC::kId);
         SelectRow(FilesGridC::kId, 1);
         Click(Button(DlgDownloadManagerC::kStop));
-        ASSERT_TRUE(WaitUntil(
-            [&] { return Print(FilesGridC::kId).find("\"Stopped\"") != std::string::npos; }, 30000))
-            << "round " << round << "\n"
+        ASSERT_TRUE(WaitUntil([&] {
+            return Print(FilesGridC::kId).find("\"Stopped\"") != std::string::npos;
+        })) << "round "
+            << round << "\n"
             << Print(FilesGridC::kId);
         ASSERT_TRUE(WaitForJobs(round == 0 ? jobs : manager->GetRetryJobManager()));
         EXPECT_FALSE(std::filesystem::exists(location + "/zeta/still.jpg")) << round;

@@ -11,6 +11,7 @@
 #include "platform/base/timers.h"
 #include "platform/base/wait.h"
 #include "tests/manager/fake_item.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -106,7 +107,7 @@ TEST_F(DownloadStatusTest, TheThreadsTimerScrollsWhileTheThreadTakesMessages) {
     status.Reset(true);
     GetDownloadManager()->CountJob(2);
     const uint32_t start = platform::GetTickCount();
-    while (texts.size() < 2 && platform::GetTickCount() - start < 5000) {
+    while (texts.size() < 2 && platform::GetTickCount() - start < test_support::kWaitLimitMs) {
         platform::MsgWaitForObjects({}, 50);
         while (platform::DispatchNextMessage() == platform::PumpResult::kDispatched) {
         }

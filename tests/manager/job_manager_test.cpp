@@ -8,6 +8,7 @@
 #include "manager/observer_list.h"
 #include "platform/base/event.h"
 #include "platform/base/wait.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ TEST(ObserverList, RemoveWaitsUntilAnotherThreadHasLeftTheObserver) {
     list.Add(&other);
 
     std::thread caller([&] { list.ForEach([](JobObserverI* o) { o->OnJobAdded(nullptr); }); });
-    ASSERT_EQ(platform::WaitForObjects({entered.get()}, 10000), 0);
+    ASSERT_EQ(platform::WaitForObjects({entered.get()}, test_support::kWaitLimitMs), 0);
     std::thread releaser([&] { release->Set(); });
     EXPECT_EQ(list.Remove(&blocking), 1u);
     EXPECT_TRUE(left.load());  // Remove returned only after the call was over

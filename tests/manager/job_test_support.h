@@ -9,6 +9,7 @@
 #include "manager/job_manager.h"
 #include "manager/job_observer.h"
 #include "platform/base/semaphore.h"
+#include "tests/support/wait_until.h"
 
 // Records the events it hears as lines "event address".
 class RecordingObserverC final : public JobObserverI {
@@ -32,4 +33,4 @@ int32_t CountFreeUnits(platform::SemaphoreC* semaphore);
 
 // Handles the calling thread's messages until no job of the manager is active; false when that
 // took longer than the limit.
-bool WaitForJobs(JobManagerI* manager, uint32_t limitMs = 20000);
+bool WaitForJobs(JobManagerI* manager, uint32_t limitMs = test_support::kWaitLimitMs);

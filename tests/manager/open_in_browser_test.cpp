@@ -19,6 +19,7 @@
 #include "tests/platform/browser/browser_test_support.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ bool PumpUntilOpened() {
     const uint32_t start = platform::GetTickCount();
     while (!WaitForBrowserOpenings(2)) {
         platform::PumpPendingMessages();
-        if (platform::GetTickCount() - start > 20000) {
+        if (platform::GetTickCount() - start > test_support::kWaitLimitMs) {
             return false;
         }
     }
@@ -53,7 +54,7 @@ TEST(OpenInBrowser, WithoutAWindowShowingTheToolbarTheRegisteredBrowserIsStarted
     ASSERT_TRUE(PumpUntilOpened());
     const uint32_t start = platform::GetTickCount();
     while (test_support::ReadFile(scratch.File("arguments")).empty() &&
-           platform::GetTickCount() - start < 20000) {
+           platform::GetTickCount() - start < test_support::kWaitLimitMs) {
         platform::PumpPendingMessages();
     }
     EXPECT_EQ(test_support::ReadFile(scratch.File("arguments")), "http://example.test/a b\n");
@@ -121,7 +122,8 @@ TEST(OpenInBrowser, TheFirstWindowShowingTheToolbarNavigates) {
     OpenInBrowser(address);
     ASSERT_TRUE(PumpUntilOpened());
     const uint32_t start = platform::GetTickCount();
-    while (reached(frame).empty() && platform::GetTickCount() - start < 20000) {
+    while (reached(frame).empty() &&
+           platform::GetTickCount() - start < test_support::kWaitLimitMs) {
         platform::WaitForObjects({}, 5);
     }
     // That window took the address; no other window and no new browser did.

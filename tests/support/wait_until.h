@@ -7,8 +7,10 @@
 namespace test_support {
 
 // A bound for a wait that ends on an event: reached only when something is broken, so it is
-// generous enough for a loaded machine.
-inline constexpr uint32_t kWaitLimitMs = 20000;
+// far beyond what even a heavily loaded machine needs (where work of a few seconds of processor
+// time can take a minute). Every wait of a test for something that is bound to happen uses it;
+// a passing test never waits for it.
+inline constexpr uint32_t kWaitLimitMs = 300000;
 
 // Asks `done` every few milliseconds, sleeping between, until it holds (true) or `limitMs` has
 // passed (false).

@@ -174,23 +174,27 @@ constexpr TreeLayerC kTreeLayers[] = {
     {"resources/host", "", "the host's own files: its layout, dialog, pictures and registration"},
     {"host", "platform resources/host",
      "the toolbar host, which loads any plug-in: it knows nothing of what the plug-ins do"},
-    {"galleries/model", "engine platform",
+    {"galleries/disk", "engine platform",
+     "what a gallery does on disk, in one place: directly, or through the broker program"},
+    {"galleries/model", "galleries/disk engine platform",
      "a gallery's files, their set, download records and names, and the contents value that the "
      "formats read and write: no disk but the files' own"},
-    {"galleries/format", "galleries/model engine platform",
+    {"galleries/format", "galleries/model galleries/disk engine platform",
      "the file formats (description files, the journal, the older list) and the XML helpers: "
      "bytes to contents values and back"},
-    {"galleries/gallery", "galleries/format galleries/model engine platform",
+    {"galleries/gallery", "galleries/format galleries/model galleries/disk engine platform",
      "one gallery on disk: its folder, lock, description file and journal, kept in step by "
      "GalleryC"},
-    {"galleries/store", "galleries/gallery galleries/model engine platform",
+    {"galleries/store", "galleries/gallery galleries/model galleries/disk engine platform",
      "the galleries of one gallery location, and the listener that stores a crawl's files"},
     {"galleries/search",
-     "galleries/store galleries/gallery galleries/format galleries/model engine platform",
+     "galleries/store galleries/gallery galleries/format galleries/model galleries/disk engine "
+     "platform",
      "the index of a gallery location, read from its galleries' description files, and the "
      "search over it"},
     {"galleries/view",
-     "galleries/store galleries/gallery galleries/format galleries/model engine platform",
+     "galleries/store galleries/gallery galleries/format galleries/model galleries/disk engine "
+     "platform",
      "what the browser shows of galleries: the slideshow navigator, the picture view and its "
      "pages, description documents"},
     {"manager", "galleries engine platform",

@@ -22,6 +22,7 @@
 #include "tests/support/scoped_env.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/test_certificates.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -213,7 +214,8 @@ TEST_F(BrowserAppTest, ASignalWhileNoDownloadRunsEndsTheProgramAtOnce) {
     ASSERT_GT(pid, 0);
     const auto start = std::chrono::steady_clock::now();
     while (server.GetRequests().empty() &&
-           std::chrono::steady_clock::now() - start < std::chrono::seconds(60)) {
+           std::chrono::steady_clock::now() - start <
+               std::chrono::milliseconds(test_support::kWaitLimitMs)) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     ASSERT_EQ(kill(pid, SIGTERM), 0);
@@ -703,7 +705,8 @@ TEST_F(BrowserMainJobTest, ASignalStopsTheDownloadAsTheStopCommandDoesAndLosesNo
         const std::regex stored("(^|\n)[1-9][0-9]* files?, ");
         const auto start = std::chrono::steady_clock::now();
         while (!std::regex_search(ReadBrowserOutput(), stored) &&
-               std::chrono::steady_clock::now() - start < std::chrono::seconds(60)) {
+               std::chrono::steady_clock::now() - start <
+                   std::chrono::milliseconds(test_support::kWaitLimitMs)) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         ASSERT_EQ(kill(pid, signal), 0);

@@ -39,6 +39,7 @@
 #include "tests/support/http_test_server.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ using platform::WindowHandle;
 
 constexpr char kProductKey[] = "Software\\Tervik\\Fetchmere for Microsoft Internet Explorer";
 // A bound on each wait for the window's thread: a hang guard, not a timing requirement.
-constexpr uint32_t kPatienceMs = 30000;
+constexpr uint32_t kPatienceMs = test_support::kWaitLimitMs;
 
 // Chooses the menu entry with that text, and reports anything else that asks for a person.
 class MenuEntryAgentC final : public platform::UiAgentI {

@@ -140,4 +140,25 @@ TEST_F(CheckTest, AThreadBoundObjectRefusesOtherThreads) {
     EXPECT_DEATH(FM_CHECK_THREAD(*made), "a call on a thread other than its object's");
 }
 
+TEST_F(CheckTest, AThreadCheckersAssertionRefusesOtherThreads) {
+    const platform::ThreadCheckerC owner;
+    owner.AssertCurrent();
+    EXPECT_DEATH(OnOtherThread([&] { owner.AssertCurrent(); }),
+                 "check failed: a call on a thread other than its object's");
+    std::optional<platform::ThreadCheckerC> made;
+    OnOtherThread([&] { made.emplace(); });
+    EXPECT_DEATH(made->AssertCurrent(), "a call on a thread other than its object's");
+}
+
+TEST_F(CheckTest, ACheckerBoundAtItsFirstCheckKeepsToThatThread) {
+    // Made here for another thread: the first thread that checks it owns it from then on.
+    const platform::ThreadCheckerC checker(platform::ThreadCheckerC::Binding::kFirstCheck);
+    OnOtherThread([&] {
+        checker.AssertCurrent();
+        checker.AssertCurrent();
+    });
+    EXPECT_FALSE(checker.IsCurrentThread());
+    EXPECT_DEATH(checker.AssertCurrent(), "a call on a thread other than its object's");
+}
+
 }  // namespace

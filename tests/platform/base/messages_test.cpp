@@ -10,6 +10,7 @@
 #include "platform/base/thread.h"
 #include "platform/base/thread_info.h"
 #include "platform/base/wait.h"
+#include "tests/support/wait_until.h"
 
 namespace platform {
 namespace {
@@ -87,7 +88,7 @@ TEST(Messages, GetMessageWaitsForAMessageFromAnotherThread) {
             received.push_back(message.message);
         }
     });
-    ASSERT_TRUE(receiver && WaitForObject(*ready, 5000));
+    ASSERT_TRUE(receiver && WaitForObject(*ready, test_support::kWaitLimitMs));
     EXPECT_TRUE(PostThreadMessage(threadId, kFirst, 0, 0));
     EXPECT_TRUE(PostThreadMessage(threadId, kSecond, 0, 0));
     EXPECT_TRUE(PostThreadMessage(threadId, WM_QUIT, 0, 0));
@@ -127,7 +128,7 @@ TEST(Messages, MsgWaitForObjectsWakesOnAPostedMessage) {
             taken = message.message;
         }
     });
-    ASSERT_TRUE(waiter && WaitForObject(*ready, 5000));
+    ASSERT_TRUE(waiter && WaitForObject(*ready, test_support::kWaitLimitMs));
     ASSERT_TRUE(PostThreadMessage(threadId, kThird, 0, 0));
     waiter->Join();
     EXPECT_EQ(1, result.load());

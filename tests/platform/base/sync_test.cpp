@@ -14,6 +14,7 @@
 #include "platform/base/thread.h"
 #include "platform/base/thread_info.h"
 #include "platform/base/wait.h"
+#include "tests/support/wait_until.h"
 
 namespace platform {
 namespace {
@@ -23,10 +24,7 @@ using std::chrono::milliseconds;
 // Polls until the condition holds or a generous limit passes.
 template <typename Condition>
 bool Eventually(Condition condition) {
-    for (int i = 0; i < 500 && !condition(); ++i) {
-        std::this_thread::sleep_for(milliseconds(2));
-    }
-    return condition();
+    return test_support::WaitUntil(condition);
 }
 
 TEST(Event, ManualResetStaysSignalledUntilReset) {
@@ -253,7 +251,7 @@ TEST(Thread, IsSignalledOnceItHasEnded) {
     ASSERT_TRUE(thread);
     EXPECT_FALSE(WaitForObject(*thread, 10));
     release->Set();
-    EXPECT_TRUE(WaitForObject(*thread, 5000));
+    EXPECT_TRUE(WaitForObject(*thread, test_support::kWaitLimitMs));
     EXPECT_TRUE(WaitForObject(*thread, 0)) << "stays signalled";
     thread->Join();
     EXPECT_EQ(idInside.load(), thread->GetId());

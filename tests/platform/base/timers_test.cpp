@@ -8,6 +8,7 @@
 #include "platform/base/thread.h"
 #include "platform/base/timer_table.h"
 #include "platform/base/timers.h"
+#include "tests/support/wait_until.h"
 
 namespace platform {
 namespace {
@@ -107,7 +108,7 @@ TEST(ThreadTimers, WakeMsgWaitAndComeAfterPostedMessages) {
     OnFreshThread([] {
         const uintptr_t id = SetTimer(nullptr, 0, 10, RecordTick);
         ASSERT_NE(0u, id);
-        EXPECT_EQ(0, MsgWaitForObjects({}, 5000));
+        EXPECT_EQ(0, MsgWaitForObjects({}, test_support::kWaitLimitMs));
         PostMessage(nullptr, WM_APP, 0, 0);
         MessageC message;
         ASSERT_TRUE(PeekMessage(&message, true));

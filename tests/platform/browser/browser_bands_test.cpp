@@ -26,6 +26,7 @@
 #include "tests/platform/browser/browser_test_support.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/wait_until.h"
 
 namespace platform {
 namespace {
@@ -260,7 +261,7 @@ TEST_F(BrowserBandsTest, TheWindowsLoopOffersKeysToTheFocusedBandAndTabMovesTheF
     });
     const WindowHandle frame = BrowserWindowListC::Open(browser_test::FixtureAddress("plain.htm"));
     ASSERT_NE(frame, nullptr);
-    ASSERT_TRUE(WaitForObject(*ready, 30000));
+    ASSERT_TRUE(WaitForObject(*ready, test_support::kWaitLimitMs));
     BrowserWindowListC::SetOpenedHandler({});
     WindowHandle view = nullptr;
     WindowHandle band = nullptr;
@@ -279,7 +280,7 @@ TEST_F(BrowserBandsTest, TheWindowsLoopOffersKeysToTheFocusedBandAndTabMovesTheF
         }
         const std::unique_ptr<EventC> done = EventC::Create(EventC::ResetMode::kManual, false);
         runner->Post([&done] { done->Set(); });
-        EXPECT_TRUE(WaitForObject(*done, 30000));
+        EXPECT_TRUE(WaitForObject(*done, test_support::kWaitLimitMs));
     };
     WindowHandle focus = nullptr;
     const auto focused = [&] {

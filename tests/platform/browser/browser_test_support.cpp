@@ -7,6 +7,7 @@
 #include "platform/base/message.h"
 #include "platform/base/messages.h"
 #include "platform/ui/window.h"
+#include "tests/support/wait_until.h"
 
 namespace browser_test {
 
@@ -51,7 +52,9 @@ std::vector<EventC> RecordingSinkC::Of(DISPID id) const {
 }
 
 bool PumpUntil(const std::function<bool()>& done) {
-    for (int round = 0; round < 5000; ++round) {
+    const auto giveUp =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(test_support::kWaitLimitMs);
+    while (std::chrono::steady_clock::now() < giveUp) {
         if (done()) {
             return true;
         }

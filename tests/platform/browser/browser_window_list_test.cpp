@@ -12,6 +12,7 @@
 #include "platform/base/wait.h"
 #include "platform/ui/window.h"
 #include "tests/platform/browser/browser_test_support.h"
+#include "tests/support/wait_until.h"
 
 namespace platform {
 namespace {
@@ -50,7 +51,7 @@ TEST_F(BrowserWindowListTest, WindowsOfTwoThreadsAreListedAndDrivenFromEither) {
     });
     const WindowHandle there = BrowserWindowListC::Open(FixtureAddress("plain.htm"));
     ASSERT_NE(there, nullptr);
-    ASSERT_TRUE(WaitForObject(*completed, 10000));
+    ASSERT_TRUE(WaitForObject(*completed, test_support::kWaitLimitMs));
     EXPECT_NE(GetWindowThreadId(there), GetWindowThreadId(hereFrame));
     EXPECT_TRUE(IsWindowVisible(there));
 
@@ -60,7 +61,7 @@ TEST_F(BrowserWindowListTest, WindowsOfTwoThreadsAreListedAndDrivenFromEither) {
     EXPECT_FALSE(BrowserWindowListC::GetBrowser(there));  // another thread's
 
     ASSERT_EQ(BrowserWindowListC::Navigate(there, FixtureAddress("second.htm")), S_OK);
-    ASSERT_TRUE(WaitForObject(*completed, 10000));
+    ASSERT_TRUE(WaitForObject(*completed, test_support::kWaitLimitMs));
     EXPECT_EQ(completions, 2);
     EXPECT_EQ(BrowserWindowListC::Navigate(there, "relative.htm"), E_INVALIDARG);
 
@@ -110,7 +111,7 @@ TEST_F(BrowserWindowListTest, AQuitRequestedDuringANestedLoopWaitsForTheThreadsO
         });
         const WindowHandle frame = BrowserWindowListC::Open(FixtureAddress("plain.htm"));
         ASSERT_NE(frame, nullptr);
-        ASSERT_TRUE(WaitForObject(*side->ready, 10000));
+        ASSERT_TRUE(WaitForObject(*side->ready, test_support::kWaitLimitMs));
 
         side->runner->Post([side, byPage = c.byPage] {
             side->pumping->Set();
@@ -123,14 +124,14 @@ TEST_F(BrowserWindowListTest, AQuitRequestedDuringANestedLoopWaitsForTheThreadsO
             side->quitsWhilePumping = side->quits.load();
             side->pumped->Set();
         });
-        ASSERT_TRUE(WaitForObject(*side->pumping, 10000));
+        ASSERT_TRUE(WaitForObject(*side->pumping, test_support::kWaitLimitMs));
         if (!c.byPage) {
             ASSERT_EQ(BrowserWindowListC::Quit(frame), S_OK);
             // The call returns once the window has quit.
             EXPECT_FALSE(IsListed(frame));
         }
-        ASSERT_TRUE(WaitForObject(*side->pumped, 10000));
-        ASSERT_TRUE(WaitForObject(*side->quit, 10000));
+        ASSERT_TRUE(WaitForObject(*side->pumped, test_support::kWaitLimitMs));
+        ASSERT_TRUE(WaitForObject(*side->quit, test_support::kWaitLimitMs));
         EXPECT_EQ(side->quitsWhilePumping, 0);
         EXPECT_EQ(side->quits, 1);
     }

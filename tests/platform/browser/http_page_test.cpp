@@ -23,6 +23,7 @@
 #include "tests/support/scoped_env.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/test_certificates.h"
+#include "tests/support/wait_until.h"
 
 namespace platform {
 namespace {
@@ -71,7 +72,10 @@ protected:
         return entry.body;
     }
 
-    static constexpr uint32_t kTimeoutMs = 300;
+    // Only a broken fetch waits for it.
+    static constexpr uint32_t kTimeoutMs = test_support::kWaitLimitMs;
+    // For the pages whose server never answers: the time-out is the expected end.
+    static constexpr uint32_t kSilenceTimeoutMs = 300;
 
     test_support::ScratchDirC cache;
     test_support::ScopedEnvC cacheHome{"XDG_CACHE_HOME", cache.Path().string()};
@@ -250,7 +254,8 @@ TEST_F(HttpPageTest, AnXmlPageFromTheWebKeepsToItsTransformationsTimeAndMemory) 
 TEST_F(HttpPageTest, APageRefusedForItsSizeLeavesNoCacheEntry) {
     std::vector<std::string> log;
     SetPageScriptLog([&log](const std::string& line) { log.push_back(line); });
-    InstallHttpPageLoader(kTimeoutMs, {.maxBodyBytes = 64 << 10, .maxLoadMs = 60000});
+    InstallHttpPageLoader(kTimeoutMs,
+                          {.maxBodyBytes = 64 << 10, .maxLoadMs = test_support::kWaitLimitMs});
     server.SetResponse("/whole.htm", HttpTestResponseC::Ok(std::string(64 << 10, 'w')));
     // The server sends each large body whole at once, with its length or up to its close.
     server.SetResponse("/large.htm", HttpTestResponseC::Ok(std::string((64 << 10) + 1, 'l')));
@@ -276,6 +281,7 @@ TEST_F(HttpPageTest, SilentServerGivesAnEmptyPageAfterTheTimeOut) {
     HttpTestResponseC stalled = HttpTestResponseC::Ok(kPage);
     stalled.fault = HttpTestResponseC::Fault::kStalledBody;
     server.SetResponse("/stalled.htm", stalled);
+    InstallHttpPageLoader(kSilenceTimeoutMs);
     const ComPtrC<BrowserDocumentC> document = Show("/stalled.htm");
     ASSERT_TRUE(document);
     EXPECT_EQ(document->GetHtmlDocument()->GetTitle(), "");
@@ -286,7 +292,8 @@ TEST_F(HttpPageTest, SilentServerGivesAnEmptyPageAfterTheTimeOut) {
 TEST_F(HttpPageTest, ABodyPastItsSizeOrItsTimeEndsTheFetchWithAMessage) {
     std::vector<std::string> log;
     SetPageScriptLog([&log](const std::string& line) { log.push_back(line); });
-    InstallHttpPageLoader(kTimeoutMs, {.maxBodyBytes = 64 << 10, .maxLoadMs = 60000});
+    InstallHttpPageLoader(kTimeoutMs,
+                          {.maxBodyBytes = 64 << 10, .maxLoadMs = test_support::kWaitLimitMs});
     server.SetResponse("/whole.htm", HttpTestResponseC::Ok(std::string(64 << 10, 'w')));
     HttpTestResponseC large = HttpTestResponseC::Ok(std::string((64 << 10) + 1, 'l'));
     large.sendContentLength = false;
@@ -406,11 +413,12 @@ TEST_F(HttpPageTest, PageThatDoesNotLoadSaysWhy) {
     const struct {
         std::string address;
         std::string failure;
+        uint32_t timeoutMs = kTimeoutMs;
     } cases[] = {
         {server.GetUrl("/page.htm"), ""},
         {server.GetUrl("/missing.htm"), "HTTP 404 Not Found"},
         {server.GetUrl("/cut.htm"), authority + " cut the connection before the page's end"},
-        {server.GetUrl("/stalled.htm"), authority + " did not answer in time"},
+        {server.GetUrl("/stalled.htm"), authority + " did not answer in time", kSilenceTimeoutMs},
         {closedUrl, "could not connect to " + closedAuthority + ": connection refused"},
         // The tests' hosts file lists no name: every one is refused as one that does not
         // resolve.
@@ -418,6 +426,7 @@ TEST_F(HttpPageTest, PageThatDoesNotLoadSaysWhy) {
     };
     for (const auto& entry : cases) {
         SCOPED_TRACE(entry.address);
+        InstallHttpPageLoader(entry.timeoutMs);
         ASSERT_EQ(browser->Navigate2(entry.address, 0, {}), S_OK);
         ASSERT_TRUE(
             browser_test::PumpUntil([&] { return browser_test::IsComplete(browser.Get()); }));

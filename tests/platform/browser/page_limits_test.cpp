@@ -12,6 +12,7 @@
 #include "platform/html/html_document.h"
 #include "platform/html/html_element.h"
 #include "tests/platform/browser/page_script_fixture.h"
+#include "tests/support/wait_until.h"
 
 namespace platform {
 namespace {
@@ -129,7 +130,7 @@ TEST_F(PageLimitsTest, APageAndItsFramesLoadNoMoreFramesThanTheLimitTogether) {
 }
 
 TEST_F(PageLimitsTest, FramesShareTheScriptMemoryOfTheirPage) {
-    SetPageScriptLimits({.timeMs = 60000, .memoryBytes = 8 << 20});
+    SetPageScriptLimits({.timeMs = test_support::kWaitLimitMs, .memoryBytes = 8 << 20});
     // Six megabytes of text, kept: the page may hold it, but not once more beside it.
     const std::string fill =
         "<script>var chunk = new Array(100001).join('x'); var kept = [];"
@@ -176,8 +177,9 @@ TEST_F(PageLimitsTest, ScriptsThatFillTheHeapEndWithItsMessageAndThePageStaysUsa
 }
 
 TEST_F(PageLimitsTest, TheTimersOfAPageShareThePagesScriptTime) {
-    SetPageScriptLimits({.timeMs = 200, .memoryBytes = 8 << 20});
-    // Each run re-arms the timer and then works for 60 ms, well within the time of a run: the
+    // Times long enough that a busy machine cannot spend a run's time on the page's setting up.
+    SetPageScriptLimits({.timeMs = 1000, .memoryBytes = 8 << 20});
+    // Each run re-arms the timer and then works for 300 ms, well within the time of a run: the
     // runs end when they have used the page's script time (twice a run's), not each its own.
     const std::string address = Page("timers.htm", R"P(<html><body><script>
 var runs = 0;
@@ -185,7 +187,7 @@ function Tick() {
     document.title = String(++runs);
     setTimeout(Tick, 0);
     var start = new Date().getTime();
-    while (new Date().getTime() - start < 60) {}
+    while (new Date().getTime() - start < 300) {}
 }
 setTimeout(Tick, 0);
 </script></body></html>)P");
@@ -200,8 +202,8 @@ setTimeout(Tick, 0);
     ASSERT_FALSE(log.empty());
     const std::string stopped = "Script error in " + address + ": the script was stopped: ";
     for (const std::string& line : log) {
-        EXPECT_TRUE(line == stopped + "the page's script ran longer than 400 ms in all" ||
-                    line == stopped + "it ran longer than 200 ms")
+        EXPECT_TRUE(line == stopped + "the page's script ran longer than 2000 ms in all" ||
+                    line == stopped + "it ran longer than 1000 ms")
             << line;
     }
     // No timer runs again.
@@ -231,14 +233,15 @@ TEST_F(PageLimitsTest, ThePagesScriptElementsShareThePagesScriptTime) {
 }
 
 TEST_F(PageLimitsTest, ScriptsStoppedForMemorySpendThePagesScriptTime) {
-    SetPageScriptLimits({.timeMs = 100, .memoryBytes = 2 << 20});
-    // Each script takes at least 20 ms before it fills the memory, so that no more than ten of
-    // them fit in the page's 200 ms.
+    // Times long enough that a busy machine cannot spend the page's time on its first script.
+    SetPageScriptLimits({.timeMs = 1000, .memoryBytes = 2 << 20});
+    // Each script takes at least 200 ms before it fills the memory, so that no more than ten of
+    // them fit in the page's 2000 ms.
     std::string page = "<html><head><script>var started = 0;</script>";
     for (int i = 0; i < 30; ++i) {
         page +=
             "<script>document.title = ++started; (function () {"
-            "var t = Date.now(); while (Date.now() - t < 20) {}"
+            "var t = Date.now(); while (Date.now() - t < 200) {}"
             "var kept = []; for (var i = 0; ; ++i) kept.push('fill' + i); })();</script>";
     }
     page += "<script>document.title = 'after';</script></head><body></body></html>";
@@ -417,7 +420,7 @@ TEST_F(PageLimitsTest, ScriptThatFillsItsDocumentWithAttributesAndTextsIsStopped
 }
 
 TEST_F(PageLimitsTest, ScriptThatFillsItsDocumentIsStopped) {
-    SetPageScriptLimits({.timeMs = 60000, .memoryBytes = 1 << 20});
+    SetPageScriptLimits({.timeMs = test_support::kWaitLimitMs, .memoryBytes = 1 << 20});
     // Content replaced again and again costs nothing that stays; elements made and kept do.
     const std::string address = Page("fill.htm", R"P(<html><body><div id="out"></div><script>
 var out = document.getElementById("out");

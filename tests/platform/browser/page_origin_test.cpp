@@ -16,6 +16,7 @@
 #include "platform/xml/xml_address_loader.h"
 #include "tests/platform/browser/page_script_fixture.h"
 #include "tests/support/http_test_server.h"
+#include "tests/support/wait_until.h"
 
 namespace platform {
 namespace {
@@ -73,7 +74,7 @@ protected:
         return std::nullopt;
     }
 
-    static constexpr uint32_t kTimeoutMs = 2000;
+    static constexpr uint32_t kTimeoutMs = test_support::kWaitLimitMs;
 
     test_support::HttpTestServerC server;
     std::vector<std::pair<std::string, std::string>> seen;

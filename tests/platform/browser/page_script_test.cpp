@@ -5,6 +5,7 @@
 #include "platform/html/html_element.h"
 #include "platform/html/html_form_elements.h"
 #include "tests/platform/browser/page_script_fixture.h"
+#include "tests/support/wait_until.h"
 
 namespace platform {
 namespace {
@@ -231,25 +232,44 @@ clearTimeout(cleared);
 }
 
 TEST_F(PageScriptTest, ARunawayScriptIsStoppedAndThePageStaysUsable) {
-    // The page's own time is ample: what stops the two runs is the limit of a run.
-    SetPageScriptLimits({.timeMs = 200, .memoryBytes = 8 << 20, .pageTimeMs = 60000});
-    const std::string address = Page("runaway.htm", R"P(<html><head>
-<script>try { while (true) {} } catch (e) {} document.title = "caught";</script>
-<script>(function () {
+    // The page's own time is ample: what stops each run is a limit of the run. The run that
+    // fills the memory has time far beyond what it needs, so that only its memory stops it.
+    const struct {
+        const char* page;
+        PageScriptLimitsC limits;
+        const char* script;
+        std::string stop;
+    } cases[] = {
+        {"loop.htm",
+         {.timeMs = 200, .memoryBytes = 8 << 20, .pageTimeMs = 60000},
+         R"P(try { while (true) {} } catch (e) {} document.title = "caught";)P",
+         "it ran longer than 200 ms"},
+        {"fill.htm",
+         {.timeMs = test_support::kWaitLimitMs,
+          .memoryBytes = 8 << 20,
+          .pageTimeMs = 2 * test_support::kWaitLimitMs},
+         R"P((function () {
     var kept = [], text = "x";
     while (true) { text = text + text; kept.push(text); }
-})();</script>
-<script>document.title = "next";</script></head>
-<body><button id="b" onclick="document.title = 'clicked'">b</button></body></html>)P");
-    Load(address);
-    EXPECT_EQ(Shown()->GetHtmlDocument()->GetTitle(), "next");
-    ASSERT_EQ(log.size(), 2u);
-    EXPECT_EQ(log[0],
-              "Script error in " + address + ": the script was stopped: it ran longer than 200 ms");
-    EXPECT_EQ(log[1], "Script error in " + address +
-                          ": the script was stopped: it used more than 8388608 bytes of memory");
-    Shown()->Click(*Element("b"));
-    EXPECT_EQ(Shown()->GetHtmlDocument()->GetTitle(), "clicked");
+})();)P",
+         "it used more than 8388608 bytes of memory"},
+    };
+    for (const auto& [page, limits, script, stop] : cases) {
+        SCOPED_TRACE(page);
+        SetPageScriptLimits(limits);
+        log.clear();
+        const std::string address =
+            Page(page, std::string("<html><head><script>") + script +
+                           "</script><script>document.title = \"next\";</script>"
+                           "</head><body><button id=\"b\" onclick=\"document.title = "
+                           "'clicked'\">b</button></body></html>");
+        Load(address);
+        EXPECT_EQ(Shown()->GetHtmlDocument()->GetTitle(), "next");
+        EXPECT_EQ(log, (std::vector<std::string>{"Script error in " + address +
+                                                 ": the script was stopped: " + stop}));
+        Shown()->Click(*Element("b"));
+        EXPECT_EQ(Shown()->GetHtmlDocument()->GetTitle(), "clicked");
+    }
 }
 
 TEST_F(PageScriptTest, HandlersThatFireThemselvesAreStopped) {

@@ -14,6 +14,7 @@
 
 #include "platform/inet/http_client.h"
 #include "platform/inet/http_errors.h"
+#include "tests/support/wait_until.h"
 
 namespace client_test {
 
@@ -23,7 +24,7 @@ using platform::HttpQuery;
 using platform::kHttpOk;
 using platform::kHttpPending;
 
-constexpr uint32_t kWaitMs = 10000;  // only reached when something is broken
+constexpr uint32_t kWaitMs = test_support::kWaitLimitMs;  // only reached when something is broken
 
 struct StatusC {
     uintptr_t context;

@@ -246,8 +246,10 @@ TEST_F(HttpClientTest, ShortReceiveTimeoutEndsAStalledBody) {
     stalled.fault = HttpTestResponseC::Fault::kStalledBody;
     server_.SetResponse("/stall", stalled);
     RequestDriverC request = Open("/stall");
-    request->SetReceiveTimeout(50);
+    request->SetReceiveTimeout(kWaitMs);
     ASSERT_EQ(request.Send(), kHttpOk);
+    // Short only once the head is in: the body's wait is what it must end.
+    request->SetReceiveTimeout(50);
     std::string body;
     EXPECT_EQ(request.ReadBody(&body), platform::kHttpTimeout);
     server_.ReleaseStalled();
@@ -260,7 +262,7 @@ TEST_F(HttpClientTest, SlowBodyArrivesWhole) {
     slow.pauseMs = 5;
     server_.SetResponse("/slow", slow);
     RequestDriverC request = Open("/slow");
-    request->SetReceiveTimeout(5000);
+    request->SetReceiveTimeout(kWaitMs);
     ASSERT_EQ(request.Send(), kHttpOk);
     std::string body;
     EXPECT_EQ(request.ReadBody(&body), kHttpOk);

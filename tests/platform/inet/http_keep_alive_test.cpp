@@ -16,6 +16,7 @@
 #include "tests/platform/inet/client_driver.h"
 #include "tests/support/http_test_server.h"
 #include "tests/support/loopback_listener.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -129,7 +130,8 @@ TEST_F(HttpKeepAliveTest, IdleSocketsCloseAfterTheTimeOut) {
     HttpIdlePoolC::Get().SetIdleTimeout(1);
     EXPECT_EQ(Get("/page"), "kept");
     const uint32_t start = platform::GetTickCount();
-    while (HttpIdlePoolC::Get().CountIdle() > 0 && platform::GetTickCount() - start < 10000) {
+    while (HttpIdlePoolC::Get().CountIdle() > 0 &&
+           platform::GetTickCount() - start < test_support::kWaitLimitMs) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     EXPECT_EQ(HttpIdlePoolC::Get().CountIdle(), 0u);

@@ -13,6 +13,7 @@
 #include "platform/base/timers.h"
 #include "platform/base/wait.h"
 #include "platform/ui/window.h"
+#include "tests/support/wait_until.h"
 
 namespace platform {
 namespace {
@@ -72,7 +73,7 @@ public:
                 DispatchMessage(message);
             }
         });
-        EXPECT_TRUE(thread_ && WaitForObject(*ready_, 5000));
+        EXPECT_TRUE(thread_ && WaitForObject(*ready_, test_support::kWaitLimitMs));
     }
     ~WindowThreadC() { End(); }
 

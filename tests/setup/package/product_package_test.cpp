@@ -111,7 +111,7 @@ mode_t ModeOf(const std::string& path) {
 
 // Waits, with a generous bound, for a program started without waiting to remove the path.
 bool WaitUntilGone(const std::string& path) {
-    return test_support::WaitUntil([&path] { return !std::filesystem::exists(path); }, 90000);
+    return test_support::WaitUntil([&path] { return !std::filesystem::exists(path); });
 }
 
 std::set<std::string> FilesIn(const std::string& folder) {
@@ -282,7 +282,7 @@ TEST(ProductPackageTest, InstallsFromTheOuterSetupAndUninstallsThroughItsUninsta
         EXPECT_FALSE(HasRequestFor(server, "/downloadinst.htm"));
     } else {
         // The setup's browser showed the toolbar and opened the post-install page.
-        EXPECT_TRUE(server.WaitForRequests(1, 60000));
+        EXPECT_TRUE(server.WaitForRequests(1, test_support::kWaitLimitMs));
         EXPECT_TRUE(HasRequestFor(server, "/downloadinst.htm"));
         EXPECT_FALSE(HasRequestFor(server, "/thanks.jpg"));
         EXPECT_EQ(RegReadDword(HKEY_CURRENT_USER, kShownBarsKey, setup::kBandClassId), 1u);

@@ -1,0 +1,100 @@
+// Uses of the lock and thread rules (platform/base/thread_annotations.h) that clang's
+// thread-safety analysis must accept, and, one per FM_MISUSE number, an access that it must
+// refuse. Compiled only, never run (CMakeLists.txt beside this file).
+#include <vector>
+
+#include "platform/base/mutex.h"
+#include "platform/base/thread_checker.h"
+
+namespace {
+
+class CounterC {
+public:
+    void Add() {
+        platform::MutexLockC lock(mutex_);
+        ++count_;
+    }
+    int Read() {
+#if FM_MISUSE == 1
+        return count_;  // no lock
+#else
+        platform::MutexLockC lock(mutex_);
+        return count_;
+#endif
+    }
+
+private:
+    platform::MutexC mutex_;
+    int count_ FM_GUARDED_BY(mutex_) = 0;
+};
+
+// An object of one thread: entry points check it, helpers require it.
+class WindowPartC {
+public:
+    explicit WindowPartC(int first) : first_(first) { items_.push_back(first); }
+
+    void Add(int item) {
+        thread_.AssertCurrent();
+        AddChecked(item);
+    }
+    int Count() const {
+#if FM_MISUSE == 2
+        return static_cast<int>(items_.size());  // no check
+#else
+        thread_.AssertCurrent();
+        return static_cast<int>(items_.size());
+#endif
+    }
+    void Clear() {
+#if FM_MISUSE == 3
+        items_ = {};  // a write without a check
+#else
+        thread_.AssertCurrent();
+        items_ = {};
+#endif
+    }
+    void AddTwice(int item) {
+#if FM_MISUSE == 4
+        AddChecked(item);  // a helper that needs the thread, called without a check
+#else
+        thread_.AssertCurrent();
+        AddChecked(item);
+#endif
+        AddChecked(item);
+    }
+    // A field that is fixed once made needs no check.
+    int First() const {
+        return first_;
+    }
+    // Each object has a checker of its own: this part's check does not cover the other's.
+    void TakeFrom(const WindowPartC& source) {
+        thread_.AssertCurrent();
+#if FM_MISUSE != 5
+        source.thread_.AssertCurrent();
+#endif
+        items_ = source.items_;
+    }
+
+private:
+    void AddChecked(int item) FM_REQUIRES(thread_) {
+        items_.push_back(item);
+    }
+
+    const platform::ThreadCheckerC thread_;
+    const int first_;
+    std::vector<int> items_ FM_GUARDED_BY(thread_);
+};
+
+}  // namespace
+
+int Use() {
+    CounterC counter;
+    counter.Add();
+    WindowPartC part(1);
+    part.Add(2);
+    part.AddTwice(3);
+    part.Clear();
+    WindowPartC source(4);
+    part.TakeFrom(source);
+    return counter.Read() + part.Count() + part.First();
+}
