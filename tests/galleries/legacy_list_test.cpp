@@ -129,6 +129,23 @@ TEST(LegacyListTest, AFileWhoseNameHoldsAControlCharacterIsKeptUnderANameTheList
     EXPECT_EQ(LiveNames(place.Open("Old").get()), (std::vector<std::string>{"a-b.jpg", "c-d.jpg"}));
 }
 
+// A list that turns out malformed further down changes nothing on disk: no file of an entry
+// before the fault is given a name the description file could hold.
+TEST(LegacyListTest, AMalformedListRenamesNoFile) {
+    GalleryPlaceC place;
+    place.scratch.Write("location/Old/gallery.txt",
+                        "header\n1 http://ex.com/a.jpg\n3 a\x01"
+                        "b.jpg\n1 http://ex.com/c.jpg\n7 unknown\n");
+    const std::string file = place.scratch.Write(
+        "location/Old/a\x01"
+        "b.jpg",
+        "a");
+    EXPECT_FALSE(ConvertLegacyList(GetDirectGalleryDisk(), place.Location(), "Old"));
+    EXPECT_EQ(ReadFile(file), "a");
+    EXPECT_FALSE(fs::exists(place.FolderOf("Old") + "/a-b.jpg"));
+    EXPECT_FALSE(fs::exists(place.FolderOf("Old") + "/Old.xml"));
+}
+
 // A "gallery.txt" that a server or another program put into a gallery folder may be of any
 // size: one past the bound is not read, says so, and leaves no description file behind.
 TEST(LegacyListTest, AListPastItsBoundIsNotConverted) {
