@@ -35,8 +35,14 @@
 #include "engine/pages/html_parser.h"
 #include "engine/pages/link_node.h"
 #include "engine/util/address.h"
-#include "galleries/gallery.h"
-#include "galleries/gallery_store.h"
+#include "galleries/gallery/gallery.h"
+#include "galleries/store/gallery_store.h"
+
+using galleries::CreateGalleryStore;
+using galleries::DownloadTargetI;
+using galleries::GalleryC;
+using galleries::GalleryFileC;
+using galleries::GalleryStoreI;
 
 namespace {
 

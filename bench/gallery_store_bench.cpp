@@ -9,8 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "galleries/gallery.h"
+#include "galleries/gallery/gallery.h"
 #include "tests/galleries/fake_download_item.h"
+
+using galleries::GalleryC;
+using galleries::GdfType;
 
 namespace {
 

@@ -5,11 +5,14 @@
 #include "controller/option_preset.h"
 #include "controller/option_preset_set.h"
 #include "engine/util/string_list.h"
-#include "galleries/gallery.h"
-#include "galleries/gallery_store.h"
+#include "galleries/gallery/gallery.h"
+#include "galleries/store/gallery_store.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/list_box.h"
 #include "platform/ui/window.h"
+
+using galleries::GalleryC;
+using galleries::GalleryStoreI;
 
 namespace controller {
 

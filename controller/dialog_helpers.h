@@ -7,7 +7,9 @@
 
 #include "platform/base/window_handle.h"
 
+namespace galleries {
 class GalleryStoreI;
+}  // namespace galleries
 class OptionPresetSetC;
 class StringListC;
 
@@ -27,7 +29,7 @@ void SetEditNumber(int32_t number, platform::WindowHandle edit);
 // The leading decimal digits of the edit's text; 0 when there are none.
 int32_t ReadEditNumber(platform::WindowHandle edit);
 // Adds the name of every gallery of the store (none: nothing).
-void FillGalleryCombo(GalleryStoreI* store, platform::WindowHandle combo);
+void FillGalleryCombo(galleries::GalleryStoreI* store, platform::WindowHandle combo);
 // Empties the combo box, then adds the name of every preset in list order.
 void FillPresetCombo(const OptionPresetSetC& presets, platform::WindowHandle combo);
 

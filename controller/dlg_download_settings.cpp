@@ -12,13 +12,15 @@
 #include "controller/option_preset_set.h"
 #include "engine/crawl/crawl_options.h"
 #include "engine/util/registry_values.h"
-#include "galleries/reg_timestamp.h"
+#include "galleries/search/reg_timestamp.h"
 #include "platform/ui/button.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/dialog_items.h"
 #include "platform/ui/dialog_messages.h"
 #include "platform/ui/list_box.h"
 #include "platform/ui/window.h"
+
+using galleries::UserRootKeyC;
 
 namespace controller {
 

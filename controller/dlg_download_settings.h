@@ -12,7 +12,9 @@
 
 class CrawlOptionsC;
 class DownloadSettingsC;
+namespace galleries {
 class GalleryStoreI;
+}  // namespace galleries
 class OptionPresetSetC;
 class OptionSetC;
 
@@ -24,12 +26,12 @@ namespace controller {
 
 // What the dialog works on; none of it is owned.
 struct DownloadSettingsContextC {
-    DownloadSettingsC* settings = nullptr;     // read on opening, written by Download
-    GalleryStoreI* store = nullptr;            // the galleries offered
-    OptionPresetSetC* presets = nullptr;       // the presets offered
-    std::string presetFolder;                  // where the presets lie and new ones are saved
-    platform::WindowHandle frame = nullptr;    // the browser's frame window: the owner
-    platform::WebBrowserI* browser = nullptr;  // the page whose links "Show links..." lists
+    DownloadSettingsC* settings = nullptr;      // read on opening, written by Download
+    galleries::GalleryStoreI* store = nullptr;  // the galleries offered
+    OptionPresetSetC* presets = nullptr;        // the presets offered
+    std::string presetFolder;                   // where the presets lie and new ones are saved
+    platform::WindowHandle frame = nullptr;     // the browser's frame window: the owner
+    platform::WebBrowserI* browser = nullptr;   // the page whose links "Show links..." lists
 };
 
 class DlgDownloadSettingsC final : public platform::DialogC {

@@ -1,11 +1,13 @@
 #include "controller/dlg_edit_gallery.h"
 
 #include "controller/modal_ui_scope.h"
-#include "galleries/gallery_names.h"
+#include "galleries/model/gallery_names.h"
 #include "platform/ui/data_exchange.h"
 #include "platform/ui/dialog_messages.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/window.h"
+
+using galleries::IsAcceptableGalleryName;
 
 namespace controller {
 

@@ -6,6 +6,8 @@
 #include "platform/ui/combo_box.h"
 #include "platform/ui/dialog_messages.h"
 
+using galleries::GalleryStoreI;
+
 namespace controller {
 
 namespace {

@@ -6,7 +6,9 @@
 
 #include "platform/ui/dialog.h"
 
+namespace galleries {
 class GalleryStoreI;
+}  // namespace galleries
 
 namespace controller {
 
@@ -16,7 +18,7 @@ public:
     static constexpr uint32_t kGalleryCombo = 1054;
 
     // The store is not owned; the template comes from the plug-in's resources.
-    DlgGoToGalleryC(GalleryStoreI* store, platform::WindowHandle owner);
+    DlgGoToGalleryC(galleries::GalleryStoreI* store, platform::WindowHandle owner);
 
     // The gallery chosen: set by a change of the selection and by OK; empty when the store has
     // no galleries.
@@ -30,7 +32,7 @@ protected:
 private:
     std::string SelectedName() const;
 
-    GalleryStoreI* store_;
+    galleries::GalleryStoreI* store_;
 };
 
 }  // namespace controller

@@ -11,7 +11,7 @@
 #include "engine/util/address.h"
 #include "engine/util/registry_values.h"
 #include "engine/util/wait_cursor.h"
-#include "galleries/reg_timestamp.h"
+#include "galleries/search/reg_timestamp.h"
 #include "platform/base/messages.h"
 #include "platform/browser/web_browser_interface.h"
 #include "platform/ui/button.h"
@@ -21,6 +21,8 @@
 #include "platform/ui/edit.h"
 #include "platform/ui/focus.h"
 #include "platform/ui/window.h"
+
+using galleries::UserRootKeyC;
 
 namespace controller {
 

@@ -2,8 +2,10 @@
 
 #include <vector>
 
-#include "galleries/reg_timestamp.h"
+#include "galleries/search/reg_timestamp.h"
 #include "platform/registry/registry.h"
+
+using galleries::UserRootKeyC;
 
 bool ReadOptionRegistryValue(const std::string& keyPath, const std::string& name, std::string* data,
                              uint32_t* type) {

@@ -11,10 +11,20 @@
 #include "controller/option_file_writer.h"
 #include "controller/option_set.h"
 #include "engine/util/text_buffer.h"
-#include "galleries/xml_escape.h"
-#include "galleries/xml_helpers.h"
-#include "galleries/xml_namespaces.h"
+#include "galleries/format/xml_escape.h"
+#include "galleries/format/xml_helpers.h"
+#include "galleries/format/xml_namespaces.h"
 #include "platform/xml/latin1_xml_text.h"
+
+using galleries::CreateXmlDocument;
+using galleries::GetXmlText;
+using galleries::kOptionsNamespace;
+using galleries::kOptionsSelectionNamespaces;
+using galleries::LoadXmlDocument;
+using galleries::SelectNodesOfElement;
+using galleries::SelectSingleNode;
+using galleries::SelectSingleNodeOfElement;
+using galleries::XmlEscape;
 
 namespace {
 

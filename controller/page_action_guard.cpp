@@ -1,8 +1,12 @@
 #include "controller/page_action_guard.h"
 
 #include "engine/util/local_address.h"
-#include "galleries/view_pages.h"
+#include "galleries/view/view_pages.h"
 #include "platform/inet/url_scheme.h"
+
+using galleries::kInfoPageName;
+using galleries::kMainPageName;
+using galleries::kViewPageName;
 
 namespace {
 

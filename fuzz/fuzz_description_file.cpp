@@ -7,7 +7,10 @@
 #include <string>
 
 #include "fuzz/fuzz_check.h"
-#include "galleries/gallery.h"
+#include "galleries/gallery/gallery.h"
+
+using galleries::GalleryC;
+using galleries::GdfType;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string location = fuzz::PrivateFolder() + "/galleries";

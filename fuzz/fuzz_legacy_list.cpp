@@ -7,9 +7,13 @@
 #include <string>
 
 #include "fuzz/fuzz_check.h"
-#include "galleries/direct_gallery_disk.h"
-#include "galleries/gallery.h"
-#include "galleries/legacy_list.h"
+#include "galleries/disk/direct_gallery_disk.h"
+#include "galleries/format/legacy_list.h"
+#include "galleries/gallery/gallery.h"
+
+using galleries::ConvertLegacyList;
+using galleries::GetDirectGalleryDisk;
+using galleries::GalleryC;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string location = fuzz::PrivateFolder() + "/galleries";

@@ -7,8 +7,10 @@
 
 #include "engine/crawl/crawl_options.h"
 #include "engine/util/registry_values.h"
-#include "galleries/reg_timestamp.h"
+#include "galleries/search/reg_timestamp.h"
 #include "manager/download_manager.h"
+
+using galleries::UserRootKeyC;
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "engine/crawl/download_item.h"
 #include "engine/util/registry_values.h"
-#include "galleries/reg_timestamp.h"
+#include "galleries/search/reg_timestamp.h"
 #include "manager/download_job.h"
 #include "manager/download_manager.h"
 #include "manager/download_manager_texts.h"
@@ -27,6 +27,8 @@
 #include "platform/ui/up_down.h"
 #include "platform/ui/window_activation.h"
 #include "platform/ui/window_geometry.h"
+
+using galleries::UserRootKeyC;
 
 namespace {
 

@@ -15,7 +15,9 @@
 #include "manager/pending_grid.h"
 #include "platform/ui/dialog.h"
 
+namespace galleries {
 class UserRootKeyC;
+}  // namespace galleries
 
 class DlgDownloadManagerC final : public platform::DialogC {
 public:
@@ -115,7 +117,7 @@ private:
     void EnableButton(int index, bool enable);
 
     DownloadManagerC* manager_;
-    std::unique_ptr<UserRootKeyC> root_;
+    std::unique_ptr<galleries::UserRootKeyC> root_;
     std::string keyPath_;
     int tab_ = kDownloads;
     bool optionsChanged_ = false;

@@ -1,14 +1,19 @@
 #include "manager/dlg_download_to_gallery.h"
 
 #include "engine/util/registry_values.h"
-#include "galleries/gallery.h"
-#include "galleries/gallery_names.h"
-#include "galleries/gallery_store.h"
-#include "galleries/reg_timestamp.h"
+#include "galleries/gallery/gallery.h"
+#include "galleries/model/gallery_names.h"
+#include "galleries/search/reg_timestamp.h"
+#include "galleries/store/gallery_store.h"
 #include "manager/download_manager.h"
 #include "platform/base/module.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/dialog_messages.h"
+
+using galleries::GalleryC;
+using galleries::GalleryStoreI;
+using galleries::IsAcceptableGalleryName;
+using galleries::UserRootKeyC;
 
 namespace {
 

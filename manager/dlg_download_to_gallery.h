@@ -8,7 +8,9 @@
 
 #include "platform/ui/dialog.h"
 
+namespace galleries {
 class GalleryStoreI;
+}  // namespace galleries
 
 class DlgDownloadToGalleryC final : public platform::DialogC {
 public:
@@ -17,7 +19,7 @@ public:
     // A typed name is cut after this many bytes.
     static constexpr size_t kMaxNameLength = 260;
 
-    DlgDownloadToGalleryC(GalleryStoreI* store, platform::WindowHandle parent);
+    DlgDownloadToGalleryC(galleries::GalleryStoreI* store, platform::WindowHandle parent);
 
     std::string GetName() const { return name_; }
 
@@ -30,10 +32,11 @@ private:
     // OK only for a name a gallery may have.
     void UpdateOk();
 
-    GalleryStoreI* store_;
+    galleries::GalleryStoreI* store_;
     std::string name_;
 };
 
 // Shows the dialog over the store's galleries, owned by `parent`. True with the chosen name when
 // the person confirms one.
-bool AskDownloadToGallery(platform::WindowHandle parent, GalleryStoreI* store, std::string* name);
+bool AskDownloadToGallery(platform::WindowHandle parent, galleries::GalleryStoreI* store,
+                          std::string* name);

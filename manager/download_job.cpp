@@ -13,17 +13,25 @@
 #include "engine/util/file_extension.h"
 #include "engine/util/log_file.h"
 #include "engine/util/temp_file.h"
-#include "galleries/download_record.h"
-#include "galleries/gallery.h"
-#include "galleries/gallery_names.h"
-#include "galleries/gallery_store.h"
-#include "galleries/store_listener.h"
+#include "galleries/gallery/gallery.h"
+#include "galleries/model/download_record.h"
+#include "galleries/model/gallery_names.h"
+#include "galleries/store/gallery_store.h"
+#include "galleries/store/store_listener.h"
 #include "manager/connection_settings.h"
 #include "manager/dlg_download_to_gallery.h"
 #include "manager/download_manager.h"
 #include "manager/job_manager.h"
 #include "platform/base/messages.h"
 #include "platform/browser/web_browser_interface.h"
+
+using galleries::CreateGalleryStore;
+using galleries::DownloadRecordC;
+using galleries::DownloadTargetI;
+using galleries::GalleryC;
+using galleries::GalleryDescriptionC;
+using galleries::GalleryNameFromAddress;
+using galleries::IsValidGalleryName;
 
 namespace {
 
@@ -118,7 +126,7 @@ bool DownloadJobC::StartFromBrowser(const StartJobParamsC& params) {
             startPage = record->GetStartPage();
         } else if (opened->GetFileCount() > 0) {
             options_ = CrawlOptionsC();
-            tree_ = record->BuildLinkTree();
+            tree_ = record->BuildLinkTree(opened->GetFiles());
             AddTreeExtensions(tree_.get(), &options_.enabledTypes);
         } else {
             return false;

@@ -22,9 +22,11 @@
 #include "platform/base/thread.h"
 
 class CrawlerC;
+namespace galleries {
 class DownloadRecordC;
 class GalleryC;
 class GalleryStoreI;
+}  // namespace galleries
 class HtmlParserI;
 class JobManagerC;
 class LinkNodeC;
@@ -47,7 +49,7 @@ enum class JobState : int32_t {
 class DownloadJobI {
 public:
     virtual ~DownloadJobI() = default;
-    virtual GalleryC* GetGallery() = 0;
+    virtual galleries::GalleryC* GetGallery() = 0;
 };
 
 class DownloadJobC final : public CrawlObserverI, public DownloadJobI {
@@ -99,9 +101,9 @@ public:
     void Disconnect() FM_EXCLUDES(jobMutex_);
 
     // DownloadJobI
-    GalleryC* GetGallery() override { return target_; }
+    galleries::GalleryC* GetGallery() override { return target_; }
     // The gallery store the job stores into: the one its start gave, else one of its own.
-    GalleryStoreI* GetStore() const { return store_; }
+    galleries::GalleryStoreI* GetStore() const { return store_; }
 
     // CrawlObserverI: each event goes to the manager's observers under the job mutex.
     void OnQueryItem(DownloadItemC*, SkipReason*) override {}
@@ -123,7 +125,7 @@ private:
     bool StartFromAddress(const StartJobParamsC& params) FM_NO_THREAD_SAFETY_ANALYSIS;
     // The gallery a start downloads into when no description named it: chosen in the Download
     // To Gallery dialog, named by the request, else made from `address`.
-    GalleryC* ChooseGallery(const StartJobParamsC& params, const std::string& address);
+    galleries::GalleryC* ChooseGallery(const StartJobParamsC& params, const std::string& address);
     void Run() FM_EXCLUDES(jobMutex_);
     // After the crawl: removes a target made for this job that holds nothing but the job's
     // download record (GalleryStoreI::DeleteGalleryIfUnused).
@@ -148,14 +150,14 @@ private:
     platform::WindowHandle dialogParent_ = nullptr;
     platform::MutexC optionsMutex_;
     CrawlOptionsC options_ FM_GUARDED_BY(optionsMutex_);
-    GalleryStoreI* store_ = nullptr;
-    std::unique_ptr<GalleryStoreI> ownedStore_;  // when the request gave none
-    GalleryC* target_ = nullptr;
+    galleries::GalleryStoreI* store_ = nullptr;
+    std::unique_ptr<galleries::GalleryStoreI> ownedStore_;  // when the request gave none
+    galleries::GalleryC* target_ = nullptr;
     // The target was made for this job from the start page's address: a crawl that stores
     // nothing in it removes it again.
     bool targetMadeHere_ = false;
     // The target's record of this job's download.
-    const DownloadRecordC* ownRecord_ = nullptr;
+    const galleries::DownloadRecordC* ownRecord_ = nullptr;
     std::unique_ptr<LinkNodeC> tree_;
     // The job thread's while it runs. Made and dropped under the job mutex, which other threads
     // hold to reach it; the job thread reads it without.

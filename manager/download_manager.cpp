@@ -4,7 +4,7 @@
 
 #include "engine/crawl/crawler.h"
 #include "engine/util/registry_values.h"
-#include "galleries/reg_timestamp.h"
+#include "galleries/search/reg_timestamp.h"
 #include "manager/connection_settings.h"
 #include "manager/dlg_download_manager.h"
 #include "manager/download_job.h"
@@ -16,6 +16,8 @@
 #include "platform/ui/window_activation.h"
 #include "platform/ui/window_geometry.h"
 #include "platform/ui/window_messages.h"
+
+using galleries::UserRootKeyC;
 
 namespace {
 

@@ -1,11 +1,13 @@
 #include "manager/download_model_observer.h"
 
 #include "engine/crawl/download_item.h"
-#include "galleries/gallery.h"
+#include "galleries/gallery/gallery.h"
 #include "manager/download_job.h"
 #include "manager/download_manager.h"
 #include "manager/download_statistics.h"
 #include "manager/job_manager.h"
+
+using galleries::GalleryC;
 
 uint32_t SkippedItemStatBits(int32_t reason) {
     switch (static_cast<SkipReason>(reason)) {

@@ -7,8 +7,10 @@
 #include "platform/base/window_handle.h"
 
 class CrawlOptionsC;
+namespace galleries {
 class GalleryC;
 class GalleryStoreI;
+}  // namespace galleries
 namespace platform {
 class WebBrowserI;
 }
@@ -24,9 +26,9 @@ struct StartJobParamsC {
     // Owner of the Download To Gallery dialog.
     platform::WindowHandle parentWindow = nullptr;
     // The store to use; none: the job makes its own under `rootFolder`.
-    GalleryStoreI* galleryStore = nullptr;
+    galleries::GalleryStoreI* galleryStore = nullptr;
     // A gallery description document opened in the browser (page starts only).
-    GalleryC* openedDescription = nullptr;
+    galleries::GalleryC* openedDescription = nullptr;
     std::string rootFolder;
     // The gallery to download into; empty for none given.
     std::string galleryName;

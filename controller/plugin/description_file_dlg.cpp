@@ -1,11 +1,14 @@
 #include "controller/plugin/description_file_dlg.h"
 
-#include "galleries/gallery.h"
+#include "galleries/gallery/gallery.h"
 #include "platform/shell/file_operations.h"
 #include "platform/ui/dialog_items.h"
 #include "platform/ui/dialog_messages.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/window.h"
+
+using galleries::DownloadRecordC;
+using galleries::GalleryC;
 
 namespace {
 

@@ -8,12 +8,14 @@
 
 #include "platform/ui/file_dialog_class.h"
 
+namespace galleries {
 class GalleryC;
+}  // namespace galleries
 
 class DescriptionFileDlgC final : public platform::FileDialogC {
 public:
     // The first name is the gallery's name with ".xml".
-    DescriptionFileDlgC(GalleryC* gallery, platform::WindowHandle parent);
+    DescriptionFileDlgC(galleries::GalleryC* gallery, platform::WindowHandle parent);
 
     // The path chosen; empty until a name is accepted.
     const std::string& GetPath() const { return path_; }
@@ -33,4 +35,4 @@ private:
 // Asks where to save the gallery's description and saves it there as a file list or as a
 // download description: asks before replacing a file, and tells the user when the gallery has
 // no start page to describe or the file cannot be written (then the dialog opens again).
-void SaveGalleryDescription(GalleryC* gallery, platform::WindowHandle owner);
+void SaveGalleryDescription(galleries::GalleryC* gallery, platform::WindowHandle owner);

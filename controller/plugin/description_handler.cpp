@@ -7,14 +7,22 @@
 
 #include "controller/plugin/plugin_window.h"
 #include "engine/util/local_address.h"
-#include "galleries/description_document.h"
-#include "galleries/download_record.h"
-#include "galleries/gallery.h"
-#include "galleries/slide_navigator.h"
-#include "galleries/view_pages.h"
+#include "galleries/gallery/gallery.h"
+#include "galleries/model/download_record.h"
+#include "galleries/view/description_document.h"
+#include "galleries/view/slide_navigator.h"
+#include "galleries/view/view_pages.h"
 #include "platform/base/module.h"
 #include "platform/browser/travel_log.h"
 #include "platform/browser/web_browser_interface.h"
+
+using galleries::DownloadRecordC;
+using galleries::GalleryC;
+using galleries::IsNoToolbarPage;
+using galleries::kViewPageName;
+using galleries::OpenGdfDocument;
+using galleries::SlideNavigatorC;
+using galleries::WriteViewPages;
 
 namespace {
 

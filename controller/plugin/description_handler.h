@@ -10,7 +10,9 @@
 
 #include "platform/base/thread_checker.h"
 
+namespace galleries {
 class GalleryC;
+}  // namespace galleries
 class PluginWindowI;
 
 // What the handler needs of the rest of the controller.
@@ -18,7 +20,7 @@ class DescriptionHostI {
 public:
     // Starts a download that repeats the description's recorded one, after the Download
     // Settings dialog when `showDialog`, with the slideshow when it follows downloads.
-    virtual void StartDescriptionDownload(bool showDialog, GalleryC* description) = 0;
+    virtual void StartDescriptionDownload(bool showDialog, galleries::GalleryC* description) = 0;
     // Shows the navigator's current file in the view page.
     virtual void ShowCurrentFile() = 0;
 
@@ -50,7 +52,7 @@ private:
 
     PluginWindowI& window_;
     DescriptionHostI& host_;
-    std::unique_ptr<GalleryC> shown_ FM_GUARDED_BY(thread_);
+    std::unique_ptr<galleries::GalleryC> shown_ FM_GUARDED_BY(thread_);
     bool fromWeb_ FM_GUARDED_BY(thread_) = false;  // the shown description came from a web address
     bool led_ FM_GUARDED_BY(thread_) = false;      // it led the browser on, to the maker's page
     std::string target_

@@ -17,10 +17,10 @@
 #include "engine/util/log_file.h"
 #include "engine/util/protected_mode.h"
 #include "engine/util/registry_values.h"
-#include "galleries/gallery.h"
-#include "galleries/gallery_store.h"
-#include "galleries/picture_view.h"
-#include "galleries/slide_navigator.h"
+#include "galleries/gallery/gallery.h"
+#include "galleries/store/gallery_store.h"
+#include "galleries/view/picture_view.h"
+#include "galleries/view/slide_navigator.h"
 #include "manager/download_manager.h"
 #include "manager/job_manager.h"
 #include "platform/base/module.h"
@@ -28,6 +28,12 @@
 #include "platform/ui/focus.h"
 #include "platform/ui/virtual_keys.h"
 #include "platform/ui/window_activation.h"
+
+using galleries::CreateGalleryStore;
+using galleries::CreatePictureView;
+using galleries::CreateSlideNavigator;
+using galleries::GalleryC;
+using galleries::SlideNavigatorC;
 
 namespace {
 

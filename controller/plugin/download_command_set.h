@@ -35,10 +35,12 @@
 #include "platform/registry/registry.h"
 
 class DownloadEventsC;
+namespace galleries {
 class GalleryC;
 class GalleryStoreI;
 class PictureViewC;
 class SlideNavigatorC;
+}  // namespace galleries
 class StateCommandC;
 
 class DownloadCommandSetC : public CommandSetC,
@@ -184,7 +186,7 @@ private:
     void StopSlideshow() override { slideshow_.Stop(); }
     bool TakeGalleryChange() override { return searchPages_.TakeGalleryChange(); }
     // DescriptionHostI
-    void StartDescriptionDownload(bool showDialog, GalleryC* description) override;
+    void StartDescriptionDownload(bool showDialog, galleries::GalleryC* description) override;
     // DownloadsHostI
     void OnDownloadingChanged(bool restoreFocus) override;
     void OnSettingsDialogClosed() override { BuildPlayControl(); }
@@ -194,9 +196,9 @@ private:
     platform::ComPtrC<platform::WebBrowserI> browser_;
     std::unique_ptr<PageActionGuardC> actionGuard_;  // made with the paths it checks against
     DownloadEventsC* events_ = nullptr;
-    std::unique_ptr<GalleryStoreI> galleryStore_;
-    std::unique_ptr<SlideNavigatorC> navigator_;
-    std::unique_ptr<PictureViewC> pictureView_;
+    std::unique_ptr<galleries::GalleryStoreI> galleryStore_;
+    std::unique_ptr<galleries::SlideNavigatorC> navigator_;
+    std::unique_ptr<galleries::PictureViewC> pictureView_;
     std::unique_ptr<ZonePolicyC> zonePolicy_;
     bool pageNotWeb_ = false;      // the shown page is no web page
     bool firstNavigation_ = true;  // the band placement is still to be tried

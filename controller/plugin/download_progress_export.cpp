@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "engine/crawl/crawl_types.h"
-#include "galleries/store_error.h"
+#include "galleries/gallery/store_error.h"
 #include "host/plugin_contract.h"
 #include "manager/download_manager.h"
 #include "manager/download_statistics.h"
 #include "platform/browser/page_load_failure.h"
+
+using galleries::DescribeStoreError;
 
 namespace {
 

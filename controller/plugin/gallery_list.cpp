@@ -1,10 +1,15 @@
 #include "controller/plugin/gallery_list.h"
 
-#include "galleries/gallery.h"
-#include "galleries/gallery_file.h"
-#include "galleries/gallery_store.h"
-#include "galleries/slide_navigator.h"
+#include "galleries/gallery/gallery.h"
+#include "galleries/model/gallery_file.h"
+#include "galleries/store/gallery_store.h"
+#include "galleries/view/slide_navigator.h"
 #include "host/command_api.h"
+
+using galleries::GalleryC;
+using galleries::GalleryFileC;
+using galleries::GalleryStoreI;
+using galleries::SlideNavigatorC;
 
 namespace {
 

@@ -8,14 +8,17 @@
 #include <string>
 
 class CommandC;
+namespace galleries {
 class GalleryC;
 class GalleryStoreI;
 class SlideNavigatorC;
+}  // namespace galleries
 
 class GalleryListC {
 public:
     // None of the three is owned; each outlives the list.
-    GalleryListC(SlideNavigatorC* navigator, GalleryStoreI* store, CommandC* selectGallery);
+    GalleryListC(galleries::SlideNavigatorC* navigator, galleries::GalleryStoreI* store,
+                 CommandC* selectGallery);
 
     // Fills the list; the navigator's gallery stays selected only while a view page or a
     // gallery folder is shown.
@@ -23,16 +26,16 @@ public:
     // Fills the list again from the store; with `clearSelection` no item is selected.
     void Fill(bool clearSelection);
     // Appends the gallery's item unless it is missing or deleted.
-    void AddGallery(GalleryC* gallery);
+    void AddGallery(galleries::GalleryC* gallery);
     // The gallery of the item with that text (the first item of that text when several have
     // it); none before the first fill and for a text that is no item's.
-    GalleryC* FindGallery(const std::string& itemText) const;
+    galleries::GalleryC* FindGallery(const std::string& itemText) const;
     // The folder of the gallery of the navigator's current file; empty without one.
     std::string GetCurrentFolder() const;
 
 private:
-    SlideNavigatorC* const navigator_;
-    GalleryStoreI* const store_;
+    galleries::SlideNavigatorC* const navigator_;
+    galleries::GalleryStoreI* const store_;
     CommandC* const selectGallery_;
     bool filled_ = false;
     int32_t itemCounter_ = -1;

@@ -13,15 +13,22 @@
 #include "engine/pages/browser_helpers.h"
 #include "engine/util/local_address.h"
 #include "engine/util/registry_values.h"
-#include "galleries/gallery.h"
-#include "galleries/gallery_file.h"
-#include "galleries/gallery_store.h"
-#include "galleries/picture_view.h"
-#include "galleries/slide_navigator.h"
-#include "galleries/view_pages.h"
+#include "galleries/gallery/gallery.h"
+#include "galleries/model/gallery_file.h"
+#include "galleries/store/gallery_store.h"
+#include "galleries/view/picture_view.h"
+#include "galleries/view/slide_navigator.h"
+#include "galleries/view/view_pages.h"
 #include "platform/base/module.h"
 #include "platform/browser/web_browser_interface.h"
 #include "platform/shell/shell_open.h"
+
+using galleries::GalleryC;
+using galleries::GalleryFileC;
+using galleries::GalleryStoreI;
+using galleries::kViewPageName;
+using galleries::SlideNavigatorC;
+using galleries::WriteViewPages;
 
 namespace {
 

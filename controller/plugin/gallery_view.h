@@ -11,7 +11,9 @@
 #include "platform/base/thread_checker.h"
 
 class CommandC;
+namespace galleries {
 class GalleryFileC;
+}  // namespace galleries
 class GalleryListC;
 class PluginWindowI;
 
@@ -115,7 +117,7 @@ private:
     bool ConfirmDelete(const std::string& name, bool* dontAsk) FM_REQUIRES(thread_);
     // After a deletion: shows the navigator's file, else the next gallery's, else the home page.
     void ShowAfterDeletion(bool fileToShow) FM_REQUIRES(thread_);
-    bool RunEditGalleryDialog(GalleryFileC* file) FM_REQUIRES(thread_);
+    bool RunEditGalleryDialog(galleries::GalleryFileC* file) FM_REQUIRES(thread_);
 
     PluginWindowI& window_;
     GalleryViewHostI& host_;

@@ -9,10 +9,14 @@
 #include "platform/registry/registry.h"
 
 class DownloadSettingsC;
+namespace galleries {
 class GalleryStoreI;
+}  // namespace galleries
 class OptionPresetSetC;
+namespace galleries {
 class PictureViewC;
 class SlideNavigatorC;
+}  // namespace galleries
 class ToolBarI;
 
 namespace platform {
@@ -31,10 +35,10 @@ struct PluginWindowC {
     std::string moduleFolder;  // its folder, which holds the option presets
     std::string dataFolder;    // the user's folder of the view pages
     platform::HKEY registryRoot = platform::HKEY_CURRENT_USER;
-    GalleryStoreI* store = nullptr;        // this window's galleries
-    SlideNavigatorC* navigator = nullptr;  // the cursor over the store's galleries
-    PictureViewC* pictureView = nullptr;   // draws the current file into the view page
-    OptionPresetSetC* presets = nullptr;   // the Play menu's presets
+    galleries::GalleryStoreI* store = nullptr;        // this window's galleries
+    galleries::SlideNavigatorC* navigator = nullptr;  // the cursor over the store's galleries
+    galleries::PictureViewC* pictureView = nullptr;   // draws the current file into the view page
+    OptionPresetSetC* presets = nullptr;              // the Play menu's presets
 };
 
 class PluginWindowI {

@@ -6,11 +6,17 @@
 #include "controller/option_set.h"
 #include "controller/plugin/plugin_window.h"
 #include "engine/util/local_address.h"
-#include "galleries/gallery_listeners.h"
-#include "galleries/gallery_search.h"
-#include "galleries/xml_page.h"
+#include "galleries/format/xml_page.h"
+#include "galleries/gallery/gallery_listeners.h"
+#include "galleries/search/gallery_search.h"
 #include "host/html_resource.h"
 #include "platform/browser/web_browser_interface.h"
+
+using galleries::AcquireGallerySearch;
+using galleries::GalleryDescriptionC;
+using galleries::InitGalleryListeners;
+using galleries::ReleaseGallerySearch;
+using galleries::TransformXmlIntoPage;
 
 namespace {
 

@@ -10,7 +10,9 @@
 
 #include "platform/base/thread_checker.h"
 
+namespace galleries {
 class GallerySearchI;
+}  // namespace galleries
 class OptionSetC;
 class PluginWindowI;
 
@@ -43,7 +45,8 @@ public:
 
 private:
     PluginWindowI& window_;
-    GallerySearchI* search_ FM_GUARDED_BY(thread_) = nullptr;  // one use of the process's service
+    galleries::GallerySearchI* search_ FM_GUARDED_BY(thread_) =
+        nullptr;  // one use of the process's service
     std::unique_ptr<OptionSetC> options_ FM_GUARDED_BY(thread_);
     std::string result_ FM_GUARDED_BY(thread_);
     uint32_t stamp_ FM_GUARDED_BY(thread_) =

@@ -7,11 +7,17 @@
 #include "controller/download_settings.h"
 #include "controller/plugin/plugin_window.h"
 #include "engine/util/thread_records.h"
-#include "galleries/gallery_file.h"
-#include "galleries/gallery_store.h"
-#include "galleries/slide_navigator.h"
-#include "galleries/store_listener.h"
+#include "galleries/model/gallery_file.h"
+#include "galleries/store/gallery_store.h"
+#include "galleries/store/store_listener.h"
+#include "galleries/view/slide_navigator.h"
 #include "platform/base/timers.h"
+
+using galleries::GalleryC;
+using galleries::GalleryFileC;
+using galleries::NavigatorScope;
+using galleries::NavigatorState;
+using galleries::SlideNavigatorC;
 
 namespace {
 

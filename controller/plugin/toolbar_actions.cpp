@@ -9,15 +9,20 @@
 #include "controller/plugin/gallery_list.h"
 #include "controller/plugin/gallery_view.h"
 #include "controller/plugin/plugin_window.h"
-#include "galleries/gallery.h"
-#include "galleries/gallery_file.h"
-#include "galleries/gallery_store.h"
-#include "galleries/picture_view.h"
-#include "galleries/slide_navigator.h"
+#include "galleries/gallery/gallery.h"
+#include "galleries/model/gallery_file.h"
+#include "galleries/store/gallery_store.h"
+#include "galleries/view/picture_view.h"
+#include "galleries/view/slide_navigator.h"
 #include "platform/browser/home_page.h"
 #include "platform/shell/shell_open.h"
 #include "platform/ui/dialog_messages.h"
 #include "platform/ui/message_box.h"
+
+using galleries::GalleryC;
+using galleries::GalleryDescriptionC;
+using galleries::GalleryFileC;
+using galleries::SlideNavigatorC;
 
 void GalleryViewC::GoPreviousFile() {
     thread_.AssertCurrent();

@@ -14,8 +14,8 @@
 #include "engine/pages/browser_helpers.h"
 #include "engine/util/broker.h"
 #include "engine/util/registry_values.h"
-#include "galleries/gallery_store.h"
-#include "galleries/slide_navigator.h"
+#include "galleries/store/gallery_store.h"
+#include "galleries/view/slide_navigator.h"
 #include "manager/download_job.h"
 #include "manager/download_manager.h"
 #include "manager/download_status.h"
@@ -23,6 +23,10 @@
 #include "manager/start_job_params.h"
 #include "platform/base/messages.h"
 #include "platform/base/wait.h"
+
+using galleries::GalleryC;
+using galleries::GalleryStoreI;
+using galleries::SlideNavigatorC;
 
 namespace {
 

@@ -17,7 +17,9 @@ class CrawlOptionsC;
 class DownloadJobC;
 class DownloadJobI;
 class DownloadStatusCommandC;
+namespace galleries {
 class GalleryC;
+}  // namespace galleries
 class JobManagerI;
 class JobNoticeWindowC;
 class JobObserverI;
@@ -70,7 +72,7 @@ public:
     // Starts a download of the shown page, after the Download Settings dialog when
     // `showDialog`; `openedDescription` is the description document shown in the browser whose
     // recorded download is repeated (none for the page itself). False when none started.
-    bool StartPageDownload(bool showDialog, GalleryC* openedDescription);
+    bool StartPageDownload(bool showDialog, galleries::GalleryC* openedDescription);
     // Starts a download of the link (and the second address with it) for page script; false
     // when it is refused. The slideshow starts with it when it follows downloads.
     bool StartLinkDownload(const std::string& address,

@@ -18,6 +18,8 @@
 #include "tests/controller/recording_ui_agent.h"
 #include "tests/galleries/index_test_support.h"
 
+using galleries::GalleryC;
+
 namespace {
 
 using namespace platform;

@@ -24,8 +24,8 @@
 #include "engine/util/local_address.h"
 #include "engine/util/protected_mode.h"
 #include "engine/util/registry_values.h"
-#include "galleries/gallery.h"
-#include "galleries/style_sheet_address.h"
+#include "galleries/format/style_sheet_address.h"
+#include "galleries/gallery/gallery.h"
 #include "host/band_context.h"
 #include "host/command_api.h"
 #include "host/command_observer.h"
@@ -55,6 +55,9 @@
 #include "tests/host/plugin_folder.h"
 #include "tests/host/test_toolbar.h"
 #include "tests/platform/browser/browser_test_support.h"
+
+using galleries::GalleryC;
+using galleries::kNoToolbarPageAddress;
 
 namespace {
 

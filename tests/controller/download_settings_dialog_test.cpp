@@ -12,7 +12,7 @@
 #include "controller/download_settings.h"
 #include "controller/option_preset_set.h"
 #include "engine/util/registry_values.h"
-#include "galleries/gallery_store.h"
+#include "galleries/store/gallery_store.h"
 #include "platform/base/messages.h"
 #include "platform/browser/web_browser.h"
 #include "platform/registry/registry.h"
@@ -31,6 +31,9 @@
 #include "tests/controller/fake_option_dialogs.h"
 #include "tests/platform/browser/browser_test_support.h"
 #include "tests/support/scratch_dir.h"
+
+using galleries::CreateGalleryStore;
+using galleries::GalleryStoreI;
 
 using namespace dialog_input;
 

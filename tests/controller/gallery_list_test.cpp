@@ -7,10 +7,17 @@
 #include <vector>
 
 #include "controller/plugin/gallery_list.h"
-#include "galleries/gallery_store.h"
-#include "galleries/slide_navigator.h"
+#include "galleries/store/gallery_store.h"
+#include "galleries/view/slide_navigator.h"
 #include "host/command_api.h"
 #include "tests/galleries/index_test_support.h"
+
+using galleries::CreateGalleryStore;
+using galleries::CreateSlideNavigator;
+using galleries::GalleryC;
+using galleries::GalleryStoreC;
+using galleries::GalleryStoreI;
+using galleries::SlideNavigatorC;
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "controller/dlg_go_to_gallery.h"
 #include "controller/dlg_list_edit.h"
 #include "controller/option_dialogs.h"
-#include "galleries/gallery_store.h"
+#include "galleries/store/gallery_store.h"
 #include "platform/base/messages.h"
 #include "platform/ui/button.h"
 #include "platform/ui/combo_box.h"
@@ -24,6 +24,9 @@
 #include "platform/ui/window.h"
 #include "tests/controller/dialog_input.h"
 #include "tests/support/scratch_dir.h"
+
+using galleries::CreateGalleryStore;
+using galleries::GalleryStoreI;
 
 using namespace dialog_input;
 

@@ -8,10 +8,18 @@
 #include "controller/download_settings.h"
 #include "controller/plugin/plugin_window.h"
 #include "controller/plugin/slideshow.h"
-#include "galleries/gallery_file.h"
-#include "galleries/gallery_store.h"
-#include "galleries/slide_navigator.h"
+#include "galleries/model/gallery_file.h"
+#include "galleries/store/gallery_store.h"
+#include "galleries/view/slide_navigator.h"
 #include "tests/galleries/index_test_support.h"
+
+using galleries::CreateGalleryStore;
+using galleries::CreateSlideNavigator;
+using galleries::GalleryFileC;
+using galleries::GalleryStoreI;
+using galleries::NavigatorScope;
+using galleries::NavigatorState;
+using galleries::SlideNavigatorC;
 
 namespace {
 

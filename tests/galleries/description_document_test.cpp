@@ -1,11 +1,11 @@
-#include "galleries/description_document.h"
+#include "galleries/view/description_document.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
-#include "galleries/xml_page.h"
+#include "galleries/format/xml_page.h"
 #include "platform/browser/http_page_loader.h"
 #include "platform/browser/page_loader.h"
 #include "platform/browser/web_browser.h"
@@ -14,6 +14,12 @@
 #include "tests/platform/browser/browser_test_support.h"
 #include "tests/support/hosts_file.h"
 #include "tests/support/http_test_server.h"
+
+using galleries::GalleryC;
+using galleries::GalleryFileC;
+using galleries::GetPageXmlDocument;
+using galleries::IsNoToolbarPage;
+using galleries::OpenGdfDocument;
 
 namespace {
 

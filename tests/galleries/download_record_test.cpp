@@ -1,4 +1,4 @@
-#include "galleries/download_record.h"
+#include "galleries/model/download_record.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +7,8 @@
 
 #include "engine/pages/link_node.h"
 #include "tests/galleries/gallery_test_support.h"
+
+using galleries::DownloadRecordC;
 
 namespace {
 
@@ -48,11 +50,11 @@ TEST(DownloadRecordTest, LinkTreeGroupsFilesUnderTheirReferringPages) {
     }
     gallery->DeleteFile(false, gallery->FindFileByName("e.jpg"));
 
-    const std::unique_ptr<LinkNodeC> tree = record->BuildLinkTree();
+    const std::unique_ptr<LinkNodeC> tree = record->BuildLinkTree(gallery->GetFiles());
     EXPECT_EQ(Describe(tree.get()),
               "[http://h/page[http://h/a.jpg http://h/c.jpg] http://h/b.jpg[http://h/d.jpg]]");
     EXPECT_EQ(tree->GetFirstChild()->GetKind(), LinkKind::kAnchor);
-    EXPECT_EQ(empty->BuildLinkTree()->GetFirstChild(), nullptr);
+    EXPECT_EQ(empty->BuildLinkTree(gallery->GetFiles())->GetFirstChild(), nullptr);
 }
 
 TEST(DownloadRecordTest, SameWhenStartPageAndComparedOptionsMatch) {

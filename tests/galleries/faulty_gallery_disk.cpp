@@ -2,6 +2,8 @@
 
 #include <cerrno>
 
+using galleries::GalleryDiskEntryC;
+
 namespace gallery_test {
 
 void FaultyGalleryDiskC::FailSteps(int step, int error, int count) {

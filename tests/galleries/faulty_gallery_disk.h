@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "galleries/direct_gallery_disk.h"
+#include "galleries/disk/direct_gallery_disk.h"
 
 namespace gallery_test {
 
-class FaultyGalleryDiskC final : public GalleryDiskI {
+class FaultyGalleryDiskC final : public galleries::GalleryDiskI {
 public:
     // Thrown by the step at which the process ends.
     struct StoppedC {};
@@ -28,8 +28,9 @@ public:
     // The changes asked for so far, each as the operation's name and its path.
     const std::vector<std::string>& GetSteps() const { return steps_; }
 
-    GalleryDiskEntryC Look(const std::string& path) const override;
-    bool List(const std::string& folder, std::vector<GalleryDiskEntryC>* entries) const override;
+    galleries::GalleryDiskEntryC Look(const std::string& path) const override;
+    bool List(const std::string& folder,
+              std::vector<galleries::GalleryDiskEntryC>* entries) const override;
     bool CreateFolder(const std::string& path) override;
     bool WriteFile(const std::string& path, std::string_view bytes) override;
     bool AppendToFile(const std::string& path, std::string_view bytes) override;
@@ -45,7 +46,7 @@ private:
     // Throws StoppedC for kStop; true for kDo.
     static bool Proceed(OutcomeC outcome);
 
-    DirectGalleryDiskC disk_;
+    galleries::DirectGalleryDiskC disk_;
     std::vector<std::string> steps_;
     int failStep_ = 0;
     int failCount_ = 0;

@@ -1,4 +1,4 @@
-#include "galleries/file_naming.h"
+#include "galleries/model/file_naming.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,8 @@
 
 #include "tests/galleries/fake_download_item.h"
 #include "tests/support/scratch_dir.h"
+
+using galleries::MakeFileName;
 
 namespace {
 

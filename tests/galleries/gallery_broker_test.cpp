@@ -9,10 +9,15 @@
 
 #include "engine/util/broker.h"
 #include "engine/util/registry_values.h"
-#include "galleries/gallery.h"
-#include "galleries/gallery_store.h"
+#include "galleries/gallery/gallery.h"
+#include "galleries/store/gallery_store.h"
 #include "tests/galleries/gallery_test_support.h"
 #include "tests/support/scoped_env.h"
+
+using galleries::CreateGalleryStore;
+using galleries::GalleryC;
+using galleries::GalleryStoreC;
+using galleries::GalleryStoreI;
 
 namespace {
 

@@ -3,10 +3,16 @@
 #include <filesystem>
 #include <fstream>
 
-#include "galleries/gallery.h"
-#include "galleries/gallery_owner.h"
+#include "galleries/gallery/gallery.h"
+#include "galleries/gallery/gallery_owner.h"
 #include "tests/galleries/gallery_test_support.h"
 #include "tests/support/scoped_env.h"
+
+using galleries::DownloadRecordC;
+using galleries::GalleryC;
+using galleries::GalleryDescriptionC;
+using galleries::GalleryFileC;
+using galleries::GalleryOwnerI;
 
 namespace {
 

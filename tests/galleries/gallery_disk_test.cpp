@@ -10,13 +10,19 @@
 #include <string>
 #include <vector>
 
-#include "galleries/gallery.h"
-#include "galleries/gallery_names.h"
+#include "galleries/gallery/gallery.h"
+#include "galleries/model/gallery_names.h"
 #include "platform/shell/file_copy.h"
 #include "tests/galleries/faulty_gallery_disk.h"
 #include "tests/galleries/gallery_test_support.h"
 #include "tests/support/dead_process.h"
 #include "tests/support/scoped_env.h"
+
+using galleries::GalleryC;
+using galleries::GalleryDescriptionC;
+using galleries::GalleryFileC;
+using galleries::GdfType;
+using galleries::kGalleryJournalFileName;
 
 namespace {
 

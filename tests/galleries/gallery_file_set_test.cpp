@@ -1,10 +1,13 @@
-#include "galleries/gallery_file_set.h"
+#include "galleries/model/gallery_file_set.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
+
+using galleries::GalleryFileC;
+using galleries::GalleryFilesC;
 
 namespace {
 

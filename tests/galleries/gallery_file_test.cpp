@@ -1,4 +1,4 @@
-#include "galleries/gallery_file.h"
+#include "galleries/model/gallery_file.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,9 @@
 #include "platform/base/percent_encoding.h"
 #include "tests/galleries/gallery_test_support.h"
 #include "tests/support/odd_folder_names.h"
+
+using galleries::DownloadRecordC;
+using galleries::GalleryFileC;
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "galleries/gallery_index.h"
+#include "galleries/search/gallery_index.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "galleries/xml_namespaces.h"
+#include "galleries/format/xml_namespaces.h"
 #include "tests/galleries/index_test_support.h"
+
+using galleries::GetSystemFileTime;
+using galleries::GetXmlAttribute;
+using galleries::GetXmlText;
+using galleries::IndexEntryC;
+using galleries::XmlNodeListC;
 
 namespace {
 

@@ -3,14 +3,31 @@
 #include <filesystem>
 
 #include "engine/util/log_file.h"
-#include "galleries/description_file.h"
-#include "galleries/direct_gallery_disk.h"
-#include "galleries/gallery.h"
-#include "galleries/gallery_journal.h"
-#include "galleries/gallery_store.h"
-#include "galleries/journal_file.h"
+#include "galleries/disk/direct_gallery_disk.h"
+#include "galleries/format/journal_file.h"
+#include "galleries/gallery/description_file.h"
+#include "galleries/gallery/gallery.h"
+#include "galleries/gallery/gallery_journal.h"
+#include "galleries/store/gallery_store.h"
 #include "tests/galleries/gallery_test_support.h"
 #include "tests/galleries/scoped_description_bounds.h"
+
+using galleries::AppendJournalEntry;
+using galleries::CreateGalleryStore;
+using galleries::GalleryC;
+using galleries::GalleryDescriptionC;
+using galleries::GalleryDiskI;
+using galleries::GalleryFileC;
+using galleries::GalleryStoreC;
+using galleries::GalleryStoreI;
+using galleries::GdfType;
+using galleries::GetDirectGalleryDisk;
+using galleries::JournalPositionC;
+using galleries::kGalleryJournalFileName;
+using galleries::kMaxDescriptionNodes;
+using galleries::kMaxJournalBytes;
+using galleries::ReadJournalEntries;
+using galleries::RemoveJournal;
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "galleries/gallery_listeners.h"
+#include "galleries/gallery/gallery_listeners.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,14 @@
 #include <thread>
 #include <utility>
 #include <vector>
+
+using galleries::AddGalleryListener;
+using galleries::GalleryListenerI;
+using galleries::NotifyGalleryChanged;
+using galleries::NotifyGalleryDeleted;
+using galleries::NotifyGalleryRenamed;
+using galleries::RemoveGalleryListener;
+using galleries::SplitGalleryFolder;
 
 namespace {
 

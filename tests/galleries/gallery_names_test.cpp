@@ -1,6 +1,17 @@
-#include "galleries/gallery_names.h"
+#include "galleries/model/gallery_names.h"
 
 #include <gtest/gtest.h>
+
+using galleries::CompareFileNames;
+using galleries::GetFileNamePart;
+using galleries::GetFolderPart;
+using galleries::IsAcceptableGalleryName;
+using galleries::IsSafeGalleryName;
+using galleries::IsSafeRelativeName;
+using galleries::IsValidFileBaseName;
+using galleries::IsValidGalleryName;
+using galleries::kGalleryLockFileName;
+using galleries::MakeGalleryPath;
 
 namespace {
 

@@ -9,11 +9,24 @@
 #include <numeric>
 #include <random>
 
-#include "galleries/gallery.h"
-#include "galleries/gallery_store.h"
-#include "galleries/xml_helpers.h"
-#include "galleries/xml_namespaces.h"
+#include "galleries/format/xml_helpers.h"
+#include "galleries/format/xml_namespaces.h"
+#include "galleries/gallery/gallery.h"
+#include "galleries/store/gallery_store.h"
 #include "tests/galleries/gallery_test_support.h"
+
+using galleries::CreateGalleryStore;
+using galleries::CreateXmlDocument;
+using galleries::GalleryC;
+using galleries::GalleryDescriptionC;
+using galleries::GalleryFileC;
+using galleries::GalleryStoreC;
+using galleries::GalleryStoreI;
+using galleries::GdfType;
+using galleries::kGalleryLockFileName;
+using galleries::kGallerySelectionNamespaces;
+using galleries::ReadGdfElement;
+using galleries::StoreRefusalC;
 
 namespace {
 
@@ -240,9 +253,7 @@ TEST(MergeTest, AMergedFileWhoseNameIsTakenIsSkipped) {
         "<file name=\"N.JPG\"><address>http://h/other</address></file>"
         "<file name=\"m.jpg\"><address>http://h/m</address><referer>http://s/</referer></file>"
         "</download></gallery>"));
-    GalleryC shown(nullptr);
-    ASSERT_TRUE(shown.ReadGdf(GdfType::kFileList, document.GetDocumentElement()));
-    gallery->MergeFrom(shown);
+    gallery->MergeFrom(ReadGdfElement(document.GetDocumentElement(), GdfType::kFileList));
     EXPECT_EQ(LiveNames(gallery.get()), (Names{"m.jpg", "n.jpg"}));
     EXPECT_EQ(gallery->FindFileByName("n.jpg")->GetAddress(), "http://h/n.jpg");
     EXPECT_EQ(gallery->FindFileByName("m.jpg")->GetReferer(), "http://s/");

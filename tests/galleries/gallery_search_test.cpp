@@ -1,4 +1,4 @@
-#include "galleries/gallery_search.h"
+#include "galleries/search/gallery_search.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,28 @@
 #include <string>
 #include <vector>
 
-#include "galleries/gallery_search_xpath.h"
-#include "galleries/xml_namespaces.h"
+#include "galleries/format/xml_namespaces.h"
+#include "galleries/search/gallery_search_xpath.h"
 #include "platform/base/percent_encoding.h"
 #include "tests/galleries/index_test_support.h"
+
+using galleries::AcquireGallerySearch;
+using galleries::CreateXmlDocument;
+using galleries::GalleryC;
+using galleries::GalleryDescriptionC;
+using galleries::GallerySearchC;
+using galleries::GallerySearchI;
+using galleries::GetSystemFileTime;
+using galleries::GetXmlAttribute;
+using galleries::GetXmlText;
+using galleries::kGallerySelectionNamespaces;
+using galleries::MakeGallerySearchXPath;
+using galleries::MakeXPathLiteral;
+using galleries::RegTimestampC;
+using galleries::ReleaseGallerySearch;
+using galleries::SelectNodesFromRoot;
+using galleries::SelectSingleNode;
+using galleries::SetXmlText;
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The gallery store: names from addresses, the map and its keys, finding and
 // making galleries, storing items, stepping, deletion, retirement, refreshes and ForEach.
-#include "galleries/gallery_store.h"
+#include "galleries/store/gallery_store.h"
 
 #include <gtest/gtest.h>
 
@@ -14,10 +14,24 @@
 
 #include "engine/crawl/crawler.h"
 #include "engine/util/log_file.h"
-#include "galleries/download_record.h"
-#include "galleries/gallery_names.h"
+#include "galleries/model/download_record.h"
+#include "galleries/model/gallery_names.h"
 #include "tests/galleries/gallery_test_support.h"
 #include "tests/support/scoped_env.h"
+
+using galleries::CreateGalleryStore;
+using galleries::DownloadRecordC;
+using galleries::GalleryC;
+using galleries::GalleryDescriptionC;
+using galleries::GalleryFileC;
+using galleries::GalleryMapC;
+using galleries::GalleryNameFromAddress;
+using galleries::GalleryNameLessC;
+using galleries::GalleryStoreC;
+using galleries::GalleryStoreI;
+using galleries::GdfType;
+using galleries::IsValidGalleryName;
+using galleries::kGalleryIndexFileName;
 
 namespace {
 

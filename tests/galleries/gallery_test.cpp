@@ -1,4 +1,4 @@
-#include "galleries/gallery.h"
+#include "galleries/gallery/gallery.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -10,10 +10,19 @@
 
 #include "engine/util/disk_space.h"
 #include "engine/util/log_file.h"
-#include "galleries/gallery_names.h"
-#include "galleries/store_error.h"
+#include "galleries/gallery/store_error.h"
+#include "galleries/model/gallery_names.h"
 #include "tests/galleries/gallery_test_support.h"
 #include "tests/support/dead_process.h"
+
+using galleries::DescribeStoreError;
+using galleries::DownloadRecordC;
+using galleries::GalleryC;
+using galleries::GalleryFileC;
+using galleries::GdfType;
+using galleries::kGalleryJournalFileName;
+using galleries::kGalleryLockFileName;
+using galleries::StoreRefusalC;
 
 namespace {
 

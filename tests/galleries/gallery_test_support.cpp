@@ -4,6 +4,9 @@
 
 #include <filesystem>
 
+using galleries::GalleryC;
+using galleries::GalleryFileC;
+
 namespace gallery_test {
 
 GalleryPlaceC::GalleryPlaceC(const std::string& locationName)

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "galleries/gallery.h"
-#include "galleries/gallery_listeners.h"
+#include "galleries/gallery/gallery.h"
+#include "galleries/gallery/gallery_listeners.h"
 #include "tests/galleries/fake_download_item.h"
 #include "tests/support/scratch_dir.h"
 
@@ -27,12 +27,12 @@ public:
     std::unique_ptr<FakeDownloadItemC> MakeItem(const std::string& url,
                                                 const std::string& body = {});
     // A new gallery made with CreateFolder; fails the test when that fails.
-    std::unique_ptr<GalleryC> Create(const std::string& name);
+    std::unique_ptr<galleries::GalleryC> Create(const std::string& name);
     // Another window's gallery over an existing folder.
-    std::unique_ptr<GalleryC> Open(const std::string& name);
+    std::unique_ptr<galleries::GalleryC> Open(const std::string& name);
     // Stores an item of that address; the stored file or none.
-    GalleryFileC* Store(GalleryC* gallery, const std::string& url,
-                        ContentClass contentClass = ContentClass::kOther);
+    galleries::GalleryFileC* Store(galleries::GalleryC* gallery, const std::string& url,
+                                   ContentClass contentClass = ContentClass::kOther);
 
     test_support::ScratchDirC scratch;
 
@@ -42,12 +42,12 @@ private:
 };
 
 // The relative names of a gallery's files that are not deleted, in file order.
-std::vector<std::string> LiveNames(GalleryC* gallery);
+std::vector<std::string> LiveNames(galleries::GalleryC* gallery);
 
-class RecordingListenerC final : public GalleryListenerI {
+class RecordingListenerC final : public galleries::GalleryListenerI {
 public:
-    RecordingListenerC() { AddGalleryListener(this); }
-    ~RecordingListenerC() override { RemoveGalleryListener(this); }
+    RecordingListenerC() { galleries::AddGalleryListener(this); }
+    ~RecordingListenerC() override { galleries::RemoveGalleryListener(this); }
     void OnGalleryChanged(const std::string& folder) override {
         events.push_back("changed " + folder);
     }

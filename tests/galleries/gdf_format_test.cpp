@@ -4,13 +4,28 @@
 #include <fstream>
 
 #include "engine/util/log_file.h"
-#include "galleries/description_file.h"
-#include "galleries/download_record.h"
-#include "galleries/gallery.h"
-#include "galleries/xml_helpers.h"
-#include "galleries/xml_namespaces.h"
+#include "galleries/format/xml_helpers.h"
+#include "galleries/format/xml_namespaces.h"
+#include "galleries/gallery/description_file.h"
+#include "galleries/gallery/gallery.h"
+#include "galleries/model/download_record.h"
 #include "tests/galleries/gallery_test_support.h"
 #include "tests/galleries/scoped_description_bounds.h"
+
+using galleries::CreateXmlDocument;
+using galleries::DownloadRecordC;
+using galleries::GalleryC;
+using galleries::GalleryDescriptionC;
+using galleries::GalleryFileC;
+using galleries::GdfType;
+using galleries::GetXmlAttribute;
+using galleries::kGallerySelectionNamespaces;
+using galleries::kGdfNamespace;
+using galleries::kMaxDescriptionBytes;
+using galleries::kMaxDescriptionNodes;
+using galleries::LoadXmlDocument;
+using galleries::ReadGdfElement;
+using galleries::SelectSingleNode;
 
 namespace {
 
@@ -131,7 +146,7 @@ TEST(GdfFormatTest, ReadsExportedFormsWithoutAFolder) {
         const platform::XmlNodeC node = SelectSingleNode(document, "//child::gdf:gallery");
         const bool isList = GetXmlAttribute(node, "type") == "filelist";
         GalleryC gallery(nullptr);
-        ASSERT_TRUE(gallery.ReadGdf(isList ? GdfType::kFileList : GdfType::kDownload, node));
+        gallery.TakeIn(ReadGdfElement(node, isList ? GdfType::kFileList : GdfType::kDownload));
         EXPECT_EQ(gallery.GetName(), kGalleryName) << fixture;
         EXPECT_EQ(gallery.GetDownloadCount(), isList ? 1 : 2) << fixture;
         EXPECT_EQ(gallery.GetFileCount(), isList ? 3 : 0) << fixture;
@@ -146,7 +161,7 @@ TEST(GdfFormatTest, UntrustedNamesAreDropped) {
     ASSERT_TRUE(LoadXmlDocument(document, kGalleryFixtures + "untrusted_names.xml"));
     GalleryC shown(nullptr);
     shown.SetName("Untouched");
-    ASSERT_TRUE(shown.ReadGdf(GdfType::kFileList, SelectSingleNode(document, "/gdf:gallery")));
+    shown.TakeIn(ReadGdfElement(SelectSingleNode(document, "/gdf:gallery"), GdfType::kFileList));
     EXPECT_EQ(shown.GetName(), "Untouched");
     EXPECT_EQ(LiveNames(&shown), (std::vector<std::string>{"good.jpg", "sub\\kept.jpg"}));
     // A gallery from a document has no folder: no path, and deleting only forgets.
@@ -246,7 +261,7 @@ TEST(GdfFormatTest, LineEndsAndTabsReadBackUnchanged) {
     const platform::XmlNodeC root = SelectSingleNode(document, "/gdf:gallery");
     EXPECT_EQ(GetXmlAttribute(root, "name"), "tab\there");
     GalleryC shown(nullptr);
-    ASSERT_TRUE(shown.ReadGdf(GdfType::kDownload, root));
+    shown.TakeIn(ReadGdfElement(root, GdfType::kDownload));
     EXPECT_EQ(shown.GetName(), "");
     ASSERT_EQ(shown.GetDownloadCount(), 1);
     EXPECT_STREQ(shown.GetDownload(0)->GetStartPage(), startPage.c_str());
@@ -271,7 +286,8 @@ TEST(GdfFormatTest, AGalleryNameWithAControlCharacterIsNotTaken) {
                                      "\" name=\"" + c.written + "\" type=\"filelist\"/>"));
         GalleryC shown(nullptr);
         shown.SetName("Untouched");
-        ASSERT_TRUE(shown.ReadGdf(GdfType::kFileList, SelectSingleNode(document, "/gdf:gallery")));
+        shown.TakeIn(
+            ReadGdfElement(SelectSingleNode(document, "/gdf:gallery"), GdfType::kFileList));
         EXPECT_EQ(shown.GetName(), c.taken) << c.written;
     }
 }

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "galleries/gallery.h"
+#include "galleries/gallery/gallery.h"
 #include "tests/galleries/gallery_test_support.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/scratch_dir.h"
@@ -40,7 +40,7 @@ private:
 // Makes the gallery in the place's location with its description and files written.
 inline void MakeGallery(gallery_test::GalleryPlaceC* place, const GallerySpecC& spec) {
     auto gallery = place->Create(spec.name);
-    GalleryDescriptionC description = gallery->GetDescription();
+    galleries::GalleryDescriptionC description = gallery->GetDescription();
     description.category = spec.category;
     for (const std::string& keyword : spec.keywords) {
         description.keywords.Add(keyword);

@@ -1,13 +1,18 @@
-#include "galleries/legacy_list.h"
+#include "galleries/format/legacy_list.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "engine/util/log_file.h"
-#include "galleries/direct_gallery_disk.h"
-#include "galleries/gallery.h"
+#include "galleries/disk/direct_gallery_disk.h"
+#include "galleries/gallery/gallery.h"
 #include "tests/galleries/gallery_test_support.h"
+
+using galleries::ConvertLegacyList;
+using galleries::GalleryC;
+using galleries::GetDirectGalleryDisk;
+using galleries::kMaxLegacyListBytes;
 
 namespace {
 
@@ -122,6 +127,23 @@ TEST(LegacyListTest, AFileWhoseNameHoldsAControlCharacterIsKeptUnderANameTheList
     EXPECT_EQ(gallery->FindFileByName("a-b.jpg")->GetAddress(), "http://ex.com/a.jpg");
     EXPECT_EQ(test_support::ReadFile(place.FolderOf("Old") + "/a-b.jpg"), "a");
     EXPECT_EQ(LiveNames(place.Open("Old").get()), (std::vector<std::string>{"a-b.jpg", "c-d.jpg"}));
+}
+
+// A list that turns out malformed further down changes nothing on disk: no file of an entry
+// before the fault is given a name the description file could hold.
+TEST(LegacyListTest, AMalformedListRenamesNoFile) {
+    GalleryPlaceC place;
+    place.scratch.Write("location/Old/gallery.txt",
+                        "header\n1 http://ex.com/a.jpg\n3 a\x01"
+                        "b.jpg\n1 http://ex.com/c.jpg\n7 unknown\n");
+    const std::string file = place.scratch.Write(
+        "location/Old/a\x01"
+        "b.jpg",
+        "a");
+    EXPECT_FALSE(ConvertLegacyList(GetDirectGalleryDisk(), place.Location(), "Old"));
+    EXPECT_EQ(ReadFile(file), "a");
+    EXPECT_FALSE(fs::exists(place.FolderOf("Old") + "/a-b.jpg"));
+    EXPECT_FALSE(fs::exists(place.FolderOf("Old") + "/Old.xml"));
 }
 
 // A "gallery.txt" that a server or another program put into a gallery folder may be of any

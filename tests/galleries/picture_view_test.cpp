@@ -1,4 +1,4 @@
-#include "galleries/picture_view.h"
+#include "galleries/view/picture_view.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -12,13 +12,23 @@
 
 #include "engine/pages/browser_helpers.h"
 #include "engine/util/local_address.h"
-#include "galleries/view_pages.h"
+#include "galleries/view/view_pages.h"
 #include "platform/browser/web_browser.h"
 #include "platform/html/html_element.h"
 #include "tests/galleries/view_test_support.h"
 #include "tests/support/dead_process.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/wait_until.h"
+
+using galleries::CreatePictureView;
+using galleries::GalleryFileC;
+using galleries::kInfoPageName;
+using galleries::kMainPageName;
+using galleries::kRunPictureName;
+using galleries::kViewPageName;
+using galleries::MakeViewFileAddress;
+using galleries::PictureViewC;
+using galleries::WriteViewPages;
 
 namespace {
 

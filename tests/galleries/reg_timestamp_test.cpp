@@ -1,4 +1,4 @@
-#include "galleries/reg_timestamp.h"
+#include "galleries/search/reg_timestamp.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,12 @@
 #include "tests/galleries/index_test_support.h"
 #include "tests/support/registry_refusal.h"
 #include "tests/support/scratch_dir.h"
+
+using galleries::DecodeIndexValueName;
+using galleries::EncodeIndexValueName;
+using galleries::FileTimeClockC;
+using galleries::ReadIndexLocations;
+using galleries::RegTimestampC;
 
 namespace {
 

@@ -2,21 +2,21 @@
 // to write and to read.
 #pragma once
 
-#include "galleries/description_file.h"
+#include "galleries/format/gdf_format.h"
 
 namespace gallery_test {
 
 class ScopedDescriptionBoundsC {
 public:
-    explicit ScopedDescriptionBoundsC(const DescriptionBoundsC& bounds) {
-        SetDescriptionBounds(bounds);
+    explicit ScopedDescriptionBoundsC(const galleries::DescriptionBoundsC& bounds) {
+        galleries::SetDescriptionBounds(bounds);
     }
-    ~ScopedDescriptionBoundsC() { SetDescriptionBounds(before_); }
+    ~ScopedDescriptionBoundsC() { galleries::SetDescriptionBounds(before_); }
     ScopedDescriptionBoundsC(const ScopedDescriptionBoundsC&) = delete;
     ScopedDescriptionBoundsC& operator=(const ScopedDescriptionBoundsC&) = delete;
 
 private:
-    const DescriptionBoundsC before_ = GetDescriptionBounds();
+    const galleries::DescriptionBoundsC before_ = galleries::GetDescriptionBounds();
 };
 
 }  // namespace gallery_test

@@ -1,6 +1,6 @@
 // The slideshow navigator: scopes, dry runs, following a download, deleting,
 // going to files and galleries, and the temporary gallery.
-#include "galleries/slide_navigator.h"
+#include "galleries/view/slide_navigator.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +10,20 @@
 #include <string>
 #include <vector>
 
-#include "galleries/gallery.h"
-#include "galleries/gallery_store.h"
+#include "galleries/gallery/gallery.h"
+#include "galleries/store/gallery_store.h"
 #include "tests/galleries/gallery_test_support.h"
 #include "tests/support/scoped_env.h"
+
+using galleries::CreateGalleryStore;
+using galleries::CreateSlideNavigator;
+using galleries::GalleryC;
+using galleries::GalleryFileC;
+using galleries::GalleryStoreC;
+using galleries::GalleryStoreI;
+using galleries::NavigatorScope;
+using galleries::NavigatorState;
+using galleries::SlideNavigatorC;
 
 namespace {
 

@@ -16,16 +16,29 @@
 #include "engine/fetch/http_crawl_runner.h"
 #include "engine/pages/html_parser.h"
 #include "engine/pages/link_node.h"
-#include "galleries/gallery.h"
-#include "galleries/gallery_file.h"
-#include "galleries/gallery_names.h"
-#include "galleries/gallery_search.h"
-#include "galleries/gallery_store.h"
-#include "galleries/slide_navigator.h"
+#include "galleries/gallery/gallery.h"
+#include "galleries/model/gallery_file.h"
+#include "galleries/model/gallery_names.h"
+#include "galleries/search/gallery_search.h"
+#include "galleries/store/gallery_store.h"
+#include "galleries/view/slide_navigator.h"
 #include "tests/engine/http_crawl_fixture.h"
 #include "tests/galleries/index_test_support.h"
 #include "tests/support/http_test_server.h"
 #include "tests/support/scratch_dir.h"
+
+using galleries::CreateGalleryStore;
+using galleries::CreateSlideNavigator;
+using galleries::DownloadTargetI;
+using galleries::GalleryC;
+using galleries::GalleryDescriptionC;
+using galleries::GalleryFileC;
+using galleries::GallerySearchC;
+using galleries::GalleryStoreC;
+using galleries::GalleryStoreI;
+using galleries::kGalleryLockFileName;
+using galleries::NavigatorScope;
+using galleries::NavigatorState;
 
 namespace {
 

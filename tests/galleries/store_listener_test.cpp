@@ -1,5 +1,5 @@
 // The store listener as download target and crawl observer.
-#include "galleries/store_listener.h"
+#include "galleries/store/store_listener.h"
 
 #include <gtest/gtest.h>
 
@@ -16,11 +16,20 @@
 #include "engine/crawl/download_item.h"
 #include "engine/pages/link_node.h"
 #include "engine/util/log_file.h"
-#include "galleries/gallery_store.h"
+#include "galleries/store/gallery_store.h"
 #include "platform/base/check.h"
 #include "tests/engine/crawl_fakes.h"
 #include "tests/galleries/gallery_test_support.h"
 #include "tests/support/scoped_env.h"
+
+using galleries::CreateGalleryStore;
+using galleries::DownloadTargetI;
+using galleries::GalleryC;
+using galleries::GalleryFileC;
+using galleries::GalleryStoreC;
+using galleries::GalleryStoreI;
+using galleries::kGalleryJournalFileName;
+using galleries::StoreListenerC;
 
 namespace {
 

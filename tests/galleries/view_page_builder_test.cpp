@@ -1,4 +1,4 @@
-#include "galleries/view_page_builder.h"
+#include "galleries/view/view_page_builder.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,11 @@
 #include "platform/base/percent_encoding.h"
 #include "platform/html/html_element.h"
 #include "tests/galleries/view_test_support.h"
+
+using galleries::BuildInfoHtml;
+using galleries::GalleryFileC;
+using galleries::MakeViewFileAddress;
+using galleries::ViewPageBuilderC;
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "galleries/view_pages.h"
+#include "galleries/view/view_pages.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -16,6 +16,8 @@
 #include "platform/html/html_element.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/wait_until.h"
+
+using galleries::WriteViewPages;
 
 namespace {
 

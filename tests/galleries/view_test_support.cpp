@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+using galleries::GalleryFileC;
+
 namespace view_test {
 
 namespace {

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "galleries/gallery.h"
+#include "galleries/gallery/gallery.h"
 #include "platform/html/html_document.h"
 #include "tests/galleries/gallery_test_support.h"
 
@@ -28,12 +28,12 @@ public:
 
     // Writes the bytes to the file's path (making its folders) and adds the file; fails the
     // test when the gallery refuses it.
-    GalleryFileC* Add(const std::string& name, const std::string& bytes,
-                      const std::string& address = {});
+    galleries::GalleryFileC* Add(const std::string& name, const std::string& bytes,
+                                 const std::string& address = {});
 
     gallery_test::GalleryPlaceC place;
-    std::unique_ptr<GalleryC> gallery;
-    DownloadRecordC* record;
+    std::unique_ptr<galleries::GalleryC> gallery;
+    galleries::DownloadRecordC* record;
 };
 
 }  // namespace view_test

@@ -1,6 +1,10 @@
-#include "galleries/xml_escape.h"
+#include "galleries/format/xml_escape.h"
 
 #include <gtest/gtest.h>
+
+using galleries::MakeXmlCharacterData;
+using galleries::XmlEscape;
+using galleries::XmlEscapeAttribute;
 
 namespace {
 

@@ -1,13 +1,36 @@
-#include "galleries/xml_helpers.h"
+#include "galleries/format/xml_helpers.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "galleries/xml_escape.h"
-#include "galleries/xml_namespaces.h"
+#include "galleries/format/xml_escape.h"
+#include "galleries/format/xml_namespaces.h"
 #include "platform/xml/latin1_xml_text.h"
 #include "tests/support/scratch_dir.h"
+
+using galleries::AppendTextElement;
+using galleries::AppendXmlChild;
+using galleries::CreateGdfElement;
+using galleries::CreateXmlDocument;
+using galleries::GetXmlAttribute;
+using galleries::GetXmlText;
+using galleries::kGallerySelectionNamespaces;
+using galleries::kGdfNamespace;
+using galleries::kOptionsNamespace;
+using galleries::kOptionsSelectionNamespaces;
+using galleries::LoadXmlDocument;
+using galleries::SaveXmlToString;
+using galleries::SelectNodes;
+using galleries::SelectNodesFromRoot;
+using galleries::SelectNodesOfElement;
+using galleries::SelectSingleNode;
+using galleries::SelectSingleNodeOfElement;
+using galleries::SetXmlAttribute;
+using galleries::SetXmlText;
+using galleries::TransformXmlText;
+using galleries::XmlEscape;
+using galleries::XmlNodeListC;
 
 namespace {
 

@@ -1,15 +1,21 @@
-#include "galleries/xml_page.h"
+#include "galleries/format/xml_page.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "engine/pages/browser_helpers.h"
-#include "galleries/xml_helpers.h"
-#include "galleries/xml_namespaces.h"
+#include "galleries/format/xml_helpers.h"
+#include "galleries/format/xml_namespaces.h"
 #include "platform/browser/web_browser.h"
 #include "tests/platform/browser/browser_test_support.h"
 #include "tests/support/scratch_dir.h"
+
+using galleries::GetPageXmlDocument;
+using galleries::GetXmlAttribute;
+using galleries::kGdfNamespace;
+using galleries::SelectSingleNode;
+using galleries::TransformXmlIntoPage;
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/util/registry_values.h"
-#include "galleries/gallery_store.h"
+#include "galleries/store/gallery_store.h"
 #include "manager/download_manager.h"
 #include "platform/base/messages.h"
 #include "platform/ui/combo_box.h"
@@ -14,6 +14,9 @@
 #include "platform/ui/virtual_keys.h"
 #include "platform/ui/window.h"
 #include "tests/support/scratch_dir.h"
+
+using galleries::CreateGalleryStore;
+using galleries::GalleryStoreI;
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include "engine/crawl/crawler.h"
 #include "engine/util/protected_mode.h"
 #include "engine/util/registry_values.h"
-#include "galleries/gallery.h"
-#include "galleries/gallery_store.h"
-#include "galleries/store_listener.h"
+#include "galleries/gallery/gallery.h"
+#include "galleries/store/gallery_store.h"
+#include "galleries/store/store_listener.h"
 #include "manager/connection_settings.h"
 #include "manager/download_manager.h"
 #include "manager/job_manager.h"
@@ -26,6 +26,15 @@
 #include "tests/manager/job_test_support.h"
 #include "tests/support/http_test_server.h"
 #include "tests/support/wait_until.h"
+
+using galleries::CreateGalleryStore;
+using galleries::DownloadRecordC;
+using galleries::DownloadTargetI;
+using galleries::GalleryC;
+using galleries::GalleryCallback;
+using galleries::GalleryFileC;
+using galleries::GalleryStoreC;
+using galleries::GalleryStoreI;
 
 namespace {
 

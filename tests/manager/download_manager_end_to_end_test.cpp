@@ -6,8 +6,8 @@
 
 #include <thread>
 
-#include "galleries/gallery.h"
-#include "galleries/gallery_store.h"
+#include "galleries/gallery/gallery.h"
+#include "galleries/store/gallery_store.h"
 #include "manager/download_job.h"
 #include "manager/download_manager.h"
 #include "manager/job_manager.h"
@@ -15,6 +15,10 @@
 #include "tests/engine/http_crawl_fixture.h"
 #include "tests/manager/job_test_support.h"
 #include "tests/support/wait_until.h"
+
+using galleries::CreateGalleryStore;
+using galleries::GalleryC;
+using galleries::GalleryStoreI;
 
 namespace {
 

@@ -4,7 +4,10 @@
 #include <utility>
 #include <vector>
 
-#include "galleries/style_sheet_address.h"
+#include "galleries/format/style_sheet_address.h"
+
+using galleries::kGdfStyleSheetAddress;
+using galleries::kNoToolbarPageAddress;
 
 namespace test_support {
 

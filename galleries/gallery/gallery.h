@@ -1,0 +1,283 @@
+// One gallery: a folder under the gallery location that holds downloaded files and the
+// gallery's description file. It keeps the gallery's description, the downloads that filled it
+// and the set of its files, names the files it stores, writes and reads its description file,
+// follows changes that other windows make to it, and deletes and renames its files and itself.
+//
+// It works on disk only through the disk it is handed (gallery_disk.h), which outlives it. It
+// owns four collaborators, each with its own state, and hands over to them: its folder
+// (gallery_folder.h: place and name, the gallery lock, what is done on disk to the folder as a
+// whole), its description file (description_file.h: which file, the state last seen, reading
+// and writing it), its journal (gallery_journal.h: position, waiting files, limits) and its
+// files (gallery_file_set.h: the set with its address index and tombstones). It keeps the
+// description and the downloads itself, and decides when to lock, reload, merge and write. What
+// is read comes in as a contents value (gallery_contents.h), which the gallery merges into what
+// it holds; what is written goes out as one (MakeContents). A collaborator that needs the
+// gallery's files is handed the file set for the call.
+//
+// A gallery has no lock of its own: its store calls it under the store's mutex, and a gallery
+// without store is used by the thread that made it. Across processes (and between galleries of
+// one folder in one process) every change holds the gallery lock from start to written file and
+// first takes over what another window wrote (a reload that is not forced), so that no writer
+// loses another's entries.
+//
+// A stored file's entry goes into the gallery folder's journal (gallery_journal.h) at once; the
+// description file takes the journal's entries in (and the journal goes) when it is written:
+// by every other change, when the journal limits say so, and when a download ends (FoldJournal).
+// Loads and reloads read the description file with the journal, under the gallery lock.
+//
+// Relative file names keep the form of description files ("\" between kept folders); paths on
+// disk use "/" and are made by MakeGalleryPath.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/crawl/crawl_options.h"
+#include "galleries/format/gdf_format.h"
+#include "galleries/gallery/description_file.h"
+#include "galleries/gallery/gallery_folder.h"
+#include "galleries/gallery/gallery_journal.h"
+#include "galleries/gallery/journal_limits.h"
+#include "galleries/model/download_record.h"
+#include "galleries/model/gallery_contents.h"
+#include "galleries/model/gallery_description.h"
+#include "galleries/model/gallery_file.h"
+#include "galleries/model/gallery_file_set.h"
+#include "galleries/model/gallery_names.h"
+#include "galleries/model/gallery_place.h"
+
+class DownloadItemI;
+
+namespace galleries {
+
+class GalleryOwnerI;
+
+// Why a finished download was not stored (GalleryC::StoreFile, GalleryStoreC::StoreItem).
+struct StoreRefusalC {
+    // The gallery holds the item's address as a file on disk already: nothing failed.
+    bool held = false;
+    // Otherwise the cause as an errno value (ENOSPC for a full disk) or a cause of a refusal for
+    // the disk's reserve (disk_space.h); EIO when there is none.
+    int error = 0;
+};
+
+// The operations through which the download job and the controller use a gallery.
+class GalleryI {
+public:
+    virtual ~GalleryI() = default;
+    // Finds the record of this start page and options, or appends a new one; it becomes the
+    // current download, to which newly stored files belong.
+    virtual DownloadRecordC* AddDownload(const char* startPage, const CrawlOptionsC* options) = 0;
+    // The records as they stand (no load).
+    virtual int GetDownloadCount() const = 0;
+    virtual DownloadRecordC* GetDownload(int index) = 0;
+    // Renames the gallery first when `rename` is set and the name differs; false, with the
+    // description unchanged, when that fails.
+    virtual bool SetDescription(GalleryDescriptionC description, bool rename) = 0;
+    virtual GalleryDescriptionC GetDescription() = 0;
+    virtual int GetFileCount() = 0;
+    virtual bool RenameFile(GalleryFileC* file, const std::string& newName) = 0;
+    virtual bool RenumberFiles(const std::string& baseName) = 0;
+    // False while the contents are not loaded.
+    virtual bool IsEmpty() const = 0;
+    virtual bool IsDeleted() const = 0;
+    virtual bool SaveDownloadDescription(const std::string& path) = 0;
+    virtual bool SaveFileList(const std::string& path) = 0;
+    // Empty while the gallery has no description file name.
+    virtual std::string GetDescriptionFilePath() const = 0;
+    // Empty for a gallery without a folder.
+    virtual std::string GetFolderPath() const = 0;
+    virtual std::string GetTypeText() const = 0;
+};
+
+class GalleryC final : public GalleryI, public GalleryPlaceI {
+public:
+    // A gallery of the owner's location that works through `disk` (its store's), or without
+    // owner (a description shown in the browser, the temporary gallery of a reload). The first
+    // form works on the disk directly.
+    explicit GalleryC(GalleryOwnerI* owner);
+    GalleryC(GalleryOwnerI* owner, GalleryDiskI& disk);
+    ~GalleryC() override;
+    GalleryC(const GalleryC&) = delete;
+    GalleryC& operator=(const GalleryC&) = delete;
+
+    // GalleryI
+    DownloadRecordC* AddDownload(const char* startPage, const CrawlOptionsC* options) override;
+    int GetDownloadCount() const override { return static_cast<int>(downloads_.size()); }
+    DownloadRecordC* GetDownload(int index) override;
+    bool SetDescription(GalleryDescriptionC description, bool rename) override;
+    GalleryDescriptionC GetDescription() override;
+    int GetFileCount() override;
+    bool RenameFile(GalleryFileC* file, const std::string& newName) override;
+    bool RenumberFiles(const std::string& baseName) override;
+    bool IsEmpty() const override;
+    bool IsDeleted() const override { return deleted_; }
+    bool SaveDownloadDescription(const std::string& path) override;
+    bool SaveFileList(const std::string& path) override;
+    std::string GetDescriptionFilePath() const override;
+    std::string GetFolderPath() const override;
+    std::string GetTypeText() const override { return typeText_; }
+
+    // GalleryPlaceI, for the gallery's files and records.
+    GalleryC* GetGallery() override { return this; }
+    // The disk that the gallery works through.
+    GalleryDiskI& GetDisk() const override { return folder_.GetDisk(); }
+    // The owner's broker policy id; none without owner.
+    const char* GetBrokerPolicyName() const;
+
+    // Makes the gallery folder with an empty description file; when another window or process
+    // made the gallery already, opens that one instead. False for an invalid name or when the
+    // folder cannot be made or the description file not written.
+    bool CreateFolder(const std::string& location, const std::string& name);
+    // Attaches to an existing gallery folder whose contents load on first use. The description
+    // file is the one named after the gallery, else the first ".xml" file (in name order) whose
+    // root is a gallery element, else the converted older text list.
+    bool OpenFolder(const std::string& location, const std::string& name);
+    // Loads the contents now, on top of what the gallery holds: the description file and the
+    // journal, under the gallery lock; then removes what a killed writer left in the folder
+    // (GalleryFolderC::SweepLeftovers).
+    bool Load();
+
+    // The gallery holds the item's address as a file that is on disk.
+    bool HasFileForItem(const DownloadItemI& item);
+    // Stores a finished download under a name that no file on disk and no file of the gallery
+    // has, and appends its entry to the journal; the description file is written when the
+    // journal limits say so. None when the gallery holds the item's address as a file on disk
+    // already (checked under the gallery lock, after taking over what other writers stored),
+    // when the gallery is or turns out deleted, when it cannot be locked or its changed
+    // description file not read, when no name is free, when the gallery's disk has run low
+    // (HasRoomOnDisk), or when the item cannot save its data.
+    // Every refusal logs why and is told in `refusal` when given.
+    [[nodiscard]] GalleryFileC* StoreFile(DownloadItemI& item, bool keepFolders,
+                                          StoreRefusalC* refusal = nullptr);
+    void SetJournalLimits(const JournalLimitsC& limits) { journal_.SetLimits(limits); }
+    // Writes the description file when files stored here wait in the journal; true when none
+    // waits or the write succeeded.
+    bool FoldJournal();
+
+    // Stepping over the files that are not deleted, in file order; none gives the first (last).
+    GalleryFileC* GetNextFile(const GalleryFileC* file);
+    GalleryFileC* GetPreviousFile(const GalleryFileC* file);
+    // The 1-based position among the files that are not deleted; 0 when deleted or not found.
+    int GetFileIndex(const GalleryFileC* file);
+    GalleryFileC* FindFileByName(std::string_view name) const;
+    GalleryFileC* FindUndeletedFileByAddress(std::string_view address) const;
+    // A copy of the file set in file order, tombstones included.
+    std::vector<GalleryFileC*> GetFileList() const;
+    // The file set itself, for walks that change nothing.
+    const GalleryFileSetC& GetFiles() const { return files_.GetSet(); }
+    // Takes the file into the set; none, with the file deleted, when the set holds its name.
+    GalleryFileC* AddFile(std::unique_ptr<GalleryFileC> file);
+    bool IsEmptyOrDeleted();
+
+    void SetScanMark(bool mark) { scanMark_ = mark; }
+    bool GetScanMark() const { return scanMark_; }
+    void SetName(const std::string& name) { folder_.SetName(name); }
+    std::string GetName() const { return folder_.GetName(); }
+    std::string GetRootFolder() const { return folder_.GetLocation(); }
+    void SetTypeText(const std::string& text) { typeText_ = text; }
+    // One of the folders that the relative name leads through is a symbolic link
+    // (GalleryFolderC::LeadsThroughALink): the name does not stand for a file of the gallery.
+    bool LeadsThroughALink(std::string_view relativeName) const {
+        return folder_.LeadsThroughALink(relativeName);
+    }
+
+    // Description files (gallery_saving.cpp; the own file through description_file.h). With an
+    // empty path, Save writes the gallery's own file: under the gallery lock, after merging what
+    // another window wrote; nothing is written while the contents are not loaded, once the
+    // gallery is deleted, for a gallery without folder, without the lock, or while the changed
+    // file cannot be read. The file is replaced as a whole, with the journal's entries, and the
+    // journal goes. A failure logs why.
+    [[nodiscard]] bool Save(const std::string& path, GdfType mode);
+    // What the gallery holds as a value: the description with the gallery's name, every
+    // download with its files that are not deleted, in file order.
+    GalleryContentsC MakeContents() const;
+
+    // Taking contents in (gallery_merging.cpp), as read from a description document: the
+    // description texts that the value gives, its name when it gives one, its downloads (a
+    // download that is the same as one held becomes that one) and every file whose name is
+    // free.
+    void TakeIn(GalleryContentsC contents);
+    // Takes over what another writer wrote: its downloads, and those of its files that this
+    // gallery does not hold by address (and whose names are free).
+    void MergeFrom(GalleryContentsC contents);
+
+    // Changes made by other windows (gallery_reload.cpp). False when the description file
+    // changed and cannot be read: no change may then be written over it.
+    bool ReloadIfChanged(bool force);
+
+    // Deletion and tombstones (gallery_deletion.cpp). Deleting a file, like every change,
+    // does nothing while the gallery cannot be loaded or locked or its description file read.
+    void DeleteFile(bool recycle, GalleryFileC* file);
+    void DeleteGallery(bool onDisk, bool recycle);
+    // Deletes the folder of a gallery that this gallery made (CreateFolder wrote its description
+    // file) when, under the gallery lock and with what other writers stored taken in, it holds
+    // nothing but the download record `own`: no file, no other record, an empty description, a
+    // description file that no other writer has rewritten, and no entry in its folder besides
+    // that file and the lock. True when deleted, the gallery then marked deleted as by
+    // DeleteGallery; otherwise false with nothing on disk touched (a gallery whose folder turns
+    // out gone is marked deleted all the same).
+    bool DeleteIfUnused(const DownloadRecordC* own);
+
+    // Renaming (gallery_renaming.cpp). False for an invalid name.
+    bool RenameFolder(const std::string& newName);
+    // The number that ends a file name before its extension; -1 when there is none.
+    static int NumberInName(const std::string& fileName);
+
+private:
+    // The gallery has a folder (GalleryFolderC::HasFolder).
+    bool HasFolder() const { return folder_.HasFolder(); }
+    // Loads when pending; false when that fails.
+    bool EnsureLoaded();
+    // Writes the gallery's own description file after a change; when that fails, the change
+    // stays in memory and goes into the next write that succeeds (the failure is logged).
+    void SaveOrKeepChanges();
+    // Load without taking the lock: the journal, then the description file, then the journal's
+    // entries on top. Read in this order, no entry is missed when another writer folds the
+    // journal in between.
+    bool LoadDescription();
+
+    // Takes over the journal's entries that this gallery has not read yet.
+    void MergeJournal() { MergeEntries(journal_.ReadNew(GetFolderPath())); }
+    // Takes over entries read from the gallery folder's description file or journal: those whose
+    // files are on disk (DropEntriesNotOnDisk).
+    void MergeEntries(GalleryContentsC entries);
+    // Drops the entries of files that are not in the gallery folder, or lie behind a linked
+    // folder (logged): a gallery's own description file and journal list only files on disk.
+    void DropEntriesNotOnDisk(GalleryContentsC* contents) const;
+    // Adds the files of a normalised value (NormalizeContents) to the downloads that are the same
+    // as theirs; by address, a file whose address a file of the gallery has is left out.
+    void Merge(const GalleryContentsC& contents, bool byAddress);
+    // The record that is the same as the entry; a new one when there is none (as Merge takes it
+    // in).
+    DownloadRecordC* FindOrAddRecord(const DownloadEntryC& entry, bool byAddress);
+    // The record of files stored while no download is current: no start page, default options.
+    DownloadRecordC* GetSingleLinksRecord();
+    // A name is taken when a file of the set or an entry in the folder has it.
+    bool NameTaken(const std::string& relativeName) const;
+    // Files that the current contents lack become tombstones when they are gone from the disk;
+    // those still on disk under a name that they do not give another file were not deleted and
+    // go into `kept`. Files that they hold under another name take that name.
+    void FollowChanges(const ContentsIndexC& current, std::vector<GalleryFileC*>* kept);
+
+    GalleryOwnerI* owner_;  // not owned; none for a gallery without store
+    // The collaborators, owned.
+    GalleryFolderC folder_;
+    DescriptionFileC descriptionFile_;  // of folder_
+    GalleryJournalC journal_;
+    GalleryFilesC files_;              // their records are in downloads_
+    GalleryDescriptionC description_;  // without its name, which is the folder's
+    std::string typeText_ = "gallery";
+    std::vector<std::unique_ptr<DownloadRecordC>> downloads_;
+    DownloadRecordC* currentDownload_ = nullptr;
+    bool loadPending_ = false;
+    // CreateFolder wrote the gallery's first description file: the gallery was made here, not
+    // found made by another window or process.
+    bool madeHere_ = false;
+    bool deleted_ = false;
+    bool scanMark_ = false;
+};
+
+}  // namespace galleries

@@ -1,0 +1,65 @@
+#include "galleries/gallery/gallery_lock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "engine/util/log_file.h"
+#include "galleries/model/gallery_names.h"
+
+namespace galleries {
+
+namespace {
+
+int OpenLockFile(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
+    return fd >= 0 ? fd : open(path.c_str(), O_RDONLY | O_CLOEXEC);
+}
+
+}  // namespace
+
+GalleryLockC::~GalleryLockC() {
+    if (fd_ >= 0) {
+        close(fd_);
+    }
+}
+
+bool GalleryLockC::Acquire(const std::string& folder) {
+    if (depth_++ > 0) {
+        return held_;
+    }
+    if (folder.empty()) {
+        held_ = true;
+        return held_;
+    }
+    const std::string path = MakeGalleryPath(folder, kGalleryLockFileName);
+    fd_ = OpenLockFile(path);
+    if (fd_ < 0) {
+        LogLine("Gallery lock unavailable: %s", path.c_str());
+        held_ = false;
+        return held_;
+    }
+    int result;
+    while ((result = flock(fd_, LOCK_EX)) != 0 && errno == EINTR) {
+    }
+    held_ = result == 0;
+    if (!held_) {
+        LogLine("Gallery lock failed: %s", path.c_str());
+    }
+    return held_;
+}
+
+void GalleryLockC::Release() {
+    if (depth_ == 0 || --depth_ > 0) {
+        return;
+    }
+    if (fd_ >= 0) {
+        close(fd_);  // gives the lock up
+        fd_ = -1;
+    }
+    held_ = false;
+}
+
+}  // namespace galleries
