@@ -3,31 +3,37 @@
 #include <dlfcn.h>
 #include <link.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
-// The function of that name in the first loaded library that exports one.
+// The function of that name in the first loaded library that exports one. The libraries'
+// names are gathered first and opened only once the walk is over: the walk holds the loader's
+// lock, and opening a library inside it deadlocks with a window thread that unloads a plug-in.
 template <typename Function>
 Function FindLibraryFunction(const char* name) {
-    struct SearchC {
-        const char* name;
-        void* found = nullptr;
-    } search{name};
+    std::vector<std::string> libraries;
     dl_iterate_phdr(
         [](dl_phdr_info* info, size_t, void* data) {
-            if (info->dlpi_name == nullptr || info->dlpi_name[0] == '\0') {
-                return 0;
+            if (info->dlpi_name != nullptr && info->dlpi_name[0] != '\0') {
+                static_cast<std::vector<std::string>*>(data)->push_back(info->dlpi_name);
             }
-            void* library = dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD);
-            if (library == nullptr) {
-                return 0;
-            }
-            auto* search = static_cast<SearchC*>(data);
-            search->found = dlsym(library, search->name);
-            dlclose(library);
-            return search->found != nullptr ? 1 : 0;
+            return 0;
         },
-        &search);
-    return reinterpret_cast<Function>(search.found);
+        &libraries);
+    for (const std::string& path : libraries) {
+        void* library = dlopen(path.c_str(), RTLD_LAZY | RTLD_NOLOAD);
+        if (library == nullptr) {
+            continue;
+        }
+        void* found = dlsym(library, name);
+        dlclose(library);
+        if (found != nullptr) {
+            return reinterpret_cast<Function>(found);
+        }
+    }
+    return nullptr;
 }
 
 }  // namespace
