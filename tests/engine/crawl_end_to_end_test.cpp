@@ -325,8 +325,8 @@ TEST_F(CrawlEndToEndTest, AStopFromAnotherThreadEndsTheCrawl) {
     }
     crawler_ = http_crawl_fixture::MakeHttpCrawler(http_crawl_fixture::QuickTiming(50));
     std::thread stopper([this] {
-        // robots.txt and the first item of each of the two servers of the host.
-        b_->WaitForRequests(4, test_support::kWaitLimitMs);
+        // robots.txt and the first item on each of the crawl's two connections.
+        b_->WaitForRequests(3, test_support::kWaitLimitMs);
         crawler_->Stop();
     });
     Crawl("/index.html", "<html><body>" + links + "</body></html>");
