@@ -6,7 +6,9 @@
 
 #include <filesystem>
 #include <latch>
+#include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/util/registry_values.h"
@@ -52,15 +54,30 @@ HttpTestResponseC SlowPicture(int n, int pauseMs) {
     return response;
 }
 
-void ServeSite(test_support::HttpTestServerC* server, int files, int pauseMs) {
+// A page of `files` slow pictures; with `holdFirst`, the body of p0.jpg waits for ReleaseStalled.
+void ServeSite(test_support::HttpTestServerC* server, int files, int pauseMs,
+               bool holdFirst = false) {
     std::string links;
     for (int n = 0; n < files; ++n) {
         const std::string path = "/site/p" + std::to_string(n) + ".jpg";
-        server->SetResponse(path, SlowPicture(n, pauseMs));
+        HttpTestResponseC response = SlowPicture(n, pauseMs);
+        if (holdFirst && n == 0) {
+            response.fault = HttpTestResponseC::Fault::kStalledBody;
+        }
+        server->SetResponse(path, std::move(response));
         links += "<a href=\"" + path + "\">p</a>";
     }
     server->SetResponse("/site/index.html",
                         HttpTestResponseC::Ok("<html><body>" + links + "</body></html>"));
+}
+
+// How many requests for `path` the server has had.
+size_t CountRequests(const test_support::HttpTestServerC& server, const std::string& path) {
+    size_t count = 0;
+    for (const test_support::HttpTestRequestC& request : server.GetRequests()) {
+        count += request.path == path ? 1 : 0;
+    }
+    return count;
 }
 
 size_t Count(const std::string& text, const std::string& part) {
@@ -155,8 +172,12 @@ TEST_F(DownloadManagerWindowTest, TwoDownloadsShowInTheGridsAndStatisticsWhileTh
     auto alphaServer = http_crawl_fixture::StartServer("127.0.0.1");
     auto betaServer = http_crawl_fixture::StartServer("127.0.0.1");
     ASSERT_TRUE(alphaServer && betaServer);
-    ServeSite(alphaServer.get(), 4, 15);
-    ServeSite(betaServer.get(), 3, 15);
+    // Each site holds the body of one picture, so that neither job can end before both rows
+    // were seen running; the held pictures wait for the test, never for the receive time-out.
+    ServeSite(alphaServer.get(), 4, 15, true);
+    ServeSite(betaServer.get(), 3, 15, true);
+    ASSERT_TRUE(RegWriteString(platform::HKEY_CURRENT_USER, kProductKey, "ReceiveTimeout",
+                               std::to_string(test_support::kWaitLimitMs / 1000).c_str()));
     OpenWindow();
     ChooseTab(DlgDownloadManagerC::kDownloads);
     ASSERT_NE(Start(alphaServer.get(), "alpha"), nullptr);
@@ -168,11 +189,18 @@ TEST_F(DownloadManagerWindowTest, TwoDownloadsShowInTheGridsAndStatisticsWhileTh
         return downloads.find("\"alpha\"") != std::string::npos &&
                downloads.find("\"beta\"") != std::string::npos &&
                Count(downloads, "\"Running\"") == 2;
-    }));
+    })) << Print(DownloadsGridC::kId);
     ASSERT_TRUE(
         WaitUntil([&] { return Print(FilesGridC::kId).find(".jpg\"") != std::string::npos; }));
     EXPECT_TRUE(platform::IsWindowEnabled(
         Item(Button(DlgDownloadManagerC::kStopAll))));  // Stop All while running
+    // A release lets go only of the bodies held so far: both held pictures must be asked for.
+    ASSERT_TRUE(WaitUntil([&] {
+        return CountRequests(*alphaServer, "/site/p0.jpg") == 1 &&
+               CountRequests(*betaServer, "/site/p0.jpg") == 1;
+    }));
+    alphaServer->ReleaseStalled();
+    betaServer->ReleaseStalled();
 
     ASSERT_TRUE(WaitForJobs(jobs));
     // After: both rows done with their file counts, every file added, the statistics counted.
@@ -331,17 +359,10 @@ TEST_F(DownloadManagerWindowTest, StopEndsATransferWithoutProgressAtOnceAlsoOnAR
     OpenWindow();
     ChooseTab(DlgDownloadManagerC::kFiles);
     ASSERT_NE(Start(server.get(), "zeta"), nullptr);
-    const auto asked = [&server] {
-        size_t count = 0;
-        for (const auto& request : server->GetRequests()) {
-            count += request.path == "/site/still.jpg" ? 1 : 0;
-        }
-        return count;
-    };
     for (int round = 0; round < 2; ++round) {
         ASSERT_TRUE(WaitUntil([&] {
             return Print(FilesGridC::kId).find("\"Running\"") != std::string::npos &&
-                   asked() == static_cast<size_t>(round + 1);
+                   CountRequests(*server, "/site/still.jpg") == static_cast<size_t>(round + 1);
         })) << Print(FilesGridC::kId);
         SelectRow(FilesGridC::kId, 1);
         Click(Button(DlgDownloadManagerC::kStop));
