@@ -13,7 +13,7 @@ CommandSetC::~CommandSetC() {
 }
 
 const std::vector<std::string>* CommandSetC::GetCommandIds() {
-    FM_CHECK_THREAD(windowThread_);
+    windowThread_.AssertCurrent();
     return &ids_;
 }
 
@@ -24,13 +24,13 @@ CommandI* CommandSetC::GetCommand(std::string id) {
 void CommandSetC::Quit() {}
 
 CommandC* CommandSetC::GetCommandImpl(std::string id) {
-    FM_CHECK_THREAD(windowThread_);
+    windowThread_.AssertCurrent();
     const auto found = commands_.find(id);
     return found != commands_.end() ? found->second : nullptr;
 }
 
 bool CommandSetC::AddCommand(CommandC* command) {
-    FM_CHECK_THREAD(windowThread_);
+    windowThread_.AssertCurrent();
     if (command == nullptr || GetCommand(command->GetId()) != nullptr) {
         return false;
     }
@@ -40,7 +40,7 @@ bool CommandSetC::AddCommand(CommandC* command) {
 }
 
 void CommandSetC::DeleteCommand(CommandC* command) {
-    FM_CHECK_THREAD(windowThread_);
+    windowThread_.AssertCurrent();
     if (command == nullptr) {
         return;
     }

@@ -49,6 +49,6 @@ protected:
     const platform::ThreadCheckerC windowThread_;
 
 private:
-    std::vector<std::string> ids_;
-    std::map<std::string, CommandC*> commands_;
+    std::vector<std::string> ids_ FM_GUARDED_BY(windowThread_);
+    std::map<std::string, CommandC*> commands_ FM_GUARDED_BY(windowThread_);
 };

@@ -35,7 +35,7 @@ ToolBandContextC::~ToolBandContextC() {
 platform::WindowHandle ToolBandContextC::CreateToolBand(platform::WindowHandle parent,
                                                         platform::InputObjectI* band,
                                                         platform::InputObjectSiteI* site) {
-    FM_CHECK_THREAD(windowThread_);
+    windowThread_.AssertCurrent();
     if (!plugins_.empty()) {
         // They were made for an earlier toolbar and keep it: they cannot serve this one.
         Unload();
@@ -105,7 +105,7 @@ void ToolBandContextC::AddCustomCommand(CommandC* command) {
 }
 
 CommandI* ToolBandContextC::GetCommand(const char* id) {
-    FM_CHECK_THREAD(windowThread_);
+    windowThread_.AssertCurrent();
     const std::string key = id != nullptr ? id : "";
     for (const auto& plugin : plugins_) {
         if (CommandI* command = plugin->GetCommandSet()->GetCommand(key)) {
@@ -116,7 +116,7 @@ CommandI* ToolBandContextC::GetCommand(const char* id) {
 }
 
 void ToolBandContextC::Unload() {
-    FM_CHECK_THREAD(windowThread_);
+    windowThread_.AssertCurrent();
     QuitPlugins();
     ForgetToolBar();
     for (auto& plugin : plugins_) {
@@ -141,7 +141,7 @@ ToolBarI* ToolBandContextC::GetToolBar() const {
 }
 
 void ToolBandContextC::ReleaseToolBar() {
-    FM_CHECK_THREAD(windowThread_);
+    windowThread_.AssertCurrent();
     QuitPlugins();
     ForgetToolBar();
 }

@@ -97,7 +97,7 @@ public:
 private:
     void LoadPlugin(const std::string& path);
     // Each loaded plug-in's Quit, once for the plug-ins of a toolbar.
-    void QuitPlugins();
+    void QuitPlugins() FM_REQUIRES(windowThread_);
     // Removes the toolbar's controls (unless its window is gone) and forgets it.
     void ForgetToolBar();
 
@@ -110,6 +110,7 @@ private:
     platform::WindowHandle toolbarWindow_ = nullptr;
     CommandSetC builtins_;
     std::vector<std::unique_ptr<CommandSetModuleC>> plugins_;
-    bool pluginsQuit_ = false;  // the loaded plug-ins' Quit has run: their toolbar went
+    // The loaded plug-ins' Quit has run: their toolbar went.
+    bool pluginsQuit_ FM_GUARDED_BY(windowThread_) = false;
     const platform::ThreadCheckerC windowThread_;  // the browser window's, which made the band
 };

@@ -91,7 +91,7 @@ DownloadCommandSetC::~DownloadCommandSetC() {
 
 bool DownloadCommandSetC::Initialize(platform::WindowHandle frame, platform::WebBrowserI* browser,
                                      ToolBarI* toolbar) {
-    FM_CHECK_THREAD(windowThread_);
+    windowThread_.AssertCurrent();
     window_.frame = frame;
     window_.toolbar = toolbar;
     if (browser == nullptr) {
@@ -244,7 +244,7 @@ void DownloadCommandSetC::CreateCommands(bool fitToWindow, bool showInfo) {
 }
 
 void DownloadCommandSetC::Quit() {
-    FM_CHECK_THREAD(windowThread_);
+    windowThread_.AssertCurrent();
     playMenu_.RemovePresetControls();
     if (browser_) {
         RemovePageScriptProperty();
@@ -428,7 +428,7 @@ bool DownloadCommandSetC::IsSearchPageShown() {
 }
 
 void DownloadCommandSetC::UpdateCommands(bool restoreFocus) {
-    FM_CHECK_THREAD(windowThread_);
+    windowThread_.AssertCurrent();
     platform::WindowHandle view = nullptr;
     if (restoreFocus && window_.frame != nullptr &&
         platform::GetForegroundWindow() == window_.frame) {
@@ -526,7 +526,7 @@ void DownloadCommandSetC::OnDownloadingChanged(bool restoreFocus) {
 
 bool DownloadCommandSetC::StartLinkDownload(const std::string& address,
                                             const std::optional<std::string>& secondAddress) {
-    FM_CHECK_THREAD(windowThread_);
+    windowThread_.AssertCurrent();
     return downloads_.StartLinkDownload(address, secondAddress);
 }
 

@@ -158,14 +158,14 @@ private:
     void AddShortcut(const ShortcutKeyC& key, ShortcutTableC::ActionFn action);
     void SetSensitive(CommandIndex index, bool sensitive);
     void RemovePageScriptProperty();
-    bool IsSearchPageShown();
+    bool IsSearchPageShown() FM_REQUIRES(windowThread_);
     std::string GetLocationUrl();
     uint32_t ReadProductDword(const char* name) const;
     // True (cancel the navigation, logged) when the address is an action that the page that
     // asked for it may not use.
-    bool RefuseForeignAction(const std::string& address);
+    bool RefuseForeignAction(const std::string& address) FM_REQUIRES(windowThread_);
     // Once per controller and once per user: moves the toolbar's band to a row of its own.
-    void PlaceBandOnOwnRow();
+    void PlaceBandOnOwnRow() FM_REQUIRES(windowThread_);
     // Makes a command per option preset and the Play control that shows them: a plain button
     // without presets, else a menu with one button per preset.
     void BuildPlayControl() { playMenu_.Build(commands_[kPlay]); }
@@ -194,14 +194,16 @@ private:
     // What the collaborators share of the window; it names what the fields below own.
     PluginWindowC window_;
     platform::ComPtrC<platform::WebBrowserI> browser_;
-    std::unique_ptr<PageActionGuardC> actionGuard_;  // made with the paths it checks against
+    // Made with the paths it checks against.
+    std::unique_ptr<PageActionGuardC> actionGuard_ FM_GUARDED_BY(windowThread_);
     DownloadEventsC* events_ = nullptr;
     std::unique_ptr<galleries::GalleryStoreI> galleryStore_;
     std::unique_ptr<galleries::SlideNavigatorC> navigator_;
-    std::unique_ptr<galleries::PictureViewC> pictureView_;
+    std::unique_ptr<galleries::PictureViewC> pictureView_ FM_GUARDED_BY(windowThread_);
     std::unique_ptr<ZonePolicyC> zonePolicy_;
-    bool pageNotWeb_ = false;      // the shown page is no web page
-    bool firstNavigation_ = true;  // the band placement is still to be tried
+    bool pageNotWeb_ FM_GUARDED_BY(windowThread_) = false;  // the shown page is no web page
+    // The band placement is still to be tried.
+    bool firstNavigation_ FM_GUARDED_BY(windowThread_) = true;
     std::string logPath_;
     std::array<CommandC*, kCommandCount> commands_{};
     ShortcutTableC shortcuts_;  // filled as the commands are made
@@ -212,6 +214,6 @@ private:
     SearchPagesC searchPages_;
     SlideshowC slideshow_;
     GalleryViewC view_;
-    DescriptionHandlerC descriptions_;
+    DescriptionHandlerC descriptions_ FM_GUARDED_BY(windowThread_);
     WindowDownloadsC downloads_;
 };

@@ -61,7 +61,7 @@ void DownloadCommandSetC::RemovePageScriptProperty() {
 }
 
 void DownloadCommandSetC::OnScriptCall(const std::string& text, const std::string& caller) {
-    FM_CHECK_THREAD(windowThread_);
+    windowThread_.AssertCurrent();
     const std::optional<DownloadCallC> call = ParseDownloadCall(text);
     if (!call) {
         return;
@@ -89,7 +89,7 @@ bool DownloadCommandSetC::RefuseForeignAction(const std::string& address) {
 }
 
 bool DownloadCommandSetC::OnBeforeNavigate(const std::string& address) {
-    FM_CHECK_THREAD(windowThread_);
+    windowThread_.AssertCurrent();
     const bool wasPage = view_.IsPageShown();
     const bool wasFolder = view_.IsFolderShown();
     PlaceBandOnOwnRow();
@@ -136,7 +136,7 @@ bool DownloadCommandSetC::OnBeforeNavigate(const std::string& address) {
 }
 
 void DownloadCommandSetC::OnDocumentComplete() {
-    FM_CHECK_THREAD(windowThread_);
+    windowThread_.AssertCurrent();
     const bool wasNotWeb = pageNotWeb_;
     std::string address;
     if (!browser_ || platform::Failed(browser_->GetLocationURL(&address))) {
