@@ -19,6 +19,7 @@
 #include "tests/support/file_size_limit.h"
 #include "tests/support/http_test_server.h"
 #include "tests/support/maker_site.h"
+#include "tests/support/refused_port.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/test_certificates.h"
@@ -92,11 +93,10 @@ TEST_F(BrowserAppTest, APageThatDoesNotLoadExitsWithOneAndSaysWhy) {
     test_support::HttpTestServerC server;
     server.SetResponse("/missing.htm", test_support::HttpTestResponseC::Status(404));
     ASSERT_TRUE(server.Start());
-    test_support::HttpTestServerC closed;
-    ASSERT_TRUE(closed.Start());
+    const test_support::RefusedPortC closed;
+    ASSERT_NE(closed.Port(), 0);
     const std::string closedUrl = closed.GetUrl("/");
-    closed.Stop();
-    const std::string closedAuthority = closedUrl.substr(7, closedUrl.size() - 8);
+    const std::string closedAuthority = closed.Authority();
     const struct {
         std::string address;
         std::string error;

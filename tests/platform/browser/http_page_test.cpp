@@ -20,6 +20,7 @@
 #include "platform/xml/xml_node.h"
 #include "tests/platform/browser/browser_test_support.h"
 #include "tests/support/http_test_server.h"
+#include "tests/support/refused_port.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/test_certificates.h"
@@ -402,13 +403,11 @@ TEST_F(HttpPageTest, PageThatDoesNotLoadSaysWhy) {
     stalled.fault = HttpTestResponseC::Fault::kStalledBody;
     server.SetResponse("/stalled.htm", stalled);
     server.SetResponse("/page.htm", HttpTestResponseC::Ok(kPage));
-    // A port that nothing listens on: the server's, once it has stopped.
-    test_support::HttpTestServerC closed;
-    ASSERT_TRUE(closed.Start());
+    const test_support::RefusedPortC closed;
+    ASSERT_NE(closed.Port(), 0);
     const std::string closedUrl = closed.GetUrl("/page.htm");
-    closed.Stop();
     const std::string authority = server.GetUrl("").substr(7);
-    const std::string closedAuthority = closedUrl.substr(7, closedUrl.find('/', 7) - 7);
+    const std::string closedAuthority = closed.Authority();
 
     const struct {
         std::string address;
