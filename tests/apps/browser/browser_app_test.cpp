@@ -134,10 +134,9 @@ TEST_F(BrowserAppTest, AnAddressWithALoginIsShownWithItsPasswordMasked) {
     server.SetResponse("/", test_support::HttpTestResponseC::Ok(
                                 "<html><head><title>Inside</title></head><body>x</body></html>"));
     ASSERT_TRUE(server.Start());
-    test_support::HttpTestServerC closed;
-    ASSERT_TRUE(closed.Start());
+    const test_support::RefusedPortC closed;
+    ASSERT_NE(closed.Port(), 0);
     const std::string closedUrl = closed.GetUrl("/");
-    closed.Stop();
     // A server whose certificate no authority that the program trusts vouches for.
     test_support::TestCertificateAuthorityC authority;
     test_support::HttpTestServerC secure;
@@ -489,10 +488,9 @@ TEST_F(BrowserMainJobTest, OnlyADownloadThatStoresMakesThePicturesFolder) {
     ASSERT_NE(home, nullptr);
     const std::filesystem::path pictures = std::filesystem::path(home) / "Pictures";
     ASSERT_FALSE(std::filesystem::exists(pictures));
-    test_support::HttpTestServerC closed;
-    ASSERT_TRUE(closed.Start());
+    const test_support::RefusedPortC closed;
+    ASSERT_NE(closed.Port(), 0);
     const std::string closedUrl = closed.GetUrl("/");
-    closed.Stop();
     EXPECT_EQ(Browser({closedUrl}).code, 1);
     EXPECT_FALSE(std::filesystem::exists(pictures));
     server_.SetResponse("/bare.htm",

@@ -13,6 +13,7 @@
 #include "platform/inet/url_cache.h"
 #include "tests/platform/inet/client_driver.h"
 #include "tests/support/http_test_server.h"
+#include "tests/support/refused_port.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/scratch_dir.h"
 
@@ -369,10 +370,9 @@ TEST_F(HttpClientTest, RedirectLoopsEndAndOtherSchemesAreNotFollowed) {
 }
 
 TEST_F(HttpClientTest, ServerThatIsNotThereCannotBeConnected) {
-    HttpTestServerC gone("127.0.0.1");
-    ASSERT_TRUE(gone.Start());
-    const std::string host = gone.GetHost();
-    gone.Stop();
+    const test_support::RefusedPortC gone;
+    ASSERT_NE(gone.Port(), 0);
+    const std::string host = gone.Authority();
     auto connection = session_->Connect(host);
     ASSERT_TRUE(connection);
     RequestDriverC request = Open("/", 0, HttpMethod::kGet, connection.get());
