@@ -109,38 +109,21 @@ void CrawlOnePage(benchmark::State& state, Servers servers, LinksTo linksTo) {
                                                    benchmark::Counter::kIsIterationInvariantRate);
 }
 
-BENCHMARK_CAPTURE(CrawlOnePage, free_host, Servers::kOneFree, LinksTo::kPictures)
-    ->Arg(1000)
-    ->Arg(2000)
-    ->Arg(4000)
-    ->Arg(8000)
-    ->Arg(16000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity();
-BENCHMARK_CAPTURE(CrawlOnePage, busy_host, Servers::kOneBusy, LinksTo::kPictures)
-    ->Arg(1000)
-    ->Arg(2000)
-    ->Arg(4000)
-    ->Arg(8000)
-    ->Arg(16000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity();
+// Pages of 1,000 to 16,000 links, each page's time in milliseconds, and how it grows with the
+// links.
+void PageSizes(benchmark::internal::Benchmark* bench) {
+    for (int links = 1000; links <= 16000; links *= 2) {
+        bench->Arg(links);
+    }
+    bench->Unit(benchmark::kMillisecond)->Complexity();
+}
+
+BENCHMARK_CAPTURE(CrawlOnePage, free_host, Servers::kOneFree, LinksTo::kPictures)->Apply(PageSizes);
+BENCHMARK_CAPTURE(CrawlOnePage, busy_host, Servers::kOneBusy, LinksTo::kPictures)->Apply(PageSizes);
 BENCHMARK_CAPTURE(CrawlOnePage, busy_host_pages, Servers::kOneBusy, LinksTo::kPages)
-    ->Arg(1000)
-    ->Arg(2000)
-    ->Arg(4000)
-    ->Arg(8000)
-    ->Arg(16000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity();
+    ->Apply(PageSizes);
 BENCHMARK_CAPTURE(CrawlOnePage, many_servers, Servers::kOnePerLink, LinksTo::kPictures)
-    ->Arg(1000)
-    ->Arg(2000)
-    ->Arg(4000)
-    ->Arg(8000)
-    ->Arg(16000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity();
+    ->Apply(PageSizes);
 
 }  // namespace
 

@@ -8,11 +8,10 @@
 
 namespace {
 
-// The function of that name in the first loaded library that exports one. The libraries'
-// names are gathered first and opened only once the walk is over: the walk holds the loader's
-// lock, and opening a library inside it deadlocks with a window thread that unloads a plug-in.
-template <typename Function>
-Function FindLibraryFunction(const char* name) {
+// The names of the loaded libraries, in the order that they were loaded. They are gathered first
+// and opened only once the walk is over: the walk holds the loader's lock, and opening a library
+// inside it deadlocks with a window thread that unloads a plug-in.
+std::vector<std::string> GetLoadedLibraries() {
     std::vector<std::string> libraries;
     dl_iterate_phdr(
         [](dl_phdr_info* info, size_t, void* data) {
@@ -22,28 +21,43 @@ Function FindLibraryFunction(const char* name) {
             return 0;
         },
         &libraries);
-    for (const std::string& path : libraries) {
-        void* library = dlopen(path.c_str(), RTLD_LAZY | RTLD_NOLOAD);
-        if (library == nullptr) {
-            continue;
-        }
-        void* found = dlsym(library, name);
-        dlclose(library);
-        if (found != nullptr) {
-            return reinterpret_cast<Function>(found);
-        }
-    }
-    return nullptr;
+    return libraries;
 }
 
 }  // namespace
 
-bool DownloadWatchC::Read(DownloadSnapshotC* snapshot) {
-    if (read_ == nullptr) {
-        read_ = FindLibraryFunction<GetDownloadProgressFn>(kDownloadProgressFunction);
-        if (read_ == nullptr) {
-            return false;
+DownloadWatchC::~DownloadWatchC() {
+    if (library_ != nullptr) {
+        dlclose(library_);
+    }
+}
+
+bool DownloadWatchC::Hold() {
+    if (library_ != nullptr) {
+        return true;
+    }
+    for (const std::string& path : GetLoadedLibraries()) {
+        // One more use of a library that is still loaded; none when it was unloaded meanwhile.
+        void* library = dlopen(path.c_str(), RTLD_LAZY | RTLD_NOLOAD);
+        if (library == nullptr) {
+            continue;
         }
+        void* read = dlsym(library, kDownloadProgressFunction);
+        if (read == nullptr) {
+            dlclose(library);
+            continue;
+        }
+        library_ = library;
+        read_ = reinterpret_cast<GetDownloadProgressFn>(read);
+        stop_ = reinterpret_cast<StopDownloadsFn>(dlsym(library, kStopDownloadsFunction));
+        return true;
+    }
+    return false;
+}
+
+bool DownloadWatchC::Read(DownloadSnapshotC* snapshot) {
+    if (!Hold()) {
+        return false;
     }
     return read_(
         [](const DownloadProgressC* progress, void* context) {
@@ -70,11 +84,5 @@ bool DownloadWatchC::Read(DownloadSnapshotC* snapshot) {
 }
 
 bool DownloadWatchC::Stop() {
-    if (stop_ == nullptr) {
-        stop_ = FindLibraryFunction<StopDownloadsFn>(kStopDownloadsFunction);
-        if (stop_ == nullptr) {
-            return false;
-        }
-    }
-    return stop_();
+    return Hold() && stop_ != nullptr && stop_();
 }

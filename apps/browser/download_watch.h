@@ -31,8 +31,16 @@ struct DownloadSnapshotC {
     DownloadOutcomeC outcome;
 };
 
+// Finds the library on first use and keeps it loaded while the watch lives, so that its functions
+// stay callable when the browser windows unload their plug-ins.
 class DownloadWatchC {
 public:
+    DownloadWatchC() = default;
+    // Gives back the use of the library that the watch holds.
+    ~DownloadWatchC();
+    DownloadWatchC(const DownloadWatchC&) = delete;
+    DownloadWatchC& operator=(const DownloadWatchC&) = delete;
+
     // False when no loaded library reports progress, or none has a download manager yet (no
     // browser window made one).
     bool Read(DownloadSnapshotC* snapshot);
@@ -40,6 +48,11 @@ public:
     bool Stop();
 
 private:
-    GetDownloadProgressFn read_ = nullptr;  // found on first use
-    StopDownloadsFn stop_ = nullptr;
+    // Holds the first loaded library that reports progress, once one is loaded; false while none
+    // is.
+    bool Hold();
+
+    void* library_ = nullptr;  // one use of it (dlopen), given back with dlclose
+    GetDownloadProgressFn read_ = nullptr;
+    StopDownloadsFn stop_ = nullptr;  // null when the library has none
 };

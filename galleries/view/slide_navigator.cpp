@@ -91,86 +91,61 @@ bool SlideNavigatorC::StepTo(GalleryFileC* file, bool dry) {
     return true;
 }
 
-bool SlideNavigatorC::Next(bool dry) {
+GalleryFileC* SlideNavigatorC::GetStartFile(Direction direction, GalleryC* gallery) {
+    return direction == Direction::kForward ? store_->GetFirstFile(gallery)
+                                            : store_->GetLastFile(gallery);
+}
+
+GalleryFileC* SlideNavigatorC::GetFirstFileOfGalleryBeyond(Direction direction, GalleryC* gallery,
+                                                           GalleryFileC* file) {
+    return direction == Direction::kForward ? store_->GetFirstFileOfNextGallery(gallery, file)
+                                            : store_->GetFirstFileOfPreviousGallery(gallery, file);
+}
+
+bool SlideNavigatorC::StepFile(Direction direction, bool dry) {
     thread_.AssertCurrent();
+    const bool forward = direction == Direction::kForward;
     if (temporaryGallery_ != nullptr) {
         if (temporaryFile_ == nullptr) {
             return false;
         }
-        GalleryFileC* next = temporaryGallery_->GetNextFile(temporaryFile_);
-        if (next != nullptr && !dry) {
-            temporaryFile_ = next;
+        GalleryFileC* to = forward ? temporaryGallery_->GetNextFile(temporaryFile_)
+                                   : temporaryGallery_->GetPreviousFile(temporaryFile_);
+        if (to != nullptr && !dry) {
+            temporaryFile_ = to;
         }
-        return next != nullptr;
+        return to != nullptr;
     }
     if (store_ == nullptr) {
         return false;
     }
-    if (state_ == NavigatorState::kFollowing) {
+    if (forward && state_ == NavigatorState::kFollowing) {
         return TakeStoredFile(dry);
     }
     if (!dry && gallery_ != nullptr) {
         store_->RefreshGallery(gallery_);
     }
-    GalleryFileC* next = nullptr;
+    GalleryFileC* to = nullptr;
     if (file_ != nullptr) {
-        next = store_->GetNextFile(file_);
+        to = forward ? store_->GetNextFile(file_) : store_->GetPreviousFile(file_);
     } else if (gallery_ != nullptr) {
-        next = store_->GetFirstFile(gallery_);
+        to = GetStartFile(direction, gallery_);
     }
-    if (next != nullptr) {
-        return StepTo(next, dry);
+    if (to != nullptr) {
+        return StepTo(to, dry);
     }
     switch (scope_) {
         case NavigatorScope::kWrapGallery:
-            return StepTo(store_->GetFirstFile(gallery_), dry);
+            return StepTo(GetStartFile(direction, gallery_), dry);
         case NavigatorScope::kNextGallery:
         case NavigatorScope::kWrapStore:
-            return NextGallery(dry);
+            return StepGallery(direction, dry);
         default:
             return false;
     }
 }
 
-bool SlideNavigatorC::Previous(bool dry) {
-    thread_.AssertCurrent();
-    if (temporaryGallery_ != nullptr) {
-        if (temporaryFile_ == nullptr) {
-            return false;
-        }
-        GalleryFileC* previous = temporaryGallery_->GetPreviousFile(temporaryFile_);
-        if (previous != nullptr && !dry) {
-            temporaryFile_ = previous;
-        }
-        return previous != nullptr;
-    }
-    if (store_ == nullptr) {
-        return false;
-    }
-    if (!dry && gallery_ != nullptr) {
-        store_->RefreshGallery(gallery_);
-    }
-    GalleryFileC* previous = nullptr;
-    if (file_ != nullptr) {
-        previous = store_->GetPreviousFile(file_);
-    } else if (gallery_ != nullptr) {
-        previous = store_->GetLastFile(gallery_);
-    }
-    if (previous != nullptr) {
-        return StepTo(previous, dry);
-    }
-    switch (scope_) {
-        case NavigatorScope::kWrapGallery:
-            return StepTo(store_->GetLastFile(gallery_), dry);
-        case NavigatorScope::kNextGallery:
-        case NavigatorScope::kWrapStore:
-            return PreviousGallery(dry);
-        default:
-            return false;
-    }
-}
-
-bool SlideNavigatorC::NextGallery(bool dry) {
+bool SlideNavigatorC::StepGallery(Direction direction, bool dry) {
     thread_.AssertCurrent();
     if (store_ == nullptr) {
         return false;
@@ -180,14 +155,14 @@ bool SlideNavigatorC::NextGallery(bool dry) {
         ClearTemporary();
     }
     // From the current file's gallery; else from the current gallery (also an empty one);
-    // else from before the first gallery.
-    GalleryFileC* next = store_->GetFirstFileOfNextGallery(gallery_, file_);
-    if (next != nullptr) {
-        return StepTo(next, dry);
+    // else from the end of the store behind the step.
+    GalleryFileC* to = GetFirstFileOfGalleryBeyond(direction, gallery_, file_);
+    if (to != nullptr) {
+        return StepTo(to, dry);
     }
     switch (scope_) {
         case NavigatorScope::kNextGallery:
-            if (state_ == NavigatorState::kNormal) {
+            if (direction == Direction::kBackward || state_ == NavigatorState::kNormal) {
                 return false;
             }
             if (!dry) {
@@ -195,29 +170,10 @@ bool SlideNavigatorC::NextGallery(bool dry) {
             }
             return TakeStoredFile(dry);
         case NavigatorScope::kWrapStore:
-            return StepTo(store_->GetFirstFileOfNextGallery(nullptr, nullptr), dry);
+            return StepTo(GetFirstFileOfGalleryBeyond(direction, nullptr, nullptr), dry);
         default:
             return false;
     }
-}
-
-bool SlideNavigatorC::PreviousGallery(bool dry) {
-    thread_.AssertCurrent();
-    if (store_ == nullptr) {
-        return false;
-    }
-    if (!dry) {
-        store_->RefreshAll(false);
-        ClearTemporary();
-    }
-    GalleryFileC* previous = store_->GetFirstFileOfPreviousGallery(gallery_, file_);
-    if (previous != nullptr) {
-        return StepTo(previous, dry);
-    }
-    if (scope_ == NavigatorScope::kWrapStore) {
-        return StepTo(store_->GetFirstFileOfPreviousGallery(nullptr, nullptr), dry);
-    }
-    return false;
 }
 
 bool SlideNavigatorC::TakeStoredFile(bool dry) {

@@ -76,10 +76,10 @@ public:
     // and the gallery's file count; 0 and 0 when there is no current file and gallery.
     virtual void GetPosition(int32_t* index, int32_t* count);
     // One step; false when there is nowhere to go.
-    virtual bool Next(bool dry);
-    virtual bool Previous(bool dry);
-    virtual bool NextGallery(bool dry);
-    virtual bool PreviousGallery(bool dry);
+    virtual bool Next(bool dry) { return StepFile(Direction::kForward, dry); }
+    virtual bool Previous(bool dry) { return StepFile(Direction::kBackward, dry); }
+    virtual bool NextGallery(bool dry) { return StepGallery(Direction::kForward, dry); }
+    virtual bool PreviousGallery(bool dry) { return StepGallery(Direction::kBackward, dry); }
     // Deletes the current file (Recycle Bin when `recycle`) and moves on to the next
     // file of its gallery, else the previous one; the gallery goes with its last file. False
     // when there is no current file, and when the deletion on disk failed (the navigator still
@@ -126,8 +126,22 @@ public:
     }
 
 private:
+    // Which way a step goes: to the later files and galleries, or to the earlier ones.
+    enum class Direction { kForward, kBackward };
+
     // Unless dry, SetFile (file); true when there is a file.
     bool StepTo(GalleryFileC* file, bool dry) FM_REQUIRES(thread_);
+    // Next (forward) and Previous (backward); only forward steps follow a running download.
+    bool StepFile(Direction direction, bool dry);
+    // NextGallery (forward) and PreviousGallery (backward); only forward steps go on with a
+    // running download at the end of the store.
+    bool StepGallery(Direction direction, bool dry);
+    // The gallery's first file going forward, its last going backward.
+    GalleryFileC* GetStartFile(Direction direction, GalleryC* gallery) FM_REQUIRES(thread_);
+    // The first file of the next (forward) or previous (backward) gallery with files, from the
+    // file's gallery, else from the gallery, else from the end of the store behind the step.
+    GalleryFileC* GetFirstFileOfGalleryBeyond(Direction direction, GalleryC* gallery,
+                                              GalleryFileC* file) FM_REQUIRES(thread_);
     // The first file of the store's gallery with files whose location and name are these
     // (without regard to case); none when there is none.
     GalleryFileC* FindGalleryFirstFile(const std::string& location, const std::string& name)

@@ -781,10 +781,11 @@ intptr_t GridCtrlProc(WindowHandle window, uint32_t message, uintptr_t wParam, i
 
 namespace {
 
-GvItemC CellItem(int row, int column) {
+GvItemC CellItem(int row, int column, uint32_t mask) {
     GvItemC item;
     item.row = row;
     item.column = column;
+    item.mask = mask;
     return item;
 }
 
@@ -844,54 +845,44 @@ void GridCtrlC::SetDefCellHeight(int height) {
     Send(GVM_SETDEFCELLHEIGHT, static_cast<uintptr_t>(height), 0);
 }
 
-bool GridCtrlC::SetItem(GvItemC& item, uint32_t mask) {
-    item.mask = mask;
+template <typename Value>
+bool GridCtrlC::SetItem(int row, int column, uint32_t mask, Value GvItemC::*field,
+                        const Value& value) {
+    GvItemC item = CellItem(row, column, mask);
+    item.*field = value;
     return Send(GVM_SETITEM, 0, reinterpret_cast<intptr_t>(&item)) != 0;
 }
 GvItemC GridCtrlC::GetItem(int row, int column, uint32_t mask) const {
-    GvItemC item;
-    item.row = row;
-    item.column = column;
-    item.mask = mask;
+    GvItemC item = CellItem(row, column, mask);
     Send(GVM_GETITEM, 0, reinterpret_cast<intptr_t>(&item));
     return item;
 }
 bool GridCtrlC::SetItemText(int row, int column, const std::string& text) {
-    GvItemC item = CellItem(row, column);
-    item.text = text;
-    return SetItem(item, GVIF_TEXT);
+    return SetItem(row, column, GVIF_TEXT, &GvItemC::text, text);
 }
 std::string GridCtrlC::GetItemText(int row, int column) const {
     return GetItem(row, column, GVIF_TEXT).text;
 }
 bool GridCtrlC::SetItemData(int row, int column, intptr_t data) {
-    GvItemC item = CellItem(row, column);
-    item.lParam = data;
-    return SetItem(item, GVIF_PARAM);
+    return SetItem(row, column, GVIF_PARAM, &GvItemC::lParam, data);
 }
 intptr_t GridCtrlC::GetItemData(int row, int column) const {
     return GetItem(row, column, GVIF_PARAM).lParam;
 }
 bool GridCtrlC::SetItemFormat(int row, int column, uint32_t format) {
-    GvItemC item = CellItem(row, column);
-    item.format = format;
-    return SetItem(item, GVIF_FORMAT);
+    return SetItem(row, column, GVIF_FORMAT, &GvItemC::format, format);
 }
 uint32_t GridCtrlC::GetItemFormat(int row, int column) const {
     return GetItem(row, column, GVIF_FORMAT).format;
 }
 bool GridCtrlC::SetItemBkColour(int row, int column, uint32_t colour) {
-    GvItemC item = CellItem(row, column);
-    item.bkColour = colour;
-    return SetItem(item, GVIF_BKCLR);
+    return SetItem(row, column, GVIF_BKCLR, &GvItemC::bkColour, colour);
 }
 uint32_t GridCtrlC::GetItemBkColour(int row, int column) const {
     return GetItem(row, column, GVIF_BKCLR).bkColour;
 }
 bool GridCtrlC::SetItemState(int row, int column, uint32_t state) {
-    GvItemC item = CellItem(row, column);
-    item.state = state;
-    return SetItem(item, GVIF_STATE);
+    return SetItem(row, column, GVIF_STATE, &GvItemC::state, state);
 }
 uint32_t GridCtrlC::GetItemState(int row, int column) const {
     return GetItem(row, column, GVIF_STATE).state;

@@ -242,7 +242,9 @@ public:
 
 private:
     intptr_t Send(uint32_t message, uintptr_t wParam, intptr_t lParam) const;
-    bool SetItem(GvItemC& item, uint32_t mask);
+    // Sets the cell's field that the mask (one GVIF_ flag) names.
+    template <typename Value>
+    bool SetItem(int row, int column, uint32_t mask, Value GvItemC::*field, const Value& value);
     GvItemC GetItem(int row, int column, uint32_t mask) const;
 
     WindowHandle window_;

@@ -390,6 +390,33 @@ TEST_F(SlideNavigatorTest, ScopeTwoAtTheEndOfTheStoreFollowsTheDownload) {
     EXPECT_EQ(Where(), "a/2.jpg");
 }
 
+// Previous and PreviousGallery mirror Next and NextGallery, but for a running download: only
+// the forward steps take its stored files.
+TEST_F(SlideNavigatorTest, BackwardStepsMirrorForwardOnesWithoutTheDownload) {
+    GalleryC* a = Make("a", {"1.jpg", "2.jpg", "3.jpg"});
+    Make("b", {"1.jpg"});
+    // Without a current file a gallery is entered at its last file.
+    nav->SetGallery(a);
+    EXPECT_TRUE(nav->Previous(false));
+    EXPECT_EQ(Where(), "a/3.jpg");
+
+    // While following, Previous steps inside the gallery and leaves the stored files queued.
+    nav->SetState(NavigatorState::kFollowing);
+    ASSERT_NE(Download(a, "4.jpg"), nullptr);
+    EXPECT_TRUE(nav->Previous(false));
+    EXPECT_EQ(Where(), "a/2.jpg");
+    EXPECT_TRUE(nav->Next(false));
+    EXPECT_EQ(Where(), "a/4.jpg");
+
+    // Before the first gallery in scope 2 a backward step stops, whatever the state.
+    nav->SetScope(NavigatorScope::kNextGallery);
+    nav->SetState(static_cast<NavigatorState>(3));
+    ASSERT_NE(Download(a, "5.jpg"), nullptr);
+    EXPECT_FALSE(nav->PreviousGallery(false));
+    EXPECT_EQ(nav->GetState(), static_cast<NavigatorState>(3));
+    EXPECT_EQ(Where(), "a/4.jpg");
+}
+
 TEST_F(SlideNavigatorTest, GoToFile) {
     GalleryC* a = Make("a", {"1.jpg", "notes.txt"});
     Make("b", {"1.jpg"});
