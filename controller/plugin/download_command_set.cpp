@@ -34,6 +34,9 @@ using galleries::CreatePictureView;
 using galleries::CreateSlideNavigator;
 using galleries::GalleryC;
 using galleries::SlideNavigatorC;
+using manager::GetDefaultConnectionsTotal;
+using manager::GetJobsInProgress;
+using manager::ShowDownloadManager;
 
 namespace {
 

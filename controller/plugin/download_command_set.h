@@ -44,7 +44,7 @@ class SlideNavigatorC;
 class StateCommandC;
 
 class DownloadCommandSetC : public CommandSetC,
-                            public JobObserverI,
+                            public manager::JobObserverI,
                             public OptionsTargetI,
                             private PluginWindowI,
                             private PresetTargetI,
@@ -79,9 +79,9 @@ public:
 
     // --- JobObserverI ---
     // On the thread that started the job.
-    void OnJobAdded(DownloadJobC* job) override { downloads_.OnJobAdded(job); }
+    void OnJobAdded(manager::DownloadJobC* job) override { downloads_.OnJobAdded(job); }
     // On the job's thread.
-    void OnJobRemoved(DownloadJobC* job) override { downloads_.OnJobRemoved(job); }
+    void OnJobRemoved(manager::DownloadJobC* job) override { downloads_.OnJobRemoved(job); }
 
     // --- OptionsTargetI ---
     void RefreshGalleries() override;

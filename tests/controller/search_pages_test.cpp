@@ -269,7 +269,7 @@ TEST_F(PlayMenuTest, PlayIsAButtonWithoutPresetsAndAMenuOfThemWithPresets) {
     EXPECT_EQ(Command("Download.Play")->GetText().Str(), "Download");
     agent_.menuChoice = "Pictures";
     agent_.script.ExpectDialog(
-        DlgDownloadToGalleryC::kTemplateId,
+        manager::DlgDownloadToGalleryC::kTemplateId,
         [](platform::WindowHandle dialog) { dialog_input::Click(dialog, platform::IDCANCEL); });
     DropPlayMenu();
     EXPECT_TRUE(agent_.menuChoice.empty()) << "the entry was chosen";
