@@ -43,7 +43,7 @@ class SlideNavigatorC;
 }  // namespace galleries
 class StateCommandC;
 
-class DownloadCommandSetC : public CommandSetC,
+class DownloadCommandSetC : public host::CommandSetC,
                             public manager::JobObserverI,
                             public OptionsTargetI,
                             private PluginWindowI,
@@ -59,7 +59,7 @@ public:
     // Builds the controller in the frame window for the browser and the toolbar; false when
     // the browser's events cannot be reached (nothing is reported then).
     bool Initialize(platform::WindowHandle frame, platform::WebBrowserI* browser,
-                    ToolBarI* toolbar);
+                    host::ToolBarI* toolbar);
     void Quit() override;
 
     // --- Browser events (through the sink) ---
@@ -205,7 +205,7 @@ private:
     // The band placement is still to be tried.
     bool firstNavigation_ FM_GUARDED_BY(windowThread_) = true;
     std::string logPath_;
-    std::array<CommandC*, kCommandCount> commands_{};
+    std::array<host::CommandC*, kCommandCount> commands_{};
     ShortcutTableC shortcuts_;  // filled as the commands are made
     OptionsControllerC options_;
 

@@ -41,6 +41,14 @@
 #include "tests/platform/browser/browser_test_support.h"
 #include "tests/support/odd_folder_names.h"
 
+using host::BandContextC;
+using host::CommandI;
+using host::ControlC;
+using host::ControlPointerSetC;
+using host::GetToolBarWindows;
+using host::IsHtmlResource;
+using host::ToolBarWindowC;
+
 namespace {
 
 using browser_test::FixtureAddress;
