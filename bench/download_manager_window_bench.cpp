@@ -13,6 +13,15 @@
 #include "platform/base/messages.h"
 #include "tests/manager/fake_item.h"
 
+using manager::CreateDownloadManager;
+using manager::DlgDownloadManagerC;
+using manager::DownloadManagerC;
+using manager::DownloadManagerTimingC;
+using manager::DownloadModelC;
+using manager::GetDownloadManager;
+using manager::ReleaseDownloadManager;
+using manager::TestItemC;
+
 namespace {
 
 constexpr int kFiles = 10000;

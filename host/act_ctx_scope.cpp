@@ -2,6 +2,8 @@
 
 #include "host/host_module.h"
 
+namespace host {
+
 ActCtxScopeC::ActCtxScopeC() {
     platform::ActCtxDescC desc;
     desc.flags = platform::ACTCTX_FLAG_HMODULE_VALID | platform::ACTCTX_FLAG_RESOURCE_NAME_VALID;
@@ -20,3 +22,5 @@ ActCtxScopeC::~ActCtxScopeC() {
     }
     platform::ReleaseActCtx(context_);
 }
+
+}  // namespace host

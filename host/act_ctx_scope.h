@@ -9,6 +9,8 @@
 #include "host/host_export.h"
 #include "platform/base/activation_context.h"
 
+namespace host {
+
 class FM_HOST_API ActCtxScopeC {
 public:
     // The resource number of the host library's manifest.
@@ -27,3 +29,5 @@ private:
     uintptr_t cookie_ = 0;
     bool activated_ = false;
 };
+
+}  // namespace host

@@ -7,6 +7,8 @@
 #include "platform/base/percent_encoding.h"
 #include "platform/browser/protected_mode.h"
 
+namespace host {
+
 namespace {
 
 // The current user's root that this process may write to: the browser's low-rights root in
@@ -57,3 +59,5 @@ void BandContextC::OnCreated() {
         created->Execute();
     }
 }
+
+}  // namespace host

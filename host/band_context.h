@@ -4,6 +4,8 @@
 
 #include "host/tool_band_context.h"
 
+namespace host {
+
 class BandContextC : public ToolBandContextC {
 public:
     static constexpr char kSettingsKey[] =
@@ -27,3 +29,5 @@ public:
 private:
     platform::HKEY settingsRoot_;
 };
+
+}  // namespace host

@@ -2,6 +2,8 @@
 
 #include "platform/com/connection_point.h"
 
+namespace host {
+
 namespace {
 
 platform::ComPtrC<platform::ConnectionPointI> FindEventsPoint(platform::WebBrowserI* browser) {
@@ -76,3 +78,5 @@ void WebBrowserEventsC::Quit() {
         point->Unadvise(cookie_);
     }
 }
+
+}  // namespace host

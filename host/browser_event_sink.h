@@ -11,6 +11,8 @@
 #include "platform/browser/web_browser_interface.h"
 #include "platform/com/com_ptr.h"
 
+namespace host {
+
 class FM_HOST_API WebBrowserEventsC : public platform::WebBrowserEventsI {
 public:
     WebBrowserEventsC();
@@ -41,3 +43,5 @@ private:
     uint32_t cookie_ = 0;
     std::atomic<uint32_t> references_{0};
 };
+
+}  // namespace host

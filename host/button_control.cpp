@@ -6,6 +6,8 @@
 #include "platform/ui/toolbar.h"
 #include "platform/ui/tooltip.h"
 
+namespace host {
+
 bool ButtonControlC::CreateInMenu(ToolBarWindowC* owner, platform::MenuHandle popup, int position,
                                   int id) {
     ControlC::CreateInMenu(owner, popup, position, id);
@@ -117,3 +119,5 @@ void ButtonControlC::OnStateChanged() {
                               static_cast<uintptr_t>(id_), checked && IsSensitive() ? 1 : 0);
     }
 }
+
+}  // namespace host

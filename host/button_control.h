@@ -4,6 +4,8 @@
 
 #include "host/control.h"
 
+namespace host {
+
 class ButtonControlC : public ControlC {
 public:
     ButtonControlC(CommandI* command, std::string caption)
@@ -26,3 +28,5 @@ protected:
     virtual bool IsButtonEnabled() { return IsSensitive(); }
     bool InToolBar() const { return owner_ != nullptr && menu_ == nullptr; }
 };
+
+}  // namespace host

@@ -18,6 +18,8 @@
 #include "platform/ui/virtual_keys.h"
 #include "platform/ui/window_geometry.h"
 
+namespace host {
+
 namespace {
 
 // How far the open list reaches below the field.
@@ -409,3 +411,5 @@ void ComboBoxControlC::OnSensitiveChanged() {
         platform::EnableWindow(edit_, IsSensitive());
     }
 }
+
+}  // namespace host

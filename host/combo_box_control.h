@@ -8,6 +8,8 @@
 
 #include "host/window_control.h"
 
+namespace host {
+
 class ComboBoxControlC final : public WindowControlC {
 public:
     explicit ComboBoxControlC(CommandI* command) : WindowControlC(command, {}) {}
@@ -61,3 +63,5 @@ private:
     int savedSelection_ = -1;
     std::string savedText_;
 };
+
+}  // namespace host

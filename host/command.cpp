@@ -6,6 +6,8 @@
 #include "host/command_observer.h"
 #include "host/host_module.h"
 
+namespace host {
+
 CommandC::CommandC() = default;
 
 CommandC::CommandC(const CommandC& other)
@@ -271,3 +273,5 @@ void CommandC::SetState(int state) {
     state_ = state;
     NotifyObservers([](CommandObserverI* observer) { observer->OnStateChanged(); });
 }
+
+}  // namespace host

@@ -16,10 +16,12 @@
 namespace platform {
 class WebBrowserI;
 }
+class ToolBandContextC;
+
+namespace host {
 
 class CommandObserverI;
 class ControlI;
-class ToolBandContextC;
 
 class FM_HOST_API CommandI {
 public:
@@ -158,3 +160,5 @@ private:
     platform::WebBrowserI* browser_ = nullptr;
     platform::WindowHandle frame_ = nullptr;
 };
+
+}  // namespace host

@@ -2,6 +2,8 @@
 
 #include "host/command.h"
 
+namespace host {
+
 void SetCmdText(CommandC* command, const char* text) {
     if (command != nullptr) {
         command->SetText(platform::CStringC(text));
@@ -19,3 +21,5 @@ void AddCmdItem(CommandC* command, const char* text, int position) {
         command->AddItem(platform::CStringC(text), position);
     }
 }
+
+}  // namespace host

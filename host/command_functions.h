@@ -4,8 +4,12 @@
 
 #include "host/host_export.h"
 
+namespace host {
+
 class CommandC;
 
 FM_HOST_API void SetCmdText(CommandC* command, const char* text);
 FM_HOST_API void SetCmdTooltip(CommandC* command, const char* text);
 FM_HOST_API void AddCmdItem(CommandC* command, const char* text, int position);
+
+}  // namespace host

@@ -4,6 +4,8 @@
 
 #include "host/host_export.h"
 
+namespace host {
+
 class FM_HOST_API CommandObserverI {
 public:
     virtual ~CommandObserverI() = default;
@@ -14,3 +16,5 @@ public:
     virtual void OnSelectionChanged() = 0;
     virtual void OnStateChanged() = 0;
 };
+
+}  // namespace host

@@ -4,6 +4,8 @@
 
 #include "host/command.h"
 
+namespace host {
+
 CommandSetC::CommandSetC() = default;
 
 CommandSetC::~CommandSetC() {
@@ -51,3 +53,5 @@ void CommandSetC::DeleteCommand(CommandC* command) {
     }
     delete command;
 }
+
+}  // namespace host

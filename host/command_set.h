@@ -9,6 +9,8 @@
 #include "host/host_export.h"
 #include "platform/base/thread_checker.h"
 
+namespace host {
+
 class CommandI;
 class CommandC;
 
@@ -52,3 +54,5 @@ private:
     std::vector<std::string> ids_ FM_GUARDED_BY(windowThread_);
     std::map<std::string, CommandC*> commands_ FM_GUARDED_BY(windowThread_);
 };
+
+}  // namespace host

@@ -2,6 +2,8 @@
 
 #include "host/plugin_contract.h"
 
+namespace host {
+
 CommandSetModuleC::CommandSetModuleC(std::string path, platform::ModuleHandle module,
                                      CommandSetI* set)
     : path_(std::move(path)), module_(module), set_(set) {}
@@ -15,3 +17,5 @@ CommandSetModuleC::~CommandSetModuleC() {
     }
     platform::FreeLibrary(module_);
 }
+
+}  // namespace host

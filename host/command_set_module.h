@@ -6,6 +6,8 @@
 
 #include "platform/base/module.h"
 
+namespace host {
+
 class CommandSetI;
 
 class CommandSetModuleC {
@@ -23,3 +25,5 @@ private:
     platform::ModuleHandle module_;
     CommandSetI* set_;
 };
+
+}  // namespace host

@@ -4,6 +4,8 @@
 #include "host/host_module.h"
 #include "host/toolbar_window.h"
 
+namespace host {
+
 ControlC::ControlC(CommandI* command, std::string caption)
     : command_(command), caption_(std::move(caption)) {
     if (command_ != nullptr) {
@@ -117,3 +119,5 @@ void ControlC::DropOwnBitmap() {
 bool ControlC::IsSensitive() const {
     return command_ != nullptr && command_->IsSensitive();
 }
+
+}  // namespace host

@@ -12,6 +12,8 @@
 #include "platform/ui/owner_draw.h"
 #include "platform/ui/window.h"
 
+namespace host {
+
 class ToolBarWindowC;
 
 class ControlC : public ControlI, public CommandObserverI {
@@ -95,3 +97,5 @@ protected:
     int id_ = 0;
     std::string toolTip_;
 };
+
+}  // namespace host

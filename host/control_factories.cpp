@@ -4,6 +4,8 @@
 #include "host/edit_control.h"
 #include "host/menu_control.h"
 
+namespace host {
+
 ControlI* CreateButtonControlExp(CommandI* command, platform::CStringC caption) {
     return new ButtonControlC(command, caption.Str());
 }
@@ -15,3 +17,5 @@ ControlI* CreateMenuControlExp(CommandI* command, platform::CStringC caption) {
 ControlI* CreateEditControlExp(CommandI* command) {
     return new EditControlC(command);
 }
+
+}  // namespace host

@@ -9,6 +9,8 @@
 #include "platform/ui/dialog_messages.h"
 #include "platform/ui/message_box.h"
 
+namespace host {
+
 namespace {
 
 constexpr std::array<const char*, 7> kControlNames = {"separator", "label",     "button", "edit",
@@ -83,3 +85,5 @@ void DlgCustomizeC::OnOK() {
     }
     EndDialog(platform::IDOK);
 }
+
+}  // namespace host

@@ -11,6 +11,8 @@
 
 class ToolBandContextC;
 
+namespace host {
+
 class DlgCustomizeC final : public platform::DialogC {
 public:
     static constexpr uint32_t kTemplateId = 501;
@@ -33,3 +35,5 @@ private:
     std::vector<platform::XmlNodeC> elements_;
     bool applied_ = false;
 };
+
+}  // namespace host

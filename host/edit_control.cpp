@@ -12,6 +12,8 @@
 #include "platform/ui/virtual_keys.h"
 #include "platform/ui/window.h"
 
+namespace host {
+
 namespace {
 
 // Asks the window to show the text that other threads left for it (ShowPendingText).
@@ -153,3 +155,5 @@ void EditControlC::ShowText(const std::string& text) {
         platform::SetWindowText(window_, text);
     }
 }
+
+}  // namespace host

@@ -6,6 +6,8 @@
 
 #include "host/window_control.h"
 
+namespace host {
+
 class EditControlC : public WindowControlC {
 public:
     // How often at most the window shows a new text that other threads gave the command.
@@ -47,3 +49,5 @@ private:
     bool pendingNew_ = false;
     bool pendingWatched_ = false;
 };
+
+}  // namespace host

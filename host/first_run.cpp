@@ -4,6 +4,8 @@
 
 #include "platform/registry/scoped_key.h"
 
+namespace host {
+
 namespace {
 
 constexpr char kFirstRunValue[] = "FirstRun";
@@ -30,3 +32,5 @@ bool IsFirstRun(platform::HKEY root, const std::string& key) {
     }
     return true;
 }
+
+}  // namespace host

@@ -6,6 +6,10 @@
 
 #include "platform/registry/registry.h"
 
+namespace host {
+
 // True when "FirstRun" is missing or empty; then it is written as "No", so that the next call
 // gives false.
 bool IsFirstRun(platform::HKEY root, const std::string& key);
+
+}  // namespace host

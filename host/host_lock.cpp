@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+namespace host {
+
 namespace {
 
 std::atomic<long> locks{0};
@@ -19,3 +21,5 @@ void UnlockHostModule() {
 bool IsHostModuleLocked() {
     return locks.load(std::memory_order_acquire) != 0;
 }
+
+}  // namespace host

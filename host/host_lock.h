@@ -2,6 +2,10 @@
 // library from being unloaded.
 #pragma once
 
+namespace host {
+
 void LockHostModule();
 void UnlockHostModule();
 bool IsHostModuleLocked();
+
+}  // namespace host

@@ -1,5 +1,7 @@
 #include "host/host_module.h"
 
+namespace host {
+
 namespace {
 
 struct HostModuleC {
@@ -34,3 +36,5 @@ const std::string& GetHostModulePath() {
 const std::string& GetHostModuleFolder() {
     return GetHostModule().folder;
 }
+
+}  // namespace host

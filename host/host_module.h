@@ -6,6 +6,8 @@
 
 #include "platform/base/module.h"
 
+namespace host {
+
 // The host library's module handle (the program's, when the host code is linked into a
 // program).
 platform::ModuleHandle GetHostModuleHandle();
@@ -14,3 +16,5 @@ platform::ModuleHandle GetHostModuleHandle();
 // Empty when they cannot be found.
 const std::string& GetHostModulePath();
 const std::string& GetHostModuleFolder();
+
+}  // namespace host

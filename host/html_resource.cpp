@@ -9,6 +9,8 @@
 #include "platform/browser/web_browser_interface.h"
 #include "platform/inet/url_crack.h"
 
+namespace host {
+
 namespace {
 
 constexpr int kReadyPolls = 64;
@@ -90,3 +92,5 @@ bool IsHtmlResourcePrefix(const char* module, const char* resource, const char* 
     }
     return true;
 }
+
+}  // namespace host

@@ -8,6 +8,8 @@ namespace platform {
 class WebBrowserI;
 }
 
+namespace host {
+
 // Navigates the browser to the page and waits, handling the thread's messages, until it has
 // loaded or 64 polls of 10 ms have passed. False only when the navigation cannot start.
 FM_HOST_API bool OpenHtmlResource(platform::WebBrowserI* browser, const char* module,
@@ -20,3 +22,5 @@ FM_HOST_API bool IsHtmlResource(const char* module, const char* resource, const 
 // first) then receives the length of that address as MakeResAddress writes it.
 FM_HOST_API bool IsHtmlResourcePrefix(const char* module, const char* resource, const char* url,
                                       int* length);
+
+}  // namespace host

@@ -14,6 +14,8 @@
 #include "platform/ui/virtual_keys.h"
 #include "platform/ui/window.h"
 
+namespace host {
+
 namespace {
 
 constexpr int32_t kMinBandWidth = 80;
@@ -316,3 +318,5 @@ platform::HRESULT IEHookC::Invoke(platform::DISPID id, uint16_t, platform::DispP
     }
     return platform::S_OK;
 }
+
+}  // namespace host

@@ -14,6 +14,8 @@
 #include "platform/com/connection_point.h"
 #include "platform/com/object_with_site.h"
 
+namespace host {
+
 // The band's own dual interface; it has no operations of its own.
 class IEHookI : public platform::DispatchI {
 public:
@@ -92,3 +94,5 @@ private:
     bool navigated_ = false;
     BandContextC context_;
 };
+
+}  // namespace host

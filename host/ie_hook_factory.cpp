@@ -4,6 +4,8 @@
 #include "host/host_module.h"
 #include "host/ie_hook.h"
 
+namespace host {
+
 platform::HRESULT IEHookFactoryC::CreateInstance(platform::UnknownI* outer,
                                                  const platform::IID& iid, void** object) {
     if (object == nullptr) {
@@ -25,3 +27,5 @@ platform::HRESULT IEHookFactoryC::LockServer(bool lock) {
     }
     return platform::S_OK;
 }
+
+}  // namespace host

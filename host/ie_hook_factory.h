@@ -4,6 +4,8 @@
 #include "platform/com/class_factory.h"
 #include "platform/com/com_object.h"
 
+namespace host {
+
 class ToolBarWindowsI;
 
 class IEHookFactoryC final : public platform::ComObjectC<platform::ClassFactoryI> {
@@ -21,3 +23,5 @@ private:
 
     ToolBarWindowsI* windows_;
 };
+
+}  // namespace host

@@ -5,6 +5,8 @@
 #include "platform/ui/bitmap.h"
 #include "platform/ui/device_context.h"
 
+namespace host {
+
 namespace {
 
 // The pixels of one image of the list, drawn transparently on black.
@@ -46,3 +48,5 @@ int FindEqualImage(platform::ImageListHandle list, platform::BitmapHandle bitmap
     }
     return -1;
 }
+
+}  // namespace host

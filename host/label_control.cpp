@@ -5,6 +5,8 @@
 #include "platform/base/messages.h"
 #include "platform/ui/static_control.h"
 
+namespace host {
+
 namespace {
 
 constexpr uint32_t kLabelId = 0xFFFF;
@@ -41,3 +43,5 @@ void LabelControlC::OnTextChanged() {
     // The command's text once it has one: the caption is gone from then on.
     platform::SetWindowText(window_, GetText());
 }
+
+}  // namespace host

@@ -4,6 +4,8 @@
 
 #include "host/window_control.h"
 
+namespace host {
+
 class LabelControlC final : public ChildWindowControlC {
 public:
     LabelControlC(CommandI* command, std::string caption)
@@ -17,3 +19,5 @@ public:
 private:
     int TextTop() const { return height_ > 14 ? height_ / 2 - 7 : 0; }
 };
+
+}  // namespace host

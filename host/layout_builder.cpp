@@ -16,6 +16,8 @@
 #include "host/toolbar_window.h"
 #include "platform/xml/xml_node.h"
 
+namespace host {
+
 namespace {
 
 constexpr char kNopCommand[] = "ToolBand.Nop";
@@ -201,3 +203,5 @@ bool ApplyStoredLayout(ToolBarWindowC* toolbar, ToolBandContextC* context) {
     }
     return true;
 }
+
+}  // namespace host

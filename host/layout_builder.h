@@ -4,6 +4,9 @@
 #pragma once
 
 class ToolBandContextC;
+
+namespace host {
+
 class ToolBarWindowC;
 
 // False when the layout cannot be built (no address, or no namespaced root).
@@ -11,3 +14,5 @@ bool BuildToolbarFromLayout(ToolBarWindowC* toolbar, ToolBandContextC* context);
 // Shows or hides each top-level control but the first as the stored copy says; false when
 // there is no stored copy.
 bool ApplyStoredLayout(ToolBarWindowC* toolbar, ToolBandContextC* context);
+
+}  // namespace host

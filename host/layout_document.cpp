@@ -8,6 +8,8 @@
 #include "platform/xml/latin1_xml_text.h"
 #include "platform/xml/xml_node.h"
 
+namespace host {
+
 namespace {
 
 // The attributes that make two layout elements the same; `disabled` is the user's choice.
@@ -110,3 +112,5 @@ bool SaveStoredLayout(const platform::XmlDocumentC& document, platform::HKEY roo
                                  {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}) ==
            platform::ERROR_SUCCESS;
 }
+
+}  // namespace host

@@ -8,6 +8,8 @@
 #include "platform/registry/registry.h"
 #include "platform/xml/xml_document.h"
 
+namespace host {
+
 // The namespace of the layout documents, and their root as selected.
 inline constexpr char kLayoutNamespace[] = "urn:tervik:toolband";
 inline constexpr char kLayoutRootPath[] = "/toolband:toolband";
@@ -29,3 +31,5 @@ platform::XmlDocumentC ReadStoredLayout(platform::HKEY root, const std::string& 
 // Writes the document as the stored copy; false when it could not be written.
 bool SaveStoredLayout(const platform::XmlDocumentC& document, platform::HKEY root,
                       const std::string& subkey, const std::string& valueName);
+
+}  // namespace host

@@ -8,6 +8,8 @@
 #include "platform/base/messages.h"
 #include "platform/ui/toolbar.h"
 
+namespace host {
+
 MenuControlC::~MenuControlC() {
     RemoveAll();
     if (popup_ != nullptr) {
@@ -200,3 +202,5 @@ void MenuControlC::GetAll(ControlPointerSetC* found) {
         found->AddControl(item.get());
     }
 }
+
+}  // namespace host

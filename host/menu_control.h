@@ -7,6 +7,8 @@
 
 #include "host/button_control.h"
 
+namespace host {
+
 class MenuControlC final : public ButtonControlC, private ControlContainerI {
 public:
     MenuControlC(CommandI* command, std::string caption)
@@ -52,3 +54,5 @@ private:
     std::vector<ControlC*> lines_;
     bool subMenu_ = false;
 };
+
+}  // namespace host

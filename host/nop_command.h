@@ -3,6 +3,8 @@
 
 #include "host/command.h"
 
+namespace host {
+
 class NopCommandC : public CommandC {
 public:
     static constexpr char kId[] = "ToolBand.Nop";
@@ -12,3 +14,5 @@ public:
         SetSensitive(true);
     }
 };
+
+}  // namespace host

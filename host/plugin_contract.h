@@ -11,6 +11,8 @@ namespace platform {
 class WebBrowserI;
 }
 
+namespace host {
+
 class CommandSetI;
 class ToolBarI;
 
@@ -23,3 +25,5 @@ inline constexpr char kDeleteCommandSetExport[] = "DeleteCommandSet";
 using CreateCommandSetFn = CommandSetI* (*)(platform::WindowHandle frame,
                                             platform::WebBrowserI* browser, ToolBarI* toolbar);
 using DeleteCommandSetFn = void (*)(CommandSetI* set);
+
+}  // namespace host

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+namespace host {
+
 PointerSetC::PointerSetC() = default;
 
 PointerSetC::PointerSetC(const PointerSetC& other) = default;
@@ -25,3 +27,5 @@ void PointerSetC::Add(void* pointer) {
 void* PointerSetC::At(int index) const {
     return pointers_[static_cast<std::size_t>(index)];
 }
+
+}  // namespace host

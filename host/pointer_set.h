@@ -6,6 +6,8 @@
 
 #include "host/host_export.h"
 
+namespace host {
+
 class CommandI;
 class ControlI;
 
@@ -40,3 +42,5 @@ public:
     void AddControl(ControlI* control) { Add(control); }
     ControlI* operator[](int index) const { return static_cast<ControlI*>(At(index)); }
 };
+
+}  // namespace host

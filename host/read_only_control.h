@@ -3,6 +3,8 @@
 
 #include "host/edit_control.h"
 
+namespace host {
+
 class ReadOnlyControlC final : public EditControlC {
 public:
     explicit ReadOnlyControlC(CommandI* command) : EditControlC(command) {}
@@ -16,3 +18,5 @@ private:
     // A mouse pointer over the field takes away the caret it got with the focus.
     bool OnMessage(uint32_t message, uintptr_t wParam) override;
 };
+
+}  // namespace host

@@ -3,6 +3,8 @@
 
 #include "host/control.h"
 
+namespace host {
+
 class SeparatorControlC final : public ControlC {
 public:
     SeparatorControlC() : ControlC(nullptr, {}) { width_ = 6; }
@@ -10,3 +12,5 @@ public:
     int GetType() override { return kControlSeparator; }
     void SetWidth(int) override {}
 };
+
+}  // namespace host

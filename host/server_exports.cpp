@@ -10,6 +10,8 @@
 #include "platform/com/type_library.h"
 #include "platform/registry/registry.h"
 
+namespace host {
+
 namespace {
 
 // %MODULE% is the library's path, %MODULE_RES% the res: address of the library (its path
@@ -60,3 +62,5 @@ platform::HRESULT DllUnregisterServer() {
                ? platform::S_OK
                : library;
 }
+
+}  // namespace host

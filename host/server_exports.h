@@ -5,6 +5,8 @@
 #include "platform/com/guid.h"
 #include "platform/com/hresult.h"
 
+namespace host {
+
 // The resource numbers of the registry script and of the type library.
 inline constexpr uint32_t kRegistryScriptId = 102;
 inline constexpr uint32_t kTypeLibraryId = 1;
@@ -20,3 +22,5 @@ extern "C" FM_HOST_API platform::HRESULT DllRegisterServer();
 // Takes both out again; the first failure is given. What is already gone counts as removed:
 // it fails as not registered only when nothing of the script was there.
 extern "C" FM_HOST_API platform::HRESULT DllUnregisterServer();
+
+}  // namespace host

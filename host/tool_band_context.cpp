@@ -12,6 +12,19 @@
 #include "host/toolbar_windows.h"
 #include "platform/ui/window.h"
 
+using host::ActCtxScopeC;
+using host::CommandC;
+using host::CommandI;
+using host::CommandSetI;
+using host::CommandSetModuleC;
+using host::ControlContainerI;
+using host::CreateCommandSetFn;
+using host::kCreateCommandSetExport;
+using host::NopCommandC;
+using host::ToolBarI;
+using host::ToolbarLayoutCommandC;
+using host::ToolBarWindowsI;
+
 namespace {
 
 bool HasLibraryExtension(const std::filesystem::path& path) {

@@ -6,6 +6,8 @@
 #include "platform/base/shared_string.h"
 #include "platform/base/window_handle.h"
 
+namespace host {
+
 class CommandI;
 class ControlI;
 class ControlPointerSetC;
@@ -84,3 +86,5 @@ public:
     // The same window as GetWnd.
     virtual platform::WindowHandle GetToolBarWnd() = 0;
 };
+
+}  // namespace host

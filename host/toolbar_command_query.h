@@ -7,6 +7,8 @@
 
 #include "platform/base/message.h"
 
+namespace host {
+
 // Where a command's control sits on a toolbar.
 struct ToolbarCommandPlaceC {
     int id = 0;      // the button's or the menu entry's control id
@@ -18,3 +20,5 @@ struct ToolbarCommandPlaceC {
 // the entries of their menu. 1 when one was found; 0 when none (a toolbar that is not the
 // host's answers 0 too).
 inline constexpr uint32_t WM_FM_FIND_COMMAND = platform::WM_APP + 0x0F31;
+
+}  // namespace host

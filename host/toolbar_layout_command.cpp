@@ -3,6 +3,8 @@
 #include "host/dlg_customize.h"
 #include "host/toolbar_windows.h"
 
+namespace host {
+
 ToolbarLayoutCommandC::ToolbarLayoutCommandC(ToolBarWindowsI* windows, ToolBarI* toolbar,
                                              ToolBandContextC* context,
                                              platform::WindowHandle frame)
@@ -20,3 +22,5 @@ void ToolbarLayoutCommandC::Execute() {
         windows_->ApplyStoredLayout(toolbar_, context_);
     }
 }
+
+}  // namespace host

@@ -6,6 +6,9 @@
 #include "platform/base/window_handle.h"
 
 class ToolBandContextC;
+
+namespace host {
+
 class ToolBarI;
 class ToolBarWindowsI;
 
@@ -24,3 +27,5 @@ private:
     ToolBandContextC* context_;
     platform::WindowHandle frame_;
 };
+
+}  // namespace host

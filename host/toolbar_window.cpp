@@ -21,6 +21,8 @@
 #include "platform/ui/toolbar.h"
 #include "platform/ui/window_geometry.h"
 
+namespace host {
+
 namespace {
 
 constexpr char kReflectionClass[] = "TervikReflectionWindow";
@@ -789,3 +791,5 @@ void ToolBarWindowC::GetAll(ControlPointerSetC* found) {
         found->AddControl(control.get());
     }
 }
+
+}  // namespace host

@@ -23,6 +23,8 @@ class InputObjectSiteI;
 class WebBrowserI;
 }  // namespace platform
 
+namespace host {
+
 class ControlC;
 struct ToolbarCommandPlaceC;
 
@@ -121,3 +123,5 @@ private:
     platform::ImageListHandle logoImages_ = nullptr;
     platform::WindowProc toolbarProc_;
 };
+
+}  // namespace host

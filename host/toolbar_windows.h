@@ -12,6 +12,9 @@ class WebBrowserI;
 }  // namespace platform
 
 class ToolBandContextC;
+
+namespace host {
+
 class ToolBarI;
 
 class ToolBarWindowsI {
@@ -33,3 +36,5 @@ public:
     // when there is no stored layout.
     virtual bool ApplyStoredLayout(ToolBarI* toolbar, ToolBandContextC* context) = 0;
 };
+
+}  // namespace host

@@ -3,6 +3,8 @@
 #include "host/layout_builder.h"
 #include "host/toolbar_window.h"
 
+namespace host {
+
 platform::WindowHandle ToolBarWindowsC::CreateReflectionWindow(platform::WindowHandle parent) {
     return ToolBarWindowC::CreateReflectionWindow(parent);
 }
@@ -15,14 +17,16 @@ ToolBarI* ToolBarWindowsC::CreateToolBar(platform::WebBrowserI* browser,
 }
 
 bool ToolBarWindowsC::BuildToolbarFromLayout(ToolBarI* toolbar, ToolBandContextC* context) {
-    return ::BuildToolbarFromLayout(static_cast<ToolBarWindowC*>(toolbar), context);
+    return host::BuildToolbarFromLayout(static_cast<ToolBarWindowC*>(toolbar), context);
 }
 
 bool ToolBarWindowsC::ApplyStoredLayout(ToolBarI* toolbar, ToolBandContextC* context) {
-    return ::ApplyStoredLayout(static_cast<ToolBarWindowC*>(toolbar), context);
+    return host::ApplyStoredLayout(static_cast<ToolBarWindowC*>(toolbar), context);
 }
 
 ToolBarWindowsI* GetToolBarWindows() {
     static ToolBarWindowsC windows;
     return &windows;
 }
+
+}  // namespace host

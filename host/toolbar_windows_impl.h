@@ -4,6 +4,8 @@
 
 #include "host/toolbar_windows.h"
 
+namespace host {
+
 class ToolBarWindowsC final : public ToolBarWindowsI {
 public:
     platform::WindowHandle CreateReflectionWindow(platform::WindowHandle parent) override;
@@ -16,3 +18,5 @@ public:
 
 // The one instance that the host library's bands use.
 ToolBarWindowsI* GetToolBarWindows();
+
+}  // namespace host

@@ -4,6 +4,8 @@
 #include "platform/shell/command_line.h"
 #include "platform/shell/process.h"
 
+namespace host {
+
 namespace {
 
 constexpr char kUninstallValue[] = "UninstallString";
@@ -47,3 +49,5 @@ void UninstallCommandC::Execute() {
     }
     platform::ProcessC::Start(words.front(), {words.begin() + 1, words.end()});
 }
+
+}  // namespace host

@@ -7,6 +7,8 @@
 
 #include "host/command.h"
 
+namespace host {
+
 class UninstallCommandC final : public CommandC {
 public:
     static constexpr char kId[] = "ToolBand.Uninstall";
@@ -26,3 +28,5 @@ public:
 private:
     std::string key_;
 };
+
+}  // namespace host

@@ -6,6 +6,8 @@
 #include "platform/ui/focus.h"
 #include "platform/ui/window.h"
 
+namespace host {
+
 ChildWindowControlC::~ChildWindowControlC() {
     DestroyChildWindow();
 }
@@ -53,3 +55,5 @@ void WindowControlC::OnSensitiveChanged() {
         platform::EnableWindow(window_, IsSensitive());
     }
 }
+
+}  // namespace host

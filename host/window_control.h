@@ -4,6 +4,8 @@
 
 #include "host/control.h"
 
+namespace host {
+
 // A control shown by a child window of the toolbar: it makes the window with the toolbar's font,
 // shows or hides it with the control's flags and destroys it at the latest with the control.
 class ChildWindowControlC : public ControlC {
@@ -34,3 +36,5 @@ public:
     bool HasFocus() override;
     void OnSensitiveChanged() override;
 };
+
+}  // namespace host

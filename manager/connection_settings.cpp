@@ -12,6 +12,8 @@
 
 using galleries::UserRootKeyC;
 
+namespace manager {
+
 namespace {
 
 int32_t ClampToInt(int64_t value) {
@@ -55,3 +57,5 @@ void ReadConnectionSettings(CrawlOptionsC* options) {
         timeoutSeconds > 0 ? ClampToInt(std::min<int64_t>(timeoutSeconds, INT32_MAX) * 1000)
                            : 10000;
 }
+
+}  // namespace manager

@@ -7,6 +7,8 @@
 
 class CrawlOptionsC;
 
+namespace manager {
+
 // The setting as a positive number (leading blanks skipped, digits read up to the first other
 // character, too large a number read as the largest); 0 when the product key is not known yet,
 // or the value is missing, not a number or not positive.
@@ -15,3 +17,5 @@ int64_t ReadConnectionSetting(const char* name);
 // Overwrites the four connection settings of `options` when the product key is known; a setting
 // that reads as 0 gives its default (1000 items, 8 and 2 connections, 10000 ms).
 void ReadConnectionSettings(CrawlOptionsC* options);
+
+}  // namespace manager

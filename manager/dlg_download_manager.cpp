@@ -30,6 +30,8 @@
 
 using galleries::UserRootKeyC;
 
+namespace manager {
+
 namespace {
 
 constexpr char kActiveTab[] = "ActiveTab";
@@ -739,3 +741,5 @@ void DlgDownloadManagerC::RetryFile(int32_t id) {
         manager_->GetModel().SetRetryJob(id, job);
     }
 }
+
+}  // namespace manager

@@ -19,6 +19,8 @@ namespace galleries {
 class UserRootKeyC;
 }  // namespace galleries
 
+namespace manager {
+
 class DlgDownloadManagerC final : public platform::DialogC {
 public:
     static constexpr uint32_t kTemplateId = 511;
@@ -132,3 +134,5 @@ private:
     FilesGridC files_;
     PendingGridC pending_;
 };
+
+}  // namespace manager

@@ -15,6 +15,8 @@ using galleries::GalleryStoreI;
 using galleries::IsAcceptableGalleryName;
 using galleries::UserRootKeyC;
 
+namespace manager {
+
 namespace {
 
 constexpr char kLastGallery[] = "LastGallery";
@@ -105,3 +107,5 @@ bool AskDownloadToGallery(platform::WindowHandle parent, GalleryStoreI* store, s
     *name = dialog.GetName();
     return true;
 }
+
+}  // namespace manager

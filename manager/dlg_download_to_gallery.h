@@ -12,6 +12,8 @@ namespace galleries {
 class GalleryStoreI;
 }  // namespace galleries
 
+namespace manager {
+
 class DlgDownloadToGalleryC final : public platform::DialogC {
 public:
     static constexpr uint32_t kTemplateId = 144;
@@ -40,3 +42,5 @@ private:
 // the person confirms one.
 bool AskDownloadToGallery(platform::WindowHandle parent, galleries::GalleryStoreI* store,
                           std::string* name);
+
+}  // namespace manager

@@ -33,6 +33,8 @@ using galleries::GalleryDescriptionC;
 using galleries::GalleryNameFromAddress;
 using galleries::IsValidGalleryName;
 
+namespace manager {
+
 namespace {
 
 std::unique_ptr<CrawlerC> MakeEngineCrawler(const char* brokerPolicyId) {
@@ -473,3 +475,5 @@ void DownloadJobC::HandOverConnections() {
             [&](JobObserverI* observer) { observer->ReleaseConnections(this, active); });
     }
 }
+
+}  // namespace manager

@@ -28,8 +28,11 @@ class GalleryC;
 class GalleryStoreI;
 }  // namespace galleries
 class HtmlParserI;
-class JobManagerC;
 class LinkNodeC;
+
+namespace manager {
+
+class JobManagerC;
 
 // What the Download Manager window asks a job to do with one of its items.
 enum class ItemActionC : int32_t {
@@ -175,3 +178,5 @@ private:
 
 // The extension of every leaf address under `node` (and its siblings) is enabled in `filter`.
 void AddTreeExtensions(const LinkNodeC* node, FileTypeFilterC* filter);
+
+}  // namespace manager

@@ -19,6 +19,8 @@
 
 using galleries::UserRootKeyC;
 
+namespace manager {
+
 namespace {
 
 struct ProcessValuesC {
@@ -460,3 +462,5 @@ void ResetDownloadStatistics() {
         manager->ResetStatistics();
     }
 }
+
+}  // namespace manager

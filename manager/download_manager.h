@@ -21,6 +21,8 @@
 #include "platform/base/thread.h"
 #include "platform/base/window_handle.h"
 
+namespace manager {
+
 class DlgDownloadManagerC;
 class DownloadJobC;
 class DownloadModelObserverC;
@@ -159,3 +161,5 @@ int32_t GetDefaultConnectionsTotal();
 // The window when it exists and stays on top; none otherwise.
 platform::WindowHandle GetDownloadManagerWindow();
 void ResetDownloadStatistics();
+
+}  // namespace manager

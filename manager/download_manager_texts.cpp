@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+namespace manager {
+
 namespace {
 
 const StatisticTextC kStatistics[kStatCount] = {
@@ -83,3 +85,5 @@ platform::ColorRef GetFileStateColour(FileRecordState state) {
             return platform::MakeRgb(255, 255, 255);
     }
 }
+
+}  // namespace manager

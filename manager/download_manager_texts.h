@@ -8,6 +8,8 @@
 #include "manager/download_model.h"
 #include "platform/ui/color.h"
 
+namespace manager {
+
 // One statistics counter: its bit in the model, the static that shows it, and its sentence.
 struct StatisticTextC {
     uint32_t bit;
@@ -33,3 +35,5 @@ std::string FormatRemaining(int32_t seconds);
 // The Status cell's background: green for added, red for failed and stopped, orange for the
 // size skips, white otherwise.
 platform::ColorRef GetFileStateColour(FileRecordState state);
+
+}  // namespace manager

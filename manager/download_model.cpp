@@ -10,6 +10,8 @@
 #include "platform/base/thread_info.h"
 #include "platform/inet/url_crack.h"
 
+namespace manager {
+
 namespace {
 
 // The bytes of an item's body: its size once done, which the transfer meter's 32 bits do not hold
@@ -529,3 +531,5 @@ void DownloadModelC::PurgePending() {
         return entry.second->removed && entry.second->rowLink == nullptr;
     });
 }
+
+}  // namespace manager

@@ -14,6 +14,9 @@
 #include "manager/download_statistics.h"
 
 class DownloadItemI;
+
+namespace manager {
+
 class DownloadJobC;
 class DownloadJobI;
 
@@ -195,3 +198,5 @@ private:
 // The last part of an address's path, or, when there is none, the whole address as a log line
 // shows it (MakeLoggedAddress: the password of a login masked).
 std::string FileNameOfAddress(const std::string& address);
+
+}  // namespace manager

@@ -9,6 +9,8 @@
 
 using galleries::GalleryC;
 
+namespace manager {
+
 uint32_t SkippedItemStatBits(int32_t reason) {
     switch (static_cast<SkipReason>(reason)) {
         case SkipReason::kFileTypeDisabled:
@@ -187,3 +189,5 @@ void DownloadModelObserverC::IsPausing(bool* pausing) {
 void DownloadModelObserverC::ReleaseConnections(DownloadJobC* job, int32_t count) {
     manager_->LendConnections(job, count);
 }
+
+}  // namespace manager

@@ -4,6 +4,8 @@
 
 #include "manager/job_observer.h"
 
+namespace manager {
+
 class DownloadManagerC;
 class JobManagerI;
 
@@ -40,3 +42,5 @@ private:
 // The counters a skipped item raises, and those a finished item raises, by its skip reason.
 uint32_t SkippedItemStatBits(int32_t reason);
 uint32_t FinishedItemStatBits(int32_t reason);
+
+}  // namespace manager

@@ -2,6 +2,8 @@
 
 #include <bit>
 
+namespace manager {
+
 namespace {
 
 constexpr int kInBufferIndex = std::countr_zero(static_cast<uint32_t>(kStatInBuffer));
@@ -47,3 +49,5 @@ void DownloadStatisticsC::Reset() {
     counts_.counters[kInBufferIndex] = inBuffer;
     alreadyStored_.clear();
 }
+
+}  // namespace manager

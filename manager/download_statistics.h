@@ -11,6 +11,8 @@
 #include <set>
 #include <string>
 
+namespace manager {
+
 // The statistics counters by their bits.
 enum DownloadStatBits : uint32_t {
     kStatLinksChecked = 1,
@@ -73,3 +75,5 @@ private:
     SnapshotC counts_;
     std::set<std::string> alreadyStored_;  // the addresses that alreadyStoredFiles counts
 };
+
+}  // namespace manager

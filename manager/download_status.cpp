@@ -6,6 +6,8 @@
 #include "manager/download_manager.h"
 #include "platform/base/timers.h"
 
+namespace manager {
+
 namespace {
 
 // The timer procedure finds the object of its thread through the thread's record; the mutex
@@ -129,3 +131,5 @@ void DownloadStatusCommandC::OnTimer() {
         offset_ = 0;
     }
 }
+
+}  // namespace manager

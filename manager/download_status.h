@@ -10,6 +10,8 @@
 
 #include "manager/job_observer.h"
 
+namespace manager {
+
 using StatusTextFn = void (*)(const char* text, void* context);
 
 class DownloadStatusCommandC final : public JobObserverI {
@@ -52,3 +54,5 @@ private:
     size_t offset_ = 0;
     int32_t lastShown_ = 0;
 };
+
+}  // namespace manager

@@ -6,6 +6,8 @@
 #include "manager/download_model.h"
 #include "platform/base/percent_encoding.h"
 
+namespace manager {
+
 void DownloadsGridC::Setup(platform::WindowHandle grid) {
     ManagerGridC::Setup(grid, {{"Gallery", 302}, {"Files", 57}, {"Status", 50}});
 }
@@ -62,3 +64,5 @@ std::string MakeFileAddress(const std::string& storedPath) {
     const std::string page = "open?/" + storedPath;
     return platform::MakeResAddress(GetDownloadManagerModulePath(), page.c_str());
 }
+
+}  // namespace manager

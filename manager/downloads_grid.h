@@ -9,6 +9,8 @@
 
 #include "manager/manager_grid.h"
 
+namespace manager {
+
 class DownloadJobC;
 class DownloadModelC;
 
@@ -37,3 +39,5 @@ private:
 std::string MakeGalleryAddress(const std::string& galleryName);
 // "res://", the plug-in's module path escaped, "/open?/" and a stored file's path.
 std::string MakeFileAddress(const std::string& storedPath);
+
+}  // namespace manager

@@ -3,6 +3,8 @@
 #include "manager/download_manager_texts.h"
 #include "manager/download_model.h"
 
+namespace manager {
+
 void FilesGridC::Setup(platform::WindowHandle grid) {
     ManagerGridC::Setup(grid, {{"File", 152},
                                {"Size", 50},
@@ -88,3 +90,5 @@ std::vector<int32_t> FilesGridC::GetSelectedIds() const {
     }
     return ids;
 }
+
+}  // namespace manager

@@ -10,6 +10,8 @@
 
 #include "manager/manager_grid.h"
 
+namespace manager {
+
 class DownloadModelC;
 struct FileRecordC;
 
@@ -35,3 +37,5 @@ private:
 
     std::unordered_map<int32_t, std::unique_ptr<FileRowC>> rows_;  // by item id
 };
+
+}  // namespace manager

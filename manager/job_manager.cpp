@@ -7,6 +7,8 @@
 #include "platform/base/thread_info.h"
 #include "platform/base/wait.h"
 
+namespace manager {
+
 JobManagerC::JobManagerC(std::string brokerPolicyId, uint32_t stopTimeoutMs)
     : brokerPolicyId_(std::move(brokerPolicyId)), stopTimeoutMs_(stopTimeoutMs) {}
 
@@ -119,3 +121,5 @@ bool JobManagerC::AnyJobActive() {
     return std::any_of(jobs_.begin(), jobs_.end(),
                        [](const auto& job) { return job->GetState() != JobState::kFinished; });
 }
+
+}  // namespace manager

@@ -14,6 +14,8 @@
 #include "manager/start_job_params.h"
 #include "platform/base/mutex.h"
 
+namespace manager {
+
 class DownloadJobC;
 class DownloadJobI;
 
@@ -74,3 +76,5 @@ private:
 // A job manager with the broker policy id (none or empty for none).
 JobManagerI* CreateJobManager(const char* brokerPolicyId,
                               uint32_t stopTimeoutMs = JobManagerC::kDefaultStopTimeoutMs);
+
+}  // namespace manager

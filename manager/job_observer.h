@@ -5,6 +5,9 @@
 #include <cstdint>
 
 class DownloadItemI;
+
+namespace manager {
+
 class DownloadJobC;
 
 class JobObserverI {
@@ -37,3 +40,5 @@ public:
     // stopped (DownloadJobC::GetStopEvent).
     virtual void ReleaseConnections(DownloadJobC*, int32_t) {}
 };
+
+}  // namespace manager

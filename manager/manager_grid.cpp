@@ -5,6 +5,8 @@
 
 #include "platform/ui/text_drawing.h"
 
+namespace manager {
+
 namespace {
 
 // Text that does not fit ends in an ellipsis.
@@ -123,3 +125,5 @@ int CompareNumbers(const platform::GridCellC* a, const platform::GridCellC* b, i
     const long right = std::strtol(b->text.c_str(), nullptr, 10);
     return left < right ? -1 : (left > right ? 1 : 0);
 }
+
+}  // namespace manager

@@ -10,6 +10,8 @@
 
 #include "platform/ui/grid_ctrl.h"
 
+namespace manager {
+
 // What every grid's first cell points at; `row` is where the row was last seen.
 struct GridRowC {
     int row = -1;
@@ -60,3 +62,5 @@ private:
 
 // Both cells' texts as decimal integers: -1, 0 or 1.
 int CompareNumbers(const platform::GridCellC* a, const platform::GridCellC* b, intptr_t);
+
+}  // namespace manager

@@ -6,6 +6,8 @@
 #include "platform/base/thread_info.h"
 #include "platform/base/wait.h"
 
+namespace manager {
+
 ObserverListC::ObserverListC()
     : callEnded_(platform::EventC::Create(platform::EventC::ResetMode::kAuto, false)) {}
 
@@ -79,3 +81,5 @@ void ObserverListC::ForEach(const std::function<void(JobObserverI*)>& call) {
         callEnded_->Set();
     }
 }
+
+}  // namespace manager

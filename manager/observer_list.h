@@ -13,6 +13,8 @@
 #include "platform/base/event.h"
 #include "platform/base/mutex.h"
 
+namespace manager {
+
 class ObserverListC {
 public:
     ObserverListC();
@@ -43,3 +45,5 @@ private:
     std::vector<CallC> calls_ FM_GUARDED_BY(mutex_);  // calls in progress
     std::unique_ptr<platform::EventC> callEnded_;
 };
+
+}  // namespace manager

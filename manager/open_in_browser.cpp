@@ -11,6 +11,8 @@
 #include "platform/ui/window.h"
 #include "platform/ui/window_geometry.h"
 
+namespace manager {
+
 namespace {
 
 constexpr int kSearchDepth = 5;
@@ -70,3 +72,5 @@ bool WaitForBrowserOpenings(uint32_t limitMs) {
     return openings.done.wait_for(lock, std::chrono::milliseconds(limitMs),
                                   [&] { return openings.running == 0; });
 }
+
+}  // namespace manager

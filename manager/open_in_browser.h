@@ -8,6 +8,8 @@
 
 #include "platform/base/window_handle.h"
 
+namespace manager {
+
 void OpenInBrowser(const std::string& address);
 
 // Waits until every opening started so far is done; false when that took longer than the limit.
@@ -16,3 +18,5 @@ bool WaitForBrowserOpenings(uint32_t limitMs);
 // The first open browser window that shows the toolbar (a "Button" titled "Download" at most
 // five levels below its frame); none when no window has it.
 platform::WindowHandle FindToolbarBrowserWindow();
+
+}  // namespace manager

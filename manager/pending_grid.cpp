@@ -4,6 +4,8 @@
 #include "engine/util/address.h"
 #include "manager/download_model.h"
 
+namespace manager {
+
 void PendingGridC::Setup(platform::WindowHandle grid) {
     ManagerGridC::Setup(grid, {{"File", 359}, {"Priority", 50}});
     SetColumnCompareFunction(1, CompareNumbers);
@@ -49,3 +51,5 @@ void PendingGridC::Refresh(DownloadModelC& model) {
         Grid().Invalidate();
     }
 }
+
+}  // namespace manager

@@ -10,6 +10,8 @@
 
 #include "manager/manager_grid.h"
 
+namespace manager {
+
 class DownloadModelC;
 
 struct PendingRowC : GridRowC {
@@ -30,3 +32,5 @@ public:
 private:
     std::unordered_map<int32_t, std::unique_ptr<PendingRowC>> rows_;  // by item id
 };
+
+}  // namespace manager

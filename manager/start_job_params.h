@@ -15,6 +15,8 @@ namespace platform {
 class WebBrowserI;
 }
 
+namespace manager {
+
 // Show the Download To Gallery dialog to choose the gallery.
 constexpr uint32_t kStartAskForGallery = 1;
 // Keep the sites' folder structure (page starts only).
@@ -40,3 +42,5 @@ struct StartJobParamsC {
     std::string secondAddress;
     std::string pageAddress;
 };
+
+}  // namespace manager

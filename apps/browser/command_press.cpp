@@ -12,6 +12,9 @@
 #include "platform/ui/window.h"
 #include "platform/ui/window_print.h"
 
+using host::ToolbarCommandPlaceC;
+using host::WM_FM_FIND_COMMAND;
+
 namespace {
 
 void CollectToolbars(platform::WindowHandle parent, std::vector<platform::WindowHandle>* found) {

@@ -9,6 +9,9 @@
 #include "platform/ui/rebar.h"
 #include "platform/ui/window.h"
 
+using host::kIEHookClassIdText;
+using host::SetCmdText;
+
 namespace {
 
 constexpr char kSentinel[] = "TervikFirstTime";

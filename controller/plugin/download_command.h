@@ -9,7 +9,7 @@
 #include "controller/plugin/shortcut_key.h"
 #include "host/command_api.h"
 
-class DownloadCommandC : public CommandC {
+class DownloadCommandC : public host::CommandC {
 public:
     using ActionFn = std::function<void()>;
     using ApplyFn = std::function<void(const char* text)>;

@@ -34,6 +34,11 @@ using galleries::CreatePictureView;
 using galleries::CreateSlideNavigator;
 using galleries::GalleryC;
 using galleries::SlideNavigatorC;
+using host::SetCmdText;
+using host::ToolBarI;
+using manager::GetDefaultConnectionsTotal;
+using manager::GetJobsInProgress;
+using manager::ShowDownloadManager;
 
 namespace {
 

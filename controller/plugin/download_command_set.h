@@ -43,8 +43,8 @@ class SlideNavigatorC;
 }  // namespace galleries
 class StateCommandC;
 
-class DownloadCommandSetC : public CommandSetC,
-                            public JobObserverI,
+class DownloadCommandSetC : public host::CommandSetC,
+                            public manager::JobObserverI,
                             public OptionsTargetI,
                             private PluginWindowI,
                             private PresetTargetI,
@@ -59,7 +59,7 @@ public:
     // Builds the controller in the frame window for the browser and the toolbar; false when
     // the browser's events cannot be reached (nothing is reported then).
     bool Initialize(platform::WindowHandle frame, platform::WebBrowserI* browser,
-                    ToolBarI* toolbar);
+                    host::ToolBarI* toolbar);
     void Quit() override;
 
     // --- Browser events (through the sink) ---
@@ -79,9 +79,9 @@ public:
 
     // --- JobObserverI ---
     // On the thread that started the job.
-    void OnJobAdded(DownloadJobC* job) override { downloads_.OnJobAdded(job); }
+    void OnJobAdded(manager::DownloadJobC* job) override { downloads_.OnJobAdded(job); }
     // On the job's thread.
-    void OnJobRemoved(DownloadJobC* job) override { downloads_.OnJobRemoved(job); }
+    void OnJobRemoved(manager::DownloadJobC* job) override { downloads_.OnJobRemoved(job); }
 
     // --- OptionsTargetI ---
     void RefreshGalleries() override;
@@ -205,7 +205,7 @@ private:
     // The band placement is still to be tried.
     bool firstNavigation_ FM_GUARDED_BY(windowThread_) = true;
     std::string logPath_;
-    std::array<CommandC*, kCommandCount> commands_{};
+    std::array<host::CommandC*, kCommandCount> commands_{};
     ShortcutTableC shortcuts_;  // filled as the commands are made
     OptionsControllerC options_;
 

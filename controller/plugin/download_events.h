@@ -7,7 +7,7 @@
 
 class DownloadCommandSetC;
 
-class DownloadEventsC : public WebBrowserEventsC {
+class DownloadEventsC : public host::WebBrowserEventsC {
 public:
     // Made with no reference: Create takes the one that Quit gives back.
     explicit DownloadEventsC(DownloadCommandSetC* controller);

@@ -2,6 +2,9 @@
 // controller of a browser window.
 #include "controller/plugin/download_command_set.h"
 
+using host::CommandSetI;
+using host::ToolBarI;
+
 FM_PLUGIN_EXPORT CommandSetI* CreateCommandSet(platform::WindowHandle frame,
                                                platform::WebBrowserI* browser, ToolBarI* toolbar) {
     auto* controller = new DownloadCommandSetC;

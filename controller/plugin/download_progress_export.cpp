@@ -15,6 +15,24 @@
 #include "platform/browser/page_load_failure.h"
 
 using galleries::DescribeStoreError;
+using manager::DownloadManagerC;
+using manager::DownloadModelC;
+using manager::DownloadStatisticsC;
+using manager::GetDownloadManager;
+using manager::JobRecordC;
+using manager::JobRecordState;
+using manager::kStatBufferFull;
+using manager::kStatDownloaded;
+using manager::kStatFailed;
+using manager::kStatIllegalPattern;
+using manager::kStatInBuffer;
+using manager::kStatLinksChecked;
+using manager::kStatOtherServers;
+using manager::kStatPictureTooSmall;
+using manager::kStatRequiredMissing;
+using manager::kStatTooLarge;
+using manager::kStatTooSmall;
+using manager::kStatWrongType;
 
 namespace {
 

@@ -10,6 +10,8 @@ using galleries::GalleryC;
 using galleries::GalleryFileC;
 using galleries::GalleryStoreI;
 using galleries::SlideNavigatorC;
+using host::AddCmdItem;
+using host::CommandC;
 
 namespace {
 

@@ -7,18 +7,20 @@
 #include <cstdint>
 #include <string>
 
-class CommandC;
 namespace galleries {
 class GalleryC;
 class GalleryStoreI;
 class SlideNavigatorC;
 }  // namespace galleries
+namespace host {
+class CommandC;
+}  // namespace host
 
 class GalleryListC {
 public:
     // None of the three is owned; each outlives the list.
     GalleryListC(galleries::SlideNavigatorC* navigator, galleries::GalleryStoreI* store,
-                 CommandC* selectGallery);
+                 host::CommandC* selectGallery);
 
     // Fills the list; the navigator's gallery stays selected only while a view page or a
     // gallery folder is shown.
@@ -36,7 +38,7 @@ public:
 private:
     galleries::SlideNavigatorC* const navigator_;
     galleries::GalleryStoreI* const store_;
-    CommandC* const selectGallery_;
+    host::CommandC* const selectGallery_;
     bool filled_ = false;
     int32_t itemCounter_ = -1;
     int32_t selectedIndex_ = -1;

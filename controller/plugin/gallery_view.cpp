@@ -29,6 +29,7 @@ using galleries::GalleryStoreI;
 using galleries::kViewPageName;
 using galleries::SlideNavigatorC;
 using galleries::WriteViewPages;
+using host::CommandC;
 
 namespace {
 

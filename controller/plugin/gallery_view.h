@@ -10,10 +10,12 @@
 
 #include "platform/base/thread_checker.h"
 
-class CommandC;
 namespace galleries {
 class GalleryFileC;
 }  // namespace galleries
+namespace host {
+class CommandC;
+}  // namespace host
 class GalleryListC;
 class PluginWindowI;
 
@@ -44,7 +46,7 @@ public:
 
     // Once the window's store, navigator and commands exist: makes the gallery list of the
     // combo box of `selectGallery` (not owned) and fills it.
-    void OpenGalleryList(CommandC* selectGallery);
+    void OpenGalleryList(host::CommandC* selectGallery);
 
     // --- What the browser shows ---
     // A view page ("main.htm", "view.htm", "info.htm" of the data folder) is shown.

@@ -4,6 +4,8 @@
 #include "platform/base/messages.h"
 #include "platform/ui/window.h"
 
+using manager::DownloadJobC;
+
 namespace {
 
 constexpr uint32_t kJobEndedMessage = platform::WM_APP + 1;

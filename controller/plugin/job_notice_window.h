@@ -7,21 +7,23 @@
 
 #include "platform/base/window_handle.h"
 
+namespace manager {
 class DownloadJobC;
+}  // namespace manager
 
 class JobNoticeWindowC {
 public:
     // Made on the thread that is to receive the notices; `receiver` runs there.
-    explicit JobNoticeWindowC(std::function<void(DownloadJobC*)> receiver);
+    explicit JobNoticeWindowC(std::function<void(manager::DownloadJobC*)> receiver);
     // On the receiving thread. Notices not taken yet are dropped.
     ~JobNoticeWindowC();
     JobNoticeWindowC(const JobNoticeWindowC&) = delete;
     JobNoticeWindowC& operator=(const JobNoticeWindowC&) = delete;
 
     // Any thread; false when the window is gone.
-    bool Post(DownloadJobC* job);
+    bool Post(manager::DownloadJobC* job);
 
 private:
-    std::function<void(DownloadJobC*)> receiver_;
+    std::function<void(manager::DownloadJobC*)> receiver_;
     platform::WindowHandle window_ = nullptr;
 };

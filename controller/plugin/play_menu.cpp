@@ -4,6 +4,15 @@
 #include "controller/plugin/plugin_window.h"
 #include "controller/plugin/preset_command.h"
 
+using host::CommandC;
+using host::CommandI;
+using host::CommandSetC;
+using host::ControlContainerI;
+using host::ControlI;
+using host::CreateButtonControlExp;
+using host::CreateMenuControlExp;
+using host::kControlMenu;
+
 PlayMenuC::PlayMenuC(PluginWindowI& window, CommandSetC& commands, PresetTargetI& target)
     : window_(window), commands_(commands), target_(target) {}
 

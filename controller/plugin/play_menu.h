@@ -16,7 +16,7 @@ class PlayMenuC {
 public:
     // `commands` (the window's command set, which owns the preset commands), `window` and
     // `target` are not owned and outlive the menu.
-    PlayMenuC(PluginWindowI& window, CommandSetC& commands, PresetTargetI& target);
+    PlayMenuC(PluginWindowI& window, host::CommandSetC& commands, PresetTargetI& target);
     ~PlayMenuC();
     PlayMenuC(const PlayMenuC&) = delete;
     PlayMenuC& operator=(const PlayMenuC&) = delete;
@@ -34,19 +34,20 @@ public:
     // Makes a command per preset and the control of `play` that shows them,
     // replacing what an earlier build made; the control changes only when it must become a
     // menu or stop being one.
-    void Build(CommandC* play);
+    void Build(host::CommandC* play);
     // Takes the preset buttons out of the menu and deletes the preset commands.
     void RemovePresetControls();
     void SetPresetsSensitive(bool sensitive);
 
 private:
     PluginWindowI& window_;
-    CommandSetC& commands_;
+    host::CommandSetC& commands_;
     PresetTargetI& target_;
     std::unique_ptr<OptionPresetSetC> presets_
         FM_GUARDED_BY(thread_);  // the preset files of the module folder
-    ControlI* playControl_ FM_GUARDED_BY(thread_) = nullptr;    // owned by the toolbar
-    ControlPointerSetC presetControls_ FM_GUARDED_BY(thread_);  // the preset buttons in the menu
-    CommandPointerSetC presetCommands_ FM_GUARDED_BY(thread_);  // owned by the command set
+    host::ControlI* playControl_ FM_GUARDED_BY(thread_) = nullptr;  // owned by the toolbar
+    host::ControlPointerSetC presetControls_
+        FM_GUARDED_BY(thread_);  // the preset buttons in the menu
+    host::CommandPointerSetC presetCommands_ FM_GUARDED_BY(thread_);  // owned by the command set
     const platform::ThreadCheckerC thread_;  // the browser window's, which made it
 };

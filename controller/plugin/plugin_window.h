@@ -17,7 +17,9 @@ namespace galleries {
 class PictureViewC;
 class SlideNavigatorC;
 }  // namespace galleries
+namespace host {
 class ToolBarI;
+}  // namespace host
 
 namespace platform {
 class WebBrowserI;
@@ -29,7 +31,7 @@ class WebBrowserI;
 struct PluginWindowC {
     platform::WindowHandle frame = nullptr;
     platform::WebBrowserI* browser = nullptr;
-    ToolBarI* toolbar = nullptr;
+    host::ToolBarI* toolbar = nullptr;
     DownloadSettingsC* settings = nullptr;
     std::string modulePath;    // the plug-in library
     std::string moduleFolder;  // its folder, which holds the option presets

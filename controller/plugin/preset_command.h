@@ -21,7 +21,7 @@ protected:
     ~PresetTargetI() = default;
 };
 
-class PresetCommandC : public CommandC {
+class PresetCommandC : public host::CommandC {
 public:
     // `window` (the module path and frame of the options) and `target` outlive the command.
     PresetCommandC(const PluginWindowC& window, PresetTargetI& target, const std::string& name,

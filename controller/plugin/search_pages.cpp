@@ -17,6 +17,7 @@ using galleries::GalleryDescriptionC;
 using galleries::InitGalleryListeners;
 using galleries::ReleaseGallerySearch;
 using galleries::TransformXmlIntoPage;
+using host::IsHtmlResource;
 
 namespace {
 

@@ -27,6 +27,24 @@
 using galleries::GalleryC;
 using galleries::GalleryStoreI;
 using galleries::SlideNavigatorC;
+using manager::AttachJobManager;
+using manager::CreateDownloadManager;
+using manager::CreateJobManager;
+using manager::DetachJobManager;
+using manager::DownloadJobC;
+using manager::DownloadJobI;
+using manager::DownloadStatusCommandC;
+using manager::GetDefaultConnectionsTotal;
+using manager::GetJobsInProgress;
+using manager::JobObserverI;
+using manager::JobState;
+using manager::kStartAskForGallery;
+using manager::kStartMaintainDirs;
+using manager::ReleaseDownloadManager;
+using manager::ResetDownloadStatistics;
+using manager::SetDownloadManagerModulePath;
+using manager::SetDownloadManagerRegistryKey;
+using manager::StartJobParamsC;
 
 namespace {
 

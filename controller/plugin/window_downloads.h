@@ -14,18 +14,20 @@
 #include "platform/base/thread_checker.h"
 
 class CrawlOptionsC;
-class DownloadJobC;
-class DownloadJobI;
-class DownloadStatusCommandC;
 namespace galleries {
 class GalleryC;
 }  // namespace galleries
-class JobManagerI;
 class JobNoticeWindowC;
+namespace manager {
+class DownloadJobC;
+class DownloadJobI;
+class DownloadStatusCommandC;
+class JobManagerI;
 class JobObserverI;
+struct StartJobParamsC;
+}  // namespace manager
 class OptionsControllerC;
 class PluginWindowI;
-struct StartJobParamsC;
 
 namespace platform {
 class WaitableI;
@@ -58,7 +60,7 @@ public:
 
     // Takes a use of the download manager and makes the window's job manager, which tells
     // `observer` (the controller) of the jobs.
-    void Open(JobObserverI* observer);
+    void Open(manager::JobObserverI* observer);
     // Once the message window exists: the download status writes into it, and the job manager
     // is the download manager's.
     void OpenStatus();
@@ -67,7 +69,7 @@ public:
     void StopForQuit();
     // Lets go of the job manager (kept while a job still runs) and of the download manager;
     // `observer` hears no more.
-    void Close(JobObserverI* observer);
+    void Close(manager::JobObserverI* observer);
 
     // Starts a download of the shown page, after the Download Settings dialog when
     // `showDialog`; `openedDescription` is the description document shown in the browser whose
@@ -87,26 +89,26 @@ public:
     void ResetStatus(bool countDownloads);
 
     // On the thread that started the job.
-    void OnJobAdded(DownloadJobC* job);
+    void OnJobAdded(manager::DownloadJobC* job);
     // On the job's thread, before the job counts as finished: the window's thread acts on it.
-    void OnJobRemoved(DownloadJobC* job);
+    void OnJobRemoved(manager::DownloadJobC* job);
 
 private:
     // Sets the user-agent text of the HTTP requests from the browser, once per process.
     void SetUserAgentOnce() FM_REQUIRES(thread_);
     // The store of a new job: this window's with `DownSlide`, else the gallery location for a
     // store of the job's own. False when `DownSlide` refuses a second download in this window.
-    bool ChooseJobStore(StartJobParamsC* params) FM_REQUIRES(thread_);
+    bool ChooseJobStore(manager::StartJobParamsC* params) FM_REQUIRES(thread_);
     // Starts the job of `params` into the store chosen for it (ChooseJobStore); false when none
     // started.
-    bool StartJob(StartJobParamsC* params, bool startSlideshow) FM_REQUIRES(thread_);
+    bool StartJob(manager::StartJobParamsC* params, bool startSlideshow) FM_REQUIRES(thread_);
     // Sets the user agent once; false when no download may start now (no job manager or browser
     // yet, or too many downloads run).
     bool MayStart() FM_REQUIRES(thread_);
     // A job of this window has started: the commands, the slideshow's gallery, the message.
-    void OnDownloadStarted(DownloadJobI* job, bool startSlideshow) FM_REQUIRES(thread_);
+    void OnDownloadStarted(manager::DownloadJobI* job, bool startSlideshow) FM_REQUIRES(thread_);
     // On the browser thread: the job has told its end.
-    void OnJobEnded(DownloadJobC* job);
+    void OnJobEnded(manager::DownloadJobC* job);
     // A job started here that has not ended stores into this window's gallery store (started
     // while DownSlide was on, whatever it is now).
     bool AnyJobUsesWindowStore() const FM_REQUIRES(thread_);
@@ -117,13 +119,13 @@ private:
     PluginWindowI& window_;
     DownloadsHostI& host_;
     OptionsControllerC& options_;
-    JobManagerI* jobManager_ FM_GUARDED_BY(thread_) = nullptr;
+    manager::JobManagerI* jobManager_ FM_GUARDED_BY(thread_) = nullptr;
     bool usesDownloadManager_ FM_GUARDED_BY(thread_) = false;
     std::atomic<bool> downloading_{false};
-    std::unique_ptr<DownloadStatusCommandC> status_
+    std::unique_ptr<manager::DownloadStatusCommandC> status_
         FM_GUARDED_BY(thread_);  // the message window's downloads
     // The jobs started here that have not told their end.
-    std::vector<DownloadJobC*> runningJobs_ FM_GUARDED_BY(thread_);
+    std::vector<manager::DownloadJobC*> runningJobs_ FM_GUARDED_BY(thread_);
     // Brings the jobs' ends from their threads to this window's thread. Not guarded: a job's
     // thread reads it in OnJobRemoved, while the job manager holds the window's observers.
     std::unique_ptr<JobNoticeWindowC> jobNotices_;

@@ -58,6 +58,10 @@
 
 using galleries::GalleryC;
 using galleries::kNoToolbarPageAddress;
+using host::BandContextC;
+using host::CommandI;
+using host::CommandObserverI;
+using host::IsHtmlResource;
 
 namespace {
 

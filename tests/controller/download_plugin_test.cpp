@@ -34,6 +34,10 @@
 #include "tests/platform/browser/browser_test_support.h"
 #include "tests/support/http_test_server.h"
 
+using host::BandContextC;
+using host::CommandI;
+using host::IsHtmlResource;
+
 namespace {
 
 using browser_test::FixtureAddress;

@@ -18,6 +18,7 @@ using galleries::GalleryC;
 using galleries::GalleryStoreC;
 using galleries::GalleryStoreI;
 using galleries::SlideNavigatorC;
+using host::CommandC;
 
 namespace {
 

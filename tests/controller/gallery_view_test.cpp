@@ -43,6 +43,10 @@
 #include "tests/host/test_toolbar.h"
 #include "tests/platform/browser/browser_test_support.h"
 
+using host::BandContextC;
+using host::CommandI;
+using host::IsHtmlResource;
+
 namespace {
 
 using browser_test::FixtureAddress;

@@ -33,6 +33,10 @@
 #include "tests/support/http_test_server.h"
 #include "tests/support/wait_until.h"
 
+using host::BandContextC;
+using host::CommandI;
+using host::IsHtmlResource;
+
 namespace {
 
 using browser_test::DescribeRoute;

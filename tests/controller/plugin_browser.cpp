@@ -4,6 +4,9 @@
 
 #include "tests/platform/browser/browser_test_support.h"
 
+using host::BandContextC;
+using host::CommandI;
+
 namespace plugin_test {
 
 platform::WindowHandle BuildToolBand(BandContextC* context, platform::WebBrowserI* browser,

@@ -14,7 +14,7 @@ namespace plugin_test {
 
 // Gives the band's context the browser and the browser's frame and builds the tool band under
 // `parent`; the tool band's window (none when it could not be built).
-platform::WindowHandle BuildToolBand(BandContextC* context, platform::WebBrowserI* browser,
+platform::WindowHandle BuildToolBand(host::BandContextC* context, platform::WebBrowserI* browser,
                                      platform::WindowHandle parent = nullptr);
 
 // Navigates the browser to `address` and waits until the page has loaded; false when the
@@ -28,6 +28,6 @@ bool Settle(platform::WebBrowserI* browser);
 std::string LocationOf(platform::WebBrowserI* browser);
 
 // The command the test toolbar bound for `id`, one of its layout ids.
-CommandI* BoundCommand(const host_test::TestToolBarWindowsC& windows, const std::string& id);
+host::CommandI* BoundCommand(const host_test::TestToolBarWindowsC& windows, const std::string& id);
 
 }  // namespace plugin_test

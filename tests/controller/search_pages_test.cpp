@@ -41,6 +41,14 @@
 #include "tests/platform/browser/browser_test_support.h"
 #include "tests/support/odd_folder_names.h"
 
+using host::BandContextC;
+using host::CommandI;
+using host::ControlC;
+using host::ControlPointerSetC;
+using host::GetToolBarWindows;
+using host::IsHtmlResource;
+using host::ToolBarWindowC;
+
 namespace {
 
 using browser_test::FixtureAddress;
@@ -269,7 +277,7 @@ TEST_F(PlayMenuTest, PlayIsAButtonWithoutPresetsAndAMenuOfThemWithPresets) {
     EXPECT_EQ(Command("Download.Play")->GetText().Str(), "Download");
     agent_.menuChoice = "Pictures";
     agent_.script.ExpectDialog(
-        DlgDownloadToGalleryC::kTemplateId,
+        manager::DlgDownloadToGalleryC::kTemplateId,
         [](platform::WindowHandle dialog) { dialog_input::Click(dialog, platform::IDCANCEL); });
     DropPlayMenu();
     EXPECT_TRUE(agent_.menuChoice.empty()) << "the entry was chosen";

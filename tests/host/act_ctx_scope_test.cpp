@@ -4,6 +4,8 @@
 #include "host/host_module.h"
 #include "platform/base/activation_context.h"
 
+namespace host {
+
 namespace {
 
 TEST(ActCtxScopeTest, ActivatesTheHostsManifestForItsLifetime) {
@@ -29,3 +31,5 @@ TEST(HostModuleTest, KnowsItsPathAndFolder) {
 }
 
 }  // namespace
+
+}  // namespace host

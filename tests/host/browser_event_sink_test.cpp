@@ -9,6 +9,8 @@
 #include "tests/platform/browser/browser_test_support.h"
 #include "tests/support/scratch_dir.h"
 
+namespace host {
+
 namespace {
 
 // Records the ids of the events it gets.
@@ -80,3 +82,5 @@ TEST(WebBrowserEventsTest, AnswersItsInterfacesAndRefusesWhatItCannotConnectTo) 
 }
 
 }  // namespace
+
+}  // namespace host

@@ -10,6 +10,8 @@
 #include "tests/support/scratch_dir.h"
 #include "tests/support/wait_until.h"
 
+namespace host {
+
 namespace {
 
 using Words = std::vector<std::string>;
@@ -92,3 +94,5 @@ TEST_F(UninstallRunTest, NothingHappensWithoutAUsableValue) {
 }
 
 }  // namespace
+
+}  // namespace host

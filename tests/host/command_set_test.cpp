@@ -5,6 +5,8 @@
 #include "host/command_api.h"
 #include "platform/base/check.h"
 
+namespace host {
+
 namespace {
 
 // Counts its deletions.
@@ -96,3 +98,5 @@ TEST(CommandSetTest, ASetIsUsedOnlyOnTheThreadThatMadeIt) {
 }
 
 }  // namespace
+
+}  // namespace host

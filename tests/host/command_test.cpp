@@ -8,6 +8,8 @@
 #include "platform/base/activation_context.h"
 #include "platform/ui/bitmap.h"
 
+namespace host {
+
 namespace {
 
 // Writes what it hears into a shared log, with its name.
@@ -295,3 +297,5 @@ TEST(PointerSetTest, ListsWithoutOwning) {
 }
 
 }  // namespace
+
+}  // namespace host

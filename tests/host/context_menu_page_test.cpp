@@ -13,6 +13,8 @@
 #include "tests/support/odd_folder_names.h"
 #include "tests/support/scratch_dir.h"
 
+namespace host {
+
 namespace {
 
 using browser_test::PageScriptTest;
@@ -115,3 +117,5 @@ TEST_F(ContextMenuPageTest, WithoutTheToolbarThePageAlerts) {
 }
 
 }  // namespace
+
+}  // namespace host

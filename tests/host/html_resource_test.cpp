@@ -11,6 +11,8 @@
 #include "tests/support/odd_folder_names.h"
 #include "tests/support/scratch_dir.h"
 
+namespace host {
+
 namespace {
 
 constexpr char kModule[] = "/opt/Fetchmere/download.so";
@@ -101,3 +103,5 @@ TEST(HtmlResourceTest, OpenHtmlResourceNavigatesToThePage) {
 }
 
 }  // namespace
+
+}  // namespace host

@@ -18,6 +18,8 @@
 #include "tests/host/plugin_folder.h"
 #include "tests/host/test_toolbar.h"
 
+namespace host {
+
 namespace {
 
 using host_test::PluginFolderC;
@@ -462,3 +464,5 @@ TEST_F(IEHookTest, TheClassObjectMakesBandsAndKeepsTheLibraryWhileTheyLive) {
 }
 
 }  // namespace
+
+}  // namespace host

@@ -14,6 +14,8 @@
 #include "tests/support/scoped_env.h"
 #include "tests/support/scratch_dir.h"
 
+namespace host {
+
 namespace {
 
 using host_test::DumpRegistry;
@@ -191,17 +193,18 @@ TEST(HostLibraryTest, ExportsTheInterfaceAndNothingOfItsInsides) {
     ASSERT_NE(library, nullptr) << dlerror();
     for (const char* exported :
          {"DllRegisterServer", "DllUnregisterServer", "DllGetClassObject", "DllCanUnloadNow",
-          "fm_resource_directory", "_ZN8CommandC9DoExecuteEv",
-          "_ZN11CommandSetC10AddCommandEP8CommandC", "_Z10SetCmdTextP8CommandCPKc",
-          "_ZN12ActCtxScopeCC1Ev"}) {
+          "fm_resource_directory", "_ZN4host8CommandC9DoExecuteEv",
+          "_ZN4host11CommandSetC10AddCommandEPNS_8CommandCE",
+          "_ZN4host10SetCmdTextEPNS_8CommandCEPKc", "_ZN4host12ActCtxScopeCC1Ev"}) {
         EXPECT_NE(dlsym(library, exported), nullptr) << exported;
     }
     // The platform's own functions are found through the platform library it links, never in
     // the host library itself.
     for (const char* hidden :
-         {"_Z14LockHostModulev", "_Z18IsHostModuleLockedv", "_ZN8platform12GetTickCountEv",
-          "_ZN8platform16GetCurrentThreadIdEv", "_ZN8platform13ActivateActCtxEPNS_9ActCtxTagEPm",
-          "_ZN16ToolBandContextC6UnloadEv", "_ZN7IEHookC7SetSiteEPN8platform8UnknownIE"}) {
+         {"_ZN4host14LockHostModuleEv", "_ZN4host18IsHostModuleLockedEv",
+          "_ZN8platform12GetTickCountEv", "_ZN8platform16GetCurrentThreadIdEv",
+          "_ZN8platform13ActivateActCtxEPNS_9ActCtxTagEPm", "_ZN16ToolBandContextC6UnloadEv",
+          "_ZN4host7IEHookC7SetSiteEPN8platform8UnknownIE"}) {
         void* found = dlsym(library, hidden);
         Dl_info info{};
         const bool inHost = found != nullptr && dladdr(found, &info) != 0 &&
@@ -229,3 +232,5 @@ TEST(HostLibraryTest, CarriesTheProductsVersionAndItsOwnNames) {
 }
 
 }  // namespace
+
+}  // namespace host

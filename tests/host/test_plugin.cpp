@@ -10,6 +10,18 @@
 #include "host/command_api.h"
 #include "platform/base/module.h"
 
+using host::CommandC;
+using host::CommandI;
+using host::CommandSetC;
+using host::CommandSetI;
+using host::ControlContainerI;
+using host::ControlI;
+using host::ControlPointerSetC;
+using host::CreateButtonControlExp;
+using host::SetCmdText;
+using host::SetCmdTooltip;
+using host::ToolBarI;
+
 namespace {
 
 void Log(const char* line) {

@@ -3,6 +3,8 @@
 #include "host/tool_band_context.h"
 #include "platform/ui/window.h"
 
+using host::ToolBarI;
+
 namespace host_test {
 
 namespace {

@@ -11,23 +11,23 @@
 
 namespace host_test {
 
-class TestContainerC : public ControlContainerI {
+class TestContainerC : public host::ControlContainerI {
 public:
     // Controls added are owned, as the toolbar owns them, and deleted when removed.
-    void AddControl(ControlI* control) override { controls.emplace_back(control); }
-    void InsertBefore(ControlI*, ControlI*) override {}
-    void InsertAfter(ControlI*, ControlI*) override {}
+    void AddControl(host::ControlI* control) override { controls.emplace_back(control); }
+    void InsertBefore(host::ControlI*, host::ControlI*) override {}
+    void InsertAfter(host::ControlI*, host::ControlI*) override {}
     void RemoveAll() override {
         ++removeAllCalls;
         controls.clear();
     }
-    void RemoveControl(ControlI* control) override {
+    void RemoveControl(host::ControlI* control) override {
         std::erase_if(controls, [control](const auto& held) { return held.get() == control; });
     }
-    void FindByCommandId(const char*, ControlPointerSetC*) override {}
-    void FindByText(platform::CStringC, ControlPointerSetC*) override {}
-    void FindByBitmapId(int, ControlPointerSetC*) override {}
-    void GetAll(ControlPointerSetC* all) override {
+    void FindByCommandId(const char*, host::ControlPointerSetC*) override {}
+    void FindByText(platform::CStringC, host::ControlPointerSetC*) override {}
+    void FindByBitmapId(int, host::ControlPointerSetC*) override {}
+    void GetAll(host::ControlPointerSetC* all) override {
         all->Clear();
         for (const auto& control : controls) {
             all->AddControl(control.get());
@@ -35,17 +35,17 @@ public:
     }
 
     int removeAllCalls = 0;
-    std::vector<std::unique_ptr<ControlI>> controls;
+    std::vector<std::unique_ptr<host::ControlI>> controls;
 };
 
-class TestToolBarC : public ToolBarI {
+class TestToolBarC : public host::ToolBarI {
 public:
     explicit TestToolBarC(platform::WindowHandle window) : window_(window) {}
 
     platform::WindowHandle GetWnd() override { return window_; }
     bool FocusFirstControl() override { return focused = true; }
     bool HasFocus() override { return focused; }
-    ControlContainerI* GetContainer() override { return &container; }
+    host::ControlContainerI* GetContainer() override { return &container; }
     void ShowBand(const char* classId) override { shownBands.push_back(classId); }
     platform::WindowHandle GetToolBarWnd() override { return window_; }
 
@@ -57,19 +57,19 @@ private:
     platform::WindowHandle window_;
 };
 
-class TestToolBarWindowsC : public ToolBarWindowsI {
+class TestToolBarWindowsC : public host::ToolBarWindowsI {
 public:
     TestToolBarWindowsC();
 
     platform::WindowHandle CreateReflectionWindow(platform::WindowHandle parent) override;
-    ToolBarI* CreateToolBar(platform::WebBrowserI* browser, platform::WindowHandle parent,
-                            platform::InputObjectI* band,
-                            platform::InputObjectSiteI* site) override;
+    host::ToolBarI* CreateToolBar(platform::WebBrowserI* browser, platform::WindowHandle parent,
+                                  platform::InputObjectI* band,
+                                  platform::InputObjectSiteI* site) override;
     // Binds each id of `layoutIds` through the context into `bound` (null for an unknown id);
     // gives `buildSucceeds`.
-    bool BuildToolbarFromLayout(ToolBarI* toolbar, ToolBandContextC* context) override;
+    bool BuildToolbarFromLayout(host::ToolBarI* toolbar, ToolBandContextC* context) override;
     // Counts its calls.
-    bool ApplyStoredLayout(ToolBarI*, ToolBandContextC*) override {
+    bool ApplyStoredLayout(host::ToolBarI*, ToolBandContextC*) override {
         ++applyCalls;
         return true;
     }
@@ -79,7 +79,7 @@ public:
     }
 
     std::vector<std::string> layoutIds;
-    std::vector<CommandI*> bound;
+    std::vector<host::CommandI*> bound;
     int applyCalls = 0;
     bool buildSucceeds = true;
     bool reflectionSucceeds = true;

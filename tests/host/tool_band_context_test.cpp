@@ -12,6 +12,8 @@
 #include "tests/host/plugin_folder.h"
 #include "tests/host/test_toolbar.h"
 
+namespace host {
+
 namespace {
 
 using host_test::PluginFolderC;
@@ -217,3 +219,5 @@ TEST_F(ToolBandContextTest, NamesItsLayoutSettingsAndClassId) {
 }
 
 }  // namespace
+
+}  // namespace host

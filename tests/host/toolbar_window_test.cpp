@@ -61,6 +61,8 @@
 #include "tests/support/scratch_dir.h"
 #include "tests/support/wait_until.h"
 
+namespace host {
+
 namespace {
 
 using host_test::PluginFolderC;
@@ -1464,3 +1466,5 @@ TEST(ShippedLayoutTest, TheLayoutLoadsFromAFolderWhoseNameItsAddressEscapes) {
 }
 
 }  // namespace
+
+}  // namespace host

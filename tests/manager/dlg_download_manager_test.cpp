@@ -25,6 +25,8 @@
 #include "tests/manager/fake_item.h"
 #include "tests/support/registry_refusal.h"
 
+namespace manager {
+
 namespace {
 
 // The control id of a button of the row under the grids.
@@ -435,3 +437,5 @@ TEST_F(DlgDownloadManagerTest, RetryIsOfferedOnlyWhereThereIsSomethingToRetry) {
 }
 
 }  // namespace
+
+}  // namespace manager

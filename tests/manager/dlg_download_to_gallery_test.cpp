@@ -18,6 +18,8 @@
 using galleries::CreateGalleryStore;
 using galleries::GalleryStoreI;
 
+namespace manager {
+
 namespace {
 
 using platform::WindowHandle;
@@ -123,3 +125,5 @@ TEST_F(DownloadToGalleryTest, ChoosingAListEntryTakesItsName) {
 }
 
 }  // namespace
+
+}  // namespace manager

@@ -36,6 +36,8 @@ using galleries::GalleryFileC;
 using galleries::GalleryStoreC;
 using galleries::GalleryStoreI;
 
+namespace manager {
+
 namespace {
 
 using http_crawl_fixture::Jpeg;
@@ -411,3 +413,5 @@ TEST_F(DownloadJobTest, TwoJobsStoringIntoOneGalleryLoseNoEntry) {
 }
 
 }  // namespace
+
+}  // namespace manager

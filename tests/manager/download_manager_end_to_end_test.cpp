@@ -20,6 +20,8 @@ using galleries::CreateGalleryStore;
 using galleries::GalleryC;
 using galleries::GalleryStoreI;
 
+namespace manager {
+
 namespace {
 
 using http_crawl_fixture::Jpeg;
@@ -144,3 +146,5 @@ TEST(DownloadManagerEndToEnd, TwoJobsPausedOneStoppedWhilePausedTheOtherResumed)
 }
 
 }  // namespace
+
+}  // namespace manager

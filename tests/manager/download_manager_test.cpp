@@ -10,6 +10,8 @@
 #include "tests/manager/job_test_support.h"
 #include "tests/support/wait_until.h"
 
+namespace manager {
+
 namespace {
 
 bool WaitForPauseState(DownloadManagerC* manager, PauseState state) {
@@ -116,3 +118,5 @@ TEST_F(DownloadManagerTest, TheManagerIsSharedByItsUsers) {
 }
 
 }  // namespace
+
+}  // namespace manager

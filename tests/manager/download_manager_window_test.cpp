@@ -32,6 +32,8 @@
 #include "tests/manager/job_test_support.h"
 #include "tests/support/wait_until.h"
 
+namespace manager {
+
 namespace {
 
 using test_support::WaitUntil;
@@ -473,3 +475,5 @@ TEST_F(DownloadManagerWindowTest, AFailedFileIsRetriedFromItsRow) {
 }
 
 }  // namespace
+
+}  // namespace manager

@@ -17,6 +17,8 @@
 #include "manager/job_manager.h"
 #include "tests/manager/fake_item.h"
 
+namespace manager {
+
 namespace {
 
 uint32_t gNow = 1000;
@@ -388,3 +390,5 @@ TEST(FileNameOfAddress, TakesTheLastPathPartOrTheWholeAddress) {
 }
 
 }  // namespace
+
+}  // namespace manager

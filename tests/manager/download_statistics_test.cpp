@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <map>
 
+namespace manager {
+
 namespace {
 
 // Every kind of count raised once or more.
@@ -65,3 +67,5 @@ TEST(DownloadStatisticsTest, AResetZeroesEverythingButTheLinksInBuffer) {
 }
 
 }  // namespace
+
+}  // namespace manager

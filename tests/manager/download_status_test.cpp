@@ -13,6 +13,8 @@
 #include "tests/manager/fake_item.h"
 #include "tests/support/wait_until.h"
 
+namespace manager {
+
 namespace {
 
 class DownloadStatusTest : public ::testing::Test {
@@ -119,3 +121,5 @@ TEST_F(DownloadStatusTest, TheThreadsTimerScrollsWhileTheThreadTakesMessages) {
 }
 
 }  // namespace
+
+}  // namespace manager

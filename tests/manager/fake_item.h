@@ -5,6 +5,8 @@
 
 #include "engine/crawl/download_item.h"
 
+namespace manager {
+
 class TestItemC final : public DownloadItemI {
 public:
     TestItemC(int32_t id, std::string url, SkipReason reason = SkipReason::kOk)
@@ -43,3 +45,5 @@ private:
     std::string url_;
     SkipReason reason_;
 };
+
+}  // namespace manager

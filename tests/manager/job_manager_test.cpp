@@ -10,6 +10,8 @@
 #include "platform/base/wait.h"
 #include "tests/support/wait_until.h"
 
+namespace manager {
+
 namespace {
 
 class CountingObserverC final : public JobObserverI {
@@ -97,3 +99,5 @@ TEST(JobManager, ARequestWithoutOptionsStartsNothing) {
 }
 
 }  // namespace
+
+}  // namespace manager

@@ -5,6 +5,8 @@
 #include "platform/base/thread_info.h"
 #include "platform/base/wait.h"
 
+namespace manager {
+
 void RecordingObserverC::OnItemDownloading(DownloadJobC*, DownloadItemI* item) {
     Add("downloading", item->GetUrl());
 }
@@ -46,3 +48,5 @@ int32_t CountFreeUnits(platform::SemaphoreC* semaphore) {
     }
     return free;
 }
+
+}  // namespace manager

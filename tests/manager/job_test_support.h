@@ -11,6 +11,8 @@
 #include "platform/base/semaphore.h"
 #include "tests/support/wait_until.h"
 
+namespace manager {
+
 // Records the events it hears as lines "event address".
 class RecordingObserverC final : public JobObserverI {
 public:
@@ -34,3 +36,5 @@ int32_t CountFreeUnits(platform::SemaphoreC* semaphore);
 // Handles the calling thread's messages until no job of the manager is active; false when that
 // took longer than the limit.
 bool WaitForJobs(JobManagerI* manager, uint32_t limitMs = test_support::kWaitLimitMs);
+
+}  // namespace manager

@@ -21,6 +21,8 @@
 #include "tests/support/scratch_dir.h"
 #include "tests/support/wait_until.h"
 
+namespace manager {
+
 namespace {
 
 using platform::BrowserWindowListC;
@@ -137,3 +139,5 @@ TEST(OpenInBrowser, TheFirstWindowShowingTheToolbarNavigates) {
 }
 
 }  // namespace
+
+}  // namespace manager

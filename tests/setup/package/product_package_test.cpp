@@ -32,6 +32,8 @@
 #include "tests/support/scratch_dir.h"
 #include "tests/support/wait_until.h"
 
+using host::UninstallCommandC;
+
 namespace {
 
 using platform::HKEY_CLASSES_ROOT;
