@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
+#include "platform/base/mutex.h"
 #include "platform/ui/window.h"
 
 namespace {
@@ -14,50 +16,68 @@ struct RebarHookC {
     std::vector<std::pair<const void*, RebarHandlerF>> handlers;
 };
 
-std::map<platform::WindowHandle, RebarHookC>& Hooks() {
-    static std::map<platform::WindowHandle, RebarHookC> hooks;
-    return hooks;
+// The hooked rebars of every browser window's thread. A thread hooks its own rebars and their
+// procedure runs on it, but the windows' threads share the table: its lock is held only while
+// the table is read or changed, never while a handler or a replaced procedure runs.
+struct HookTableC {
+    platform::MutexC mutex;
+    std::map<platform::WindowHandle, RebarHookC> hooks FM_GUARDED_BY(mutex);
+};
+
+HookTableC& Table() {
+    static HookTableC table;
+    return table;
 }
 
 intptr_t HookProc(platform::WindowHandle rebar, uint32_t message, uintptr_t wParam,
                   intptr_t lParam) {
-    const auto found = Hooks().find(rebar);
-    if (found == Hooks().end()) {
+    HookTableC& table = Table();
+    // A copy: a handler may unhook while it runs.
+    std::optional<RebarHookC> hook;
+    {
+        platform::MutexLockC lock(table.mutex);
+        if (const auto found = table.hooks.find(rebar); found != table.hooks.end()) {
+            hook = found->second;
+        }
+    }
+    if (!hook) {
         return platform::DefWindowProc(rebar, message, wParam, lParam);
     }
-    // Copies: a handler may unhook while it runs.
-    const auto handlers = found->second.handlers;
-    const platform::WindowProc replaced = found->second.replaced;
-    for (const auto& [owner, handler] : handlers) {
+    for (const auto& [owner, handler] : hook->handlers) {
         intptr_t result = 0;
         if (handler(message, wParam, lParam, &result)) {
             return result;
         }
     }
     if (message == platform::WM_NCDESTROY) {
-        Hooks().erase(rebar);
+        platform::MutexLockC lock(table.mutex);
+        table.hooks.erase(rebar);
     }
-    return replaced(rebar, message, wParam, lParam);
+    return hook->replaced(rebar, message, wParam, lParam);
 }
 
 }  // namespace
 
 void HookRebar(platform::WindowHandle rebar, const void* owner, RebarHandlerF handler) {
-    auto found = Hooks().find(rebar);
-    if (found == Hooks().end()) {
+    HookTableC& table = Table();
+    platform::MutexLockC lock(table.mutex);
+    auto found = table.hooks.find(rebar);
+    if (found == table.hooks.end()) {
         RebarHookC hook;
         hook.replaced = platform::SetWindowProc(rebar, HookProc);
         if (!hook.replaced) {
             return;
         }
-        found = Hooks().emplace(rebar, std::move(hook)).first;
+        found = table.hooks.emplace(rebar, std::move(hook)).first;
     }
     found->second.handlers.emplace_back(owner, std::move(handler));
 }
 
 void UnhookRebar(platform::WindowHandle rebar, const void* owner) {
-    const auto found = Hooks().find(rebar);
-    if (found == Hooks().end()) {
+    HookTableC& table = Table();
+    platform::MutexLockC lock(table.mutex);
+    const auto found = table.hooks.find(rebar);
+    if (found == table.hooks.end()) {
         return;
     }
     auto& handlers = found->second.handlers;
@@ -68,6 +88,6 @@ void UnhookRebar(platform::WindowHandle rebar, const void* owner) {
         if (platform::IsWindow(rebar)) {
             platform::SetWindowProc(rebar, found->second.replaced);
         }
-        Hooks().erase(found);
+        table.hooks.erase(found);
     }
 }

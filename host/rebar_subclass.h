@@ -1,6 +1,8 @@
 // The toolbars' subclass of the band's rebar: one subclass per rebar whatever the number of
 // toolbars in it, each toolbar's handler asked in turn; the rebar gets back the procedure
-// that the subclass replaced when the last toolbar leaves. The user-interface thread only.
+// that the subclass replaced when the last toolbar leaves. A rebar is hooked, unhooked and runs
+// its handlers on its own thread (the user-interface thread of its browser window); the windows
+// of several threads may hook their rebars at the same time.
 #pragma once
 
 #include <cstdint>

@@ -73,6 +73,7 @@ platform::WindowHandle ToolBandContextC::CreateToolBand(platform::WindowHandle p
 }
 
 void ToolBandContextC::LoadCommandSets(const std::string& folder) {
+    windowThread_.AssertCurrent();
     std::error_code error;
     for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
          entry.increment(error)) {
@@ -102,6 +103,7 @@ void ToolBandContextC::LoadPlugin(const std::string& path) {
 }
 
 void ToolBandContextC::AddBuiltinCommands() {
+    windowThread_.AssertCurrent();
     for (CommandC* command : std::initializer_list<CommandC*>{
              new NopCommandC, new ToolbarLayoutCommandC(windows_, toolbar_, this, frame_)}) {
         if (!builtins_.AddCommand(command)) {
@@ -111,6 +113,7 @@ void ToolBandContextC::AddBuiltinCommands() {
 }
 
 void ToolBandContextC::AddCustomCommand(CommandC* command) {
+    windowThread_.AssertCurrent();
     command->Initialize(this, browser_.Get(), frame_);
     if (!builtins_.AddCommand(command)) {
         delete command;
@@ -150,6 +153,7 @@ void ToolBandContextC::QuitPlugins() {
 }
 
 ToolBarI* ToolBandContextC::GetToolBar() const {
+    windowThread_.AssertCurrent();
     return toolbar_ != nullptr && platform::IsWindow(toolbarWindow_) ? toolbar_ : nullptr;
 }
 
@@ -170,6 +174,7 @@ void ToolBandContextC::ForgetToolBar() {
 }
 
 std::vector<std::string> ToolBandContextC::GetPluginPaths() const {
+    windowThread_.AssertCurrent();
     std::vector<std::string> paths;
     for (const auto& plugin : plugins_) {
         paths.push_back(plugin->GetPath());
@@ -178,11 +183,13 @@ std::vector<std::string> ToolBandContextC::GetPluginPaths() const {
 }
 
 bool ToolBandContextC::FocusFirstControl() {
+    windowThread_.AssertCurrent();
     ToolBarI* toolbar = GetToolBar();
     return toolbar != nullptr && toolbar->FocusFirstControl();
 }
 
 bool ToolBandContextC::HasFocus() {
+    windowThread_.AssertCurrent();
     ToolBarI* toolbar = GetToolBar();
     return toolbar != nullptr && toolbar->HasFocus();
 }

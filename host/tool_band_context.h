@@ -85,10 +85,22 @@ public:
     // forgotten.
     void ReleaseToolBar();
 
-    void SetBrowser(platform::WebBrowserI* browser) { browser_ = browser; }
-    platform::WebBrowserI* GetBrowser() const { return browser_.Get(); }
-    void SetFrame(platform::WindowHandle frame) { frame_ = frame; }
-    platform::WindowHandle GetFrame() const { return frame_; }
+    void SetBrowser(platform::WebBrowserI* browser) {
+        windowThread_.AssertCurrent();
+        browser_ = browser;
+    }
+    platform::WebBrowserI* GetBrowser() const {
+        windowThread_.AssertCurrent();
+        return browser_.Get();
+    }
+    void SetFrame(platform::WindowHandle frame) {
+        windowThread_.AssertCurrent();
+        frame_ = frame;
+    }
+    platform::WindowHandle GetFrame() const {
+        windowThread_.AssertCurrent();
+        return frame_;
+    }
     // The toolbar; null when there is none or its window is gone.
     host::ToolBarI* GetToolBar() const;
     // The paths of the loaded plug-ins, most recently loaded first.
@@ -97,21 +109,21 @@ public:
     bool HasFocus();
 
 private:
-    void LoadPlugin(const std::string& path);
+    void LoadPlugin(const std::string& path) FM_REQUIRES(windowThread_);
     // Each loaded plug-in's Quit, once for the plug-ins of a toolbar.
     void QuitPlugins() FM_REQUIRES(windowThread_);
     // Removes the toolbar's controls (unless its window is gone) and forgets it.
-    void ForgetToolBar();
+    void ForgetToolBar() FM_REQUIRES(windowThread_);
 
-    host::ToolBarWindowsI* windows_;
-    std::string folder_;
-    platform::ComPtrC<platform::WebBrowserI> browser_;
-    platform::WindowHandle frame_ = nullptr;
-    host::ToolBarI* toolbar_ = nullptr;
+    host::ToolBarWindowsI* const windows_;
+    const std::string folder_;
+    platform::ComPtrC<platform::WebBrowserI> browser_ FM_GUARDED_BY(windowThread_);
+    platform::WindowHandle frame_ FM_GUARDED_BY(windowThread_) = nullptr;
+    host::ToolBarI* toolbar_ FM_GUARDED_BY(windowThread_) = nullptr;
     // The toolbar's window: the toolbar lives as long as it does.
-    platform::WindowHandle toolbarWindow_ = nullptr;
-    host::CommandSetC builtins_;
-    std::vector<std::unique_ptr<host::CommandSetModuleC>> plugins_;
+    platform::WindowHandle toolbarWindow_ FM_GUARDED_BY(windowThread_) = nullptr;
+    host::CommandSetC builtins_ FM_GUARDED_BY(windowThread_);
+    std::vector<std::unique_ptr<host::CommandSetModuleC>> plugins_ FM_GUARDED_BY(windowThread_);
     // The loaded plug-ins' Quit has run: their toolbar went.
     bool pluginsQuit_ FM_GUARDED_BY(windowThread_) = false;
     const platform::ThreadCheckerC windowThread_;  // the browser window's, which made the band

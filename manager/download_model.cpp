@@ -502,6 +502,7 @@ bool DownloadModelC::AnyFileRecordDue() const {
 void DownloadModelC::AddPending(DownloadItemI* item) {
     auto record = std::make_unique<PendingRecordC>();
     record->item = item;
+    record->priority = item->GetPriority();
     // Mostly the newest item: placed at the end without a search.
     pending_.insert_or_assign(pending_.end(), item->GetId(), std::move(record));
 }
@@ -522,6 +523,7 @@ void DownloadModelC::RemovePending(DownloadItemI* item) {
 void DownloadModelC::PendingChanged(DownloadItemI* item) {
     auto found = pending_.find(item->GetId());
     if (found != pending_.end()) {
+        found->second->priority = item->GetPriority();
         found->second->changed = true;
     }
 }

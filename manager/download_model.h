@@ -92,6 +92,9 @@ struct FileRecordC {
 
 struct PendingRecordC {
     DownloadItemI* item = nullptr;
+    // The item's priority as the crawl last told it: the window's thread shows it, as the
+    // item's own is the crawl thread's.
+    int32_t priority = 0;
     bool removed = false;
     bool changed = true;
     void* rowLink = nullptr;
@@ -163,7 +166,7 @@ public:
     bool AnyFileRecordDue() const;
     std::map<int32_t, std::unique_ptr<FileRecordC>>& GetFileRecords() { return files_; }
 
-    // Pending records.
+    // Pending records. Added and changed on the crawl's thread, whose item the record reads.
     void AddPending(DownloadItemI* item);
     void RemovePending(DownloadItemI* item);
     void PendingChanged(DownloadItemI* item);

@@ -44,7 +44,7 @@ void PendingGridC::Refresh(DownloadModelC& model) {
         }
         const int row = FindRow(data);
         Grid().SetItemText(row, 0, MakeLoggedAddress(data->address));
-        Grid().SetItemText(row, 1, std::to_string(record->item->GetPriority()));
+        Grid().SetItemText(row, 1, std::to_string(record->priority));
         Grid().RedrawRow(row);
     }
     if (deleted) {

@@ -59,7 +59,7 @@ bool PrintShownPage(const WindowReachC& window, const StepTimingC& timing) {
         return false;
     }
     std::string print;
-    if (!WindowThreadCallC::Run(window.call, [&] { print = PrintPage(*window.browser); })) {
+    if (!WindowThreadCallC::Run(window.call, [&] { print = PrintPage(window.GetBrowser()); })) {
         std::fprintf(stderr, "browser: the window was closed\n");
         return false;
     }

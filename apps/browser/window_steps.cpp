@@ -71,12 +71,12 @@ bool ActOnPage(const WindowReachC& window, const BrowserStepC& step, const StepT
     WindowThreadCallC::Run(window.call, [&] {
         if (step.kind == BrowserStepC::Kind::kFill) {
             const size_t equals = step.value.find('=');
-            acted = FillPageField(*window.browser, step.value.substr(0, equals),
+            acted = FillPageField(window.GetBrowser(), step.value.substr(0, equals),
                                   step.value.substr(equals + 1), &error);
         } else if (step.kind == BrowserStepC::Kind::kContextMenu) {
-            acted = ChooseContextMenuEntry(*window.browser, step.element, step.value, &error);
+            acted = ChooseContextMenuEntry(window.GetBrowser(), step.element, step.value, &error);
         } else {
-            acted = ClickPageElement(*window.browser, step.value, &error);
+            acted = ClickPageElement(window.GetBrowser(), step.value, &error);
         }
         platform::PumpPendingMessages();
     });
@@ -117,8 +117,8 @@ bool WaitForPage(const WindowReachC& window, const StepTimingC& timing) {
     bool complete = false;
     bool reached = true;
     for (uint32_t waited = 0;
-         (reached = WindowThreadCallC::Run(window.call,
-                                           [&] { complete = IsPageComplete(*window.browser); })) &&
+         (reached = WindowThreadCallC::Run(
+              window.call, [&] { complete = IsPageComplete(window.GetBrowser()); })) &&
          !complete && waited < timing.windowWaitMs;
          waited += timing.pollMs) {
         std::this_thread::sleep_for(std::chrono::milliseconds(timing.pollMs));

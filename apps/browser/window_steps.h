@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "apps/browser/browser_options.h"
+#include "platform/base/thread_checker.h"
 #include "platform/base/window_handle.h"
 
 class DialogAnswersC;
@@ -19,9 +20,18 @@ class WebBrowserI;
 
 // The window of the browser program and how the program reaches its thread.
 struct WindowReachC {
+    // The window's browser, for work that runs on the window's thread (through `call`).
+    platform::WebBrowserI& GetBrowser() const {
+        windowThread.AssertCurrent();
+        return *browser;
+    }
+
     platform::WindowHandle frame = nullptr;
-    platform::WindowHandle call = nullptr;     // WindowThreadCallC's window
-    platform::WebBrowserI* browser = nullptr;  // used on the window's thread only
+    platform::WindowHandle call = nullptr;  // WindowThreadCallC's window
+    platform::WebBrowserI* browser FM_GUARDED_BY(windowThread) = nullptr;
+    // The window's thread: the first that asks for the browser, which only work run through
+    // `call` does.
+    const platform::ThreadCheckerC windowThread{platform::ThreadCheckerC::Binding::kFirstCheck};
 };
 
 struct StepTimingC {

@@ -50,6 +50,7 @@ int FindSentinelBand(platform::WindowHandle rebar, platform::RebarBandInfoC* fou
 }  // namespace
 
 void DownloadCommandSetC::PlaceBandOnOwnRow() {
+    window_.thread.AssertCurrent();
     if (!firstNavigation_) {
         return;
     }

@@ -46,11 +46,13 @@ DescriptionHandlerC::~DescriptionHandlerC() = default;
 
 bool DescriptionHandlerC::OnXmlDocumentComplete(const std::string& address) {
     thread_.AssertCurrent();
+    const PluginWindowC& window = window_.GetWindow();
+    window.thread.AssertCurrent();
     const size_t dot = address.rfind('.');
     if (dot == std::string::npos || address.compare(dot + 1, std::string::npos, "xml") != 0) {
         return false;
     }
-    platform::WebBrowserI* browser = window_.GetWindow().browser;
+    platform::WebBrowserI* browser = window.browser;
     shown_ = browser != nullptr ? OpenGdfDocument(browser) : nullptr;
     // What the web hands in starts nothing before the user has seen the settings: only a
     // description file of this machine starts at once.
@@ -66,6 +68,7 @@ bool DescriptionHandlerC::OnDescriptionPage(const std::string& address, bool* ca
         return false;
     }
     const PluginWindowC& window = window_.GetWindow();
+    window.thread.AssertCurrent();
     led_ = true;
     const std::string type = shown_->GetTypeText();
     if (type == "download") {
@@ -103,6 +106,7 @@ bool DescriptionHandlerC::OnDescriptionFollowUp(const std::string& address) {
         return false;
     }
     const PluginWindowC& window = window_.GetWindow();
+    window.thread.AssertCurrent();
     std::unique_ptr<GalleryC> shown = std::move(shown_);
     const std::string target = std::move(target_);
     target_.clear();
@@ -132,7 +136,9 @@ bool DescriptionHandlerC::OnDescriptionFollowUp(const std::string& address) {
 }
 
 void DescriptionHandlerC::RemovePreviousTravelEntry() {
-    platform::WebBrowserI* browser = window_.GetWindow().browser;
+    const PluginWindowC& window = window_.GetWindow();
+    window.thread.AssertCurrent();
+    platform::WebBrowserI* browser = window.browser;
     platform::TravelLogC* log = nullptr;
     if (browser == nullptr || platform::Failed(browser->GetTravelLog(&log)) || log == nullptr) {
         return;

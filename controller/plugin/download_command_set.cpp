@@ -60,19 +60,12 @@ std::string HostLibraryPath() {
         platform::GetModuleHandleFromAddress(reinterpret_cast<const void*>(&SetCmdText)));
 }
 
-// The window before it is initialised: its settings (with the reference that the controller
-// gives back) and the user's registry root.
-PluginWindowC NewWindow() {
-    PluginWindowC window;
-    window.settings = new DownloadSettingsC;
-    window.registryRoot = GetWriteableUserKey();
-    return window;
-}
-
 }  // namespace
 
+// The window before it is initialised: its settings (with the reference that the controller
+// gives back) and the user's registry root.
 DownloadCommandSetC::DownloadCommandSetC()
-    : window_(NewWindow()),
+    : window_{.settings = new DownloadSettingsC, .registryRoot = GetWriteableUserKey()},
       options_(window_.settings, this),
       playMenu_(*this, *this, *this),
       searchPages_(*this),
@@ -97,6 +90,7 @@ DownloadCommandSetC::~DownloadCommandSetC() {
 bool DownloadCommandSetC::Initialize(platform::WindowHandle frame, platform::WebBrowserI* browser,
                                      ToolBarI* toolbar) {
     windowThread_.AssertCurrent();
+    window_.thread.AssertCurrent();
     window_.frame = frame;
     window_.toolbar = toolbar;
     if (browser == nullptr) {
@@ -187,7 +181,10 @@ void DownloadCommandSetC::CreateCommands(bool fitToWindow, bool showInfo) {
     // The Play control is added to the toolbar once the toolbar is built.
     Add(new C("Download.ToolBandCreated", true,
               onController(&DownloadCommandSetC::BuildPlayControl)));
-    Add(new C("Download.Options", true, [this] { options_.OpenOptionsPage(browser_.Get()); }));
+    Add(new C("Download.Options", true, [this] {
+        windowThread_.AssertCurrent();
+        options_.OpenOptionsPage(browser_.Get());
+    }));
     Add(new C("Download.Home", true, onController(&DownloadCommandSetC::GoHomePage)));
     Add(new C("Download.About", true, onController(&DownloadCommandSetC::ShowAbout)));
     Add(new C("Download.Help", true, onController(&DownloadCommandSetC::ShowHelp)));
@@ -217,7 +214,10 @@ void DownloadCommandSetC::CreateCommands(bool fitToWindow, bool showInfo) {
     // The combo box's drop-down fills the list again when a gallery changed.
     Add(new C("Download.SelectGallery", false,
               std::bind_front(&GalleryViewC::SelectGalleryByText, &view_),
-              [this] { view_.RefreshGalleryList(true); }),
+              [this] {
+                  windowThread_.AssertCurrent();
+                  view_.RefreshGalleryList(true);
+              }),
         kSelectGallery);
     Add(new StateCommandC(
             "Download.Play", true, [this] { Play(true); },
@@ -274,10 +274,13 @@ void DownloadCommandSetC::SetMessageText(const char* text) {
 }
 
 bool DownloadCommandSetC::IsFollowingDownload() const {
+    windowThread_.AssertCurrent();
+    window_.thread.AssertCurrent();
     return downloads_.IsDownloading() && window_.settings->slideWhileDownloading;
 }
 
 void DownloadCommandSetC::UpdateMessageText() {
+    windowThread_.AssertCurrent();
     switch (GetPlayState()) {
         case kPlayIdle:
         case kPlayStopDownload:
@@ -293,6 +296,7 @@ void DownloadCommandSetC::UpdateMessageText() {
 }
 
 uint32_t DownloadCommandSetC::ReadProductDword(const char* name) const {
+    window_.thread.AssertCurrent();
     return RegReadDword(window_.registryRoot, kProductKey, name);
 }
 
@@ -318,17 +322,21 @@ DownloadCommandSetC::PlayState DownloadCommandSetC::GetPlayState() const {
 }
 
 void DownloadCommandSetC::ShowAbout() {
+    windowThread_.AssertCurrent();
+    window_.thread.AssertCurrent();
     platform::ShowHtmlDialog(window_.frame, MakeResUrl(window_.modulePath.c_str(), "about.htm"), {},
                              kAboutOptions, nullptr);
 }
 
 void DownloadCommandSetC::CreateLinks() {
+    windowThread_.AssertCurrent();
     if (browser_) {
         HighlightTextLinks(*browser_);
     }
 }
 
 void DownloadCommandSetC::CycleSecurityLevel() {
+    windowThread_.AssertCurrent();
     if (!zonePolicy_) {
         return;
     }
@@ -338,8 +346,11 @@ void DownloadCommandSetC::CycleSecurityLevel() {
 }
 
 void DownloadCommandSetC::Play(bool showDialog) {
+    windowThread_.AssertCurrent();
+    window_.thread.AssertCurrent();
     // Read after the start: the settings dialog may have just changed it.
     const auto openManagerAsked = [this] {
+        windowThread_.AssertCurrent();
         return ReadProductDword(kSettingOpenDownloadManager) != 0;
     };
     switch (GetPlayState()) {
@@ -373,24 +384,28 @@ void DownloadCommandSetC::Play(bool showDialog) {
 }
 
 void DownloadCommandSetC::GoHomePage() {
+    windowThread_.AssertCurrent();
     if (browser_) {
         browser_->Navigate2(kHomePage, 0, {});
     }
 }
 
 void DownloadCommandSetC::ShowHelp() {
+    windowThread_.AssertCurrent();
     if (browser_) {
         browser_->Navigate2(kHelpPage, 0, {});
     }
 }
 
 void DownloadCommandSetC::StopSlideshowFirst() {
+    windowThread_.AssertCurrent();
     if (slideshow_.IsRunning()) {
         Play(false);
     }
 }
 
 void DownloadCommandSetC::UpdatePlayState(StateCommandC& play) {
+    windowThread_.AssertCurrent();
     switch (GetPlayState()) {
         case kPlayStopDownload:
             play.SetBitmapId(229, kBitmapTransparent);
@@ -413,6 +428,7 @@ void DownloadCommandSetC::UpdatePlayState(StateCommandC& play) {
 }
 
 void DownloadCommandSetC::UpdateSecurityState(StateCommandC& security) {
+    windowThread_.AssertCurrent();
     static constexpr int kBitmaps[] = {220, 219, 221, 218};
     const ZonePreset preset = zonePolicy_ ? zonePolicy_->CurrentPreset() : kZoneCustom;
     security.SetBitmapId(kBitmaps[preset], kBitmapTransparent);
@@ -434,6 +450,7 @@ bool DownloadCommandSetC::IsSearchPageShown() {
 
 void DownloadCommandSetC::UpdateCommands(bool restoreFocus) {
     windowThread_.AssertCurrent();
+    window_.thread.AssertCurrent();
     platform::WindowHandle view = nullptr;
     if (restoreFocus && window_.frame != nullptr &&
         platform::GetForegroundWindow() == window_.frame) {
@@ -480,6 +497,7 @@ void DownloadCommandSetC::UpdateCommands(bool restoreFocus) {
 }
 
 void DownloadCommandSetC::DisableCommands() {
+    windowThread_.AssertCurrent();
     for (const CommandIndex index :
          {kPreviousGallery, kNextGallery, kOpenGallery, kDeleteGallery, kPreviousFile, kNextFile,
           kDeleteFile, kChangeSecurityLevel, kSelectGallery, kEditGallery, kSearch,
@@ -490,12 +508,14 @@ void DownloadCommandSetC::DisableCommands() {
 }
 
 void DownloadCommandSetC::RefreshGalleries() {
+    windowThread_.AssertCurrent();
     if (galleryStore_) {
         galleryStore_->RefreshAll(true);  // each gallery reads its description file again
     }
 }
 
 void DownloadCommandSetC::SetGalleryLocation(const std::string& location) {
+    windowThread_.AssertCurrent();
     if (galleryStore_) {
         galleryStore_->SetRootFolder(location);
     }
@@ -508,16 +528,20 @@ void DownloadCommandSetC::SetGalleryLocation(const std::string& location) {
 }
 
 void DownloadCommandSetC::OnPresetsMayHaveChanged() {
+    windowThread_.AssertCurrent();
     playMenu_.RescanPresets();
     BuildPlayControl();
 }
 
 void DownloadCommandSetC::PlayWithOptions(const OptionSetC* options) {
+    windowThread_.AssertCurrent();
     options_.ApplyOptions(options);
     Play(false);
 }
 
 void DownloadCommandSetC::StartDescriptionDownload(bool showDialog, GalleryC* description) {
+    windowThread_.AssertCurrent();
+    window_.thread.AssertCurrent();
     if (downloads_.StartPageDownload(showDialog, description) &&
         window_.settings->slideWhileDownloading) {
         StartSlideshow();
@@ -525,6 +549,7 @@ void DownloadCommandSetC::StartDescriptionDownload(bool showDialog, GalleryC* de
 }
 
 void DownloadCommandSetC::OnDownloadingChanged(bool restoreFocus) {
+    windowThread_.AssertCurrent();
     UpdateCommands(restoreFocus);
     UpdateMessageText();
 }
@@ -536,5 +561,6 @@ bool DownloadCommandSetC::StartLinkDownload(const std::string& address,
 }
 
 void DownloadCommandSetC::OnOptionsApplied() {
+    windowThread_.AssertCurrent();
     UpdateCommands(true);
 }

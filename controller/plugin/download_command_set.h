@@ -134,7 +134,7 @@ private:
         kPlayStartSlideshow = 3,
         kPlayDownloadPage = 4
     };
-    PlayState GetPlayState() const;
+    PlayState GetPlayState() const FM_REQUIRES(windowThread_);
 
     // --- The operations of the commands that the controller owns ---
     void GoHomePage();
@@ -148,19 +148,20 @@ private:
     void UpdatePlayState(StateCommandC& play);
     void UpdateSecurityState(StateCommandC& security);
 
-    void CreateCommands(bool fitToWindow, bool showInfo);
+    void CreateCommands(bool fitToWindow, bool showInfo) FM_REQUIRES(windowThread_);
     // Adds the command and its keys, and keeps it at `index` (none: not kept).
     template <typename T>
-    T* Add(T* command, int index = -1);
+    T* Add(T* command, int index = -1) FM_REQUIRES(windowThread_);
     // The gallery view's keys that run no command's Execute.
-    void CreateShortcuts();
+    void CreateShortcuts() FM_REQUIRES(windowThread_);
     // Adds a key of the gallery view; each key runs one action.
-    void AddShortcut(const ShortcutKeyC& key, ShortcutTableC::ActionFn action);
-    void SetSensitive(CommandIndex index, bool sensitive);
-    void RemovePageScriptProperty();
+    void AddShortcut(const ShortcutKeyC& key, ShortcutTableC::ActionFn action)
+        FM_REQUIRES(windowThread_);
+    void SetSensitive(CommandIndex index, bool sensitive) FM_REQUIRES(windowThread_);
+    void RemovePageScriptProperty() FM_REQUIRES(windowThread_);
     bool IsSearchPageShown() FM_REQUIRES(windowThread_);
-    std::string GetLocationUrl();
-    uint32_t ReadProductDword(const char* name) const;
+    std::string GetLocationUrl() FM_REQUIRES(windowThread_);
+    uint32_t ReadProductDword(const char* name) const FM_REQUIRES(windowThread_);
     // True (cancel the navigation, logged) when the address is an action that the page that
     // asked for it may not use.
     bool RefuseForeignAction(const std::string& address) FM_REQUIRES(windowThread_);
@@ -168,8 +169,14 @@ private:
     void PlaceBandOnOwnRow() FM_REQUIRES(windowThread_);
     // Makes a command per option preset and the Play control that shows them: a plain button
     // without presets, else a menu with one button per preset.
-    void BuildPlayControl() { playMenu_.Build(commands_[kPlay]); }
-    void StartSlideshow() override { slideshow_.Start(); }
+    void BuildPlayControl() {
+        windowThread_.AssertCurrent();
+        playMenu_.Build(commands_[kPlay]);
+    }
+    void StartSlideshow() override {
+        windowThread_.AssertCurrent();
+        slideshow_.Start();
+    }
     // The picture position in the message window (left to the status text while downloading).
     void UpdateMessageText() override;
 
@@ -180,11 +187,20 @@ private:
     void PlayWithOptions(const OptionSetC* options) override;
     // SlideshowHostI
     bool IsFollowingDownload() const override;
-    void ShowCurrentFile() override { view_.ShowGalleryView(); }
+    void ShowCurrentFile() override {
+        windowThread_.AssertCurrent();
+        view_.ShowGalleryView();
+    }
     // GalleryViewHostI
     void StopSlideshowFirst() override;
-    void StopSlideshow() override { slideshow_.Stop(); }
-    bool TakeGalleryChange() override { return searchPages_.TakeGalleryChange(); }
+    void StopSlideshow() override {
+        windowThread_.AssertCurrent();
+        slideshow_.Stop();
+    }
+    bool TakeGalleryChange() override {
+        windowThread_.AssertCurrent();
+        return searchPages_.TakeGalleryChange();
+    }
     // DescriptionHostI
     void StartDescriptionDownload(bool showDialog, galleries::GalleryC* description) override;
     // DownloadsHostI
@@ -193,27 +209,32 @@ private:
 
     // What the collaborators share of the window; it names what the fields below own.
     PluginWindowC window_;
-    platform::ComPtrC<platform::WebBrowserI> browser_;
+    platform::ComPtrC<platform::WebBrowserI> browser_ FM_GUARDED_BY(windowThread_);
     // Made with the paths it checks against.
     std::unique_ptr<PageActionGuardC> actionGuard_ FM_GUARDED_BY(windowThread_);
-    DownloadEventsC* events_ = nullptr;
-    std::unique_ptr<galleries::GalleryStoreI> galleryStore_;
-    std::unique_ptr<galleries::SlideNavigatorC> navigator_;
+    DownloadEventsC* events_ FM_GUARDED_BY(windowThread_) = nullptr;
+    std::unique_ptr<galleries::GalleryStoreI> galleryStore_ FM_GUARDED_BY(windowThread_);
+    std::unique_ptr<galleries::SlideNavigatorC> navigator_ FM_GUARDED_BY(windowThread_);
     std::unique_ptr<galleries::PictureViewC> pictureView_ FM_GUARDED_BY(windowThread_);
-    std::unique_ptr<ZonePolicyC> zonePolicy_;
+    std::unique_ptr<ZonePolicyC> zonePolicy_ FM_GUARDED_BY(windowThread_);
     bool pageNotWeb_ FM_GUARDED_BY(windowThread_) = false;  // the shown page is no web page
     // The band placement is still to be tried.
     bool firstNavigation_ FM_GUARDED_BY(windowThread_) = true;
-    std::string logPath_;
+    std::string logPath_ FM_GUARDED_BY(windowThread_);
+    // Not guarded: filled while the controller initialises, before any download runs, and fixed
+    // from then on; a job's thread reads the message window's command in SetMessageText (the
+    // download status), until Quit has taken the status from the job manager.
     std::array<host::CommandC*, kCommandCount> commands_{};
-    ShortcutTableC shortcuts_;  // filled as the commands are made
-    OptionsControllerC options_;
+    ShortcutTableC shortcuts_ FM_GUARDED_BY(windowThread_);  // filled as the commands are made
+    OptionsControllerC options_ FM_GUARDED_BY(windowThread_);
 
     // The collaborators, on this window's thread.
-    PlayMenuC playMenu_;
-    SearchPagesC searchPages_;
-    SlideshowC slideshow_;
-    GalleryViewC view_;
+    PlayMenuC playMenu_ FM_GUARDED_BY(windowThread_);
+    SearchPagesC searchPages_ FM_GUARDED_BY(windowThread_);
+    SlideshowC slideshow_ FM_GUARDED_BY(windowThread_);
+    GalleryViewC view_ FM_GUARDED_BY(windowThread_);
     DescriptionHandlerC descriptions_ FM_GUARDED_BY(windowThread_);
+    // Not guarded: a job's thread tells it of the job's end (OnJobRemoved), which it brings to
+    // this window's thread; it checks its own thread otherwise.
     WindowDownloadsC downloads_;
 };

@@ -45,6 +45,7 @@ void LogRefusal(const std::string& requester, const std::string& what) {
 }  // namespace
 
 void DownloadCommandSetC::SetPageScriptProperty() {
+    windowThread_.AssertCurrent();
     if (!browser_ || events_ == nullptr) {
         return;
     }
@@ -90,6 +91,7 @@ bool DownloadCommandSetC::RefuseForeignAction(const std::string& address) {
 
 bool DownloadCommandSetC::OnBeforeNavigate(const std::string& address) {
     windowThread_.AssertCurrent();
+    window_.thread.AssertCurrent();
     const bool wasPage = view_.IsPageShown();
     const bool wasFolder = view_.IsFolderShown();
     PlaceBandOnOwnRow();
@@ -137,6 +139,7 @@ bool DownloadCommandSetC::OnBeforeNavigate(const std::string& address) {
 
 void DownloadCommandSetC::OnDocumentComplete() {
     windowThread_.AssertCurrent();
+    window_.thread.AssertCurrent();
     const bool wasNotWeb = pageNotWeb_;
     std::string address;
     if (!browser_ || platform::Failed(browser_->GetLocationURL(&address))) {

@@ -60,13 +60,16 @@ GalleryViewC::~GalleryViewC() = default;
 void GalleryViewC::OpenGalleryList(CommandC* selectGallery) {
     thread_.AssertCurrent();
     const PluginWindowC& window = window_.GetWindow();
+    window.thread.AssertCurrent();
     galleryList_ = std::make_unique<GalleryListC>(window.navigator, window.store, selectGallery);
     galleryList_->Refresh(false, false);
 }
 
 void GalleryViewC::OnNavigate(const std::string& address) {
     thread_.AssertCurrent();
-    const char* data = window_.GetWindow().dataFolder.c_str();
+    const PluginWindowC& window = window_.GetWindow();
+    window.thread.AssertCurrent();
+    const char* data = window.dataFolder.c_str();
     pageShown_ = IsSameUrl(data, "main.htm", address.c_str()) ||
                  IsSameUrl(data, "view.htm", address.c_str()) ||
                  IsSameUrl(data, "info.htm", address.c_str());
@@ -79,6 +82,7 @@ void GalleryViewC::OnNavigate(const std::string& address) {
 void GalleryViewC::OnDocumentComplete(const std::string& address) {
     thread_.AssertCurrent();
     const PluginWindowC& window = window_.GetWindow();
+    window.thread.AssertCurrent();
     if (IsSameUrl(window.dataFolder.c_str(), kViewPageName, address.c_str()) && !showingView_) {
         GalleryFileC* file = window.navigator->GetFile();
         if (file != nullptr && !window.pictureView->ShowPicture(window.browser, file)) {
@@ -103,6 +107,7 @@ std::string GalleryViewC::GetCurrentGalleryFolder() const {
 void GalleryViewC::ShowGalleryView() {
     thread_.AssertCurrent();
     const PluginWindowC& window = window_.GetWindow();
+    window.thread.AssertCurrent();
     if (window.browser == nullptr) {
         return;
     }
@@ -125,6 +130,7 @@ void GalleryViewC::ShowGalleryView() {
 bool GalleryViewC::OpenFileFromPlayLink(const std::string& address) {
     thread_.AssertCurrent();
     const PluginWindowC& window = window_.GetWindow();
+    window.thread.AssertCurrent();
     if (!window.pictureView->IsPlayLink(address)) {
         return false;
     }
@@ -138,6 +144,7 @@ bool GalleryViewC::OpenFileFromPlayLink(const std::string& address) {
 bool GalleryViewC::OpenFromAddress(const std::string& address) {
     thread_.AssertCurrent();
     const PluginWindowC& window = window_.GetWindow();
+    window.thread.AssertCurrent();
     if (!IsSameUrlPrefix(window.modulePath.c_str(), "open", address.c_str(), nullptr)) {
         return false;
     }
@@ -167,6 +174,7 @@ bool GalleryViewC::OpenFromAddress(const std::string& address) {
 void GalleryViewC::SetFitToWindow(bool on) {
     thread_.AssertCurrent();
     const PluginWindowC& window = window_.GetWindow();
+    window.thread.AssertCurrent();
     RememberDword(window.registryRoot, kProductKey, kSettingFitToWindow, on ? 1 : 0);
     window.pictureView->SetFitToWindow(on);
     if (pageShown_) {
@@ -178,6 +186,7 @@ void GalleryViewC::SetFitToWindow(bool on) {
 void GalleryViewC::SetShowInfo(bool on) {
     thread_.AssertCurrent();
     const PluginWindowC& window = window_.GetWindow();
+    window.thread.AssertCurrent();
     RememberDword(window.registryRoot, kProductKey, kSettingShowInfo, on ? 1 : 0);
     window.pictureView->SetShowInfo(on);
     if (pageShown_) {
@@ -199,7 +208,9 @@ void GalleryViewC::RefreshGalleryList(bool refill) {
 
 void GalleryViewC::RescanGalleries() {
     thread_.AssertCurrent();
-    GalleryStoreI* store = window_.GetWindow().store;
+    const PluginWindowC& window = window_.GetWindow();
+    window.thread.AssertCurrent();
+    GalleryStoreI* store = window.store;
     if (store == nullptr) {
         return;
     }

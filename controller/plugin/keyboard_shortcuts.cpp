@@ -52,6 +52,7 @@ intptr_t KeyboardHookProc(int code, uint32_t message, uintptr_t wParam, intptr_t
 }  // namespace
 
 void DownloadCommandSetC::SetKeyboardHook(bool installed) {
+    windowThread_.AssertCurrent();
     ThreadRecordC* record = GetThreadSlot(g_keyboardHooks);
     if (record == nullptr) {
         return;
@@ -90,6 +91,7 @@ void DownloadCommandSetC::AddShortcut(const ShortcutKeyC& key, ShortcutTableC::A
 }
 
 void DownloadCommandSetC::OnGalleryKey(uint32_t key, bool ctrl, bool shift) {
+    windowThread_.AssertCurrent();
     if (!view_.IsPageShown()) {
         return;
     }

@@ -21,14 +21,17 @@ PlayMenuC::~PlayMenuC() = default;
 void PlayMenuC::OpenPresets() {
     thread_.AssertCurrent();
     const PluginWindowC& window = window_.GetWindow();
+    window.thread.AssertCurrent();
     presets_ = std::make_unique<OptionPresetSetC>(window.frame);
     presets_->StartWatching(window.moduleFolder);
 }
 
 void PlayMenuC::RescanPresets() {
     thread_.AssertCurrent();
+    const PluginWindowC& window = window_.GetWindow();
+    window.thread.AssertCurrent();
     if (presets_) {
-        presets_->Rescan(window_.GetWindow().moduleFolder);
+        presets_->Rescan(window.moduleFolder);
     }
 }
 
@@ -36,6 +39,7 @@ void PlayMenuC::Build(CommandC* play) {
     thread_.AssertCurrent();
     RemovePresetControls();
     const PluginWindowC& window = window_.GetWindow();
+    window.thread.AssertCurrent();
     for (size_t i = 0; presets_ && i < presets_->GetCount(); ++i) {
         const OptionPresetC* preset = presets_->GetAt(i);
         auto* command = new PresetCommandC(window, target_, preset->GetName(), preset->GetPath());

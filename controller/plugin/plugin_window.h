@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "platform/base/thread_checker.h"
 #include "platform/base/window_handle.h"
 #include "platform/registry/registry.h"
 
@@ -27,20 +28,27 @@ class WebBrowserI;
 
 // Filled by the controller while it initialises; a field is null (empty) until then. The frame,
 // the browser and the toolbar are the host's; the controller owns the rest (the presets through
-// its Play menu) and keeps it while its collaborators may be called.
+// its Play menu) and keeps it while its collaborators may be called. Read and written on the
+// window's thread only: who reads a field checks `thread` first. (The braces let the controller
+// name only the fields that it sets when it makes the window.)
 struct PluginWindowC {
-    platform::WindowHandle frame = nullptr;
-    platform::WebBrowserI* browser = nullptr;
-    host::ToolBarI* toolbar = nullptr;
-    DownloadSettingsC* settings = nullptr;
-    std::string modulePath;    // the plug-in library
-    std::string moduleFolder;  // its folder, which holds the option presets
-    std::string dataFolder;    // the user's folder of the view pages
-    platform::HKEY registryRoot = platform::HKEY_CURRENT_USER;
-    galleries::GalleryStoreI* store = nullptr;        // this window's galleries
-    galleries::SlideNavigatorC* navigator = nullptr;  // the cursor over the store's galleries
-    galleries::PictureViewC* pictureView = nullptr;   // draws the current file into the view page
-    OptionPresetSetC* presets = nullptr;              // the Play menu's presets
+    // The browser window's thread, which makes the window with the controller.
+    const platform::ThreadCheckerC thread{};
+    platform::WindowHandle frame FM_GUARDED_BY(thread) = nullptr;
+    platform::WebBrowserI* browser FM_GUARDED_BY(thread) = nullptr;
+    host::ToolBarI* toolbar FM_GUARDED_BY(thread) = nullptr;
+    DownloadSettingsC* settings FM_GUARDED_BY(thread) = nullptr;
+    std::string modulePath FM_GUARDED_BY(thread){};    // the plug-in library
+    std::string moduleFolder FM_GUARDED_BY(thread){};  // its folder, which holds the option presets
+    std::string dataFolder FM_GUARDED_BY(thread){};    // the user's folder of the view pages
+    platform::HKEY registryRoot FM_GUARDED_BY(thread) = platform::HKEY_CURRENT_USER;
+    // This window's galleries.
+    galleries::GalleryStoreI* store FM_GUARDED_BY(thread) = nullptr;
+    // The cursor over the store's galleries.
+    galleries::SlideNavigatorC* navigator FM_GUARDED_BY(thread) = nullptr;
+    // Draws the current file into the view page.
+    galleries::PictureViewC* pictureView FM_GUARDED_BY(thread) = nullptr;
+    OptionPresetSetC* presets FM_GUARDED_BY(thread) = nullptr;  // the Play menu's presets
 };
 
 class PluginWindowI {

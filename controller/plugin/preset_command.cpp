@@ -15,6 +15,7 @@ PresetCommandC::PresetCommandC(const PluginWindowC& window, PresetTargetI& targe
 PresetCommandC::~PresetCommandC() = default;
 
 void PresetCommandC::Execute() {
+    window_.thread.AssertCurrent();
     if (!options_) {
         std::unique_ptr<OptionSetC> options =
             CreateOptionSet(kProductKey, window_.modulePath, "options.htm");

@@ -41,7 +41,9 @@ SearchPagesC::~SearchPagesC() {
 
 void SearchPagesC::Open() {
     thread_.AssertCurrent();
-    const std::string& modulePath = window_.GetWindow().modulePath;
+    const PluginWindowC& window = window_.GetWindow();
+    window.thread.AssertCurrent();
+    const std::string& modulePath = window.modulePath;
     InitGalleryListeners();
     bool created = false;
     search_ = AcquireGallerySearch(&created);
@@ -59,7 +61,9 @@ void SearchPagesC::Open() {
 
 void SearchPagesC::OpenPage() {
     thread_.AssertCurrent();
-    platform::WebBrowserI* browser = window_.GetWindow().browser;
+    const PluginWindowC& window = window_.GetWindow();
+    window.thread.AssertCurrent();
+    platform::WebBrowserI* browser = window.browser;
     if (options_ && browser != nullptr) {
         options_->OpenPage(browser, false);
     }
@@ -67,7 +71,9 @@ void SearchPagesC::OpenPage() {
 
 bool SearchPagesC::IsPage(const std::string& address) const {
     thread_.AssertCurrent();
-    const char* module = window_.GetWindow().modulePath.c_str();
+    const PluginWindowC& window = window_.GetWindow();
+    window.thread.AssertCurrent();
+    const char* module = window.modulePath.c_str();
     return IsHtmlResource(module, kSearchPage, address.c_str()) ||
            IsHtmlResource(module, kResultsPage, address.c_str());
 }
@@ -75,6 +81,7 @@ bool SearchPagesC::IsPage(const std::string& address) const {
 bool SearchPagesC::OnSearchNavigate(const std::string& address) {
     thread_.AssertCurrent();
     const PluginWindowC& window = window_.GetWindow();
+    window.thread.AssertCurrent();
     if (!options_ ||
         !options_->OnNavigate(window.browser, window.frame, address, nullptr, false, {})) {
         return false;
@@ -96,6 +103,7 @@ bool SearchPagesC::OnSearchNavigate(const std::string& address) {
 bool SearchPagesC::OnResultsNavigate(const std::string& address) {
     thread_.AssertCurrent();
     const PluginWindowC& window = window_.GetWindow();
+    window.thread.AssertCurrent();
     const char* module = window.modulePath.c_str();
     if (IsSameUrl(module, "found.htm/OnReady", address.c_str())) {
         if (!result_.empty() && window.browser != nullptr) {

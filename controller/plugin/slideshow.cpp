@@ -47,6 +47,7 @@ void SlideshowC::Start() {
         return;
     }
     const PluginWindowC& window = window_.GetWindow();
+    window.thread.AssertCurrent();
     SlideNavigatorC* navigator = window.navigator;
     if (navigator == nullptr) {
         return;
@@ -94,6 +95,7 @@ void SlideshowC::Stop() {
         return;
     }
     const PluginWindowC& window = window_.GetWindow();
+    window.thread.AssertCurrent();
     if (window.store != nullptr) {
         window.store->GetDownloadTarget()->ClearStoredFiles();
     }
@@ -118,7 +120,9 @@ void SlideshowC::KillTimer() {
 
 void SlideshowC::Tick() {
     thread_.AssertCurrent();
-    SlideNavigatorC* navigator = window_.GetWindow().navigator;
+    const PluginWindowC& window = window_.GetWindow();
+    window.thread.AssertCurrent();
+    SlideNavigatorC* navigator = window.navigator;
     if (navigator != nullptr && navigator->Next(false)) {
         host_.ShowCurrentFile();
         window_.UpdateCommands(true);
@@ -133,9 +137,11 @@ void SlideshowC::Tick() {
 
 std::string SlideshowC::GetPositionText() const {
     thread_.AssertCurrent();
+    const PluginWindowC& window = window_.GetWindow();
+    window.thread.AssertCurrent();
     int32_t position = 0;
     int32_t count = 0;
-    if (SlideNavigatorC* navigator = window_.GetWindow().navigator) {
+    if (SlideNavigatorC* navigator = window.navigator) {
         navigator->GetPosition(&position, &count);
     }
     char buffer[32];

@@ -27,6 +27,7 @@ using galleries::SlideNavigatorC;
 void GalleryViewC::GoPreviousFile() {
     thread_.AssertCurrent();
     const PluginWindowC& window = window_.GetWindow();
+    window.thread.AssertCurrent();
     host_.StopSlideshowFirst();
     if (window.navigator->Previous(false)) {
         ShowGalleryView();
@@ -37,6 +38,7 @@ void GalleryViewC::GoPreviousFile() {
 void GalleryViewC::GoNextFile() {
     thread_.AssertCurrent();
     const PluginWindowC& window = window_.GetWindow();
+    window.thread.AssertCurrent();
     host_.StopSlideshowFirst();
     if (window.navigator->Next(false)) {
         ShowGalleryView();
@@ -59,17 +61,18 @@ void GalleryViewC::GoNextGallery() {
 
 void GalleryViewC::StepGallery(bool forward) {
     const PluginWindowC& window = window_.GetWindow();
+    window.thread.AssertCurrent();
     host_.StopSlideshowFirst();
     window.pictureView->DeletePictureCopies();
     RefreshGalleryList(false);
+    SlideNavigatorC* navigator = window.navigator;
     const auto step = [&] {
-        return forward ? window.navigator->NextGallery(false)
-                       : window.navigator->PreviousGallery(false);
+        return forward ? navigator->NextGallery(false) : navigator->PreviousGallery(false);
     };
     if (folderShown_) {
         step();
         NavigateToGalleryFolder();
-    } else if (!pageShown_ && window.navigator->GetFile() != nullptr) {
+    } else if (!pageShown_ && navigator->GetFile() != nullptr) {
         ShowGalleryView();  // the current gallery first, without stepping
     } else if (step()) {
         ShowGalleryView();
@@ -79,6 +82,7 @@ void GalleryViewC::StepGallery(bool forward) {
 void GalleryViewC::GoFirstGallery() {
     thread_.AssertCurrent();
     const PluginWindowC& window = window_.GetWindow();
+    window.thread.AssertCurrent();
     host_.StopSlideshowFirst();
     window.navigator->SetGallery(nullptr);
     if (window.navigator->NextGallery(false)) {
@@ -91,6 +95,7 @@ void GalleryViewC::GoFirstGallery() {
 void GalleryViewC::GoLastGallery() {
     thread_.AssertCurrent();
     const PluginWindowC& window = window_.GetWindow();
+    window.thread.AssertCurrent();
     host_.StopSlideshowFirst();
     window.navigator->SetGallery(nullptr);
     if (window.navigator->PreviousGallery(false)) {
@@ -102,6 +107,7 @@ void GalleryViewC::GoLastGallery() {
 void GalleryViewC::SelectGalleryByText(const char* text) {
     thread_.AssertCurrent();
     const PluginWindowC& window = window_.GetWindow();
+    window.thread.AssertCurrent();
     window.pictureView->DeletePictureCopies();
     GalleryC* gallery =
         galleryList_ ? galleryList_->FindGallery(text != nullptr ? text : "") : nullptr;
@@ -121,6 +127,7 @@ void GalleryViewC::SelectGalleryByText(const char* text) {
 
 bool GalleryViewC::ConfirmDelete(const std::string& name, bool* dontAsk) {
     const PluginWindowC& window = window_.GetWindow();
+    window.thread.AssertCurrent();
     const controller::ModalUiScope scope(window.frame, nullptr,
                                          controller::PluginModuleState().GetResourceHandle());
     controller::DlgConfirmDeleteC dialog(window.frame);
@@ -137,6 +144,7 @@ bool GalleryViewC::ConfirmDelete(const std::string& name, bool* dontAsk) {
 
 void GalleryViewC::ShowAfterDeletion(bool fileToShow) {
     const PluginWindowC& window = window_.GetWindow();
+    window.thread.AssertCurrent();
     if (fileToShow) {
         ShowGalleryView();
     } else if (window.navigator->NextGallery(false)) {
@@ -149,6 +157,7 @@ void GalleryViewC::ShowAfterDeletion(bool fileToShow) {
 void GalleryViewC::DeleteCurrentFile() {
     thread_.AssertCurrent();
     const PluginWindowC& window = window_.GetWindow();
+    window.thread.AssertCurrent();
     host_.StopSlideshowFirst();
     GalleryFileC* file = window.navigator->GetFile();
     // With nothing current there is nothing to delete: neither step on nor leave the view.
@@ -181,6 +190,7 @@ void GalleryViewC::DeleteCurrentFile() {
 void GalleryViewC::DeleteCurrentGallery() {
     thread_.AssertCurrent();
     const PluginWindowC& window = window_.GetWindow();
+    window.thread.AssertCurrent();
     host_.StopSlideshowFirst();
     GalleryC* gallery = window.navigator->GetGallery();
     // With no gallery current there is nothing to delete: neither step on nor leave the view.
@@ -199,6 +209,7 @@ void GalleryViewC::DeleteCurrentGallery() {
 
 bool GalleryViewC::RunEditGalleryDialog(GalleryFileC* file) {
     const PluginWindowC& window = window_.GetWindow();
+    window.thread.AssertCurrent();
     GalleryC* gallery = file->GetGallery();
     const std::string fileName = file->GetFileName();
     const controller::ModalUiScope scope(window.frame, nullptr,
@@ -238,6 +249,7 @@ bool GalleryViewC::RunEditGalleryDialog(GalleryFileC* file) {
 void GalleryViewC::EditCurrentGallery() {
     thread_.AssertCurrent();
     const PluginWindowC& window = window_.GetWindow();
+    window.thread.AssertCurrent();
     // The slideshow stands still while the dialog shows the current file.
     host_.StopSlideshow();
     GalleryFileC* file = window.navigator->GetFile();
@@ -256,6 +268,7 @@ void GalleryViewC::EditCurrentGallery() {
 
 void GalleryViewC::NavigateToGalleryFolder() {
     const PluginWindowC& window = window_.GetWindow();
+    window.thread.AssertCurrent();
     const std::string folder = GetCurrentGalleryFolder();
     if (!folder.empty() && window.browser != nullptr) {
         window.browser->Navigate2(folder, 0, {});
@@ -274,6 +287,7 @@ void GalleryViewC::OpenGalleryFolder() {
 void GalleryViewC::GoToGalleryDialog() {
     thread_.AssertCurrent();
     const PluginWindowC& window = window_.GetWindow();
+    window.thread.AssertCurrent();
     if (window.store == nullptr) {
         return;
     }
@@ -296,6 +310,7 @@ void GalleryViewC::GoToGalleryDialog() {
 void GalleryViewC::SaveDescriptionFile() {
     thread_.AssertCurrent();
     const PluginWindowC& window = window_.GetWindow();
+    window.thread.AssertCurrent();
     GalleryC* gallery = window.navigator != nullptr ? window.navigator->GetGallery() : nullptr;
     if (gallery == nullptr) {
         return;

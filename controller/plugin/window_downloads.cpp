@@ -73,9 +73,11 @@ WindowDownloadsC::~WindowDownloadsC() = default;
 
 void WindowDownloadsC::Open(JobObserverI* observer) {
     thread_.AssertCurrent();
+    const PluginWindowC& window = window_.GetWindow();
+    window.thread.AssertCurrent();
     CreateDownloadManager(kBrokerPolicyId);
     usesDownloadManager_ = true;
-    SetDownloadManagerModulePath(window_.GetWindow().modulePath);
+    SetDownloadManagerModulePath(window.modulePath);
     SetDownloadManagerRegistryKey(kProductKey);
 
     jobManager_ = CreateJobManager(kBrokerPolicyId);
@@ -84,15 +86,19 @@ void WindowDownloadsC::Open(JobObserverI* observer) {
 
 void WindowDownloadsC::OpenStatus() {
     thread_.AssertCurrent();
+    const PluginWindowC& window = window_.GetWindow();
+    window.thread.AssertCurrent();
     status_ = std::make_unique<DownloadStatusCommandC>(&SetStatusText, &window_);
     jobManager_->AddObserver(status_.get());
-    status_->Reset(!window_.GetWindow().settings->slideWhileDownloading);
+    status_->Reset(!window.settings->slideWhileDownloading);
     AttachJobManager(jobManager_);
 }
 
 void WindowDownloadsC::StopForQuit() {
     thread_.AssertCurrent();
-    if (window_.GetWindow().settings->slideWhileDownloading || AnyJobUsesWindowStore()) {
+    const PluginWindowC& window = window_.GetWindow();
+    window.thread.AssertCurrent();
+    if (window.settings->slideWhileDownloading || AnyJobUsesWindowStore()) {
         StopDownloads(true);
     }
 }
@@ -128,11 +134,15 @@ void WindowDownloadsC::ResetStatus(bool countDownloads) {
 }
 
 uint32_t WindowDownloadsC::ReadProductDword(const char* name) const {
-    return RegReadDword(window_.GetWindow().registryRoot, kProductKey, name);
+    const PluginWindowC& window = window_.GetWindow();
+    window.thread.AssertCurrent();
+    return RegReadDword(window.registryRoot, kProductKey, name);
 }
 
 void WindowDownloadsC::SetUserAgentOnce() {
-    platform::WebBrowserI* browser = window_.GetWindow().browser;
+    const PluginWindowC& window = window_.GetWindow();
+    window.thread.AssertCurrent();
+    platform::WebBrowserI* browser = window.browser;
     if (browser == nullptr || !GetUserAgentOverride().empty()) {
         return;
     }
@@ -144,6 +154,7 @@ void WindowDownloadsC::SetUserAgentOnce() {
 
 bool WindowDownloadsC::ChooseJobStore(StartJobParamsC* params) {
     const PluginWindowC& window = window_.GetWindow();
+    window.thread.AssertCurrent();
     if (window.settings->slideWhileDownloading) {
         if (downloading_) {
             return false;
@@ -156,13 +167,16 @@ bool WindowDownloadsC::ChooseJobStore(StartJobParamsC* params) {
 }
 
 bool WindowDownloadsC::MayStart() {
+    const PluginWindowC& window = window_.GetWindow();
+    window.thread.AssertCurrent();
     SetUserAgentOnce();
-    return jobManager_ != nullptr && window_.GetWindow().browser != nullptr && !TooManyDownloads();
+    return jobManager_ != nullptr && window.browser != nullptr && !TooManyDownloads();
 }
 
 bool WindowDownloadsC::StartPageDownload(bool showDialog, GalleryC* openedDescription) {
     thread_.AssertCurrent();
     const PluginWindowC& window = window_.GetWindow();
+    window.thread.AssertCurrent();
     const controller::ModalUiScope scope(window.frame, nullptr,
                                          controller::PluginModuleState().GetResourceHandle());
     if (!MayStart()) {
@@ -208,6 +222,7 @@ bool WindowDownloadsC::StartLinkDownload(const std::string& address,
                                          const std::optional<std::string>& secondAddress) {
     thread_.AssertCurrent();
     const PluginWindowC& window = window_.GetWindow();
+    window.thread.AssertCurrent();
     const controller::ModalUiScope scope(window.frame, nullptr,
                                          controller::PluginModuleState().GetResourceHandle());
     if (!MayStart()) {
@@ -252,6 +267,7 @@ bool WindowDownloadsC::StartJob(StartJobParamsC* params, bool startSlideshow) {
 
 void WindowDownloadsC::OnDownloadStarted(DownloadJobI* job, bool startSlideshow) {
     const PluginWindowC& window = window_.GetWindow();
+    window.thread.AssertCurrent();
     downloading_ = true;
     if (window.settings->slideWhileDownloading) {
         if (SlideNavigatorC* navigator = window.navigator) {
@@ -265,7 +281,9 @@ void WindowDownloadsC::OnDownloadStarted(DownloadJobI* job, bool startSlideshow)
 }
 
 bool WindowDownloadsC::AnyJobUsesWindowStore() const {
-    GalleryStoreI* store = window_.GetWindow().store;
+    const PluginWindowC& window = window_.GetWindow();
+    window.thread.AssertCurrent();
+    GalleryStoreI* store = window.store;
     return store != nullptr &&
            std::any_of(runningJobs_.begin(), runningJobs_.end(), [store](DownloadJobC* job) {
                return job->GetStore() == store && job->GetState() != JobState::kFinished;

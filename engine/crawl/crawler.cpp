@@ -92,6 +92,8 @@ void CrawlerC::StartFromLinkTree(const LinkNodeC* root) {
         running_ = true;
         runThreadId_ = platform::GetCurrentThreadId();
     }
+    // The items and the buffer are this thread's until the run is over.
+    itemThread_.AssertCurrent();
     allowedHosts_.Clear();
     if (root != nullptr) {
         if (options_.sameServerOnly) {
@@ -104,6 +106,11 @@ void CrawlerC::StartFromLinkTree(const LinkNodeC* root) {
             Run();
         }
     }
+    // This thread uses the items and the buffer no more: the thread that deletes the crawler
+    // takes them over to release what is left, once the end of this call (or Stop's wait for
+    // it) has let it in.
+    queue_.HandOver();
+    itemThread_.HandOver();
     // Notified under the lock: a thread that Stop lets go may delete the crawler at once.
     platform::MutexLockC lock(runMutex_);
     running_ = false;

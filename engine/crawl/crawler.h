@@ -4,6 +4,8 @@
 // A job makes the crawler on its own thread, gives it a parser and options, adds its observers
 // and starts it from a link tree; the start call runs the whole crawl on the calling thread (the
 // crawl thread) and returns when it is over. Stop may be called from any thread at any time.
+// The items and the link buffer belong to the crawl thread while the crawl runs; the end of the
+// run hands them over to the thread that deletes the crawler, which releases what is left.
 #pragma once
 
 #include <atomic>
@@ -27,6 +29,7 @@
 #include "platform/base/event.h"
 #include "platform/base/mutex.h"
 #include "platform/base/semaphore.h"
+#include "platform/base/thread_checker.h"
 
 class HtmlParserI;
 class LinkNodeC;
@@ -60,7 +63,8 @@ public:
     static constexpr int32_t kServerRatioLimit = 100;
 
     // Stops, waits until no other thread is inside Stop, and releases the items left in the
-    // link buffer, lowest first, telling nobody.
+    // link buffer, lowest first, telling nobody. The calling thread takes the items over from
+    // the run.
     ~CrawlerC() override;
     CrawlerC(const CrawlerC&) = delete;
     CrawlerC& operator=(const CrawlerC&) = delete;
@@ -117,6 +121,8 @@ public:
     void NotifyObservers(const std::function<void(CrawlObserverI&)>& notify);
 
     // Settings and state for the other parts of the crawl.
+    // The thread of the crawler's items: the first that uses them, until the run hands them over.
+    const platform::ThreadCheckerC& GetItemThread() const { return itemThread_; }
     HtmlParserI* GetParser() const { return parser_; }
     // None when there is no broker policy id.
     const char* GetBrokerPolicy() const;
@@ -160,6 +166,8 @@ private:
     void Run();
 
     std::unique_ptr<CrawlRunnerI> runner_;
+    // The crawl thread of the items (made before that thread runs the crawl).
+    const platform::ThreadCheckerC itemThread_{platform::ThreadCheckerC::Binding::kFirstCheck};
     HtmlParserI* parser_ = nullptr;
     std::unique_ptr<CrawlLogObserverC> logObserver_;
     std::vector<CrawlObserverI*> observers_;  // newest first

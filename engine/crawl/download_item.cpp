@@ -29,7 +29,8 @@ int32_t DepthBelow(const DownloadItemC& parent, LinkKind kind) {
 
 DownloadItemC::DownloadItemC(CrawlerC* crawler, const std::string& address, DownloadItemC* parent,
                              LinkKind kind)
-    : crawler_(crawler),
+    : thread_(crawler->GetItemThread()),
+      crawler_(crawler),
       id_(nextItemId++),
       address_(address),
       requestTimeoutMs_(crawler->GetRequestTimeout()),
@@ -40,6 +41,7 @@ DownloadItemC::DownloadItemC(CrawlerC* crawler, const std::string& address, Down
         serverKey_ = MakeServerKey(address);
     }
     if (parent != nullptr) {
+        thread_.AssertCurrent();  // it joins the parent's children
         parent_ = parent;
         joinOffset_ = parent->childOffset_;
         parent->children_.Add(this);
@@ -70,14 +72,18 @@ DownloadItemC::~DownloadItemC() {
             parent_->parent_->parentChildren_.erase(parent_);
         }
     }
-    SetBuffer(nullptr);
+    if (buffer_ != nullptr) {
+        buffer_->Release();
+    }
 }
 
 const char* DownloadItemC::GetReferer() const {
+    thread_.AssertCurrent();
     return parent_ == nullptr ? nullptr : parent_->GetUrl();
 }
 
 bool DownloadItemC::SaveAs(const std::string& path) {
+    thread_.AssertCurrent();
     if (state_ != ItemState::kDone || buffer_ == nullptr) {
         return false;
     }
@@ -85,6 +91,7 @@ bool DownloadItemC::SaveAs(const std::string& path) {
 }
 
 std::string DownloadItemC::GetDataFile() {
+    thread_.AssertCurrent();
     if (state_ != ItemState::kDone || buffer_ == nullptr) {
         return {};
     }
@@ -92,6 +99,7 @@ std::string DownloadItemC::GetDataFile() {
 }
 
 SkipReason DownloadItemC::GetSkipReason() {
+    thread_.AssertCurrent();
     if (skipReason_ != SkipReason::kOk) {
         return skipReason_;
     }
@@ -133,19 +141,23 @@ SkipReason DownloadItemC::GetSkipReason() {
 }
 
 void DownloadItemC::Kill() {
+    thread_.AssertCurrent();
     crawler_->EndItemRequest(this);
     SetSkipReason(SkipReason::kKilled);
 }
 
 void DownloadItemC::RemoveFromQueue() {
+    thread_.AssertCurrent();
     crawler_->RemoveQueued(this);
 }
 
 const char* DownloadItemC::GetSuggestedName() const {
+    thread_.AssertCurrent();
     return suggestedName_.empty() ? nullptr : suggestedName_.c_str();
 }
 
 const UrlListC& DownloadItemC::GetLinks(LinkKind kind) const {
+    thread_.AssertCurrent();
     static const UrlListC kNoLinks;
     const auto index = static_cast<int32_t>(kind);
     if (index < 0 || index >= kLinkKindCount || !links_[index]) {
@@ -165,6 +177,7 @@ void DownloadItemC::NotifyListeners(NotifyFn notify) {
 }
 
 void DownloadItemC::SetState(ItemState state) {
+    thread_.AssertCurrent();
     state_ = state;
     ++notifying_;
     NotifyListeners(
@@ -177,10 +190,12 @@ void DownloadItemC::SetState(ItemState state) {
 }
 
 int32_t DownloadItemC::GetPriority() const {
-    return parent_ == nullptr ? priority_ : priority_ + parent_->childOffset_ - joinOffset_;
+    thread_.AssertCurrent();
+    return parent_ == nullptr ? priority_ : priority_ + parent_->GetChildrenOffset() - joinOffset_;
 }
 
 void DownloadItemC::AddPriority(int32_t delta) {
+    thread_.AssertCurrent();
     const int32_t old = GetPriority();
     priority_ += delta;
     NotifyListeners([this, old](DownloadItemListenerI* listener) {
@@ -189,17 +204,19 @@ void DownloadItemC::AddPriority(int32_t delta) {
 }
 
 void DownloadItemC::Retain() {
+    thread_.AssertCurrent();
     if (parent_ != nullptr) {
-        ++parent_->holdCount_;
-        if (parent_->parent_ != nullptr) {
-            ++parent_->parent_->holdCount_;
+        parent_->AddHold();
+        if (DownloadItemC* grandparent = parent_->GetParent()) {
+            grandparent->AddHold();
         }
     }
 }
 
 void DownloadItemC::Release() {
+    thread_.AssertCurrent();
     DownloadItemC* parent = parent_;
-    DownloadItemC* grandparent = parent == nullptr ? nullptr : parent->parent_;
+    DownloadItemC* grandparent = parent == nullptr ? nullptr : parent->GetParent();
     if (grandparent != nullptr) {
         grandparent->DropHold();
     }
@@ -210,7 +227,13 @@ void DownloadItemC::Release() {
     DeleteIfUnheld();
 }
 
+void DownloadItemC::AddHold() {
+    thread_.AssertCurrent();
+    ++holdCount_;
+}
+
 void DownloadItemC::DropHold() {
+    thread_.AssertCurrent();
     if (--holdCount_ <= 0) {
         DeleteIfUnheld();
     }
@@ -228,6 +251,7 @@ void DownloadItemC::DeleteIfUnheld() {
 }
 
 void DownloadItemC::FillLinkLists(const LinkNodeC* root) {
+    thread_.AssertCurrent();
     for (const LinkNodeC* chain = root; chain != nullptr; chain = chain->GetFirstChild()) {
         for (const LinkNodeC* node = chain; node != nullptr; node = node->GetNextSibling()) {
             const auto kind = static_cast<int32_t>(node->GetKind());
@@ -243,6 +267,7 @@ void DownloadItemC::FillLinkLists(const LinkNodeC* root) {
 }
 
 void DownloadItemC::SetBuffer(DownloadBufferC* buffer) {
+    thread_.AssertCurrent();
     if (buffer != nullptr) {
         buffer->AddRef();
     }
@@ -253,11 +278,13 @@ void DownloadItemC::SetBuffer(DownloadBufferC* buffer) {
 }
 
 void DownloadItemC::SetPictureSize(int32_t width, int32_t height) {
+    thread_.AssertCurrent();
     pictureWidth_ = width;
     pictureHeight_ = height;
 }
 
 void DownloadItemC::SetPageTexts(std::string pageText, std::string plainText) {
+    thread_.AssertCurrent();
     pageText_ = std::move(pageText);
     pagePlainText_ = std::move(plainText);
 }

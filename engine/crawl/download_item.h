@@ -1,8 +1,9 @@
 // One address that a crawl fetches, the interfaces through which others read and follow it,
 // and its life: states, priority, place in the crawl and the hold counts that keep it alive.
 //
-// Items are made, changed and deleted on the crawl thread only; only the id counter is shared
-// between the crawl threads of the process.
+// Items are made, changed and deleted on the crawl thread only (the checker that the crawler
+// gives its items); only the id counter is shared between the crawl threads of the process, and
+// the id, the address and the request id are read on other threads too.
 #pragma once
 
 #include <atomic>
@@ -17,6 +18,7 @@
 #include "engine/crawl/item_set.h"
 #include "engine/crawl/url_list.h"
 #include "engine/pages/link_node.h"
+#include "platform/base/thread_checker.h"
 
 class CrawlerC;
 class DownloadBufferC;
@@ -90,39 +92,93 @@ public:
     // DownloadItemI
     const char* GetUrl() const override { return address_.c_str(); }
     const char* GetReferer() const override;
-    ContentClass GetContentClass() const override { return contentClass_; }
-    int64_t GetSize() const override { return size_; }
+    ContentClass GetContentClass() const override {
+        thread_.AssertCurrent();
+        return contentClass_;
+    }
+    int64_t GetSize() const override {
+        thread_.AssertCurrent();
+        return size_;
+    }
     // The item's own priority plus what was added to all its parent's children since it joined.
     int32_t GetPriority() const override;
     bool SaveAs(const std::string& path) override;
     std::string GetDataFile() override;
     SkipReason GetSkipReason() override;
-    int GetStoreError() const override { return storeError_; }
-    uint32_t GetFailureCode() const override { return failureCode_; }
-    TransferMeterC* GetMeter() const override { return meter_.get(); }
+    int GetStoreError() const override {
+        thread_.AssertCurrent();
+        return storeError_;
+    }
+    uint32_t GetFailureCode() const override {
+        thread_.AssertCurrent();
+        return failureCode_;
+    }
+    TransferMeterC* GetMeter() const override {
+        thread_.AssertCurrent();
+        return meter_.get();
+    }
     void Kill() override;
     void RemoveFromQueue() override;
-    int32_t GetWidth() const override { return pictureWidth_; }
-    int32_t GetHeight() const override { return pictureHeight_; }
+    int32_t GetWidth() const override {
+        thread_.AssertCurrent();
+        return pictureWidth_;
+    }
+    int32_t GetHeight() const override {
+        thread_.AssertCurrent();
+        return pictureHeight_;
+    }
     int32_t GetId() const override { return id_; }
     const char* GetSuggestedName() const override;
 
-    ItemState GetState() const { return state_; }
-    int32_t GetDepth() const { return depth_; }
-    void SetDepth(int32_t depth) { depth_ = depth; }
+    ItemState GetState() const {
+        thread_.AssertCurrent();
+        return state_;
+    }
+    int32_t GetDepth() const {
+        thread_.AssertCurrent();
+        return depth_;
+    }
+    void SetDepth(int32_t depth) {
+        thread_.AssertCurrent();
+        depth_ = depth;
+    }
     // How many links in a row, ending with this item's own, kept their parent's depth (pictures,
     // frames and redirects); 0 for an item without a parent or found through an anchor.
-    int32_t GetSameDepthChain() const { return sameDepthChain_; }
-    DownloadItemC* GetParent() const { return parent_; }
+    int32_t GetSameDepthChain() const {
+        thread_.AssertCurrent();
+        return sameDepthChain_;
+    }
+    DownloadItemC* GetParent() const {
+        thread_.AssertCurrent();
+        return parent_;
+    }
     LinkKind GetKind() const { return kind_; }
-    const ItemSetC& GetChildren() const { return children_; }
+    const ItemSetC& GetChildren() const {
+        thread_.AssertCurrent();
+        return children_;
+    }
     // The host of an "http://" or "https://" address; empty for any other.
-    const std::string& GetHost() const { return host_; }
+    const std::string& GetHost() const {
+        thread_.AssertCurrent();
+        return host_;
+    }
     // The server that serves the item in a crawl (MakeServerKey).
-    const std::string& GetServerKey() const { return serverKey_; }
-    SkipReason SetSkipReason(SkipReason reason) { return skipReason_ = reason; }
-    void SetStoreError(int error) { storeError_ = error; }
-    void SetFailureCode(uint32_t code) { failureCode_ = code; }
+    const std::string& GetServerKey() const {
+        thread_.AssertCurrent();
+        return serverKey_;
+    }
+    SkipReason SetSkipReason(SkipReason reason) {
+        thread_.AssertCurrent();
+        return skipReason_ = reason;
+    }
+    void SetStoreError(int error) {
+        thread_.AssertCurrent();
+        storeError_ = error;
+    }
+    void SetFailureCode(uint32_t code) {
+        thread_.AssertCurrent();
+        failureCode_ = code;
+    }
     // The links of a parsed page of one kind (an empty list for a kind out of range).
     const UrlListC& GetLinks(LinkKind kind) const;
 
@@ -134,14 +190,32 @@ public:
     // Adds `delta` to the priority of every child at once, present and future ones excepted:
     // a child that joins later starts from the offset of the moment. The children's listeners
     // are not told (the link buffer learns it from the crawler).
-    void AddChildrenPriority(int32_t delta) { childOffset_ += delta; }
-    int32_t GetChildrenOffset() const { return childOffset_; }
+    void AddChildrenPriority(int32_t delta) {
+        thread_.AssertCurrent();
+        childOffset_ += delta;
+    }
+    int32_t GetChildrenOffset() const {
+        thread_.AssertCurrent();
+        return childOffset_;
+    }
     // The children that have children of their own.
-    const std::set<DownloadItemC*>& GetParentChildren() const { return parentChildren_; }
+    const std::set<DownloadItemC*>& GetParentChildren() const {
+        thread_.AssertCurrent();
+        return parentChildren_;
+    }
     // A listener is told once however often it is added.
-    void AddListener(DownloadItemListenerI* listener) { listeners_.insert(listener); }
-    void RemoveListener(DownloadItemListenerI* listener) { listeners_.erase(listener); }
-    bool HasListeners() const { return !listeners_.empty(); }
+    void AddListener(DownloadItemListenerI* listener) {
+        thread_.AssertCurrent();
+        listeners_.insert(listener);
+    }
+    void RemoveListener(DownloadItemListenerI* listener) {
+        thread_.AssertCurrent();
+        listeners_.erase(listener);
+    }
+    bool HasListeners() const {
+        thread_.AssertCurrent();
+        return !listeners_.empty();
+    }
 
     // The crawl holds an item by holding its parent and grandparent, so that a page lives as
     // long as any of its children or grandchildren is in use.
@@ -156,72 +230,108 @@ public:
     void FillLinkLists(const LinkNodeC* root);
 
     // What the item's download fills in.
-    ServerC* GetServer() const { return server_; }
-    void SetServer(ServerC* server) { server_ = server; }
+    ServerC* GetServer() const {
+        thread_.AssertCurrent();
+        return server_;
+    }
+    void SetServer(ServerC* server) {
+        thread_.AssertCurrent();
+        server_ = server;
+    }
     // The id of the item's HTTP request, 0 for none. Set on the crawl thread; any thread may
     // read it (to end the request with EndRequest) while it keeps the item alive.
     uint32_t GetRequest() const { return request_; }
-    void SetRequest(uint32_t request) { request_ = request; }
-    void SetMeter(std::shared_ptr<TransferMeterC> meter) { meter_ = std::move(meter); }
+    void SetRequest(uint32_t request) {
+        thread_.AssertCurrent();
+        request_ = request;
+    }
+    void SetMeter(std::shared_ptr<TransferMeterC> meter) {
+        thread_.AssertCurrent();
+        meter_ = std::move(meter);
+    }
     int32_t GetRequestTimeout() const { return requestTimeoutMs_; }
-    void SetContentClass(ContentClass contentClass) { contentClass_ = contentClass; }
-    void SetSize(int64_t size) { size_ = size; }
+    void SetContentClass(ContentClass contentClass) {
+        thread_.AssertCurrent();
+        contentClass_ = contentClass;
+    }
+    void SetSize(int64_t size) {
+        thread_.AssertCurrent();
+        size_ = size;
+    }
     // The kept body; the item holds a reference of its own. None drops it.
-    DownloadBufferC* GetBuffer() const { return buffer_; }
+    DownloadBufferC* GetBuffer() const {
+        thread_.AssertCurrent();
+        return buffer_;
+    }
     void SetBuffer(DownloadBufferC* buffer);
     void SetPictureSize(int32_t width, int32_t height);
-    void SetSuggestedName(const std::string& name) { suggestedName_ = name; }
+    void SetSuggestedName(const std::string& name) {
+        thread_.AssertCurrent();
+        suggestedName_ = name;
+    }
     // A parsed page's source and body text, kept until the page is scored.
     void SetPageTexts(std::string pageText, std::string plainText);
-    std::optional<std::string> TakePageText() { return std::exchange(pageText_, std::nullopt); }
+    std::optional<std::string> TakePageText() {
+        thread_.AssertCurrent();
+        return std::exchange(pageText_, std::nullopt);
+    }
     std::optional<std::string> TakePagePlainText() {
+        thread_.AssertCurrent();
         return std::exchange(pagePlainText_, std::nullopt);
     }
 
 private:
+    // One hold more, of a child or a grandchild.
+    void AddHold();
     // Lowers the hold count by one and deletes the item when it reaches 0.
     void DropHold();
     // Deletes the item when nothing holds it; while it notifies, only marks it for deletion.
-    void DeleteIfUnheld();
+    void DeleteIfUnheld() FM_REQUIRES(thread_);
     // Calls `notify` for each listener that is still listening when its turn comes.
     template <typename NotifyFn>
-    void NotifyListeners(NotifyFn notify);
+    void NotifyListeners(NotifyFn notify) FM_REQUIRES(thread_);
 
+    // The crawl thread: one checker for all the items of a crawl, the crawler's.
+    const platform::ThreadCheckerC& thread_;
     CrawlerC* const crawler_;
     const int32_t id_;
     const std::string address_;
-    std::string host_;
-    std::string serverKey_;
-    ItemState state_ = ItemState::kNew;
-    ContentClass contentClass_ = ContentClass::kOther;
-    int64_t size_ = 0;
-    std::optional<std::string> pageText_;
-    std::optional<std::string> pagePlainText_;
-    DownloadBufferC* buffer_ = nullptr;
-    std::unique_ptr<UrlListC> links_[kLinkKindCount];  // made when a link of the kind is filed
-    ServerC* server_ = nullptr;
-    std::set<DownloadItemListenerI*> listeners_;
-    int32_t priority_ = 0;
-    int32_t childOffset_ = 0;  // added to every child's priority (AddChildrenPriority)
-    int32_t joinOffset_ = 0;   // the parent's childOffset_ when the item joined
-    std::set<DownloadItemC*> parentChildren_;
-    int32_t depth_ = 0;
-    int32_t sameDepthChain_ = 0;
-    DownloadItemC* parent_ = nullptr;
-    ItemSetC children_;
-    int32_t holdCount_ = 0;
-    bool deletePending_ = false;
-    std::atomic<uint32_t> request_{0};
+    std::string host_ FM_GUARDED_BY(thread_);
+    std::string serverKey_ FM_GUARDED_BY(thread_);
+    ItemState state_ FM_GUARDED_BY(thread_) = ItemState::kNew;
+    ContentClass contentClass_ FM_GUARDED_BY(thread_) = ContentClass::kOther;
+    int64_t size_ FM_GUARDED_BY(thread_) = 0;
+    std::optional<std::string> pageText_ FM_GUARDED_BY(thread_);
+    std::optional<std::string> pagePlainText_ FM_GUARDED_BY(thread_);
+    DownloadBufferC* buffer_ FM_GUARDED_BY(thread_) = nullptr;
+    // Made when a link of the kind is filed.
+    std::unique_ptr<UrlListC> links_[kLinkKindCount] FM_GUARDED_BY(thread_);
+    ServerC* server_ FM_GUARDED_BY(thread_) = nullptr;
+    std::set<DownloadItemListenerI*> listeners_ FM_GUARDED_BY(thread_);
+    int32_t priority_ FM_GUARDED_BY(thread_) = 0;
+    // Added to every child's priority (AddChildrenPriority).
+    int32_t childOffset_ FM_GUARDED_BY(thread_) = 0;
+    // The parent's childOffset_ when the item joined.
+    int32_t joinOffset_ FM_GUARDED_BY(thread_) = 0;
+    std::set<DownloadItemC*> parentChildren_ FM_GUARDED_BY(thread_);
+    int32_t depth_ FM_GUARDED_BY(thread_) = 0;
+    int32_t sameDepthChain_ FM_GUARDED_BY(thread_) = 0;
+    DownloadItemC* parent_ FM_GUARDED_BY(thread_) = nullptr;
+    ItemSetC children_ FM_GUARDED_BY(thread_);
+    int32_t holdCount_ FM_GUARDED_BY(thread_) = 0;
+    bool deletePending_ FM_GUARDED_BY(thread_) = false;
+    std::atomic<uint32_t> request_{0};  // read on any thread (GetRequest)
     const int32_t requestTimeoutMs_;
-    int32_t pictureWidth_ = 0;
-    int32_t pictureHeight_ = 0;
-    std::string suggestedName_;
+    int32_t pictureWidth_ FM_GUARDED_BY(thread_) = 0;
+    int32_t pictureHeight_ FM_GUARDED_BY(thread_) = 0;
+    std::string suggestedName_ FM_GUARDED_BY(thread_);
     const LinkKind kind_;
-    int32_t notifying_ = 0;  // depth of SetState notifications under way
+    // Depth of SetState notifications under way.
+    int32_t notifying_ FM_GUARDED_BY(thread_) = 0;
     // Shared so that the item can hold the meter without its definition; the item is its only
     // owner.
-    std::shared_ptr<TransferMeterC> meter_;
-    SkipReason skipReason_ = SkipReason::kOk;
-    int storeError_ = 0;
-    uint32_t failureCode_ = 0;
+    std::shared_ptr<TransferMeterC> meter_ FM_GUARDED_BY(thread_);
+    SkipReason skipReason_ FM_GUARDED_BY(thread_) = SkipReason::kOk;
+    int storeError_ FM_GUARDED_BY(thread_) = 0;
+    uint32_t failureCode_ FM_GUARDED_BY(thread_) = 0;
 };

@@ -26,6 +26,7 @@ bool IsWantedFile(DownloadItemC& item) {
 }  // namespace
 
 PageQueueC::~PageQueueC() {
+    thread_.AssertCurrent();
     for (auto& [address, place] : byAddress_) {
         place.member->item->RemoveListener(this);
     }
@@ -106,6 +107,7 @@ void PageQueueC::Attach(FamilyS& family) {
 }
 
 void PageQueueC::Push(DownloadItemC* item) {
+    thread_.AssertCurrent();
     if (byAddress_.count(item->GetUrl()) != 0) {
         return;
     }
@@ -176,6 +178,7 @@ std::optional<PageQueueC::PlaceS> PageQueueC::Find(DownloadItemC* item) {
 }
 
 DownloadItemC* PageQueueC::PopNext(const HostBusyFn& isHostBusy) {
+    thread_.AssertCurrent();
     const auto open = [&isHostBusy](const FamilyS* family) {
         return family->serverKey == nullptr || !isHostBusy(*family->serverKey);
     };
@@ -202,6 +205,7 @@ DownloadItemC* PageQueueC::PopNext(const HostBusyFn& isHostBusy) {
 }
 
 DownloadItemC* PageQueueC::PopLowest() {
+    thread_.AssertCurrent();
     if (lowest_.empty()) {
         return nullptr;
     }
@@ -212,6 +216,7 @@ DownloadItemC* PageQueueC::PopLowest() {
 }
 
 bool PageQueueC::Remove(DownloadItemC* item) {
+    thread_.AssertCurrent();
     const std::optional<PlaceS> place = Find(item);
     if (!place) {
         return false;
@@ -266,6 +271,7 @@ void PageQueueC::Demote(const RankS& rank) {
 }
 
 int32_t PageQueueC::CountForHost(const std::string& host) const {
+    thread_.AssertCurrent();
     auto found = hostCounts_.find(host);
     return found == hostCounts_.end() ? 0 : found->second;
 }
@@ -281,6 +287,7 @@ std::vector<PageQueueC::RankS> PageQueueC::AllInOrder() const {
 }
 
 std::vector<DownloadItemC*> PageQueueC::GetOrder() const {
+    thread_.AssertCurrent();
     std::vector<DownloadItemC*> items;
     items.reserve(byAddress_.size());
     for (const RankS& rank : AllInOrder()) {
@@ -290,6 +297,7 @@ std::vector<DownloadItemC*> PageQueueC::GetOrder() const {
 }
 
 void PageQueueC::Dump() const {
+    thread_.AssertCurrent();
     LogLine("-- PAGE QUEUE BEGIN --");
     for (const RankS& rank : AllInOrder()) {
         LogLine(" (%5d) %s", rank.priority, MakeLoggedAddress(rank.member->item->GetUrl()).c_str());
@@ -299,6 +307,7 @@ void PageQueueC::Dump() const {
 
 void PageQueueC::OnItemPriorityChanged(DownloadItemC* item, int32_t oldPriority,
                                        int32_t newPriority) {
+    thread_.AssertCurrent();
     if (oldPriority == newPriority) {
         return;
     }
@@ -318,7 +327,13 @@ void PageQueueC::OnItemPriorityChanged(DownloadItemC* item, int32_t oldPriority,
     byAddress_[item->GetUrl()] = PlaceS{&family, member};
 }
 
+void PageQueueC::HandOver() {
+    thread_.AssertCurrent();
+    thread_.HandOver();
+}
+
 void PageQueueC::OnChildrenPriorityChanged(DownloadItemC* parent) {
+    thread_.AssertCurrent();
     BundleS* bundles[2] = {};
     size_t count = 0;
     for (ClassS* owner : {&wanted_, &other_}) {

@@ -12,7 +12,8 @@
 // their items wait and in however many bundles; with more busy servers ahead it looks further
 // down only where every server kept is busy. Each change costs time logarithmic in the number of
 // items and bundles. The buffer does not own its items: each was retained by the crawler, and it
-// listens to them so that a deleted item leaves it. Crawl thread only.
+// listens to them so that a deleted item leaves it. Crawl thread only: the first thread that uses
+// the buffer, until it hands the buffer over (HandOver).
 #pragma once
 
 #include <cstdint>
@@ -27,6 +28,7 @@
 #include "engine/crawl/download_item.h"
 #include "engine/crawl/item_set.h"
 #include "engine/crawl/top_servers_tree.h"
+#include "platform/base/thread_checker.h"
 
 class PageQueueC final : public DownloadItemListenerI {
 public:
@@ -34,6 +36,7 @@ public:
     using HostBusyFn = std::function<bool(const std::string& serverKey)>;
 
     PageQueueC() = default;
+    // On the buffer's thread.
     ~PageQueueC() override;
     PageQueueC(const PageQueueC&) = delete;
     PageQueueC& operator=(const PageQueueC&) = delete;
@@ -51,24 +54,37 @@ public:
     bool Remove(DownloadItemC* item);
     // How many items PopNext has looked at so far: its work, which stays about one item per
     // call however many items wait behind a busy server or are not wanted files.
-    int64_t GetItemsLookedAt() const { return itemsLookedAt_; }
+    int64_t GetItemsLookedAt() const {
+        thread_.AssertCurrent();
+        return itemsLookedAt_;
+    }
     // How many places in the buffer's orders were worked out again after changes (a bundle's
     // place among the lowest items, a node of a class's tree): the work of the changes, which
     // does not grow with the number of servers a parent's children are on.
     int64_t GetPlacesWorkedOut() const {
+        thread_.AssertCurrent();
         return placesWorkedOut_ + wanted_.tree.GetNodesWorkedOut() +
                other_.tree.GetNodesWorkedOut();
     }
 
-    int32_t GetCount() const { return items_.GetCount(); }
+    int32_t GetCount() const {
+        thread_.AssertCurrent();
+        return items_.GetCount();
+    }
     // Queued items of the host; 0 for a host never seen.
     int32_t CountForHost(const std::string& host) const;
-    // The queued items, for readers on other threads.
-    ItemSetC& GetItems() { return items_; }
+    // The queued items, as a list for the crawl's readers (CrawlerI::GetQueuedItems).
+    ItemSetC& GetItems() {
+        thread_.AssertCurrent();
+        return items_;
+    }
     // The queued items from the head.
     std::vector<DownloadItemC*> GetOrder() const;
     // Writes the buffer to the log, head first.
     void Dump() const;
+    // The buffer's thread uses it no more: the next thread that uses it owns it from then on
+    // (the crawler's run hands it to the thread that deletes the crawler).
+    void HandOver();
 
     // The parent raised all its children's priorities (AddChildrenPriority): its queued
     // children move together.
@@ -175,37 +191,42 @@ private:
     // The parent's bundle in the class, made when missing: a bundle made for it takes the time
     // of its parent's last raise from the parent's bundle in the other class, or `shiftStamp`
     // when there is none.
-    BundleS& BundleOf(ClassS& owner, DownloadItemC* parent, uint64_t shiftStamp);
-    FamilyS& FamilyOf(BundleS& bundle, const DownloadItemC& item);
+    BundleS& BundleOf(ClassS& owner, DownloadItemC* parent, uint64_t shiftStamp)
+        FM_REQUIRES(thread_);
+    FamilyS& FamilyOf(BundleS& bundle, const DownloadItemC& item) FM_REQUIRES(thread_);
     // Puts the item into its family in `owner` with the given priority and arrival.
     PlaceS Insert(DownloadItemC* item, ClassS& owner, int32_t priority, uint64_t arrival,
-                  uint64_t shiftStamp);
+                  uint64_t shiftStamp) FM_REQUIRES(thread_);
     // The item's place, or none when it is not queued.
-    std::optional<PlaceS> Find(DownloadItemC* item);
-    void Take(PlaceS place);
+    std::optional<PlaceS> Find(DownloadItemC* item) FM_REQUIRES(thread_);
+    void Take(PlaceS place) FM_REQUIRES(thread_);
     // Takes the item out of its family, and the family and its bundle out when they empty.
-    void Leave(PlaceS place);
+    void Leave(PlaceS place) FM_REQUIRES(thread_);
     // Moves a queued item that was a wanted file into the other class, keeping its place in
     // the buffer's order.
-    void Demote(const RankS& rank);
+    void Demote(const RankS& rank) FM_REQUIRES(thread_);
     // Before and after a change of the bundle's items or offset: its place among the lowest
     // items, and its leaf.
-    void Unplace(BundleS& bundle);
-    void Place(BundleS& bundle);
+    void Unplace(BundleS& bundle) FM_REQUIRES(thread_);
+    void Place(BundleS& bundle) FM_REQUIRES(thread_);
     // Before and after a change of the family's items: its places in its bundle.
     static void Detach(FamilyS& family);
     static void Attach(FamilyS& family);
     // Every queued item, head first.
-    std::vector<RankS> AllInOrder() const;
+    std::vector<RankS> AllInOrder() const FM_REQUIRES(thread_);
 
-    ItemSetC items_;
-    std::map<std::string, PlaceS> byAddress_;
-    std::map<std::string, int32_t> hostCounts_;
-    std::map<std::string, int32_t> servers_;  // server key -> families on it
-    ClassS wanted_;
-    ClassS other_;
-    std::set<const BundleS*, ByLowestS> lowest_;
-    uint64_t nextArrival_ = 1;
-    int64_t itemsLookedAt_ = 0;
-    int64_t placesWorkedOut_ = 0;
+    // The crawl thread: the first that uses the buffer (the crawler makes it before that thread
+    // runs the crawl), until it hands the buffer over.
+    const platform::ThreadCheckerC thread_{platform::ThreadCheckerC::Binding::kFirstCheck};
+    ItemSetC items_ FM_GUARDED_BY(thread_);
+    std::map<std::string, PlaceS> byAddress_ FM_GUARDED_BY(thread_);
+    std::map<std::string, int32_t> hostCounts_ FM_GUARDED_BY(thread_);
+    // Server key -> families on it.
+    std::map<std::string, int32_t> servers_ FM_GUARDED_BY(thread_);
+    ClassS wanted_ FM_GUARDED_BY(thread_);
+    ClassS other_ FM_GUARDED_BY(thread_);
+    std::set<const BundleS*, ByLowestS> lowest_ FM_GUARDED_BY(thread_);
+    uint64_t nextArrival_ FM_GUARDED_BY(thread_) = 1;
+    int64_t itemsLookedAt_ FM_GUARDED_BY(thread_) = 0;
+    int64_t placesWorkedOut_ FM_GUARDED_BY(thread_) = 0;
 };

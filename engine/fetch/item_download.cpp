@@ -60,6 +60,7 @@ bool IsPicture(ContentClass contentClass) {
 }  // namespace
 
 bool ItemDownloadC::StartDownload(CrawlerC& crawler, DownloadItemC* item, ServerC* server) {
+    thread_.AssertCurrent();
     if (item->GetState() != ItemState::kNew || *item->GetUrl() == '\0') {
         return false;
     }
@@ -74,7 +75,10 @@ bool ItemDownloadC::StartDownload(CrawlerC& crawler, DownloadItemC* item, Server
 
 void ItemDownloadC::WaitForRobots(CrawlerC& crawler, DownloadItemC* item) {
     monitor_.WatchRequest(item->GetServer()->GetConnection(), kWatchFinishedAndFree,
-                          [this, &crawler, item](uint32_t) { OnRobotsRead(crawler, item); });
+                          [this, &crawler, item](uint32_t) {
+                              thread_.AssertCurrent();  // the monitor runs there
+                              OnRobotsRead(crawler, item);
+                          });
 }
 
 void ItemDownloadC::OnRobotsRead(CrawlerC& crawler, DownloadItemC* item) {
@@ -113,9 +117,11 @@ bool ItemDownloadC::SendRequest(CrawlerC& crawler, DownloadItemC* item) {
         return false;
     }
     item->SetRequest(request);
-    monitor_.WatchRequest(
-        connection, kWatchFinished | kWatchProgress | kWatchStalled,
-        [this, &crawler, item](uint32_t event) { OnRequestEvent(crawler, item, event); });
+    monitor_.WatchRequest(connection, kWatchFinished | kWatchProgress | kWatchStalled,
+                          [this, &crawler, item](uint32_t event) {
+                              thread_.AssertCurrent();  // the monitor runs there
+                              OnRequestEvent(crawler, item, event);
+                          });
     item->SetState(ItemState::kDownloading);
     return true;
 }

@@ -31,6 +31,7 @@ bool SchedulerC::TakeConnectionUnit(CrawlerC& crawler) {
 }
 
 void SchedulerC::Schedule(CrawlerC& crawler) {
+    thread_.AssertCurrent();
     if (crawler.IsStopping() || monitor_.IsEnding() || IsFull(crawler)) {
         return;
     }
@@ -94,6 +95,7 @@ bool SchedulerC::StartItem(CrawlerC& crawler, ServerC* server, DownloadItemC* it
 }
 
 void SchedulerC::OnItemStateChanged(CrawlerC& crawler, DownloadItemC* item) {
+    thread_.AssertCurrent();
     const ItemState state = item->GetState();
     if (state != ItemState::kDone && state != ItemState::kFailed) {
         return;

@@ -2,10 +2,12 @@
 // server pool's per-server limit and the process-wide connection semaphore, and finishes the
 // items whose download is over.
 //
-// Crawl thread only. Each running item holds one unit of the connection semaphore (when the
-// download manager has made one), its server's use and its place among the crawler's active
-// items; the end of its download gives all three back.
+// Crawl thread only: the first thread that schedules. Each running item holds one unit of the
+// connection semaphore (when the download manager has made one), its server's use and its place
+// among the crawler's active items; the end of its download gives all three back.
 #pragma once
+
+#include "platform/base/thread_checker.h"
 
 class CrawlMonitorC;
 class CrawlerC;
@@ -38,11 +40,13 @@ public:
 private:
     // Starts the item's download on the server; false (the server's use given back) when it
     // did not start.
-    bool StartItem(CrawlerC& crawler, ServerC* server, DownloadItemC* item);
+    bool StartItem(CrawlerC& crawler, ServerC* server, DownloadItemC* item) FM_REQUIRES(thread_);
     // Takes one unit of the semaphore; false when none could be had or the crawl stops.
-    bool TakeConnectionUnit(CrawlerC& crawler);
+    bool TakeConnectionUnit(CrawlerC& crawler) FM_REQUIRES(thread_);
 
     ServerPoolC& pool_;
     ItemDownloadC& download_;
     const CrawlMonitorC& monitor_;
+    // The crawl thread (the runner makes the scheduler before that thread runs the crawl).
+    const platform::ThreadCheckerC thread_{platform::ThreadCheckerC::Binding::kFirstCheck};
 };

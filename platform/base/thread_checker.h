@@ -49,6 +49,17 @@ public:
         }
     }
 
+    // The bound thread hands the object over: it uses it no more, and the next thread that
+    // checks it owns it from then on (as with Binding::kFirstCheck). Only the bound thread may
+    // hand over, after its own check (the analysis refuses a use after the hand-over in the same
+    // function); whatever lets the next thread in (a lock, a thread's end that it waits for)
+    // also orders the object's data between the two.
+    void HandOver(const char* function = __builtin_FUNCTION(), const char* file = __builtin_FILE(),
+                  int line = __builtin_LINE()) const FM_RELEASE() {
+        AssertCurrent(function, file, line);
+        owner_.store(std::thread::id(), std::memory_order_relaxed);
+    }
+
 private:
     mutable std::atomic<std::thread::id> owner_;  // none until the first check binds it
 };

@@ -209,6 +209,22 @@ TEST_F(CrawlerTest, CrawlerDeletedRightAfterItsRunLetsStoppersReturnFirst) {
     EXPECT_EQ(crawler_, nullptr);
 }
 
+TEST_F(CrawlerTest, TheRunHandsItsItemsOverToTheThreadThatDeletesTheCrawler) {
+    // Made here, run on a thread of its own and deleted here: the items and the link buffer are
+    // the run's thread's while it runs, and this thread's once it is over.
+    bool runOwnsThem = false;
+    runner_->onSchedule = [&runOwnsThem](CrawlerC& crawler) {
+        runOwnsThem =
+            crawler.GetItemThread().IsCurrentThread() && crawler.GetQueue().GetCount() == 2;
+    };
+    const auto tree = SampleTree();
+    std::thread([this, &tree] { crawler_->StartFromLinkTree(tree.get()); }).join();
+    EXPECT_TRUE(runOwnsThem);
+    EXPECT_TRUE(crawler_->GetItemThread().IsCurrentThread());
+    EXPECT_EQ(crawler_->GetQueuedItems()->GetCount(), 0);
+    crawler_.reset();
+}
+
 TEST(CrawlerLifetimeTest, DestructorDoesNotWaitForACrawlThatNeverStarted) {
     for (int i = 0; i < 20; ++i) {
         std::unique_ptr<CrawlerC> crawler = CreateCrawler(nullptr, nullptr);

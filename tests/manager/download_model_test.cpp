@@ -366,6 +366,22 @@ TEST_F(DownloadModelTest, PendingRecordsLeaveWhenTheirRowIsGone) {
     EXPECT_TRUE(model.GetPendingRecords().empty());
 }
 
+TEST_F(DownloadModelTest, APendingRecordShowsThePriorityThatTheCrawlLastTold) {
+    // The window's thread reads the record, never the crawl's item.
+    TestItemC item(5, "http://site/p.html");
+    item.priority = 7;
+    model.AddPending(&item);
+    PendingRecordC& record = *model.GetPendingRecords()[5];
+    EXPECT_EQ(record.priority, 7);
+    record.changed = false;
+    item.priority = 12;
+    EXPECT_EQ(record.priority, 7);
+    EXPECT_FALSE(record.changed);
+    model.PendingChanged(&item);
+    EXPECT_EQ(record.priority, 12);
+    EXPECT_TRUE(record.changed);
+}
+
 TEST_F(DownloadModelTest, APendingRecordThatNoRowShowsLeavesWhenItsLinkLeaves) {
     // Links come and go many times over while no window shows them: the records stay as many
     // as the links waiting.

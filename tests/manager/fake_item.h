@@ -16,7 +16,7 @@ public:
     const char* GetReferer() const override { return referer.c_str(); }
     ContentClass GetContentClass() const override { return contentClass; }
     int64_t GetSize() const override { return size; }
-    int32_t GetPriority() const override { return 0; }
+    int32_t GetPriority() const override { return priority; }
     bool SaveAs(const std::string&) override { return false; }
     std::string GetDataFile() override { return dataFile; }
     SkipReason GetSkipReason() override { return reason_; }
@@ -38,6 +38,7 @@ public:
     uint32_t failureCode = 0;
     ContentClass contentClass = ContentClass::kOther;
     int64_t size = 0;
+    int32_t priority = 0;
     TransferMeterC* meter = nullptr;
 
 private:

@@ -161,4 +161,22 @@ TEST_F(CheckTest, ACheckerBoundAtItsFirstCheckKeepsToThatThread) {
     EXPECT_DEATH(checker.AssertCurrent(), "a call on a thread other than its object's");
 }
 
+TEST_F(CheckTest, OnlyTheBoundThreadHandsACheckerOverAndTheNextThreadToCheckItTakesIt) {
+    const platform::ThreadCheckerC checker;
+    EXPECT_DEATH(OnOtherThread([&] { checker.HandOver(); }),
+                 "a call on a thread other than its object's");
+    checker.AssertCurrent();
+    checker.HandOver();
+    // Taken by another thread, which hands it back.
+    OnOtherThread([&] {
+        checker.AssertCurrent();
+        checker.HandOver();
+    });
+    checker.AssertCurrent();
+    checker.HandOver();
+    OnOtherThread([&] { checker.AssertCurrent(); });
+    EXPECT_FALSE(checker.IsCurrentThread());
+    EXPECT_DEATH(checker.AssertCurrent(), "a call on a thread other than its object's");
+}
+
 }  // namespace

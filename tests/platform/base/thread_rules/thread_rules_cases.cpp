@@ -66,6 +66,17 @@ public:
     int First() const {
         return first_;
     }
+    // The last use on this thread: the part goes to the next thread that checks it.
+    void HandOver() {
+#if FM_MISUSE != 7
+        thread_.AssertCurrent();
+#endif
+        items_.clear();
+        thread_.HandOver();
+#if FM_MISUSE == 6
+        items_.clear();  // a use after the hand-over
+#endif
+    }
     // Each object has a checker of its own: this part's check does not cover the other's.
     void TakeFrom(const WindowPartC& source) {
         thread_.AssertCurrent();
@@ -96,5 +107,7 @@ int Use() {
     part.Clear();
     WindowPartC source(4);
     part.TakeFrom(source);
-    return counter.Read() + part.Count() + part.First();
+    const int count = counter.Read() + part.Count() + part.First();
+    part.HandOver();
+    return count;
 }
