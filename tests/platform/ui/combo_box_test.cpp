@@ -25,6 +25,7 @@
 #include "platform/ui/window_geometry.h"
 #include "platform/ui/window_print.h"
 #include "tests/platform/ui/lists_test_parent.h"
+#include "tests/platform/ui/refused_messages.h"
 
 namespace platform {
 namespace {
@@ -453,12 +454,7 @@ TEST(ComboBox, BadInputGivesTheFailureResult) {
     const WindowHandle window = combo.GetWindow();
     combo.SetCurSel(1);
     std::string text = "kept";
-    struct CaseC {
-        uint32_t message;
-        uintptr_t wParam;
-        intptr_t lParam;
-    };
-    const CaseC cases[] = {
+    const MessageCaseC cases[] = {
         {CB_ADDSTRING, 0, 0},
         {CB_INSERTSTRING, 6, reinterpret_cast<intptr_t>("x")},
         {CB_DELETESTRING, 5, 0},
@@ -475,10 +471,7 @@ TEST(ComboBox, BadInputGivesTheFailureResult) {
         {CB_GETDROPPEDCONTROLRECT, 0, 0},
         {CB_SETDROPPEDWIDTH, static_cast<uintptr_t>(-5), 0},
     };
-    for (const CaseC& c : cases) {
-        SCOPED_TRACE(c.message);
-        EXPECT_EQ(SendMessage(window, c.message, c.wParam, c.lParam), CB_ERR);
-    }
+    ExpectEachRefused(window, cases, CB_ERR);
     EXPECT_EQ(text, "kept");
     EXPECT_EQ(combo.GetCount(), 5);
     EXPECT_EQ(combo.GetCurSel(), 1);

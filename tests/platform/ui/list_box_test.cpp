@@ -6,6 +6,7 @@
 #include "platform/ui/control_support.h"
 #include "platform/ui/window_print.h"
 #include "tests/platform/ui/lists_test_parent.h"
+#include "tests/platform/ui/refused_messages.h"
 
 namespace platform {
 namespace {
@@ -147,12 +148,7 @@ TEST(ListBox, BadInputGivesTheFailureResult) {
     ListBoxC list(window);
     list.AddString("a");
     std::string text = "kept";
-    struct CaseC {
-        uint32_t message;
-        uintptr_t wParam;
-        intptr_t lParam;
-    };
-    const CaseC cases[] = {
+    const MessageCaseC cases[] = {
         {LB_ADDSTRING, 0, 0},
         {LB_INSERTSTRING, 2, reinterpret_cast<intptr_t>("x")},
         {LB_INSERTSTRING, static_cast<uintptr_t>(-2), reinterpret_cast<intptr_t>("x")},
@@ -171,10 +167,7 @@ TEST(ListBox, BadInputGivesTheFailureResult) {
         {LB_FINDSTRING, 0, 0},
         {LB_FM_SETITEMSTATE, 4, 1},
     };
-    for (const CaseC& c : cases) {
-        SCOPED_TRACE(c.message);
-        EXPECT_EQ(SendMessage(window, c.message, c.wParam, c.lParam), LB_ERR);
-    }
+    ExpectEachRefused(window, cases, LB_ERR);
     EXPECT_EQ(text, "kept");
     EXPECT_EQ(list.GetCount(), 1);
     DestroyWindow(window);
