@@ -10,7 +10,6 @@
 #include <functional>
 #include <iterator>
 #include <set>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -20,7 +19,6 @@
 #include "controller/download_options.h"
 #include "controller/option_registry.h"
 #include "engine/pages/browser_helpers.h"
-#include "engine/util/find_child_window.h"
 #include "engine/util/local_address.h"
 #include "engine/util/protected_mode.h"
 #include "engine/util/registry_values.h"
@@ -31,7 +29,6 @@
 #include "host/command_observer.h"
 #include "platform/base/messages.h"
 #include "platform/base/thread_info.h"
-#include "platform/browser/browser_document.h"
 #include "platform/browser/context_menu_extension.h"
 #include "platform/browser/http_page_loader.h"
 #include "platform/browser/page_loader.h"
@@ -39,7 +36,6 @@
 #include "platform/browser/web_browser.h"
 #include "platform/html/html_document.h"
 #include "platform/registry/registry.h"
-#include "platform/registry/scoped_key.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/dialog_items.h"
 #include "platform/ui/dialog_messages.h"
@@ -51,10 +47,11 @@
 #include "platform/ui/window.h"
 #include "tests/controller/dialog_input.h"
 #include "tests/controller/plugin_browser.h"
+#include "tests/controller/plugin_browser_fixture.h"
 #include "tests/engine/http_crawl_fixture.h"
-#include "tests/host/plugin_folder.h"
 #include "tests/host/test_toolbar.h"
 #include "tests/platform/browser/browser_test_support.h"
+#include "tests/platform/browser/save_to_gallery_entry.h"
 
 using galleries::GalleryC;
 using galleries::kNoToolbarPageAddress;
@@ -69,6 +66,8 @@ namespace fs = std::filesystem;
 using browser_test::PumpUntil;
 using controller::DlgDownloadSettingsC;
 using platform::ComPtrC;
+using platform::kWithControl;
+using platform::kWithShift;
 using test_support::HttpTestResponseC;
 
 const std::vector<std::string> kCommandIds = {
@@ -118,15 +117,9 @@ private:
     bool loaded_ = false;
 };
 
-class DownloadControllerTest : public ::testing::Test {
+class DownloadControllerTest : public plugin_test::PluginBrowserTest {
 protected:
-    DownloadControllerTest()
-        : user_("FETCHMERE_USER_DIR", env_.GetScratch().File("user")),
-          machine_("FETCHMERE_MACHINE_DIR", env_.GetScratch().File("machine")),
-          location_(env_.GetScratch().File("galleries")) {
-        plugin_ = plugins_.Add(FM_DOWNLOAD_PLUGIN, "download.so");
-        windows_.layoutIds = kCommandIds;
-    }
+    DownloadControllerTest() : PluginBrowserTest(kCommandIds) {}
 
     void SetUp() override {
         platform::InstallHttpPageLoader();
@@ -148,8 +141,7 @@ protected:
         // Pictures that stall wait for the test, never for the requests' receive time-out.
         ASSERT_TRUE(WriteOptionText(kProductKey, "ReceiveTimeout",
                                     std::to_string(test_support::kWaitLimitMs / 1000)));
-        browser_ = platform::WebBrowserC::Create();
-        ASSERT_TRUE(browser_);
+        PluginBrowserTest::SetUp();
     }
 
     void TearDown() override {
@@ -157,10 +149,7 @@ protected:
         if (helper_ != nullptr) {
             platform::DestroyWindow(helper_);
         }
-        if (context_) {
-            context_->Unload();
-        }
-        browser_->Quit();
+        PluginBrowserTest::TearDown();
         platform::SetUiAgent(nullptr);
         for (const char* scheme : {"http", "https"}) {
             platform::SetPageLoader(scheme, {});
@@ -171,41 +160,43 @@ protected:
 
     // A page that links two pictures; `stalled` keeps the pictures' bodies waiting.
     std::string ServeSite(bool stalled = false) {
-        std::string links;
-        for (const char* name : {"a.jpg", "b.jpg"}) {
-            HttpTestResponseC picture =
-                HttpTestResponseC::Ok(http_crawl_fixture::Jpeg(120, 90), "image/jpeg");
-            if (stalled) {
-                picture.fault = HttpTestResponseC::Fault::kStalledBody;
-            }
-            server_->SetResponse(std::string("/site/") + name, picture);
-            links += std::string("<a id=\"") + name + "\" href=\"" + name + "\">" + name + "</a>";
-        }
-        server_->SetResponse("/site/index.html",
-                             HttpTestResponseC::Ok("<html><body>" + links + "</body></html>"));
-        return server_->GetUrl("/site/index.html");
+        const std::vector<std::string> names = {"a.jpg", "b.jpg"};
+        return ServePictures(
+            "site", names,
+            stalled ? std::set<std::string>(names.begin(), names.end()) : std::set<std::string>());
     }
 
     void SetOption(const char* name, const char* value) {
         ASSERT_TRUE(WriteOptionText(kProductKey, name, value));
     }
 
-    void LoadPlugin() {
-        context_ = std::make_unique<BandContextC>(&windows_, plugins_.Folder());
-        ASSERT_NE(plugin_test::BuildToolBand(context_.get(), browser_.Get()), nullptr);
-    }
-
-    void Load(const std::string& address) {
-        ASSERT_TRUE(plugin_test::Navigate(browser_.Get(), address)) << address;
-    }
-
-    void Settle() { EXPECT_TRUE(plugin_test::Settle(browser_.Get())); }
-
-    CommandI* Bound(const std::string& id) const { return plugin_test::BoundCommand(windows_, id); }
-
     std::string PlayText() const { return Bound("Download.Play")->GetText().Str(); }
 
-    std::string Location() const { return plugin_test::LocationOf(browser_.Get()); }
+    // Loads the plug-in and shows the first gallery's first file in the view, as Next Gallery
+    // does.
+    void ShowFirstGallery() {
+        ASSERT_NO_FATAL_FAILURE(LoadPlugin());
+        Bound("Download.NextGallery")->DoExecute();
+        Settle();
+    }
+
+    // A key pressed in the page window, as the user presses it there; whether the window took
+    // it.
+    bool PressInPage(uint32_t key, uint32_t modifiers = 0) {
+        const bool taken = platform::PressKey(PageWindow(), key, modifiers);
+        Settle();
+        return taken;
+    }
+
+    // Loads the plug-in and the site with its pictures stalled, and starts the site's download
+    // with Play; returns once `requests` requests of the download have reached the server.
+    void StartStalledDownload(size_t requests) {
+        ASSERT_NO_FATAL_FAILURE(LoadPlugin());
+        Load(ServeSite(true));
+        ExpectSettings(true);
+        Bound("Download.Play")->DoExecute();
+        ASSERT_TRUE(server_->WaitForRequests(requests, test_support::kWaitLimitMs));
+    }
 
     // The Download Settings dialog, answered with Download or Cancel.
     void ExpectSettings(bool download) {
@@ -235,7 +226,7 @@ protected:
     // A description of a recorded download of `startPage` into the gallery "Cats", as a gallery
     // saves it but without its style sheet, which lies on the maker's site.
     std::string RecordedDownload(const std::string& startPage) {
-        const std::string source = env_.GetScratch().File("source");
+        const std::string source = scratch_.File("source");
         fs::create_directories(source);
         GalleryC gallery(nullptr);
         EXPECT_TRUE(gallery.CreateFolder(source, "Cats"));
@@ -256,7 +247,7 @@ protected:
     }
 
     std::string WriteDescription(const std::string& text) {
-        const std::string path = env_.GetScratch().File("shown/cats.xml");
+        const std::string path = scratch_.File("shown/cats.xml");
         fs::create_directories(fs::path(path).parent_path());
         std::ofstream(path) << text;
         return "file://" + path;
@@ -279,46 +270,10 @@ protected:
         return addresses;
     }
 
-    // A gallery folder with its files and its description file.
-    void MakeGallery(const std::string& name, const std::vector<std::string>& files) {
-        const std::string folder = location_ + "/" + name;
-        fs::create_directories(folder);
-        std::string entries;
-        for (const std::string& file : files) {
-            std::ofstream(folder + "/" + file) << "bytes of " << file;
-            entries += "<file name=\"" + file + "\">\r\n<address>http://h/" + file +
-                       "</address>\r\n</file>\r\n";
-        }
-        std::ofstream(folder + "/" + name + ".xml")
-            << "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n"
-               "<gallery xmlns=\"http://www.tervik.com/fetchmere/gdf\" name=\""
-            << name << "\" type=\"gallery\">\r\n<download startpage=\"http://h/\">\r\n"
-            << entries << "</download>\r\n</gallery>\r\n";
-    }
-
-    // The view's page is titled with the file it shows.
-    std::string ShownFile() const {
-        ComPtrC<platform::BrowserDocumentC> document;
-        browser_->GetDocument(&document);
-        return document ? document->GetHtmlDocument()->GetTitle() : std::string();
-    }
-
     // The browser's context-menu entry "Save To Gallery", the host's page, as registered.
-    void RegisterSaveToGallery() {
-        platform::ScopedKeyC key;
-        ASSERT_EQ(platform::RegCreateKey(platform::HKEY_CURRENT_USER,
-                                         std::string(platform::kMenuExtKey) + "\\Save To Gallery",
-                                         key.Out()),
-                  platform::ERROR_SUCCESS);
-        const std::string address = std::string("res://") + FM_HOSTREL + "/DownloadToGallery.htm";
-        ASSERT_EQ(platform::RegSetValue(key.Get(), "", platform::REG_SZ,
-                                        std::span(reinterpret_cast<const uint8_t*>(address.c_str()),
-                                                  address.size() + 1)),
-                  platform::ERROR_SUCCESS);
-        const uint8_t contexts = 0x22;
-        ASSERT_EQ(platform::RegSetValue(key.Get(), "Contexts", platform::REG_BINARY,
-                                        std::span(&contexts, 1)),
-                  platform::ERROR_SUCCESS);
+    static void RegisterSaveToGallery() {
+        browser_test::WriteSaveToGalleryEntry(std::string("res://") + FM_HOSTREL +
+                                              "/DownloadToGallery.htm");
     }
 
     // Runs `action` when this thread next handles its messages (as a wait that pumps does).
@@ -344,13 +299,6 @@ protected:
         }
         actions_.push_back(std::move(action));
         ASSERT_TRUE(platform::PostMessage(helper_, platform::WM_APP, 0, 0));
-    }
-
-    // The page window of the browser, which has the keyboard while a page is shown.
-    platform::WindowHandle PageWindow() const {
-        platform::WindowHandle frame = nullptr;
-        browser_->GetWindow(&frame);
-        return FindChildWindow(frame, "Internet Explorer_Server", nullptr, 2);
     }
 
     // A page of `folder` that links the pictures `names`; `stalled` pictures keep their bodies
@@ -399,16 +347,9 @@ protected:
         return text != nullptr ? platform::GetWindowText(text) : std::string();
     }
 
+    // The URL cache in a scratch folder of its own, and no proxy.
     http_crawl_fixture::CrawlEnvC env_;
-    test_support::ScopedEnvC user_;
-    test_support::ScopedEnvC machine_;
-    const std::string location_;
     std::unique_ptr<test_support::HttpTestServerC> server_;
-    host_test::PluginFolderC plugins_;
-    host_test::TestToolBarWindowsC windows_;
-    std::string plugin_;
-    ComPtrC<platform::WebBrowserC> browser_;
-    std::unique_ptr<BandContextC> context_;
     std::string problems_;
     platform::WindowHandle helper_ = nullptr;
     std::vector<std::function<void()>> actions_;
@@ -470,12 +411,8 @@ TEST_F(DownloadControllerTest, ANinthDownloadStartsButNoTenth) {
 
 TEST_F(DownloadControllerTest, StoppingEndsWhenAQuitIsAskedAndKeepsTheQuitForTheThreadsLoop) {
     SetOption("DownSlide", "1");
-    LoadPlugin();
-    Load(ServeSite(true));
-    ExpectSettings(true);
-    Bound("Download.Play")->DoExecute();
+    StartStalledDownload(2);
     ASSERT_EQ(PlayText(), "Stop Download");
-    ASSERT_TRUE(server_->WaitForRequests(2, test_support::kWaitLimitMs));
 
     // While the download is being stopped, something the window handles asks the thread to
     // quit.
@@ -499,12 +436,8 @@ TEST_F(DownloadControllerTest, StoppingEndsWhenAQuitIsAskedAndKeepsTheQuitForThe
 
 TEST_F(DownloadControllerTest, PlayStopsTheWindowsDownloadAndReturnsOnceItHasEnded) {
     SetOption("DownSlide", "1");
-    LoadPlugin();
-    Load(ServeSite(true));
-    ExpectSettings(true);
-    Bound("Download.Play")->DoExecute();
+    StartStalledDownload(2);
     ASSERT_EQ(PlayText(), "Stop Download");
-    ASSERT_TRUE(server_->WaitForRequests(2, test_support::kWaitLimitMs));
 
     // The stalled pictures come while the stop waits: the crawl's end wakes it.
     PostAction([this] { server_->ReleaseStalled(); });
@@ -516,11 +449,7 @@ TEST_F(DownloadControllerTest, PlayStopsTheWindowsDownloadAndReturnsOnceItHasEnd
 
 TEST_F(DownloadControllerTest, QuitStopsTheWindowsDownloadWhenTheSlideshowFollowsIt) {
     SetOption("DownSlide", "1");
-    LoadPlugin();
-    Load(ServeSite(true));
-    ExpectSettings(true);
-    Bound("Download.Play")->DoExecute();
-    ASSERT_TRUE(server_->WaitForRequests(2, test_support::kWaitLimitMs));
+    StartStalledDownload(2);
     bool released = false;
     PostAction([&] {
         released = true;
@@ -614,7 +543,7 @@ TEST_F(DownloadControllerTest, AStartPageThatIsNoWebPageIsNotVisited) {
         return true;
     });
     LoadPlugin();
-    const std::string local = "file://" + env_.GetScratch().Write("local.htm", "<html></html>");
+    const std::string local = "file://" + scratch_.Write("local.htm", "<html></html>");
     Load(WriteDescription(RecordedDownload(local)));
     FollowStyleSheet();
     EXPECT_EQ(Location(), kNoToolbarPageAddress);
@@ -624,13 +553,9 @@ TEST_F(DownloadControllerTest, AStartPageThatIsNoWebPageIsNotVisited) {
 TEST_F(DownloadControllerTest, KeysInTheViewPageReachTheGalleryActions) {
     MakeGallery("Cats", {"a.jpg", "b.jpg", "c.jpg"});
     MakeGallery("Dogs", {"d.jpg", "e.jpg"});
-    LoadPlugin();
-    Bound("Download.NextGallery")->DoExecute();
-    Settle();
+    ShowFirstGallery();
     ASSERT_EQ(ShownFile(), "a.jpg");
 
-    using platform::kWithControl;
-    using platform::kWithShift;
     const struct {
         uint32_t key;
         uint32_t modifiers;
@@ -650,8 +575,7 @@ TEST_F(DownloadControllerTest, KeysInTheViewPageReachTheGalleryActions) {
     };
     for (const auto& press : presses) {
         SCOPED_TRACE(std::to_string(press.key) + "+" + std::to_string(press.modifiers));
-        ASSERT_TRUE(platform::PressKey(PageWindow(), press.key, press.modifiers));
-        Settle();
+        ASSERT_TRUE(PressInPage(press.key, press.modifiers));
         EXPECT_EQ(ShownFile(), press.shown);
         EXPECT_EQ(PlayText(), press.play);
     }
@@ -659,16 +583,13 @@ TEST_F(DownloadControllerTest, KeysInTheViewPageReachTheGalleryActions) {
 
     // Ctrl+Shift+I is the information pane's toggle.
     EXPECT_EQ(Bound("Download.ShowInformationPane")->GetState(), 0);
-    platform::PressKey(PageWindow(), 'I', kWithControl | kWithShift);
-    Settle();
+    PressInPage('I', kWithControl | kWithShift);
     EXPECT_EQ(Bound("Download.ShowInformationPane")->GetState(), 1);
 }
 
 TEST_F(DownloadControllerTest, KeysElsewhereOrWithAltAreNotTheViewsShortcuts) {
     MakeGallery("Cats", {"a.jpg", "b.jpg"});
-    LoadPlugin();
-    Bound("Download.NextGallery")->DoExecute();
-    Settle();
+    ShowFirstGallery();
     ASSERT_EQ(ShownFile(), "a.jpg");
 
     // The toolbar's own window has the keyboard.
@@ -684,20 +605,15 @@ TEST_F(DownloadControllerTest, KeysElsewhereOrWithAltAreNotTheViewsShortcuts) {
     context_->Unload();
     context_.reset();
     SetOption("Keyboard", "0");
-    LoadPlugin();
-    Bound("Download.NextGallery")->DoExecute();
-    Settle();
-    platform::PressKey(PageWindow(), platform::VK_RIGHT);
-    Settle();
+    ShowFirstGallery();
+    PressInPage(platform::VK_RIGHT);
     EXPECT_EQ(ShownFile(), "a.jpg");
 }
 
 TEST_F(DownloadControllerTest, TheSlideshowStepsOnItsTimerAndStartsAgainFromTheLastFile) {
     SetOption("SlideInterval", "0.01");
     MakeGallery("Cats", {"a.jpg", "b.jpg", "c.jpg"});
-    LoadPlugin();
-    Bound("Download.NextGallery")->DoExecute();
-    Settle();
+    ShowFirstGallery();
     for (int press = 0; press < 2; ++press) {
         Bound("Download.NextFile")->DoExecute();
         Settle();
@@ -799,9 +715,7 @@ TEST_F(DownloadControllerTest, TheFirstNavigationMovesTheToolbarsBandToARowOfIts
 TEST_F(DownloadControllerTest, CtrlEnterShowsTheGalleryChosenInGoToGallery) {
     MakeGallery("Cats", {"a.jpg"});
     MakeGallery("Dogs", {"d.jpg", "e.jpg"});
-    LoadPlugin();
-    Bound("Download.NextGallery")->DoExecute();
-    Settle();
+    ShowFirstGallery();
     ASSERT_EQ(ShownFile(), "a.jpg");
     agent_.ExpectDialog(
         controller::DlgGoToGalleryC::kTemplateId, [](platform::WindowHandle dialog) {
@@ -810,8 +724,7 @@ TEST_F(DownloadControllerTest, CtrlEnterShowsTheGalleryChosenInGoToGallery) {
             list.SetCurSel(list.FindStringExact(-1, "Dogs"));
             dialog_input::Click(dialog, platform::IDOK);
         });
-    platform::PressKey(PageWindow(), platform::VK_RETURN, platform::kWithControl);
-    Settle();
+    PressInPage(platform::VK_RETURN, kWithControl);
     EXPECT_EQ(ShownFile(), "d.jpg");
     EXPECT_EQ(PlayText(), "Start Slideshow") << "Ctrl+Enter is not Play";
 }
@@ -933,12 +846,8 @@ TEST_F(DownloadControllerTest, QuitLeavesTheDownloadsRunningWhenTheSlideshowDoes
     const OtherWindowC other(plugins_.Folder());
     ASSERT_TRUE(other.IsLoaded());
 
-    LoadPlugin();
-    Load(ServeSite(true));
-    ExpectSettings(true);
-    Bound("Download.Play")->DoExecute();
     // The page, the robots file and a picture.
-    ASSERT_TRUE(server_->WaitForRequests(3, test_support::kWaitLimitMs));
+    StartStalledDownload(3);
     // The pictures are held back until after the window has quit: Quit does not wait.
     context_->Unload();
     context_.reset();
@@ -967,30 +876,22 @@ TEST_F(DownloadControllerTest, CtrlShiftKeysGoToTheEndsAndPressTheViewsCommands)
     MakeGallery("Cats", {"a.jpg"});
     MakeGallery("Dogs", {"d.jpg"});
     MakeGallery("Eels", {"e.jpg"});
-    LoadPlugin();
-    Bound("Download.NextGallery")->DoExecute();
-    Settle();
+    ShowFirstGallery();
     ASSERT_EQ(ShownFile(), "a.jpg");
-    using platform::kWithControl;
-    using platform::kWithShift;
-    const auto press = [this](uint32_t key, uint32_t modifiers) {
-        ASSERT_TRUE(platform::PressKey(PageWindow(), key, modifiers));
-        Settle();
-    };
 
     // The last and the first gallery, past the one between.
-    press(platform::VK_RIGHT, kWithControl | kWithShift);
+    ASSERT_TRUE(PressInPage(platform::VK_RIGHT, kWithControl | kWithShift));
     EXPECT_EQ(ShownFile(), "e.jpg");
-    press(platform::VK_LEFT, kWithControl | kWithShift);
+    ASSERT_TRUE(PressInPage(platform::VK_LEFT, kWithControl | kWithShift));
     EXPECT_EQ(ShownFile(), "a.jpg");
 
     // Fit To Window, stored for the next window; the view stays.
     EXPECT_EQ(RegReadDword(platform::HKEY_CURRENT_USER, kProductKey, "FitToWindow"), 0u);
-    press('F', kWithControl | kWithShift);
+    ASSERT_TRUE(PressInPage('F', kWithControl | kWithShift));
     EXPECT_EQ(RegReadDword(platform::HKEY_CURRENT_USER, kProductKey, "FitToWindow"), 1u);
     EXPECT_EQ(ShownFile(), "a.jpg");
     // Ctrl+F without Shift is no shortcut.
-    press('F', kWithControl);
+    ASSERT_TRUE(PressInPage('F', kWithControl));
     EXPECT_EQ(RegReadDword(platform::HKEY_CURRENT_USER, kProductKey, "FitToWindow"), 1u);
 
     // Edit Gallery opens its dialog over the shown file's gallery.
@@ -1000,12 +901,12 @@ TEST_F(DownloadControllerTest, CtrlShiftKeysGoToTheEndsAndPressTheViewsCommands)
             edited = platform::GetDlgItemText(dialog, controller::DlgEditGalleryC::kGalleryName);
             dialog_input::Click(dialog, platform::IDCANCEL);
         });
-    press('E', kWithControl | kWithShift);
+    ASSERT_TRUE(PressInPage('E', kWithControl | kWithShift));
     EXPECT_EQ(agent_.Pending(), 0u);
     EXPECT_EQ(edited, "Cats");
 
     // Search leaves the view for the search page.
-    press('S', kWithControl | kWithShift);
+    ASSERT_TRUE(PressInPage('S', kWithControl | kWithShift));
     EXPECT_TRUE(IsHtmlResource(plugin_.c_str(), "search.htm", Location().c_str())) << Location();
 }
 
@@ -1013,12 +914,8 @@ TEST_F(DownloadControllerTest, DeleteWithCtrlOrWithShiftDeletesTheShownGallery) 
     MakeGallery("Cats", {"a.jpg"});
     MakeGallery("Dogs", {"d.jpg"});
     MakeGallery("Eels", {"e.jpg"});
-    LoadPlugin();
-    Bound("Download.NextGallery")->DoExecute();
-    Settle();
+    ShowFirstGallery();
     ASSERT_EQ(ShownFile(), "a.jpg");
-    using platform::kWithControl;
-    using platform::kWithShift;
     const struct {
         uint32_t modifiers;
         const char* gone;  // none: every gallery stays
@@ -1030,8 +927,7 @@ TEST_F(DownloadControllerTest, DeleteWithCtrlOrWithShiftDeletesTheShownGallery) 
     for (const auto& press : presses) {
         SCOPED_TRACE(press.modifiers);
         const std::string shown = ShownFile();
-        ASSERT_TRUE(platform::PressKey(PageWindow(), platform::VK_DELETE, press.modifiers));
-        Settle();
+        ASSERT_TRUE(PressInPage(platform::VK_DELETE, press.modifiers));
         if (press.gone == nullptr) {
             EXPECT_EQ(ShownFile(), shown);
         } else {
@@ -1133,7 +1029,7 @@ TEST_F(DownloadControllerTest, OnlyADescriptionWithALowerCaseExtensionAndARecord
         return true;
     });
     LoadPlugin();
-    const std::string upperCase = env_.GetScratch().File("shown/CATS.XML");
+    const std::string upperCase = scratch_.File("shown/CATS.XML");
     fs::create_directories(fs::path(upperCase).parent_path());
     std::ofstream(upperCase) << RecordedDownload("http://127.0.0.1:1/start.html");
     const std::string withoutRecord = WriteDescription(

@@ -2,7 +2,6 @@
 // window, with its commands bound by id.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -29,6 +28,7 @@
 #include "platform/ui/user_input.h"
 #include "platform/ui/window.h"
 #include "tests/controller/plugin_browser.h"
+#include "tests/controller/plugin_browser_fixture.h"
 #include "tests/host/plugin_folder.h"
 #include "tests/host/test_toolbar.h"
 #include "tests/platform/browser/browser_test_support.h"
@@ -78,37 +78,24 @@ public:
     UiAgentScopeC& operator=(const UiAgentScopeC&) = delete;
 };
 
-class DownloadPluginTest : public ::testing::Test {
+class DownloadPluginTest : public plugin_test::PluginBrowserTest {
 protected:
-    DownloadPluginTest()
-        : user_("FETCHMERE_USER_DIR", scratch_.File("user")),
-          machine_("FETCHMERE_MACHINE_DIR", scratch_.File("machine")) {
-        plugin_ = plugins_.Add(FM_DOWNLOAD_PLUGIN, "download.so");
-        windows_.layoutIds = kCommandIds;
-    }
+    DownloadPluginTest() : PluginBrowserTest(kCommandIds) {}
 
     void SetUp() override {
-        browser_ = platform::WebBrowserC::Create();
-        ASSERT_TRUE(browser_);
+        ASSERT_NO_FATAL_FAILURE(PluginBrowserTest::SetUp());
         Load(FixtureAddress("plain.htm"));
     }
 
-    void TearDown() override {
-        if (context_) {
-            context_->Unload();
-        }
-        browser_->Quit();
-    }
-
-    // Loads the plug-in the way the band does.
+    // Loads the plug-in the way the band does: the plug-in is the one library it loads.
     void LoadPlugin() {
-        context_ = std::make_unique<BandContextC>(&windows_, plugins_.Folder());
-        ASSERT_NE(plugin_test::BuildToolBand(context_.get(), browser_.Get()), nullptr);
+        ASSERT_NO_FATAL_FAILURE(PluginBrowserTest::LoadPlugin());
         ASSERT_EQ(context_->GetPluginPaths(), std::vector<std::string>{plugin_});
     }
 
+    // The page, once it has loaded.
     ComPtrC<platform::BrowserDocumentC> Load(const std::string& address) {
-        EXPECT_TRUE(plugin_test::Navigate(browser_.Get(), address)) << address;
+        PluginBrowserTest::Load(address);
         return Document(browser_.Get());
     }
 
@@ -140,26 +127,6 @@ protected:
         }
         return pages;
     }
-
-    CommandI* Bound(const std::string& id) const {
-        const auto at = std::find(kCommandIds.begin(), kCommandIds.end(), id);
-        return windows_.bound.at(at - kCommandIds.begin());
-    }
-
-    std::string Location() const {
-        std::string address;
-        browser_->GetLocationURL(&address);
-        return address;
-    }
-
-    test_support::ScratchDirC scratch_;
-    test_support::ScopedEnvC user_;
-    test_support::ScopedEnvC machine_;
-    host_test::PluginFolderC plugins_;
-    host_test::TestToolBarWindowsC windows_;
-    std::string plugin_;
-    ComPtrC<platform::WebBrowserC> browser_;
-    std::unique_ptr<BandContextC> context_;
 };
 
 TEST_F(DownloadPluginTest, EveryCommandIsBoundAndUpdatedAtStart) {
@@ -459,11 +426,7 @@ TEST_F(DownloadPluginTest, ASecondWindowKeepsTheLogThatTheFirstOpened) {
     host_test::TestToolBarWindowsC secondWindows;
     secondWindows.layoutIds = kCommandIds;
     BandContextC secondContext(&secondWindows, plugins_.Folder());
-    secondContext.SetBrowser(second.Get());
-    platform::WindowHandle frame = nullptr;
-    second->GetWindow(&frame);
-    secondContext.SetFrame(frame);
-    EXPECT_NE(secondContext.CreateToolBand(nullptr, nullptr, nullptr), nullptr);
+    EXPECT_NE(plugin_test::BuildToolBand(&secondContext, second.Get()), nullptr);
     secondContext.Unload();
     second->Quit();
 

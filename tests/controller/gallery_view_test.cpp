@@ -18,11 +18,9 @@
 #include "controller/open_argument.h"
 #include "controller/option_registry.h"
 #include "engine/pages/browser_helpers.h"
-#include "engine/util/find_child_window.h"
 #include "engine/util/local_address.h"
 #include "engine/util/protected_mode.h"
 #include "engine/util/registry_values.h"
-#include "host/band_context.h"
 #include "host/command_api.h"
 #include "platform/browser/browser_document.h"
 #include "platform/browser/home_page.h"
@@ -38,9 +36,7 @@
 #include "platform/ui/window_activation.h"
 #include "platform/ui/window_messages.h"
 #include "tests/controller/dialog_input.h"
-#include "tests/controller/plugin_browser.h"
-#include "tests/host/plugin_folder.h"
-#include "tests/host/test_toolbar.h"
+#include "tests/controller/plugin_browser_fixture.h"
 #include "tests/platform/browser/browser_test_support.h"
 
 using host::BandContextC;
@@ -70,52 +66,26 @@ const std::vector<std::string> kCommandIds = {"Download.PreviousGallery",
                                               "Download.SelectGallery",
                                               "Download.Options"};
 
-class GalleryViewTest : public ::testing::Test {
+class GalleryViewTest : public plugin_test::PluginBrowserTest {
 protected:
     GalleryViewTest()
-        : user_("FETCHMERE_USER_DIR", scratch_.File("user")),
-          machine_("FETCHMERE_MACHINE_DIR", scratch_.File("machine")),
-          path_("PATH", scratch_.File("bin") + ":" + std::getenv("PATH")),
-          location_(scratch_.File("galleries")) {
-        plugin_ = plugins_.Add(FM_DOWNLOAD_PLUGIN, "download.so");
-        windows_.layoutIds = kCommandIds;
-    }
+        : PluginBrowserTest(kCommandIds),
+          path_("PATH", scratch_.File("bin") + ":" + std::getenv("PATH")) {}
 
     void SetUp() override {
         platform::SetUiAgent(&agent_);
         std::filesystem::create_directories(location_);
         ASSERT_TRUE(WriteOptionText(kProductKey, "GalleryLocation", location_));
         ASSERT_TRUE(WriteOptionText(kProductKey, "ConfirmDelete", "0"));
-        browser_ = platform::WebBrowserC::Create();
-        ASSERT_TRUE(browser_);
+        ASSERT_NO_FATAL_FAILURE(PluginBrowserTest::SetUp());
         Load(FixtureAddress("plain.htm"));
     }
 
     void TearDown() override {
-        if (context_) {
-            context_->Unload();
-        }
-        browser_->Quit();
+        PluginBrowserTest::TearDown();
         platform::SetUiAgent(nullptr);
         EXPECT_EQ(agent_.Pending(), 0u) << "a dialog that was expected did not open";
         EXPECT_TRUE(problems_.empty()) << problems_;
-    }
-
-    // A gallery folder with its files and its description file.
-    void MakeGallery(const std::string& name, const std::vector<std::string>& files) {
-        const std::string folder = location_ + "/" + name;
-        std::filesystem::create_directories(folder);
-        std::string entries;
-        for (const std::string& file : files) {
-            std::ofstream(folder + "/" + file) << "bytes of " << file;
-            entries += "<file name=\"" + file + "\">\r\n<address>http://h/" + file +
-                       "</address>\r\n</file>\r\n";
-        }
-        std::ofstream(folder + "/" + name + ".xml")
-            << "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n"
-               "<gallery xmlns=\"http://www.tervik.com/fetchmere/gdf\" name=\""
-            << name << "\" type=\"gallery\">\r\n<download startpage=\"http://h/\">\r\n"
-            << entries << "</download>\r\n</gallery>\r\n";
     }
 
     std::string GalleryFile(const std::string& gallery, const std::string& file) const {
@@ -136,20 +106,6 @@ protected:
         std::filesystem::last_write_time(path, time);
     }
 
-    // Loads the plug-in the way the band does.
-    void LoadPlugin() {
-        context_ = std::make_unique<BandContextC>(&windows_, plugins_.Folder());
-        ASSERT_NE(plugin_test::BuildToolBand(context_.get(), browser_.Get()), nullptr);
-    }
-
-    void Load(const std::string& address) {
-        EXPECT_TRUE(plugin_test::Navigate(browser_.Get(), address)) << address;
-    }
-
-    void Settle() { EXPECT_TRUE(plugin_test::Settle(browser_.Get())); }
-
-    CommandI* Bound(const std::string& id) const { return plugin_test::BoundCommand(windows_, id); }
-
     // A press on the toolbar's button.
     void Press(const std::string& id) {
         ASSERT_TRUE(Bound(id)->IsSensitive()) << id;
@@ -161,12 +117,6 @@ protected:
     void Run(const std::string& id) {
         Bound(id)->Execute();
         Settle();
-    }
-
-    std::string Location() const {
-        std::string address;
-        browser_->GetLocationURL(&address);
-        return address;
     }
 
     void OpenOptionsPage() {
@@ -188,22 +138,8 @@ protected:
         ASSERT_FALSE(IsHtmlResource(plugin_.c_str(), "options.htm", Location().c_str()));
     }
 
-    // The page window of the browser, which has the keyboard while a page is shown.
-    platform::WindowHandle PageWindow() const {
-        platform::WindowHandle frame = nullptr;
-        browser_->GetWindow(&frame);
-        return FindChildWindow(frame, "Internet Explorer_Server", nullptr, 2);
-    }
-
     bool ViewShown() const {
         return IsSameUrl(DataFolder().c_str(), "view.htm", Location().c_str());
-    }
-
-    // The view's page is titled with the file it shows.
-    std::string ShownFile() const {
-        ComPtrC<platform::BrowserDocumentC> document;
-        browser_->GetDocument(&document);
-        return document ? document->GetHtmlDocument()->GetTitle() : std::string();
     }
 
     static std::string DataFolder() { return GetWriteableDataFolder() + "/Tervik/Fetchmere"; }
@@ -245,16 +181,7 @@ protected:
         });
     }
 
-    test_support::ScratchDirC scratch_;
-    test_support::ScopedEnvC user_;
-    test_support::ScopedEnvC machine_;
     test_support::ScopedEnvC path_;
-    const std::string location_;
-    host_test::PluginFolderC plugins_;
-    host_test::TestToolBarWindowsC windows_;
-    std::string plugin_;
-    ComPtrC<platform::WebBrowserC> browser_;
-    std::unique_ptr<BandContextC> context_;
     std::string problems_;
     platform::ScriptedUiAgentC agent_{[this](const std::string& problem) { problems_ += problem; }};
 };

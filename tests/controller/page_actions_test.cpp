@@ -27,6 +27,7 @@
 #include "platform/ui/ui_agent.h"
 #include "platform/xml/xml_address_loader.h"
 #include "tests/controller/plugin_browser.h"
+#include "tests/controller/plugin_browser_fixture.h"
 #include "tests/host/plugin_folder.h"
 #include "tests/host/test_toolbar.h"
 #include "tests/platform/browser/browser_test_support.h"
@@ -59,32 +60,24 @@ constexpr char kLookalikeFields[] =
     "<select name=\"FileTypeListOff\" size=\"3\"></select>"
     "<input type=\"text\" name=\"NameValue\" value=\"by the page\"></form>";
 
-class PageActionsTest : public ::testing::Test {
+class PageActionsTest : public plugin_test::PluginBrowserTest {
 protected:
-    PageActionsTest()
-        : user_("FETCHMERE_USER_DIR", scratch_.File("user")),
-          machine_("FETCHMERE_MACHINE_DIR", scratch_.File("machine")) {
-        plugin_ = plugins_.Add(FM_DOWNLOAD_PLUGIN, "download.so");
-        windows_.layoutIds = {"Download.Search"};
-    }
+    PageActionsTest() : PluginBrowserTest({"Download.Search"}) {}
 
     void SetUp() override {
         ASSERT_TRUE(server_.Start());
         platform::InstallHttpPageLoader(kTimeoutMs);
         platform::SetPageScriptLog([this](const std::string& line) { log_.push_back(line); });
         platform::SetUiAgent(&agent_);
-        MakeGallery();
-        browser_ = platform::WebBrowserC::Create();
-        ASSERT_TRUE(browser_);
+        MakeCatsGallery();
+        ASSERT_NO_FATAL_FAILURE(PluginBrowserTest::SetUp());
         sink_ = platform::MakeComObject<browser_test::RecordingSinkC>();
         ASSERT_TRUE(sink_->Connect(browser_.Get()));
         ASSERT_TRUE(plugin_test::Navigate(browser_.Get(), FixtureAddress("plain.htm")));
-        context_ = std::make_unique<BandContextC>(&windows_, plugins_.Folder());
-        ASSERT_NE(plugin_test::BuildToolBand(context_.get(), browser_.Get()), nullptr);
+        LoadPlugin();
     }
     void TearDown() override {
-        context_->Unload();
-        browser_->Quit();
+        PluginBrowserTest::TearDown();
         platform::SetUiAgent(nullptr);
         platform::SetPageScriptLog({});
         for (const char* scheme : {"http", "https"}) {
@@ -95,11 +88,10 @@ protected:
     }
 
     // A gallery "Cats" in the gallery location, for the "open" address to name.
-    void MakeGallery() {
-        const std::string location = scratch_.File("galleries");
-        std::filesystem::create_directories(location + "/Cats");
-        std::ofstream(location + "/Cats/cat.jpg") << "picture";
-        ASSERT_TRUE(WriteOptionText(kProductKey, "GalleryLocation", location));
+    void MakeCatsGallery() {
+        std::filesystem::create_directories(location_ + "/Cats");
+        std::ofstream(location_ + "/Cats/cat.jpg") << "picture";
+        ASSERT_TRUE(WriteOptionText(kProductKey, "GalleryLocation", location_));
     }
 
     // Searches on the search page as the user does: the results page shows the result.
@@ -144,7 +136,6 @@ protected:
         browser_->GetDocument(&document);
         return document;
     }
-    std::string Location() const { return plugin_test::LocationOf(browser_.Get()); }
     bool Logged(const std::string& text) const {
         for (const std::string& line : log_) {
             if (line.find(text) != std::string::npos) {
@@ -180,19 +171,11 @@ protected:
 
     static constexpr uint32_t kTimeoutMs = test_support::kWaitLimitMs;
 
-    test_support::ScratchDirC scratch_;
-    test_support::ScopedEnvC user_;
-    test_support::ScopedEnvC machine_;
-    host_test::PluginFolderC plugins_;
-    host_test::TestToolBarWindowsC windows_;
-    std::string plugin_;
     test_support::HttpTestServerC server_;
     std::vector<std::string> log_;
     // Any dialog that opens is a failure.
     platform::ScriptedUiAgentC agent_{[](const std::string& problem) { ADD_FAILURE() << problem; }};
-    ComPtrC<platform::WebBrowserC> browser_;
     ComPtrC<browser_test::RecordingSinkC> sink_;
-    std::unique_ptr<BandContextC> context_;
 };
 
 TEST_F(PageActionsTest, NoRouteOfAnotherPageReachesAnAction) {
@@ -247,11 +230,9 @@ TEST_F(PageActionsTest, NoRouteOfAnotherPageReachesAnAction) {
 }
 
 TEST_F(PageActionsTest, TheDownloadCallOfAnotherPageIsRefusedAndLogged) {
-    const std::string location = scratch_.File("galleries");
     ASSERT_TRUE(RegWriteDword(platform::HKEY_CURRENT_USER, kProductKey, "EnableLogging", 1));
     context_->Unload();
-    context_ = std::make_unique<BandContextC>(&windows_, plugins_.Folder());
-    ASSERT_NE(plugin_test::BuildToolBand(context_.get(), browser_.Get()), nullptr);
+    LoadPlugin();
 
     server_.SetResponse("/call.htm", HttpTestResponseC::Ok(
                                          "<html><body><script>fetchmere('download:" +
@@ -262,7 +243,7 @@ TEST_F(PageActionsTest, TheDownloadCallOfAnotherPageIsRefusedAndLogged) {
         browser_.Get(),
         "file://" + scratch_.Write("page.htm", MakeRoutePage(PageRoute::kScript, action))));
     browser_test::PumpPending();
-    std::ifstream in(location + "/Fetchmere.log", std::ios::binary);
+    std::ifstream in(location_ + "/Fetchmere.log", std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const std::string refusedCall =
         "Refused for " + server_.GetUrl("/call.htm") + ": the plug-in's download call";

@@ -41,15 +41,26 @@ struct ItemViewC {
     std::string suggestedName;
 };
 
-// Keeps a view of each done item, and kills items on their first progress (when asked) or
-// when they stall.
-class ItemViewerC final : public CrawlObserverI {
+// An observer that does nothing with what it hears; the tests' observers act on the events they
+// name.
+class IdleObserverC : public CrawlObserverI {
 public:
     void OnQueryItem(DownloadItemC*, SkipReason*) override {}
     void OnItemBuffered(DownloadItemC*) override {}
     void OnItemDownloading(DownloadItemC*) override {}
     void OnItemDropped(DownloadItemC*) override {}
     void OnItemSkipped(DownloadItemC*) override {}
+    void OnItemProgress(DownloadItemC*) override {}
+    void OnItemDone(DownloadItemC*) override {}
+    void OnItemFailed(DownloadItemC*) override {}
+    void OnItemPriorityChanged(DownloadItemC*, int32_t, int32_t) override {}
+    void OnItemStalled(DownloadItemC*) override {}
+};
+
+// Keeps a view of each done item, and kills items on their first progress (when asked) or
+// when they stall.
+class ItemViewerC final : public IdleObserverC {
+public:
     void OnItemProgress(DownloadItemC* item) override {
         if (killOnProgress) {
             item->Kill();
@@ -63,7 +74,6 @@ public:
     void OnItemFailed(DownloadItemC* item) override {
         failureCodes[item->GetUrl()] = item->GetFailureCode();
     }
-    void OnItemPriorityChanged(DownloadItemC*, int32_t, int32_t) override {}
     void OnItemStalled(DownloadItemC* item) override { item->Kill(); }
 
     std::map<std::string, ItemViewC> views;
@@ -260,13 +270,8 @@ TEST_F(ItemDownloadTest, AKilledItemFailsWhetherItsBodyWasInOrNot) {
 // Makes the request of an item fail once every announced byte of it has arrived. The error is
 // set once the reader has ended the request, which would otherwise mark it complete over the
 // error, and before the crawl sees the request at its end.
-class LateErrorC final : public CrawlObserverI {
+class LateErrorC final : public IdleObserverC {
 public:
-    void OnQueryItem(DownloadItemC*, SkipReason*) override {}
-    void OnItemBuffered(DownloadItemC*) override {}
-    void OnItemDownloading(DownloadItemC*) override {}
-    void OnItemDropped(DownloadItemC*) override {}
-    void OnItemSkipped(DownloadItemC*) override {}
     void OnItemProgress(DownloadItemC* item) override {
         if (item->GetMeter() != nullptr && item->GetMeter()->IsComplete()) {
             HttpConnectionC* connection = item->GetServer()->GetConnection();
@@ -275,10 +280,6 @@ public:
             SetRequestError(connection, platform::kHttpConnectionAborted);
         }
     }
-    void OnItemDone(DownloadItemC*) override {}
-    void OnItemFailed(DownloadItemC*) override {}
-    void OnItemPriorityChanged(DownloadItemC*, int32_t, int32_t) override {}
-    void OnItemStalled(DownloadItemC*) override {}
 };
 
 class ItemLogTest : public ItemDownloadTest {

@@ -18,10 +18,16 @@ namespace {
 
 class PageQueueTest : public testing::Test {
 protected:
-    DownloadItemC* Queue(const std::string& address, int32_t priority) {
-        items_.push_back(
-            std::make_unique<DownloadItemC>(crawler_.get(), address, nullptr, LinkKind::kAnchor));
-        DownloadItemC* item = items_.back().get();
+    // An item of the crawl, kept by the test, not queued.
+    DownloadItemC* Make(const std::string& address, DownloadItemC* parent = nullptr,
+                        LinkKind kind = LinkKind::kAnchor) {
+        items_.push_back(std::make_unique<DownloadItemC>(crawler_.get(), address, parent, kind));
+        return items_.back().get();
+    }
+    // An item of the crawl with `priority`, queued.
+    DownloadItemC* Queue(const std::string& address, int32_t priority,
+                         DownloadItemC* parent = nullptr, LinkKind kind = LinkKind::kAnchor) {
+        DownloadItemC* item = Make(address, parent, kind);
         item->AddPriority(priority);
         queue_.Push(item);
         return item;
@@ -148,16 +154,9 @@ TEST_F(PageQueueTest, DumpWritesTheQueueHeadFirst) {
 }
 
 TEST_F(PageQueueTest, ChildrenRaisedTogetherMoveBehindTheirNewEqualsInTheirOrder) {
-    items_.push_back(std::make_unique<DownloadItemC>(crawler_.get(), "http://h/page", nullptr,
-                                                     LinkKind::kAnchor));
-    DownloadItemC* page = items_.back().get();
+    DownloadItemC* page = Make("http://h/page");
     auto child = [&](const std::string& address, int32_t priority) {
-        items_.push_back(
-            std::make_unique<DownloadItemC>(crawler_.get(), address, page, LinkKind::kImage));
-        DownloadItemC* item = items_.back().get();
-        item->AddPriority(priority);
-        queue_.Push(item);
-        return item;
+        return Queue(address, priority, page, LinkKind::kImage);
     };
     child("http://h/c1", 4);
     Queue("http://h/x", 6);
@@ -350,15 +349,9 @@ TEST_F(PageQueueTest, AKilledFileWaitsAmongTheOtherItemsInItsPlace) {
     CrawlOptionsC options;
     options.enabledTypes.SetFromString("jpg");
     crawler_->SetOptions(options);
-    items_.push_back(std::make_unique<DownloadItemC>(crawler_.get(), "http://h/page", nullptr,
-                                                     LinkKind::kAnchor));
-    DownloadItemC* page = items_.back().get();
+    DownloadItemC* page = Make("http://h/page");
     auto child = [&](const std::string& address, int32_t priority) {
-        items_.push_back(
-            std::make_unique<DownloadItemC>(crawler_.get(), address, page, LinkKind::kImage));
-        items_.back()->AddPriority(priority);
-        queue_.Push(items_.back().get());
-        return items_.back().get();
+        return Queue(address, priority, page, LinkKind::kImage);
     };
     DownloadItemC* killed = child("http://h/killed.jpg", 5);
     child("http://h/wanted.jpg", 1);

@@ -1,15 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <span>
 #include <vector>
 
 #include "platform/base/module.h"
 #include "platform/base/percent_encoding.h"
 #include "platform/browser/context_menu_extension.h"
-#include "platform/registry/registry.h"
-#include "platform/registry/scoped_key.h"
 #include "tests/platform/browser/page_script_fixture.h"
+#include "tests/platform/browser/save_to_gallery_entry.h"
 #include "tests/support/odd_folder_names.h"
 #include "tests/support/scratch_dir.h"
 
@@ -44,23 +42,11 @@ protected:
     // Loads the host library at that path and writes its entry as the registration writes it:
     // the address of the library's page.
     void UseHostLibrary(const std::string& path) {
-        platform::ScopedKeyC key;
-        ASSERT_EQ(platform::RegCreateKey(platform::HKEY_CURRENT_USER,
-                                         std::string(platform::kMenuExtKey) + "\\Save To Gallery",
-                                         key.Out()),
-                  platform::ERROR_SUCCESS);
         const platform::ModuleHandle library = platform::LoadLibrary(path.c_str());
         ASSERT_NE(library, nullptr) << path;
         hostLibraries_.push_back(library);
-        const std::string address = platform::MakeResAddress(path, "DownloadToGallery.htm");
-        ASSERT_EQ(platform::RegSetValue(key.Get(), "", platform::REG_SZ,
-                                        std::span(reinterpret_cast<const uint8_t*>(address.c_str()),
-                                                  address.size() + 1)),
-                  platform::ERROR_SUCCESS);
-        const uint8_t contexts = 0x22;
-        ASSERT_EQ(platform::RegSetValue(key.Get(), "Contexts", platform::REG_BINARY,
-                                        std::span(&contexts, 1)),
-                  platform::ERROR_SUCCESS);
+        browser_test::WriteSaveToGalleryEntry(
+            platform::MakeResAddress(path, "DownloadToGallery.htm"));
     }
 
     platform::HRESULT Run(const char* element) {

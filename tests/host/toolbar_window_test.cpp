@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <map>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "host/button_control.h"
@@ -105,6 +107,33 @@ private:
     std::string layoutPath_;
 };
 
+// Counts the messages that reach a window, by their number, for as long as it lives; then puts
+// back the procedure that it replaced.
+class MessageCounterC {
+public:
+    explicit MessageCounterC(platform::WindowHandle window) : window_(window) {
+        previous_ = platform::SetWindowProc(
+            window,
+            [this](platform::WindowHandle at, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+                ++counts_[message];
+                return previous_(at, message, wParam, lParam);
+            });
+    }
+    ~MessageCounterC() { platform::SetWindowProc(window_, previous_); }
+    MessageCounterC(const MessageCounterC&) = delete;
+    MessageCounterC& operator=(const MessageCounterC&) = delete;
+
+    int Count(uint32_t message) const {
+        const auto found = counts_.find(message);
+        return found != counts_.end() ? found->second : 0;
+    }
+
+private:
+    platform::WindowHandle window_;
+    platform::WindowProc previous_;
+    std::map<uint32_t, int> counts_;
+};
+
 class ToolBarWindowTest : public ::testing::Test {
 protected:
     ToolBarWindowTest()
@@ -138,14 +167,20 @@ protected:
         }
     }
 
+    // Makes the context over a layout file of `text` and has it create the tool band; the
+    // band's window, none when the build fails.
+    platform::WindowHandle CreateBand(const std::string& text) {
+        Drop();
+        std::ofstream(LayoutPath()) << text;
+        context_ = std::make_unique<LayoutContextC>(plugins_.Folder(), LayoutPath());
+        return context_->CreateToolBand(reflection_, nullptr, nullptr);
+    }
+
+    std::string LayoutPath() const { return scratch_.File("layout.xml"); }
+
     // Builds the toolbar from a layout of `body`; null when the build fails.
     ToolBarWindowC* Build(const std::string& body) {
-        Drop();
-        const std::string path = scratch_.File("layout.xml");
-        std::ofstream(path) << LayoutText(body);
-        context_ = std::make_unique<LayoutContextC>(plugins_.Folder(), path);
-        const platform::WindowHandle window =
-            context_->CreateToolBand(reflection_, nullptr, nullptr);
+        const platform::WindowHandle window = CreateBand(LayoutText(body));
         if (window == nullptr) {
             return nullptr;
         }
@@ -167,7 +202,61 @@ protected:
                                      reinterpret_cast<intptr_t>(&notice));
     }
 
-    // The toolbar's buttons: id, style and width of each, one line each.
+    // The rectangle of the button with the command id `id`; none when the toolbar has no such
+    // button.
+    static std::optional<platform::RectC> ButtonRect(ToolBarWindowC* toolbar, int id) {
+        platform::RectC rect;
+        if (platform::SendMessage(toolbar->GetWnd(), platform::TB_GETRECT,
+                                  static_cast<uintptr_t>(id),
+                                  reinterpret_cast<intptr_t>(&rect)) == 0) {
+            return std::nullopt;
+        }
+        return rect;
+    }
+
+    // An edit field of `command`, 80 wide, added to the toolbar.
+    static EditControlC* AddEditField(
+        ToolBarWindowC* toolbar, CommandI* command,
+        uint32_t pendingTextIntervalMs = EditControlC::kPendingTextIntervalMs) {
+        auto* edit = new EditControlC(command, pendingTextIntervalMs);
+        edit->SetWidth(80);
+        toolbar->AddControl(edit);
+        return edit;
+    }
+
+    // A toolbar with a combo box on it: the toolbar, the control and the control's window.
+    struct ComboOnToolbarC {
+        ToolBarWindowC* toolbar = nullptr;
+        ComboBoxControlC* control = nullptr;
+        platform::WindowHandle combo = nullptr;
+    };
+
+    // Builds a toolbar of a separator and adds a combo box of `command` to it, 100 wide; a fixed
+    // list has no edit field. No window when the toolbar or the combo box could not be made.
+    ComboOnToolbarC BuildWithComboBox(CommandI* command, bool fixedList) {
+        ComboOnToolbarC made;
+        made.toolbar = Build("<separator/>");
+        if (made.toolbar == nullptr) {
+            return made;
+        }
+        made.control = new ComboBoxControlC(command);
+        if (fixedList) {
+            made.control->SetFlags(static_cast<int>(kControlFixedList));
+        }
+        made.control->SetWidth(100);
+        made.toolbar->AddControl(made.control);
+        made.combo = made.control->GetWnd();
+        return made;
+    }
+
+    // Down in the combo box `combo`, as the user opens its list; whether the list is open.
+    static bool OpenList(platform::WindowHandle combo) {
+        platform::PressKey(combo, platform::VK_DOWN);
+        platform::PumpPendingMessages();
+        return platform::SendMessage(combo, platform::CB_GETDROPPEDSTATE, 0, 0) != 0;
+    }
+
+    // The command ids of the toolbar's buttons in their order, each followed by a space.
     std::string Buttons(ToolBarWindowC* toolbar) {
         std::string text;
         const intptr_t count =
@@ -219,23 +308,13 @@ TEST_F(ToolBarWindowTest, ButtonsOfAnotherHeightThanTheBandsAreMadeOnceMore) {
             platform::SizeFromParam(platform::SendMessage(window, platform::TB_GETBUTTONSIZE, 0, 0))
                 .cy,
             c.height);
-        int inserts = 0;
-        int deletes = 0;
-        auto previous = std::make_shared<platform::WindowProc>();
-        *previous = platform::SetWindowProc(
-            window, [&inserts, &deletes, previous](platform::WindowHandle at, uint32_t message,
-                                                   uintptr_t wParam, intptr_t lParam) {
-                inserts += message == platform::TB_INSERTBUTTON ? 1 : 0;
-                deletes += message == platform::TB_DELETEBUTTON ? 1 : 0;
-                return (*previous)(at, message, wParam, lParam);
-            });
+        const MessageCounterC counter(window);
         const std::string before = Buttons(toolbar);
         auto* added = new ButtonControlC(context_->GetCommand("Test.Plain"), "Added");
         toolbar->AddControl(added);
-        EXPECT_EQ(inserts, c.inserts) << c.layout;
-        EXPECT_EQ(deletes, c.inserts - 1) << c.layout;
+        EXPECT_EQ(counter.Count(platform::TB_INSERTBUTTON), c.inserts) << c.layout;
+        EXPECT_EQ(counter.Count(platform::TB_DELETEBUTTON), c.inserts - 1) << c.layout;
         EXPECT_EQ(Buttons(toolbar), before + std::to_string(added->GetId()) + " ") << c.layout;
-        platform::SetWindowProc(window, *previous);
     }
 }
 
@@ -332,13 +411,10 @@ TEST_F(ToolBarWindowTest, AClickOnAPlugInButtonReachesExecute) {
     toolbar->FindByCommandId("Test.Hello", &found);
     ASSERT_EQ(found.GetSize(), 1) << "the menu's items are not the toolbar's";
     auto* button = static_cast<ControlC*>(found[0]->GetControlImpl());
-    platform::RectC rect;
-    ASSERT_NE(platform::SendMessage(toolbar->GetWnd(), platform::TB_GETRECT,
-                                    static_cast<uintptr_t>(button->GetId()),
-                                    reinterpret_cast<intptr_t>(&rect)),
-              0);
-    platform::ClickWindow(toolbar->GetWnd(), (rect.left + rect.right) / 2,
-                          (rect.top + rect.bottom) / 2);
+    const std::optional<platform::RectC> rect = ButtonRect(toolbar, button->GetId());
+    ASSERT_TRUE(rect);
+    platform::ClickWindow(toolbar->GetWnd(), (rect->left + rect->right) / 2,
+                          (rect->top + rect->bottom) / 2);
     platform::PumpPendingMessages();
     EXPECT_EQ(hello->GetText().Str(), "executed 1 in state 1");
 }
@@ -352,13 +428,10 @@ TEST_F(ToolBarWindowTest, AClickBesideTheArrowOfAMenuWithACommandReachesExecute)
     toolbar->GetAll(&all);
     ASSERT_EQ(all.GetSize(), 1);
     auto* menu = static_cast<ControlC*>(all[0]->GetControlImpl());
-    platform::RectC rect;
-    ASSERT_NE(platform::SendMessage(toolbar->GetWnd(), platform::TB_GETRECT,
-                                    static_cast<uintptr_t>(menu->GetId()),
-                                    reinterpret_cast<intptr_t>(&rect)),
-              0);
+    const std::optional<platform::RectC> rect = ButtonRect(toolbar, menu->GetId());
+    ASSERT_TRUE(rect);
     // The button's own part runs the menu's command; only the arrow drops the menu down.
-    platform::ClickWindow(toolbar->GetWnd(), rect.left + 2, (rect.top + rect.bottom) / 2);
+    platform::ClickWindow(toolbar->GetWnd(), rect->left + 2, (rect->top + rect->bottom) / 2);
     platform::PumpPendingMessages();
     EXPECT_EQ(context_->GetCommand("Test.Hello")->GetText().Str(), "executed 1 in state 1");
 }
@@ -414,24 +487,16 @@ TEST_F(ToolBarWindowTest, IdsAboveOneThousandStillReachTheirControls) {
 }
 
 TEST_F(ToolBarWindowTest, DestroyingTheToolbarPutsBackTheRebarsProcedure) {
-    int seen = 0;
-    platform::WindowProc original;
-    original = platform::SetWindowProc(rebar_, [&](platform::WindowHandle window, uint32_t message,
-                                                   uintptr_t wParam, intptr_t lParam) {
-        if (message == platform::WM_COMMAND) {
-            ++seen;
-        }
-        return original(window, message, wParam, lParam);
-    });
+    const MessageCounterC counter(rebar_);
     ToolBarWindowC* toolbar = Build("<separator/>");
     ASSERT_NE(toolbar, nullptr);
     platform::SendMessage(rebar_, platform::WM_COMMAND, 7, 0);
-    EXPECT_EQ(seen, 1) << "a message the toolbar does not take goes on";
+    EXPECT_EQ(counter.Count(platform::WM_COMMAND), 1)
+        << "a message the toolbar does not take goes on";
     context_->ReleaseToolBar();
     platform::DestroyWindow(toolbar->GetWnd());
     platform::SendMessage(rebar_, platform::WM_COMMAND, 7, 0);
-    EXPECT_EQ(seen, 2) << "the procedure that was replaced is back";
-    platform::SetWindowProc(rebar_, original);
+    EXPECT_EQ(counter.Count(platform::WM_COMMAND), 2) << "the procedure that was replaced is back";
 }
 
 TEST_F(ToolBarWindowTest, LaysOutSeparatorsMinimumWidthsAndSpareWidth) {
@@ -454,10 +519,9 @@ TEST_F(ToolBarWindowTest, LaysOutSeparatorsMinimumWidthsAndSpareWidth) {
     platform::SendMessage(toolbar->GetWnd(), platform::WM_SIZE, 0,
                           platform::MakeSizeParam(12 + 30 + 100, 26));
     for (ControlC* control : stretch) {
-        platform::SendMessage(toolbar->GetWnd(), platform::TB_GETRECT,
-                              static_cast<uintptr_t>(control->GetId()),
-                              reinterpret_cast<intptr_t>(&rect));
-        EXPECT_EQ(rect.Width(), 10 + 33);
+        const std::optional<platform::RectC> stretched = ButtonRect(toolbar, control->GetId());
+        ASSERT_TRUE(stretched);
+        EXPECT_EQ(stretched->Width(), 10 + 33);
     }
 }
 
@@ -783,21 +847,15 @@ TEST_F(ToolBarWindowTest, TheStoredCopyDecidesWhichControlsAreShown) {
 }
 
 TEST_F(ToolBarWindowTest, ALayoutThatCannotBeParsedShowsAMessage) {
-    const std::string path = scratch_.File("layout.xml");
-    std::ofstream(path) << "<toolband";
-    context_ = std::make_unique<LayoutContextC>(plugins_.Folder(), path);
-    const platform::WindowHandle window = context_->CreateToolBand(reflection_, nullptr, nullptr);
+    const platform::WindowHandle window = CreateBand("<toolband");
     ASSERT_NE(window, nullptr);
     const platform::WindowHandle label = platform::FindWindowEx(window, nullptr, "Static", nullptr);
     ASSERT_NE(label, nullptr);
-    EXPECT_EQ(platform::GetWindowText(label), "Unable to parse XML document " + path + ".");
+    EXPECT_EQ(platform::GetWindowText(label), "Unable to parse XML document " + LayoutPath() + ".");
 }
 
 TEST_F(ToolBarWindowTest, ALayoutWithoutTheNamespacedRootFailsTheBuild) {
-    const std::string path = scratch_.File("layout.xml");
-    std::ofstream(path) << "<toolband><separator/></toolband>";
-    context_ = std::make_unique<LayoutContextC>(plugins_.Folder(), path);
-    EXPECT_EQ(context_->CreateToolBand(reflection_, nullptr, nullptr), nullptr);
+    EXPECT_EQ(CreateBand("<toolband><separator/></toolband>"), nullptr);
 }
 
 }  // namespace
@@ -805,13 +863,7 @@ TEST_F(ToolBarWindowTest, ALayoutWithoutTheNamespacedRootFailsTheBuild) {
 namespace {
 
 TEST_F(ToolBarWindowTest, TwoToolbarsInOneRebarLeaveItsProcedureAsItWas) {
-    int seen = 0;
-    platform::WindowProc original;
-    original = platform::SetWindowProc(rebar_, [&](platform::WindowHandle window, uint32_t message,
-                                                   uintptr_t wParam, intptr_t lParam) {
-        seen += message == platform::WM_COMMAND ? 1 : 0;
-        return original(window, message, wParam, lParam);
-    });
+    const MessageCounterC counter(rebar_);
     const platform::WindowHandle secondReflection =
         GetToolBarWindows()->CreateReflectionWindow(rebar_);
     ToolBarI* first = GetToolBarWindows()->CreateToolBar(nullptr, reflection_, nullptr, nullptr);
@@ -821,11 +873,10 @@ TEST_F(ToolBarWindowTest, TwoToolbarsInOneRebarLeaveItsProcedureAsItWas) {
     ASSERT_NE(second, nullptr);
     platform::DestroyWindow(first->GetWnd());
     platform::SendMessage(rebar_, platform::WM_COMMAND, 7, 0);
-    EXPECT_EQ(seen, 1);
+    EXPECT_EQ(counter.Count(platform::WM_COMMAND), 1);
     platform::DestroyWindow(second->GetWnd());
     platform::SendMessage(rebar_, platform::WM_COMMAND, 7, 0);
-    EXPECT_EQ(seen, 2);
-    platform::SetWindowProc(rebar_, original);
+    EXPECT_EQ(counter.Count(platform::WM_COMMAND), 2);
 }
 
 }  // namespace
@@ -986,9 +1037,7 @@ TEST_F(ToolBarWindowTest, AnEditFieldUpdatesAndAppliesItsCommandsText) {
         Build("<read-only command=\"Test.Hello\" width=\"100\"/><separator/>");
     ASSERT_NE(toolbar, nullptr);
     RecordingCommandC command;
-    auto* edit = new EditControlC(&command);
-    edit->SetWidth(80);
-    toolbar->AddControl(edit);
+    EditControlC* edit = AddEditField(toolbar, &command);
     platform::PumpPendingMessages();
     ASSERT_NE(edit->GetWnd(), nullptr);
     EXPECT_EQ(platform::GetClassName(edit->GetWnd()), "Edit");
@@ -1035,9 +1084,7 @@ TEST_F(ToolBarWindowTest, AFieldShowsTheNewestTextThatAnotherThreadGaveItsComman
     ToolBarWindowC* toolbar = Build("<separator/>");
     ASSERT_NE(toolbar, nullptr);
     RecordingCommandC command;
-    auto* edit = new EditControlC(&command);
-    edit->SetWidth(80);
-    toolbar->AddControl(edit);
+    EditControlC* edit = AddEditField(toolbar, &command);
     platform::PumpPendingMessages();
     ASSERT_NE(edit->GetWnd(), nullptr);
 
@@ -1078,14 +1125,10 @@ TEST_F(ToolBarWindowTest, AFieldShowsTheTextsOfAnotherThreadAtMostOncePerInterva
     };
     // An interval that never ends within the test: the texts after the first one wait for it.
     RecordingCommandC held;
-    auto* slow = new EditControlC(&held, 3'600'000);
-    slow->SetWidth(80);
-    toolbar->AddControl(slow);
+    EditControlC* slow = AddEditField(toolbar, &held, 3'600'000);
     // The shortest interval: its timer shows the newest text soon.
     RecordingCommandC ticking;
-    auto* fast = new EditControlC(&ticking, platform::kMinimumTimerIntervalMs);
-    fast->SetWidth(80);
-    toolbar->AddControl(fast);
+    EditControlC* fast = AddEditField(toolbar, &ticking, platform::kMinimumTimerIntervalMs);
     platform::PumpPendingMessages();
     ASSERT_NE(slow->GetWnd(), nullptr);
     ASSERT_NE(fast->GetWnd(), nullptr);
@@ -1130,10 +1173,9 @@ TEST_F(ToolBarWindowTest, APlugInAddsItsOwnButtonWhoseClickReachesExecute) {
     auto* button = static_cast<ControlC*>(found[0]->GetControlImpl());
     EXPECT_NE(button->GetFlags() & kControlAddedAtRunTime, 0u);
     EXPECT_EQ(Buttons(toolbar), "1 2 ");
-    platform::RectC rect;
-    platform::SendMessage(toolbar->GetWnd(), platform::TB_GETRECT, 2,
-                          reinterpret_cast<intptr_t>(&rect));
-    platform::ClickWindow(toolbar->GetWnd(), rect.left + 2, rect.top + 2);
+    const std::optional<platform::RectC> rect = ButtonRect(toolbar, 2);
+    ASSERT_TRUE(rect);
+    platform::ClickWindow(toolbar->GetWnd(), rect->left + 2, rect->top + 2);
     platform::PumpPendingMessages();
     EXPECT_EQ(context_->GetCommand("Test.Hello")->GetText().Str(), "executed 1 in state 1");
 }
@@ -1163,23 +1205,15 @@ intptr_t Selection(platform::WindowHandle combo) {
 }
 
 TEST_F(ToolBarWindowTest, AFixedListFollowsItsCommandAndAppliesTheChosenItem) {
-    ToolBarWindowC* toolbar = Build("<separator/>");
-    ASSERT_NE(toolbar, nullptr);
     ListCommandC command;
-    auto* control = new ComboBoxControlC(&command);
-    control->SetFlags(static_cast<int>(kControlFixedList));
-    control->SetWidth(100);
-    toolbar->AddControl(control);
-    const platform::WindowHandle combo = control->GetWnd();
+    const auto [toolbar, control, combo] = BuildWithComboBox(&command, true);
     ASSERT_NE(combo, nullptr);
     EXPECT_EQ(platform::SendMessage(combo, platform::CB_GETCOUNT, 0, 0), 3);
     EXPECT_EQ(Selection(combo), 1);
 
     // Escape puts back the selection it had when it opened and cancels.
-    platform::PressKey(combo, platform::VK_DOWN);
-    platform::PumpPendingMessages();
+    ASSERT_TRUE(OpenList(combo));
     EXPECT_EQ(command.dropDowns, 1);
-    ASSERT_NE(platform::SendMessage(combo, platform::CB_GETDROPPEDSTATE, 0, 0), 0);
     platform::SendMessage(combo, platform::CB_SETCURSEL, 2, 0);
     platform::PressKey(combo, platform::VK_ESCAPE);
     platform::PumpPendingMessages();
@@ -1188,8 +1222,7 @@ TEST_F(ToolBarWindowTest, AFixedListFollowsItsCommandAndAppliesTheChosenItem) {
     EXPECT_TRUE(command.applied.empty());
 
     // Enter in the open list applies the item selected there.
-    platform::PressKey(combo, platform::VK_DOWN);
-    platform::PumpPendingMessages();
+    ASSERT_TRUE(OpenList(combo));
     platform::SendMessage(combo, platform::CB_SETCURSEL, 2, 0);
     platform::PressKey(combo, platform::VK_RETURN);
     platform::PumpPendingMessages();
@@ -1206,24 +1239,16 @@ TEST_F(ToolBarWindowTest, TheOpenListIsAsWideAsItsWidestItemAndAsHighAsItsItems)
         bool capped;
     } cases[] = {{3, false}, {40, true}};
     for (const auto& c : cases) {
-        ToolBarWindowC* toolbar = Build("<separator/>");
-        ASSERT_NE(toolbar, nullptr);
         ListCommandC command;
         for (int item = 3; item < c.items; ++item) {
             AddCmdItem(&command, item + 1 == c.items ? wide.c_str() : "More", -1);
         }
-        auto* control = new ComboBoxControlC(&command);
-        control->SetFlags(static_cast<int>(kControlFixedList));
-        control->SetWidth(100);
-        toolbar->AddControl(control);
-        const platform::WindowHandle combo = control->GetWnd();
+        const auto [toolbar, control, combo] = BuildWithComboBox(&command, true);
         ASSERT_NE(combo, nullptr);
         EXPECT_EQ(
             platform::SendMessage(combo, platform::CB_GETITEMHEIGHT, static_cast<uintptr_t>(-1), 0),
             16);
-        platform::PressKey(combo, platform::VK_DOWN);
-        platform::PumpPendingMessages();
-        ASSERT_NE(platform::SendMessage(combo, platform::CB_GETDROPPEDSTATE, 0, 0), 0);
+        ASSERT_TRUE(OpenList(combo));
         EXPECT_EQ(platform::SendMessage(combo, platform::CB_GETITEMHEIGHT, 0, 0), 13);
 
         platform::LogFontC font;
@@ -1249,18 +1274,10 @@ TEST_F(ToolBarWindowTest, TheOpenListIsAsWideAsItsWidestItemAndAsHighAsItsItems)
 }
 
 TEST_F(ToolBarWindowTest, TheComboBoxDrawsItsItemsTheSelectedOneHighlighted) {
-    ToolBarWindowC* toolbar = Build("<separator/>");
-    ASSERT_NE(toolbar, nullptr);
     ListCommandC command;
-    auto* control = new ComboBoxControlC(&command);
-    control->SetFlags(static_cast<int>(kControlFixedList));
-    control->SetWidth(100);
-    toolbar->AddControl(control);
-    const platform::WindowHandle combo = control->GetWnd();
+    const auto [toolbar, control, combo] = BuildWithComboBox(&command, true);
     ASSERT_NE(combo, nullptr);
-    platform::PressKey(combo, platform::VK_DOWN);
-    platform::PumpPendingMessages();
-    ASSERT_NE(platform::SendMessage(combo, platform::CB_GETDROPPEDSTATE, 0, 0), 0);
+    ASSERT_TRUE(OpenList(combo));
 
     // The field and the open list drawn into a context as the screen would show them.
     const platform::RectC window = platform::GetWindowRect(combo);
@@ -1292,16 +1309,11 @@ TEST_F(ToolBarWindowTest, TheComboBoxDrawsItsItemsTheSelectedOneHighlighted) {
 }
 
 TEST_F(ToolBarWindowTest, AnEditFieldThatMovesKeepsItsTextAndSelection) {
-    ToolBarWindowC* toolbar = Build("<separator/>");
-    ASSERT_NE(toolbar, nullptr);
     RecordingCommandC command;
     command.SetText("Cats and dogs");
-    auto* control = new ComboBoxControlC(&command);
-    control->SetWidth(100);
-    toolbar->AddControl(control);
-    platform::PumpPendingMessages();
-    const platform::WindowHandle combo = control->GetWnd();
+    const auto [toolbar, control, combo] = BuildWithComboBox(&command, false);
     ASSERT_NE(combo, nullptr);
+    platform::PumpPendingMessages();
     EXPECT_EQ(platform::GetWindowText(combo), "Cats and dogs");
     platform::SendMessage(combo, platform::CB_SETEDITSEL, 0, 5 | (8 << 16));
     const platform::RectC before = platform::GetWindowRect(combo);
@@ -1320,15 +1332,10 @@ TEST_F(ToolBarWindowTest, AnEditFieldThatMovesKeepsItsTextAndSelection) {
 }
 
 TEST_F(ToolBarWindowTest, TheComboBoxTakesOverItsEditField) {
-    ToolBarWindowC* toolbar = Build("<separator/>");
-    ASSERT_NE(toolbar, nullptr);
     ListCommandC command;
-    auto* control = new ComboBoxControlC(&command);
-    control->SetWidth(100);
-    toolbar->AddControl(control);
-    platform::PumpPendingMessages();
-    const platform::WindowHandle combo = control->GetWnd();
+    const auto [toolbar, control, combo] = BuildWithComboBox(&command, false);
     ASSERT_NE(combo, nullptr);
+    platform::PumpPendingMessages();
     const platform::WindowHandle edit = platform::GetDlgItem(combo, platform::kComboEditId);
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(platform::GetWindowText(edit), "Cats");

@@ -108,6 +108,23 @@ protected:
         return params;
     }
 
+    // A start of the address `path` into the gallery store `store`.
+    StartJobParamsC AddressStartInto(GalleryStoreI* store, const std::string& path) {
+        StartJobParamsC params = AddressStart(path);
+        params.galleryStore = store;
+        return params;
+    }
+
+    // A gallery store over the gallery location; none when it does not take the folder.
+    std::unique_ptr<GalleryStoreC> StoreAtLocation() const {
+        std::unique_ptr<GalleryStoreC> store(
+            static_cast<GalleryStoreC*>(CreateGalleryStore(nullptr).release()));
+        if (!store->SetRootFolder(location)) {
+            return nullptr;
+        }
+        return store;
+    }
+
     http_crawl_fixture::CrawlEnvC env;
     std::string location = env.GetScratch().File("galleries");
     std::unique_ptr<test_support::HttpTestServerC> server =
@@ -198,8 +215,8 @@ TEST_F(DownloadJobTest, AGalleryMadeForAJobThatStoredNothingKeepsWhatAnotherWrit
     EXPECT_EQ(job->GetGallery()->GetFileCount(), 1);
     EXPECT_TRUE(std::filesystem::exists(made + "/pics-page.xml"));
     EXPECT_TRUE(std::filesystem::exists(made + "/a.jpg"));
-    const std::unique_ptr<GalleryStoreI> fresh = CreateGalleryStore(nullptr);
-    ASSERT_TRUE(fresh->SetRootFolder(location));
+    const std::unique_ptr<GalleryStoreC> fresh = StoreAtLocation();
+    ASSERT_NE(fresh, nullptr);
     GalleryC* gallery = fresh->FindGallery("pics-page");
     ASSERT_NE(gallery, nullptr);
     EXPECT_EQ(gallery->GetFileCount(), 1);
@@ -209,11 +226,9 @@ TEST_F(DownloadJobTest, AGalleryMadeForAJobThatStoredNothingKeepsWhatAnotherWrit
 // A job whose crawl cannot be made ends as any other: the store's current gallery is cleared,
 // and the gallery made for the job goes again.
 TEST_F(DownloadJobTest, AJobWhoseCrawlCannotBeMadeClearsTheStoresCurrentGallery) {
-    const std::unique_ptr<GalleryStoreI> owned = CreateGalleryStore(nullptr);
-    auto* store = static_cast<GalleryStoreC*>(owned.get());
-    ASSERT_TRUE(store->SetRootFolder(location));
-    StartJobParamsC params = AddressStart("/pics/a.jpg");
-    params.galleryStore = store;
+    const std::unique_ptr<GalleryStoreC> store = StoreAtLocation();
+    ASSERT_NE(store, nullptr);
+    const StartJobParamsC params = AddressStartInto(store.get(), "/pics/a.jpg");
     JobManagerC jobs("", 20000);
     DownloadJobC job(&jobs, [](const char*) { return std::unique_ptr<CrawlerC>(); });
     ASSERT_TRUE(job.Start(params));
@@ -327,12 +342,10 @@ private:
 // into the store crawls.
 TEST_F(DownloadJobTest, AStopDuringTheStartHoldsAndTheStoreServesTheNextJob) {
     server->SetResponse("/pics/a.jpg", HttpTestResponseC::Ok(Jpeg(64, 48), "image/jpeg"));
-    const std::unique_ptr<GalleryStoreI> owned = CreateGalleryStore(nullptr);
-    auto* store = static_cast<GalleryStoreC*>(owned.get());
-    ASSERT_TRUE(store->SetRootFolder(location));
-    GatedStoreC gated(store);
-    StartJobParamsC params = AddressStart("/pics/a.jpg");
-    params.galleryStore = &gated;
+    const std::unique_ptr<GalleryStoreC> store = StoreAtLocation();
+    ASSERT_NE(store, nullptr);
+    GatedStoreC gated(store.get());
+    StartJobParamsC params = AddressStartInto(&gated, "/pics/a.jpg");
     auto* job = static_cast<DownloadJobC*>(manager->StartJob(&params));
     ASSERT_NE(job, nullptr);
     test_support::WaitUntil([&] { return job->GetState() == JobState::kRunning; });
@@ -344,7 +357,7 @@ TEST_F(DownloadJobTest, AStopDuringTheStartHoldsAndTheStoreServesTheNextJob) {
     EXPECT_FALSE(store->GetListener().IsAttached());
     EXPECT_EQ(job->GetGallery()->GetFileCount(), 0);
 
-    params.galleryStore = store;
+    params.galleryStore = store.get();
     DownloadJobI* next = manager->StartJob(&params);
     ASSERT_NE(next, nullptr);
     ASSERT_TRUE(WaitForJobs(manager));
@@ -357,12 +370,10 @@ TEST_F(DownloadJobTest, AStopDuringTheStartHoldsAndTheStoreServesTheNextJob) {
 // its thread before it goes.
 TEST_F(DownloadJobTest, AJobLetGoAfterTheStopTimeOutIsCountedAsEnded) {
     server->SetResponse("/pics/a.jpg", HttpTestResponseC::Ok(Jpeg(64, 48), "image/jpeg"));
-    const std::unique_ptr<GalleryStoreI> owned = CreateGalleryStore(nullptr);
-    auto* store = static_cast<GalleryStoreC*>(owned.get());
-    ASSERT_TRUE(store->SetRootFolder(location));
-    GatedStoreC gated(store);
-    StartJobParamsC params = AddressStart("/pics/a.jpg");
-    params.galleryStore = &gated;
+    const std::unique_ptr<GalleryStoreC> store = StoreAtLocation();
+    ASSERT_NE(store, nullptr);
+    GatedStoreC gated(store.get());
+    StartJobParamsC params = AddressStartInto(&gated, "/pics/a.jpg");
     DownloadManagerC downloads("", DownloadManagerTimingC{1, 1});
     JobManagerI* quick = CreateJobManager(nullptr, 50);
     downloads.Attach(quick);
@@ -405,8 +416,8 @@ TEST_F(DownloadJobTest, TwoJobsStoringIntoOneGalleryLoseNoEntry) {
     ASSERT_TRUE(WaitForJobs(second));
     second->RemoveObserver(&secondObserver);
 
-    std::unique_ptr<GalleryStoreI> store = CreateGalleryStore(nullptr);
-    ASSERT_TRUE(store->SetRootFolder(location));
+    const std::unique_ptr<GalleryStoreC> store = StoreAtLocation();
+    ASSERT_NE(store, nullptr);
     GalleryC* shared = store->FindGallery("shared");
     ASSERT_NE(shared, nullptr);
     EXPECT_EQ(shared->GetFileCount(), 12);

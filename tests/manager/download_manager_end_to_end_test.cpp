@@ -14,6 +14,7 @@
 #include "platform/base/thread_info.h"
 #include "tests/engine/http_crawl_fixture.h"
 #include "tests/manager/job_test_support.h"
+#include "tests/manager/site_start.h"
 #include "tests/support/wait_until.h"
 
 using galleries::CreateGalleryStore;
@@ -76,12 +77,7 @@ TEST(DownloadManagerEndToEnd, TwoJobsPausedOneStoppedWhilePausedTheOtherResumed)
 
     auto start = [&](JobManagerI* jobs, test_support::HttpTestServerC* server,
                      const char* gallery) {
-        StartJobParamsC params;
-        params.rootFolder = location;
-        params.galleryName = gallery;
-        params.options = &options;
-        params.address = server->GetUrl("/site/index.html");
-        params.pageAddress = server->GetUrl("/site/");
+        StartJobParamsC params = SiteStart(*server, location, gallery, &options);
         return static_cast<DownloadJobC*>(jobs->StartJob(&params));
     };
     DownloadJobC* alpha = start(alphaJobs, alphaServer.get(), "alpha");

@@ -30,6 +30,7 @@
 #include "platform/ui/window_print.h"
 #include "tests/engine/http_crawl_fixture.h"
 #include "tests/manager/job_test_support.h"
+#include "tests/manager/site_start.h"
 #include "tests/support/wait_until.h"
 
 namespace manager {
@@ -118,12 +119,7 @@ protected:
         AttachJobManager(jobs);
     }
     DownloadJobC* Start(test_support::HttpTestServerC* server, const char* gallery) {
-        StartJobParamsC params;
-        params.rootFolder = location;
-        params.galleryName = gallery;
-        params.options = &options;
-        params.address = server->GetUrl("/site/index.html");
-        params.pageAddress = server->GetUrl("/site/");
+        StartJobParamsC params = SiteStart(*server, location, gallery, &options);
         return static_cast<DownloadJobC*>(jobs->StartJob(&params));
     }
 

@@ -42,35 +42,46 @@ bool PumpUntilOpened() {
     return true;
 }
 
+// A program that writes down the arguments of its runs, to be registered as the browser.
+class RecordingBrowserC {
+public:
+    // Registers the program as the browser; false when the registry refuses it.
+    bool Register() const {
+        return RegWriteString(
+            platform::HKEY_LOCAL_MACHINE,
+            "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\iexplore.exe", "",
+            FM_RECORD_ARGUMENTS);
+    }
+
+    // The arguments of its runs so far, one a line.
+    std::string Arguments() const { return test_support::ReadFile(scratch_.File("arguments")); }
+
+private:
+    test_support::ScratchDirC scratch_;
+    const test_support::ScopedEnvC record_{"FM_RECORDED_ARGUMENTS", scratch_.File("arguments")};
+};
+
 TEST(OpenInBrowser, WithoutAWindowShowingTheToolbarTheRegisteredBrowserIsStarted) {
-    test_support::ScratchDirC scratch;
-    const test_support::ScopedEnvC record("FM_RECORDED_ARGUMENTS", scratch.File("arguments"));
-    ASSERT_TRUE(
-        RegWriteString(platform::HKEY_LOCAL_MACHINE,
-                       "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\iexplore.exe", "",
-                       FM_RECORD_ARGUMENTS));
+    const RecordingBrowserC recorder;
+    ASSERT_TRUE(recorder.Register());
     platform::ComPtrC<platform::WebBrowserC> plain = platform::WebBrowserC::Create();
     ASSERT_TRUE(plain);
     EXPECT_EQ(FindToolbarBrowserWindow(), nullptr);
     OpenInBrowser("http://example.test/a b");
     ASSERT_TRUE(PumpUntilOpened());
     const uint32_t start = platform::GetTickCount();
-    while (test_support::ReadFile(scratch.File("arguments")).empty() &&
+    while (recorder.Arguments().empty() &&
            platform::GetTickCount() - start < test_support::kWaitLimitMs) {
         platform::PumpPendingMessages();
     }
-    EXPECT_EQ(test_support::ReadFile(scratch.File("arguments")), "http://example.test/a b\n");
+    EXPECT_EQ(recorder.Arguments(), "http://example.test/a b\n");
     EXPECT_EQ(BrowserWindowListC::GetWindows().size(), 1u);  // no window of this process
     EXPECT_EQ(plain->Quit(), S_OK);
 }
 
 TEST(OpenInBrowser, TheFirstWindowShowingTheToolbarNavigates) {
-    test_support::ScratchDirC scratch;
-    const test_support::ScopedEnvC record("FM_RECORDED_ARGUMENTS", scratch.File("arguments"));
-    ASSERT_TRUE(
-        RegWriteString(platform::HKEY_LOCAL_MACHINE,
-                       "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\iexplore.exe", "",
-                       FM_RECORD_ARGUMENTS));
+    const RecordingBrowserC recorder;
+    ASSERT_TRUE(recorder.Register());
     // The addresses that the windows' navigations reached, told from the windows' threads.
     struct NavigatedC {
         std::mutex mutex;
@@ -132,7 +143,7 @@ TEST(OpenInBrowser, TheFirstWindowShowingTheToolbarNavigates) {
     EXPECT_EQ(reached(frame), std::vector<std::string>{address});
     EXPECT_EQ(reached(plain), std::vector<std::string>{});
     EXPECT_EQ(BrowserWindowListC::GetWindows().size(), 2u);
-    EXPECT_EQ(test_support::ReadFile(scratch.File("arguments")), "");
+    EXPECT_EQ(recorder.Arguments(), "");
     EXPECT_EQ(BrowserWindowListC::Quit(frame), S_OK);
     EXPECT_EQ(BrowserWindowListC::Quit(plain), S_OK);
     BrowserWindowListC::SetOpenedHandler({});

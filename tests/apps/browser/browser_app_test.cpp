@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <regex>
 #include <set>
 #include <string>
@@ -36,6 +37,39 @@ using browser_process::BrowserMainJobTest;
 using browser_process::FindLine;
 using browser_process::RunC;
 using browser_process::StoredPictures;
+
+// A copy of the host library in `folder`, made for the test; the copy's path.
+std::string CopyHostLibrary(const std::string& folder) {
+    std::filesystem::create_directory(folder);
+    const std::string host = folder + "/libhostrel.so";
+    std::filesystem::copy_file(FM_HOSTREL, host);
+    return host;
+}
+
+// The user's setting of the browser that tells whether it has shown the band `classId` once;
+// none when it has no such setting.
+std::optional<std::vector<uint8_t>> BandShownSetting(const std::string& classId) {
+    platform::ScopedKeyC bars;
+    if (platform::RegOpenKey(platform::HKEY_CURRENT_USER,
+                             "Software\\Microsoft\\Internet Explorer\\Toolbar\\WebBrowser",
+                             bars.Out()) != platform::ERROR_SUCCESS) {
+        return std::nullopt;
+    }
+    uint32_t type = 0;
+    std::vector<uint8_t> shown;
+    if (platform::RegQueryValue(bars.Get(), classId, &type, &shown) != platform::ERROR_SUCCESS) {
+        return std::nullopt;
+    }
+    return shown;
+}
+
+// A picture of `body` whose server cuts the connection after its first 1000 bytes.
+test_support::HttpTestResponseC CutOffPicture(const std::string& body) {
+    test_support::HttpTestResponseC cut = test_support::HttpTestResponseC::Ok(body, "image/bmp");
+    cut.fault = test_support::HttpTestResponseC::Fault::kDropMidBody;
+    cut.pieceBytes = 1000;
+    return cut;
+}
 
 TEST_F(BrowserAppTest, BadCommandLinesExitWithTwo) {
     const struct {
@@ -325,11 +359,8 @@ TEST_F(BrowserAppTest, TheHostLibraryRegisteredWithRegsvrIsLoadedAndSited) {
 
 TEST_F(BrowserAppTest, TheHostLoadsThePluginsBesideItForTheWindowAndUnloadsThemAtQuit) {
     // The host library and a plug-in in a folder of their own, the host registered from there.
-    const std::string folder = scratch_.File("host");
-    std::filesystem::create_directory(folder);
-    const std::string host = folder + "/libhostrel.so";
-    std::filesystem::copy_file(FM_HOSTREL, host);
-    std::filesystem::copy_file(FM_TEST_PLUGIN, folder + "/test_plugin.so");
+    const std::string host = CopyHostLibrary(scratch_.File("host"));
+    std::filesystem::copy_file(FM_TEST_PLUGIN, scratch_.File("host/test_plugin.so"));
     const test_support::ScopedEnvC pluginLog("FM_TEST_PLUGIN_LOG", scratch_.File("plugin.log"));
     ASSERT_EQ(Regsvr(host), 0);
 
@@ -348,38 +379,15 @@ TEST_F(BrowserAppTest, TheHostLoadsThePluginsBesideItForTheWindowAndUnloadsThemA
               "create\ncreated\nquit\ndelete\n");
     // The first navigation of the user's first run showed the band through the browser, which
     // remembers it for the class.
-    platform::ScopedKeyC bars;
-    ASSERT_EQ(platform::RegOpenKey(platform::HKEY_CURRENT_USER,
-                                   "Software\\Microsoft\\Internet Explorer\\Toolbar\\WebBrowser",
-                                   bars.Out()),
-              platform::ERROR_SUCCESS);
-    uint32_t type = 0;
-    std::vector<uint8_t> shown;
-    ASSERT_EQ(platform::RegQueryValue(bars.Get(), "{777D0B4C-75C9-4874-ABFF-80B4BE8DC532}", &type,
-                                      &shown),
-              platform::ERROR_SUCCESS);
-    EXPECT_EQ(shown, (std::vector<uint8_t>{1, 0, 0, 0}));
+    EXPECT_EQ(BandShownSetting(kHostBand), (std::vector<uint8_t>{1, 0, 0, 0}));
 }
 
 TEST_F(BrowserAppTest, ShowBrowserBarShowsTheToolbarForLaterWindowsAndEnds) {
-    const std::string folder = scratch_.File("shown");
-    std::filesystem::create_directory(folder);
-    const std::string host = folder + "/libhostrel.so";
-    std::filesystem::copy_file(FM_HOSTREL, host);
-    ASSERT_EQ(Regsvr(host), 0);
-    const std::string classId = "{777D0B4C-75C9-4874-ABFF-80B4BE8DC532}";
+    ASSERT_EQ(Regsvr(CopyHostLibrary(scratch_.File("shown"))), 0);
     // Without an address: an empty page, the bar shown, and the program ends by itself.
-    const RunC run = Browser({"--show-browser-bar", classId});
+    const RunC run = Browser({"--show-browser-bar", kHostBand});
     ASSERT_EQ(run.code, 0) << run.err;
-    platform::ScopedKeyC bars;
-    ASSERT_EQ(platform::RegOpenKey(platform::HKEY_CURRENT_USER,
-                                   "Software\\Microsoft\\Internet Explorer\\Toolbar\\WebBrowser",
-                                   bars.Out()),
-              platform::ERROR_SUCCESS);
-    uint32_t type = 0;
-    std::vector<uint8_t> shown;
-    ASSERT_EQ(platform::RegQueryValue(bars.Get(), classId, &type, &shown), platform::ERROR_SUCCESS);
-    EXPECT_EQ(shown, (std::vector<uint8_t>{1, 0, 0, 0}));
+    EXPECT_EQ(BandShownSetting(kHostBand), (std::vector<uint8_t>{1, 0, 0, 0}));
     EXPECT_EQ(Browser({"--show-browser-bar", "not a class id"}).code, 1);
 }
 
@@ -545,11 +553,7 @@ TEST_F(BrowserMainJobTest, ADownloadThatStoresNoFileSaysWhyAndLeavesNoGallery) {
     server_.SetResponse("/broken.htm",
                         test_support::HttpTestResponseC::Ok(
                             "<html><body><a href=\"/pictures/cut.bmp\">Cut</a></body></html>"));
-    test_support::HttpTestResponseC cut =
-        test_support::HttpTestResponseC::Ok(site_.at("/pictures/leaves-1.bmp"), "image/bmp");
-    cut.fault = test_support::HttpTestResponseC::Fault::kDropMidBody;
-    cut.pieceBytes = 1000;
-    server_.SetResponse("/pictures/cut.bmp", cut);
+    server_.SetResponse("/pictures/cut.bmp", CutOffPicture(site_.at("/pictures/leaves-1.bmp")));
     const RunC run = Browser({server_.GetUrl("/broken.htm")});
     EXPECT_EQ(run.code, 1) << run.out;
     EXPECT_TRUE(std::regex_match(
@@ -596,11 +600,7 @@ TEST_F(BrowserMainJobTest, FilesThatFailedAreToldByWhyTheyFailed) {
                                           "<html><body><a href=\"/pictures/shells-1.bmp\">1</a>"
                                           "<a href=\"/pictures/gone.bmp\">2</a>"
                                           "<a href=\"/pictures/cut.bmp\">3</a></body></html>"));
-    test_support::HttpTestResponseC cut =
-        test_support::HttpTestResponseC::Ok(site_.at("/pictures/leaves-1.bmp"), "image/bmp");
-    cut.fault = test_support::HttpTestResponseC::Fault::kDropMidBody;
-    cut.pieceBytes = 1000;
-    server_.SetResponse("/pictures/cut.bmp", cut);
+    server_.SetResponse("/pictures/cut.bmp", CutOffPicture(site_.at("/pictures/leaves-1.bmp")));
     const RunC run = Browser({server_.GetUrl("/mixed.htm")});
     EXPECT_EQ(run.code, 0) << run.err << run.out;
     EXPECT_EQ(run.err, "browser: 2 files failed: 1 HTTP 404 Not Found, 1 cut off before the end\n");

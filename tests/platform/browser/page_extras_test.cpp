@@ -11,6 +11,7 @@
 #include "platform/ui/dialog_messages.h"
 #include "platform/ui/ui_agent.h"
 #include "tests/platform/browser/page_script_fixture.h"
+#include "tests/platform/browser/save_to_gallery_entry.h"
 
 namespace platform {
 namespace {
@@ -29,15 +30,9 @@ class ContextMenuTest : public PageScriptTest {
 protected:
     void SetUp() override {
         PageScriptTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(browser_test::WriteSaveToGalleryEntry(
+            "file://" + std::string(FM_FIXTURES_DIR) + "/browser/script/menu_page.htm"));
         ScopedKeyC key;
-        ASSERT_EQ(RegCreateKey(HKEY_CURRENT_USER, std::string(kMenuExtKey) + "\\Save To Gallery",
-                               key.Out()),
-                  ERROR_SUCCESS);
-        SetText(key.Get(), "",
-                "file://" + std::string(FM_FIXTURES_DIR) + "/browser/script/menu_page.htm");
-        const uint8_t contexts = 0x22;
-        ASSERT_EQ(RegSetValue(key.Get(), "Contexts", REG_BINARY, std::span(&contexts, 1)),
-                  ERROR_SUCCESS);
         ASSERT_EQ(
             RegCreateKey(HKEY_CURRENT_USER, std::string(kMenuExtKey) + "\\Text Tool", key.Out()),
             ERROR_SUCCESS);

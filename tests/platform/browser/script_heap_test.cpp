@@ -19,6 +19,21 @@ std::unique_ptr<ScriptHeapC> MakeHeap() {
     return ScriptHeapC::Create(MakeBudget(4 << 20));
 }
 
+// Runs `program`, whose value is a number, as a page's script on `heap`; the number, or -1 with a
+// failure when the run fails.
+int RunCounting(ScriptHeapC& heap, const char* program) {
+    duk_context* context = heap.GetContext();
+    const ScriptHeapC::RunScopeC run(heap, ScriptHeapC::RunKind::kPage);
+    int value = -1;
+    if (duk_peval_string(context, program) == 0) {
+        value = duk_get_int(context, -1);
+    } else {
+        ADD_FAILURE() << duk_safe_to_string(context, -1);
+    }
+    duk_pop(context);
+    return value;
+}
+
 // The engine cannot fail its start cleanly: a heap starts within its reserve, and is not made
 // with less memory left, so that a page whose script has filled the memory never takes the
 // browser down with a frame.
@@ -63,40 +78,30 @@ TEST(ScriptHeapTest, ARunThatFillsTheMemoryEndsAfterOneCollection) {
 TEST(ScriptHeapTest, ARunNearTheLimitCollectsWhatItNoLongerHolds) {
     const std::unique_ptr<ScriptHeapC> heap = MakeHeap();
     ASSERT_TRUE(heap);
-    duk_context* context = heap->GetContext();
-    ScriptHeapC::RunScopeC run(*heap, ScriptHeapC::RunKind::kPage);
     // Rings of objects that only a collection frees, far more of them than the memory holds at
     // once.
-    EXPECT_EQ(duk_peval_string(context,
-                               "var made = 0;"
-                               "for (var i = 0; i < 200000; i++) {"
-                               "  var a = {}, b = { a: a }; a.b = b; made++;"
-                               "}"
-                               "made"),
-              0)
-        << duk_safe_to_string(context, -1);
-    EXPECT_EQ(duk_get_int(context, -1), 200000);
-    duk_pop(context);
+    EXPECT_EQ(RunCounting(*heap,
+                          "var made = 0;"
+                          "for (var i = 0; i < 200000; i++) {"
+                          "  var a = {}, b = { a: a }; a.b = b; made++;"
+                          "}"
+                          "made"),
+              200000);
     EXPECT_FALSE(heap->HasHitMemoryLimit());
 }
 
 TEST(ScriptHeapTest, ARunWhoseGarbageFillsTheMemoryAgainAndAgainGoesOn) {
     const std::unique_ptr<ScriptHeapC> heap = MakeHeap();
     ASSERT_TRUE(heap);
-    duk_context* context = heap->GetContext();
-    ScriptHeapC::RunScopeC run(*heap, ScriptHeapC::RunKind::kPage);
     // Rings that each hold a text of 200 KB: forty megabytes of garbage, which only collections
     // for room free (the engine's periodic ones count allocations, not bytes).
-    EXPECT_EQ(duk_peval_string(context,
-                               "var big = new Array(200001).join('x'), made = 0;"
-                               "for (var i = 0; i < 200; i++) {"
-                               "  var a = {}, b = { a: a, text: big + i }; a.b = b; made++;"
-                               "}"
-                               "made"),
-              0)
-        << duk_safe_to_string(context, -1);
-    EXPECT_EQ(duk_get_int(context, -1), 200);
-    duk_pop(context);
+    EXPECT_EQ(RunCounting(*heap,
+                          "var big = new Array(200001).join('x'), made = 0;"
+                          "for (var i = 0; i < 200; i++) {"
+                          "  var a = {}, b = { a: a, text: big + i }; a.b = b; made++;"
+                          "}"
+                          "made"),
+              200);
     EXPECT_FALSE(heap->HasHitMemoryLimit());
     EXPECT_GT(heap->GetCollectionsForRoom(), 1u);
 }

@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -37,6 +38,30 @@ using client_test::RequestDriverC;
 using client_test::StatusC;
 using client_test::StatusRecorderC;
 
+// What a request gave: the answer to its send, the answer to the reading of its body (pending
+// when the send failed and nothing was read) and the bytes of the body that arrived.
+struct FetchedC {
+    uint32_t send = kHttpPending;
+    uint32_t read = kHttpPending;
+    std::string body;
+
+    bool operator==(const FetchedC&) const = default;
+    friend void PrintTo(const FetchedC& fetched, std::ostream* out) {
+        *out << "send " << fetched.send << ", read " << fetched.read << ", body \"" << fetched.body
+             << "\"";
+    }
+};
+
+// A response of `body` whose head has `headers` in place of a Content-Length of the server's
+// own.
+HttpTestResponseC WithHeaders(const std::string& body,
+                              const test_support::HttpTestHeaders& headers) {
+    HttpTestResponseC response = HttpTestResponseC::Ok(body);
+    response.sendContentLength = false;
+    response.headers.insert(response.headers.end(), headers.begin(), headers.end());
+    return response;
+}
+
 class HttpClientTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -56,6 +81,23 @@ protected:
                            ->OpenRequest(method, object, flags, context);
         EXPECT_TRUE(request);
         return RequestDriverC(recorder_, std::move(request), context);
+    }
+
+    // Serves `response` at `object` and requests it, with the receive time-out `timeoutMs`
+    // when one is given, to the end of its body.
+    FetchedC Fetch(const std::string& object, const HttpTestResponseC& response,
+                   std::optional<uint32_t> timeoutMs = std::nullopt) {
+        server_.SetResponse(object, response);
+        RequestDriverC request = Open(object);
+        if (timeoutMs) {
+            request->SetReceiveTimeout(*timeoutMs);
+        }
+        FetchedC fetched;
+        fetched.send = request.Send();
+        if (fetched.send == kHttpOk) {
+            fetched.read = request.ReadBody(&fetched.body);
+        }
+        return fetched;
     }
 
     HttpTestServerC server_;
@@ -261,13 +303,8 @@ TEST_F(HttpClientTest, SlowBodyArrivesWhole) {
     slow.fault = HttpTestResponseC::Fault::kSlowBody;
     slow.pieceBytes = 64;
     slow.pauseMs = 5;
-    server_.SetResponse("/slow", slow);
-    RequestDriverC request = Open("/slow");
-    request->SetReceiveTimeout(kWaitMs);
-    ASSERT_EQ(request.Send(), kHttpOk);
-    std::string body;
-    EXPECT_EQ(request.ReadBody(&body), kHttpOk);
-    EXPECT_EQ(body, std::string(300, 'x') + "end");
+    EXPECT_EQ(Fetch("/slow", slow, kWaitMs),
+              (FetchedC{kHttpOk, kHttpOk, std::string(300, 'x') + "end"}));
 }
 
 TEST_F(HttpClientTest, ConnectionDroppedMidBodyIsAnErrorAfterTheBytesThatArrived) {
@@ -566,21 +603,12 @@ TEST_F(HttpClientTest, AHeadMustArriveWholeWithinTheReceiveTimeout) {
     // A byte now and then, each well within the time-out: the head as a whole is late.
     response.pieceBytes = 1;
     response.pauseMs = 20;
-    server_.SetResponse("/trickle", response);
-    RequestDriverC trickle = Open("/trickle");
-    trickle->SetReceiveTimeout(300);
-    EXPECT_EQ(trickle.Send(), platform::kHttpTimeout);
+    EXPECT_EQ(Fetch("/trickle", response, 300).send, platform::kHttpTimeout);
 
     // A head in pieces that are all in within the time-out is read as usual.
     response.pieceBytes = 16;
     response.pauseMs = 5;
-    server_.SetResponse("/pieces", response);
-    RequestDriverC pieces = Open("/pieces");
-    pieces->SetReceiveTimeout(kWaitMs);
-    ASSERT_EQ(pieces.Send(), kHttpOk);
-    std::string body;
-    EXPECT_EQ(pieces.ReadBody(&body), kHttpOk);
-    EXPECT_EQ(body, "body");
+    EXPECT_EQ(Fetch("/pieces", response, kWaitMs), (FetchedC{kHttpOk, kHttpOk, "body"}));
 }
 
 TEST_F(HttpClientTest, AHeadThatLeavesTheBodyInDoubtOrIsNoHeadFails) {
@@ -614,9 +642,7 @@ TEST_F(HttpClientTest, AHeadThatLeavesTheBodyInDoubtOrIsNoHeadFails) {
     };
     for (CaseC& c : cases) {
         SCOPED_TRACE(c.what);
-        HttpTestResponseC response = HttpTestResponseC::Ok("hello");
-        response.sendContentLength = false;
-        response.headers.insert(response.headers.end(), c.headers.begin(), c.headers.end());
+        HttpTestResponseC response = WithHeaders("hello", c.headers);
         response.interim = c.before;
         server_.SetResponse("/page", response);
         RequestDriverC request = Open("/page");
@@ -700,24 +726,20 @@ TEST_F(HttpClientTest, ABodyInChunksIsReadWithoutItsFraming) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        HttpTestResponseC response = HttpTestResponseC::Ok(c.body);
+        HttpTestResponseC response = WithHeaders(c.body, c.headers);
         response.version = c.version;
-        response.sendContentLength = false;
-        response.headers.insert(response.headers.end(), c.headers.begin(), c.headers.end());
         if (c.dropAfter > 0) {
             response.fault = HttpTestResponseC::Fault::kDropMidBody;
             response.pieceBytes = c.dropAfter;
         }
-        server_.SetResponse("/chunks", response);
-        RequestDriverC request = Open("/chunks");
-        ASSERT_EQ(request.Send(), c.sendError);
+        const FetchedC fetched = Fetch("/chunks", response);
+        ASSERT_EQ(fetched.send, c.sendError);
         if (c.sendError != kHttpOk) {
             continue;
         }
-        std::string body;
-        EXPECT_EQ(request.ReadBody(&body), c.readError);
+        EXPECT_EQ(fetched.read, c.readError);
         if (c.readError == kHttpOk) {
-            EXPECT_EQ(body, "hello, world");
+            EXPECT_EQ(fetched.body, "hello, world");
         }
     }
 }

@@ -24,6 +24,7 @@
 #include "platform/ui/virtual_keys.h"
 #include "platform/ui/window_geometry.h"
 #include "platform/ui/window_print.h"
+#include "tests/platform/ui/list_cases.h"
 #include "tests/platform/ui/lists_test_parent.h"
 
 namespace platform {
@@ -47,21 +48,11 @@ TEST(ComboBox, FindsExactlyOrByPrefixIgnoringCase) {
     std::string text;
     ASSERT_EQ(combo.GetLBText(0, &text), 6);
     EXPECT_EQ(text, "(auto)");
-    struct CaseC {
-        int start;
-        const char* text;
-        int prefix;
-        int exact;
-    };
-    const CaseC cases[] = {
+    const SearchCaseC cases[] = {
         {-1, "BEACH", 2, 2}, {2, "beach", 3, 2},   {3, "Beach", 2, 2},      {-1, "beach p", 3, -1},
         {0, "zOO", 4, 4},    {-1, "apple", 1, -1}, {-1, "Apples ", -1, -1}, {4, "(", 0, -1},
     };
-    for (const CaseC& c : cases) {
-        SCOPED_TRACE(std::string(c.text) + " after " + std::to_string(c.start));
-        EXPECT_EQ(combo.FindString(c.start, c.text), c.prefix);
-        EXPECT_EQ(combo.FindStringExact(c.start, c.text), c.exact);
-    }
+    ExpectEachFound(combo, cases);
     // Selecting by prefix from the second entry on shows the entry's text in the edit part.
     EXPECT_EQ(combo.SelectString(0, "BEA"), 2);
     EXPECT_EQ(GetWindowText(combo.GetWindow()), "Beach");
@@ -453,12 +444,7 @@ TEST(ComboBox, BadInputGivesTheFailureResult) {
     const WindowHandle window = combo.GetWindow();
     combo.SetCurSel(1);
     std::string text = "kept";
-    struct CaseC {
-        uint32_t message;
-        uintptr_t wParam;
-        intptr_t lParam;
-    };
-    const CaseC cases[] = {
+    const MessageCaseC cases[] = {
         {CB_ADDSTRING, 0, 0},
         {CB_INSERTSTRING, 6, reinterpret_cast<intptr_t>("x")},
         {CB_DELETESTRING, 5, 0},
@@ -475,10 +461,7 @@ TEST(ComboBox, BadInputGivesTheFailureResult) {
         {CB_GETDROPPEDCONTROLRECT, 0, 0},
         {CB_SETDROPPEDWIDTH, static_cast<uintptr_t>(-5), 0},
     };
-    for (const CaseC& c : cases) {
-        SCOPED_TRACE(c.message);
-        EXPECT_EQ(SendMessage(window, c.message, c.wParam, c.lParam), CB_ERR);
-    }
+    ExpectEachRefused(window, cases, CB_ERR);
     EXPECT_EQ(text, "kept");
     EXPECT_EQ(combo.GetCount(), 5);
     EXPECT_EQ(combo.GetCurSel(), 1);

@@ -5,6 +5,7 @@
 #include "platform/base/messages.h"
 #include "platform/ui/control_support.h"
 #include "platform/ui/window_print.h"
+#include "tests/platform/ui/list_cases.h"
 #include "tests/platform/ui/lists_test_parent.h"
 
 namespace platform {
@@ -30,22 +31,12 @@ TEST(ListBox, SortedEntriesAndTheTwoSearches) {
     EXPECT_EQ(texts, (std::vector<std::string>{"GIF", "gif", "jpeg", "jpg", "png"}));
     EXPECT_EQ(list.AddString("bmp"), 0);
 
-    struct CaseC {
-        int start;
-        const char* text;
-        int prefix;
-        int exact;
-    };
-    const CaseC cases[] = {
+    const SearchCaseC cases[] = {
         {-1, "JP", 3, LB_ERR}, {-1, "jpg", 4, 4}, {3, "jp", 4, LB_ERR}, {4, "jp", 3, LB_ERR},
         {-1, "Gif", 1, 1},     {1, "gif", 2, 2},  {2, "gif", 1, 1},     {-1, "x", LB_ERR, LB_ERR},
         {-1, "", 0, LB_ERR},   {99, "bmp", 0, 0},
     };
-    for (const CaseC& c : cases) {
-        SCOPED_TRACE(std::string(c.text) + " after " + std::to_string(c.start));
-        EXPECT_EQ(list.FindString(c.start, c.text), c.prefix);
-        EXPECT_EQ(list.FindStringExact(c.start, c.text), c.exact);
-    }
+    ExpectEachFound(list, cases);
     EXPECT_EQ(list.SelectString(-1, "JPE"), 3);
     EXPECT_EQ(list.GetCurSel(), 3);
     EXPECT_EQ(list.SelectString(-1, "tif"), LB_ERR);
@@ -147,12 +138,7 @@ TEST(ListBox, BadInputGivesTheFailureResult) {
     ListBoxC list(window);
     list.AddString("a");
     std::string text = "kept";
-    struct CaseC {
-        uint32_t message;
-        uintptr_t wParam;
-        intptr_t lParam;
-    };
-    const CaseC cases[] = {
+    const MessageCaseC cases[] = {
         {LB_ADDSTRING, 0, 0},
         {LB_INSERTSTRING, 2, reinterpret_cast<intptr_t>("x")},
         {LB_INSERTSTRING, static_cast<uintptr_t>(-2), reinterpret_cast<intptr_t>("x")},
@@ -171,10 +157,7 @@ TEST(ListBox, BadInputGivesTheFailureResult) {
         {LB_FINDSTRING, 0, 0},
         {LB_FM_SETITEMSTATE, 4, 1},
     };
-    for (const CaseC& c : cases) {
-        SCOPED_TRACE(c.message);
-        EXPECT_EQ(SendMessage(window, c.message, c.wParam, c.lParam), LB_ERR);
-    }
+    ExpectEachRefused(window, cases, LB_ERR);
     EXPECT_EQ(text, "kept");
     EXPECT_EQ(list.GetCount(), 1);
     DestroyWindow(window);
