@@ -16,9 +16,10 @@
 namespace platform {
 class WebBrowserI;
 }
-class ToolBandContextC;
 
 namespace host {
+
+class ToolBandContextC;
 
 class CommandObserverI;
 class ControlI;

@@ -9,9 +9,9 @@
 #include "platform/xml/xml_document.h"
 #include "platform/xml/xml_node.h"
 
-class ToolBandContextC;
-
 namespace host {
+
+class ToolBandContextC;
 
 class DlgCustomizeC final : public platform::DialogC {
 public:

@@ -3,9 +3,9 @@
 // and shows or hides them again after the user changed the stored copy.
 #pragma once
 
-class ToolBandContextC;
-
 namespace host {
+
+class ToolBandContextC;
 
 class ToolBarWindowC;
 

@@ -9,6 +9,8 @@
 #include "platform/base/mutex.h"
 #include "platform/ui/window.h"
 
+namespace host {
+
 namespace {
 
 struct RebarHookC {
@@ -91,3 +93,5 @@ void UnhookRebar(platform::WindowHandle rebar, const void* owner) {
         table.hooks.erase(found);
     }
 }
+
+}  // namespace host

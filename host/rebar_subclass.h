@@ -10,9 +10,13 @@
 
 #include "platform/base/window_handle.h"
 
+namespace host {
+
 // Takes a message of the rebar (true, with its result) or leaves it to the next.
 using RebarHandlerF =
     std::function<bool(uint32_t message, uintptr_t wParam, intptr_t lParam, intptr_t* result)>;
 
 void HookRebar(platform::WindowHandle rebar, const void* owner, RebarHandlerF handler);
 void UnhookRebar(platform::WindowHandle rebar, const void* owner);
+
+}  // namespace host

@@ -12,18 +12,7 @@
 #include "host/toolbar_windows.h"
 #include "platform/ui/window.h"
 
-using host::ActCtxScopeC;
-using host::CommandC;
-using host::CommandI;
-using host::CommandSetI;
-using host::CommandSetModuleC;
-using host::ControlContainerI;
-using host::CreateCommandSetFn;
-using host::kCreateCommandSetExport;
-using host::NopCommandC;
-using host::ToolBarI;
-using host::ToolbarLayoutCommandC;
-using host::ToolBarWindowsI;
+namespace host {
 
 namespace {
 
@@ -193,3 +182,5 @@ bool ToolBandContextC::HasFocus() {
     ToolBarI* toolbar = GetToolBar();
     return toolbar != nullptr && toolbar->HasFocus();
 }
+
+}  // namespace host

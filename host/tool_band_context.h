@@ -21,18 +21,18 @@ class InputObjectSiteI;
 }  // namespace platform
 
 namespace host {
+
 class CommandC;
 class CommandI;
 class ToolBarI;
 class ToolBarWindowsI;
-}  // namespace host
 
 class ToolBandContextI {
 public:
     virtual ~ToolBandContextI() = default;
     // The command of that id: the plug-ins' (most recently loaded first), then the host's own;
     // null when nobody knows it.
-    virtual host::CommandI* GetCommand(const char* id) = 0;
+    virtual CommandI* GetCommand(const char* id) = 0;
     // The address of the shipped layout description.
     virtual std::string GetLayoutUrl() = 0;
     // Where the toolbar's settings live: a root, the key below it and the value name of the
@@ -52,7 +52,7 @@ class ToolBandContextC : public ToolBandContextI {
 public:
     // `windows` makes the toolbar (none: no toolbar can be made); `folder` is where the
     // plug-ins are searched.
-    ToolBandContextC(host::ToolBarWindowsI* windows, std::string folder);
+    ToolBandContextC(ToolBarWindowsI* windows, std::string folder);
     // Plug-ins still loaded (the browser never told the band that it quits) are unloaded.
     ~ToolBandContextC() override;
     ToolBandContextC(const ToolBandContextC&) = delete;
@@ -72,9 +72,9 @@ public:
     void AddBuiltinCommands();
     // Initializes the command with this context, the browser and the frame and adds it to the
     // built-in set; a command whose id is taken there is deleted.
-    void AddCustomCommand(host::CommandC* command);
+    void AddCustomCommand(CommandC* command);
 
-    host::CommandI* GetCommand(const char* id) override;
+    CommandI* GetCommand(const char* id) override;
     void Unload() override;
     void CreateCustomCommands() override {}
     void OnCreated() override {}
@@ -102,7 +102,7 @@ public:
         return frame_;
     }
     // The toolbar; null when there is none or its window is gone.
-    host::ToolBarI* GetToolBar() const;
+    ToolBarI* GetToolBar() const;
     // The paths of the loaded plug-ins, most recently loaded first.
     std::vector<std::string> GetPluginPaths() const;
     bool FocusFirstControl();
@@ -115,16 +115,18 @@ private:
     // Removes the toolbar's controls (unless its window is gone) and forgets it.
     void ForgetToolBar() FM_REQUIRES(windowThread_);
 
-    host::ToolBarWindowsI* const windows_;
+    ToolBarWindowsI* const windows_;
     const std::string folder_;
     platform::ComPtrC<platform::WebBrowserI> browser_ FM_GUARDED_BY(windowThread_);
     platform::WindowHandle frame_ FM_GUARDED_BY(windowThread_) = nullptr;
-    host::ToolBarI* toolbar_ FM_GUARDED_BY(windowThread_) = nullptr;
+    ToolBarI* toolbar_ FM_GUARDED_BY(windowThread_) = nullptr;
     // The toolbar's window: the toolbar lives as long as it does.
     platform::WindowHandle toolbarWindow_ FM_GUARDED_BY(windowThread_) = nullptr;
-    host::CommandSetC builtins_ FM_GUARDED_BY(windowThread_);
-    std::vector<std::unique_ptr<host::CommandSetModuleC>> plugins_ FM_GUARDED_BY(windowThread_);
+    CommandSetC builtins_ FM_GUARDED_BY(windowThread_);
+    std::vector<std::unique_ptr<CommandSetModuleC>> plugins_ FM_GUARDED_BY(windowThread_);
     // The loaded plug-ins' Quit has run: their toolbar went.
     bool pluginsQuit_ FM_GUARDED_BY(windowThread_) = false;
     const platform::ThreadCheckerC windowThread_;  // the browser window's, which made the band
 };
+
+}  // namespace host

@@ -5,9 +5,9 @@
 #include "host/command.h"
 #include "platform/base/window_handle.h"
 
-class ToolBandContextC;
-
 namespace host {
+
+class ToolBandContextC;
 
 class ToolBarI;
 class ToolBarWindowsI;

@@ -11,9 +11,9 @@ class InputObjectSiteI;
 class WebBrowserI;
 }  // namespace platform
 
-class ToolBandContextC;
-
 namespace host {
+
+class ToolBandContextC;
 
 class ToolBarI;
 

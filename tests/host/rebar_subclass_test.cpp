@@ -11,6 +11,8 @@
 #include "platform/ui/rebar.h"
 #include "platform/ui/window.h"
 
+namespace host {
+
 namespace {
 
 constexpr intptr_t kTaken = 42;
@@ -62,3 +64,5 @@ TEST(RebarSubclassTest, WindowThreadsHookAndUnhookTheirOwnRebarsAtTheSameTime) {
 }
 
 }  // namespace
+
+}  // namespace host

@@ -203,7 +203,7 @@ TEST(HostLibraryTest, ExportsTheInterfaceAndNothingOfItsInsides) {
     for (const char* hidden :
          {"_ZN4host14LockHostModuleEv", "_ZN4host18IsHostModuleLockedEv",
           "_ZN8platform12GetTickCountEv", "_ZN8platform16GetCurrentThreadIdEv",
-          "_ZN8platform13ActivateActCtxEPNS_9ActCtxTagEPm", "_ZN16ToolBandContextC6UnloadEv",
+          "_ZN8platform13ActivateActCtxEPNS_9ActCtxTagEPm", "_ZN4host16ToolBandContextC6UnloadEv",
           "_ZN4host7IEHookC7SetSiteEPN8platform8UnknownIE"}) {
         void* found = dlsym(library, hidden);
         Dl_info info{};

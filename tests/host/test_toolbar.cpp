@@ -3,6 +3,7 @@
 #include "host/tool_band_context.h"
 #include "platform/ui/window.h"
 
+using host::ToolBandContextC;
 using host::ToolBarI;
 
 namespace host_test {

@@ -67,9 +67,9 @@ public:
                                   platform::InputObjectSiteI* site) override;
     // Binds each id of `layoutIds` through the context into `bound` (null for an unknown id);
     // gives `buildSucceeds`.
-    bool BuildToolbarFromLayout(host::ToolBarI* toolbar, ToolBandContextC* context) override;
+    bool BuildToolbarFromLayout(host::ToolBarI* toolbar, host::ToolBandContextC* context) override;
     // Counts its calls.
-    bool ApplyStoredLayout(host::ToolBarI*, ToolBandContextC*) override {
+    bool ApplyStoredLayout(host::ToolBarI*, host::ToolBandContextC*) override {
         ++applyCalls;
         return true;
     }
