@@ -7,7 +7,7 @@
 
 namespace test_support {
 
-int ListenOnLoopback(int backlog, uint16_t* port) {
+int BindOnLoopback(uint16_t* port) {
     *port = 0;
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
@@ -15,7 +15,6 @@ int ListenOnLoopback(int backlog, uint16_t* port) {
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
     if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-        listen(fd, backlog) != 0 ||
         getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
         if (fd >= 0) {
             close(fd);
@@ -23,6 +22,16 @@ int ListenOnLoopback(int backlog, uint16_t* port) {
         return -1;
     }
     *port = ntohs(address.sin_port);
+    return fd;
+}
+
+int ListenOnLoopback(int backlog, uint16_t* port) {
+    const int fd = BindOnLoopback(port);
+    if (fd >= 0 && listen(fd, backlog) != 0) {
+        close(fd);
+        *port = 0;
+        return -1;
+    }
     return fd;
 }
 

@@ -1,24 +1,12 @@
 #include "tests/support/refused_port.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
+
+#include "tests/support/loopback_listener.h"
 
 namespace test_support {
 
-RefusedPortC::RefusedPortC() {
-    fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (fd_ < 0 || bind(fd_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        return;
-    }
-    port_ = ntohs(address.sin_port);
-}
+RefusedPortC::RefusedPortC() : fd_(BindOnLoopback(&port_)) {}
 
 RefusedPortC::~RefusedPortC() {
     if (fd_ >= 0) {

@@ -23,8 +23,8 @@ public:
     std::string GetUrl(const std::string& path) const;
 
 private:
+    uint16_t port_ = 0;  // before fd_: the bind that makes fd_ sets it
     int fd_ = -1;
-    uint16_t port_ = 0;
 };
 
 }  // namespace test_support
