@@ -12,9 +12,11 @@
 #include <memory>
 #include <vector>
 
-struct HttpConnectionC;
-
 #include "platform/base/event.h"
+
+namespace engine {
+
+struct HttpConnectionC;
 
 // What a watch waits for (bits).
 enum WatchEvent : uint32_t {
@@ -105,3 +107,5 @@ private:
     std::vector<WatchC> polling_;                       // the watches of the poll under way
     bool ending_ = false;
 };
+
+}  // namespace engine
