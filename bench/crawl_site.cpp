@@ -38,6 +38,17 @@
 #include "galleries/gallery/gallery.h"
 #include "galleries/store/gallery_store.h"
 
+using engine::CrawlerC;
+using engine::CrawlObserverI;
+using engine::CrawlOptionsC;
+using engine::CreateCrawler;
+using engine::CreateHtmlParser;
+using engine::DownloadItemC;
+using engine::DownloadUrlToMemory;
+using engine::HtmlParserI;
+using engine::LinkNodeC;
+using engine::SkipReason;
+using engine::UrlC;
 using galleries::CreateGalleryStore;
 using galleries::DownloadTargetI;
 using galleries::GalleryC;

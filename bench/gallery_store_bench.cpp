@@ -12,6 +12,8 @@
 #include "galleries/gallery/gallery.h"
 #include "tests/galleries/fake_download_item.h"
 
+using engine::ContentClass;
+using engine::CrawlOptionsC;
 using galleries::GalleryC;
 using galleries::GdfType;
 

@@ -20,6 +20,13 @@
 #include "engine/crawl/crawler.h"
 #include "engine/crawl/download_item.h"
 
+using engine::ContentClass;
+using engine::CrawlerC;
+using engine::CrawlOptionsC;
+using engine::CreateCrawler;
+using engine::DownloadItemC;
+using engine::LinkKind;
+
 namespace {
 
 // The connections per server and per crawl of a crawl by default.

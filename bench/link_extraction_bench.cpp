@@ -10,6 +10,10 @@
 #include "bench/link_corpus.h"
 #include "engine/pages/html_parser.h"
 
+using engine::CreateHtmlParser;
+using engine::HtmlParserI;
+using engine::LinkNodeC;
+
 namespace {
 
 constexpr uint32_t kRandomStart = 20240611;

@@ -9,6 +9,9 @@
 #include "engine/pages/text_link_highlighter.h"
 #include "platform/html/html_document.h"
 
+using engine::HighlightClockC;
+using engine::HighlightTextLinks;
+
 namespace {
 
 // A page of `count` short addresses (about 7 bytes each, as on a page of 63 KB with 9,000

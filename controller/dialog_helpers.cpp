@@ -11,6 +11,7 @@
 #include "platform/ui/list_box.h"
 #include "platform/ui/window.h"
 
+using engine::StringListC;
 using galleries::GalleryC;
 using galleries::GalleryStoreI;
 

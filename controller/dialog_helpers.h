@@ -11,7 +11,9 @@ namespace galleries {
 class GalleryStoreI;
 }  // namespace galleries
 class OptionPresetSetC;
+namespace engine {
 class StringListC;
+}  // namespace engine
 
 namespace controller {
 
@@ -19,11 +21,11 @@ namespace controller {
 // blanks in a row add an empty entry; an empty rest at the end adds nothing.
 void FillListFromText(const std::string& text, platform::WindowHandle listBox);
 // The entries joined with "," (no blank) become the edit's text.
-void ShowPatternList(const StringListC& list, platform::WindowHandle edit);
+void ShowPatternList(const engine::StringListC& list, platform::WindowHandle edit);
 // Empties the list, then appends the pieces of the edit's text between commas in order, blanks
 // kept: every piece before a comma even when empty, the piece after the last comma only when it
 // is not empty.
-void ReadPatternList(platform::WindowHandle edit, StringListC* list);
+void ReadPatternList(platform::WindowHandle edit, engine::StringListC* list);
 // The number in decimal, or an empty text for 0.
 void SetEditNumber(int32_t number, platform::WindowHandle edit);
 // The leading decimal digits of the edit's text; 0 when there are none.

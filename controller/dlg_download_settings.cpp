@@ -20,6 +20,10 @@
 #include "platform/ui/list_box.h"
 #include "platform/ui/window.h"
 
+using engine::CrawlOptionsC;
+using engine::FileTypeFilterC;
+using engine::RegReadString;
+using engine::RememberString;
 using galleries::UserRootKeyC;
 
 namespace controller {

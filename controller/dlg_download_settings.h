@@ -10,7 +10,9 @@
 
 #include "platform/ui/dialog.h"
 
+namespace engine {
 class CrawlOptionsC;
+}  // namespace engine
 class DownloadSettingsC;
 namespace galleries {
 class GalleryStoreI;
@@ -73,8 +75,8 @@ protected:
     bool OnCommand(uint32_t id, uint32_t code, platform::WindowHandle control) override;
 
 private:
-    void ShowCrawlOptions(const CrawlOptionsC& options, bool maintainDirs);
-    void ReadCrawlOptions(CrawlOptionsC* options, bool* maintainDirs) const;
+    void ShowCrawlOptions(const engine::CrawlOptionsC& options, bool maintainDirs);
+    void ReadCrawlOptions(engine::CrawlOptionsC* options, bool* maintainDirs) const;
     // Selects the preset whose options equal what the dialog shows; none when no preset does.
     void SelectMatchingPreset();
     void OnEnabledSelection();

@@ -22,6 +22,15 @@
 #include "platform/ui/focus.h"
 #include "platform/ui/window.h"
 
+using engine::CrawlOptionsC;
+using engine::CreateHtmlParser;
+using engine::DownloadUrlToMemory;
+using engine::HtmlParserI;
+using engine::LinkNodeC;
+using engine::MakeRefererAddress;
+using engine::RegReadDword;
+using engine::RememberDword;
+using engine::WaitCursorC;
 using galleries::UserRootKeyC;
 
 namespace controller {

@@ -11,8 +11,10 @@
 #include "controller/link_tree_view.h"
 #include "platform/ui/dialog.h"
 
+namespace engine {
 class CrawlOptionsC;
 class LinkNodeC;
+}  // namespace engine
 
 namespace platform {
 class WebBrowserI;
@@ -35,8 +37,8 @@ public:
 
     // The link tree and the options are not owned; the dialog changes the options' required
     // and ignored patterns when the links are updated.
-    ShowLinksDlgC(platform::WindowHandle owner, std::string pageAddress, const LinkNodeC* links,
-                  CrawlOptionsC* options);
+    ShowLinksDlgC(platform::WindowHandle owner, std::string pageAddress,
+                  const engine::LinkNodeC* links, engine::CrawlOptionsC* options);
 
     // The three pattern texts: shown on opening, set by OK.
     std::string required;
@@ -63,8 +65,8 @@ private:
     void SetDefaultButton(uint32_t id);
 
     std::string pageAddress_;
-    const LinkNodeC* links_;
-    CrawlOptionsC* options_;
+    const engine::LinkNodeC* links_;
+    engine::CrawlOptionsC* options_;
     std::unique_ptr<LinkTreeViewC> trees_;
     std::unique_ptr<AddressEditC> addressEdit_;
     // The selected row's address as it is, and as the address edit was given it.
@@ -76,7 +78,7 @@ private:
 // False when the page cannot be read or the dialog was cancelled; with OK the three texts are
 // the ones the dialog ended with.
 bool RunLinksDialog(platform::WindowHandle owner, platform::WebBrowserI* browser,
-                    CrawlOptionsC* options, std::string* required, std::string* skipped,
+                    engine::CrawlOptionsC* options, std::string* required, std::string* skipped,
                     std::string* priority);
 
 }  // namespace controller

@@ -5,6 +5,8 @@
 #include "engine/util/local_address.h"
 #include "platform/base/percent_encoding.h"
 
+using engine::UrlToPath;
+
 namespace {
 
 constexpr char kDownloadPrefix[] = "download:";

@@ -9,6 +9,9 @@
 #include "platform/shell/file_operations.h"
 #include "platform/shell/special_folders.h"
 
+using engine::CrawlOptionsC;
+using engine::StringListC;
+
 namespace {
 
 // Kilobytes as bytes, within 32 bits; `whenNegative` for a negative number.

@@ -20,11 +20,11 @@ void AddDownloadOptions(OptionSetC* set, platform::WindowHandle owner);
 
 // Fills the record from the set, bringing out-of-range numbers into range. Lists that the set
 // lacks leave the record's as they were; connection limits are not touched.
-void OptionsToCrawlOptions(const OptionSetC& set, CrawlOptionsC* record);
+void OptionsToCrawlOptions(const OptionSetC& set, engine::CrawlOptionsC* record);
 
 // Replaces the in-preset options of the set by the record (its size limits in kilobytes) and
 // the folder flag; the registry is not written.
-void CrawlOptionsToOptions(const CrawlOptionsC& record, bool maintainDirs, OptionSetC* set);
+void CrawlOptionsToOptions(const engine::CrawlOptionsC& record, bool maintainDirs, OptionSetC* set);
 
 // The pieces of the text between blanks, in order; runs of blanks give no empty pieces.
 OptionListC SplitSpaceList(const std::string& text);

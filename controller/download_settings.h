@@ -27,7 +27,7 @@ public:
     bool slideRestart = false;
     bool slideWhileDownloading = false;
     int32_t slideIntervalMs = 1000;
-    CrawlOptionsC crawlOptions;
+    engine::CrawlOptionsC crawlOptions;
     bool maintainDirs = false;
     bool recycle = false;
     bool confirmDelete = false;

@@ -10,6 +10,13 @@
 #include "platform/ui/bitmap.h"
 #include "platform/ui/window.h"
 
+using engine::ClassifyUrl;
+using engine::CrawlOptionsC;
+using engine::LinkNodeC;
+using engine::MakeLoggedAddress;
+using engine::MakeLoggedHost;
+using engine::UrlC;
+
 namespace controller {
 
 namespace {

@@ -14,8 +14,10 @@
 #include "platform/ui/image_list.h"
 #include "platform/ui/tree_view.h"
 
+namespace engine {
 class CrawlOptionsC;
 class LinkNodeC;
+}  // namespace engine
 
 namespace controller {
 
@@ -32,7 +34,7 @@ public:
     // the page whose links are shown (empty: none). Both trees draw their rows' images from one
     // list of the class icons of `resources`, which lives as long as this object.
     LinkTreeViewC(platform::WindowHandle allTree, platform::WindowHandle filteredTree,
-                  const CrawlOptionsC* options, std::string pageAddress,
+                  const engine::CrawlOptionsC* options, std::string pageAddress,
                   platform::ModuleHandle resources);
     ~LinkTreeViewC();
     LinkTreeViewC(const LinkTreeViewC&) = delete;
@@ -42,11 +44,11 @@ public:
     bool Passes(const std::string& address) const { return GetLinkClass(address) != kLinkRefused; }
 
     // Adds the links of the tree below their server rows and filters them into the other tree.
-    void Fill(const LinkNodeC* root);
+    void Fill(const engine::LinkNodeC* root);
     // Adds the links of a page loaded from a row of the visible tree below that row (every
     // link, also those without a server) and filters them into the other tree; false when the
     // row is no link row without rows below it.
-    bool AddPageLinks(platform::TreeItemHandle row, const LinkNodeC* root);
+    bool AddPageLinks(platform::TreeItemHandle row, const engine::LinkNodeC* root);
     // Classifies every row again and rebuilds the filtered tree from the tree of all links.
     void Refilter();
 
@@ -71,7 +73,7 @@ private:
     };
 
     // Below `parent`, or below their server rows when it is none.
-    void AddLinks(const LinkNodeC* root, platform::TreeItemHandle parent);
+    void AddLinks(const engine::LinkNodeC* root, platform::TreeItemHandle parent);
     platform::TreeItemHandle FindServerRow(TreeC& tree, const std::string& host);
     platform::TreeItemHandle AddRow(TreeC& tree, platform::TreeItemHandle parent,
                                     const std::string& address);
@@ -93,7 +95,7 @@ private:
     platform::ImageListHandle images_ = nullptr;
     TreeC all_;
     TreeC filtered_;
-    const CrawlOptionsC* options_;
+    const engine::CrawlOptionsC* options_;
     std::string pageAddress_;
     bool filteredShown_ = false;
 };

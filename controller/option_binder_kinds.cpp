@@ -7,6 +7,13 @@
 #include "engine/pages/browser_helpers.h"
 #include "engine/util/local_address.h"
 
+using engine::GetInputElement;
+using engine::GetInputTextElement;
+using engine::GetSelectElement;
+using engine::GetSelectOptions;
+using engine::IsSameUrl;
+using engine::SetSelectOptions;
+
 namespace {
 
 constexpr size_t kMaxPath = 260;

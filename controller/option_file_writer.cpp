@@ -6,6 +6,9 @@
 #include "platform/shell/file_operations.h"
 #include "platform/xml/latin1_xml_text.h"
 
+using engine::CreateFileBeside;
+using engine::OutputFileC;
+
 namespace {
 
 // Where the temporary file is made: in the file's folder under a short name of its own, so that a

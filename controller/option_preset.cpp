@@ -2,6 +2,9 @@
 
 #include "controller/download_options.h"
 
+using engine::FileStampC;
+using engine::ReadFileStamp;
+
 namespace {
 
 std::string PresetName(const std::string& path) {

@@ -33,6 +33,6 @@ private:
     const std::string path_;
     const std::string name_;
     std::unique_ptr<OptionSetC> options_;
-    FileStampC loaded_;  // the file's state when its options were loaded
+    engine::FileStampC loaded_;  // the file's state when its options were loaded
     uint64_t lastSeen_;
 };

@@ -9,6 +9,9 @@
 #include "controller/download_options.h"
 #include "controller/option_names.h"
 
+using engine::CrawlOptionsC;
+using engine::CreateFolderWatcher;
+
 namespace {
 
 // The names of the entries of the folder that end in ".xml" in any letter case, sorted.

@@ -10,7 +10,7 @@
 #include "controller/option_preset.h"
 #include "engine/util/folder_watcher.h"
 
-class OptionPresetSetC final : public FolderListenerI {
+class OptionPresetSetC final : public engine::FolderListenerI {
 public:
     explicit OptionPresetSetC(platform::WindowHandle owner);
     ~OptionPresetSetC();
@@ -20,7 +20,7 @@ public:
     // Watches the folder (reports come on this thread while it takes messages, at most
     // `reportIntervalMs` after a change) and scans it once.
     void StartWatching(const std::string& folder,
-                       uint32_t reportIntervalMs = kFolderReportIntervalMs);
+                       uint32_t reportIntervalMs = engine::kFolderReportIntervalMs);
     // Finds the "*.xml" files of the folder (any letter case): new files become presets at the
     // end, presets whose files are gone are dropped.
     void Rescan(const std::string& folder);
@@ -41,6 +41,6 @@ private:
     const platform::WindowHandle owner_;
     std::vector<std::unique_ptr<OptionPresetC>> presets_;
     uint64_t generation_ = 0;
-    std::unique_ptr<FolderWatcherI> watcher_;
+    std::unique_ptr<engine::FolderWatcherI> watcher_;
     uint32_t watchId_ = 0;
 };

@@ -7,6 +7,10 @@
 #include "platform/browser/web_browser_interface.h"
 #include "platform/ui/dialog_messages.h"
 
+using engine::IsSameUrl;
+using engine::IsSameUrlPrefix;
+using engine::NavigateAndWait;
+
 OptionSetC::OptionSetC(std::string keyPath, std::string modulePath, std::string pageName)
     : keyPath_(std::move(keyPath)),
       modulePath_(std::move(modulePath)),

@@ -16,6 +16,7 @@
 #include "galleries/format/xml_namespaces.h"
 #include "platform/xml/latin1_xml_text.h"
 
+using engine::TextBufferC;
 using galleries::CreateXmlDocument;
 using galleries::GetXmlText;
 using galleries::kOptionsNamespace;

@@ -4,6 +4,8 @@
 #include "controller/option_names.h"
 #include "platform/browser/web_browser_interface.h"
 
+using engine::CrawlOptionsC;
+
 OptionsControllerC::OptionsControllerC(DownloadSettingsC* settings, OptionsTargetI* target)
     : settings_(settings), target_(target) {
     settings_->AddRef();

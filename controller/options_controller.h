@@ -33,7 +33,7 @@ public:
     void ApplyOptions(const OptionSetC* set);
     // Writes the record (size limits in kilobytes) into the set (none: the options set) and
     // the registry; the options set is applied again.
-    void StoreCrawlOptions(OptionSetC* set, bool maintainDirs, const CrawlOptionsC& record);
+    void StoreCrawlOptions(OptionSetC* set, bool maintainDirs, const engine::CrawlOptionsC& record);
 
 private:
     DownloadSettingsC* const settings_;

@@ -4,6 +4,8 @@
 #include "galleries/view/view_pages.h"
 #include "platform/inet/url_scheme.h"
 
+using engine::IsSameUrl;
+using engine::IsSameUrlPrefix;
 using galleries::kInfoPageName;
 using galleries::kMainPageName;
 using galleries::kViewPageName;

@@ -12,6 +12,10 @@
 #include "engine/pages/link_node.h"
 #include "fuzz/fuzz_check.h"
 
+using engine::CreateHtmlParser;
+using engine::HtmlParserI;
+using engine::LinkNodeC;
+
 namespace {
 
 std::vector<std::string> LinksOf(const LinkNodeC& root) {

@@ -19,6 +19,16 @@
 #include "platform/base/thread_info.h"
 #include "platform/inet/http_errors.h"
 
+using engine::CloseConnection;
+using engine::CreateConnection;
+using engine::GetMimeType;
+using engine::GetReceived;
+using engine::GetState;
+using engine::GetSuggestedName;
+using engine::HttpConnectionC;
+using engine::IsRedirectPage;
+using engine::SendHttpRequest;
+
 namespace {
 
 constexpr uint32_t kRequestTimeoutMs = 1000;

@@ -7,6 +7,8 @@
 #include "engine/http/mime_sniff.h"
 #include "fuzz/fuzz_check.h"
 
+using engine::SniffMimeTypeOfData;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string type = SniffMimeTypeOfData(data, size);
     FUZZ_CHECK(type.empty() == (size == 0));

@@ -10,6 +10,12 @@
 #include "engine/util/picture_size.h"
 #include "fuzz/fuzz_check.h"
 
+using engine::ReadBmpSize;
+using engine::ReadGifSize;
+using engine::ReadJpegSize;
+using engine::ReadPictureSize;
+using engine::ReadPngSize;
+
 namespace {
 
 struct ReaderC {

@@ -8,6 +8,8 @@
 #include "engine/fetch/robots_rules.h"
 #include "fuzz/fuzz_check.h"
 
+using engine::RobotsRulesC;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     RobotsRulesC rules;
     rules.Parse(std::string_view(reinterpret_cast<const char*>(data), size));

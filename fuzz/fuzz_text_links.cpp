@@ -12,6 +12,11 @@
 #include "platform/html/html_document.h"
 #include "platform/html/html_element.h"
 
+using engine::FindTextUrls;
+using engine::HighlightClockC;
+using engine::HighlightTextLinks;
+using engine::TextUrlC;
+
 namespace {
 
 bool HasNestedLinks(platform::HtmlDocumentC& document) {

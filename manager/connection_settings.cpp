@@ -10,6 +10,8 @@
 #include "galleries/search/reg_timestamp.h"
 #include "manager/download_manager.h"
 
+using engine::CrawlOptionsC;
+using engine::RegReadString;
 using galleries::UserRootKeyC;
 
 namespace manager {

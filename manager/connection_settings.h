@@ -5,7 +5,9 @@
 
 #include <cstdint>
 
+namespace engine {
 class CrawlOptionsC;
+}  // namespace engine
 
 namespace manager {
 
@@ -16,6 +18,6 @@ int64_t ReadConnectionSetting(const char* name);
 
 // Overwrites the four connection settings of `options` when the product key is known; a setting
 // that reads as 0 gives its default (1000 items, 8 and 2 connections, 10000 ms).
-void ReadConnectionSettings(CrawlOptionsC* options);
+void ReadConnectionSettings(engine::CrawlOptionsC* options);
 
 }  // namespace manager

@@ -28,6 +28,11 @@
 #include "platform/ui/window_activation.h"
 #include "platform/ui/window_geometry.h"
 
+using engine::DownloadItemI;
+using engine::RegReadDword;
+using engine::RegReadString;
+using engine::RegWriteString;
+using engine::RememberDword;
 using galleries::UserRootKeyC;
 
 namespace manager {

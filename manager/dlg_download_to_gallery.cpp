@@ -10,6 +10,8 @@
 #include "platform/ui/combo_box.h"
 #include "platform/ui/dialog_messages.h"
 
+using engine::RegReadString;
+using engine::RememberString;
 using galleries::GalleryC;
 using galleries::GalleryStoreI;
 using galleries::IsAcceptableGalleryName;

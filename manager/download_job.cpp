@@ -25,6 +25,22 @@
 #include "platform/base/messages.h"
 #include "platform/browser/web_browser_interface.h"
 
+using engine::CrawlerC;
+using engine::CrawlOptionsC;
+using engine::CreateCrawler;
+using engine::CreateHtmlParser;
+using engine::DownloadItemC;
+using engine::DownloadItemI;
+using engine::EndRequest;
+using engine::FileTypeFilterC;
+using engine::GetFileExtension;
+using engine::HtmlParserI;
+using engine::ItemListI;
+using engine::LinkKind;
+using engine::LinkNodeC;
+using engine::LogLine;
+using engine::SkipReason;
+using engine::SweepLeftoverTempFiles;
 using galleries::CreateGalleryStore;
 using galleries::DownloadRecordC;
 using galleries::DownloadTargetI;

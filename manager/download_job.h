@@ -21,14 +21,16 @@
 #include "platform/base/reentrant_mutex.h"
 #include "platform/base/thread.h"
 
+namespace engine {
 class CrawlerC;
+class HtmlParserI;
+class LinkNodeC;
+}  // namespace engine
 namespace galleries {
 class DownloadRecordC;
 class GalleryC;
 class GalleryStoreI;
 }  // namespace galleries
-class HtmlParserI;
-class LinkNodeC;
 
 namespace manager {
 
@@ -55,10 +57,10 @@ public:
     virtual galleries::GalleryC* GetGallery() = 0;
 };
 
-class DownloadJobC final : public CrawlObserverI, public DownloadJobI {
+class DownloadJobC final : public engine::CrawlObserverI, public DownloadJobI {
 public:
     // Makes the crawler of a job's thread; none when it cannot be made.
-    using CrawlerMakerFn = std::unique_ptr<CrawlerC> (*)(const char* brokerPolicyId);
+    using CrawlerMakerFn = std::unique_ptr<engine::CrawlerC> (*)(const char* brokerPolicyId);
 
     // `makeCrawler`: the crawl engine's crawler when none is given.
     explicit DownloadJobC(JobManagerC* manager, CrawlerMakerFn makeCrawler = nullptr);
@@ -85,7 +87,7 @@ public:
     platform::WaitableI* GetStopEvent() { return stopped_.get(); }
     // The name in the target gallery's description.
     std::string GetGalleryName();
-    CrawlOptionsC GetOptions();
+    engine::CrawlOptionsC GetOptions();
     // The gallery location of the job's store.
     std::string GetRootFolder();
     // Reads the connection settings again and hands them to the running crawl.
@@ -109,16 +111,16 @@ public:
     galleries::GalleryStoreI* GetStore() const { return store_; }
 
     // CrawlObserverI: each event goes to the manager's observers under the job mutex.
-    void OnQueryItem(DownloadItemC*, SkipReason*) override {}
-    void OnItemBuffered(DownloadItemC* item) override;
-    void OnItemDownloading(DownloadItemC* item) override;
-    void OnItemDropped(DownloadItemC* item) override;
-    void OnItemSkipped(DownloadItemC* item) override;
-    void OnItemProgress(DownloadItemC* item) override;
-    void OnItemDone(DownloadItemC* item) override;
-    void OnItemFailed(DownloadItemC* item) override;
-    void OnItemPriorityChanged(DownloadItemC* item, int32_t, int32_t) override;
-    void OnItemStalled(DownloadItemC* item) override;
+    void OnQueryItem(engine::DownloadItemC*, engine::SkipReason*) override {}
+    void OnItemBuffered(engine::DownloadItemC* item) override;
+    void OnItemDownloading(engine::DownloadItemC* item) override;
+    void OnItemDropped(engine::DownloadItemC* item) override;
+    void OnItemSkipped(engine::DownloadItemC* item) override;
+    void OnItemProgress(engine::DownloadItemC* item) override;
+    void OnItemDone(engine::DownloadItemC* item) override;
+    void OnItemFailed(engine::DownloadItemC* item) override;
+    void OnItemPriorityChanged(engine::DownloadItemC* item, int32_t, int32_t) override;
+    void OnItemStalled(engine::DownloadItemC* item) override;
     void OnConnectionUnitTaken() override;
 
 private:
@@ -135,24 +137,24 @@ private:
     void DropEmptyTarget();
     void RunStop();
     // Tells every observer, under the job mutex, while the job is connected.
-    void Tell(void (JobObserverI::*event)(DownloadJobC*, DownloadItemI*), DownloadItemC* item)
-        FM_EXCLUDES(jobMutex_);
+    void Tell(void (JobObserverI::*event)(DownloadJobC*, engine::DownloadItemI*),
+              engine::DownloadItemC* item) FM_EXCLUDES(jobMutex_);
     void HandOverConnections() FM_EXCLUDES(jobMutex_);
     // The job's manager now, read under the job mutex; none once disconnected. The manager
     // stays while the job runs: it waits for its jobs before it goes.
     JobManagerC* GetManager() FM_EXCLUDES(jobMutex_);
     // The crawl's items that a request may name, from buffered or downloading until they end.
-    void TrackItem(DownloadItemC* item, bool live);
+    void TrackItem(engine::DownloadItemC* item, bool live);
     // The crawl's thread, for an item that failed: when a kill of it was asked, it ends as
     // killed (its transfer was ended from another thread).
-    void TakeKillRequest(DownloadItemC* item);
+    void TakeKillRequest(engine::DownloadItemC* item);
 
     const CrawlerMakerFn makeCrawler_;
     platform::TimedReentrantMutexC jobMutex_;
     JobManagerC* manager_ FM_GUARDED_BY(jobMutex_);  // none once disconnected
     platform::WindowHandle dialogParent_ = nullptr;
     platform::MutexC optionsMutex_;
-    CrawlOptionsC options_ FM_GUARDED_BY(optionsMutex_);
+    engine::CrawlOptionsC options_ FM_GUARDED_BY(optionsMutex_);
     galleries::GalleryStoreI* store_ = nullptr;
     std::unique_ptr<galleries::GalleryStoreI> ownedStore_;  // when the request gave none
     galleries::GalleryC* target_ = nullptr;
@@ -161,10 +163,10 @@ private:
     bool targetMadeHere_ = false;
     // The target's record of this job's download.
     const galleries::DownloadRecordC* ownRecord_ = nullptr;
-    std::unique_ptr<LinkNodeC> tree_;
+    std::unique_ptr<engine::LinkNodeC> tree_;
     // The job thread's while it runs. Made and dropped under the job mutex, which other threads
     // hold to reach it; the job thread reads it without.
-    std::unique_ptr<CrawlerC> crawler_;
+    std::unique_ptr<engine::CrawlerC> crawler_;
     std::atomic<JobState> state_{JobState::kCreated};
     std::unique_ptr<platform::EventC> ended_;
     std::unique_ptr<platform::EventC> stopped_;
@@ -172,11 +174,11 @@ private:
     std::unique_ptr<platform::ThreadC> thread_;  // the owner thread's
     std::unique_ptr<platform::ThreadC> stopThread_ FM_GUARDED_BY(threadsMutex_);
     platform::MutexC requestsMutex_;
-    std::unordered_map<int32_t, DownloadItemC*> liveItems_ FM_GUARDED_BY(requestsMutex_);
+    std::unordered_map<int32_t, engine::DownloadItemC*> liveItems_ FM_GUARDED_BY(requestsMutex_);
     std::vector<std::pair<int32_t, ItemActionC>> requests_ FM_GUARDED_BY(requestsMutex_);
 };
 
 // The extension of every leaf address under `node` (and its siblings) is enabled in `filter`.
-void AddTreeExtensions(const LinkNodeC* node, FileTypeFilterC* filter);
+void AddTreeExtensions(const engine::LinkNodeC* node, engine::FileTypeFilterC* filter);
 
 }  // namespace manager

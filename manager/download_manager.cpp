@@ -17,6 +17,8 @@
 #include "platform/ui/window_geometry.h"
 #include "platform/ui/window_messages.h"
 
+using engine::RegReadDword;
+using engine::SetConnectionSemaphore;
 using galleries::UserRootKeyC;
 
 namespace manager {

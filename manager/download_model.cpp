@@ -10,6 +10,13 @@
 #include "platform/base/thread_info.h"
 #include "platform/inet/url_crack.h"
 
+using engine::ContentClass;
+using engine::CrawlOptionsC;
+using engine::DownloadItemI;
+using engine::MakeLoggedAddress;
+using engine::SkipReason;
+using engine::TransferMeterC;
+
 namespace manager {
 
 namespace {

@@ -13,7 +13,9 @@
 #include "engine/crawl/crawl_options.h"
 #include "manager/download_statistics.h"
 
+namespace engine {
 class DownloadItemI;
+}  // namespace engine
 
 namespace manager {
 
@@ -52,9 +54,9 @@ struct JobRecordC {
     DownloadJobC* job = nullptr;  // none once the job is finished or its manager detached
     const void* owner = nullptr;  // the model observer that added it
     std::string galleryName;
-    std::string galleryFolder;    // the target gallery's folder, as it was when the job started
-    std::string descriptionFile;  // and its description file
-    CrawlOptionsC options;        // what the job follows and keeps, as it started
+    std::string galleryFolder;      // the target gallery's folder, as it was when the job started
+    std::string descriptionFile;    // and its description file
+    engine::CrawlOptionsC options;  // what the job follows and keeps, as it started
     int32_t fileCount = 0;
     JobRecordState state = JobRecordState::kRunning;
     uint32_t endTick = 0;
@@ -68,11 +70,11 @@ struct RetryDataC {
     std::string referer;
     std::string rootFolder;
     std::string galleryName;
-    CrawlOptionsC options;
+    engine::CrawlOptionsC options;
 };
 
 struct FileRecordC {
-    DownloadItemI* item = nullptr;  // cleared when the item finishes
+    engine::DownloadItemI* item = nullptr;  // cleared when the item finishes
     int32_t id = 0;
     std::string address;  // the Files row shows its file name (FileNameOfAddress)
     float sizeKb = 0;
@@ -91,7 +93,7 @@ struct FileRecordC {
 };
 
 struct PendingRecordC {
-    DownloadItemI* item = nullptr;
+    engine::DownloadItemI* item = nullptr;
     // The item's priority as the crawl last told it: the window's thread shows it, as the
     // item's own is the crawl thread's.
     int32_t priority = 0;
@@ -127,7 +129,7 @@ public:
     // Where the record's job stores its files.
     void SetJobGalleryFiles(DownloadJobC* job, const std::string& folder,
                             const std::string& descriptionFile);
-    void SetJobOptions(DownloadJobC* job, const CrawlOptionsC& options);
+    void SetJobOptions(DownloadJobC* job, const engine::CrawlOptionsC& options);
     void FinishJobRecord(DownloadJobC* job);
     // Every record that `owner` added finishes and forgets its job.
     void FinishOwnerRecords(const void* owner);
@@ -152,9 +154,9 @@ public:
     }
 
     // File records.
-    void UpdateFileRecord(DownloadJobC* job, DownloadItemI* item, bool create);
-    void FinishFileRecord(DownloadJobC* job, DownloadItemI* item);
-    DownloadItemI* StopFileRecord(int32_t id);
+    void UpdateFileRecord(DownloadJobC* job, engine::DownloadItemI* item, bool create);
+    void FinishFileRecord(DownloadJobC* job, engine::DownloadItemI* item);
+    engine::DownloadItemI* StopFileRecord(int32_t id);
     void ClearFileRecord(int32_t id);
     bool FileStateIs(int32_t id, FileRecordState state) const;
     bool FileStateBelow(int32_t id, FileRecordState state) const;
@@ -167,9 +169,9 @@ public:
     std::map<int32_t, std::unique_ptr<FileRecordC>>& GetFileRecords() { return files_; }
 
     // Pending records. Added and changed on the crawl's thread, whose item the record reads.
-    void AddPending(DownloadItemI* item);
-    void RemovePending(DownloadItemI* item);
-    void PendingChanged(DownloadItemI* item);
+    void AddPending(engine::DownloadItemI* item);
+    void RemovePending(engine::DownloadItemI* item);
+    void PendingChanged(engine::DownloadItemI* item);
     void PurgePending();
     std::map<int32_t, std::unique_ptr<PendingRecordC>>& GetPendingRecords() { return pending_; }
 
@@ -180,7 +182,7 @@ public:
 private:
     JobRecordC* FindJobRecord(DownloadJobC* job);
     // The record of the item, also through the retry map.
-    FileRecordC* FindFileRecord(DownloadItemI* item);
+    FileRecordC* FindFileRecord(engine::DownloadItemI* item);
     uint32_t Now() const;
     template <typename Change>
     void ChangeRecords(Change change);

@@ -7,6 +7,10 @@
 #include "manager/download_statistics.h"
 #include "manager/job_manager.h"
 
+using engine::ContentClass;
+using engine::CrawlOptionsC;
+using engine::DownloadItemI;
+using engine::SkipReason;
 using galleries::GalleryC;
 
 namespace manager {

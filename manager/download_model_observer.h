@@ -23,14 +23,14 @@ public:
 
     void OnJobAdded(DownloadJobC* job) override;
     void OnJobRemoved(DownloadJobC* job) override;
-    void OnItemSkipped(DownloadJobC* job, DownloadItemI* item) override;
-    void OnItemBuffered(DownloadJobC* job, DownloadItemI* item) override;
-    void OnItemDropped(DownloadJobC* job, DownloadItemI* item) override;
-    void OnItemDownloading(DownloadJobC* job, DownloadItemI* item) override;
-    void OnItemPriorityChanged(DownloadJobC* job, DownloadItemI* item) override;
-    void OnItemStalled(DownloadJobC* job, DownloadItemI* item) override;
-    void OnItemProgress(DownloadJobC* job, DownloadItemI* item) override;
-    void OnItemFinished(DownloadJobC* job, DownloadItemI* item) override;
+    void OnItemSkipped(DownloadJobC* job, engine::DownloadItemI* item) override;
+    void OnItemBuffered(DownloadJobC* job, engine::DownloadItemI* item) override;
+    void OnItemDropped(DownloadJobC* job, engine::DownloadItemI* item) override;
+    void OnItemDownloading(DownloadJobC* job, engine::DownloadItemI* item) override;
+    void OnItemPriorityChanged(DownloadJobC* job, engine::DownloadItemI* item) override;
+    void OnItemStalled(DownloadJobC* job, engine::DownloadItemI* item) override;
+    void OnItemProgress(DownloadJobC* job, engine::DownloadItemI* item) override;
+    void OnItemFinished(DownloadJobC* job, engine::DownloadItemI* item) override;
     void IsPausing(bool* pausing) override;
     void ReleaseConnections(DownloadJobC* job, int32_t count) override;
 

@@ -6,6 +6,11 @@
 #include "manager/download_manager.h"
 #include "platform/base/timers.h"
 
+using engine::DownloadItemI;
+using engine::GetThreadSlot;
+using engine::ThreadRecordC;
+using engine::ThreadRecordListC;
+
 namespace manager {
 
 namespace {

@@ -27,9 +27,9 @@ public:
     DownloadStatusCommandC& operator=(const DownloadStatusCommandC&) = delete;
 
     // Job threads.
-    void OnItemBuffered(DownloadJobC* job, DownloadItemI* item) override;
-    void OnItemDropped(DownloadJobC* job, DownloadItemI* item) override;
-    void OnItemFinished(DownloadJobC* job, DownloadItemI* item) override;
+    void OnItemBuffered(DownloadJobC* job, engine::DownloadItemI* item) override;
+    void OnItemDropped(DownloadJobC* job, engine::DownloadItemI* item) override;
+    void OnItemFinished(DownloadJobC* job, engine::DownloadItemI* item) override;
 
     // Chooses the mode (scrolling when the flag is set) and zeroes the counts.
     void Reset(bool scrolling);

@@ -4,7 +4,9 @@
 
 #include <cstdint>
 
+namespace engine {
 class DownloadItemI;
+}  // namespace engine
 
 namespace manager {
 
@@ -21,16 +23,16 @@ public:
 
     // Item events, on the job's thread while the job holds its job mutex. The item is valid only
     // during the call.
-    virtual void OnItemSkipped(DownloadJobC*, DownloadItemI*) {}
-    virtual void OnItemBuffered(DownloadJobC*, DownloadItemI*) {}
-    virtual void OnItemDropped(DownloadJobC*, DownloadItemI*) {}
-    virtual void OnItemDownloading(DownloadJobC*, DownloadItemI*) {}
-    virtual void OnItemPriorityChanged(DownloadJobC*, DownloadItemI*) {}
+    virtual void OnItemSkipped(DownloadJobC*, engine::DownloadItemI*) {}
+    virtual void OnItemBuffered(DownloadJobC*, engine::DownloadItemI*) {}
+    virtual void OnItemDropped(DownloadJobC*, engine::DownloadItemI*) {}
+    virtual void OnItemDownloading(DownloadJobC*, engine::DownloadItemI*) {}
+    virtual void OnItemPriorityChanged(DownloadJobC*, engine::DownloadItemI*) {}
     // Also told for every active item while a pause collects the connections.
-    virtual void OnItemStalled(DownloadJobC*, DownloadItemI*) {}
-    virtual void OnItemProgress(DownloadJobC*, DownloadItemI*) {}
+    virtual void OnItemStalled(DownloadJobC*, engine::DownloadItemI*) {}
+    virtual void OnItemProgress(DownloadJobC*, engine::DownloadItemI*) {}
     // Done or failed: the item's skip reason tells which.
-    virtual void OnItemFinished(DownloadJobC*, DownloadItemI*) {}
+    virtual void OnItemFinished(DownloadJobC*, engine::DownloadItemI*) {}
 
     // Asked after each progress event; an observer sets the flag to ask the job to hand back its
     // connections. Leaves the flag alone by default.

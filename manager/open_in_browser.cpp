@@ -11,6 +11,8 @@
 #include "platform/ui/window.h"
 #include "platform/ui/window_geometry.h"
 
+using engine::FindChildWindow;
+
 namespace manager {
 
 namespace {

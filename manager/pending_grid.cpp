@@ -4,6 +4,8 @@
 #include "engine/util/address.h"
 #include "manager/download_model.h"
 
+using engine::MakeLoggedAddress;
+
 namespace manager {
 
 void PendingGridC::Setup(platform::WindowHandle grid) {

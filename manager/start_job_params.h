@@ -6,7 +6,9 @@
 
 #include "platform/base/window_handle.h"
 
+namespace engine {
 class CrawlOptionsC;
+}  // namespace engine
 namespace galleries {
 class GalleryC;
 class GalleryStoreI;
@@ -35,7 +37,7 @@ struct StartJobParamsC {
     // The gallery to download into; empty for none given.
     std::string galleryName;
     uint32_t flags = 0;
-    const CrawlOptionsC* options = nullptr;
+    const engine::CrawlOptionsC* options = nullptr;
     // Single-address start: the address, a second one to fetch with it (may be empty) and the
     // page on which it was found.
     std::string address;

@@ -18,6 +18,8 @@
 #include "platform/com/guid.h"
 #include "platform/ui/window_print.h"
 
+using engine::MakeLoggedAddress;
+
 namespace {
 
 // What the window's thread tells the program's thread.

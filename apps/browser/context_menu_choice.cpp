@@ -8,6 +8,8 @@
 #include "platform/browser/context_menu_extension.h"
 #include "platform/browser/web_browser.h"
 
+using engine::MakeLoggedAddress;
+
 namespace {
 
 // "Save To Gallery", "Other" (quoted, as the menu lists them), or "none".

@@ -8,6 +8,8 @@
 #include "platform/html/html_document.h"
 #include "platform/html/html_element.h"
 
+using engine::MakeLoggedAddress;
+
 namespace {
 
 void PrintInto(platform::WebBrowserI& browser, const std::string& indent, std::string* out) {

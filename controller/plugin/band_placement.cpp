@@ -9,6 +9,7 @@
 #include "platform/ui/rebar.h"
 #include "platform/ui/window.h"
 
+using engine::RememberDword;
 using host::kIEHookClassIdText;
 using host::SetCmdText;
 

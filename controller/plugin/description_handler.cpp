@@ -16,6 +16,7 @@
 #include "platform/browser/travel_log.h"
 #include "platform/browser/web_browser_interface.h"
 
+using engine::IsSameUrl;
 using galleries::DownloadRecordC;
 using galleries::GalleryC;
 using galleries::IsNoToolbarPage;

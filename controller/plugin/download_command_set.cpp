@@ -29,6 +29,15 @@
 #include "platform/ui/virtual_keys.h"
 #include "platform/ui/window_activation.h"
 
+using engine::BrokerCreateFolder;
+using engine::FindChildWindow;
+using engine::GetWriteableDataFolder;
+using engine::GetWriteableUserKey;
+using engine::HighlightTextLinks;
+using engine::kBrokerPolicyId;
+using engine::MakeResUrl;
+using engine::OpenLog;
+using engine::RegReadDword;
 using galleries::CreateGalleryStore;
 using galleries::CreatePictureView;
 using galleries::CreateSlideNavigator;

@@ -14,6 +14,8 @@
 #include "manager/download_statistics.h"
 #include "platform/browser/page_load_failure.h"
 
+using engine::GetSkipReasonText;
+using engine::SkipReason;
 using galleries::DescribeStoreError;
 using manager::DownloadManagerC;
 using manager::DownloadModelC;

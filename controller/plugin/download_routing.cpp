@@ -11,6 +11,10 @@
 #include "platform/browser/page_script_log.h"
 #include "platform/browser/page_window.h"
 
+using engine::IsSameUrl;
+using engine::LogLine;
+using engine::SetScriptProperty;
+
 namespace {
 
 constexpr char kPropertyName[] = "fetchmere";

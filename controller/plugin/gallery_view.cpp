@@ -23,6 +23,11 @@
 #include "platform/browser/web_browser_interface.h"
 #include "platform/shell/shell_open.h"
 
+using engine::IsSameUrl;
+using engine::IsSameUrlPrefix;
+using engine::NavigateAndWait;
+using engine::RememberDword;
+using engine::UrlToPath;
 using galleries::GalleryC;
 using galleries::GalleryFileC;
 using galleries::GalleryStoreI;

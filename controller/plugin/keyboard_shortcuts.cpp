@@ -17,6 +17,10 @@
 #include "platform/ui/virtual_keys.h"
 #include "platform/ui/window.h"
 
+using engine::GetThreadSlot;
+using engine::ThreadRecordC;
+using engine::ThreadRecordListC;
+
 namespace {
 
 // Each thread's hook: the controller and the hook handle.

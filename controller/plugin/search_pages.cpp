@@ -12,6 +12,9 @@
 #include "host/html_resource.h"
 #include "platform/browser/web_browser_interface.h"
 
+using engine::IsSameUrl;
+using engine::IsSameUrlPrefix;
+using engine::MakeResUrl;
 using galleries::AcquireGallerySearch;
 using galleries::GalleryDescriptionC;
 using galleries::InitGalleryListeners;

@@ -13,6 +13,9 @@
 #include "galleries/view/slide_navigator.h"
 #include "platform/base/timers.h"
 
+using engine::GetThreadSlot;
+using engine::ThreadRecordC;
+using engine::ThreadRecordListC;
 using galleries::GalleryC;
 using galleries::GalleryFileC;
 using galleries::NavigatorScope;

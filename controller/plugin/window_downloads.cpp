@@ -24,6 +24,13 @@
 #include "platform/base/messages.h"
 #include "platform/base/wait.h"
 
+using engine::CrawlOptionsC;
+using engine::GetBrowserUserAgent;
+using engine::GetUserAgentOverride;
+using engine::kBrokerPolicyId;
+using engine::RegReadDword;
+using engine::RememberDword;
+using engine::SetUserAgentOverride;
 using galleries::GalleryC;
 using galleries::GalleryStoreI;
 using galleries::SlideNavigatorC;

@@ -13,7 +13,9 @@
 
 #include "platform/base/thread_checker.h"
 
+namespace engine {
 class CrawlOptionsC;
+}  // namespace engine
 namespace galleries {
 class GalleryC;
 }  // namespace galleries

@@ -6,6 +6,8 @@
 #include "engine/util/address.h"
 #include "engine/util/log_file.h"
 
+namespace engine {
+
 void CrawlLogObserverC::OnItemBuffered(DownloadItemC* item) {
     LogLine("BUFFERING: %s (%d)", MakeLoggedAddress(item->GetUrl()).c_str(), item->GetDepth());
 }
@@ -25,3 +27,5 @@ void CrawlLogObserverC::OnItemSkipped(DownloadItemC* item) {
     LogLine("SKIPPING: %s (REASON=%s)", MakeLoggedAddress(item->GetUrl()).c_str(),
             text != nullptr ? text : number.c_str());
 }
+
+}  // namespace engine

@@ -3,6 +3,8 @@
 
 #include "engine/crawl/crawl_observer.h"
 
+namespace engine {
+
 class CrawlLogObserverC final : public CrawlObserverI {
 public:
     void OnQueryItem(DownloadItemC*, SkipReason*) override {}
@@ -17,3 +19,5 @@ public:
     void OnItemPriorityChanged(DownloadItemC*, int32_t, int32_t) override {}
     void OnItemStalled(DownloadItemC*) override {}
 };
+
+}  // namespace engine

@@ -5,6 +5,8 @@
 
 #include "engine/crawl/crawl_types.h"
 
+namespace engine {
+
 class DownloadItemC;
 
 // Implemented by whoever follows a crawl. Every call comes on the crawl thread; the crawler
@@ -35,3 +37,5 @@ public:
     // the queue first is done now. Most observers want nothing.
     virtual void OnConnectionUnitTaken() {}
 };
+
+}  // namespace engine

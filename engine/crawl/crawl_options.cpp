@@ -2,6 +2,8 @@
 
 #include "engine/util/file_extension.h"
 
+namespace engine {
+
 bool CrawlOptionsC::operator==(const CrawlOptionsC& other) const {
     return maxDepth == other.maxDepth && sameServerOnly == other.sameServerOnly &&
            minFileSize == other.minFileSize && maxFileSize == other.maxFileSize &&
@@ -24,3 +26,5 @@ int32_t ClassifyUrl(const CrawlOptionsC& options, const std::string& address) {
     }
     return enabled ? 1 : 0;
 }
+
+}  // namespace engine

@@ -7,6 +7,8 @@
 #include "engine/crawl/file_type_filter.h"
 #include "engine/util/string_list.h"
 
+namespace engine {
+
 class CrawlOptionsC {
 public:
     int32_t maxDepth = 1000;  // depth given to every start item
@@ -35,3 +37,5 @@ public:
 // (and not enabled), 3 when a pattern refuses it, else 1 when its type is enabled and 0 when
 // not. The type is the text after the last "." of the whole address.
 int32_t ClassifyUrl(const CrawlOptionsC& options, const std::string& address);
+
+}  // namespace engine

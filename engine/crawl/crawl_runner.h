@@ -11,12 +11,14 @@
 #include <cstdint>
 #include <string>
 
-class CrawlerC;
-class DownloadItemC;
-
 namespace platform {
 class WaitableI;
 }
+
+namespace engine {
+
+class CrawlerC;
+class DownloadItemC;
 
 class CrawlRunnerI {
 public:
@@ -42,3 +44,5 @@ public:
     // Adds a done item's score to its host's counters: the count + 1, the total + score.
     virtual void AddHostScore(const std::string& host, int32_t score) = 0;
 };
+
+}  // namespace engine

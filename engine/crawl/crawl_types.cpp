@@ -5,6 +5,8 @@
 #include <cstring>
 #include <ostream>
 
+namespace engine {
+
 namespace {
 
 constexpr const char* kSkipReasonTexts[kSkipReasonCount] = {
@@ -81,3 +83,5 @@ ContentClass ClassifyMimeType(const char* mimeType) {
     }
     return ContentClass::kOther;
 }
+
+}  // namespace engine

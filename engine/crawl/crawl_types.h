@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <iosfwd>
 
+namespace engine {
+
 // The class of a received body. 2 to 5 are the picture kinds of FileTypeFilterC.
 enum class ContentClass : int32_t {
     kOther = 0,
@@ -54,3 +56,5 @@ void PrintTo(SkipReason reason, std::ostream* out);
 // are pages, "image/jpeg" and "image/pjpeg" JPEG, "image/gif" GIF, "image/png" and
 // "image/x-png" PNG, "image/bmp" BMP; anything else, and none, is kOther.
 ContentClass ClassifyMimeType(const char* mimeType);
+
+}  // namespace engine

@@ -6,6 +6,8 @@
 #include "engine/pages/link_node.h"
 #include "platform/base/thread_info.h"
 
+namespace engine {
+
 namespace {
 
 std::atomic<platform::SemaphoreC*> connectionSemaphore{nullptr};
@@ -243,3 +245,5 @@ void SetConnectionSemaphore(platform::SemaphoreC* semaphore) {
 platform::SemaphoreC* GetConnectionSemaphore() {
     return connectionSemaphore;
 }
+
+}  // namespace engine

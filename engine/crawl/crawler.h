@@ -31,6 +31,8 @@
 #include "platform/base/semaphore.h"
 #include "platform/base/thread_checker.h"
 
+namespace engine {
+
 class HtmlParserI;
 class LinkNodeC;
 
@@ -216,3 +218,5 @@ std::unique_ptr<CrawlerC> CreateCrawler(const char* brokerPolicyId,
 // the download manager sets it.
 void SetConnectionSemaphore(platform::SemaphoreC* semaphore);
 platform::SemaphoreC* GetConnectionSemaphore();
+
+}  // namespace engine

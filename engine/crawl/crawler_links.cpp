@@ -9,6 +9,8 @@
 #include "engine/util/address.h"
 #include "engine/util/file_extension.h"
 
+namespace engine {
+
 namespace {
 
 // Known file types that are never followed unless they are enabled.
@@ -228,3 +230,5 @@ void CrawlerC::RemoveQueued(DownloadItemC* item) {
         Drop(item);
     }
 }
+
+}  // namespace engine

@@ -11,6 +11,8 @@
 #include "engine/util/address.h"
 #include "engine/util/file_extension.h"
 
+namespace engine {
+
 namespace {
 
 std::atomic<int32_t> nextItemId{1};
@@ -288,3 +290,5 @@ void DownloadItemC::SetPageTexts(std::string pageText, std::string plainText) {
     pageText_ = std::move(pageText);
     pagePlainText_ = std::move(plainText);
 }
+
+}  // namespace engine

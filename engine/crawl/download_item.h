@@ -20,6 +20,8 @@
 #include "engine/pages/link_node.h"
 #include "platform/base/thread_checker.h"
 
+namespace engine {
+
 class CrawlerC;
 class DownloadBufferC;
 class LinkNodeC;
@@ -335,3 +337,5 @@ private:
     int storeError_ FM_GUARDED_BY(thread_) = 0;
     uint32_t failureCode_ FM_GUARDED_BY(thread_) = 0;
 };
+
+}  // namespace engine

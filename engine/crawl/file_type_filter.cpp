@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace engine {
+
 namespace {
 
 constexpr int32_t kJpegKind = 2;
@@ -86,3 +88,5 @@ std::string FileTypeFilterC::Join() const {
     }
     return joined;
 }
+
+}  // namespace engine

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+namespace engine {
+
 class FileTypeFilterC {
 public:
     // Adds the extension (without the dot). The lower-case picture extensions add their
@@ -33,3 +35,5 @@ private:
     std::set<std::string> extensions_;
     std::set<int32_t> pictureKinds_;
 };
+
+}  // namespace engine

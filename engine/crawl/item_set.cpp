@@ -2,6 +2,8 @@
 
 #include "engine/crawl/download_item.h"
 
+namespace engine {
+
 bool ItemSetC::Add(DownloadItemC* item) {
     return items_.insert(item).second;
 }
@@ -33,3 +35,5 @@ DownloadItemI* ItemSetC::TakeNext() {
     }
     return *next_++;
 }
+
+}  // namespace engine

@@ -6,6 +6,8 @@
 #include <set>
 #include <vector>
 
+namespace engine {
+
 class DownloadItemI;
 class DownloadItemC;
 
@@ -47,3 +49,5 @@ private:
     std::set<DownloadItemC*> items_;
     std::set<DownloadItemC*>::iterator next_ = items_.end();  // the item GetNext gives
 };
+
+}  // namespace engine

@@ -8,6 +8,8 @@
 #include "engine/util/address.h"
 #include "engine/util/log_file.h"
 
+namespace engine {
+
 namespace {
 
 bool IsHttpAddressWithHost(const DownloadItemC& item) {
@@ -354,3 +356,5 @@ void PageQueueC::OnChildrenPriorityChanged(DownloadItemC* parent) {
         Place(*bundles[i]);
     }
 }
+
+}  // namespace engine

@@ -30,6 +30,8 @@
 #include "engine/crawl/top_servers_tree.h"
 #include "platform/base/thread_checker.h"
 
+namespace engine {
+
 class PageQueueC final : public DownloadItemListenerI {
 public:
     // Whether a server's connections are all busy; given the item's server key (MakeServerKey).
@@ -230,3 +232,5 @@ private:
     int64_t itemsLookedAt_ FM_GUARDED_BY(thread_) = 0;
     int64_t placesWorkedOut_ FM_GUARDED_BY(thread_) = 0;
 };
+
+}  // namespace engine

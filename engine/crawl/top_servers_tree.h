@@ -20,6 +20,8 @@
 #include <utility>
 #include <vector>
 
+namespace engine {
+
 template <typename TraitsT>
 class TopServersTreeC {
 public:
@@ -149,3 +151,5 @@ private:
     size_t capacity_ = 0;
     int64_t nodesWorkedOut_ = 0;
 };
+
+}  // namespace engine

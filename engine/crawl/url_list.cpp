@@ -1,5 +1,7 @@
 #include "engine/crawl/url_list.h"
 
+namespace engine {
+
 namespace {
 
 constexpr int32_t kInitialCapacity = 1024;
@@ -23,3 +25,5 @@ void UrlListC::ForEach(const std::function<void(const UrlC&)>& visit) const {
         visit(*item);
     }
 }
+
+}  // namespace engine

@@ -9,6 +9,8 @@
 
 #include "engine/util/address.h"
 
+namespace engine {
+
 class UrlListC {
 public:
     // An empty list with room for 1024 entries.
@@ -26,3 +28,5 @@ private:
     std::vector<std::unique_ptr<UrlC>> items_;
     int32_t capacity_;
 };
+
+}  // namespace engine

@@ -11,6 +11,8 @@
 #include "platform/base/wait.h"
 #include "platform/inet/http_errors.h"
 
+namespace engine {
+
 namespace {
 
 bool IsInProgress(HttpConnectionC* connection) {
@@ -205,3 +207,5 @@ void CrawlMonitorC::EndRemainingWatches() {
         polling_.clear();
     }
 }
+
+}  // namespace engine

@@ -13,10 +13,12 @@
 #include <memory>
 #include <vector>
 
-struct HttpConnectionC;
-
 #include "platform/base/event.h"
 #include "platform/base/thread_checker.h"
+
+namespace engine {
+
+struct HttpConnectionC;
 
 // What a watch waits for (bits).
 enum WatchEvent : uint32_t {
@@ -119,3 +121,5 @@ private:
     std::vector<WatchC> polling_ FM_GUARDED_BY(crawlThread_);  // the watches of the poll under way
     bool ending_ FM_GUARDED_BY(crawlThread_) = false;
 };
+
+}  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/fetch/http_crawl_runner.h"
 
+namespace engine {
+
 HttpCrawlRunnerC::HttpCrawlRunnerC(const HttpCrawlTimingC& timing)
     : monitor_(timing.monitor),
       pool_(ServerSettingsC{&monitor_, timing.robotsTimeoutMs, timing.readerPollMs, nullptr}),
@@ -24,3 +26,5 @@ bool HttpCrawlRunnerC::GetHostCounters(const std::string& host, int32_t* count,
 std::unique_ptr<CrawlerC> CreateCrawler(const char* brokerPolicyId) {
     return CreateCrawler(brokerPolicyId, std::make_unique<HttpCrawlRunnerC>());
 }
+
+}  // namespace engine

@@ -15,6 +15,8 @@
 #include "engine/fetch/server_pool.h"
 #include "engine/http/http_session.h"
 
+namespace engine {
+
 // The intervals and time-outs of a crawl's requests.
 struct HttpCrawlTimingC {
     MonitorTimingC monitor;
@@ -56,3 +58,5 @@ private:
 // A crawler that fetches over HTTP (HttpCrawlRunnerC with its default timing); none when the
 // system has no event left.
 std::unique_ptr<CrawlerC> CreateCrawler(const char* brokerPolicyId);
+
+}  // namespace engine

@@ -18,6 +18,8 @@
 #include "engine/util/picture_size.h"
 #include "platform/inet/http_errors.h"
 
+namespace engine {
+
 namespace {
 
 constexpr uint32_t kStatusOk = 200;
@@ -318,3 +320,5 @@ void ItemDownloadC::ReadItemPictureSize(DownloadItemC* item) {
         item->SetPictureSize(static_cast<int32_t>(width), static_cast<int32_t>(height));
     }
 }
+
+}  // namespace engine

@@ -12,6 +12,8 @@
 
 #include "platform/base/thread_checker.h"
 
+namespace engine {
+
 class CrawlMonitorC;
 class CrawlerC;
 class DownloadItemC;
@@ -49,3 +51,5 @@ private:
     // The crawl thread (the runner makes the downloads before that thread runs the crawl).
     const platform::ThreadCheckerC thread_{platform::ThreadCheckerC::Binding::kFirstCheck};
 };
+
+}  // namespace engine

@@ -2,6 +2,8 @@
 
 #include <strings.h>
 
+namespace engine {
+
 namespace {
 
 bool IsBlank(char c) {
@@ -69,3 +71,5 @@ bool RobotsRulesC::IsDisallowed(std::string_view path) const {
     }
     return false;
 }
+
+}  // namespace engine

@@ -7,6 +7,8 @@
 
 #include "engine/util/string_set.h"
 
+namespace engine {
+
 class RobotsRulesC {
 public:
     // The most bytes of a body that are read; the rest is ignored.
@@ -31,3 +33,5 @@ public:
 private:
     StringSetC disallowed_;
 };
+
+}  // namespace engine

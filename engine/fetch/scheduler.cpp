@@ -7,6 +7,8 @@
 #include "engine/util/address.h"
 #include "platform/base/wait.h"
 
+namespace engine {
+
 namespace {
 
 // The order in which a done page's links are offered: an anchor around a picture is offered
@@ -131,3 +133,5 @@ void SchedulerC::OnItemStateChanged(CrawlerC& crawler, DownloadItemC* item) {
     Schedule(crawler);
     item->Release();
 }
+
+}  // namespace engine

@@ -9,6 +9,8 @@
 
 #include "platform/base/thread_checker.h"
 
+namespace engine {
+
 class CrawlMonitorC;
 class CrawlerC;
 class DownloadItemC;
@@ -50,3 +52,5 @@ private:
     // The crawl thread (the runner makes the scheduler before that thread runs the crawl).
     const platform::ThreadCheckerC thread_{platform::ThreadCheckerC::Binding::kFirstCheck};
 };
+
+}  // namespace engine

@@ -7,6 +7,8 @@
 #include "engine/http/download_buffer.h"
 #include "platform/base/thread_info.h"
 
+namespace engine {
+
 namespace {
 
 constexpr uint32_t kStatusOk = 200;
@@ -152,3 +154,5 @@ uint32_t ServerC::GetIdleTime() const {
     thread_.AssertCurrent();
     return Now() - lastIdleTick_;
 }
+
+}  // namespace engine

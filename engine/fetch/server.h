@@ -15,6 +15,8 @@
 #include "engine/http/http_connection.h"
 #include "platform/base/thread_checker.h"
 
+namespace engine {
+
 class CrawlMonitorC;
 
 // The time-out of a robots.txt request.
@@ -104,3 +106,5 @@ private:
     int32_t useCount_ FM_GUARDED_BY(thread_) = 0;
     const platform::ThreadCheckerC thread_;  // the crawl thread, which makes the servers
 };
+
+}  // namespace engine

@@ -2,6 +2,8 @@
 
 #include "engine/util/address.h"
 
+namespace engine {
+
 int32_t ServerPoolC::CountBusy(const ServerMapT& servers, const std::string& host) const {
     int32_t busy = 0;
     const auto [first, last] = servers.equal_range(host);
@@ -109,3 +111,5 @@ bool ServerPoolC::EvictIdle() {
     connected_.erase(longestIdle);
     return true;
 }
+
+}  // namespace engine

@@ -15,6 +15,8 @@
 #include "engine/fetch/server.h"
 #include "platform/base/thread_checker.h"
 
+namespace engine {
+
 // The counters from which a host's links take their host ratio: a count and a total, both
 // from 1, raised by the scores of the host's done items.
 struct HostCountersC {
@@ -77,3 +79,5 @@ private:
     // The crawl thread: the first that uses the pool (the job makes it before that thread runs).
     const platform::ThreadCheckerC thread_{platform::ThreadCheckerC::Binding::kFirstCheck};
 };
+
+}  // namespace engine

@@ -4,6 +4,8 @@
 
 #include "platform/base/thread_info.h"
 
+namespace engine {
+
 namespace {
 
 // Bytes per millisecond times this factor give kilobytes of 1024 bytes per second.
@@ -112,3 +114,5 @@ bool TransferMeterC::IsComplete() const {
     platform::MutexLockC lock(mutex_);
     return announcedTotal_ >= 1 && received_ == announcedTotal_;
 }
+
+}  // namespace engine

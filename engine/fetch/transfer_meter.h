@@ -9,6 +9,8 @@
 
 #include "platform/base/mutex.h"
 
+namespace engine {
+
 class TransferMeterC {
 public:
     // The clock that the meter reads: a millisecond tick count (platform::GetTickCount).
@@ -56,3 +58,5 @@ private:
     uint32_t received_ FM_GUARDED_BY(mutex_) = 0;
     std::array<SampleC, kSampleCount> samples_ FM_GUARDED_BY(mutex_){};
 };
+
+}  // namespace engine

@@ -14,6 +14,8 @@
 #include "engine/util/temp_file.h"
 #include "platform/base/mutex.h"
 
+namespace engine {
+
 namespace {
 
 constexpr char kTempExtension[] = "zeq";
@@ -251,3 +253,5 @@ bool DownloadBufferC::SaveAs(const std::string& path, const char* brokerPolicyId
     savedPath_ = path;
     return true;
 }
+
+}  // namespace engine

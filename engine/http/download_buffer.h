@@ -21,6 +21,8 @@
 
 #include "engine/util/output_file.h"
 
+namespace engine {
+
 class DownloadBufferC {
 public:
     // The most bytes kept in memory, whatever limit is asked for, and the size of the head.
@@ -100,3 +102,5 @@ private:
     bool writeFailed_ = false;  // the file lacks bytes: the body is lost
     int writeError_ = 0;        // the cause of the last failed write to the temporary file
 };
+
+}  // namespace engine

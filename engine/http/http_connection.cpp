@@ -14,6 +14,8 @@
 #include "platform/base/mutex.h"
 #include "platform/inet/http_errors.h"
 
+namespace engine {
+
 namespace {
 
 constexpr size_t kMaxRefererLength = 999;
@@ -397,3 +399,5 @@ void SetUserAgentOverride(const char* text) {
 std::string GetUserAgentOverride() {
     return ReadUserAgentOverride().value_or(std::string());
 }
+
+}  // namespace engine

@@ -11,12 +11,14 @@
 #include <memory>
 #include <string>
 
-class DownloadBufferC;
-struct HttpConnectionC;
-
 namespace platform {
 class EventC;
 }
+
+namespace engine {
+
+class DownloadBufferC;
+struct HttpConnectionC;
 
 // The most a reader thread waits between two looks at its request.
 constexpr uint32_t kDefaultReaderPollMs = 20;
@@ -90,3 +92,5 @@ bool ReleaseRequest(HttpConnectionC* connection, bool reconnect);
 // nothing. Shared by the whole process.
 void SetUserAgentOverride(const char* text);
 std::string GetUserAgentOverride();
+
+}  // namespace engine

@@ -6,6 +6,8 @@
 #include "platform/inet/http_endpoint.h"
 #include "platform/inet/url_cache.h"
 
+namespace engine {
+
 namespace {
 
 // Requests keep at most this many bytes of a body in memory (the buffer's own cap applies).
@@ -117,3 +119,5 @@ void CloseRequest(const std::shared_ptr<HttpRequestC>& request) {
     closedHandle = std::move(request->State().requestHandle);
     request->State().buffer.reset();
 }
+
+}  // namespace engine

@@ -20,6 +20,8 @@
 #include "platform/base/mutex.h"
 #include "platform/inet/http_client.h"
 
+namespace engine {
+
 class HttpSessionC;
 class HttpRequestC;
 
@@ -146,3 +148,5 @@ void SignalRequestEnd(const HttpRequestC& request);
 // status callback runs for it any more), its reader thread is woken and waited for, and its
 // final line is logged. The request itself goes with its last reference.
 void CloseRequest(const std::shared_ptr<HttpRequestC>& request);
+
+}  // namespace engine

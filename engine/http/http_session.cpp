@@ -10,6 +10,8 @@
 #include "platform/inet/http_endpoint.h"
 #include "platform/inet/http_errors.h"
 
+namespace engine {
+
 namespace {
 
 // The error of a request whose reader could not be started (no memory, no thread).
@@ -168,3 +170,5 @@ void OnInternetStatus(uintptr_t context, uint32_t status,
         StartReading(request);
     }
 }
+
+}  // namespace engine

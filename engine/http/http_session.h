@@ -12,6 +12,8 @@
 #include "platform/base/mutex.h"
 #include "platform/inet/http_client.h"
 
+namespace engine {
+
 // One client session with its own thread and its readers' threads, shared by counted references:
 // every connection of the process holds the one session, which ends with the last of them. Its
 // requests send the agent "Web" unless they replace it; it uses the proxy that the system is
@@ -56,3 +58,5 @@ private:
 
 // The sessions' status callback, on the session's thread; `context` is a request id.
 void OnInternetStatus(uintptr_t context, uint32_t status, const platform::HttpAsyncResultC& result);
+
+}  // namespace engine

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string_view>
 
+namespace engine {
+
 namespace {
 
 constexpr unsigned char kJpegSignature[] = {0xFF, 0xD8, 0xFF};
@@ -74,3 +76,5 @@ std::string SniffMimeTypeOfData(const void* data, size_t size) {
                                   [](char c) { return IsTextByte(static_cast<unsigned char>(c)); });
     return text ? "text/plain" : "application/octet-stream";
 }
+
+}  // namespace engine

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <string>
 
+namespace engine {
+
 // The type that the bytes look like:
 // - "image/jpeg" (FF D8 FF), "image/gif" ("GIF87a", "GIF89a"), "image/png" (the eight-byte PNG
 //   signature) and "image/bmp" ("BM" followed by a 14-byte file header whose reserved bytes 6
@@ -15,3 +17,5 @@
 // - otherwise "application/octet-stream".
 // An empty text when there are no bytes.
 std::string SniffMimeTypeOfData(const void* data, size_t size);
+
+}  // namespace engine

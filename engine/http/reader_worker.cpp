@@ -2,6 +2,8 @@
 
 #include <utility>
 
+namespace engine {
+
 ReaderWorkerC::~ReaderWorkerC() {
     std::vector<std::unique_ptr<platform::ThreadC>> threads;
     {
@@ -56,3 +58,5 @@ void ReaderWorkerC::Run() {
         lock.Lock();
     }
 }
+
+}  // namespace engine

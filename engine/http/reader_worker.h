@@ -13,6 +13,8 @@
 #include "platform/base/mutex.h"
 #include "platform/base/thread.h"
 
+namespace engine {
+
 class ReaderWorkerC {
 public:
     ReaderWorkerC() = default;
@@ -37,3 +39,5 @@ private:
     size_t free_ FM_GUARDED_BY(mutex_) = 0;  // threads waiting for a task
     std::vector<std::unique_ptr<platform::ThreadC>> threads_ FM_GUARDED_BY(mutex_);
 };
+
+}  // namespace engine

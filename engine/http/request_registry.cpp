@@ -2,6 +2,8 @@
 
 #include "engine/http/http_request.h"
 
+namespace engine {
+
 uint32_t RequestRegistryC::Add(const std::shared_ptr<HttpRequestC>& request) {
     platform::MutexLockC lock(mutex_);
     do {
@@ -27,3 +29,5 @@ RequestRegistryC& GetRequestRegistry() {
     static RequestRegistryC registry;
     return registry;
 }
+
+}  // namespace engine

@@ -12,6 +12,8 @@
 
 #include "platform/base/mutex.h"
 
+namespace engine {
+
 class HttpRequestC;
 
 class RequestRegistryC {
@@ -31,3 +33,5 @@ private:
 
 // The registry that every connection of the process uses.
 RequestRegistryC& GetRequestRegistry();
+
+}  // namespace engine

@@ -11,6 +11,8 @@
 #include "platform/html/html_escape.h"
 #include "platform/inet/http_errors.h"
 
+namespace engine {
+
 namespace {
 
 constexpr uint32_t kPieceBytes = 65536;
@@ -307,3 +309,5 @@ void TimeOutResponse(HttpRequestC& request) {
     }
     SignalRequestEnd(request);
 }
+
+}  // namespace engine

@@ -16,6 +16,8 @@
 
 #include "engine/http/reader_worker.h"
 
+namespace engine {
+
 class HttpRequestC;
 
 // Reads the response of a request whose head has arrived, under no lock of the request. What
@@ -31,3 +33,5 @@ std::shared_future<void> ReadResponse(const std::shared_ptr<HttpRequestC>& reque
 // out"). Nothing happens to a request that has ended or has an error already. Under no lock of
 // the request.
 void TimeOutResponse(HttpRequestC& request);
+
+}  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/http/suggested_name.h"
 
+namespace engine {
+
 std::string ParseSuggestedName(std::string_view contentDisposition) {
     std::string_view key = "filename=";
     size_t at = contentDisposition.find(key);
@@ -30,3 +32,5 @@ std::string ParseSuggestedName(std::string_view contentDisposition) {
     const size_t last = rest.find_last_not_of(" \"");
     return std::string(rest.substr(first, last - first + 1));
 }
+
+}  // namespace engine

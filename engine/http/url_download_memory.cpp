@@ -4,6 +4,8 @@
 #include "platform/inet/url_download.h"
 #include "platform/shell/file_operations.h"
 
+namespace engine {
+
 namespace {
 
 constexpr size_t kPathRoom = 4096;
@@ -30,3 +32,5 @@ std::unique_ptr<char[]> DownloadUrlToMemory(const char* url, size_t* size, uint3
     platform::DeleteFile(path);
     return block;
 }
+
+}  // namespace engine

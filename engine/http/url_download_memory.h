@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <memory>
 
+namespace engine {
+
 // The most a download into memory waits for the server, and the most bytes it takes (as many as
 // the browser takes of a page).
 constexpr uint32_t kDownloadToMemoryTimeoutMs = 60000;
@@ -16,3 +18,5 @@ constexpr size_t kDownloadToMemoryMaxBytes = size_t{64} << 20;
 std::unique_ptr<char[]> DownloadUrlToMemory(const char* url, size_t* size = nullptr,
                                             uint32_t timeoutMs = kDownloadToMemoryTimeoutMs,
                                             size_t maxBytes = kDownloadToMemoryMaxBytes);
+
+}  // namespace engine

@@ -9,6 +9,8 @@
 #include "platform/browser/page_window.h"
 #include "platform/com/dispatch.h"
 
+namespace engine {
+
 namespace {
 
 // The ending of a library's file name on this platform.
@@ -202,3 +204,5 @@ std::vector<platform::HtmlDocumentC*> BrowserFramesC::GetFrameDocuments(
     }
     return frames;
 }
+
+}  // namespace engine

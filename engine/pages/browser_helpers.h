@@ -20,6 +20,8 @@
 #include "platform/html/html_element.h"
 #include "platform/html/html_form_elements.h"
 
+namespace engine {
+
 // Something of the page that a browser shows (its HTML document or one of its elements),
 // together with the reference that keeps the page alive while it is held: the browser may move
 // on to another page meanwhile. Null when there is none.
@@ -109,3 +111,5 @@ public:
 private:
     std::map<const platform::HtmlDocumentC*, platform::ComPtrC<platform::BrowserDocumentC>> pages_;
 };
+
+}  // namespace engine

@@ -6,6 +6,8 @@
 #include "engine/pages/document_links.h"
 #include "platform/html/html_selection.h"
 
+namespace engine {
+
 namespace {
 
 void AppendText(std::string* text, const std::string& more) {
@@ -103,3 +105,5 @@ void CollectFrameLinks(platform::HtmlDocumentC& document, FrameDocumentsI& frame
         }
     }
 }
+
+}  // namespace engine

@@ -12,6 +12,8 @@
 #include "platform/html/html_element.h"
 #include "platform/html/html_text_range.h"
 
+namespace engine {
+
 // Where the documents of a shown page's frames come from (the frames' browsers).
 class FrameDocumentsI {
 public:
@@ -51,3 +53,5 @@ void CollectBrowserLinks(platform::HtmlDocumentC& document, FrameDocumentsI& fra
 // text to `framesText` (when there is one), one blank between texts.
 void CollectFrameLinks(platform::HtmlDocumentC& document, FrameDocumentsI& frames,
                        LinkNodeC* parent, std::string* framesText);
+
+}  // namespace engine

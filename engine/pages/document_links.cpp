@@ -7,6 +7,8 @@
 #include "engine/util/log_file.h"
 #include "platform/inet/url_combine.h"
 
+namespace engine {
+
 void LinkChainC::Append(std::unique_ptr<LinkNodeC> node) {
     if (node == nullptr) {
         return;
@@ -89,3 +91,5 @@ std::string GetBodyText(platform::HtmlDocumentC& document) {
     const platform::HtmlElementC* body = document.GetBody();
     return body != nullptr ? body->GetInnerText() : std::string();
 }
+
+}  // namespace engine

@@ -10,6 +10,8 @@
 #include "platform/html/html_document.h"
 #include "platform/html/html_element.h"
 
+namespace engine {
+
 // The text of the one link of the page that the HTTP client makes for a server redirect.
 inline constexpr std::string_view kRedirectMarker = "TERVIKREDIRECT";
 
@@ -65,3 +67,5 @@ void CollectDocumentLinks(platform::HtmlDocumentC& document, std::string_view ba
 
 // The text of the document's body as the browser shows it; empty without a body.
 std::string GetBodyText(platform::HtmlDocumentC& document);
+
+}  // namespace engine

@@ -2,7 +2,11 @@
 
 #include <utility>
 
+namespace engine {
+
 bool HtmlDocumentLoaderC::Load(std::string_view text, std::string address) {
     document_ = platform::HtmlDocumentC::Parse(text, std::move(address));
     return document_ != nullptr;
 }
+
+}  // namespace engine

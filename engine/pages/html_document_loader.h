@@ -7,6 +7,8 @@
 
 #include "platform/html/html_document.h"
 
+namespace engine {
+
 // Owns one parsed document at a time; each `Load` replaces it. The document runs no scripts
 // and fetches nothing (frames, images and the like stay unread).
 class HtmlDocumentLoaderC {
@@ -23,3 +25,5 @@ public:
 private:
     std::unique_ptr<platform::HtmlDocumentC> document_;
 };
+
+}  // namespace engine

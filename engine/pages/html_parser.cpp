@@ -9,6 +9,8 @@
 #include "engine/util/address.h"
 #include "engine/util/log_file.h"
 
+namespace engine {
+
 namespace {
 
 class HtmlParserC : public HtmlParserI {
@@ -68,3 +70,5 @@ bool HtmlParserC::ParseDocument(platform::WebBrowserI* browser, std::unique_ptr<
 std::unique_ptr<HtmlParserI> CreateHtmlParser() {
     return std::make_unique<HtmlParserC>();
 }
+
+}  // namespace engine

@@ -11,6 +11,8 @@ namespace platform {
 class WebBrowserI;
 }
 
+namespace engine {
+
 // A parser belongs to the thread that made it. Create it with `CreateHtmlParser`, call `Init`
 // once, then parse any number of pages; each parse replaces the page before.
 class HtmlParserI {
@@ -41,3 +43,5 @@ public:
 };
 
 std::unique_ptr<HtmlParserI> CreateHtmlParser();
+
+}  // namespace engine

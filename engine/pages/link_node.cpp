@@ -2,6 +2,8 @@
 
 #include <utility>
 
+namespace engine {
+
 LinkNodeC::LinkNodeC(LinkKind kind, std::string_view text, bool marked)
     : url_(text), kind_(kind), marked_(marked) {}
 
@@ -50,3 +52,5 @@ void LinkNodeC::MarkAll() {
         }
     }
 }
+
+}  // namespace engine

@@ -13,6 +13,8 @@
 
 #include "engine/util/address.h"
 
+namespace engine {
+
 // How the link to an item was found on its parent page.
 enum class LinkKind : int32_t {
     kAnchor = 0,       // anchor or area address; one level deeper than its page
@@ -57,3 +59,5 @@ private:
     LinkKind kind_;
     bool marked_;
 };
+
+}  // namespace engine

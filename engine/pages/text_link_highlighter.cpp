@@ -16,6 +16,8 @@
 #include "platform/html/html_names.h"
 #include "platform/html/html_text_range.h"
 
+namespace engine {
+
 namespace {
 
 // How far back one search for an occurrence reaches, in characters.
@@ -189,3 +191,5 @@ std::string MakeLinkHtml(std::string_view text, std::string_view address) {
            "\" target=_blank><B><FONT COLOR=#EFAD11>" + platform::EscapeHtml(text) +
            "</FONT></B></A>";
 }
+
+}  // namespace engine

@@ -11,6 +11,8 @@
 #include "platform/browser/web_browser_interface.h"
 #include "platform/html/html_document.h"
 
+namespace engine {
+
 // The clock of one highlighting run and how long it may start new replacements.
 struct HighlightClockC {
     static constexpr uint32_t kDefaultCapMs = 500000;
@@ -41,3 +43,5 @@ void LinkTextAddresses(platform::HtmlDocumentC& document, std::string_view text,
 // The HTML of a highlighted link to `address` that shows `text`; both are escaped, so neither
 // can add markup of its own.
 std::string MakeLinkHtml(std::string_view text, std::string_view address);
+
+}  // namespace engine

@@ -4,6 +4,8 @@
 #include <map>
 #include <unordered_map>
 
+namespace engine {
+
 namespace {
 
 constexpr uint64_t kHashBase = 1000003;
@@ -50,3 +52,5 @@ std::vector<std::vector<size_t>> FindOccurrences(std::u32string_view text,
     }
     return found;
 }
+
+}  // namespace engine

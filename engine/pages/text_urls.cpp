@@ -6,6 +6,8 @@
 #include "platform/base/utf8.h"
 #include "platform/regex/regex.h"
 
+namespace engine {
+
 namespace {
 
 // A character that cannot belong to an address, then the address: an optional scheme, a host
@@ -106,3 +108,5 @@ std::vector<TextUrlC> FindTextUrls(std::string_view text) {
     }
     return urls;
 }
+
+}  // namespace engine

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+namespace engine {
+
 // One address found in a text: the text as it stands there, and the "http://" address that
 // a link to it goes to.
 struct TextUrlC {
@@ -18,3 +20,5 @@ struct TextUrlC {
 // hold "..", "gopher://" or "ftp://", and those with one dot, no "://" and no "/" after the
 // dot (a file name such as readme.txt). Any scheme, "https://" included, becomes "http://".
 std::vector<TextUrlC> FindTextUrls(std::string_view text);
+
+}  // namespace engine

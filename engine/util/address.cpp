@@ -10,6 +10,8 @@
 
 #include "platform/base/percent_encoding.h"
 
+namespace engine {
+
 namespace {
 
 bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
@@ -271,3 +273,5 @@ std::string MakeLoggedHost(std::string_view host) {
     const size_t authorityStart = FindAuthorityStart(host);
     return MakeLoggedText(host, authorityStart == std::string_view::npos ? 0 : authorityStart);
 }
+
+}  // namespace engine

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+namespace engine {
+
 // Splits an "http://" or "https://" address (scheme compared without regard to case). False,
 // with all three parts none, for any other text. Otherwise `host` is the text after the scheme
 // up to the first "/" (user information and port included), `path` the text after that "/" up
@@ -81,3 +83,5 @@ private:
     uint32_t path_ = kNone;
     uint32_t query_ = kNone;
 };
+
+}  // namespace engine

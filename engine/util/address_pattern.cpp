@@ -7,6 +7,8 @@
 #include "engine/util/log_file.h"
 #include "platform/base/mutex.h"
 
+namespace engine {
+
 namespace {
 
 // The match limit counts backtracking steps at one start position: a million cover a ".*"
@@ -85,3 +87,5 @@ void ReportAddressPatternGaveUp(const std::string& pattern) {
     }
     LogLine("Pattern gave up: %s", pattern.c_str());
 }
+
+}  // namespace engine

@@ -8,6 +8,8 @@
 
 #include "platform/regex/regex.h"
 
+namespace engine {
+
 // Compiles a pattern. Null for a malformed pattern, with the library's message and the offset
 // where it stopped in `fault`.
 std::shared_ptr<const platform::RegexC> CompileAddressPattern(std::string_view pattern,
@@ -21,3 +23,5 @@ std::shared_ptr<const platform::RegexC> FindAddressPattern(const std::string& pa
 // limit (and so counted as no match), so that an address or a page that makes a pattern give
 // up leaves a trace without filling the log.
 void ReportAddressPatternGaveUp(const std::string& pattern);
+
+}  // namespace engine

@@ -3,6 +3,8 @@
 #include <random>
 #include <utility>
 
+namespace engine {
+
 namespace {
 
 constexpr size_t kFirstSlots = 64;
@@ -67,3 +69,5 @@ void AddressSetC::Grow() {
         }
     }
 }
+
+}  // namespace engine

@@ -11,6 +11,8 @@
 
 #include "engine/util/sip_hash.h"
 
+namespace engine {
+
 class AddressSetC {
 public:
     AddressSetC();
@@ -33,3 +35,5 @@ private:
     std::vector<SipDigestT> slots_;
     size_t count_ = 0;
 };
+
+}  // namespace engine

@@ -8,6 +8,8 @@
 #include "platform/base/resources.h"
 #include "platform/shell/file_operations.h"
 
+namespace engine {
+
 bool ExtractBinaryResource(platform::ModuleHandle module, uint32_t id, const std::string& path) {
     const std::optional<std::string_view> bytes = platform::FindResource(module, "BINARY", id);
     if (!bytes || bytes->empty()) {
@@ -25,3 +27,5 @@ bool ExtractBinaryResource(platform::ModuleHandle module, uint32_t id, const std
     platform::DeleteFile(partName);
     return false;
 }
+
+}  // namespace engine

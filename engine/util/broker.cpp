@@ -16,6 +16,8 @@
 #include "platform/shell/process.h"
 #include "platform/shell/trash.h"
 
+namespace engine {
+
 namespace {
 
 constexpr char kElevationPolicyPath[] =
@@ -167,3 +169,5 @@ bool BrokerWriteFile(const std::string& path, const void* data, size_t size, con
     return UseBroker(policyId) ? WriteThroughBroker(path, data, size, policyId)
                                : WriteDirectly(path, data, size);
 }
+
+}  // namespace engine

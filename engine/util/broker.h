@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+namespace engine {
+
 // The name of the elevation-policy entry that the setup writes for the broker program.
 inline constexpr char kBrokerPolicyId[] = "{7A6C9CDA-C6DC-43ea-B84D-97F33660A9D0}";
 
@@ -58,3 +60,5 @@ bool BrokerWriteFile(const std::string& path, const void* data, size_t size,
 // The start of the name of the temporary file that BrokerWriteFile writes beside its target:
 // the name goes on with the writing process's id, "-", a serial number and ".tmp".
 inline constexpr std::string_view kWriteBesidePrefix = ".fetchmere-write-";
+
+}  // namespace engine

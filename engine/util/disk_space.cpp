@@ -5,6 +5,8 @@
 #include <atomic>
 #include <cerrno>
 
+namespace engine {
+
 namespace {
 
 std::atomic<uint64_t> gReserve{kDefaultDiskReserve};
@@ -32,3 +34,5 @@ bool HasRoomOnDisk(const std::string& path, uint64_t bytes) {
     errno = free < reserve ? kErrorBelowDiskReserve : kErrorWouldPassDiskReserve;
     return false;
 }
+
+}  // namespace engine

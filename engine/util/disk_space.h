@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+namespace engine {
+
 inline constexpr uint64_t kDefaultDiskReserve = uint64_t{64} << 20;
 
 // The reserve of the process; kDefaultDiskReserve until set.
@@ -22,3 +24,5 @@ inline constexpr int kErrorWouldPassDiskReserve = 0x10002;
 // `path` would leave less than the reserve free. True when they would not, and when the free
 // space cannot be told.
 bool HasRoomOnDisk(const std::string& path, uint64_t bytes);
+
+}  // namespace engine

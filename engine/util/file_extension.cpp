@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace engine {
+
 const char* GetFileExtension(const char* name) {
     if (name == nullptr) {
         return nullptr;
@@ -9,3 +11,5 @@ const char* GetFileExtension(const char* name) {
     const char* dot = std::strrchr(name, '.');
     return dot == nullptr ? nullptr : dot + 1;
 }
+
+}  // namespace engine

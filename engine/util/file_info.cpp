@@ -9,6 +9,8 @@
 #include "engine/util/file_extension.h"
 #include "platform/shell/file_operations.h"
 
+namespace engine {
+
 namespace {
 
 constexpr int kOpenAttempts = 5;
@@ -63,3 +65,5 @@ bool IsPictureFileName(const std::string& name) {
     }
     return false;
 }
+
+}  // namespace engine

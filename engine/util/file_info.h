@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+namespace engine {
+
 // A file time: 100-nanosecond intervals since 1601-01-01 UTC, the unit of
 // platform::GetFileWriteTime. Equal times mean an unchanged file; a later write gives a greater
 // time.
@@ -32,3 +34,5 @@ bool ReadFileStamp(const std::string& path, FileStampC* stamp);
 // True when the text after the last "." of `name` is "jpg", "jpeg", "gif", "png" or "bmp",
 // compared without regard to case.
 bool IsPictureFileName(const std::string& name);
+
+}  // namespace engine

@@ -2,6 +2,8 @@
 
 #include "platform/ui/window.h"
 
+namespace engine {
+
 platform::WindowHandle FindChildWindow(platform::WindowHandle parent, const char* className,
                                        const char* title, int depth) {
     if (parent == nullptr) {
@@ -20,3 +22,5 @@ platform::WindowHandle FindChildWindow(platform::WindowHandle parent, const char
     }
     return nullptr;
 }
+
+}  // namespace engine

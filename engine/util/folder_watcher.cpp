@@ -12,6 +12,8 @@
 #include "platform/base/wait.h"
 #include "platform/shell/folder_change_notification.h"
 
+namespace engine {
+
 namespace {
 
 class FolderWatcherC;
@@ -234,3 +236,5 @@ void FolderWatcherC::StopReportTimer() {
 std::unique_ptr<FolderWatcherI> CreateFolderWatcher(uint32_t reportIntervalMs) {
     return std::make_unique<FolderWatcherC>(reportIntervalMs);
 }
+
+}  // namespace engine

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+namespace engine {
+
 // Told when the names in a watched folder have changed. Several changes within one report
 // interval give one call.
 class FolderListenerI {
@@ -40,3 +42,5 @@ constexpr uint32_t kFolderReportIntervalMs = 1000;
 // calling thread from the first Add to the Remove that leaves no watch, every `reportIntervalMs`.
 std::unique_ptr<FolderWatcherI> CreateFolderWatcher(
     uint32_t reportIntervalMs = kFolderReportIntervalMs);
+
+}  // namespace engine

@@ -5,6 +5,8 @@
 #include "platform/base/percent_encoding.h"
 #include "platform/inet/url_crack.h"
 
+namespace engine {
+
 namespace {
 
 // The longest host name and path that the addresses of the plug-in's pages may have.
@@ -136,3 +138,5 @@ std::string UrlToPath(const char* address) {
     }
     return parts.path;
 }
+
+}  // namespace engine

@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <string>
 
+namespace engine {
+
 // "res://" + module + "/" + page; without a page, "res://" + module. On this platform the module
 // is a library's absolute path ("res:///opt/app/download.so/options.htm"), and a res: address is
 // split again after the first path component that ends in ".so" (platform::CrackUrl). The
@@ -42,3 +44,5 @@ bool IsSameUrlPrefix(const char* moduleOrFolder, const char* page, const char* a
 // with it; the path part, escapes decoded. Empty when the address does not crack or the path
 // is above 260 characters.
 std::string UrlToPath(const char* address);
+
+}  // namespace engine

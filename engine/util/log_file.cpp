@@ -8,6 +8,8 @@
 
 #include "platform/base/thread_info.h"
 
+namespace engine {
+
 namespace {
 
 // Both are constant-initialised and need no destruction, so a line written from another
@@ -87,3 +89,5 @@ void CloseLog() {
         std::fclose(file);
     }
 }
+
+}  // namespace engine

@@ -9,6 +9,8 @@
 
 #include <string>
 
+namespace engine {
+
 // Opens the log, emptying an existing file. False when a log is already open (it stays in
 // use) or when the file cannot be opened (logging stays off; a later call may try again).
 bool OpenLog(const std::string& path);
@@ -19,3 +21,5 @@ void LogLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Closes the log when one is open. Runs by itself when the library is unloaded.
 void CloseLog();
+
+}  // namespace engine

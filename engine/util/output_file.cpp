@@ -8,6 +8,8 @@
 #include "platform/base/fd_io.h"
 #include "platform/base/thread_info.h"
 
+namespace engine {
+
 namespace {
 
 // Tries this many serial numbers for a file beside another before giving up.
@@ -87,3 +89,5 @@ std::unique_ptr<OutputFileC> CreateFileBeside(const std::string& path, bool bina
     }
     return nullptr;
 }
+
+}  // namespace engine

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+namespace engine {
+
 // Owns an open file descriptor and closes it when it goes. In text mode every line feed that is
 // written is stored as a carriage return and a line feed, as the system's text files are.
 class OutputFileC {
@@ -43,3 +45,5 @@ private:
 // `name`; none when no such file could be made.
 std::unique_ptr<OutputFileC> CreateFileBeside(const std::string& path, bool binary,
                                               std::string* name);
+
+}  // namespace engine

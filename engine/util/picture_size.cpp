@@ -7,6 +7,8 @@
 
 #include "engine/util/file_extension.h"
 
+namespace engine {
+
 namespace {
 
 // Reads a picture file byte by byte from its start: first from the bytes at hand, then from the
@@ -227,3 +229,5 @@ bool ReadPictureSize(const char* path, uint32_t* width, uint32_t* height) {
     }
     return false;
 }
+
+}  // namespace engine

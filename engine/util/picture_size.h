@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace engine {
+
 // Each reader gives true with the picture's size in pixels, or false when the file cannot be
 // opened, ends early or does not have the format's header (`width` or `height` may then hold a
 // value already read). Only the header is read.
@@ -24,3 +26,5 @@ bool ReadPictureSizeOf(PictureFormat format, std::string_view head, const char* 
 // or "jpeg", "gif", "png", "bmp". Any other extension, or none, gives false; the content is not
 // looked at to choose.
 bool ReadPictureSize(const char* path, uint32_t* width, uint32_t* height);
+
+}  // namespace engine

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <limits>
 
+namespace engine {
+
 namespace {
 
 // More digits than any process id has.
@@ -40,3 +42,5 @@ bool IsProcessGone(int64_t pid) {
     }
     return kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
 }
+
+}  // namespace engine

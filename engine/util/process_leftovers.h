@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace engine {
+
 // The process id in a name made of `prefix`, the id in decimal (no sign, no leading zero) and
 // then either the end of the name or "-" and a tail, which goes into `tail` when given (empty
 // for a name that ends after the id); 0 when the name is not of that form.
@@ -16,3 +18,5 @@ int64_t ProcessIdInName(std::string_view name, std::string_view prefix,
 // No process of that id exists now (a process of another user's does exist). False for an id
 // that is no process id (0 or less, or out of range).
 bool IsProcessGone(int64_t pid);
+
+}  // namespace engine

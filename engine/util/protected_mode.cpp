@@ -4,6 +4,8 @@
 #include "platform/browser/protected_mode.h"
 #include "platform/shell/special_folders.h"
 
+namespace engine {
+
 bool IsProtectedMode() {
     // Windows NT 6 is the only version with protected mode.
     if (GetWindowsVersionClass() != WindowsVersionClass::kNt6) {
@@ -40,3 +42,5 @@ std::string GetWriteableDataFolder() {
     }
     return {};
 }
+
+}  // namespace engine

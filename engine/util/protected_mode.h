@@ -8,6 +8,8 @@
 
 #include "platform/registry/registry.h"
 
+namespace engine {
+
 // True when the process runs in protected mode: only on Windows version class 5, and then when
 // the browser's probe says so or refuses the question with E_ACCESSDENIED.
 bool IsProtectedMode();
@@ -21,3 +23,5 @@ platform::HKEY GetWriteableUserKey();
 // writable Internet cache folder; otherwise (or when that gives nothing) the user's
 // application-data folder, created when missing. Empty when there is none.
 std::string GetWriteableDataFolder();
+
+}  // namespace engine

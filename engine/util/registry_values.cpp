@@ -9,6 +9,8 @@
 using platform::ERROR_SUCCESS;
 using platform::HKEY;
 
+namespace engine {
+
 namespace {
 
 bool WriteValue(HKEY root, const std::string& path, const std::string& name, uint32_t type,
@@ -83,3 +85,5 @@ void RememberString(HKEY root, const std::string& path, const std::string& name,
 void RememberDword(HKEY root, const std::string& path, const std::string& name, uint32_t value) {
     static_cast<void>(RegWriteDword(root, path, name, value));
 }
+
+}  // namespace engine

@@ -7,6 +7,8 @@
 
 #include "platform/registry/registry.h"
 
+namespace engine {
+
 // Writes `text` (an empty text for none) as REG_SZ with its terminating NUL, creating the key
 // and its missing parents. True when the value was written; a failure is logged with its
 // reason.
@@ -33,3 +35,5 @@ void RememberString(platform::HKEY root, const std::string& path, const std::str
                     const char* text);
 void RememberDword(platform::HKEY root, const std::string& path, const std::string& name,
                    uint32_t value);
+
+}  // namespace engine

@@ -3,6 +3,8 @@
 #include <bit>
 #include <cstring>
 
+namespace engine {
+
 namespace {
 
 struct SipStateS {
@@ -65,3 +67,5 @@ SipDigestT SipHash128(const SipKeyT& key, std::string_view text) {
     state.v1 ^= 0xdd;
     return SipDigestT{first, state.Squeeze()};
 }
+
+}  // namespace engine

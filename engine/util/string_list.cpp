@@ -4,6 +4,8 @@
 
 #include "engine/util/address_pattern.h"
 
+namespace engine {
+
 void StringListC::Parse(std::string_view text) {
     Clear();
     if (text.empty()) {
@@ -92,3 +94,5 @@ int32_t StringListC::FindMalformedPattern(std::string* fault) const {
     }
     return -1;
 }
+
+}  // namespace engine

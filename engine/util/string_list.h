@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+namespace engine {
+
 class StringListC {
 public:
     void Clear() { entries_.clear(); }
@@ -41,3 +43,5 @@ public:
 private:
     std::vector<std::string> entries_;
 };
+
+}  // namespace engine

@@ -4,6 +4,8 @@
 #include <set>
 #include <string>
 
+namespace engine {
+
 class StringSetC {
 public:
     void Add(const std::string& text) { strings_.insert(text); }
@@ -15,3 +17,5 @@ public:
 private:
     std::set<std::string> strings_;
 };
+
+}  // namespace engine

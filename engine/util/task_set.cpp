@@ -1,5 +1,7 @@
 #include "engine/util/task_set.h"
 
+namespace engine {
+
 void TaskSetC::Add(std::unique_ptr<NamedTaskC> task) {
     if (task == nullptr) {
         return;
@@ -16,3 +18,5 @@ void TaskSetC::RunAll() {
         task->Run();
     }
 }
+
+}  // namespace engine

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+namespace engine {
+
 class NamedTaskC {
 public:
     explicit NamedTaskC(std::string name) : name(std::move(name)) {}
@@ -31,3 +33,5 @@ public:
 private:
     std::map<std::string, std::unique_ptr<NamedTaskC>> tasks_;
 };
+
+}  // namespace engine

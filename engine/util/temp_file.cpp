@@ -19,6 +19,8 @@
 #include "platform/base/temp_path.h"
 #include "platform/base/thread_info.h"
 
+namespace engine {
+
 namespace {
 
 constexpr int kLastSerial = 99998;
@@ -298,3 +300,5 @@ std::unique_ptr<char[]> ReadWholeFile(const char* path, size_t* size) {
     *size = total;
     return block;
 }
+
+}  // namespace engine

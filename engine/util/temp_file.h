@@ -8,6 +8,8 @@
 
 #include "engine/util/output_file.h"
 
+namespace engine {
+
 // Temporary files lie in a folder of the process's own, inside a folder of the user's own under
 // the platform's temporary folder, and are named "tmp%05d.%d" or "tmp%05d.%d.%s": a serial
 // number from 0 to 99998, the calling thread's id, and the extension when one is given. The
@@ -51,3 +53,5 @@ int SweepLeftoverTempFiles();
 // Reads the whole file at `path` into a new block with one extra terminating zero; `size` gets
 // the number of bytes read. None and size 0 when the file cannot be opened or read.
 std::unique_ptr<char[]> ReadWholeFile(const char* path, size_t* size);
+
+}  // namespace engine

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <limits>
 
+namespace engine {
+
 void TextBufferC::AppendFormat(const char* format, ...) {
     if (format == nullptr) {
         return;
@@ -61,3 +63,5 @@ bool TextBufferC::Reserve(uint64_t added) {
 std::string TextBufferC::GetText() const {
     return data == nullptr ? std::string() : std::string(data.get(), length);
 }
+
+}  // namespace engine

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace engine {
+
 class TextBufferC {
 public:
     TextBufferC() = default;
@@ -36,3 +38,5 @@ private:
     uint32_t dataCapacity = 0;  // bytes allocated
     uint32_t length = 0;        // characters written, without the terminating NUL
 };
+
+}  // namespace engine

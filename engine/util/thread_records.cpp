@@ -4,6 +4,8 @@
 
 #include "platform/base/thread_info.h"
 
+namespace engine {
+
 ThreadRecordListC::~ThreadRecordListC() {
     while (first_ != nullptr) {
         NodeC* next = first_->next;
@@ -29,3 +31,5 @@ ThreadRecordC* GetThreadSlot(ThreadRecordListC& list) {
     *link = node;
     return &node->record;
 }
+
+}  // namespace engine

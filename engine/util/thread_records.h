@@ -6,6 +6,8 @@
 
 #include "platform/base/mutex.h"
 
+namespace engine {
+
 // The record of one thread on one list. Both fields are 0 when it is made; what they hold is
 // up to the list's purpose (typically the owning object and a hook handle or timer id).
 struct ThreadRecordC {
@@ -37,3 +39,5 @@ private:
 
 // The calling thread's record on the list, made when missing; none only when memory runs out.
 ThreadRecordC* GetThreadSlot(ThreadRecordListC& list);
+
+}  // namespace engine

@@ -5,6 +5,8 @@
 
 #include "platform/ui/cursor.h"
 
+namespace engine {
+
 class WaitCursorC {
 public:
     // Makes the system cursor `cursorId` (platform::IDC_WAIT, for instance) the calling thread's
@@ -18,3 +20,5 @@ public:
 private:
     platform::CursorHandle previous_;
 };
+
+}  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/util/windows_version.h"
 
+namespace engine {
+
 WindowsVersionClass ClassifyWindowsVersion(const platform::OsVersionC& version) {
     switch (version.family) {
         case platform::OsFamily::kWin9x:
@@ -34,3 +36,5 @@ WindowsVersionClass GetWindowsVersionClass() {
     static WindowsVersionCacheC cache(platform::GetOsVersion);
     return cache.GetClass();
 }
+
+}  // namespace engine

@@ -7,6 +7,8 @@
 
 #include "platform/base/os_version.h"
 
+namespace engine {
+
 // The classes by their numbers.
 enum class WindowsVersionClass : uint32_t {
     kUnknown = 0,   // neither family below
@@ -35,3 +37,5 @@ private:
 
 // The class of the platform's version (platform::GetOsVersion), kept for the whole process.
 WindowsVersionClass GetWindowsVersionClass();
+
+}  // namespace engine

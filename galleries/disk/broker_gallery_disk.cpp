@@ -2,6 +2,13 @@
 
 #include "engine/util/broker.h"
 
+using engine::BrokerCreateFolder;
+using engine::BrokerDeleteFile;
+using engine::BrokerMoveFile;
+using engine::BrokerRecycle;
+using engine::BrokerRemoveFolder;
+using engine::BrokerWriteFile;
+
 namespace galleries {
 
 bool BrokerGalleryDiskC::CreateFolder(const std::string& path) {

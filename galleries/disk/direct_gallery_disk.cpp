@@ -11,6 +11,13 @@
 #include "engine/util/broker.h"
 #include "platform/base/fd_io.h"
 
+using engine::BrokerCreateFolder;
+using engine::BrokerDeleteFile;
+using engine::BrokerMoveFile;
+using engine::BrokerRecycle;
+using engine::BrokerRemoveFolder;
+using engine::BrokerWriteFile;
+
 namespace galleries {
 
 GalleryDiskEntryC DirectGalleryDiskC::Look(const std::string& path) const {

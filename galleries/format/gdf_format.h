@@ -14,7 +14,9 @@
 #include "galleries/model/gallery_contents.h"
 #include "platform/xml/xml_document.h"
 
+namespace engine {
 class TextBufferC;
+}  // namespace engine
 
 namespace galleries {
 
@@ -29,9 +31,9 @@ enum class GdfType : int32_t {
 const char* GetGdfTypeText(GdfType mode);
 
 // The text of a file's `type` element for a picture class; none for the other classes.
-const char* GetPictureMimeType(ContentClass contentClass);
+const char* GetPictureMimeType(engine::ContentClass contentClass);
 // The picture class of such a text; kOther for any other text.
-ContentClass GetPictureClassOfMimeType(const std::string& type);
+engine::ContentClass GetPictureClassOfMimeType(const std::string& type);
 
 // The bounds of a description file that is read: a gallery of two hundred thousand files
 // stays within both, and a file that another program put into a gallery folder cannot take the
@@ -67,8 +69,9 @@ bool ReadDescriptionFile(const std::string& path, GalleryContentsC* contents);
 
 // The whole description document of the value in the mode: the XML and style sheet
 // declarations, then the gallery element with the description, the downloads and their files.
-void WriteGdfDocument(const GalleryContentsC& contents, GdfType mode, TextBufferC* buffer);
+void WriteGdfDocument(const GalleryContentsC& contents, GdfType mode, engine::TextBufferC* buffer);
 // One download element in the mode (in kFileList only its files).
-void WriteDownloadElement(const DownloadEntryC& download, GdfType mode, TextBufferC* buffer);
+void WriteDownloadElement(const DownloadEntryC& download, GdfType mode,
+                          engine::TextBufferC* buffer);
 
 }  // namespace galleries

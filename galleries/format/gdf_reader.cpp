@@ -12,6 +12,11 @@
 #include "galleries/format/xml_namespaces.h"
 #include "galleries/model/gallery_names.h"
 
+using engine::ContentClass;
+using engine::CrawlOptionsC;
+using engine::LogLine;
+using engine::StringListC;
+
 namespace galleries {
 
 namespace {

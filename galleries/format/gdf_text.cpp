@@ -6,6 +6,9 @@
 #include "galleries/format/xml_escape.h"
 #include "platform/xml/latin1_xml_text.h"
 
+using engine::StringListC;
+using engine::TextBufferC;
+
 namespace galleries {
 
 namespace {

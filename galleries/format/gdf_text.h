@@ -9,18 +9,22 @@
 
 #include "engine/util/string_list.h"
 
+namespace engine {
 class TextBufferC;
+}  // namespace engine
 
 namespace galleries {
 
 // A text value as an attribute value, without the quotes.
-void AppendAttributeValue(TextBufferC* buffer, const std::string& text);
+void AppendAttributeValue(engine::TextBufferC* buffer, const std::string& text);
 // "<element>value</element>" and a line feed; the value as it is, not escaped.
-void AppendElementLine(TextBufferC* buffer, std::string_view element, std::string_view value);
+void AppendElementLine(engine::TextBufferC* buffer, std::string_view element,
+                       std::string_view value);
 // The same with a text value, escaped.
-void AppendTextLine(TextBufferC* buffer, const char* element, const std::string& text);
-void AppendNumberLine(TextBufferC* buffer, const char* element, int32_t value);
+void AppendTextLine(engine::TextBufferC* buffer, const char* element, const std::string& text);
+void AppendNumberLine(engine::TextBufferC* buffer, const char* element, int32_t value);
 // One text line for each text of the list, in list order.
-void AppendListLines(TextBufferC* buffer, const char* element, const StringListC& list);
+void AppendListLines(engine::TextBufferC* buffer, const char* element,
+                     const engine::StringListC& list);
 
 }  // namespace galleries

@@ -8,6 +8,10 @@
 #include "galleries/format/xml_namespaces.h"
 #include "platform/xml/latin1_xml_text.h"
 
+using engine::ContentClass;
+using engine::CrawlOptionsC;
+using engine::TextBufferC;
+
 namespace galleries {
 
 namespace {

@@ -18,6 +18,9 @@
 #include "galleries/model/gallery_names.h"
 #include "platform/xml/latin1_xml_text.h"
 
+using engine::LogLine;
+using engine::TextBufferC;
+
 namespace galleries {
 
 namespace {

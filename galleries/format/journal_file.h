@@ -17,7 +17,9 @@
 
 #include "galleries/model/gallery_contents.h"
 
+namespace engine {
 class TextBufferC;
+}  // namespace engine
 
 namespace galleries {
 
@@ -49,7 +51,7 @@ void RemoveJournal(GalleryDiskI& disk, const std::string& folder, JournalPositio
 
 // One entry: the download element of a gallery's own description file that holds only the
 // download's one file, picture type and size included.
-void WriteJournalEntry(const DownloadEntryC& download, TextBufferC* entry);
+void WriteJournalEntry(const DownloadEntryC& download, engine::TextBufferC* entry);
 // Appends the download of one entry to the value, as the entry lists it (picture type and size
 // included); false for an entry that does not parse.
 bool ReadJournalEntry(std::string_view entry, GalleryContentsC* contents);

@@ -26,6 +26,11 @@
 #include "platform/shell/file_operations.h"
 #include "platform/xml/latin1_xml_text.h"
 
+using engine::LogLine;
+using engine::MakeRefererAddress;
+using engine::ReadWholeFile;
+using engine::TextBufferC;
+
 namespace galleries {
 
 namespace {

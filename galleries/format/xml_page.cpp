@@ -4,6 +4,9 @@
 #include "galleries/format/xml_helpers.h"
 #include "galleries/format/xml_namespaces.h"
 
+using engine::GetHtmlDocument;
+using engine::PageObjectC;
+
 namespace galleries {
 
 platform::XmlDocumentC GetPageXmlDocument(platform::WebBrowserI* browser) {

@@ -15,6 +15,9 @@
 #include "galleries/gallery/gallery_folder.h"
 #include "platform/shell/file_operations.h"
 
+using engine::FileStampC;
+using engine::TextBufferC;
+
 namespace galleries {
 
 namespace {

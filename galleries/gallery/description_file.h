@@ -12,7 +12,9 @@
 #include "engine/util/file_info.h"
 #include "galleries/model/gallery_contents.h"
 
+namespace engine {
 class TextBufferC;
+}  // namespace engine
 
 namespace galleries {
 
@@ -48,19 +50,21 @@ public:
     // Puts the document in place of the file as a whole, through the folder's disk, and takes the
     // new file's state; a gallery without file name takes "<gallery name>.xml" first. False when
     // the file cannot be written.
-    bool Write(const TextBufferC& document);
+    bool Write(const engine::TextBufferC& document);
     // After the folder took a new name: gives the file the name "<new name>.xml" as well; false
     // when that move fails (the file keeps the name it really has).
     bool FollowFolderName();
 
 private:
     // The file's state now; false when it cannot be read.
-    bool ReadStamp(FileStampC* stamp) const { return ReadFileStamp(GetPath(), stamp); }
+    bool ReadStamp(engine::FileStampC* stamp) const {
+        return engine::ReadFileStamp(GetPath(), stamp);
+    }
 
     const GalleryFolderC& folder_;
     std::string fileName_;
-    FileStampC seen_;   // when the gallery last read or wrote the file
-    FileStampC found_;  // by the last look, or when it was last seen
+    engine::FileStampC seen_;   // when the gallery last read or wrote the file
+    engine::FileStampC found_;  // by the last look, or when it was last seen
 };
 
 }  // namespace galleries

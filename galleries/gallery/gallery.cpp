@@ -16,6 +16,13 @@
 #include "platform/shell/file_operations.h"
 #include "platform/shell/last_error.h"
 
+using engine::CrawlOptionsC;
+using engine::DownloadItemI;
+using engine::HasRoomOnDisk;
+using engine::LogLine;
+using engine::MakeLoggedAddress;
+using engine::MakeRefererAddress;
+
 namespace galleries {
 
 namespace {

@@ -48,7 +48,9 @@
 #include "galleries/model/gallery_names.h"
 #include "galleries/model/gallery_place.h"
 
+namespace engine {
 class DownloadItemI;
+}  // namespace engine
 
 namespace galleries {
 
@@ -69,7 +71,8 @@ public:
     virtual ~GalleryI() = default;
     // Finds the record of this start page and options, or appends a new one; it becomes the
     // current download, to which newly stored files belong.
-    virtual DownloadRecordC* AddDownload(const char* startPage, const CrawlOptionsC* options) = 0;
+    virtual DownloadRecordC* AddDownload(const char* startPage,
+                                         const engine::CrawlOptionsC* options) = 0;
     // The records as they stand (no load).
     virtual int GetDownloadCount() const = 0;
     virtual DownloadRecordC* GetDownload(int index) = 0;
@@ -104,7 +107,8 @@ public:
     GalleryC& operator=(const GalleryC&) = delete;
 
     // GalleryI
-    DownloadRecordC* AddDownload(const char* startPage, const CrawlOptionsC* options) override;
+    DownloadRecordC* AddDownload(const char* startPage,
+                                 const engine::CrawlOptionsC* options) override;
     int GetDownloadCount() const override { return static_cast<int>(downloads_.size()); }
     DownloadRecordC* GetDownload(int index) override;
     bool SetDescription(GalleryDescriptionC description, bool rename) override;
@@ -141,7 +145,7 @@ public:
     bool Load();
 
     // The gallery holds the item's address as a file that is on disk.
-    bool HasFileForItem(const DownloadItemI& item);
+    bool HasFileForItem(const engine::DownloadItemI& item);
     // Stores a finished download under a name that no file on disk and no file of the gallery
     // has, and appends its entry to the journal; the description file is written when the
     // journal limits say so. None when the gallery holds the item's address as a file on disk
@@ -150,7 +154,7 @@ public:
     // description file not read, when no name is free, when the gallery's disk has run low
     // (HasRoomOnDisk), or when the item cannot save its data.
     // Every refusal logs why and is told in `refusal` when given.
-    [[nodiscard]] GalleryFileC* StoreFile(DownloadItemI& item, bool keepFolders,
+    [[nodiscard]] GalleryFileC* StoreFile(engine::DownloadItemI& item, bool keepFolders,
                                           StoreRefusalC* refusal = nullptr);
     void SetJournalLimits(const JournalLimitsC& limits) { journal_.SetLimits(limits); }
     // Writes the description file when files stored here wait in the journal; true when none

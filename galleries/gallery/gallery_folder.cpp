@@ -12,6 +12,11 @@
 #include "platform/shell/file_copy.h"
 #include "platform/shell/file_operations.h"
 
+using engine::IsProcessGone;
+using engine::kWriteBesidePrefix;
+using engine::LogLine;
+using engine::ProcessIdInName;
+
 namespace galleries {
 
 namespace {

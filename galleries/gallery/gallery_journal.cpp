@@ -11,6 +11,9 @@
 #include "galleries/model/gallery_names.h"
 #include "platform/base/thread_info.h"
 
+using engine::LogLine;
+using engine::TextBufferC;
+
 namespace galleries {
 
 GalleryJournalC::SnapshotC GalleryJournalC::ReadWhole(const std::string& folder) {

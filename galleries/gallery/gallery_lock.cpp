@@ -9,6 +9,8 @@
 #include "engine/util/log_file.h"
 #include "galleries/model/gallery_names.h"
 
+using engine::LogLine;
+
 namespace galleries {
 
 namespace {

@@ -7,6 +7,8 @@
 #include "galleries/gallery/gallery.h"
 #include "platform/shell/file_operations.h"
 
+using engine::LogLine;
+
 namespace galleries {
 
 void GalleryC::TakeIn(GalleryContentsC contents) {

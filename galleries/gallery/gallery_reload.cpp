@@ -12,6 +12,8 @@
 #include "galleries/gallery/gallery.h"
 #include "platform/shell/file_operations.h"
 
+using engine::LogLine;
+
 namespace galleries {
 
 bool GalleryC::ReloadIfChanged(bool force) {

@@ -8,6 +8,9 @@
 #include "galleries/gallery/gallery.h"
 #include "galleries/gallery/gallery_listeners.h"
 
+using engine::LogLine;
+using engine::TextBufferC;
+
 namespace galleries {
 
 GalleryContentsC GalleryC::MakeContents() const {

@@ -5,6 +5,10 @@
 
 #include "engine/util/disk_space.h"
 
+using engine::GetDiskReserve;
+using engine::kErrorBelowDiskReserve;
+using engine::kErrorWouldPassDiskReserve;
+
 namespace galleries {
 
 namespace {

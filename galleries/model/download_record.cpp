@@ -7,6 +7,11 @@
 #include "engine/pages/link_node.h"
 #include "engine/util/address.h"
 
+using engine::CrawlOptionsC;
+using engine::LinkKind;
+using engine::LinkNodeC;
+using engine::MakeRefererAddress;
+
 namespace galleries {
 
 DownloadRecordC::DownloadRecordC(GalleryPlaceI* gallery, const char* startPage,

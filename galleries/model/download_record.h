@@ -11,7 +11,9 @@
 #include "galleries/model/gallery_file_set.h"
 #include "galleries/model/gallery_place.h"
 
+namespace engine {
 class LinkNodeC;
+}  // namespace engine
 
 namespace galleries {
 
@@ -19,7 +21,8 @@ class DownloadRecordC final {
 public:
     // Copies the start page (without any login, which is never stored) and the options; default
     // options when none are given.
-    DownloadRecordC(GalleryPlaceI* gallery, const char* startPage, const CrawlOptionsC* options);
+    DownloadRecordC(GalleryPlaceI* gallery, const char* startPage,
+                    const engine::CrawlOptionsC* options);
     explicit DownloadRecordC(GalleryPlaceI* gallery) : DownloadRecordC(gallery, nullptr, nullptr) {}
     // The start page and options of the entry, as they are.
     DownloadRecordC(GalleryPlaceI* gallery, const DownloadEntryC& entry)
@@ -30,12 +33,12 @@ public:
     GalleryPlaceI* GetGallery() const { return gallery_; }
     // None when the start page is empty.
     const char* GetStartPage() const;
-    const CrawlOptionsC* GetOptions() const { return &options_; }
+    const engine::CrawlOptionsC* GetOptions() const { return &options_; }
 
     // The link tree that fetches the record's files of `files` (its gallery's) again: under a
     // root, each referring page with the files found on it, and the files without one; every
     // node marked.
-    std::unique_ptr<LinkNodeC> BuildLinkTree(const GalleryFileSetC& files) const;
+    std::unique_ptr<engine::LinkNodeC> BuildLinkTree(const GalleryFileSetC& files) const;
 
     // Equal start pages (case matters) and equal options.
     bool IsSame(const DownloadRecordC& other) const;
@@ -46,7 +49,7 @@ public:
 private:
     GalleryPlaceI* gallery_;  // not owned
     std::string startPage_;
-    CrawlOptionsC options_;
+    engine::CrawlOptionsC options_;
 };
 
 }  // namespace galleries

@@ -11,6 +11,10 @@
 #include "engine/util/address.h"
 #include "platform/base/utf8.h"
 
+using engine::ContentClass;
+using engine::DownloadItemI;
+using engine::UrlC;
+
 namespace galleries {
 
 namespace {

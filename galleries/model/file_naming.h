@@ -4,7 +4,9 @@
 #include <string>
 #include <string_view>
 
+namespace engine {
 class DownloadItemI;
+}  // namespace engine
 
 namespace galleries {
 
@@ -15,7 +17,7 @@ namespace galleries {
 // with `n` above 0 the suffix "(n)" goes before the extension; pictures get the extension of
 // their type when theirs differs; with `keepFolders` the address's folders (the last 20) lead,
 // each followed by "\". Empty when no name can be made.
-std::string MakeFileName(const DownloadItemI& item, int n, bool keepFolders);
+std::string MakeFileName(const engine::DownloadItemI& item, int n, bool keepFolders);
 
 // A name that a description file keeps as it is on disk: well-formed UTF-8 without U+FFFE and
 // U+FFFF (which XML refuses; they become "-"). A byte that begins no well-formed sequence is read

@@ -25,7 +25,7 @@ struct FileEntryC {
     std::string name;
     std::string address;
     std::string referer;
-    ContentClass contentClass = ContentClass::kOther;
+    engine::ContentClass contentClass = engine::ContentClass::kOther;
     int32_t width = 0;
     int32_t height = 0;
 };
@@ -33,7 +33,7 @@ struct FileEntryC {
 // One download: its start page (empty for single links), its crawl options and its files.
 struct DownloadEntryC {
     std::string startPage;
-    CrawlOptionsC options;
+    engine::CrawlOptionsC options;
     std::vector<FileEntryC> files;
 
     // Equal start pages (case matters) and equal options (CrawlOptionsC::operator==).

@@ -11,7 +11,7 @@ class GalleryDescriptionC {
 public:
     std::string name;  // also the gallery's folder name
     std::string category;
-    StringListC keywords;
+    engine::StringListC keywords;
     std::string comments;
     std::string creator;
 };

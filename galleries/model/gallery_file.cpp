@@ -11,6 +11,9 @@
 #include "galleries/model/download_record.h"
 #include "platform/base/percent_encoding.h"
 
+using engine::IsPictureFileName;
+using engine::ReadPictureSize;
+
 namespace galleries {
 
 namespace {

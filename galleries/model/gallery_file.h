@@ -47,10 +47,10 @@ public:
     // The picture's size from its header; both 0 when it cannot be read.
     bool GetPictureSize(uint32_t* width, uint32_t* height) const;
 
-    ContentClass GetContentClass() const { return contentClass_; }
+    engine::ContentClass GetContentClass() const { return contentClass_; }
     int32_t GetWidth() const { return width_; }
     int32_t GetHeight() const { return height_; }
-    void SetContentClass(ContentClass contentClass) { contentClass_ = contentClass; }
+    void SetContentClass(engine::ContentClass contentClass) { contentClass_ = contentClass; }
     void SetWidth(int32_t width) { width_ = width; }
     void SetHeight(int32_t height) { height_ = height; }
     // A file that is in its gallery's file set gets a new address through the set only
@@ -78,7 +78,7 @@ private:
     std::string address_;
     std::string referer_;
     std::string name_;
-    ContentClass contentClass_ = ContentClass::kOther;
+    engine::ContentClass contentClass_ = engine::ContentClass::kOther;
     int32_t width_ = 0;
     int32_t height_ = 0;
     std::string sizeText_;

@@ -13,6 +13,10 @@
 #include "platform/shell/file_operations.h"
 #include "platform/xml/latin1_xml_text.h"
 
+using engine::FileTime;
+using engine::IsPictureFileName;
+using engine::TaskSetC;
+
 namespace galleries {
 
 namespace {

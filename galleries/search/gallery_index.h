@@ -36,7 +36,7 @@ public:
     // Starts the index anew: queues one IndexTaskC per gallery of the location that has a
     // description file. The document is saved, and the registry marked indexed, once the last of
     // them has run (at once when there is none).
-    void Rebuild(TaskSetC* tasks);
+    void Rebuild(engine::TaskSetC* tasks);
     // One gallery's task is over, with its `gallery` element or none.
     void OnTaskDone(const platform::XmlNodeC& element);
     // The nodes that the XPath selects from the index's root element.
@@ -58,11 +58,11 @@ private:
     int outstanding_ = 0;
     bool built_ = false;
     // The registry's modified time when the running rebuild started.
-    FileTime rebuildStart_ = 0;
+    engine::FileTime rebuildStart_ = 0;
 };
 
 // Indexes one gallery: its name is the path of the gallery's description file.
-class IndexTaskC final : public NamedTaskC {
+class IndexTaskC final : public engine::NamedTaskC {
 public:
     IndexTaskC(IndexEntryC* entry, std::string descriptionPath);
     // Builds the gallery's element from its description file (or a `dir` element when the file

@@ -85,7 +85,7 @@ private:
     const FileTimeClockC clock_;
     // Serialises AddRoot, Sync and Search: the task set and the entries' documents.
     platform::ReentrantMutexC mutex_;
-    TaskSetC tasks_ FM_GUARDED_BY(mutex_);
+    engine::TaskSetC tasks_ FM_GUARDED_BY(mutex_);
     // Guards the map (and the texts below) for the listener operations, which run on any
     // thread without mutex_. Entries are added, never removed, while the service lives.
     mutable platform::MutexC mapMutex_;

@@ -13,6 +13,11 @@
 #include "platform/registry/scoped_key.h"
 #include "platform/shell/file_operations.h"
 
+using engine::FileTime;
+using engine::GetWriteableUserKey;
+using engine::LogLine;
+using engine::RegWriteString;
+
 namespace galleries {
 
 namespace {

@@ -21,10 +21,10 @@
 namespace galleries {
 
 // Gives the current time as a file time.
-using FileTimeClockC = std::function<FileTime()>;
+using FileTimeClockC = std::function<engine::FileTime()>;
 
 // The system time as a file time.
-FileTime GetSystemFileTime();
+engine::FileTime GetSystemFileTime();
 
 // The registry value name of a gallery location.
 std::string EncodeIndexValueName(const std::string& location);
@@ -59,23 +59,24 @@ public:
 
     // Creates or opens the key (false when that fails) and reads both times; a value that is
     // missing, unreadable or not four numbers gives zeros.
-    bool ReadTimes(FileTime* modified, FileTime* indexed) const;
+    bool ReadTimes(engine::FileTime* modified, engine::FileTime* indexed) const;
     // True when there is no key, no value, or the two times differ.
     bool IsStale() const;
-    bool WriteTimes(FileTime modified, FileTime indexed) const;
+    bool WriteTimes(engine::FileTime modified, engine::FileTime indexed) const;
     // A gallery of the location changed: the modified time becomes now (later than the indexed
     // time in any case), so the index is stale. Safe on any thread.
     void MarkChanged();
     // The modified time that an index rebuilt from now on starts from; 0 when none is recorded.
-    FileTime GetModifiedTime() const;
+    engine::FileTime GetModifiedTime() const;
     // An index rebuilt from the state at `startedFrom` (GetModifiedTime before the rebuild)
     // has been written: both times become that state's modified time (now, when none was
     // recorded). When a change came meanwhile, the value stays as that change left it: stale.
-    void MarkIndexed(FileTime startedFrom);
+    void MarkIndexed(engine::FileTime startedFrom);
     void DeleteValue() const;
 
 private:
-    bool ReadTimesUnlocked(FileTime* modified, FileTime* indexed) const FM_REQUIRES(mutex_);
+    bool ReadTimesUnlocked(engine::FileTime* modified, engine::FileTime* indexed) const
+        FM_REQUIRES(mutex_);
 
     const std::string subkey_;
     const std::string valueName_;

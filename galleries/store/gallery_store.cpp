@@ -12,6 +12,12 @@
 #include "galleries/model/gallery_names.h"
 #include "platform/shell/file_operations.h"
 
+using engine::DownloadItemI;
+using engine::LogLine;
+using engine::MakeLoggedAddress;
+using engine::MakeRefererAddress;
+using engine::UrlC;
+
 namespace galleries {
 
 namespace {

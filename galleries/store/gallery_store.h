@@ -28,7 +28,9 @@
 #include "galleries/store/store_listener.h"
 #include "platform/base/reentrant_mutex.h"
 
+namespace engine {
 class DownloadItemI;
+}  // namespace engine
 
 namespace galleries {
 
@@ -182,12 +184,13 @@ public:
     // For the listener; locked.
     // The item's gallery (the current one, else the one named after its referring page, not
     // made) holds the item's address already.
-    bool IsItemStored(const DownloadItemI& item);
+    bool IsItemStored(const engine::DownloadItemI& item);
     // Stores a finished download into the current gallery, else into the gallery named after
     // its referring page (made when missing); none when there is no such gallery, the gallery
     // holds the address already, or storing fails (each logged with its reason and told in
     // `refusal` when given).
-    [[nodiscard]] GalleryFileC* StoreItem(DownloadItemI& item, StoreRefusalC* refusal = nullptr);
+    [[nodiscard]] GalleryFileC* StoreItem(engine::DownloadItemI& item,
+                                          StoreRefusalC* refusal = nullptr);
 
     // The journal limits of every gallery, now and to come. Locked.
     void SetJournalLimits(const JournalLimitsC& limits);

@@ -10,6 +10,14 @@
 #include "galleries/model/gallery_file.h"
 #include "galleries/store/gallery_store.h"
 
+using engine::CrawlerI;
+using engine::DownloadItemC;
+using engine::DownloadItemI;
+using engine::LinkNodeC;
+using engine::LogLine;
+using engine::MakeLoggedAddress;
+using engine::SkipReason;
+
 namespace galleries {
 
 namespace {

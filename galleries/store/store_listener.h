@@ -14,10 +14,12 @@
 #include "platform/base/mutex.h"
 #include "platform/base/reentrant_mutex.h"
 
+namespace engine {
 class CrawlerI;
 class DownloadItemC;
 class DownloadItemI;
 class LinkNodeC;
+}  // namespace engine
 
 namespace galleries {
 
@@ -34,12 +36,12 @@ public:
     // runs the crawl from the tree on the calling thread (it returns when the crawl is over);
     // true. The listener stays attached until Detach. The galleries' journals are folded into
     // their description files when the crawl is over.
-    virtual bool StartFromLinkTree(CrawlerI* crawler, const LinkNodeC* root) = 0;
+    virtual bool StartFromLinkTree(engine::CrawlerI* crawler, const engine::LinkNodeC* root) = 0;
     // When `crawler` is the attached crawler: stops it, removes the listener from its
     // observers and folds the galleries' journals into their description files. Safe from two
     // threads at once (the job thread and a stop request's thread): exactly one of them stops and
     // detaches, and neither returns before the detaching is over. Any other crawler is ignored.
-    virtual void Detach(CrawlerI* crawler) = 0;
+    virtual void Detach(engine::CrawlerI* crawler) = 0;
     // The oldest stored file that is not deleted (deleted ones at the head are dropped); none
     // when the queue is empty. Unless `peek` is set the file is taken off the queue.
     virtual GalleryFileC* PopStoredFile(bool peek) = 0;
@@ -47,7 +49,7 @@ public:
     virtual void ClearStoredFiles() = 0;
 };
 
-class StoreListenerC final : public DownloadTargetI, public CrawlObserverI {
+class StoreListenerC final : public DownloadTargetI, public engine::CrawlObserverI {
 public:
     // The listener of `store`, which embeds it.
     explicit StoreListenerC(GalleryStoreC* store);
@@ -58,8 +60,8 @@ public:
     StoreListenerC& operator=(const StoreListenerC&) = delete;
 
     // DownloadTargetI
-    bool StartFromLinkTree(CrawlerI* crawler, const LinkNodeC* root) override;
-    void Detach(CrawlerI* crawler) override;
+    bool StartFromLinkTree(engine::CrawlerI* crawler, const engine::LinkNodeC* root) override;
+    void Detach(engine::CrawlerI* crawler) override;
     GalleryFileC* PopStoredFile(bool peek) override;
     void ClearStoredFiles() override;
 
@@ -69,21 +71,21 @@ public:
     // the gallery holds its address by then, else a download error with the cause as the
     // item's store error (each logged). The rest do nothing. The listener must be the first
     // observer told (a crawler tells the one added last first).
-    void OnQueryItem(DownloadItemC* item, SkipReason* reason) override;
-    void OnItemBuffered(DownloadItemC*) override {}
-    void OnItemDownloading(DownloadItemC*) override {}
-    void OnItemDropped(DownloadItemC*) override {}
-    void OnItemSkipped(DownloadItemC*) override {}
-    void OnItemProgress(DownloadItemC*) override {}
-    void OnItemDone(DownloadItemC* item) override;
-    void OnItemFailed(DownloadItemC*) override {}
-    void OnItemPriorityChanged(DownloadItemC*, int32_t, int32_t) override {}
-    void OnItemStalled(DownloadItemC*) override {}
+    void OnQueryItem(engine::DownloadItemC* item, engine::SkipReason* reason) override;
+    void OnItemBuffered(engine::DownloadItemC*) override {}
+    void OnItemDownloading(engine::DownloadItemC*) override {}
+    void OnItemDropped(engine::DownloadItemC*) override {}
+    void OnItemSkipped(engine::DownloadItemC*) override {}
+    void OnItemProgress(engine::DownloadItemC*) override {}
+    void OnItemDone(engine::DownloadItemC* item) override;
+    void OnItemFailed(engine::DownloadItemC*) override {}
+    void OnItemPriorityChanged(engine::DownloadItemC*, int32_t, int32_t) override {}
+    void OnItemStalled(engine::DownloadItemC*) override {}
 
     // What OnItemDone does with a finished item that no skip reason refused: stores it through the
     // store and puts the stored file on the queue; none, with nothing queued, when it is not stored
     // (why is told in `refusal` when given).
-    GalleryFileC* StoreAndQueue(DownloadItemI& item, StoreRefusalC* refusal = nullptr);
+    GalleryFileC* StoreAndQueue(engine::DownloadItemI& item, StoreRefusalC* refusal = nullptr);
 
     // Whether a crawler is attached: a job uses the store (the store refuses a new root folder
     // meanwhile). Takes the store's mutex.
@@ -95,13 +97,13 @@ private:
     GalleryStoreC* store_;
     platform::ReentrantMutexC&
         storeMutex_;  // the store's (recursive: the store takes it again inside)
-    CrawlerI* crawler_ FM_GUARDED_BY(storeMutex_) = nullptr;
+    engine::CrawlerI* crawler_ FM_GUARDED_BY(storeMutex_) = nullptr;
     std::deque<GalleryFileC*> storedFiles_ FM_GUARDED_BY(storeMutex_);  // not owned
     // The crawler that a Detach call is stopping and detaching, outside the store's mutex; a
     // second Detach of the same crawler waits until it is done.
     platform::MutexC detachMutex_;
     std::condition_variable detachDone_;
-    CrawlerI* detaching_ FM_GUARDED_BY(detachMutex_) = nullptr;
+    engine::CrawlerI* detaching_ FM_GUARDED_BY(detachMutex_) = nullptr;
 };
 
 }  // namespace galleries

@@ -8,6 +8,8 @@
 #include "galleries/format/xml_page.h"
 #include "galleries/gallery/gallery_listeners.h"
 
+using engine::UrlToPath;
+
 namespace galleries {
 
 namespace {

@@ -25,6 +25,16 @@
 #include "platform/browser/browser_document.h"
 #include "platform/html/html_escape.h"
 
+using engine::BrokerCopyFile;
+using engine::BrokerCreateFolder;
+using engine::BrokerDeleteFile;
+using engine::BrokerRemoveFolder;
+using engine::GetHtmlDocument;
+using engine::IsProcessGone;
+using engine::IsSameUrl;
+using engine::PageObjectC;
+using engine::ProcessIdInName;
+
 namespace galleries {
 
 namespace {

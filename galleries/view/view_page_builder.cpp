@@ -16,6 +16,9 @@
 #include "platform/base/utf8.h"
 #include "platform/html/html_escape.h"
 
+using engine::MakeRefererAddress;
+using engine::TextBufferC;
+
 namespace galleries {
 
 namespace {

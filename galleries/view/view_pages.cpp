@@ -8,6 +8,9 @@
 #include "engine/util/temp_file.h"
 #include "platform/base/resources.h"
 
+using engine::ExtractBinaryResource;
+using engine::ReadWholeFile;
+
 namespace galleries {
 
 namespace {

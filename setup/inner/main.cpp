@@ -4,6 +4,8 @@
 #include "setup/inner/foreground_window.h"
 #include "setup/inner/install_product.h"
 
+using engine::GetWindowsVersionClass;
+
 int main() {
     setup::CreateForegroundWindow();
     return setup::InstallProduct(nullptr, GetWindowsVersionClass()) ? 0 : 1;

@@ -8,6 +8,8 @@
 #include "setup/inner/run_embedded_program.h"
 #include "setup/package/product_keys.h"
 
+using engine::RegReadString;
+
 namespace setup {
 
 namespace {

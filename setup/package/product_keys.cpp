@@ -9,6 +9,9 @@
 #include "platform/shell/file_operations.h"
 #include "platform/shell/last_error.h"
 
+using engine::RegReadString;
+using engine::RegWriteString;
+
 namespace setup {
 
 namespace {

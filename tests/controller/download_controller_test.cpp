@@ -53,6 +53,11 @@
 #include "tests/platform/browser/browser_test_support.h"
 #include "tests/platform/browser/save_to_gallery_entry.h"
 
+using engine::CrawlOptionsC;
+using engine::FindDocumentElement;
+using engine::PageObjectC;
+using engine::RegReadDword;
+using engine::RegWriteDword;
 using galleries::GalleryC;
 using galleries::kNoToolbarPageAddress;
 using host::BandContextC;
@@ -124,7 +129,7 @@ protected:
     void SetUp() override {
         platform::InstallHttpPageLoader();
         platform::SetUiAgent(&agent_);
-        server_ = http_crawl_fixture::StartServer("127.0.0.1");
+        server_ = engine::http_crawl_fixture::StartServer("127.0.0.1");
         ASSERT_TRUE(server_);
         fs::create_directories(location_);
         for (const auto& [name, value] :
@@ -308,7 +313,7 @@ protected:
         std::string links;
         for (const std::string& name : names) {
             HttpTestResponseC picture =
-                HttpTestResponseC::Ok(http_crawl_fixture::Jpeg(120, 90), "image/jpeg");
+                HttpTestResponseC::Ok(engine::http_crawl_fixture::Jpeg(120, 90), "image/jpeg");
             if (stalled.contains(name)) {
                 picture.fault = HttpTestResponseC::Fault::kStalledBody;
             }
@@ -348,7 +353,7 @@ protected:
     }
 
     // The URL cache in a scratch folder of its own, and no proxy.
-    http_crawl_fixture::CrawlEnvC env_;
+    engine::http_crawl_fixture::CrawlEnvC env_;
     std::unique_ptr<test_support::HttpTestServerC> server_;
     std::string problems_;
     platform::WindowHandle helper_ = nullptr;
@@ -991,7 +996,7 @@ TEST_F(DownloadControllerTest,
         // Meanwhile the page's link leads to a picture that the page's download does not know.
         const std::string linked = "/" + folder + "/m.jpg";
         server_->SetResponse(
-            linked, HttpTestResponseC::Ok(http_crawl_fixture::Jpeg(120, 90), "image/jpeg"));
+            linked, HttpTestResponseC::Ok(engine::http_crawl_fixture::Jpeg(120, 90), "image/jpeg"));
         const PageObjectC<platform::HtmlElementC> link =
             FindDocumentElement(browser_.Get(), "s.jpg", 0);
         ASSERT_TRUE(link);

@@ -8,6 +8,8 @@
 #include "controller/options_controller.h"
 #include "tests/controller/fake_option_dialogs.h"
 
+using engine::CrawlOptionsC;
+
 namespace {
 
 std::unique_ptr<OptionSetC> DownloadOptions() {

@@ -34,6 +34,11 @@
 #include "tests/platform/browser/browser_test_support.h"
 #include "tests/support/http_test_server.h"
 
+using engine::FindDocumentElement;
+using engine::GetWriteableDataFolder;
+using engine::PageObjectC;
+using engine::RegReadDword;
+using engine::RegWriteDword;
 using host::BandContextC;
 using host::CommandI;
 using host::IsHtmlResource;

@@ -32,6 +32,10 @@
 #include "tests/platform/browser/browser_test_support.h"
 #include "tests/support/scratch_dir.h"
 
+using engine::CrawlOptionsC;
+using engine::RegReadString;
+using engine::RegWriteDword;
+using engine::RegWriteString;
 using galleries::CreateGalleryStore;
 using galleries::GalleryStoreI;
 

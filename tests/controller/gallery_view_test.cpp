@@ -39,6 +39,13 @@
 #include "tests/controller/plugin_browser_fixture.h"
 #include "tests/platform/browser/browser_test_support.h"
 
+using engine::FindDocumentElement;
+using engine::GetWriteableDataFolder;
+using engine::IsSameUrl;
+using engine::PageObjectC;
+using engine::RegReadDword;
+using engine::RegWriteString;
+using engine::UrlToPath;
 using host::BandContextC;
 using host::CommandI;
 using host::IsHtmlResource;

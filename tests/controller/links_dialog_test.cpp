@@ -34,6 +34,13 @@
 #include "tests/controller/dialog_input.h"
 #include "tests/support/http_test_server.h"
 
+using engine::CrawlOptionsC;
+using engine::CreateHtmlParser;
+using engine::HtmlParserI;
+using engine::LinkNodeC;
+using engine::RegReadDword;
+using engine::RegWriteDword;
+
 using namespace dialog_input;
 
 namespace {

@@ -6,6 +6,8 @@
 #include "engine/util/registry_values.h"
 #include "platform/registry/registry.h"
 
+using engine::RegWriteDword;
+
 namespace {
 
 constexpr char kKey[] = "Software\\Fetchmere Options Test";

@@ -13,6 +13,11 @@
 #include "tests/platform/browser/browser_test_support.h"
 #include "tests/support/scratch_dir.h"
 
+using engine::FindDocumentElement;
+using engine::GetInputElement;
+using engine::GetSelectElement;
+using engine::GetSelectOptions;
+
 namespace {
 
 using browser_test::FixtureAddress;

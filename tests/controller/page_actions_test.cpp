@@ -34,6 +34,9 @@
 #include "tests/support/http_test_server.h"
 #include "tests/support/wait_until.h"
 
+using engine::FindDocumentElement;
+using engine::PageObjectC;
+using engine::RegWriteDword;
 using host::BandContextC;
 using host::CommandI;
 using host::IsHtmlResource;

@@ -74,7 +74,7 @@ protected:
     platform::WindowHandle PageWindow() const {
         platform::WindowHandle frame = nullptr;
         browser_->GetWindow(&frame);
-        return FindChildWindow(frame, "Internet Explorer_Server", nullptr, 2);
+        return engine::FindChildWindow(frame, "Internet Explorer_Server", nullptr, 2);
     }
 
     // The gallery view's page is titled with the file it shows.

@@ -41,6 +41,9 @@
 #include "tests/platform/browser/browser_test_support.h"
 #include "tests/support/odd_folder_names.h"
 
+using engine::FindDocumentElement;
+using engine::IsSameUrl;
+using engine::UrlToPath;
 using host::BandContextC;
 using host::CommandI;
 using host::ControlC;

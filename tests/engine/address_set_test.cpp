@@ -7,6 +7,8 @@
 
 #include "engine/util/sip_hash.h"
 
+namespace engine {
+
 namespace {
 
 TEST(SipHash, GivesTheKnownDigests) {
@@ -67,3 +69,5 @@ TEST(AddressSet, HoldsExactlyTheAddressesAdded) {
 }
 
 }  // namespace
+
+}  // namespace engine

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+namespace engine {
+
 namespace {
 
 std::string Show(const char* part) {
@@ -160,3 +162,5 @@ TEST(RefererAddress, LeavesOutTheLogin) {
 }
 
 }  // namespace
+
+}  // namespace engine

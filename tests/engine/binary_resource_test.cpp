@@ -8,6 +8,8 @@
 
 #include "tests/support/scratch_dir.h"
 
+namespace engine {
+
 namespace {
 
 using test_support::ReadFile;
@@ -70,3 +72,5 @@ TEST(ExtractBinaryResource, FailsWithoutLeavingAPartialFile) {
 }
 
 }  // namespace
+
+}  // namespace engine

@@ -17,6 +17,8 @@
 #include "tests/support/scoped_env.h"
 #include "tests/support/scratch_dir.h"
 
+namespace engine {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -240,3 +242,5 @@ TEST_F(BrokerProtected, RunBrokerGivesTheExitCode) {
 }
 
 }  // namespace
+
+}  // namespace engine

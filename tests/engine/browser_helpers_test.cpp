@@ -13,6 +13,8 @@
 #include "tests/support/scratch_dir.h"
 #include "tests/support/wait_until.h"
 
+namespace engine {
+
 namespace {
 
 using browser_page::BrowserPageTest;
@@ -244,3 +246,5 @@ TEST_F(BrowserPageTest, UserAgentOfThePageShown) {
 }
 
 }  // namespace
+
+}  // namespace engine

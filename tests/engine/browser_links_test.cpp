@@ -14,6 +14,8 @@
 #include "platform/html/html_document.h"
 #include "tests/engine/page_fixture.h"
 
+namespace engine {
+
 #if defined(__SANITIZE_ADDRESS__)
 #define FM_TEST_HEAP_OF_ASAN 1
 #elif defined(__has_feature)
@@ -197,3 +199,5 @@ TEST_F(ShownDocumentTest, NoDocumentGivesFalse) {
 }
 
 }  // namespace
+
+}  // namespace engine

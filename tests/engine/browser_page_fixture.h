@@ -9,6 +9,8 @@
 #include "platform/browser/web_browser.h"
 #include "tests/platform/browser/browser_test_support.h"
 
+namespace engine {
+
 namespace browser_page {
 
 // The "file:" address of a page of tests/fixtures/pages.
@@ -39,3 +41,5 @@ protected:
 };
 
 }  // namespace browser_page
+
+}  // namespace engine

@@ -16,6 +16,8 @@
 #include "tests/engine/http_crawl_fixture.h"
 #include "tests/support/test_certificates.h"
 
+namespace engine {
+
 namespace {
 
 using http_crawl_fixture::CrawlRecorderC;
@@ -340,3 +342,5 @@ TEST_F(CrawlEndToEndTest, AStopFromAnotherThreadEndsTheCrawl) {
 }
 
 }  // namespace
+
+}  // namespace engine

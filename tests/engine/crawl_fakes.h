@@ -15,6 +15,8 @@
 #include "engine/crawl/download_item.h"
 #include "platform/base/wait.h"
 
+namespace engine {
+
 namespace crawl_fakes {
 
 // Starts nothing; records what the crawler asks of it. Hooks let a test act at each step.
@@ -114,3 +116,5 @@ inline std::unique_ptr<CrawlerC> MakeCrawler(FakeRunnerC** runner = nullptr,
 }
 
 }  // namespace crawl_fakes
+
+}  // namespace engine

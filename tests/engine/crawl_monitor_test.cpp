@@ -17,6 +17,8 @@
 #include "platform/inet/http_errors.h"
 #include "tests/engine/http_crawl_fixture.h"
 
+namespace engine {
+
 namespace {
 
 using test_support::HttpTestResponseC;
@@ -193,3 +195,5 @@ TEST_F(CrawlMonitorTest, TheEndOfARunAlsoEndsTheWatchesThatItsCallbacksAdd) {
 }
 
 }  // namespace
+
+}  // namespace engine

@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+namespace engine {
+
 namespace {
 
 TEST(CrawlOptions, DefaultsAllowEverything) {
@@ -117,3 +119,5 @@ TEST(CrawlOptions, ClassifyUrlTreatsAMalformedPatternAsNotMatching) {
 }
 
 }  // namespace
+
+}  // namespace engine

@@ -10,6 +10,8 @@
 #include "engine/crawl/crawler.h"
 #include "tests/engine/crawl_fakes.h"
 
+namespace engine {
+
 namespace {
 
 using crawl_fakes::FakeRunnerC;
@@ -354,3 +356,5 @@ TEST_F(CrawlerLinksTest, ScoreOfASmallPictureComesFromPriorityPatternsOnly) {
 }
 
 }  // namespace
+
+}  // namespace engine

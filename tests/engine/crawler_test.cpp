@@ -13,6 +13,8 @@
 #include "engine/pages/link_node.h"
 #include "tests/engine/crawl_fakes.h"
 
+namespace engine {
+
 namespace {
 
 using crawl_fakes::FakeRunnerC;
@@ -251,3 +253,5 @@ TEST(CrawlerLifetimeTest, WithoutARunnerTheRunDropsWhatWasQueued) {
 }
 
 }  // namespace
+
+}  // namespace engine

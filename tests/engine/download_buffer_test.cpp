@@ -19,6 +19,8 @@
 #include "tests/support/scoped_env.h"
 #include "tests/support/scratch_dir.h"
 
+namespace engine {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -279,3 +281,5 @@ TEST_F(DownloadBufferTest, ABodyThatCannotSpillIntoAFileTellsWhy) {
 }
 
 }  // namespace
+
+}  // namespace engine

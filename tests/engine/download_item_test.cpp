@@ -14,6 +14,8 @@
 #include "tests/engine/crawl_fakes.h"
 #include "tests/support/scratch_dir.h"
 
+namespace engine {
+
 namespace {
 
 using crawl_fakes::FakeRunnerC;
@@ -313,3 +315,5 @@ TEST_F(DownloadItemTest, BodyIsSavedOnlyForADoneItemAndKillEndsTheRequest) {
 }
 
 }  // namespace
+
+}  // namespace engine

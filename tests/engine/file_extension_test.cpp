@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace engine {
+
 namespace {
 
 TEST(FileExtension, IsTheTextAfterTheLastDot) {
@@ -32,3 +34,5 @@ TEST(FileExtension, IsTheTextAfterTheLastDot) {
 }
 
 }  // namespace
+
+}  // namespace engine

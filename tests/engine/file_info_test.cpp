@@ -13,6 +13,8 @@
 #include "platform/shell/file_operations.h"
 #include "tests/support/scratch_dir.h"
 
+namespace engine {
+
 namespace {
 
 class FileWriteTime : public testing::Test {
@@ -92,3 +94,5 @@ TEST(PictureFileName, KnowsThePictureExtensions) {
 }
 
 }  // namespace
+
+}  // namespace engine

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace engine {
+
 namespace {
 
 TEST(FileTypeFilter, PictureExtensionsAddTheirKinds) {
@@ -68,3 +70,5 @@ TEST(FileTypeFilter, EqualityComparesExtensionsOnly) {
 }
 
 }  // namespace
+
+}  // namespace engine

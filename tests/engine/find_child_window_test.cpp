@@ -4,6 +4,8 @@
 
 #include "platform/ui/window.h"
 
+namespace engine {
+
 namespace {
 
 using platform::WindowHandle;
@@ -81,3 +83,5 @@ TEST_F(FindChildWindowTest, FindsNothingWithoutAParent) {
 }
 
 }  // namespace
+
+}  // namespace engine

@@ -14,6 +14,8 @@
 #include "tests/support/scratch_dir.h"
 #include "tests/support/wait_until.h"
 
+namespace engine {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -271,3 +273,5 @@ TEST_F(FolderWatcherTest, ADestroyedWatcherStopsItsThreadAndTimer) {
 }
 
 }  // namespace
+
+}  // namespace engine

@@ -12,6 +12,8 @@
 #include "platform/html/html_document.h"
 #include "tests/engine/page_fixture.h"
 
+namespace engine {
+
 namespace {
 
 using page_fixture::Children;
@@ -186,3 +188,5 @@ TEST(GetAnchorKindTest, ImageAtAnyDepthAndMarkerOnlyOnRedirectPages) {
 }
 
 }  // namespace
+
+}  // namespace engine

@@ -20,6 +20,8 @@
 #include "tests/support/test_certificates.h"
 #include "tests/support/wait_until.h"
 
+namespace engine {
+
 namespace {
 
 using test_support::HttpTestResponseC;
@@ -598,3 +600,5 @@ TEST_F(HttpConnectionTest, SuggestedNameComesWithTheCompletedResponse) {
 }
 
 }  // namespace
+
+}  // namespace engine

@@ -20,6 +20,8 @@
 #include "tests/support/scratch_dir.h"
 #include "tests/support/wait_until.h"
 
+namespace engine {
+
 namespace http_crawl_fixture {
 
 // Requests of the test go to the loopback servers only and are never answered from the cache
@@ -155,3 +157,5 @@ private:
 };
 
 }  // namespace http_crawl_fixture
+
+}  // namespace engine

@@ -23,6 +23,8 @@
 #include "tests/engine/http_crawl_fixture.h"
 #include "tests/support/wait_until.h"
 
+namespace engine {
+
 namespace {
 
 using http_crawl_fixture::CrawlRecorderC;
@@ -413,3 +415,5 @@ TEST(CrawlLogObserverTest, AnAddressShowsNoPasswordAndStartsNoLine) {
 }
 
 }  // namespace
+
+}  // namespace engine

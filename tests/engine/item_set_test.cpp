@@ -7,6 +7,8 @@
 #include "engine/crawl/download_item.h"
 #include "tests/engine/crawl_fakes.h"
 
+namespace engine {
+
 namespace {
 
 class ItemSetTest : public testing::Test {
@@ -58,3 +60,5 @@ TEST_F(ItemSetTest, EnumerationSurvivesRemovalOfTheItemsAroundTheCursor) {
 }
 
 }  // namespace
+
+}  // namespace engine

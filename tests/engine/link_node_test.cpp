@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+namespace engine {
+
 namespace {
 
 constexpr int kSiblings = 10000;
@@ -136,3 +138,5 @@ TEST(LinkNode, TenThousandSiblingsAreWalkedAndDestroyedWithoutDeepCalls) {
 }
 
 }  // namespace
+
+}  // namespace engine

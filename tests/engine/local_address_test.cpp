@@ -7,6 +7,8 @@
 
 #include "tests/support/odd_folder_names.h"
 
+namespace engine {
+
 namespace {
 
 constexpr const char* kModule = "/opt/App/download.so";
@@ -145,3 +147,5 @@ TEST(UrlToPath, GivesTheLocalPathWithItsLeadingSlash) {
 }
 
 }  // namespace
+
+}  // namespace engine

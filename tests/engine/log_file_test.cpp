@@ -13,6 +13,8 @@
 #include "platform/base/thread_info.h"
 #include "tests/support/scratch_dir.h"
 
+namespace engine {
+
 namespace {
 
 using test_support::ReadFile;
@@ -139,3 +141,5 @@ TEST_F(LogFileTest, LinesOfTwoThreadsNeverMix) {
 }
 
 }  // namespace
+
+}  // namespace engine

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace engine {
+
 namespace {
 
 struct SniffCaseS {
@@ -42,3 +44,5 @@ TEST(MimeSniffTest, FindsTheTypeFromTheFirstBytes) {
 }
 
 }  // namespace
+
+}  // namespace engine

@@ -11,6 +11,8 @@
 #include "engine/pages/link_node.h"
 #include "tests/support/scratch_dir.h"
 
+namespace engine {
+
 namespace page_fixture {
 
 inline std::string ReadPage(const std::string& name) {
@@ -41,3 +43,5 @@ inline std::vector<NodeC> Children(const LinkNodeC& parent) {
 }
 
 }  // namespace page_fixture
+
+}  // namespace engine

@@ -14,6 +14,8 @@
 #include "tests/engine/crawl_fakes.h"
 #include "tests/support/scratch_dir.h"
 
+namespace engine {
+
 namespace {
 
 class PageQueueTest : public testing::Test {
@@ -493,3 +495,5 @@ TEST_F(PageQueueTest, ARaiseOfAPagesLinksCostsTheSameWhateverTheServersTheyAreOn
 }
 
 }  // namespace
+
+}  // namespace engine

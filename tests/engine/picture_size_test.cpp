@@ -7,6 +7,8 @@
 
 #include "tests/support/scratch_dir.h"
 
+namespace engine {
+
 namespace {
 
 std::string Le16(uint32_t v) {
@@ -186,3 +188,5 @@ TEST_F(PictureSizeTest, ExtensionChoosesTheReader) {
 }
 
 }  // namespace
+
+}  // namespace engine

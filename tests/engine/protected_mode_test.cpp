@@ -12,6 +12,8 @@
 #include "tests/support/scoped_env.h"
 #include "tests/support/scratch_dir.h"
 
+namespace engine {
+
 namespace {
 
 using test_support::ScopedEnvC;
@@ -89,3 +91,5 @@ TEST(ProtectedModeDeathTest, NeverOnOlderVersions) {
 }
 
 }  // namespace
+
+}  // namespace engine

@@ -13,6 +13,8 @@
 #include "platform/base/wait.h"
 #include "tests/support/wait_until.h"
 
+namespace engine {
+
 namespace {
 
 constexpr uint32_t kWaitMs = test_support::kWaitLimitMs;  // only reached when something is broken
@@ -75,3 +77,5 @@ TEST(ReaderWorker, EndingLetsTheRunningTasksFinish) {
 }
 
 }  // namespace
+
+}  // namespace engine

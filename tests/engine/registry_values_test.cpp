@@ -11,6 +11,8 @@
 #include "tests/support/scoped_env.h"
 #include "tests/support/scratch_dir.h"
 
+namespace engine {
+
 namespace {
 
 using namespace platform;
@@ -123,3 +125,5 @@ TEST_F(RegistryHelpers, ReportsAWriteThatFails) {
 }
 
 }  // namespace
+
+}  // namespace engine

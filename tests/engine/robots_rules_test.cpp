@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace engine {
+
 namespace {
 
 struct RulesCaseC {
@@ -92,3 +94,5 @@ TEST(RobotsRulesLimitTest, ReadsOnlyTheStartOfAHugeBody) {
 }
 
 }  // namespace
+
+}  // namespace engine

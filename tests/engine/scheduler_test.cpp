@@ -14,6 +14,8 @@
 #include "platform/base/semaphore.h"
 #include "tests/engine/http_crawl_fixture.h"
 
+namespace engine {
+
 namespace {
 
 using http_crawl_fixture::CrawlRecorderC;
@@ -173,3 +175,5 @@ TEST_F(SchedulerTest, APageThatEndsAfterTheStopIsKilledAndItsLinksAreNotStarted)
 }
 
 }  // namespace
+
+}  // namespace engine

@@ -14,6 +14,8 @@
 #include "platform/base/event.h"
 #include "tests/engine/http_crawl_fixture.h"
 
+namespace engine {
+
 namespace {
 
 using http_crawl_fixture::StartServer;
@@ -242,3 +244,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<RobotsAnswerC>& info) { return info.param.name; });
 
 }  // namespace
+
+}  // namespace engine

@@ -13,6 +13,8 @@
 #include "tests/engine/browser_page_fixture.h"
 #include "tests/engine/page_fixture.h"
 
+namespace engine {
+
 namespace {
 
 using browser_page::BrowserPageTest;
@@ -108,3 +110,5 @@ TEST_F(ShownPageTest, HighlightsTheAddressesOfTheShownPage) {
 }
 
 }  // namespace
+
+}  // namespace engine

@@ -20,6 +20,8 @@
 #include "tests/engine/http_crawl_fixture.h"
 #include "tests/support/scratch_dir.h"
 
+namespace engine {
+
 namespace {
 
 using http_crawl_fixture::CrawlRecorderC;
@@ -151,3 +153,5 @@ TEST(SlowTransferCrawlTest, APictureThatTricklesFailsAsStalledAndTimedOut) {
 }
 
 }  // namespace
+
+}  // namespace engine

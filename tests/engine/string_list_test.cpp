@@ -8,6 +8,8 @@
 #include "engine/util/log_file.h"
 #include "tests/support/scratch_dir.h"
 
+namespace engine {
+
 namespace {
 
 std::vector<std::string> Entries(const StringListC& list) {
@@ -154,3 +156,5 @@ TEST(StringList, FindMalformedPatternGivesTheFirstBadEntry) {
 }
 
 }  // namespace
+
+}  // namespace engine

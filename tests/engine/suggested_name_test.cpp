@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace engine {
+
 namespace {
 
 struct NameCaseC {
@@ -30,3 +32,5 @@ INSTANTIATE_TEST_SUITE_P(
         NameCaseC{"attachment; filename=\"\"", ""}, NameCaseC{"inline; filename=", ""}));
 
 }  // namespace
+
+}  // namespace engine

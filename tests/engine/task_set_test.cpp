@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace engine {
+
 namespace {
 
 class RecordingTaskC : public NamedTaskC {
@@ -64,3 +66,5 @@ TEST(TaskSet, DestroyingTheSetDropsTasksWithoutRunningThem) {
 }
 
 }  // namespace
+
+}  // namespace engine

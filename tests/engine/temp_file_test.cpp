@@ -15,6 +15,8 @@
 #include "tests/support/scoped_env.h"
 #include "tests/support/scratch_dir.h"
 
+namespace engine {
+
 namespace {
 
 using test_support::ReadFile;
@@ -213,3 +215,5 @@ TEST_F(TempFileTest, ReadWholeFileAddsATerminatingZero) {
 }
 
 }  // namespace
+
+}  // namespace engine

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace engine {
+
 namespace {
 
 TEST(TextBuffer, AppendsFormattedTexts) {
@@ -59,3 +61,5 @@ TEST(TextBuffer, KeepsLongTextsWhole) {
 }
 
 }  // namespace
+
+}  // namespace engine

@@ -12,6 +12,8 @@
 #include "platform/html/html_element.h"
 #include "tests/engine/page_fixture.h"
 
+namespace engine {
+
 namespace {
 
 using Links = std::vector<std::pair<std::string, std::string>>;  // shown text, href
@@ -207,3 +209,5 @@ TEST(HighlightFixtureTest, EveryPageEndsAndIsLinkedOnce) {
 }
 
 }  // namespace
+
+}  // namespace engine

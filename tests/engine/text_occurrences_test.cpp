@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace engine {
+
 namespace {
 
 TEST(FindOccurrencesTest, FindsEveryOccurrenceOfEveryPattern) {
@@ -41,3 +43,5 @@ TEST(FindOccurrencesTest, ManyPatternsOfOneLength) {
 }
 
 }  // namespace
+
+}  // namespace engine

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+namespace engine {
+
 namespace {
 
 using Found = std::vector<std::pair<std::string, std::string>>;
@@ -74,3 +76,5 @@ TEST(FindTextUrlsTest, MatchesOf511CharactersArePassedOver) {
 }
 
 }  // namespace
+
+}  // namespace engine

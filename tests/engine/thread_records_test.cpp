@@ -4,6 +4,8 @@
 
 #include <thread>
 
+namespace engine {
+
 namespace {
 
 TEST(ThreadRecords, EachThreadHasOneRecordPerList) {
@@ -26,3 +28,5 @@ TEST(ThreadRecords, EachThreadHasOneRecordPerList) {
 }
 
 }  // namespace
+
+}  // namespace engine

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace engine {
+
 namespace {
 
 uint32_t gNow = 0;
@@ -97,3 +99,5 @@ TEST_F(TransferMeterTest, ManySamplesReuseTheOldestEntry) {
 }
 
 }  // namespace
+
+}  // namespace engine

@@ -10,6 +10,8 @@
 #include "tests/support/scoped_env.h"
 #include "tests/support/scratch_dir.h"
 
+namespace engine {
+
 namespace {
 
 using test_support::HttpTestResponseC;
@@ -69,3 +71,5 @@ TEST_F(DownloadUrlToMemoryTest, APageBeyondTheBoundGivesNoneAndLeavesNoFile) {
 }
 
 }  // namespace
+
+}  // namespace engine

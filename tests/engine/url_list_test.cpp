@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace engine {
+
 namespace {
 
 TEST(UrlList, DoublesItsRoomAtThe1025thEntryAndKeepsTheOrder) {
@@ -28,3 +30,5 @@ TEST(UrlList, DoublesItsRoomAtThe1025thEntryAndKeepsTheOrder) {
 }
 
 }  // namespace
+
+}  // namespace engine

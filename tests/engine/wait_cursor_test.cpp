@@ -4,6 +4,8 @@
 
 #include <thread>
 
+namespace engine {
+
 namespace {
 
 using platform::GetCursor;
@@ -28,3 +30,5 @@ TEST(WaitCursor, ShowsItsCursorWhileItLivesAndThenPutsBackThePreviousOne) {
 }
 
 }  // namespace
+
+}  // namespace engine

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace engine {
+
 namespace {
 
 using platform::OsFamily;
@@ -57,3 +59,5 @@ TEST(WindowsVersionClass, ProcessValueComesFromThePlatform) {
 }
 
 }  // namespace
+
+}  // namespace engine

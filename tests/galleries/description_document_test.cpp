@@ -15,6 +15,7 @@
 #include "tests/support/hosts_file.h"
 #include "tests/support/http_test_server.h"
 
+using engine::CrawlOptionsC;
 using galleries::GalleryC;
 using galleries::GalleryFileC;
 using galleries::GetPageXmlDocument;

@@ -8,6 +8,9 @@
 #include "engine/pages/link_node.h"
 #include "tests/galleries/gallery_test_support.h"
 
+using engine::CrawlOptionsC;
+using engine::LinkKind;
+using engine::LinkNodeC;
 using galleries::DownloadRecordC;
 
 namespace {

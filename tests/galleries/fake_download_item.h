@@ -10,7 +10,7 @@
 
 namespace gallery_test {
 
-class FakeDownloadItemC final : public DownloadItemI {
+class FakeDownloadItemC final : public engine::DownloadItemI {
 public:
     // The body is written into `bodyFile`, a path of the test's scratch folder.
     FakeDownloadItemC(std::string url, const std::string& bodyFile, const std::string& body);
@@ -18,7 +18,7 @@ public:
     std::string url;
     std::string referer;
     std::string suggestedName;
-    ContentClass contentClass = ContentClass::kOther;
+    engine::ContentClass contentClass = engine::ContentClass::kOther;
     int32_t width = 0;
     int32_t height = 0;
     int storeError = 0;
@@ -30,17 +30,17 @@ public:
 
     const char* GetUrl() const override { return url.c_str(); }
     const char* GetReferer() const override { return referer.empty() ? nullptr : referer.c_str(); }
-    ContentClass GetContentClass() const override { return contentClass; }
+    engine::ContentClass GetContentClass() const override { return contentClass; }
     int64_t GetSize() const override { return 0; }
     int32_t GetPriority() const override { return 0; }
     // Creates missing folders and moves the body; never replaces a file. Sets the thread's shell
     // error as the system's moves do.
     bool SaveAs(const std::string& path) override;
     std::string GetDataFile() override { return dataFile_; }
-    SkipReason GetSkipReason() override { return SkipReason::kOk; }
+    engine::SkipReason GetSkipReason() override { return engine::SkipReason::kOk; }
     int GetStoreError() const override { return storeError; }
     uint32_t GetFailureCode() const override { return 0; }
-    TransferMeterC* GetMeter() const override { return nullptr; }
+    engine::TransferMeterC* GetMeter() const override { return nullptr; }
     void Kill() override {}
     void RemoveFromQueue() override {}
     int32_t GetWidth() const override { return width; }

@@ -9,6 +9,7 @@
 #include "tests/galleries/fake_download_item.h"
 #include "tests/support/scratch_dir.h"
 
+using engine::ContentClass;
 using galleries::MakeFileName;
 
 namespace {

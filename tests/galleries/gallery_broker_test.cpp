@@ -14,6 +14,8 @@
 #include "tests/galleries/gallery_test_support.h"
 #include "tests/support/scoped_env.h"
 
+using engine::kBrokerPolicyId;
+using engine::RegWriteString;
 using galleries::CreateGalleryStore;
 using galleries::GalleryC;
 using galleries::GalleryStoreC;

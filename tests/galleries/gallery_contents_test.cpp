@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+using engine::ContentClass;
 using galleries::ContentsIndexC;
 using galleries::DownloadEntryC;
 using galleries::FileEntryC;

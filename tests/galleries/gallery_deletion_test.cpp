@@ -8,6 +8,7 @@
 #include "tests/galleries/gallery_test_support.h"
 #include "tests/support/scoped_env.h"
 
+using engine::CrawlOptionsC;
 using galleries::DownloadRecordC;
 using galleries::GalleryC;
 using galleries::GalleryDescriptionC;

@@ -10,6 +10,8 @@
 #include "tests/galleries/gallery_test_support.h"
 #include "tests/support/odd_folder_names.h"
 
+using engine::ContentClass;
+using engine::UrlToPath;
 using galleries::DownloadRecordC;
 using galleries::GalleryFileC;
 

@@ -9,6 +9,7 @@
 #include "galleries/format/xml_namespaces.h"
 #include "tests/galleries/index_test_support.h"
 
+using engine::TaskSetC;
 using galleries::GetSystemFileTime;
 using galleries::GetXmlAttribute;
 using galleries::GetXmlText;

@@ -12,6 +12,9 @@
 #include "tests/galleries/gallery_test_support.h"
 #include "tests/galleries/scoped_description_bounds.h"
 
+using engine::CloseLog;
+using engine::ContentClass;
+using engine::OpenLog;
 using galleries::AppendJournalEntry;
 using galleries::CreateGalleryStore;
 using galleries::GalleryC;

@@ -12,6 +12,7 @@
 #include "platform/base/percent_encoding.h"
 #include "tests/galleries/index_test_support.h"
 
+using engine::FileTime;
 using galleries::AcquireGallerySearch;
 using galleries::CreateXmlDocument;
 using galleries::GalleryC;

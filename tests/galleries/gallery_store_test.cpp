@@ -19,6 +19,14 @@
 #include "tests/galleries/gallery_test_support.h"
 #include "tests/support/scoped_env.h"
 
+using engine::CloseLog;
+using engine::CrawlerI;
+using engine::CrawlObserverI;
+using engine::CrawlOptionsC;
+using engine::HtmlParserI;
+using engine::ItemListI;
+using engine::LinkNodeC;
+using engine::OpenLog;
 using galleries::CreateGalleryStore;
 using galleries::DownloadRecordC;
 using galleries::GalleryC;

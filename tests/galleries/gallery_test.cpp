@@ -15,6 +15,14 @@
 #include "tests/galleries/gallery_test_support.h"
 #include "tests/support/dead_process.h"
 
+using engine::CloseLog;
+using engine::ContentClass;
+using engine::CrawlOptionsC;
+using engine::kDefaultDiskReserve;
+using engine::kErrorBelowDiskReserve;
+using engine::kErrorWouldPassDiskReserve;
+using engine::OpenLog;
+using engine::SetDiskReserve;
 using galleries::DescribeStoreError;
 using galleries::DownloadRecordC;
 using galleries::GalleryC;

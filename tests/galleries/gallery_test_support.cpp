@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+using engine::ContentClass;
 using galleries::GalleryC;
 using galleries::GalleryFileC;
 

@@ -31,8 +31,9 @@ public:
     // Another window's gallery over an existing folder.
     std::unique_ptr<galleries::GalleryC> Open(const std::string& name);
     // Stores an item of that address; the stored file or none.
-    galleries::GalleryFileC* Store(galleries::GalleryC* gallery, const std::string& url,
-                                   ContentClass contentClass = ContentClass::kOther);
+    galleries::GalleryFileC* Store(
+        galleries::GalleryC* gallery, const std::string& url,
+        engine::ContentClass contentClass = engine::ContentClass::kOther);
 
     test_support::ScratchDirC scratch;
 

@@ -12,6 +12,10 @@
 #include "tests/galleries/gallery_test_support.h"
 #include "tests/galleries/scoped_description_bounds.h"
 
+using engine::CloseLog;
+using engine::ContentClass;
+using engine::CrawlOptionsC;
+using engine::OpenLog;
 using galleries::CreateXmlDocument;
 using galleries::DownloadRecordC;
 using galleries::GalleryC;

@@ -9,6 +9,8 @@
 #include "galleries/gallery/gallery.h"
 #include "tests/galleries/gallery_test_support.h"
 
+using engine::CloseLog;
+using engine::OpenLog;
 using galleries::ConvertLegacyList;
 using galleries::GalleryC;
 using galleries::GetDirectGalleryDisk;

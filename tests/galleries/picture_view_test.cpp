@@ -20,6 +20,11 @@
 #include "tests/support/scratch_dir.h"
 #include "tests/support/wait_until.h"
 
+using engine::GetHtmlDocument;
+using engine::NavigateAndWait;
+using engine::PageObjectC;
+using engine::PageWaitC;
+using engine::UrlToPath;
 using galleries::CreatePictureView;
 using galleries::GalleryFileC;
 using galleries::kInfoPageName;

@@ -10,6 +10,11 @@
 #include "tests/support/registry_refusal.h"
 #include "tests/support/scratch_dir.h"
 
+using engine::CloseLog;
+using engine::FileTime;
+using engine::OpenLog;
+using engine::RegReadString;
+using engine::RegWriteString;
 using galleries::DecodeIndexValueName;
 using galleries::EncodeIndexValueName;
 using galleries::FileTimeClockC;

@@ -27,6 +27,12 @@
 #include "tests/support/http_test_server.h"
 #include "tests/support/scratch_dir.h"
 
+using engine::ContentClass;
+using engine::CrawlerC;
+using engine::CrawlOptionsC;
+using engine::CreateCrawler;
+using engine::CreateHtmlParser;
+using engine::LinkNodeC;
 using galleries::CreateGalleryStore;
 using galleries::CreateSlideNavigator;
 using galleries::DownloadTargetI;
@@ -42,10 +48,10 @@ using galleries::NavigatorState;
 
 namespace {
 
-using http_crawl_fixture::CrawlRecorderC;
-using http_crawl_fixture::Gif;
-using http_crawl_fixture::Jpeg;
-using http_crawl_fixture::Png;
+using engine::http_crawl_fixture::CrawlRecorderC;
+using engine::http_crawl_fixture::Gif;
+using engine::http_crawl_fixture::Jpeg;
+using engine::http_crawl_fixture::Png;
 using test_support::HttpTestResponseC;
 using test_support::HttpTestServerC;
 using test_support::ReadFile;
@@ -127,9 +133,9 @@ protected:
         }));
     }
 
-    http_crawl_fixture::CrawlEnvC env;
+    engine::http_crawl_fixture::CrawlEnvC env;
     std::string location = env.GetScratch().File("galleries");
-    std::unique_ptr<HttpTestServerC> server = http_crawl_fixture::StartServer("127.0.0.1");
+    std::unique_ptr<HttpTestServerC> server = engine::http_crawl_fixture::StartServer("127.0.0.1");
     CrawlOptionsC options;
     std::unique_ptr<GalleryStoreI> store = CreateGalleryStore(nullptr);
 };

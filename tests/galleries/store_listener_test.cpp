@@ -22,6 +22,18 @@
 #include "tests/galleries/gallery_test_support.h"
 #include "tests/support/scoped_env.h"
 
+using engine::CloseLog;
+using engine::CrawlerC;
+using engine::CrawlerI;
+using engine::CrawlObserverI;
+using engine::CrawlOptionsC;
+using engine::DownloadItemC;
+using engine::HtmlParserI;
+using engine::ItemListI;
+using engine::LinkKind;
+using engine::LinkNodeC;
+using engine::OpenLog;
+using engine::SkipReason;
 using galleries::CreateGalleryStore;
 using galleries::DownloadTargetI;
 using galleries::GalleryC;
@@ -105,7 +117,7 @@ protected:
     GalleryPlaceC place;
     test_support::ScopedEnvC dataHome{"XDG_DATA_HOME", place.scratch.File("data")};
     std::unique_ptr<GalleryStoreI> store = CreateGalleryStore(nullptr);
-    std::unique_ptr<CrawlerC> crawler = crawl_fakes::MakeCrawler();
+    std::unique_ptr<CrawlerC> crawler = engine::crawl_fakes::MakeCrawler();
     // Children go before their parents.
     std::vector<std::unique_ptr<DownloadItemC>> pages;
     std::vector<std::unique_ptr<DownloadItemC>> items;

@@ -11,6 +11,7 @@
 #include "platform/html/html_element.h"
 #include "tests/galleries/view_test_support.h"
 
+using engine::UrlToPath;
 using galleries::BuildInfoHtml;
 using galleries::GalleryFileC;
 using galleries::MakeViewFileAddress;

@@ -17,6 +17,11 @@
 #include "tests/support/scratch_dir.h"
 #include "tests/support/wait_until.h"
 
+using engine::GetHtmlDocument;
+using engine::NavigateAndWait;
+using engine::PageObjectC;
+using engine::PageWaitC;
+using engine::ReadPngSize;
 using galleries::WriteViewPages;
 
 namespace {

@@ -11,6 +11,7 @@
 #include "tests/platform/browser/browser_test_support.h"
 #include "tests/support/scratch_dir.h"
 
+using engine::GetHtmlDocument;
 using galleries::GetPageXmlDocument;
 using galleries::GetXmlAttribute;
 using galleries::kGdfNamespace;

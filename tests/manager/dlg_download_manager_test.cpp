@@ -25,6 +25,12 @@
 #include "tests/manager/fake_item.h"
 #include "tests/support/registry_refusal.h"
 
+using engine::RegReadDword;
+using engine::RegReadString;
+using engine::RegWriteDword;
+using engine::RegWriteString;
+using engine::SkipReason;
+
 namespace manager {
 
 namespace {

@@ -15,6 +15,8 @@
 #include "platform/ui/window.h"
 #include "tests/support/scratch_dir.h"
 
+using engine::RegReadString;
+using engine::RegWriteString;
 using galleries::CreateGalleryStore;
 using galleries::GalleryStoreI;
 

@@ -27,6 +27,12 @@
 #include "tests/support/http_test_server.h"
 #include "tests/support/wait_until.h"
 
+using engine::CrawlerC;
+using engine::CrawlerI;
+using engine::CrawlOptionsC;
+using engine::GetWriteableUserKey;
+using engine::LinkNodeC;
+using engine::RegWriteString;
 using galleries::CreateGalleryStore;
 using galleries::DownloadRecordC;
 using galleries::DownloadTargetI;
@@ -40,7 +46,7 @@ namespace manager {
 
 namespace {
 
-using http_crawl_fixture::Jpeg;
+using engine::http_crawl_fixture::Jpeg;
 using test_support::HttpTestResponseC;
 
 constexpr char kProductKey[] = "Software\\Fetchmere";
@@ -125,10 +131,10 @@ protected:
         return store;
     }
 
-    http_crawl_fixture::CrawlEnvC env;
+    engine::http_crawl_fixture::CrawlEnvC env;
     std::string location = env.GetScratch().File("galleries");
     std::unique_ptr<test_support::HttpTestServerC> server =
-        http_crawl_fixture::StartServer("127.0.0.1");
+        engine::http_crawl_fixture::StartServer("127.0.0.1");
     CrawlOptionsC options;
     RecordingObserverC observer;
     JobManagerI* manager = CreateJobManager(nullptr, test_support::kWaitLimitMs);

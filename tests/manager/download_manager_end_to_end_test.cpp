@@ -17,6 +17,7 @@
 #include "tests/manager/site_start.h"
 #include "tests/support/wait_until.h"
 
+using engine::CrawlOptionsC;
 using galleries::CreateGalleryStore;
 using galleries::GalleryC;
 using galleries::GalleryStoreI;
@@ -25,7 +26,7 @@ namespace manager {
 
 namespace {
 
-using http_crawl_fixture::Jpeg;
+using engine::http_crawl_fixture::Jpeg;
 using test_support::HttpTestResponseC;
 using test_support::WaitUntil;
 
@@ -51,10 +52,10 @@ void ServeSite(test_support::HttpTestServerC* server) {
 }
 
 TEST(DownloadManagerEndToEnd, TwoJobsPausedOneStoppedWhilePausedTheOtherResumed) {
-    http_crawl_fixture::CrawlEnvC env;
+    engine::http_crawl_fixture::CrawlEnvC env;
     const std::string location = env.GetScratch().File("galleries");
-    auto alphaServer = http_crawl_fixture::StartServer("127.0.0.1");
-    auto betaServer = http_crawl_fixture::StartServer("127.0.0.1");
+    auto alphaServer = engine::http_crawl_fixture::StartServer("127.0.0.1");
+    auto betaServer = engine::http_crawl_fixture::StartServer("127.0.0.1");
     ASSERT_TRUE(alphaServer && betaServer);
     ServeSite(alphaServer.get());
     ServeSite(betaServer.get());

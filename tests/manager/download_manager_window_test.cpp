@@ -33,6 +33,11 @@
 #include "tests/manager/site_start.h"
 #include "tests/support/wait_until.h"
 
+using engine::CrawlOptionsC;
+using engine::RegReadString;
+using engine::RegWriteDword;
+using engine::RegWriteString;
+
 namespace manager {
 
 namespace {
@@ -43,7 +48,7 @@ constexpr uint32_t Button(int button) {
     return DlgDownloadManagerC::ButtonId(button);
 }
 
-using http_crawl_fixture::Jpeg;
+using engine::http_crawl_fixture::Jpeg;
 using platform::WindowHandle;
 using test_support::HttpTestResponseC;
 
@@ -157,7 +162,7 @@ protected:
                               reinterpret_cast<intptr_t>(Item(id)));
     }
 
-    http_crawl_fixture::CrawlEnvC env;
+    engine::http_crawl_fixture::CrawlEnvC env;
     std::string location;
     CrawlOptionsC options;
     DownloadManagerC* manager = nullptr;
@@ -167,8 +172,8 @@ protected:
 };
 
 TEST_F(DownloadManagerWindowTest, TwoDownloadsShowInTheGridsAndStatisticsWhileTheyRunAndAfter) {
-    auto alphaServer = http_crawl_fixture::StartServer("127.0.0.1");
-    auto betaServer = http_crawl_fixture::StartServer("127.0.0.1");
+    auto alphaServer = engine::http_crawl_fixture::StartServer("127.0.0.1");
+    auto betaServer = engine::http_crawl_fixture::StartServer("127.0.0.1");
     ASSERT_TRUE(alphaServer && betaServer);
     // Each site holds the body of one picture, so that neither job can end before both rows
     // were seen running; the held pictures wait for the test, never for the receive time-out.
@@ -228,7 +233,7 @@ TEST_F(DownloadManagerWindowTest, TwoDownloadsShowInTheGridsAndStatisticsWhileTh
 
 TEST_F(DownloadManagerWindowTest, PauseChangeTheConnectionsWhilePausedResumeAndStopAll) {
     ASSERT_TRUE(RegWriteString(platform::HKEY_CURRENT_USER, kProductKey, "ConnectionsTotal", "1"));
-    auto server = http_crawl_fixture::StartServer("127.0.0.1");
+    auto server = engine::http_crawl_fixture::StartServer("127.0.0.1");
     ASSERT_TRUE(server);
     ServeSite(server.get(), 8, 40);
     OpenWindow();
@@ -323,7 +328,7 @@ TEST_F(DownloadManagerWindowTest, PauseChangeTheConnectionsWhilePausedResumeAndS
 
 TEST_F(DownloadManagerWindowTest, StoppingAFileEndsItsTransferOnTheJobsThread) {
     ASSERT_TRUE(RegWriteString(platform::HKEY_CURRENT_USER, kProductKey, "ConnectionsTotal", "1"));
-    auto server = http_crawl_fixture::StartServer("127.0.0.1");
+    auto server = engine::http_crawl_fixture::StartServer("127.0.0.1");
     ASSERT_TRUE(server);
     ServeSite(server.get(), 3, 60);
     OpenWindow();
@@ -346,7 +351,7 @@ TEST_F(DownloadManagerWindowTest, StoppingAFileEndsItsTransferOnTheJobsThread) {
 // holds for a row that a Retry took over, whose transfer has an item id of its own.
 TEST_F(DownloadManagerWindowTest, StopEndsATransferWithoutProgressAtOnceAlsoOnARetriedRow) {
     ASSERT_TRUE(RegWriteString(platform::HKEY_CURRENT_USER, kProductKey, "ReceiveTimeout", "600"));
-    auto server = http_crawl_fixture::StartServer("127.0.0.1");
+    auto server = engine::http_crawl_fixture::StartServer("127.0.0.1");
     ASSERT_TRUE(server);
     server->SetResponse("/site/index.html",
                         HttpTestResponseC::Ok("<html><body><a href=\"/site/still.jpg\">p</a>"
@@ -440,7 +445,7 @@ TEST_F(DownloadManagerWindowTest, OneWindowForCallsAtOnceRestoredWhenMinimised) 
 }
 
 TEST_F(DownloadManagerWindowTest, AFailedFileIsRetriedFromItsRow) {
-    auto server = http_crawl_fixture::StartServer("127.0.0.1");
+    auto server = engine::http_crawl_fixture::StartServer("127.0.0.1");
     ASSERT_TRUE(server);
     server->SetResponse("/site/index.html",
                         HttpTestResponseC::Ok("<html><body><a href=\"/site/gone.jpg\">p</a>"

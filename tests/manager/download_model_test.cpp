@@ -17,6 +17,10 @@
 #include "manager/job_manager.h"
 #include "tests/manager/fake_item.h"
 
+using engine::ContentClass;
+using engine::SkipReason;
+using engine::TransferMeterC;
+
 namespace manager {
 
 namespace {

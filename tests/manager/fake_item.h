@@ -7,22 +7,22 @@
 
 namespace manager {
 
-class TestItemC final : public DownloadItemI {
+class TestItemC final : public engine::DownloadItemI {
 public:
-    TestItemC(int32_t id, std::string url, SkipReason reason = SkipReason::kOk)
+    TestItemC(int32_t id, std::string url, engine::SkipReason reason = engine::SkipReason::kOk)
         : id_(id), url_(std::move(url)), reason_(reason) {}
 
     const char* GetUrl() const override { return url_.c_str(); }
     const char* GetReferer() const override { return referer.c_str(); }
-    ContentClass GetContentClass() const override { return contentClass; }
+    engine::ContentClass GetContentClass() const override { return contentClass; }
     int64_t GetSize() const override { return size; }
     int32_t GetPriority() const override { return priority; }
     bool SaveAs(const std::string&) override { return false; }
     std::string GetDataFile() override { return dataFile; }
-    SkipReason GetSkipReason() override { return reason_; }
+    engine::SkipReason GetSkipReason() override { return reason_; }
     int GetStoreError() const override { return storeError; }
     uint32_t GetFailureCode() const override { return failureCode; }
-    TransferMeterC* GetMeter() const override { return meter; }
+    engine::TransferMeterC* GetMeter() const override { return meter; }
     void Kill() override {}
     void RemoveFromQueue() override {}
     int32_t GetWidth() const override { return 0; }
@@ -30,21 +30,21 @@ public:
     int32_t GetId() const override { return id_; }
     const char* GetSuggestedName() const override { return nullptr; }
 
-    void SetSkipReason(SkipReason reason) { reason_ = reason; }
+    void SetSkipReason(engine::SkipReason reason) { reason_ = reason; }
 
     std::string referer = "http://site/page.html";
     std::string dataFile;
     int storeError = 0;
     uint32_t failureCode = 0;
-    ContentClass contentClass = ContentClass::kOther;
+    engine::ContentClass contentClass = engine::ContentClass::kOther;
     int64_t size = 0;
     int32_t priority = 0;
-    TransferMeterC* meter = nullptr;
+    engine::TransferMeterC* meter = nullptr;
 
 private:
     int32_t id_;
     std::string url_;
-    SkipReason reason_;
+    engine::SkipReason reason_;
 };
 
 }  // namespace manager

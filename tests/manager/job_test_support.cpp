@@ -5,6 +5,8 @@
 #include "platform/base/thread_info.h"
 #include "platform/base/wait.h"
 
+using engine::DownloadItemI;
+
 namespace manager {
 
 void RecordingObserverC::OnItemDownloading(DownloadJobC*, DownloadItemI* item) {

@@ -18,8 +18,8 @@ class RecordingObserverC final : public JobObserverI {
 public:
     void OnJobAdded(DownloadJobC*) override { Add("added", ""); }
     void OnJobRemoved(DownloadJobC*) override { Add("removed", ""); }
-    void OnItemDownloading(DownloadJobC*, DownloadItemI* item) override;
-    void OnItemFinished(DownloadJobC*, DownloadItemI* item) override;
+    void OnItemDownloading(DownloadJobC*, engine::DownloadItemI* item) override;
+    void OnItemFinished(DownloadJobC*, engine::DownloadItemI* item) override;
 
     std::vector<std::string> Events();
 

@@ -21,6 +21,8 @@
 #include "tests/support/scratch_dir.h"
 #include "tests/support/wait_until.h"
 
+using engine::RegWriteString;
+
 namespace manager {
 
 namespace {

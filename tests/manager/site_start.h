@@ -13,7 +13,7 @@ namespace manager {
 // `gallery` under `location`.
 inline StartJobParamsC SiteStart(const test_support::HttpTestServerC& server,
                                  const std::string& location, const std::string& gallery,
-                                 const CrawlOptionsC* options) {
+                                 const engine::CrawlOptionsC* options) {
     StartJobParamsC params;
     params.rootFolder = location;
     params.galleryName = gallery;

@@ -18,6 +18,9 @@
 #include "tests/support/scoped_env.h"
 #include "tests/support/scratch_dir.h"
 
+using engine::RegReadString;
+using engine::RegWriteString;
+
 extern char** environ;
 
 namespace {

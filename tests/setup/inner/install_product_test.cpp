@@ -11,6 +11,14 @@
 #include "tests/support/scoped_env.h"
 #include "tests/support/scratch_dir.h"
 
+using engine::CloseLog;
+using engine::OpenLog;
+using engine::RegReadDword;
+using engine::RegReadString;
+using engine::RegWriteDword;
+using engine::RegWriteString;
+using engine::WindowsVersionClass;
+
 namespace {
 
 using platform::HKEY_CLASSES_ROOT;

@@ -17,6 +17,8 @@
 #include "tests/support/scoped_env.h"
 #include "tests/support/scratch_dir.h"
 
+using engine::RegWriteString;
+
 namespace {
 
 using namespace std::chrono_literals;

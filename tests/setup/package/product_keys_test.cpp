@@ -13,6 +13,9 @@
 #include "tests/support/scoped_env.h"
 #include "tests/support/scratch_dir.h"
 
+using engine::RegReadString;
+using engine::RegWriteString;
+
 namespace {
 
 using platform::HKEY_LOCAL_MACHINE;

@@ -32,6 +32,9 @@
 #include "tests/support/scratch_dir.h"
 #include "tests/support/wait_until.h"
 
+using engine::RegReadDword;
+using engine::RegReadString;
+using engine::RegWriteString;
 using host::UninstallCommandC;
 
 namespace {
