@@ -1,7 +1,8 @@
 // The fetching half of a crawl: the scheduler that starts queued items on the crawl's servers,
 // the loop that waits for their requests, and the server pool's per-host counters.
 //
-// The crawler owns one runner and calls it on the crawl thread only. The crawler keeps the
+// The crawler owns one runner and calls it on the crawl thread only, until the run hands it over
+// to the thread that deletes the crawler. The crawler keeps the
 // items, the link buffer, the observers and the start and stop of the run; the runner takes
 // items from the buffer (CrawlerC::GetQueue), reports through CrawlerC::NotifyObservers and
 // ends dropped items with CrawlerC::Drop.
@@ -33,6 +34,9 @@ public:
     virtual void OnItemStateChanged(CrawlerC& crawler, DownloadItemC* item) = 0;
     // Ends the item's request, when it has one, without completion.
     virtual void EndItemRequest(DownloadItemC* item) = 0;
+    // The run is over and the crawl thread calls the runner no more: the thread that deletes the
+    // crawler takes over what is left of the run (the servers' connections, which close then).
+    virtual void HandOver() = 0;
 
     // The host's counters (a count and a total, both from 1); false when the host never had a
     // server in this crawl.

@@ -108,11 +108,14 @@ void CrawlerC::StartFromLinkTree(const LinkNodeC* root) {
             Run();
         }
     }
-    // This thread uses the items and the buffer no more: the thread that deletes the crawler
-    // takes them over to release what is left, once the end of this call (or Stop's wait for
-    // it) has let it in.
+    // This thread uses the items, the buffer and the runner no more: the thread that deletes the
+    // crawler takes them over to release what is left, once the end of this call (or Stop's wait
+    // for it) has let it in.
     queue_.HandOver();
     itemThread_.HandOver();
+    if (runner_) {
+        runner_->HandOver();
+    }
     // Notified under the lock: a thread that Stop lets go may delete the crawler at once.
     platform::MutexLockC lock(runMutex_);
     running_ = false;

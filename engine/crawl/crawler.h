@@ -83,7 +83,10 @@ public:
     // is under way, returns at once.
     void Stop() override;
     ItemListI* GetQueuedItems() override { return &queue_.GetItems(); }
-    ItemListI* GetActiveItems() override { return &activeItems_; }
+    ItemListI* GetActiveItems() override {
+        itemThread_.AssertCurrent();
+        return &activeItems_;
+    }
     void SetOptions(const CrawlOptionsC& options) override;
 
     // DownloadItemListenerI: state changes go to the runner; progress, priority changes and
@@ -92,7 +95,10 @@ public:
     void OnItemProgress(DownloadItemC* item) override;
     void OnItemPriorityChanged(DownloadItemC* item, int32_t oldPriority,
                                int32_t newPriority) override;
-    void OnItemDestroyed(DownloadItemC* item) override { activeItems_.Remove(item); }
+    void OnItemDestroyed(DownloadItemC* item) override {
+        itemThread_.AssertCurrent();
+        activeItems_.Remove(item);
+    }
     void OnItemStalled(DownloadItemC* item) override;
 
     // Items and the link buffer (crawl thread).
@@ -118,8 +124,14 @@ public:
 
     // What the runner works with (crawl thread).
     PageQueueC& GetQueue() { return queue_; }
-    ItemSetC& GetActiveItemSet() { return activeItems_; }
-    AddressSetC& GetSeenAddresses() { return seenAddresses_; }
+    ItemSetC& GetActiveItemSet() {
+        itemThread_.AssertCurrent();
+        return activeItems_;
+    }
+    AddressSetC& GetSeenAddresses() {
+        itemThread_.AssertCurrent();
+        return seenAddresses_;
+    }
     void NotifyObservers(const std::function<void(CrawlObserverI&)>& notify);
 
     // Settings and state for the other parts of the crawl.
@@ -154,16 +166,16 @@ private:
     // Gives the new item its start priority; the reason when the link filter refuses it.
     SkipReason FilterLink(DownloadItemC* item);
     // kOk when the item was admitted (retained, queued, its address seen), else the reason.
-    SkipReason Admit(DownloadItemC* item);
+    SkipReason Admit(DownloadItemC* item) FM_REQUIRES(itemThread_);
     // Spreads the score `times` over (what `times` spreads of it would give): the item, its
     // parent and its children, halving at each step.
     void Spread(DownloadItemC* item, int32_t score, int32_t times = 1);
     // The same as Spread (child, score, times) for every child of the item, at a cost that does
     // not grow with the number of children that have none of their own.
     void SpreadToChildren(DownloadItemC* item, int32_t score, int32_t times);
-    void AddAllowedHosts(const LinkNodeC* page);
-    void AddTreeItems(const LinkNodeC* first, DownloadItemC* parent);
-    void AddUnmarkedLeaves(const LinkNodeC* first);
+    void AddAllowedHosts(const LinkNodeC* page) FM_REQUIRES(itemThread_);
+    void AddTreeItems(const LinkNodeC* first, DownloadItemC* parent) FM_REQUIRES(itemThread_);
+    void AddUnmarkedLeaves(const LinkNodeC* first) FM_REQUIRES(itemThread_);
     // Schedules and waits for the queued items, then drops what is left in the buffer.
     void Run();
 
@@ -173,11 +185,11 @@ private:
     HtmlParserI* parser_ = nullptr;
     std::unique_ptr<CrawlLogObserverC> logObserver_;
     std::vector<CrawlObserverI*> observers_;  // newest first
-    AddressSetC seenAddresses_;
+    AddressSetC seenAddresses_ FM_GUARDED_BY(itemThread_);
     PageQueueC queue_;
-    ItemSetC activeItems_;
+    ItemSetC activeItems_ FM_GUARDED_BY(itemThread_);
     const std::string brokerPolicyId_;
-    StringSetC allowedHosts_;
+    StringSetC allowedHosts_ FM_GUARDED_BY(itemThread_);
     CrawlOptionsC options_;
     // The values that SetOptions may change during a run, from another thread.
     std::atomic<int32_t> bufferSize_;

@@ -112,6 +112,7 @@ SkipReason CrawlerC::FilterLink(DownloadItemC* item) {
 }
 
 bool CrawlerC::Enqueue(DownloadItemC* item) {
+    itemThread_.AssertCurrent();
     SkipReason reason = SkipReason::kOk;
     NotifyObservers(
         [item, &reason](CrawlObserverI& observer) { observer.OnQueryItem(item, &reason); });
@@ -158,6 +159,7 @@ SkipReason CrawlerC::Admit(DownloadItemC* item) {
 }
 
 void CrawlerC::AddLink(const std::string& address, DownloadItemC* parent, LinkKind kind) {
+    itemThread_.AssertCurrent();
     if (seenAddresses_.Contains(address)) {
         return;
     }

@@ -1,5 +1,5 @@
-// Lists of download items: the interface through which other threads' readers walk a crawl's
-// queued and active items, and the set that implements it.
+// Lists of download items: the interface through which a crawl's observers walk its queued and
+// active items (on the crawl thread, as the items), and the set that implements it.
 #pragma once
 
 #include <cstdint>

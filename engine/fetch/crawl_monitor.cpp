@@ -32,11 +32,13 @@ CrawlMonitorC::CrawlMonitorC(const MonitorTimingC& timing)
 
 void CrawlMonitorC::WatchRequest(HttpConnectionC* connection, uint32_t events,
                                  CallbackFn callback) {
+    crawlThread_.AssertCurrent();
     const uint32_t now = clock_();
     watches_.push_back({connection, events, std::move(callback), now, 0, false, false, 0, 0});
 }
 
 void CrawlMonitorC::RemoveWatches(HttpConnectionC* connection) {
+    crawlThread_.AssertCurrent();
     std::erase_if(watches_,
                   [connection](const WatchC& watch) { return watch.connection == connection; });
     for (WatchC& watch : polling_) {
@@ -47,6 +49,7 @@ void CrawlMonitorC::RemoveWatches(HttpConnectionC* connection) {
 }
 
 void CrawlMonitorC::RunMonitor(platform::WaitableI& stop) {
+    crawlThread_.AssertCurrent();
     ending_ = false;
     LogLine("Starting monitor");
     while (WaitForNextPoll(stop, timing_.pollMs)) {
@@ -60,6 +63,11 @@ void CrawlMonitorC::RunMonitor(platform::WaitableI& stop) {
     WaitForRunningRequests();
     LogLine("Monitor stopped");
     EndRemainingWatches();
+}
+
+void CrawlMonitorC::HandOver() {
+    crawlThread_.AssertCurrent();
+    crawlThread_.HandOver();
 }
 
 bool CrawlMonitorC::WaitForNextPoll(platform::WaitableI& stop, uint32_t timeoutMs) {

@@ -4,7 +4,8 @@
 // The HTTP client reads responses on threads of its own; everything the crawl does with a
 // request happens on the crawl thread, which runs the monitor's loop (RunMonitor) and polls
 // its watches at a fixed interval, and at once when a request signals the monitor's activity
-// event. A monitor belongs to one crawl and is used only on its crawl thread.
+// event. A monitor belongs to one crawl and is used only on its crawl thread, until the run hands
+// it over to the thread that deletes the crawl (HandOver).
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "platform/base/event.h"
+#include "platform/base/thread_checker.h"
 
 namespace engine {
 
@@ -59,7 +61,10 @@ public:
     void WatchRequest(HttpConnectionC* connection, uint32_t events, CallbackFn callback);
     // Forgets every watch on the connection without calling back (the connection is closing).
     void RemoveWatches(HttpConnectionC* connection);
-    int32_t GetWatchCount() const { return static_cast<int32_t>(watches_.size()); }
+    int32_t GetWatchCount() const {
+        crawlThread_.AssertCurrent();
+        return static_cast<int32_t>(watches_.size());
+    }
     // The event that the crawl's connections signal when a request ends (CreateConnection);
     // none when the system had no descriptor left, and then the monitor only polls.
     platform::EventC* GetActivityEvent() const { return activity_.get(); }
@@ -71,7 +76,13 @@ public:
     // add, so that no watch outlives the run.
     void RunMonitor(platform::WaitableI& stop);
     // True from the end of the polling until the next run: the crawl must start nothing new.
-    bool IsEnding() const { return ending_; }
+    bool IsEnding() const {
+        crawlThread_.AssertCurrent();
+        return ending_;
+    }
+    // The crawl thread uses the monitor no more (its run is over): the thread that deletes the
+    // crawl takes it over, for the servers that forget their watches as they close.
+    void HandOver();
 
 private:
     struct WatchC {
@@ -88,24 +99,27 @@ private:
 
     // Waits for the stop or the activity event, at most `timeoutMs`; false when the polling
     // must end (stopped, or the wait failed).
-    bool WaitForNextPoll(platform::WaitableI& stop, uint32_t timeoutMs);
+    bool WaitForNextPoll(platform::WaitableI& stop, uint32_t timeoutMs) FM_REQUIRES(crawlThread_);
     // Waits for the activity event, at most `timeoutMs`.
     void WaitForActivity(uint32_t timeoutMs);
-    void Poll();
+    void Poll() FM_REQUIRES(crawlThread_);
     // Looks at one watch; false when it is finished and leaves the list.
-    bool PollWatch(WatchC& watch, uint32_t now);
+    bool PollWatch(WatchC& watch, uint32_t now) FM_REQUIRES(crawlThread_);
     // Whether the watch's transfer, with `received` bytes now, brought too few over its last
     // whole slow window; begins the next window when not.
     bool IsTooSlow(WatchC& watch, uint32_t received, uint32_t now) const;
-    void WaitForRunningRequests();
-    void EndRemainingWatches();
+    void WaitForRunningRequests() FM_REQUIRES(crawlThread_);
+    void EndRemainingWatches() FM_REQUIRES(crawlThread_);
 
     const MonitorTimingC timing_;
     const MonitorTimingC::ClockFn clock_;
     const std::unique_ptr<platform::EventC> activity_;  // auto-reset
-    std::vector<WatchC> watches_;                       // in the order they were added
-    std::vector<WatchC> polling_;                       // the watches of the poll under way
-    bool ending_ = false;
+    // The crawl thread: the first that uses the monitor.
+    const platform::ThreadCheckerC crawlThread_{platform::ThreadCheckerC::Binding::kFirstCheck};
+    // In the order they were added.
+    std::vector<WatchC> watches_ FM_GUARDED_BY(crawlThread_);
+    std::vector<WatchC> polling_ FM_GUARDED_BY(crawlThread_);  // the watches of the poll under way
+    bool ending_ FM_GUARDED_BY(crawlThread_) = false;
 };
 
 }  // namespace engine

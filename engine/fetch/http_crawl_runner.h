@@ -38,6 +38,7 @@ public:
         scheduler_.OnItemStateChanged(crawler, item);
     }
     void EndItemRequest(DownloadItemC* item) override { ItemDownloadC::EndItemRequest(item); }
+    void HandOver() override { monitor_.HandOver(); }
     bool GetHostCounters(const std::string& host, int32_t* count, int32_t* total) const override;
     void AddHostScore(const std::string& host, int32_t score) override {
         pool_.AddScore(host, score);

@@ -46,7 +46,6 @@ using engine::PageObjectC;
 using engine::RegReadDword;
 using engine::RegWriteString;
 using engine::UrlToPath;
-using host::BandContextC;
 using host::CommandI;
 using host::IsHtmlResource;
 

@@ -37,7 +37,6 @@
 using engine::FindDocumentElement;
 using engine::PageObjectC;
 using engine::RegWriteDword;
-using host::BandContextC;
 using host::CommandI;
 using host::IsHtmlResource;
 

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -41,6 +42,7 @@ public:
         stateChanges.push_back(item->GetUrl());
     }
     void EndItemRequest(DownloadItemC* item) override { endedRequests.push_back(item->GetUrl()); }
+    void HandOver() override { handOverThread = std::this_thread::get_id(); }
     bool GetHostCounters(const std::string& host, int32_t* count, int32_t* total) const override {
         auto found = counters.find(host);
         if (found == counters.end()) {
@@ -55,6 +57,7 @@ public:
     }
 
     int scheduleCalls = 0;
+    std::thread::id handOverThread;  // none until the run hands the runner over
     int monitorCalls = 0;
     bool waitForStop = false;
     std::function<void(CrawlerC&)> onSchedule;

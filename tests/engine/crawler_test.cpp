@@ -212,16 +212,19 @@ TEST_F(CrawlerTest, CrawlerDeletedRightAfterItsRunLetsStoppersReturnFirst) {
 }
 
 TEST_F(CrawlerTest, TheRunHandsItsItemsOverToTheThreadThatDeletesTheCrawler) {
-    // Made here, run on a thread of its own and deleted here: the items and the link buffer are
-    // the run's thread's while it runs, and this thread's once it is over.
+    // Made here, run on a thread of its own and deleted here: the items, the link buffer and the
+    // runner are the run's thread's while it runs, and this thread's once it is over.
     bool runOwnsThem = false;
-    runner_->onSchedule = [&runOwnsThem](CrawlerC& crawler) {
+    std::thread::id runThread;
+    runner_->onSchedule = [&runOwnsThem, &runThread](CrawlerC& crawler) {
         runOwnsThem =
             crawler.GetItemThread().IsCurrentThread() && crawler.GetQueue().GetCount() == 2;
+        runThread = std::this_thread::get_id();
     };
     const auto tree = SampleTree();
     std::thread([this, &tree] { crawler_->StartFromLinkTree(tree.get()); }).join();
     EXPECT_TRUE(runOwnsThem);
+    EXPECT_EQ(runner_->handOverThread, runThread);
     EXPECT_TRUE(crawler_->GetItemThread().IsCurrentThread());
     EXPECT_EQ(crawler_->GetQueuedItems()->GetCount(), 0);
     crawler_.reset();

@@ -26,7 +26,6 @@ using galleries::GetXmlAttribute;
 using galleries::kGallerySelectionNamespaces;
 using galleries::kGdfNamespace;
 using galleries::kMaxDescriptionBytes;
-using galleries::kMaxDescriptionNodes;
 using galleries::LoadXmlDocument;
 using galleries::ReadGdfElement;
 using galleries::SelectSingleNode;
