@@ -12,6 +12,7 @@
 #include "engine/util/protected_mode.h"
 #include "engine/util/registry_values.h"
 #include "engine/util/temp_file.h"
+#include "platform/base/owner_lock.h"
 #include "platform/shell/file_operations.h"
 #include "platform/shell/process.h"
 #include "platform/shell/trash.h"
@@ -51,8 +52,10 @@ bool CreateFolderDirectly(std::string path) {
 }
 
 // Creates a new file with a name of its own in the folder of `target`, open for writing in
-// text mode, and gives its path; none when no such file could be made.
-std::unique_ptr<OutputFileC> CreateFileBeside(const std::string& target, std::string* path) {
+// text mode, and gives its path and in `hold` its lock, which the caller keeps until the file is
+// in place or removed; none when no such file could be made.
+std::unique_ptr<OutputFileC> CreateFileBeside(const std::string& target, std::string* path,
+                                              platform::OwnerLockC* hold) {
     static std::atomic<unsigned> serial{0};
     const size_t cut = target.rfind('/');
     const std::string folder = cut == std::string::npos ? "." : target.substr(0, cut);
@@ -61,11 +64,22 @@ std::unique_ptr<OutputFileC> CreateFileBeside(const std::string& target, std::st
                                       std::to_string(getpid()) + "-" + std::to_string(serial++) +
                                       ".tmp";
         const int fd = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
+        if (fd < 0) {
+            if (errno != EEXIST) {
+                return nullptr;
+            }
+            continue;
+        }
+        *hold = platform::OwnerLockC::HoldFile(fd, candidate);
+        if (hold->IsHeld()) {
             *path = candidate;
             return std::make_unique<OutputFileC>(fd, false);
         }
-        if (errno != EEXIST) {
+        const int cause = errno;
+        close(fd);
+        if (cause != ENOENT) {  // ENOENT: a sweep took it before it was held
+            unlink(candidate.c_str());
+            errno = cause;
             return nullptr;
         }
     }
@@ -98,7 +112,8 @@ bool WriteThroughBroker(const std::string& path, const void* data, size_t size,
 
 bool WriteDirectly(const std::string& path, const void* data, size_t size) {
     std::string temp;
-    std::unique_ptr<OutputFileC> file = CreateFileBeside(path, &temp);
+    platform::OwnerLockC hold;  // until the file is in place or removed
+    std::unique_ptr<OutputFileC> file = CreateFileBeside(path, &temp, &hold);
     if (file == nullptr || !WriteAndClose(*file, temp, data, size)) {
         return false;
     }

@@ -58,7 +58,8 @@ bool BrokerWriteFile(const std::string& path, const void* data, size_t size,
                      const char* policyId = nullptr);
 
 // The start of the name of the temporary file that BrokerWriteFile writes beside its target:
-// the name goes on with the writing process's id, "-", a serial number and ".tmp".
+// the name goes on with the writing process's id, "-", a serial number and ".tmp". The writer
+// holds the file (platform/base/owner_lock.h) until it is in place or removed.
 inline constexpr std::string_view kWriteBesidePrefix = ".fetchmere-write-";
 
 }  // namespace engine

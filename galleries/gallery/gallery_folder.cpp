@@ -9,10 +9,10 @@
 #include "engine/util/log_file.h"
 #include "engine/util/process_leftovers.h"
 #include "galleries/model/gallery_names.h"
+#include "platform/base/owner_lock.h"
 #include "platform/shell/file_copy.h"
 #include "platform/shell/file_operations.h"
 
-using engine::IsProcessGone;
 using engine::kWriteBesidePrefix;
 using engine::LogLine;
 using engine::ProcessIdInName;
@@ -24,28 +24,26 @@ namespace {
 constexpr size_t kCopySuffixLength = 6;
 constexpr std::string_view kWriteEnd = ".tmp";
 
-// A copy made beside its target by a process that is gone: kCopyBesidePrefix, the process id,
-// "-" and six letters or digits.
-bool IsDeadCopyLeftover(std::string_view name) {
+// The name of a copy made beside its target: kCopyBesidePrefix, the process id, "-" and six
+// letters or digits.
+bool IsCopyBesideName(std::string_view name) {
     std::string_view tail;
     const int64_t pid = ProcessIdInName(name, platform::kCopyBesidePrefix, &tail);
     return pid > 0 && tail.size() == kCopySuffixLength &&
            std::all_of(tail.begin(), tail.end(),
-                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }) &&
-           IsProcessGone(pid);
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
 }
 
-// A description file written beside its place by a process that is gone: kWriteBesidePrefix,
-// the process id, "-", a serial number and ".tmp".
-bool IsDeadWriteLeftover(std::string_view name) {
+// The name of a description file written beside its place: kWriteBesidePrefix, the process id,
+// "-", a serial number and ".tmp".
+bool IsWriteBesideName(std::string_view name) {
     std::string_view tail;
     const int64_t pid = ProcessIdInName(name, kWriteBesidePrefix, &tail);
     if (pid <= 0 || !tail.ends_with(kWriteEnd)) {
         return false;
     }
     const std::string_view serial = tail.substr(0, tail.size() - kWriteEnd.size());
-    return !serial.empty() && serial.find_first_not_of("0123456789") == std::string_view::npos &&
-           IsProcessGone(pid);
+    return !serial.empty() && serial.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
 // Entries that the gallery itself keeps in its folders.
@@ -126,9 +124,16 @@ void GalleryFolderC::SweepFolder(const std::string& relativeFolder,
         }
         // A stored file may carry either kind of name (a server chose it): it is never swept.
         const bool listedFile = files.contains(std::string_view(relative));
-        const bool copy = IsDeadCopyLeftover(entry.name);
-        const bool write = relativeFolder.empty() && IsDeadWriteLeftover(entry.name);
-        if ((copy || write) && !listedFile && disk_.DeleteFile(PathOf(relative))) {
+        const bool copy = IsCopyBesideName(entry.name);
+        const bool write = relativeFolder.empty() && IsWriteBesideName(entry.name);
+        if (!(copy || write) || listedFile) {
+            continue;
+        }
+        // Its writer holds it until it is in place: one that nobody holds was left by a writer
+        // that ended. It is deleted while the sweep holds it.
+        const platform::OwnerLockC abandoned =
+            platform::OwnerLockC::TakeAbandonedFile(PathOf(relative));
+        if (abandoned.IsHeld() && disk_.DeleteFile(PathOf(relative))) {
             std::string logged = relative;
             std::replace(logged.begin(), logged.end(), '\\', '/');
             LogLine("Removed what a killed store left in %s: %s", GetPath().c_str(),

@@ -58,8 +58,8 @@ public:
     // copies from other file systems that a killed process did not rename into place
     // (kCopyBesidePrefix, platform/shell/file_copy.h), and beside the description file those
     // written by a killed process (kWriteBesidePrefix, engine/util/broker.h): only such names,
-    // only of a process that is gone, and never a file of `files`. A file that the product did
-    // not name, whatever its name, stays.
+    // only those that no writer holds (platform/base/owner_lock.h), and never a file of
+    // `files`. A file that the product did not name, whatever its name, stays.
     void SweepLeftovers(const GalleryFileSetC& files) const;
     // The folder holds no entry whose name is not one of `names`.
     bool HoldsOnly(std::initializer_list<std::string_view> names) const;

@@ -22,6 +22,7 @@
 #include "galleries/model/gallery_file.h"
 #include "galleries/view/view_pages.h"
 #include "platform/base/messages.h"
+#include "platform/base/owner_lock.h"
 #include "platform/browser/browser_document.h"
 #include "platform/html/html_escape.h"
 
@@ -30,7 +31,6 @@ using engine::BrokerCreateFolder;
 using engine::BrokerDeleteFile;
 using engine::BrokerRemoveFolder;
 using engine::GetHtmlDocument;
-using engine::IsProcessGone;
 using engine::IsSameUrl;
 using engine::PageObjectC;
 using engine::ProcessIdInName;
@@ -123,44 +123,48 @@ void SetInfoRows(HtmlDocumentC& viewDocument, bool showInfo) {
     }
 }
 
-// Deletes the files in a folder of copies (not what its subfolders hold), then the folder when
-// that left it empty. Failures are ignored.
-void DeleteCopyFolder(const std::string& folder) {
+// Deletes the files in a folder of copies that `lock` holds (not what its subfolders hold),
+// then the folder when that left it empty, and lets the lock go. Failures are ignored.
+void DeleteCopyFolder(const std::string& folder, platform::OwnerLockC lock) {
     std::vector<std::string> copies;
     std::error_code error;
     for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
          entry.increment(error)) {
-        copies.push_back(entry->path().string());
+        if (entry->path().filename() != platform::kOwnerLockFileName) {
+            copies.push_back(entry->path().string());
+        }
     }
     for (const std::string& copy : copies) {
         BrokerDeleteFile(copy);
     }
-    BrokerRemoveFolder(folder);
+    lock.RemoveFolderAndRelease(folder);
 }
 
-// The folder of copies of a view of a process that is gone: kCopyFolderPrefix, the process id,
-// "-" and the view's number.
-bool IsDeadViewsCopyFolder(const std::filesystem::directory_entry& entry) {
-    std::error_code error;
+// The name of a folder of copies of a view: kCopyFolderPrefix, the process id, "-" and the
+// view's number.
+bool IsCopyFolderName(const std::string& name) {
     std::string_view tail;
-    const std::string name = entry.path().filename().string();
     const int64_t pid = ProcessIdInName(name, kCopyFolderPrefix, &tail);
-    return pid > 0 && !tail.empty() && tail.find_first_not_of("0123456789") == std::string::npos &&
-           entry.is_directory(error) && !entry.is_symlink(error) && IsProcessGone(pid);
+    return pid > 0 && !tail.empty() && tail.find_first_not_of("0123456789") == std::string::npos;
 }
 
-// Deletes the folders of copies that views of killed processes left in the data folder.
+// Deletes the folders of copies that views of ended processes left in the data folder: those
+// that no view holds.
 void SweepDeadViewsCopies(const std::string& dataFolder) {
     std::vector<std::string> folders;
     std::error_code error;
     for (std::filesystem::directory_iterator entry(dataFolder, error), end; !error && entry != end;
          entry.increment(error)) {
-        if (IsDeadViewsCopyFolder(*entry)) {
+        if (IsCopyFolderName(entry->path().filename().string())) {
             folders.push_back(entry->path().string());
         }
     }
     for (const std::string& folder : folders) {
-        DeleteCopyFolder(folder);
+        // Not held when a live view holds it, or when it is no folder (a link is none).
+        platform::OwnerLockC lock = platform::OwnerLockC::TakeAbandonedFolder(folder);
+        if (lock.IsHeld()) {
+            DeleteCopyFolder(folder, std::move(lock));
+        }
     }
 }
 
@@ -272,18 +276,29 @@ bool PictureViewC::IsPlayLink(const std::string& address) const {
 }
 
 void PictureViewC::DeletePictureCopies() {
-    if (!copyFolder_.empty()) {
-        DeleteCopyFolder(copyFolder_);
+    if (copyFolder_.empty()) {
+        return;
+    }
+    copyHold_.Release();
+    // Another process's view of the same name (the same process id in another PID namespace)
+    // may hold the folder still: it then stays.
+    platform::OwnerLockC lock = platform::OwnerLockC::TakeAbandonedFolder(copyFolder_);
+    if (lock.IsHeld()) {
+        DeleteCopyFolder(copyFolder_, std::move(lock));
     }
 }
 
-bool PictureViewC::CopyFile(const GalleryFileC& file) const {
+bool PictureViewC::CopyFile(const GalleryFileC& file) {
     const std::string source = file.GetPath();
     if (source.empty() || copyFolder_.empty()) {
         return false;
     }
     const char* policy = policyName_.empty() ? nullptr : policyName_.c_str();
-    return BrokerCreateFolder(copyFolder_, policy) &&
+    const auto makeFolder = [this, policy] { return BrokerCreateFolder(copyFolder_, policy); };
+    if (!copyHold_.IsHeld()) {
+        copyHold_ = platform::OwnerLockC::HoldFolder(copyFolder_, makeFolder);
+    }
+    return copyHold_.IsHeld() && makeFolder() &&
            BrokerCopyFile(source, copyFolder_ + "/" + file.GetFileName(), policy);
 }
 

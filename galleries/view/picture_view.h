@@ -14,6 +14,7 @@
 #include <string>
 
 #include "galleries/view/view_page_builder.h"
+#include "platform/base/owner_lock.h"
 #include "platform/browser/web_browser_interface.h"
 
 namespace galleries {
@@ -33,8 +34,9 @@ public:
 
     // The per-user data folder that holds the view pages (no trailing "/"). The view keeps the
     // copies of the files it shows in a folder of its own inside it, which no other view uses,
-    // named with the process id and the view's number; the folders that views of killed
-    // processes left there are deleted now, with their copies.
+    // named with the process id and the view's number and held by the view while it has it
+    // (platform/base/owner_lock.h); the folders that no view holds, left by views of killed
+    // processes, are deleted now, with their copies.
     virtual bool SetDataFolder(const std::string& folder);
     virtual void SetFitToWindow(bool fit) { fitToWindow_ = fit; }
     virtual void SetShowInfo(bool show) { showInfo_ = show; }
@@ -54,8 +56,9 @@ public:
 
 private:
     bool ShowPictureOrStop(platform::WebBrowserI* browser, GalleryFileC* file);
-    // Copies the file into the copy folder under its plain file name.
-    bool CopyFile(const GalleryFileC& file) const;
+    // Copies the file into the copy folder under its plain file name, making and holding the
+    // folder first when the view does not hold it.
+    bool CopyFile(const GalleryFileC& file);
 
     std::unique_ptr<ViewPageBuilderC> pageBuilder_;
     bool fitToWindow_ = false;
@@ -67,6 +70,8 @@ private:
     std::string policyName_;
     // Tells this view's copy folder from those of other views.
     std::string copyFolderName_;
+    // The view's hold on its copy folder, from the first copy until the copies are deleted.
+    platform::OwnerLockC copyHold_;
 };
 
 // A new view that copies with the broker policy `name`.

@@ -65,9 +65,9 @@ bool WriteWhole(int fd, std::initializer_list<std::string_view> pieces) {
     return true;
 }
 
-// A new, empty file in the cache's folder, open for writing: the descriptor, or -1 with `path`
-// empty.
-int OpenTempFileIn(const std::string& folder, std::string* path) {
+// A new, empty file in the cache's folder, open for writing, and held in `hold` until it is in
+// place or removed: the descriptor, or -1 with `path` empty.
+int OpenTempFileIn(const std::string& folder, std::string* path, OwnerLockC* hold) {
     UrlCacheIndexC& index = UrlCacheIndexC::ForFolder(folder);
     // The folder is made once; only when it has gone meanwhile is it made again.
     for (bool retry : {false, true}) {
@@ -76,12 +76,19 @@ int OpenTempFileIn(const std::string& folder, std::string* path) {
         }
         *path = folder + "/" + MakeUrlCacheTempTemplate();
         const int fd = mkostemp(path->data(), O_CLOEXEC);
-        if (fd >= 0) {
+        if (fd < 0) {
+            if (errno != ENOENT) {
+                break;
+            }
+            continue;
+        }
+        *hold = OwnerLockC::HoldFile(fd, *path);
+        if (hold->IsHeld()) {
             return fd;
         }
-        if (errno != ENOENT) {
-            break;
-        }
+        // Taken by another process's sweep before it was held (or not lockable): not used.
+        close(fd);
+        unlink(path->c_str());
     }
     path->clear();
     return -1;
@@ -127,6 +134,7 @@ UrlCacheWriterC& UrlCacheWriterC::operator=(UrlCacheWriterC&& other) noexcept {
         headers_ = std::move(other.headers_);
         body_ = std::exchange(other.body_, {});
         tempPath_ = std::exchange(other.tempPath_, {});
+        tempHold_ = std::move(other.tempHold_);
         fd_ = std::exchange(other.fd_, -1);
         recordSize_ = other.recordSize_;
         maxBytes_ = other.maxBytes_;
@@ -142,7 +150,7 @@ UrlCacheWriterC::~UrlCacheWriterC() {
 
 bool UrlCacheWriterC::Spill() {
     const std::string record = FormatUrlCacheRecord(url_, headers_, declaredBodySize_);
-    fd_ = OpenTempFileIn(folder_, &tempPath_);
+    fd_ = OpenTempFileIn(folder_, &tempPath_, &tempHold_);
     if (fd_ < 0 || !WriteWhole(fd_, {record, body_})) {
         Drop();
         return false;
@@ -198,6 +206,7 @@ bool UrlCacheWriterC::Commit() {
         return false;
     }
     tempPath_.clear();
+    tempHold_.Release();
     open_ = false;
     AddToIndex(folder_, entryPath_, recordSize_ + bodySize_);
     return true;
@@ -229,7 +238,8 @@ bool UrlCacheKeptEntryC::Put() const {
     UrlCacheIndexC& index = UrlCacheIndexC::ForFolder(folder);
     if (!index.MakeFolder() || !WriteNamelessEntry(folder, entryPath, {record, body})) {
         std::string tempPath;
-        const int fd = OpenTempFileIn(folder, &tempPath);
+        OwnerLockC hold;  // until the file is in place or removed
+        const int fd = OpenTempFileIn(folder, &tempPath, &hold);
         if (fd < 0) {
             return false;
         }
@@ -253,6 +263,7 @@ void UrlCacheWriterC::Drop() {
         unlink(tempPath_.c_str());
         tempPath_.clear();
     }
+    tempHold_.Release();
 }
 
 UrlCacheC::UrlCacheC(std::string folder) : folder_(std::move(folder)) {}

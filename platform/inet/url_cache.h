@@ -19,6 +19,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/base/owner_lock.h"
+
 namespace platform {
 
 struct UrlCacheEntryC {
@@ -92,6 +94,7 @@ private:
     std::string headers_;
     std::string body_;      // the body while it is kept in memory
     std::string tempPath_;  // where it is written, once it has a file
+    OwnerLockC tempHold_;   // the file's lock, from its making until it is in place or removed
     int fd_ = -1;
     uint64_t recordSize_ = 0;        // the file's bytes before the body
     uint64_t maxBytes_ = 0;          // the most the entry's file may hold

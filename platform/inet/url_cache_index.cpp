@@ -1,7 +1,6 @@
 #include "platform/inet/url_cache_index.h"
 
 #include <dirent.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +10,7 @@
 #include <memory>
 #include <tuple>
 
+#include "platform/base/owner_lock.h"
 #include "platform/inet/url_cache_file.h"
 
 namespace platform {
@@ -34,22 +34,28 @@ bool IsEarlierLayoutFile(std::string_view name) {
     return name.ends_with(".body") || name.ends_with(".rec");
 }
 
-// A file of an entry being written that has not changed for this long was left by a process that
-// ended before it could finish the entry; it is removed when found.
+// A file of an entry begun by an earlier version, which named it without its process's id and
+// held no lock on it, that has not changed for this long was left by a process that ended before
+// it could finish the entry.
 constexpr time_t kAbandonedAfterSeconds = 24 * 60 * 60;
 
-// A file of an entry that a process began and can no longer finish: that process has ended (its
-// id is in the file's name), or the file has not changed for kAbandonedAfterSeconds.
-bool IsAbandonedEntryFile(std::string_view name, const std::string& path, time_t now) {
-    pid_t writer = 0;
-    struct stat info;
-    if (!ParseUrlCacheTempName(name, &writer) || lstat(path.c_str(), &info) != 0 ||
-        !S_ISREG(info.st_mode)) {
-        return false;
+// Removes the file of an entry being written at `path` when its writer can no longer finish it:
+// one named with its writer's id is held by the writer until it is in place, and goes when
+// nobody holds it (removed while the lock is held); one of an earlier version goes when it has
+// not changed for kAbandonedAfterSeconds.
+void RemoveIfAbandoned(pid_t writer, const std::string& path, time_t now) {
+    if (writer > 0) {
+        const OwnerLockC abandoned = OwnerLockC::TakeAbandonedFile(path);
+        if (abandoned.IsHeld()) {
+            unlink(path.c_str());
+        }
+        return;
     }
-    const bool writerGone =
-        writer > 0 && writer != getpid() && kill(writer, 0) != 0 && errno == ESRCH;
-    return writerGone || now - info.st_mtim.tv_sec > kAbandonedAfterSeconds;
+    struct stat info;
+    if (lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+        now - info.st_mtim.tv_sec > kAbandonedAfterSeconds) {
+        unlink(path.c_str());
+    }
 }
 
 }  // namespace
@@ -110,10 +116,11 @@ void UrlCacheIndexC::Load() {
         const std::string_view name = item->d_name;
         const std::string path = folder_ + "/" + std::string(name);
         struct stat info;
+        pid_t writer = 0;
         if (IsEarlierLayoutFile(name)) {
             unlink(path.c_str());
-        } else if (IsAbandonedEntryFile(name, path, now)) {
-            unlink(path.c_str());
+        } else if (ParseUrlCacheTempName(name, &writer)) {
+            RemoveIfAbandoned(writer, path, now);
         } else if (name.ends_with(kUrlCacheFileSuffix) && stat(path.c_str(), &info) == 0 &&
                    S_ISREG(info.st_mode)) {
             found.emplace_back(int64_t{info.st_mtim.tv_sec} * 1000000000 + info.st_mtim.tv_nsec,

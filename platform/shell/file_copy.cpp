@@ -16,6 +16,9 @@ namespace platform {
 
 namespace {
 
+// How many copies are made when a sweep takes each before its lock is held.
+constexpr int kHoldAttempts = 16;
+
 // Closes a descriptor when it goes.
 class FdC {
 public:
@@ -159,26 +162,41 @@ bool CopyFileExclusive(const std::string& source, const std::string& target) {
     return true;
 }
 
-bool CopyFileBeside(const std::string& source, const std::string& target, std::string* copy) {
+bool CopyFileBeside(const std::string& source, const std::string& target, std::string* copy,
+                    OwnerLockC* hold) {
     struct stat info {};
     const FdC in(OpenSource(source, &info));
     if (in.Get() < 0) {
         return false;
     }
     const size_t slash = target.rfind('/');
-    std::string pattern =
-        (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) +
-        std::string(kCopyBesidePrefix) + std::to_string(getpid()) + "-XXXXXX";
-    FdC out(mkostemp(pattern.data(), O_CLOEXEC));
-    if (out.Get() < 0) {
-        return false;
+    const std::string folder =
+        slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    for (int attempt = 0; attempt < kHoldAttempts; ++attempt) {
+        std::string pattern =
+            folder + std::string(kCopyBesidePrefix) + std::to_string(getpid()) + "-XXXXXX";
+        FdC out(mkostemp(pattern.data(), O_CLOEXEC));
+        if (out.Get() < 0) {
+            return false;
+        }
+        *hold = OwnerLockC::HoldFile(out.Get(), pattern);
+        if (!hold->IsHeld()) {
+            if (errno == ENOENT) {
+                continue;  // a sweep took it before it was held
+            }
+            Discard(pattern);
+            return false;
+        }
+        if (!CopyOpenFile(in.Get(), info, out)) {
+            Discard(pattern);
+            hold->Release();
+            return false;
+        }
+        *copy = pattern;
+        return true;
     }
-    if (!CopyOpenFile(in.Get(), info, out)) {
-        Discard(pattern);
-        return false;
-    }
-    *copy = pattern;
-    return true;
+    errno = EAGAIN;
+    return false;
 }
 
 bool CopyTreeExclusive(const std::string& source, const std::string& target) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/base/owner_lock.h"
+
 namespace platform {
 
 // Copies the file `source` to the new file `target`, created exclusively (an existing target
@@ -15,12 +17,15 @@ bool CopyFileExclusive(const std::string& source, const std::string& target);
 
 // The start of the name of the copy that CopyFileBeside makes: the name goes on with the
 // copying process's id, "-" and six letters or digits, so that no file of the user's takes it
-// by chance and one that a killed process left can be told from one being made.
+// by chance. Its writer holds it (owner_lock.h) from its making until it is in place, so that
+// one that a killed process left can be told from one being made.
 inline constexpr std::string_view kCopyBesidePrefix = ".fetchmere-copy-";
 
 // Copies the file `source` to a new hidden file in the folder of `target` (named as
-// kCopyBesidePrefix says) and gives its path. The caller renames it into place.
-bool CopyFileBeside(const std::string& source, const std::string& target, std::string* copy);
+// kCopyBesidePrefix says) and gives its path, and in `hold` the copy's lock. The caller renames
+// it into place, or removes it, before it lets the lock go.
+bool CopyFileBeside(const std::string& source, const std::string& target, std::string* copy,
+                    OwnerLockC* hold);
 
 // Copies a file, a symbolic link (as a link) or a folder with everything in it to `target`;
 // every file, folder and link is created exclusively. A failed copy leaves no target behind.

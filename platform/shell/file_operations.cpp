@@ -73,7 +73,8 @@ bool DeleteFile(const std::string& path) {
 
 bool CopyFile(const std::string& source, const std::string& target, bool replaceExisting) {
     std::string copy;
-    if (!CopyFileBeside(source, target, &copy)) {
+    OwnerLockC hold;  // until the copy is in place or removed
+    if (!CopyFileBeside(source, target, &copy, &hold)) {
         return Fail();
     }
     const int placed = replaceExisting ? rename(copy.c_str(), target.c_str())
@@ -126,7 +127,8 @@ bool ReplaceFile(const std::string& source, const std::string& target) {
         return Fail();
     }
     std::string copy;
-    if (!CopyFileBeside(source, target, &copy)) {
+    OwnerLockC hold;  // until the copy is in place or removed
+    if (!CopyFileBeside(source, target, &copy, &hold)) {
         return Fail();
     }
     if (rename(copy.c_str(), target.c_str()) != 0) {

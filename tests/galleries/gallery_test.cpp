@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <vector>
 
 #include "engine/util/disk_space.h"
@@ -13,6 +14,7 @@
 #include "galleries/gallery/store_error.h"
 #include "galleries/model/gallery_names.h"
 #include "tests/galleries/gallery_test_support.h"
+#include "tests/support/child_lock_holder.h"
 #include "tests/support/dead_process.h"
 
 using engine::CloseLog;
@@ -364,9 +366,10 @@ TEST(GalleryTest, AnAddressThatAnotherWriterStoredMeanwhileIsNotStoredAgain) {
 }
 
 // A store or a description write killed halfway leaves a hidden file beside its target, named
-// with the product's start and the writer's process id. The next load sweeps those of a process
-// that is gone, and nothing else: no file of the user's, whatever its name, none that a live
-// process is writing, none that the gallery lists.
+// with the product's start and the writer's process id. The next load sweeps those that no
+// writer holds, and nothing else: no file of the user's, whatever its name, none that a live
+// process is writing (also one whose id cannot be seen here, as in another PID namespace), none
+// that the gallery lists.
 TEST(GalleryTest, ALoadRemovesOnlyWhatAKilledWriterLeftInTheFolder) {
     GalleryPlaceC place;
     auto made = place.Create("Swept");
@@ -376,8 +379,12 @@ TEST(GalleryTest, ALoadRemovesOnlyWhatAKilledWriterLeftInTheFolder) {
     ASSERT_TRUE(made->FoldJournal());
     const pid_t gone = test_support::DeadProcessId();
     ASSERT_GT(gone, 0);
+    const pid_t unseen = test_support::DeadProcessId();
+    ASSERT_GT(unseen, 0);
     const std::string dead = std::to_string(gone);
-    const std::string live = std::to_string(getpid());
+    const std::string live = std::to_string(unseen);
+    const std::vector<std::string> held = {".fetchmere-copy-" + live + "-Ab12Cd",
+                                           ".fetchmere-write-" + live + "-4.tmp"};
     const std::vector<std::string> leftovers = {
         ".fetchmere-copy-" + dead + "-Ab12Cd",
         "sub/.fetchmere-copy-" + dead + "-ZZ99zz",
@@ -388,7 +395,7 @@ TEST(GalleryTest, ALoadRemovesOnlyWhatAKilledWriterLeftInTheFolder) {
         ".notes.backup", ".album.config", ".thumbs.sqlite", "sub/.list.backup", ".p.jpg.Ab12Cd",
         ".profile", "kept.jpg.Ab12Cd",
         // What a live process is writing.
-        ".fetchmere-copy-" + live + "-Ab12Cd", ".fetchmere-write-" + live + "-4.tmp",
+        held[0], held[1],
         // Names near the product's that it never makes.
         ".fetchmere-copy-" + dead + "-Ab12C", ".fetchmere-copy-" + dead + "-Ab12Cde",
         ".fetchmere-copy-" + dead + "-Ab1.Cd", ".fetchmere-copy-0" + dead + "-Ab12Cd",
@@ -402,9 +409,14 @@ TEST(GalleryTest, ALoadRemovesOnlyWhatAKilledWriterLeftInTheFolder) {
             place.scratch.Write("location/Swept/" + name, "left");
         }
     }
+    const std::string folder = place.FolderOf("Swept");
+    std::vector<std::unique_ptr<test_support::ChildLockHolderC>> writers;
+    for (const std::string& name : held) {
+        writers.push_back(std::make_unique<test_support::ChildLockHolderC>(folder + "/" + name));
+        ASSERT_TRUE(writers.back()->IsHolding()) << name;
+    }
     auto loaded = place.Open("Swept");
     ASSERT_TRUE(loaded->Load());
-    const std::string folder = place.FolderOf("Swept");
     for (const std::string& name : leftovers) {
         EXPECT_FALSE(fs::exists(folder + "/" + name)) << name;
     }
@@ -413,6 +425,14 @@ TEST(GalleryTest, ALoadRemovesOnlyWhatAKilledWriterLeftInTheFolder) {
     }
     EXPECT_TRUE(fs::exists(folder + "/.x.abcdef"));  // a stored file
     EXPECT_EQ(LiveNames(loaded.get()), std::vector<std::string>{".x.abcdef"});
+
+    // Once their writers have ended, they go with the next load.
+    writers.clear();
+    auto reloaded = place.Open("Swept");
+    ASSERT_TRUE(reloaded->Load());
+    for (const std::string& name : held) {
+        EXPECT_FALSE(fs::exists(folder + "/" + name)) << name;
+    }
 }
 
 // A server names its file as it likes, also like what a killed writer leaves: a stored file

@@ -16,6 +16,7 @@
 #include "platform/browser/web_browser.h"
 #include "platform/html/html_element.h"
 #include "tests/galleries/view_test_support.h"
+#include "tests/support/child_lock_holder.h"
 #include "tests/support/dead_process.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/wait_until.h"
@@ -275,12 +276,15 @@ TEST_F(PictureViewTest, EachViewKeepsItsOwnCopiesAndDeletesOnlyThose) {
 }
 
 // The copies that views of a killed process left go when the next view takes the data folder;
-// those of live processes' views, and whatever else the folder holds, stay.
+// those that live processes' views hold (also one whose id cannot be seen here, as in another
+// PID namespace), and whatever else the folder holds, stay.
 TEST_F(PictureViewTest, ANewViewDeletesTheCopiesThatViewsOfKilledProcessesLeft) {
     const pid_t gone = test_support::DeadProcessId();
     ASSERT_GT(gone, 0);
+    const pid_t unseen = test_support::DeadProcessId();
+    ASSERT_GT(unseen, 0);
     const std::string dead = dataFolder + "/shown-" + std::to_string(gone);
-    const std::string live = dataFolder + "/shown-" + std::to_string(getppid());
+    const std::string live = dataFolder + "/shown-" + std::to_string(unseen);
     const std::vector<std::string> swept = {dead + "-0/a.png", dead + "-0/b.jpg",
                                             dead + "-7/c.png"};
     const std::vector<std::string> kept = {
@@ -298,6 +302,8 @@ TEST_F(PictureViewTest, ANewViewDeletesTheCopiesThatViewsOfKilledProcessesLeft) 
             std::ofstream(file) << "copy";
         }
     }
+    test_support::ChildLockHolderC liveView(live + "-0/" + platform::kOwnerLockFileName);
+    ASSERT_TRUE(liveView.IsHolding());
     MakeView();
     for (const std::string& file : swept) {
         EXPECT_FALSE(std::filesystem::exists(file)) << file;
@@ -308,6 +314,20 @@ TEST_F(PictureViewTest, ANewViewDeletesTheCopiesThatViewsOfKilledProcessesLeft) 
         EXPECT_EQ(ReadFile(file), "copy") << file;
     }
     ExpectPagesIntact();
+
+    // Once that view's process has ended, its copies go with the next view; those of a view of
+    // this process stay.
+    ViewGalleryC place("Shown");
+    ASSERT_TRUE(view->ShowPicture(browser.Get(), place.Add("shown.png", PngHeader(10, 10))));
+    std::string mine;
+    for (const std::string& folder : CopyFolders()) {
+        mine = std::filesystem::exists(folder + "/shown.png") ? folder : mine;
+    }
+    ASSERT_FALSE(mine.empty());
+    liveView.End();
+    MakeView();
+    EXPECT_FALSE(std::filesystem::exists(live + "-0"));
+    EXPECT_TRUE(std::filesystem::exists(mine + "/shown.png"));
 }
 
 TEST_F(PictureViewTest, NothingChangesWhenTheFileOrTheViewPageIsMissing) {

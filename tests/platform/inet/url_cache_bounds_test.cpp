@@ -19,6 +19,8 @@
 #include "platform/inet/url_cache.h"
 #include "platform/inet/url_cache_writes.h"
 #include "tests/platform/inet/client_driver.h"
+#include "tests/support/child_lock_holder.h"
+#include "tests/support/dead_process.h"
 #include "tests/support/http_test_server.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/scratch_dir.h"
@@ -193,8 +195,9 @@ private:
 
 // A process killed while it wrote an endless body into the cache leaves its unfinished entry
 // file; the next process to reach the folder removes it, and with it every unfinished entry file
-// of a process that is gone, and nothing else: not those of a live process, not files the cache
-// never names, not folders.
+// that no writer holds, and nothing else: not those that a live process writes (also one whose
+// id cannot be seen here, as in another PID namespace), not files the cache never names, not
+// folders.
 TEST(UrlCacheSweepTest, WhatAKilledWriterLeftGoesWhenTheFolderIsNextReached) {
     test_support::ScratchDirC scratch;
     const std::string folder = scratch.File("urlcache");
@@ -240,8 +243,11 @@ TEST(UrlCacheSweepTest, WhatAKilledWriterLeftGoesWhenTheFolderIsNextReached) {
     int status = 0;
     ASSERT_EQ(waitpid(gone, &status, 0), gone);
     const std::string goneFile = "new-" + std::to_string(gone) + "-Zz99Yy";
+    const pid_t unseen = test_support::DeadProcessId();
+    ASSERT_GT(unseen, 0);
+    const std::string heldFile = "new-" + std::to_string(unseen) + "-Ab12Cd";
     const std::vector<std::string> kept = {
-        "new-" + std::to_string(getpid()) + "-Ab12Cd",  // this process writes it
+        heldFile,  // a live process writes it
         "new-notes.txt",
         "new-" + std::to_string(gone) + "-Ab1",  // not six letters or digits
         "new-0-Ab12Cd",
@@ -253,6 +259,8 @@ TEST(UrlCacheSweepTest, WhatAKilledWriterLeftGoesWhenTheFolderIsNextReached) {
         scratch.Write("urlcache/" + name, "mine");
     }
     fs::create_directory(folder + "/new-" + std::to_string(gone) + "-Qq11Rr");
+    const test_support::ChildLockHolderC liveWriter(folder + "/" + heldFile);
+    ASSERT_TRUE(liveWriter.IsHolding());
 
     const UrlCacheC cache(folder);
     UrlCacheEntryC entry;

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/base/owner_lock.h"
 #include "platform/shell/file_copy.h"
 #include "platform/shell/last_error.h"
 #include "tests/platform/shell/shell_test_support.h"
@@ -115,12 +116,18 @@ TEST_F(FileOperations, MoveAcrossFileSystemsCopiesThenDeletes) {
 }
 
 // The copy that a move across file systems renames into place is named so that no file of the
-// user's takes its name by chance, and tells which process made it.
+// user's takes its name by chance, and tells which process made it; its writer holds it until it
+// lets its lock go, and no sweep takes it meanwhile.
 TEST_F(FileOperations, ACopyBesideItsTargetCarriesTheProductsNameAndTheProcessId) {
     const std::string source = dir_.Write("a.jpg", "alpha");
     fs::create_directory(dir_.File("into"));
     std::string copy;
-    ASSERT_TRUE(platform::CopyFileBeside(source, dir_.File("into/a.jpg"), &copy));
+    platform::OwnerLockC hold;
+    ASSERT_TRUE(platform::CopyFileBeside(source, dir_.File("into/a.jpg"), &copy, &hold));
+    EXPECT_TRUE(hold.IsHeld());
+    EXPECT_FALSE(platform::OwnerLockC::TakeAbandonedFile(copy).IsHeld());
+    hold.Release();
+    EXPECT_TRUE(platform::OwnerLockC::TakeAbandonedFile(copy).IsHeld());
     const std::string name = fs::path(copy).filename().string();
     const std::string start =
         std::string(platform::kCopyBesidePrefix) + std::to_string(getpid()) + "-";
