@@ -10,6 +10,7 @@
 #include "apps/browser/browser_options.h"
 #include "apps/browser/browser_run.h"
 #include "apps/browser/stop_signals.h"
+#include "engine/util/temp_file.h"
 
 int main(int argc, char** argv) {
     constexpr int kExitUsage = 2;
@@ -24,9 +25,14 @@ int main(int argc, char** argv) {
         return 0;
     }
     InstallStopSignals();
+    if (const std::string notice = engine::GetTempFolderNotice(); !notice.empty()) {
+        std::fprintf(stderr, "browser: %s\n", notice.c_str());
+    }
     const int code = RunBrowser(options);
     // The window threads end on their own after their window has quit: the process ends
     // without waiting for them, and without running static destructors they may still use.
+    // Its folder of temporary files goes first.
+    engine::RemoveTempFileFolder();
     std::fflush(stdout);
     std::fflush(stderr);
     std::_Exit(code);

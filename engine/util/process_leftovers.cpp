@@ -1,10 +1,6 @@
 #include "engine/util/process_leftovers.h"
 
-#include <signal.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <limits>
 
 namespace engine {
 
@@ -34,13 +30,6 @@ int64_t ProcessIdInName(std::string_view name, std::string_view prefix, std::str
         *tail = end < rest.size() ? rest.substr(end + 1) : std::string_view();
     }
     return pid;
-}
-
-bool IsProcessGone(int64_t pid) {
-    if (pid <= 0 || pid > std::numeric_limits<pid_t>::max()) {
-        return false;
-    }
-    return kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
 }
 
 }  // namespace engine

@@ -1,7 +1,8 @@
-// Telling what a process that is gone left behind. Scratch files and folders that the product
-// makes carry the id of the process that made them, after a fixed start of their name; one whose
-// process no longer exists was left by a process that was killed, and only such a one may be
-// swept: a name without an id, or with the id of a live process, is never taken for a leftover.
+// The names of what processes leave behind. Scratch files and folders that the product makes
+// carry the id of the process that made them, after a fixed start of their name: a name without
+// one is never taken for a leftover. Whether the maker still lives is told by its lock
+// (platform/base/owner_lock.h), never by the id: a process in another PID namespace, or a
+// process that took a dead one's id, would answer for it.
 #pragma once
 
 #include <cstdint>
@@ -14,9 +15,5 @@ namespace engine {
 // for a name that ends after the id); 0 when the name is not of that form.
 int64_t ProcessIdInName(std::string_view name, std::string_view prefix,
                         std::string_view* tail = nullptr);
-
-// No process of that id exists now (a process of another user's does exist). False for an id
-// that is no process id (0 or less, or out of range).
-bool IsProcessGone(int64_t pid);
 
 }  // namespace engine

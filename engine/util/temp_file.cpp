@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -15,7 +16,9 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/util/log_file.h"
 #include "engine/util/process_leftovers.h"
+#include "platform/base/owner_lock.h"
 #include "platform/base/temp_path.h"
 #include "platform/base/thread_info.h"
 
@@ -24,11 +27,35 @@ namespace engine {
 namespace {
 
 constexpr int kLastSerial = 99998;
+// The file in a folder made in place of the user's usual folder by which later runs know it.
+constexpr char kStandInMarkerName[] = ".fetchmere:temp";
+// The letters or digits that mkdtemp puts at the end of a name.
+constexpr size_t kStandInSuffixLength = 6;
 
 bool IsPrivateFolder(const char* path) {
     struct stat info;
     return ::lstat(path, &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() &&
            (info.st_mode & 077) == 0;
+}
+
+// Why the entry at `path` is no folder of the user's own that nobody else may use.
+std::string WhyNotPrivate(const std::string& path) {
+    struct stat info;
+    if (::lstat(path.c_str(), &info) != 0) {
+        return std::strerror(errno);
+    }
+    if (S_ISLNK(info.st_mode)) {
+        return "it is a symbolic link";
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        return "it is not a folder";
+    }
+    if (info.st_uid != ::geteuid()) {
+        return "it belongs to another user (uid " + std::to_string(info.st_uid) + ")";
+    }
+    char mode[8];
+    std::snprintf(mode, sizeof(mode), "%04o", static_cast<unsigned>(info.st_mode & 07777));
+    return std::string("others may use it (mode ") + mode + ")";
 }
 
 std::string FormatTempName(const std::string& folder, int serial, const char* extension) {
@@ -42,20 +69,6 @@ std::string FormatTempName(const std::string& folder, int serial, const char* ex
     return folder + name;
 }
 
-// The last folder that GetTempFileFolder checked, and the platform's temporary folder that it
-// lies in. Another user cannot move or remove a folder of ours that only we may use, so a file
-// may be made in it without checking it again while the temporary folder stays the same.
-struct CheckedFolderC {
-    std::mutex mutex;
-    std::string base;
-    std::string folder;  // empty when the check failed
-};
-
-CheckedFolderC& LastCheckedFolder() {
-    static CheckedFolderC checked;
-    return checked;
-}
-
 // Makes the folder when it is missing; true when it is a folder of the user's own that nobody
 // else may use.
 bool MakePrivateFolder(const std::string& folder) {
@@ -63,19 +76,137 @@ bool MakePrivateFolder(const std::string& folder) {
            IsPrivateFolder(folder.c_str());
 }
 
-std::string CheckFolder(const std::string& base) {
-    std::string folder = GetUserTempFolder(base);
-    if (!MakePrivateFolder(folder)) {
-        folder.clear();
+// A folder made in place of the usual one (`usual`, in the folder `base`): the usual one's name,
+// "-" and six letters or digits, a private folder that holds the marker.
+bool IsStandInFolder(const std::string& base, std::string_view name, const std::string& usual) {
+    const std::string start = usual.substr(base.size() + 1) + "-";
+    if (!name.starts_with(start) || name.size() != start.size() + kStandInSuffixLength ||
+        !std::all_of(name.begin() + static_cast<ptrdiff_t>(start.size()), name.end(),
+                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; })) {
+        return false;
+    }
+    const std::string folder = base + "/" + std::string(name);
+    const std::string marker = folder + "/" + kStandInMarkerName;
+    struct stat info;
+    return IsPrivateFolder(folder.c_str()) && ::lstat(marker.c_str(), &info) == 0 &&
+           S_ISREG(info.st_mode) && info.st_uid == ::geteuid();
+}
+
+// The folders made in place of the usual one in `base`, in the order of their names.
+std::vector<std::string> FindStandInFolders(const std::string& base) {
+    const std::string usual = GetUserTempFolder(base);
+    std::vector<std::string> found;
+    DIR* listing = ::opendir(base.c_str());
+    if (listing == nullptr) {
+        return found;
+    }
+    while (const dirent* entry = ::readdir(listing)) {
+        if (IsStandInFolder(base, entry->d_name, usual)) {
+            found.push_back(base + "/" + entry->d_name);
+        }
+    }
+    ::closedir(listing);
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// Makes a private folder beside the usual one, with its marker; empty (errno set) when none can
+// be made.
+std::string MakeStandInFolder(const std::string& base) {
+    std::string folder = GetUserTempFolder(base) + "-XXXXXX";
+    if (::mkdtemp(folder.data()) == nullptr) {
+        return {};
+    }
+    const std::string marker = folder + "/" + kStandInMarkerName;
+    const int fd =
+        ::open(marker.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        const int cause = errno;
+        ::rmdir(folder.c_str());
+        errno = cause;
+        return {};
+    }
+    ::close(fd);
+    return folder;
+}
+
+// The user's folders of temporary files in `base` that may hold what processes left: the usual
+// one when it is a private folder, and those made in its place.
+std::vector<std::string> ListUserFolders(const std::string& base) {
+    std::vector<std::string> folders = FindStandInFolders(base);
+    const std::string usual = GetUserTempFolder(base);
+    if (IsPrivateFolder(usual.c_str())) {
+        folders.insert(folders.begin(), usual);
+    }
+    return folders;
+}
+
+// The user's folder that GetTempFileFolder last chose and the process's folder in it, for the
+// platform's temporary folder that they lie in. Another user cannot move or remove a folder of
+// ours that only we may use, so a file may be made in it without checking it again while the
+// temporary folder stays the same.
+struct CheckedFolderC {
+    std::mutex mutex;
+    std::string base;
+    std::string userFolder;  // empty when none could be used
+    std::string folder;      // empty when the check failed
+    std::string notice;      // why the usual user's folder is not used; empty when it is
+};
+
+CheckedFolderC& LastCheckedFolder() {
+    static CheckedFolderC checked;
+    return checked;
+}
+
+// Chooses the user's folder in `base` (the usual one, made when missing, or one in its place,
+// found or made) and remembers it; the notice of a folder in place of the usual one is logged
+// when it is new.
+std::string ChooseUserFolder(const std::string& base) {
+    CheckedFolderC& checked = LastCheckedFolder();
+    std::lock_guard lock(checked.mutex);
+    const std::string usual = GetUserTempFolder(base);
+    if (MakePrivateFolder(usual)) {
+        checked.base = base;
+        checked.userFolder = usual;
+        checked.notice.clear();
+        return usual;
+    }
+    const std::string why = WhyNotPrivate(usual);
+    std::string folder;
+    if (checked.base == base && !checked.userFolder.empty() && checked.userFolder != usual &&
+        IsStandInFolder(base, checked.userFolder.substr(base.size() + 1), usual)) {
+        folder = checked.userFolder;
     } else {
+        const std::vector<std::string> found = FindStandInFolders(base);
+        folder = found.empty() ? MakeStandInFolder(base) : found.front();
+    }
+    const int cause = errno;
+    std::string notice = "the usual temporary folder " + usual + " is not used: " + why + "; ";
+    notice += folder.empty() ? "no folder of the user's own could be made beside it: " +
+                                   std::string(std::strerror(cause))
+                             : "temporary files go to " + folder + " instead";
+    if (checked.base != base || checked.notice != notice) {
+        LogLine("%c%s", std::toupper(static_cast<unsigned char>(notice[0])), notice.c_str() + 1);
+    }
+    checked.base = base;
+    checked.userFolder = folder;
+    checked.notice = notice;
+    errno = cause;
+    return folder;
+}
+
+// Chooses the user's folder in `base` and makes the process's folder in it, which the process
+// then holds for the rest of its life; remembers both.
+std::string CheckFolder(const std::string& base) {
+    std::string folder = ChooseUserFolder(base);
+    if (!folder.empty()) {
         folder += "/" + std::to_string(::getpid());
-        if (!MakePrivateFolder(folder)) {
+        if (!platform::HoldFolderForLife(folder, [&folder] { return MakePrivateFolder(folder); })) {
             folder.clear();
         }
     }
     CheckedFolderC& checked = LastCheckedFolder();
     std::lock_guard lock(checked.mutex);
-    checked.base = base;
     checked.folder = folder;
     return folder;
 }
@@ -112,9 +243,9 @@ bool IsTempFileName(std::string_view name) {
     return end > 0 && (end == rest.size() || (rest[end] == '.' && end + 1 < rest.size()));
 }
 
-// Removes the temporary files in the folder of a process that is gone, then the folder when
-// nothing else is left in it. The number of files removed.
-int SweepProcessFolder(const std::string& folder) {
+// Removes the temporary files in the folder of a process, which `lock` holds, then the folder
+// when nothing else is left in it. The number of files removed.
+int SweepHeldProcessFolder(const std::string& folder, platform::OwnerLockC& lock) {
     DIR* listing = ::opendir(folder.c_str());
     if (listing == nullptr) {
         return 0;
@@ -129,7 +260,7 @@ int SweepProcessFolder(const std::string& folder) {
         }
     }
     ::closedir(listing);
-    ::rmdir(folder.c_str());
+    lock.RemoveFolderAndRelease(folder);
     return removed;
 }
 
@@ -239,31 +370,57 @@ std::string GetUserTempFolder(const std::string& base) {
 }
 
 int SweepLeftoverTempFiles() {
-    const std::string folder = GetUserTempFolder(platform::GetTempPath());
-    if (!IsPrivateFolder(folder.c_str())) {
-        return 0;
-    }
-    DIR* listing = ::opendir(folder.c_str());
-    if (listing == nullptr) {
-        return 0;
-    }
-    std::vector<std::string> gone;
-    while (const dirent* entry = ::readdir(listing)) {
-        const std::string name = entry->d_name;
-        const int64_t pid = ProcessIdInName(name, "");
-        if (pid > 0 && std::to_string(pid) == name && IsProcessGone(pid)) {
-            gone.push_back(folder + "/" + name);
-        }
-    }
-    ::closedir(listing);
     int removed = 0;
-    for (const std::string& processFolder : gone) {
-        struct stat info;
-        if (::lstat(processFolder.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
-            removed += SweepProcessFolder(processFolder);
+    for (const std::string& user : ListUserFolders(platform::GetTempPath())) {
+        DIR* listing = ::opendir(user.c_str());
+        if (listing == nullptr) {
+            continue;
+        }
+        std::vector<std::string> processFolders;
+        while (const dirent* entry = ::readdir(listing)) {
+            const std::string name = entry->d_name;
+            const int64_t pid = ProcessIdInName(name, "");
+            if (pid > 0 && std::to_string(pid) == name) {
+                processFolders.push_back(user + "/" + name);
+            }
+        }
+        ::closedir(listing);
+        for (const std::string& folder : processFolders) {
+            // A folder whose lock nobody holds was left by a process that has ended.
+            platform::OwnerLockC lock = platform::OwnerLockC::TakeAbandonedFolder(folder);
+            if (lock.IsHeld()) {
+                removed += SweepHeldProcessFolder(folder, lock);
+            }
         }
     }
     return removed;
+}
+
+void RemoveTempFileFolder() {
+    const std::string base = platform::GetTempPath();
+    for (const std::string& user : ListUserFolders(base)) {
+        const std::string folder = user + "/" + std::to_string(::getpid());
+        if (!platform::ReleaseFolderHeldForLife(folder)) {
+            continue;
+        }
+        // Another process that names its folder alike (the same id in another PID namespace)
+        // may hold it still: it then stays.
+        platform::OwnerLockC lock = platform::OwnerLockC::TakeAbandonedFolder(folder);
+        if (lock.IsHeld()) {
+            SweepHeldProcessFolder(folder, lock);
+        }
+    }
+    CheckedFolderC& checked = LastCheckedFolder();
+    std::lock_guard lock(checked.mutex);
+    checked.folder.clear();
+}
+
+std::string GetTempFolderNotice() {
+    const std::string base = platform::GetTempPath();
+    ChooseUserFolder(base);
+    CheckedFolderC& checked = LastCheckedFolder();
+    std::lock_guard lock(checked.mutex);
+    return checked.notice;
 }
 
 std::unique_ptr<char[]> ReadWholeFile(const char* path, size_t* size) {

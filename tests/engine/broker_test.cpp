@@ -12,6 +12,7 @@
 
 #include "engine/util/registry_values.h"
 #include "engine/util/temp_file.h"
+#include "platform/base/owner_lock.h"
 #include "platform/shell/file_operations.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/scoped_env.h"
@@ -65,7 +66,12 @@ protected:
     std::string WriteWork(const std::string& name, const std::string& bytes) const {
         return scratch_.Write("work \"one\" x/" + name, bytes);
     }
-    std::vector<std::string> TempFiles() const { return Entries(GetTempFileFolder()); }
+    // The process's temporary files: the entries of its folder but the folder's lock file.
+    std::vector<std::string> TempFiles() const {
+        std::vector<std::string> names = Entries(GetTempFileFolder());
+        std::erase(names, platform::kOwnerLockFileName);
+        return names;
+    }
 
     test_support::ScratchDirC scratch_;
     ScopedEnvC machine_{"FETCHMERE_MACHINE_DIR", scratch_.File("machine")};

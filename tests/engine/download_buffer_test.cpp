@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,8 @@
 
 #include "engine/util/disk_space.h"
 #include "engine/util/temp_file.h"
+#include "platform/base/owner_lock.h"
+#include "tests/support/child_lock_holder.h"
 #include "tests/support/dead_process.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/scoped_env.h"
@@ -47,9 +50,13 @@ protected:
         EXPECT_TRUE(buffer->Append(bytes.data(), bytes.size()));
         return buffer;
     }
+    // The files in the process's temporary folder but its lock file.
     size_t TempFileCount() const {
         const fs::path folder = GetTempFileFolder();
-        return std::distance(fs::directory_iterator(folder), fs::directory_iterator());
+        return std::count_if(fs::directory_iterator(folder), fs::directory_iterator(),
+                             [](const fs::directory_entry& entry) {
+                                 return entry.path().filename() != platform::kOwnerLockFileName;
+                             });
     }
     std::string ReadBack(DownloadBufferC& buffer) {
         const int64_t size = buffer.ReadAll(nullptr, 0);
@@ -179,24 +186,27 @@ TEST_F(DownloadBufferTest, FailedSaveLeavesNoPartialFile) {
     EXPECT_EQ(std::distance(fs::directory_iterator(target_.Path()), fs::directory_iterator()), 2);
 }
 
-// What a killed process left in the temporary folder goes with the next sweep, whatever its
-// age: the files of the temporary pattern in the folder of each process that is gone, and the
-// folder once empty. The files of live processes, and files that the product did not name,
-// stay.
+// What an ended process left in the temporary folder goes with the next sweep, whatever its
+// age: the files of the temporary pattern in the folder of each process that no process holds,
+// and the folder once empty. The folders that live processes hold, and files that the product
+// did not name, stay: also a folder held by a process whose id cannot be seen here (one in
+// another PID namespace), until it ends.
 TEST_F(DownloadBufferTest, TemporaryFilesOfAKilledProcessAreSweptAtOnce) {
     BufferPtrT running = Filled(Bytes(3000));
     const std::string runningPath = running->GetFilePath();
     const std::string user = fs::path(GetTempFileFolder()).parent_path().string();
     const pid_t gone = test_support::DeadProcessId();
     ASSERT_GT(gone, 0);
+    const pid_t unseen = test_support::DeadProcessId();
+    ASSERT_GT(unseen, 0);
     const std::string dead = user + "/" + std::to_string(gone);
-    const std::string parent = user + "/" + std::to_string(getppid());
+    const std::string held = user + "/" + std::to_string(unseen);
     const std::vector<std::string> swept = {dead + "/tmp00000.77.zeq", dead + "/tmp00001.77.xml",
                                             dead + "/tmp00002.77"};
     const std::vector<std::string> kept = {
         dead + "/notes.txt",          dead + "/tmp0003.77.zeq",
         dead + "/tmp00003.x.zeq",     dead + "/tmp00004.77.",
-        dead + "/xtmp00005.77.zeq",   parent + "/tmp00000.5.zeq",
+        dead + "/xtmp00005.77.zeq",   held + "/tmp00000.5.zeq",
         user + "/tmp00009.1.zeq",     user + "/0" + std::to_string(gone) + "/tmp00000.1.zeq",
         user + "/name/tmp00000.1.zeq"};
     for (const std::vector<std::string>* files : {&swept, &kept}) {
@@ -205,6 +215,8 @@ TEST_F(DownloadBufferTest, TemporaryFilesOfAKilledProcessAreSweptAtOnce) {
             std::ofstream(file) << "x";
         }
     }
+    test_support::ChildLockHolderC holder(held + "/" + platform::kOwnerLockFileName);
+    ASSERT_TRUE(holder.IsHolding());
     // A killed process whose folder holds nothing else goes whole.
     const pid_t other = test_support::DeadProcessId();
     ASSERT_GT(other, 0);
@@ -221,6 +233,12 @@ TEST_F(DownloadBufferTest, TemporaryFilesOfAKilledProcessAreSweptAtOnce) {
     }
     EXPECT_FALSE(fs::exists(otherFolder));
     EXPECT_EQ(ReadBack(*running), Bytes(3000));
+    EXPECT_TRUE(fs::exists(runningPath));
+
+    // Once its holder has ended, the folder goes as any other.
+    holder.End();
+    EXPECT_EQ(SweepLeftoverTempFiles(), 1);
+    EXPECT_FALSE(fs::exists(held));
     EXPECT_TRUE(fs::exists(runningPath));
 }
 

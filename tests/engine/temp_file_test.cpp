@@ -11,7 +11,11 @@
 #include <string>
 #include <thread>
 
+#include "engine/util/log_file.h"
+#include "platform/base/owner_lock.h"
 #include "platform/base/thread_info.h"
+#include "tests/support/child_lock_holder.h"
+#include "tests/support/foreign_entry.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/scratch_dir.h"
 
@@ -79,25 +83,127 @@ TEST_F(TempFileTest, FolderIsPrivateToTheUser) {
     }
 }
 
-TEST_F(TempFileTest, RefusesAFolderThatIsALinkOrOpenToOthers) {
-    char buffer[260];
+// Whatever stands where the user's folder belongs and is no folder of the user's own that nobody
+// else may use is never followed, written into or removed: a private folder beside it takes its
+// place, and the log and the notice say why, naming it, once.
+TEST_F(TempFileTest, AForeignEntryInPlaceOfTheUsersFolderIsLeftAloneForAFolderBesideIt) {
+    const std::string log = scratch_.File("log.txt");
+    ASSERT_TRUE(OpenLog(log));
+    int number = 0;
+    for (const test_support::ForeignEntryCaseC& test : test_support::kForeignEntryCases) {
+        SCOPED_TRACE(test.name);
+        const std::string base = scratch_.File("base" + std::to_string(number++));
+        std::filesystem::create_directory(base);
+        const test_support::ScopedEnvC tmpDir("TMPDIR", base);
+        const std::string usual = GetUserTempFolder(base);
+        const std::string elsewhere = base + "/elsewhere";
+        std::filesystem::create_directory(elsewhere);
+        if (!test_support::MakeForeignEntry(test, usual, elsewhere)) {
+            ASSERT_EQ(test.kind, test_support::ForeignKind::kOtherUsersFolder);
+            continue;
+        }
+        const test_support::EntryStateC before = test_support::LookAtEntry(usual);
+
+        char buffer[260];
+        for (int file = 0; file < 2; ++file) {
+            std::unique_ptr<OutputFileC> made = CreateTempFile(buffer, sizeof(buffer), "zeq", true);
+            ASSERT_NE(nullptr, made);
+            EXPECT_TRUE(made->Write("body", 4));
+            EXPECT_TRUE(made->Close());
+        }
+        const std::string folder = GetTempFileFolder();
+        EXPECT_EQ(std::filesystem::path(buffer).parent_path(), std::filesystem::path(folder));
+        const std::string standIn = std::filesystem::path(folder).parent_path().string();
+        EXPECT_EQ(standIn.rfind(usual + "-", 0), 0u) << standIn;
+        EXPECT_EQ(standIn.size(), usual.size() + 7) << standIn;
+        struct stat info;
+        ASSERT_EQ(0, lstat(standIn.c_str(), &info));
+        EXPECT_TRUE(S_ISDIR(info.st_mode));
+        EXPECT_EQ(0700u, info.st_mode & 0777);
+        EXPECT_EQ(geteuid(), info.st_uid);
+
+        EXPECT_TRUE(test_support::LookAtEntry(usual) == before);
+        EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
+        const std::string notice = GetTempFolderNotice();
+        EXPECT_EQ(notice, "the usual temporary folder " + usual + " is not used: " + test.reason +
+                              "; temporary files go to " + standIn + " instead");
+        // Said once on the log, however many files are made.
+        const std::string logged = ReadFile(log);
+        const size_t first = logged.find(notice.substr(1));
+        EXPECT_NE(first, std::string::npos) << logged;
+        EXPECT_EQ(logged.find(notice.substr(1), first + 1), std::string::npos) << logged;
+    }
+    CloseLog();
+}
+
+// A later process finds the folder made in place of the usual one again, by its marker, and no
+// other folder of a name like it.
+TEST_F(TempFileTest, ALaterProcessFindsTheFolderMadeInPlaceOfTheUsualOne) {
     std::filesystem::create_directory(scratch_.File("elsewhere"));
     std::filesystem::create_directory_symlink(scratch_.File("elsewhere"), UserFolder());
+    char buffer[260];
+    ASSERT_NE(nullptr, CreateTempFile(buffer, sizeof(buffer), "zeq", true));
+    const std::string standIn = std::filesystem::path(GetTempFileFolder()).parent_path().string();
+    ASSERT_NE(standIn, UserFolder());
+
+    // Folders of such a name that it did not make, before it in the order of names.
+    std::filesystem::create_directory(UserFolder() + "-000000");  // no marker
+    std::filesystem::create_directory(UserFolder() + "-000001");
+    std::ofstream(UserFolder() + "-000001/.fetchmere:temp") << "";
+    ASSERT_EQ(0, chmod((UserFolder() + "-000001").c_str(), 0755));  // open to others
+    std::filesystem::create_directory_symlink(standIn, UserFolder() + "-000002");
+
+    // Another temporary folder and back again: the choice is made anew, as by a new process.
+    std::filesystem::create_directory(scratch_.File("other"));
+    {
+        const test_support::ScopedEnvC other("TMPDIR", scratch_.File("other"));
+        ASSERT_NE(nullptr, CreateTempFile(buffer, sizeof(buffer), "zeq", true));
+    }
+    ASSERT_NE(nullptr, CreateTempFile(buffer, sizeof(buffer), "zeq", true));
+    EXPECT_EQ(std::filesystem::path(buffer).parent_path().parent_path().string(), standIn);
+    EXPECT_TRUE(std::filesystem::is_empty(UserFolder() + "-000000"));
+}
+
+TEST_F(TempFileTest, RefusesAProcessFolderThatIsALink) {
+    char buffer[260];
+    std::filesystem::create_directory(scratch_.File("elsewhere"));
+    ASSERT_EQ(0, mkdir(UserFolder().c_str(), 0700));
+    std::filesystem::create_directory_symlink(scratch_.File("elsewhere"), Folder());
     EXPECT_EQ("", GetTempFileFolder());
     EXPECT_FALSE(MakeTempFileName(buffer, sizeof(buffer), nullptr));
     EXPECT_EQ(nullptr, CreateTempFile(buffer, sizeof(buffer), nullptr, true));
     EXPECT_TRUE(std::filesystem::is_empty(scratch_.File("elsewhere")));
+}
 
-    std::filesystem::remove(UserFolder());
-    ASSERT_EQ(0, mkdir(UserFolder().c_str(), 0700));
-    ASSERT_EQ(0, chmod(UserFolder().c_str(), 0755));
-    EXPECT_FALSE(MakeTempFileName(buffer, sizeof(buffer), nullptr));
+// At its end a process removes its folder with the temporary files in it, and nothing else:
+// not the user's folder, not a file that the product did not name, not a folder that another
+// process of the same id (in another PID namespace) holds.
+TEST_F(TempFileTest, AProcessRemovesItsOwnFolderAtItsEnd) {
+    char buffer[260];
+    ASSERT_NE(nullptr, CreateTempFile(buffer, sizeof(buffer), "zeq", true));
+    RemoveTempFileFolder();
+    EXPECT_FALSE(std::filesystem::exists(Folder()));
+    EXPECT_TRUE(std::filesystem::is_directory(UserFolder()));
 
-    // The same for the process's folder in a folder of the user's.
-    ASSERT_EQ(0, chmod(UserFolder().c_str(), 0700));
-    std::filesystem::create_directory_symlink(scratch_.File("elsewhere"), Folder());
-    EXPECT_FALSE(MakeTempFileName(buffer, sizeof(buffer), nullptr));
-    EXPECT_TRUE(std::filesystem::is_empty(scratch_.File("elsewhere")));
+    // The next file makes the folder again, held as before.
+    ASSERT_NE(nullptr, CreateTempFile(buffer, sizeof(buffer), "zeq", true));
+    EXPECT_EQ(PathOf(0, "zeq"), buffer);
+    EXPECT_FALSE(platform::OwnerLockC::TakeAbandonedFolder(Folder()).IsHeld());
+    std::ofstream(Folder() + "/notes.txt") << "mine";
+    RemoveTempFileFolder();
+    EXPECT_FALSE(std::filesystem::exists(buffer));
+    EXPECT_EQ(ReadFile(Folder() + "/notes.txt"), "mine");
+    std::filesystem::remove(Folder() + "/notes.txt");
+
+    ASSERT_NE(nullptr, CreateTempFile(buffer, sizeof(buffer), "zeq", true));
+    {
+        test_support::ChildLockHolderC alike(Folder() + "/" + platform::kOwnerLockFileName);
+        ASSERT_TRUE(alike.IsHolding());
+        RemoveTempFileFolder();
+        EXPECT_TRUE(std::filesystem::exists(buffer));
+    }
+    RemoveTempFileFolder();  // no longer the process's: nothing to give up, nothing removed
+    EXPECT_TRUE(std::filesystem::exists(buffer));
 }
 
 TEST_F(TempFileTest, CreationSkipsAPlantedLinkAndLeavesItsTargetAlone) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/util/temp_file.h"
+#include "platform/base/owner_lock.h"
 #include "tests/support/http_test_server.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/scratch_dir.h"
@@ -20,12 +21,12 @@ class DownloadUrlToMemoryTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(server_.Start()); }
 
-    // The files in the temporary folder.
+    // The files in the temporary folder but its lock file.
     size_t CountTempFiles() const {
         const std::string folder = GetTempFileFolder();
         size_t count = 0;
-        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) {
-            ++count;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            count += entry.path().filename() != platform::kOwnerLockFileName ? 1 : 0;
         }
         return count;
     }
