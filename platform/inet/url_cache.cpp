@@ -86,9 +86,12 @@ int OpenTempFileIn(const std::string& folder, std::string* path, OwnerLockC* hol
         if (hold->IsHeld()) {
             return fd;
         }
-        // Taken by another process's sweep before it was held (or not lockable): not used.
+        // Not lockable, or taken by a sweep before it was held (ENOENT): not used.
+        const bool swept = errno == ENOENT;
         close(fd);
-        unlink(path->c_str());
+        if (!swept) {
+            unlink(path->c_str());
+        }
     }
     path->clear();
     return -1;
