@@ -201,7 +201,11 @@ std::string CheckFolder(const std::string& base) {
     std::string folder = ChooseUserFolder(base);
     if (!folder.empty()) {
         folder += "/" + std::to_string(::getpid());
-        if (!platform::HoldFolderForLife(folder, [&folder] { return MakePrivateFolder(folder); })) {
+        const auto make = [&folder] {
+            return ::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
+        };
+        // Held, the folder stays as it is checked: no sweep removes it.
+        if (!platform::HoldFolderForLife(folder, make) || !IsPrivateFolder(folder.c_str())) {
             folder.clear();
         }
     }
@@ -340,8 +344,12 @@ std::unique_ptr<OutputFileC> CreateTempFile(char* buffer, size_t room, const cha
         return errno == EEXIST ? NameAnswer::kInUse : NameAnswer::kFailed;
     };
     // A folder checked before is checked again when no file can be made in it (it may be gone).
+    // The file is made while the process holds the folder, never after the process's end has
+    // removed it (RemoveTempFileFolder).
     for (const bool recheck : {false, true}) {
-        if (FindFreeName(GetCheckedFolder(recheck), buffer, room, extension, create)) {
+        const std::string folder = GetCheckedFolder(recheck);
+        if (platform::MakeInFolderHeldForLife(
+                folder, [&] { return FindFreeName(folder, buffer, room, extension, create); })) {
             return std::make_unique<OutputFileC>(fd, binary);
         }
     }
@@ -400,7 +408,7 @@ void RemoveTempFileFolder() {
     const std::string base = platform::GetTempPath();
     for (const std::string& user : ListUserFolders(base)) {
         const std::string folder = user + "/" + std::to_string(::getpid());
-        if (!platform::ReleaseFolderHeldForLife(folder)) {
+        if (!platform::EndFolderHeldForLife(folder)) {
             continue;
         }
         // Another process that names its folder alike (the same id in another PID namespace)

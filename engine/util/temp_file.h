@@ -63,9 +63,10 @@ void ReleaseTempFile(const std::string& path);
 // of files removed.
 int SweepLeftoverTempFiles();
 
-// At the process's end: gives up its hold on its folder and removes it, with the files of the
-// pattern in it, unless another process holds it too (the same process id in another PID
-// namespace) or something else is left in it. A file made later makes the folder again.
+// At the process's end: gives up its hold on its folder for good and removes it, with the files
+// of the pattern in it, unless another process holds it too (the same process id in another PID
+// namespace) or something else is left in it. No temporary file is made afterwards: a thread
+// that still runs gets none.
 void RemoveTempFileFolder();
 
 // Reads the whole file at `path` into a new block with one extra terminating zero; `size` gets

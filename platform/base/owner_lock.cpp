@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <map>
+#include <set>
 #include <utility>
 
 #include "platform/base/mutex.h"
@@ -105,10 +106,12 @@ bool HoldsOnlyLockFile(int folder) {
     return only;
 }
 
-// The folders that the process holds for its whole life.
+// The folders that the process holds for its whole life, and those whose hold it has ended.
+// The mutex is held while an entry is made in one, so that an end waits for the making.
 struct LifeHoldsC {
     MutexC mutex;
     std::map<std::string, OwnerLockC> holds FM_GUARDED_BY(mutex);
+    std::set<std::string> ended FM_GUARDED_BY(mutex);
 };
 
 LifeHoldsC& GetLifeHolds() {
@@ -210,6 +213,10 @@ bool OwnerLockC::RemoveFolderAndRelease(const std::string& folder) {
 bool HoldFolderForLife(const std::string& folder, const std::function<bool()>& make) {
     LifeHoldsC& life = GetLifeHolds();
     MutexLockC lock(life.mutex);
+    if (life.ended.contains(folder)) {
+        errno = ECANCELED;
+        return false;
+    }
     OwnerLockC& hold = life.holds[folder];
     if (!hold.HoldsFolder(folder)) {
         hold = OwnerLockC::HoldFolder(folder, make);
@@ -221,9 +228,21 @@ bool HoldFolderForLife(const std::string& folder, const std::function<bool()>& m
     return true;
 }
 
-bool ReleaseFolderHeldForLife(const std::string& folder) {
+bool MakeInFolderHeldForLife(const std::string& folder, const std::function<bool()>& make) {
     LifeHoldsC& life = GetLifeHolds();
     MutexLockC lock(life.mutex);
+    const auto held = life.holds.find(folder);
+    if (held == life.holds.end() || !held->second.IsHeld()) {
+        errno = ECANCELED;
+        return false;
+    }
+    return make();
+}
+
+bool EndFolderHeldForLife(const std::string& folder) {
+    LifeHoldsC& life = GetLifeHolds();
+    MutexLockC lock(life.mutex);
+    life.ended.insert(folder);
     return life.holds.erase(folder) != 0;
 }
 

@@ -34,10 +34,12 @@ public:
     // Gives the lock up; nothing when none is held.
     void Release();
 
-    // The owner's hold on `folder`, which `make` makes (true when the folder is there
-    // afterwards, made now or before): its lock file is made or opened and held shared. A folder
-    // that a sweep removed meanwhile is made and held again. Not held (errno set) when the folder
-    // cannot be made, is no folder (a link is none), or its lock file cannot be made or held.
+    // The owner's hold on `folder`, which `make` makes when missing (true when it made it or
+    // something stands there already: whether that is a folder is for the hold to find out,
+    // without following a link, and a sweep may remove it right after `make` looked). Its lock
+    // file is made or opened and held shared. A folder that a sweep removed meanwhile is made
+    // and held again. Not held (errno set) when the folder cannot be made, is no folder (a link
+    // is none), or its lock file cannot be made or held.
     static OwnerLockC HoldFolder(const std::string& folder, const std::function<bool()>& make);
     // The writer's hold on the scratch file at `path` that it has just made and has open as
     // `fd`, kept (closing `fd` does not end it) until the writer has put the file in place or
@@ -68,9 +70,16 @@ private:
 
 // Holds `folder` for the rest of the process's life (OwnerLockC::HoldFolder), one hold for the
 // whole process whichever of its modules asks. A hold whose folder was removed meanwhile is
-// taken again. True when the process holds it.
+// taken again. True when the process holds it; false when it cannot, or has ended it
+// (EndFolderHeldForLife).
 bool HoldFolderForLife(const std::string& folder, const std::function<bool()>& make);
-// Gives up the process's life-long hold on `folder`; false when it had none.
-bool ReleaseFolderHeldForLife(const std::string& folder);
+// Runs `make`, which makes an entry in `folder`, when the process holds the folder for life,
+// and before any EndFolderHeldForLife of it: its result, or false (ECANCELED) without running
+// it when the process does not hold the folder.
+bool MakeInFolderHeldForLife(const std::string& folder, const std::function<bool()>& make);
+// At the process's end: gives up its life-long hold on `folder` for good, once every
+// MakeInFolderHeldForLife of it under way has returned; no entry is made in it afterwards and it
+// is not held again. False when the process did not hold it.
+bool EndFolderHeldForLife(const std::string& folder);
 
 }  // namespace platform

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -177,33 +178,46 @@ TEST_F(TempFileTest, RefusesAProcessFolderThatIsALink) {
 
 // At its end a process removes its folder with the temporary files in it, and nothing else:
 // not the user's folder, not a file that the product did not name, not a folder that another
-// process of the same id (in another PID namespace) holds.
+// process of the same id (in another PID namespace) holds. No file is made afterwards.
 TEST_F(TempFileTest, AProcessRemovesItsOwnFolderAtItsEnd) {
-    char buffer[260];
-    ASSERT_NE(nullptr, CreateTempFile(buffer, sizeof(buffer), "zeq", true));
-    RemoveTempFileFolder();
-    EXPECT_FALSE(std::filesystem::exists(Folder()));
-    EXPECT_TRUE(std::filesystem::is_directory(UserFolder()));
-
-    // The next file makes the folder again, held as before.
-    ASSERT_NE(nullptr, CreateTempFile(buffer, sizeof(buffer), "zeq", true));
-    EXPECT_EQ(PathOf(0, "zeq"), buffer);
-    EXPECT_FALSE(platform::OwnerLockC::TakeAbandonedFolder(Folder()).IsHeld());
-    std::ofstream(Folder() + "/notes.txt") << "mine";
-    RemoveTempFileFolder();
-    EXPECT_FALSE(std::filesystem::exists(buffer));
-    EXPECT_EQ(ReadFile(Folder() + "/notes.txt"), "mine");
-    std::filesystem::remove(Folder() + "/notes.txt");
-
-    ASSERT_NE(nullptr, CreateTempFile(buffer, sizeof(buffer), "zeq", true));
-    {
-        test_support::ChildLockHolderC alike(Folder() + "/" + platform::kOwnerLockFileName);
-        ASSERT_TRUE(alike.IsHolding());
+    const struct {
+        const char* name;
+        bool notes;  // a file that the product did not name lies in the folder
+        bool alike;  // another process holds the folder too
+        bool folderGoes;
+    } cases[] = {
+        {"temporary files alone", false, false, true},
+        {"a file of another name", true, false, false},
+        {"held by another process too", false, true, false},
+    };
+    int number = 0;
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        const std::string base = scratch_.File("base" + std::to_string(number++));
+        std::filesystem::create_directory(base);
+        const test_support::ScopedEnvC tmpDir("TMPDIR", base);
+        char buffer[260];
+        ASSERT_NE(nullptr, CreateTempFile(buffer, sizeof(buffer), "zeq", true));
+        const std::string folder = GetTempFileFolder();
+        if (test.notes) {
+            std::ofstream(folder + "/notes.txt") << "mine";
+        }
+        std::optional<test_support::ChildLockHolderC> alike;
+        if (test.alike) {
+            alike.emplace(folder + "/" + platform::kOwnerLockFileName);
+            ASSERT_TRUE(alike->IsHolding());
+        }
         RemoveTempFileFolder();
-        EXPECT_TRUE(std::filesystem::exists(buffer));
+        EXPECT_EQ(std::filesystem::exists(folder), !test.folderGoes);
+        EXPECT_EQ(std::filesystem::exists(buffer), test.alike);
+        EXPECT_TRUE(std::filesystem::is_directory(GetUserTempFolder(base)));
+        if (test.notes) {
+            EXPECT_EQ(ReadFile(folder + "/notes.txt"), "mine");
+        }
+        char later[260];
+        EXPECT_EQ(nullptr, CreateTempFile(later, sizeof(later), "zeq", true));
+        EXPECT_EQ(std::filesystem::exists(folder), !test.folderGoes);
     }
-    RemoveTempFileFolder();  // no longer the process's: nothing to give up, nothing removed
-    EXPECT_TRUE(std::filesystem::exists(buffer));
 }
 
 TEST_F(TempFileTest, CreationSkipsAPlantedLinkAndLeavesItsTargetAlone) {

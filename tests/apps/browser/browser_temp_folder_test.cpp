@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <string>
 #include <thread>
@@ -47,6 +48,21 @@ std::vector<std::string> Names(const std::string& folder) {
     return error ? std::vector<std::string>{"?"} : names;
 }
 
+// Whether the signal waits to be taken by the process `pid`: its bit in the pending sets of
+// /proc/PID/status.
+bool IsSignalPending(pid_t pid, int signal) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("SigPnd:", 0) == 0 || line.rfind("ShdPnd:", 0) == 0) {
+            const unsigned long long set = std::stoull(line.substr(7), nullptr, 16);
+            if ((set >> (signal - 1)) & 1) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 // Another user's folder, a link, a file or a folder open to others where the user's folder
 // belongs: the download stores its pictures all the same, the entry stays as it was, and the
 // program says why its files go elsewhere, naming the entry.
@@ -83,45 +99,44 @@ TEST_F(BrowserMainJobTest, AForeignEntryInPlaceOfTheTemporaryFolderStopsNoDownlo
 }
 
 // However a run ends short of a kill, it leaves no folder of its own among the user's
-// temporary files: not after a download, not after a page that did not load, not after Ctrl-C.
+// temporary files: not after Ctrl-C, not after a download, not after a page that did not load.
 TEST_F(BrowserMainJobTest, ARunLeavesNoFolderOfItsOwnAmongTheTemporaryFiles) {
     const char* base = std::getenv("TMPDIR");
     ASSERT_NE(base, nullptr);
     const std::string usual = UsualFolder(base);
-    const test_support::RefusedPortC closed;
-    ASSERT_NE(closed.Port(), 0);
 
-    RunC run = Browser({server_.GetUrl("/")});
-    ASSERT_EQ(run.code, 0) << run.err << run.out;
-    EXPECT_EQ(run.err, "");
-    EXPECT_EQ(Names(usual), std::vector<std::string>{}) << "after a download";
-    const std::string gallery = Field(run.out, "gallery");
-
-    run = Browser({closed.GetUrl("/")});
-    EXPECT_EQ(run.code, 1) << run.err << run.out;
-    EXPECT_EQ(Names(usual), std::vector<std::string>{}) << "after a page that did not load";
-
-    // Pictures that come slowly, so that Ctrl-C comes while the download stores them anew.
-    fs::remove_all(gallery);
-    for (const auto& [path, body] : site_) {
-        if (path.rfind("/pictures/", 0) == 0) {
-            test_support::HttpTestResponseC slow =
-                test_support::HttpTestResponseC::Ok(body, "image/bmp");
-            slow.fault = test_support::HttpTestResponseC::Fault::kSlowBody;
-            slow.pieceBytes = body.size() / 4 + 1;
-            slow.pauseMs = 150;
-            server_.SetResponse(path, slow);
-        }
-    }
+    // A picture whose body waits (the first run: none comes from the URL cache), so that Ctrl-C
+    // comes while the download runs, once others are stored.
+    const std::string stalled = "/pictures/shells-1.bmp";
+    test_support::HttpTestResponseC waiting =
+        test_support::HttpTestResponseC::Ok(site_.at(stalled), "image/bmp");
+    waiting.fault = test_support::HttpTestResponseC::Fault::kStalledBody;
+    server_.SetResponse(stalled, waiting);
     const pid_t pid = StartBrowser({server_.GetUrl("/")});
     ASSERT_GT(pid, 0);
     const std::regex stored("(^|\n)[1-9][0-9]* files?, ");
     EXPECT_TRUE(
         test_support::WaitUntil([&] { return std::regex_search(ReadBrowserOutput(), stored); }));
     ASSERT_EQ(kill(pid, SIGINT), 0);
-    run = FinishBrowser(pid);
+    // Taken while the download waits for the picture; then the picture may come.
+    EXPECT_TRUE(test_support::WaitUntil([&] { return !IsSignalPending(pid, SIGINT); }));
+    server_.ReleaseStalled();
+    RunC run = FinishBrowser(pid);
     EXPECT_EQ(run.code, 128 + SIGINT) << run.err << run.out;
     EXPECT_EQ(Names(usual), std::vector<std::string>{}) << "after Ctrl-C";
+
+    server_.SetResponse(stalled,
+                        test_support::HttpTestResponseC::Ok(site_.at(stalled), "image/bmp"));
+    run = Browser({server_.GetUrl("/")});
+    ASSERT_EQ(run.code, 0) << run.err << run.out;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(Names(usual), std::vector<std::string>{}) << "after a download";
+
+    const test_support::RefusedPortC closed;
+    ASSERT_NE(closed.Port(), 0);
+    run = Browser({closed.GetUrl("/")});
+    EXPECT_EQ(run.code, 1) << run.err << run.out;
+    EXPECT_EQ(Names(usual), std::vector<std::string>{}) << "after a page that did not load";
 }
 
 }  // namespace

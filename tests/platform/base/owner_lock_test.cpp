@@ -1,10 +1,12 @@
 #include "platform/base/owner_lock.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -157,8 +159,9 @@ TEST_F(OwnerLockTest, AnOwnerThatMeetsASweepHoldsTheFolderMadeAgain) {
     ASSERT_TRUE(sweep.IsHeld());
     OwnerLockC owner;
     std::thread making([&] {
+        // Something that stands there already is no failure: the hold looks what it is.
         owner = OwnerLockC::HoldFolder(
-            folder, [&] { return fs::create_directory(folder) || fs::is_directory(folder); });
+            folder, [&] { return mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST; });
     });
     // Removed, or kept when the owner made its lock file anew in it in time.
     sweep.RemoveFolderAndRelease(folder);
@@ -175,15 +178,27 @@ TEST_F(OwnerLockTest, AProcessHoldsAFolderForLifeOnceWhoeverAsks) {
     ASSERT_TRUE(HoldFolderForLife(folder, exists));
     ASSERT_TRUE(HoldFolderForLife(folder, exists));
     EXPECT_FALSE(OwnerLockC::TakeAbandonedFolder(folder).IsHeld());
-    EXPECT_TRUE(ReleaseFolderHeldForLife(folder));
-    EXPECT_FALSE(ReleaseFolderHeldForLife(folder));
-    EXPECT_TRUE(OwnerLockC::TakeAbandonedFolder(folder).IsHeld());
     // A hold whose folder went is taken again on the folder made anew.
-    ASSERT_TRUE(HoldFolderForLife(folder, exists));
     fs::remove_all(folder);
     ASSERT_TRUE(HoldFolderForLife(folder, [&] { return fs::create_directory(folder); }));
     EXPECT_FALSE(OwnerLockC::TakeAbandonedFolder(folder).IsHeld());
-    EXPECT_TRUE(ReleaseFolderHeldForLife(folder));
+    int made = 0;
+    EXPECT_TRUE(MakeInFolderHeldForLife(folder, [&] { return ++made == 1; }));
+    EXPECT_FALSE(MakeInFolderHeldForLife(Folder("other"), [&] { return ++made > 0; }));
+    EXPECT_EQ(made, 1);
+}
+
+// The end of a life-long hold lets sweeps in; nothing is made in the folder, nor is it held,
+// afterwards.
+TEST_F(OwnerLockTest, AnEndedLifeLongHoldIsNeverTakenAgain) {
+    const std::string folder = Folder("ended");
+    const auto exists = [] { return true; };
+    ASSERT_TRUE(HoldFolderForLife(folder, exists));
+    EXPECT_TRUE(EndFolderHeldForLife(folder));
+    EXPECT_TRUE(OwnerLockC::TakeAbandonedFolder(folder).IsHeld());
+    EXPECT_FALSE(MakeInFolderHeldForLife(folder, [] { return true; }));
+    EXPECT_FALSE(HoldFolderForLife(folder, exists));
+    EXPECT_FALSE(EndFolderHeldForLife(folder));
 }
 
 }  // namespace
