@@ -50,14 +50,16 @@ bool DlgDownloadToGalleryC::OnInitDialog() {
         const UserRootKeyC root;
         const std::string last = RegReadString(root.Get(), keyPath, kLastGallery);
         if (!last.empty()) {
-            // Only the gallery of exactly that name is selected, never one that merely begins
-            // with it; a name no gallery has any more is offered as typed.
-            const int index = combo.FindStringExact(-1, last);
-            if (index >= 0) {
-                combo.SetCurSel(index);
+            // The first gallery whose name begins with it is chosen, as shown; a name that no
+            // gallery begins with any more is offered as typed.
+            const int index = combo.SelectString(-1, last);
+            std::string chosen;
+            if (index >= 0 && combo.GetLBText(index, &chosen) >= 0) {
+                name_ = chosen;
+            } else {
+                platform::SetWindowText(combo.GetWindow(), last);
+                name_ = last;
             }
-            platform::SetWindowText(combo.GetWindow(), last);
-            name_ = last;
         }
     }
     UpdateOk();

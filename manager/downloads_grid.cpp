@@ -61,7 +61,7 @@ std::string MakeGalleryAddress(const std::string& galleryName) {
 }
 
 std::string MakeFileAddress(const std::string& storedPath) {
-    const std::string page = "open?/" + storedPath;
+    const std::string page = "open?/" + platform::PercentEncodePath(storedPath);
     return platform::MakeResAddress(GetDownloadManagerModulePath(), page.c_str());
 }
 

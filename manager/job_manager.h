@@ -23,9 +23,9 @@ class JobManagerI {
 public:
     virtual ~JobManagerI() = default;
     virtual void AddObserver(JobObserverI* observer) = 0;
-    // Takes the observer out (waiting until no job thread is inside a call to it). The last
-    // removal stops every job, waits for them and deletes the manager: its owner never deletes
-    // it directly.
+    // Takes the observer out (waiting until no job thread is inside a call to it); one that is
+    // not in the set changes nothing. The last removal stops every job, waits for them and
+    // deletes the manager: its owner never deletes it directly.
     virtual void RemoveObserver(JobObserverI* observer) = 0;
     // Starts a job; none when the start failed (nothing is then told to the observers).
     virtual DownloadJobI* StartJob(const StartJobParamsC* params) = 0;

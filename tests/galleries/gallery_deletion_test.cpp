@@ -219,6 +219,48 @@ TEST_F(DeletionTest, RenumberingLeavesTombstonesOut) {
     EXPECT_EQ(LiveNames(reopened.get()), LiveNames(gallery.get()));
 }
 
+// The limit of 999 entries and the choice of two or three digits count every entry of the
+// gallery, its tombstones too; the tombstones themselves are not renamed.
+TEST_F(DeletionTest, RenumberingCountsTombstonesForItsLimitAndItsDigits) {
+    // A gallery of `count` files p1.jpg, p2.jpg, ... made on disk, one of them then deleted.
+    const auto makeWithOneDeleted = [this](const std::string& name, int count) {
+        std::string entries;
+        for (int i = 1; i <= count; ++i) {
+            const std::string file = "p" + std::to_string(i) + ".jpg";
+            place.scratch.Write("location/" + name + "/" + file, file);
+            entries += "<file name=\"" + file + "\">\r\n<address>http://h/" + file +
+                       "</address>\r\n</file>\r\n";
+        }
+        place.scratch.Write("location/" + name + "/" + name + ".xml",
+                            "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n"
+                            "<gallery xmlns=\"http://www.tervik.com/fetchmere/gdf\" name=\"" +
+                                name +
+                                "\" type=\"gallery\">\r\n<download startpage=\"http://h/\">\r\n" +
+                                entries + "</download>\r\n</gallery>\r\n");
+        auto gallery = place.Open(name);
+        EXPECT_EQ(gallery->GetFileCount(), count);  // loads it
+        gallery->DeleteFile(false, gallery->FindFileByName("p1.jpg"));
+        EXPECT_EQ(gallery->GetFileCount(), count - 1);
+        return gallery;
+    };
+
+    // 99 files and a tombstone: a hundred entries, numbered with three digits.
+    auto hundred = makeWithOneDeleted("Hundred", 100);
+    EXPECT_TRUE(hundred->RenumberFiles("n"));
+    const std::vector<std::string> names = LiveNames(hundred.get());
+    ASSERT_EQ(names.size(), 99u);
+    EXPECT_EQ(names.front(), "n001.jpg");
+    EXPECT_EQ(names.back(), "n099.jpg");
+    EXPECT_EQ(ReadFile(place.FolderOf("Hundred") + "/n001.jpg"), "p2.jpg");
+
+    // 999 files and a tombstone: a thousand entries, refused with nothing renamed.
+    auto thousand = makeWithOneDeleted("Thousand", 1000);
+    EXPECT_FALSE(thousand->RenumberFiles("n"));
+    EXPECT_NE(thousand->FindFileByName("p1000.jpg"), nullptr);
+    EXPECT_TRUE(fs::exists(place.FolderOf("Thousand") + "/p2.jpg"));
+    EXPECT_FALSE(fs::exists(place.FolderOf("Thousand") + "/n001.jpg"));
+}
+
 TEST_F(DeletionTest, RenumberingNeverMovesOntoANameStillHeld) {
     auto gallery = place.Create("Shift");
     for (const char* url : {"http://h/p00.jpg", "http://h/p01.jpg", "http://h/p02.jpg"}) {
