@@ -1,5 +1,6 @@
 #include "controller/plugin/description_file_dlg.h"
 
+#include "controller/typed_file_path.h"
 #include "galleries/gallery/gallery.h"
 #include "platform/shell/file_operations.h"
 #include "platform/ui/dialog_items.h"
@@ -15,14 +16,13 @@ namespace {
 constexpr char kCaption[] = "Save Description File";
 constexpr char kFileListType[] = "File List (*.xml)";
 constexpr size_t kMaxTypeText = 255;
+constexpr size_t kMaxName = 259;
 
 }  // namespace
 
 DescriptionFileDlgC::DescriptionFileDlgC(GalleryC* gallery, platform::WindowHandle parent)
-    // No default extension: this platform's dialog would write the extended name into the name
-    // field before the name is confirmed, and the chosen path is the name as typed.
     : platform::FileDialogC(
-          false, {}, gallery->GetDescription().name + ".xml", platform::OFN_HIDEREADONLY,
+          false, "xml", gallery->GetDescription().name + ".xml", platform::OFN_HIDEREADONLY,
           std::string(kFileListType) + "|*.xml|Download Description (*.xml)|*.xml|", parent) {}
 
 bool DescriptionFileDlgC::OnInitDialog() {
@@ -38,9 +38,7 @@ void DescriptionFileDlgC::OnTypeChange() {
 }
 
 bool DescriptionFileDlgC::OnFileNameOK() {
-    // The path that the name asks for: a full path typed stays as typed, any other name is
-    // taken in the folder shown.
-    path_ = GetPathName();
+    path_ = controller::GetTypedFilePath(*this, kMaxName);
     return false;
 }
 
