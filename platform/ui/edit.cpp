@@ -452,12 +452,8 @@ intptr_t OnEditMessage(WindowHandle window, EditStateC& state, uint32_t message,
         case WM_PAINT:
             Paint(window, state);
             return 0;
-        case WM_FM_DESCRIBE:
-            Describe(window, state, *reinterpret_cast<const std::string*>(wParam),
-                     reinterpret_cast<std::string*>(lParam));
-            return 0;
         default:
-            return DefWindowProc(window, message, wParam, lParam);
+            return AnswerCommonMessage<Describe>(window, state, message, wParam, lParam);
     }
 }
 
