@@ -29,6 +29,11 @@ CrawlerC::~CrawlerC() {
         RemoveObserver(logObserver_.get());
         logObserver_.reset();
     }
+    {
+        platform::MutexLockC lock(runMutex_);
+        startCalled_ = true;
+        runChanged_.notify_all();
+    }
     Stop();
     {
         platform::MutexLockC lock(runMutex_);
@@ -93,6 +98,7 @@ void CrawlerC::StartFromLinkTree(const LinkNodeC* root) {
         startCalled_ = true;
         running_ = true;
         runThreadId_ = platform::GetCurrentThreadId();
+        runChanged_.notify_all();  // a Stop that waits for the start stops this run
     }
     // The items and the buffer are this thread's until the run is over.
     itemThread_.AssertCurrent();
@@ -119,6 +125,7 @@ void CrawlerC::StartFromLinkTree(const LinkNodeC* root) {
     // Notified under the lock: a thread that Stop lets go may delete the crawler at once.
     platform::MutexLockC lock(runMutex_);
     running_ = false;
+    stopping_ = false;
     runChanged_.notify_all();
 }
 
@@ -189,15 +196,25 @@ void CrawlerC::Run() {
 void CrawlerC::Stop() {
     platform::MutexLockC lock(runMutex_);
     ++stopWaiters_;
-    stopping_ = true;
-    stopEvent_->Set();
-    if (running_ && runThreadId_ != platform::GetCurrentThreadId()) {
-        while (running_) {
-            lock.Wait(runChanged_);
+    const auto startDeadline = std::chrono::steady_clock::now() + startWait_;
+    while (!startCalled_ && lock.WaitUntil(runChanged_, startDeadline)) {
+    }
+    if (running_) {
+        stopping_ = true;
+        stopEvent_->Set();
+        if (runThreadId_ != platform::GetCurrentThreadId()) {
+            while (running_) {
+                lock.Wait(runChanged_);
+            }
         }
     }
     --stopWaiters_;
     runChanged_.notify_all();
+}
+
+void CrawlerC::SetStartWait(std::chrono::milliseconds wait) {
+    platform::MutexLockC lock(runMutex_);
+    startWait_ = wait;
 }
 
 void CrawlerC::OnItemStateChanged(DownloadItemC* item) {

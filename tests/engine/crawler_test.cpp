@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
@@ -12,6 +13,7 @@
 
 #include "engine/pages/link_node.h"
 #include "tests/engine/crawl_fakes.h"
+#include "tests/support/wait_until.h"
 
 namespace engine {
 
@@ -154,14 +156,32 @@ TEST_F(CrawlerTest, SetOptionsDuringARunTakesOnlyTheConnectionValues) {
     EXPECT_EQ(crawler_->GetMinFileSize(), 0);
 }
 
-TEST_F(CrawlerTest, StopBeforeTheRunEndsItAtOnce) {
+TEST_F(CrawlerTest, AStopBeforeTheStartWaitsForItAWhileAndThenDoesNothing) {
+    crawler_->SetStartWait(std::chrono::milliseconds(1));
     std::thread([this] { crawler_->Stop(); }).join();
     crawler_->Stop();
-    EXPECT_TRUE(crawler_->IsStopping());
+    EXPECT_FALSE(crawler_->IsStopping());
     crawler_->StartFromLinkTree(SampleTree().get());
-    EXPECT_EQ(runner_->scheduleCalls, 0);
-    EXPECT_EQ(runner_->monitorCalls, 0);
-    EXPECT_EQ(Count("o dropped http://site/a.jpg"), 1u);
+    EXPECT_EQ(runner_->scheduleCalls, 1);
+    EXPECT_EQ(runner_->monitorCalls, 1);
+}
+
+TEST_F(CrawlerTest, AStopThatRacesTheStartStopsTheRunOnceItHasBegun) {
+    // The run goes on until it is stopped: whether the stop comes before the start call or
+    // during it, it ends the run and returns once the run is over.
+    crawler_->SetStartWait(std::chrono::milliseconds(test_support::kWaitLimitMs));
+    runner_->waitForStop = true;
+    size_t droppedWhenStopped = 0;
+    bool stoppingWhenStopped = true;
+    std::thread stopper([&] {
+        crawler_->Stop();
+        droppedWhenStopped = Count("o dropped http://site/a.jpg");
+        stoppingWhenStopped = crawler_->IsStopping();
+    });
+    crawler_->StartFromLinkTree(SampleTree().get());
+    stopper.join();
+    EXPECT_EQ(droppedWhenStopped, 1u);
+    EXPECT_FALSE(stoppingWhenStopped);
 }
 
 TEST_F(CrawlerTest, StopDuringTheRunReturnsOnceTheRunIsOver) {
@@ -177,9 +197,10 @@ TEST_F(CrawlerTest, StopDuringTheRunReturnsOnceTheRunIsOver) {
         stoppers.emplace_back([this] { crawler_->Stop(); });
     }
     crawler_->Stop();
-    // The queued items were dropped before Stop returned.
+    // The queued items were dropped before Stop returned, and the stop is over.
     EXPECT_EQ(Count("o dropped http://site/a.jpg"), 1u);
     EXPECT_EQ(Count("o dropped http://frames/d.jpg"), 1u);
+    EXPECT_FALSE(crawler_->IsStopping());
     for (std::thread& stopper : stoppers) {
         stopper.join();
     }
@@ -234,6 +255,7 @@ TEST(CrawlerLifetimeTest, DestructorDoesNotWaitForACrawlThatNeverStarted) {
     for (int i = 0; i < 20; ++i) {
         std::unique_ptr<CrawlerC> crawler = CreateCrawler(nullptr, nullptr);
         ASSERT_NE(crawler, nullptr);
+        crawler->SetStartWait(std::chrono::milliseconds(test_support::kWaitLimitMs));
     }
 }
 
