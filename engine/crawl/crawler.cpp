@@ -148,15 +148,13 @@ void CrawlerC::AddTreeItems(const LinkNodeC* first, DownloadItemC* parent) {
         }
         const LinkKind kind = node->GetKind();
         if (node->GetFirstChild() != nullptr) {
+            // The page keeps the pages above it for as long as it lives, and lives as long as
+            // links below it are in use; the placeholder holds it while its links are added.
             DownloadItemC* page = CreatePageItem(address, parent, kind);
-            page->Retain();
-            // Holds the page while its links are added. The page's own hold on its parent is
-            // given back before the placeholder's, so that the page and its parents live
-            // exactly as long as links below them are in use.
+            page->RetainUntilDeleted();
             auto* placeholder = new DownloadItemC(this, "dummy-page", page, LinkKind::kAnchor);
             placeholder->Retain();
             AddTreeItems(node->GetFirstChild(), page);
-            page->Release();
             placeholder->Release();
         } else if (node->IsMarked()) {
             if (DownloadItemC* item = CreateChild(address, parent, kind)) {

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -123,6 +124,44 @@ TEST_F(CrawlerTest, TreeWithoutMarkedLinksDoesNotRun) {
     EXPECT_EQ(runner_->monitorCalls, 0);
     EXPECT_TRUE(crawler_->GetSeenAddresses().Contains("http://frames/deep.jpg"));
     EXPECT_TRUE(crawler_->GetSeenAddresses().Contains("http://site/a.jpg"));
+}
+
+// Records the addresses of the items it listens to as they are deleted.
+class DeletionListenerC final : public DownloadItemListenerI {
+public:
+    void OnItemStateChanged(DownloadItemC*) override {}
+    void OnItemProgress(DownloadItemC*) override {}
+    void OnItemPriorityChanged(DownloadItemC*, int32_t, int32_t) override {}
+    void OnItemDestroyed(DownloadItemC* item) override { deleted.insert(item->GetUrl()); }
+    void OnItemStalled(DownloadItemC*) override {}
+
+    std::set<std::string> deleted;
+};
+
+TEST_F(CrawlerTest, ThePagesOfTheTreeLiveWhileALinkBelowThemWaits) {
+    // The start page holds a frame that holds a frame with a picture.
+    auto root = Node(LinkKind::kAnchor, "http://site/index.html", false);
+    auto frame = Node(LinkKind::kFrame, "http://site/frame.html", false);
+    auto inner = Node(LinkKind::kFrame, "http://site/inner.html", false);
+    inner->AddChild(Node(LinkKind::kImage, "http://site/x.jpg", true));
+    frame->AddChild(std::move(inner));
+    root->AddChild(std::move(frame));
+    std::vector<std::string> chain;
+    DeletionListenerC listener;
+    runner_->onSchedule = [&](CrawlerC& crawler) {
+        ASSERT_EQ(crawler.GetQueue().GetCount(), 1);
+        for (DownloadItemC* item = crawler.GetQueue().GetOrder()[0]; item != nullptr;
+             item = item->GetParent()) {
+            chain.push_back(item->GetUrl());
+            item->AddListener(&listener);
+        }
+    };
+    crawler_->StartFromLinkTree(root.get());
+    const std::vector<std::string> pages = {"http://site/x.jpg", "http://site/inner.html",
+                                            "http://site/frame.html", "http://site/index.html"};
+    EXPECT_EQ(chain, pages);
+    // Once the link has left the crawl, nothing holds the pages.
+    EXPECT_EQ(listener.deleted, std::set<std::string>(pages.begin(), pages.end()));
 }
 
 TEST_F(CrawlerTest, SameServerRuleAllowsTheStartPageAndItsFrames) {
