@@ -445,6 +445,15 @@ void DownloadJobC::OnItemPriorityChanged(DownloadItemC* item, int32_t, int32_t) 
     Tell(&JobObserverI::OnItemPriorityChanged, item);
 }
 
+void DownloadJobC::OnChildrenPriorityChanged(DownloadItemC* parent, int32_t delta) {
+    platform::ReentrantLockC lock(jobMutex_);
+    if (manager_ != nullptr) {
+        manager_->Broadcast([&](JobObserverI* observer) {
+            observer->OnChildrenPriorityChanged(this, parent, delta);
+        });
+    }
+}
+
 void DownloadJobC::OnConnectionUnitTaken() {
     // A link deleted while the crawl waited for its unit (through a pause) leaves the queue
     // before the crawl takes the next one.

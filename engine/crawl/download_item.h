@@ -60,6 +60,9 @@ public:
     virtual int32_t GetWidth() const = 0;
     virtual int32_t GetHeight() const = 0;
     virtual int32_t GetId() const = 0;
+    // The id of the page on which the link to the item was found; 0 for an item without one
+    // (or whose page is gone).
+    virtual int32_t GetParentId() const = 0;
     // The file name that the response suggested; none when it named none.
     virtual const char* GetSuggestedName() const = 0;
 };
@@ -130,6 +133,10 @@ public:
         return pictureHeight_;
     }
     int32_t GetId() const override { return id_; }
+    int32_t GetParentId() const override {
+        thread_.AssertCurrent();
+        return parent_ == nullptr ? 0 : parent_->GetId();
+    }
     const char* GetSuggestedName() const override;
 
     ItemState GetState() const {
@@ -192,7 +199,7 @@ public:
     void AddPriority(int32_t delta);
     // Adds `delta` to the priority of every child at once, present and future ones excepted:
     // a child that joins later starts from the offset of the moment. The children's listeners
-    // are not told (the link buffer learns it from the crawler).
+    // are not told: the crawler tells the link buffer and its observers for all of them.
     void AddChildrenPriority(int32_t delta) {
         thread_.AssertCurrent();
         childOffset_ += delta;
