@@ -250,8 +250,8 @@ void DownloadJobC::Run() {
             target->Detach(crawler_.get());  // the crawl ended by itself
         } else {
             // A stop was asked: its thread stops and detaches the crawl; wait until it has. A
-            // stop that came before the listener attached found nothing to detach: the crawl
-            // ended at once, and its listener is detached here.
+            // stop that came before the listener attached stopped the crawl as it began and
+            // found nothing to detach: its listener is detached here.
             {
                 platform::MutexLockC lock(threadsMutex_);
                 stopThread_->Join();
@@ -292,7 +292,7 @@ bool DownloadJobC::Stop() {
 }
 
 void DownloadJobC::RunStop() {
-    // Stopped first, so that a crawl whose listener has not attached yet never starts.
+    // Stopped first: a crawl whose listener has not attached yet is stopped as it begins.
     crawler_->Stop();
     store_->GetDownloadTarget()->Detach(crawler_.get());
     state_.store(JobState::kStopping);
@@ -443,6 +443,15 @@ void DownloadJobC::ActOnRequests() {
 
 void DownloadJobC::OnItemPriorityChanged(DownloadItemC* item, int32_t, int32_t) {
     Tell(&JobObserverI::OnItemPriorityChanged, item);
+}
+
+void DownloadJobC::OnChildrenPriorityChanged(DownloadItemC* parent, int32_t delta) {
+    platform::ReentrantLockC lock(jobMutex_);
+    if (manager_ != nullptr) {
+        manager_->Broadcast([&](JobObserverI* observer) {
+            observer->OnChildrenPriorityChanged(this, parent, delta);
+        });
+    }
 }
 
 void DownloadJobC::OnConnectionUnitTaken() {

@@ -120,6 +120,7 @@ public:
     void OnItemDone(engine::DownloadItemC* item) override;
     void OnItemFailed(engine::DownloadItemC* item) override;
     void OnItemPriorityChanged(engine::DownloadItemC* item, int32_t, int32_t) override;
+    void OnChildrenPriorityChanged(engine::DownloadItemC* parent, int32_t delta) override;
     void OnItemStalled(engine::DownloadItemC* item) override;
     void OnConnectionUnitTaken() override;
 

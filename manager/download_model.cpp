@@ -510,17 +510,27 @@ void DownloadModelC::AddPending(DownloadItemI* item) {
     auto record = std::make_unique<PendingRecordC>();
     record->item = item;
     record->priority = item->GetPriority();
+    FollowRaises(*record, item->GetParentId());
     // Mostly the newest item: placed at the end without a search.
-    pending_.insert_or_assign(pending_.end(), item->GetId(), std::move(record));
+    const size_t before = pending_.size();
+    auto placed = pending_.try_emplace(pending_.end(), item->GetId());
+    if (pending_.size() == before) {
+        StopFollowingRaises(*placed->second);
+    }
+    placed->second = std::move(record);
 }
 
 void DownloadModelC::RemovePending(DownloadItemI* item) {
     auto found = pending_.find(item->GetId());
-    if (found != pending_.end() && found->second->rowLink == nullptr) {
+    if (found == pending_.end()) {
+        return;
+    }
+    StopFollowingRaises(*found->second);
+    if (found->second->rowLink == nullptr) {
         // No row shows it: it goes at once, so that the records stay as many as the links
         // waiting, however long the crawl, while no window shows them.
         pending_.erase(found);
-    } else if (found != pending_.end()) {
+    } else {
         found->second->removed = true;
         found->second->changed = true;
         found->second->item = nullptr;
@@ -530,8 +540,20 @@ void DownloadModelC::RemovePending(DownloadItemI* item) {
 void DownloadModelC::PendingChanged(DownloadItemI* item) {
     auto found = pending_.find(item->GetId());
     if (found != pending_.end()) {
-        found->second->priority = item->GetPriority();
-        found->second->changed = true;
+        PendingRecordC& record = *found->second;
+        record.priority = item->GetPriority();  // every raise so far included
+        if (record.raises != nullptr) {
+            record.raisedBy = record.raises->total;
+        }
+        record.changed = true;
+    }
+}
+
+void DownloadModelC::RaisePendingChildren(int32_t parentId, int32_t delta) {
+    auto found = raises_.find(parentId);
+    if (found != raises_.end()) {
+        found->second.total += delta;
+        raisesWaiting_ = true;
     }
 }
 
@@ -539,6 +561,35 @@ void DownloadModelC::PurgePending() {
     std::erase_if(pending_, [](const auto& entry) {
         return entry.second->removed && entry.second->rowLink == nullptr;
     });
+    if (!raisesWaiting_) {
+        return;
+    }
+    raisesWaiting_ = false;
+    for (auto& [id, record] : pending_) {
+        if (record->raises != nullptr && record->raisedBy != record->raises->total) {
+            record->priority += record->raises->total - record->raisedBy;
+            record->raisedBy = record->raises->total;
+            record->changed = true;
+        }
+    }
+}
+
+void DownloadModelC::FollowRaises(PendingRecordC& record, int32_t parentId) {
+    if (parentId == 0) {
+        return;
+    }
+    ChildRaisesC& raises = raises_[parentId];
+    raises.parentId = parentId;
+    ++raises.records;
+    record.raises = &raises;
+    record.raisedBy = raises.total;
+}
+
+void DownloadModelC::StopFollowingRaises(PendingRecordC& record) {
+    if (record.raises != nullptr && --record.raises->records == 0) {
+        raises_.erase(record.raises->parentId);
+    }
+    record.raises = nullptr;
 }
 
 }  // namespace manager

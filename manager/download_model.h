@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/crawl/crawl_options.h"
@@ -92,14 +93,27 @@ struct FileRecordC {
     DownloadJobI* retryJob = nullptr;
 };
 
+// What the crawl raised all the links of one page by at once, summed up while records of its
+// waiting links follow it.
+struct ChildRaisesC {
+    int32_t parentId = 0;  // the page's item id
+    int32_t total = 0;
+    int32_t records = 0;  // the records that follow it
+};
+
 struct PendingRecordC {
     engine::DownloadItemI* item = nullptr;
     // The item's priority as the crawl last told it: the window's thread shows it, as the
-    // item's own is the crawl thread's.
+    // item's own is the crawl thread's. The raises of all its page's links come in with
+    // DownloadModelC::PurgePending.
     int32_t priority = 0;
     bool removed = false;
     bool changed = true;
     void* rowLink = nullptr;
+    // The raises of the links of the item's page (none for an item without a page, and once
+    // removed), and their total when `priority` took them in.
+    ChildRaisesC* raises = nullptr;
+    int32_t raisedBy = 0;
 };
 
 // One row of the Downloads grid as GetJobRow gives it.
@@ -172,6 +186,12 @@ public:
     void AddPending(engine::DownloadItemI* item);
     void RemovePending(engine::DownloadItemI* item);
     void PendingChanged(engine::DownloadItemI* item);
+    // The priority of every child of the item with that id rose by `delta` at once (the crawl
+    // raises a page's links so): their records take it in with the next PurgePending, so that
+    // a raise costs the same however many links wait.
+    void RaisePendingChildren(int32_t parentId, int32_t delta);
+    // Deletes every removed record that no row shows, and brings the priority of every record
+    // whose page's links were raised up to date, marking it changed.
     void PurgePending();
     std::map<int32_t, std::unique_ptr<PendingRecordC>>& GetPendingRecords() { return pending_; }
 
@@ -186,11 +206,18 @@ private:
     uint32_t Now() const;
     template <typename Change>
     void ChangeRecords(Change change);
+    // The record follows the raises of the links of the page with that id (none for 0), or
+    // stops following them.
+    void FollowRaises(PendingRecordC& record, int32_t parentId);
+    void StopFollowingRaises(PendingRecordC& record);
 
     ClockFn clock_;
     std::vector<std::unique_ptr<JobRecordC>> jobs_;
     std::map<int32_t, std::unique_ptr<FileRecordC>> files_;
     std::map<int32_t, std::unique_ptr<PendingRecordC>> pending_;
+    // By page id, while records follow them; a record points to its page's entry.
+    std::unordered_map<int32_t, ChildRaisesC> raises_;
+    bool raisesWaiting_ = false;  // a raise came since PurgePending took the last ones in
     int32_t sequence_ = 0;
     DownloadStatisticsC statistics_;
     std::map<int32_t, int32_t>

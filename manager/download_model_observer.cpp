@@ -137,6 +137,13 @@ void DownloadModelObserverC::OnItemPriorityChanged(DownloadJobC*, DownloadItemI*
     manager_->ChangeModel([&](DownloadModelC& model) { model.PendingChanged(item); });
 }
 
+void DownloadModelObserverC::OnChildrenPriorityChanged(DownloadJobC*, DownloadItemI* parent,
+                                                       int32_t delta) {
+    const int32_t parentId = parent->GetId();
+    manager_->ChangeModel(
+        [&](DownloadModelC& model) { model.RaisePendingChildren(parentId, delta); });
+}
+
 void DownloadModelObserverC::OnItemStalled(DownloadJobC* job, DownloadItemI* item) {
     manager_->ChangeModel([&](DownloadModelC& model) { model.UpdateFileRecord(job, item, true); },
                           false);

@@ -28,6 +28,8 @@ public:
     void OnItemDropped(DownloadJobC* job, engine::DownloadItemI* item) override;
     void OnItemDownloading(DownloadJobC* job, engine::DownloadItemI* item) override;
     void OnItemPriorityChanged(DownloadJobC* job, engine::DownloadItemI* item) override;
+    void OnChildrenPriorityChanged(DownloadJobC* job, engine::DownloadItemI* parent,
+                                   int32_t delta) override;
     void OnItemStalled(DownloadJobC* job, engine::DownloadItemI* item) override;
     void OnItemProgress(DownloadJobC* job, engine::DownloadItemI* item) override;
     void OnItemFinished(DownloadJobC* job, engine::DownloadItemI* item) override;

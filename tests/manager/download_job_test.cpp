@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <climits>
 #include <cstdlib>
@@ -282,25 +281,18 @@ TEST_F(DownloadJobTest, AStopEndsTheCrawlAndASecondStopStartsNothingMore) {
     EXPECT_EQ(job->GetGallery()->GetFileCount(), 0);
 }
 
-// A real gallery store whose download target holds every crawl start until the test lets it go,
-// and tells when a Detach call has returned.
+// A real gallery store whose download target holds every crawl start until the test lets it go.
 class GatedStoreC final : public GalleryStoreI, public DownloadTargetI {
 public:
     explicit GatedStoreC(GalleryStoreI* store) : store_(store) {}
 
     void Open() { gate_.set_value(); }
-    void WaitForDetach() { detached_.get_future().wait(); }
 
     bool StartFromLinkTree(CrawlerI* crawler, const LinkNodeC* root) override {
         opened_.wait();
         return store_->GetDownloadTarget()->StartFromLinkTree(crawler, root);
     }
-    void Detach(CrawlerI* crawler) override {
-        store_->GetDownloadTarget()->Detach(crawler);
-        if (!told_.exchange(true)) {
-            detached_.set_value();
-        }
-    }
+    void Detach(CrawlerI* crawler) override { store_->GetDownloadTarget()->Detach(crawler); }
     GalleryFileC* PopStoredFile(bool peek) override {
         return store_->GetDownloadTarget()->PopStoredFile(peek);
     }
@@ -339,15 +331,15 @@ private:
     GalleryStoreI* store_;
     std::promise<void> gate_;
     std::shared_future<void> opened_ = gate_.get_future().share();
-    std::promise<void> detached_;
-    std::atomic<bool> told_{false};
 };
 
 // A Stop that lands after the job marked itself running and before the store's listener
-// attached holds: the crawl stores nothing, the listener lets the crawl go, and the next job
-// into the store crawls.
+// attached holds: it stops the crawl once that begins (its picture never ends by itself), the
+// crawl stores nothing, the listener lets the crawl go, and the next job into the store crawls.
 TEST_F(DownloadJobTest, AStopDuringTheStartHoldsAndTheStoreServesTheNextJob) {
-    server->SetResponse("/pics/a.jpg", HttpTestResponseC::Ok(Jpeg(64, 48), "image/jpeg"));
+    HttpTestResponseC stalled = HttpTestResponseC::Ok(Jpeg(64, 48), "image/jpeg");
+    stalled.fault = HttpTestResponseC::Fault::kStalledBody;
+    server->SetResponse("/pics/a.jpg", stalled);
     const std::unique_ptr<GalleryStoreC> store = StoreAtLocation();
     ASSERT_NE(store, nullptr);
     GatedStoreC gated(store.get());
@@ -357,12 +349,13 @@ TEST_F(DownloadJobTest, AStopDuringTheStartHoldsAndTheStoreServesTheNextJob) {
     test_support::WaitUntil([&] { return job->GetState() == JobState::kRunning; });
     ASSERT_EQ(job->GetState(), JobState::kRunning);
     EXPECT_TRUE(job->Stop());
-    gated.WaitForDetach();  // the stop's detach found no listener attached
     gated.Open();
     ASSERT_TRUE(WaitForJobs(manager));
+    server->ReleaseStalled();
     EXPECT_FALSE(store->GetListener().IsAttached());
     EXPECT_EQ(job->GetGallery()->GetFileCount(), 0);
 
+    server->SetResponse("/pics/a.jpg", HttpTestResponseC::Ok(Jpeg(64, 48), "image/jpeg"));
     params.galleryStore = store.get();
     DownloadJobI* next = manager->StartJob(&params);
     ASSERT_NE(next, nullptr);
