@@ -215,6 +215,10 @@ public:
     // Deletion and tombstones (gallery_deletion.cpp). Deleting a file, like every change,
     // does nothing while the gallery cannot be loaded or locked or its description file read.
     void DeleteFile(bool recycle, GalleryFileC* file);
+    // Marks the gallery deleted, its files tombstones. With `onDisk`, its folder first goes to
+    // the recycle bin whole, or is deleted for good (GalleryFolderC::DeleteFromDisk), under the
+    // gallery lock and with what other writers stored taken in; a gallery whose folder cannot be
+    // taken off the disk so (TakeFolderOffDisk) stays as it is.
     void DeleteGallery(bool onDisk, bool recycle);
     // Deletes the folder of a gallery that this gallery made (CreateFolder wrote its description
     // file) when, under the gallery lock and with what other writers stored taken in, it holds
@@ -238,6 +242,11 @@ private:
     // Writes the gallery's own description file after a change; when that fails, the change
     // stays in memory and goes into the next write that succeeds (the failure is logged).
     void SaveOrKeepChanges();
+    // DeleteGallery's work on disk, under the gallery lock, held until the folder is gone from
+    // its place. True when the folder went, or was gone already; false, logged, with nothing
+    // touched, when the lock cannot be taken or, for good, the gallery cannot be loaded or its
+    // changed description file not read.
+    bool TakeFolderOffDisk(bool recycle);
     // Load without taking the lock: the journal, then the description file, then the journal's
     // entries on top. Read in this order, no entry is missed when another writer folds the
     // journal in between.

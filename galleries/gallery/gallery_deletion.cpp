@@ -1,11 +1,14 @@
 // Deleting files and galleries. A deleted file stays in its gallery's file set as a tombstone
 // (gallery_file_set.h).
 #include <algorithm>
-#include <vector>
+#include <string>
 
+#include "engine/util/log_file.h"
 #include "galleries/gallery/gallery.h"
 #include "galleries/gallery/gallery_listeners.h"
 #include "galleries/model/gallery_names.h"
+
+using engine::LogLine;
 
 namespace galleries {
 
@@ -31,15 +34,43 @@ void GalleryC::DeleteFile(bool recycle, GalleryFileC* file) {
 
 void GalleryC::DeleteGallery(bool onDisk, bool recycle) {
     const std::string folder = GetFolderPath();
-    const bool hasFolder = HasFolder();
-    if (onDisk) {
-        folder_.DeleteFromDisk(recycle, files_.GetSet(), descriptionFile_.GetFileName());
+    if (onDisk && HasFolder() && !TakeFolderOffDisk(recycle)) {
+        return;
     }
     files_.MakeTombstones(GetFileList());
     deleted_ = true;
-    if (onDisk && hasFolder) {
+    if (onDisk && !folder.empty()) {
         NotifyGalleryDeleted(folder);
     }
+}
+
+bool GalleryC::TakeFolderOffDisk(bool recycle) {
+    const auto refuse = [&](const char* why) {
+        LogLine("Gallery %s not deleted: %s", folder_.GetName().c_str(), why);
+        return false;
+    };
+    // Held until the folder is gone from its place: a writer that waits for the lock meanwhile
+    // then finds the gallery gone, and nothing is stored into a folder on its way out.
+    GalleryLockHoldC hold = folder_.Hold();
+    if (!folder_.IsOnDisk()) {
+        return true;  // gone already
+    }
+    // What other writers stored goes with the gallery: deleted for good, their files are
+    // deleted with its own, not left unlisted; to the recycle bin, the folder goes whole.
+    if (!recycle && !EnsureLoaded()) {
+        return refuse("its description file cannot be read");
+    }
+    if (!ReloadIfChanged(false) && !recycle) {
+        return refuse("its changed description file cannot be read");
+    }
+    if (deleted_) {
+        return true;  // its folder went meanwhile
+    }
+    if (!hold.IsHeld()) {
+        return refuse("the gallery lock is not held");
+    }
+    folder_.DeleteFromDisk(recycle, files_.GetSet(), descriptionFile_.GetFileName());
+    return true;
 }
 
 bool GalleryC::DeleteIfUnused(const DownloadRecordC* own) {

@@ -183,11 +183,17 @@ void GalleryFolderC::DeleteContents(const std::string& relativeFolder, const Gal
         // The set ignores case; on disk only the file of exactly that name is the gallery's.
         const bool isGalleryFile = known != files.end() && PathOf((*known)->GetName()) == path;
         const bool isFolder = entry.kind == platform::PathKind::kFolder && !entry.link;
+        if (relativeFolder.empty() && entry.name == kGalleryLockFileName) {
+            continue;  // below
+        }
         if (IsGalleryOwnEntry(entry.name, ownFileName) || (isGalleryFile && !isFolder)) {
             disk_.DeleteFile(path);
         } else if (isFolder) {
             DeleteContents(relative, files, ownFileName);
         }
+    }
+    if (relativeFolder.empty()) {
+        disk_.DeleteFile(PathOf(kGalleryLockFileName));
     }
     disk_.RemoveFolder(folder);
 }

@@ -1,12 +1,8 @@
 #include "galleries/gallery/gallery_lock.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 #include <atomic>
-#include <cerrno>
 #include <filesystem>
 #include <thread>
 
@@ -21,20 +17,10 @@ using galleries::kGalleryLockFileName;
 namespace {
 
 using gallery_test::FlockId;
+using gallery_test::IsFlockHeld;
 using gallery_test::IsFlockWaitedFor;
 
 namespace fs = std::filesystem;
-
-// Somebody holds the lock of the file at the path: a lock of its own cannot be taken.
-bool IsHeldAtPath(const std::string& path) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return false;
-    }
-    const bool held = flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-    close(fd);
-    return held;
-}
 
 // A gallery lock taken on a thread of its own: pending until Acquire has returned.
 class WaiterC {
@@ -109,7 +95,7 @@ TEST(GalleryLockTest, AWaiterADeletionAndARecreationNeverGiveTwoHolders) {
             EXPECT_FALSE(fs::exists(folder));
         } else {
             EXPECT_TRUE(waiter.Join());
-            EXPECT_TRUE(IsHeldAtPath(path));
+            EXPECT_TRUE(IsFlockHeld(path));
         }
     }
 }

@@ -51,6 +51,8 @@ std::vector<std::string> LiveNames(galleries::GalleryC* gallery);
 std::string FlockId(const std::string& path);
 // A thread or process waits for the flock of the file that `id` names.
 bool IsFlockWaitedFor(const std::string& id);
+// Somebody holds the flock of the file at the path: another cannot be taken.
+bool IsFlockHeld(const std::string& path);
 
 class RecordingListenerC final : public galleries::GalleryListenerI {
 public:
