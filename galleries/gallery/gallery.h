@@ -157,8 +157,9 @@ public:
     [[nodiscard]] GalleryFileC* StoreFile(engine::DownloadItemI& item, bool keepFolders,
                                           StoreRefusalC* refusal = nullptr);
     void SetJournalLimits(const JournalLimitsC& limits) { journal_.SetLimits(limits); }
-    // Writes the description file when files stored here wait in the journal; true when none
-    // waits or the write succeeded.
+    // Writes the description file when files stored here wait in the journal, or a download
+    // record added here is not in it yet (so that a download that stored nothing can be
+    // repeated); true when nothing waits or the write succeeded.
     bool FoldJournal();
 
     // Stepping over the files that are not deleted, in file order; none gives the first (last).
@@ -220,14 +221,6 @@ public:
     // gallery lock and with what other writers stored taken in; a gallery whose folder cannot be
     // taken off the disk so (TakeFolderOffDisk) stays as it is.
     void DeleteGallery(bool onDisk, bool recycle);
-    // Deletes the folder of a gallery that this gallery made (CreateFolder wrote its description
-    // file) when, under the gallery lock and with what other writers stored taken in, it holds
-    // nothing but the download record `own`: no file, no other record, an empty description, a
-    // description file that no other writer has rewritten, and no entry in its folder besides
-    // that file and the lock. True when deleted, the gallery then marked deleted as by
-    // DeleteGallery; otherwise false with nothing on disk touched (a gallery whose folder turns
-    // out gone is marked deleted all the same).
-    bool DeleteIfUnused(const DownloadRecordC* own);
 
     // Renaming (gallery_renaming.cpp). False for an invalid name.
     bool RenameFolder(const std::string& newName);
@@ -286,9 +279,8 @@ private:
     std::vector<std::unique_ptr<DownloadRecordC>> downloads_;
     DownloadRecordC* currentDownload_ = nullptr;
     bool loadPending_ = false;
-    // CreateFolder wrote the gallery's first description file: the gallery was made here, not
-    // found made by another window or process.
-    bool madeHere_ = false;
+    // A download record with a start page was added here and is not in the description file yet.
+    bool downloadUnwritten_ = false;
     bool deleted_ = false;
     bool scanMark_ = false;
 };

@@ -1,12 +1,10 @@
 // Deleting files and galleries. A deleted file stays in its gallery's file set as a tombstone
 // (gallery_file_set.h).
-#include <algorithm>
 #include <string>
 
 #include "engine/util/log_file.h"
 #include "galleries/gallery/gallery.h"
 #include "galleries/gallery/gallery_listeners.h"
-#include "galleries/model/gallery_names.h"
 
 using engine::LogLine;
 
@@ -70,33 +68,6 @@ bool GalleryC::TakeFolderOffDisk(bool recycle) {
         return refuse("the gallery lock is not held");
     }
     folder_.DeleteFromDisk(recycle, files_.GetSet(), descriptionFile_.GetFileName());
-    return true;
-}
-
-bool GalleryC::DeleteIfUnused(const DownloadRecordC* own) {
-    if (!madeHere_ || deleted_ || !HasFolder() || !EnsureLoaded()) {
-        return false;
-    }
-    GalleryLockHoldC hold = folder_.Hold();
-    if (!hold.IsHeld()) {
-        return false;
-    }
-    // Another writer that rewrote the description file keeps the gallery, even when what it
-    // wrote holds no file now; what it stored comes in with the reload.
-    const bool rewritten = descriptionFile_.LookForChange() != DescriptionFileC::ChangeC::kNone;
-    if (!ReloadIfChanged(false) || deleted_ || rewritten) {
-        return false;
-    }
-    const bool onlyOwnRecord =
-        std::all_of(downloads_.begin(), downloads_.end(),
-                    [own](const auto& record) { return record.get() == own; });
-    const bool blank = description_.category.empty() && description_.keywords.GetCount() == 0 &&
-                       description_.comments.empty() && description_.creator.empty();
-    if (files_.GetLiveCount() > 0 || !onlyOwnRecord || !blank ||
-        !folder_.HoldsOnly({descriptionFile_.GetFileName(), kGalleryLockFileName})) {
-        return false;
-    }
-    DeleteGallery(true, false);
     return true;
 }
 

@@ -137,16 +137,6 @@ void GalleryFolderC::SweepFolder(const std::string& relativeFolder,
     }
 }
 
-bool GalleryFolderC::HoldsOnly(std::initializer_list<std::string_view> names) const {
-    std::vector<GalleryDiskEntryC> entries;
-    if (!disk_.List(GetPath(), &entries)) {
-        return false;
-    }
-    return std::all_of(entries.begin(), entries.end(), [&](const GalleryDiskEntryC& entry) {
-        return std::find(names.begin(), names.end(), entry.name) != names.end();
-    });
-}
-
 bool GalleryFolderC::MoveTo(const std::string& newName) {
     if (!IsValidGalleryName(newName) || IsReservedGalleryName(newName) || !HasFolder()) {
         return false;

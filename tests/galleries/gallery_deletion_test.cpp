@@ -18,8 +18,6 @@
 #include "tests/support/scoped_env.h"
 #include "tests/support/wait_until.h"
 
-using engine::CrawlOptionsC;
-using galleries::DownloadRecordC;
 using galleries::GalleryC;
 using galleries::GalleryDescriptionC;
 using galleries::GalleryFileC;
@@ -274,78 +272,6 @@ TEST_F(DeletionTest, ForgettingAGalleryTouchesNothing) {
     shown.DeleteGallery(true, false);
     EXPECT_TRUE(shown.IsDeleted());
     EXPECT_TRUE(fs::exists(place.FolderOf("Vanish") + "/a.jpg"));
-}
-
-// A gallery made for a download that stored nothing goes only when it holds nothing but that
-// download's record: what this or another writer put into it keeps it, on disk as it was.
-TEST_F(DeletionTest, AnUnusedGalleryGoesOnlyWhenItHoldsNothingButItsOwnRecord) {
-    const CrawlOptionsC options;
-    const struct {
-        const char* name;
-        // Changes the gallery made for the download, or its folder.
-        void (*change)(GalleryPlaceC& place, GalleryC* gallery);
-        bool deleted;
-    } cases[] = {
-        {"Untouched", [](GalleryPlaceC&, GalleryC*) {}, true},
-        {"Stored",
-         [](GalleryPlaceC& place, GalleryC* gallery) { place.Store(gallery, "http://h/a.jpg"); },
-         false},
-        {"StoredElsewhere",
-         [](GalleryPlaceC& place, GalleryC*) {
-             auto other = place.Open("StoredElsewhere");
-             place.Store(other.get(), "http://h/a.jpg");
-             EXPECT_TRUE(other->FoldJournal());
-         },
-         false},
-        {"JournaledElsewhere",
-         [](GalleryPlaceC& place, GalleryC*) {
-             place.Store(place.Open("JournaledElsewhere").get(), "http://h/a.jpg");
-         },
-         false},
-        {"EmptiedElsewhere",
-         [](GalleryPlaceC& place, GalleryC*) {
-             auto other = place.Open("EmptiedElsewhere");
-             GalleryFileC* file = place.Store(other.get(), "http://h/a.jpg");
-             other->DeleteFile(false, file);
-         },
-         false},
-        {"Described",
-         [](GalleryPlaceC&, GalleryC* gallery) {
-             GalleryDescriptionC description = gallery->GetDescription();
-             description.comments = "kept";
-             gallery->SetDescription(description, false);
-         },
-         false},
-        {"OtherRecord",
-         [](GalleryPlaceC&, GalleryC* gallery) { gallery->AddDownload(nullptr, nullptr); }, false},
-        {"UserFile",
-         [](GalleryPlaceC& place, GalleryC*) {
-             place.scratch.Write("location/UserFile/notes.txt", "mine");
-         },
-         false},
-        {"UserFolder",
-         [](GalleryPlaceC& place, GalleryC*) {
-             fs::create_directories(place.FolderOf("UserFolder") + "/mine");
-         },
-         false},
-    };
-    for (const auto& test : cases) {
-        SCOPED_TRACE(test.name);
-        auto gallery = place.Create(test.name);
-        const DownloadRecordC* own = gallery->AddDownload("http://h/", &options);
-        test.change(place, gallery.get());
-        EXPECT_EQ(gallery->DeleteIfUnused(own), test.deleted);
-        EXPECT_EQ(gallery->IsDeleted(), test.deleted);
-        const std::string folder = place.FolderOf(test.name);
-        EXPECT_EQ(fs::exists(folder), !test.deleted);
-        EXPECT_EQ(fs::is_regular_file(folder + "/" + test.name + ".xml"), !test.deleted);
-    }
-    // A gallery that another window or process made is never this download's to delete.
-    auto made = place.Create("MadeElsewhere");
-    auto opened = place.Create("MadeElsewhere");
-    const DownloadRecordC* own = opened->AddDownload("http://h/", &options);
-    EXPECT_FALSE(opened->DeleteIfUnused(own));
-    EXPECT_TRUE(fs::is_regular_file(place.FolderOf("MadeElsewhere") + "/MadeElsewhere.xml"));
 }
 
 TEST(RenumberTest, NumberInName) {

@@ -207,18 +207,6 @@ TEST_F(GalleryStoreTest, AMissingLocationIsMadeWithItsFirstGallery) {
     GalleryC* cats = store->GetGalleryByName("Cats", false);
     ASSERT_NE(cats, nullptr);
     EXPECT_TRUE(fs::is_regular_file(deep + "/Cats/Cats.xml"));
-
-    // A gallery that goes unused takes the location made for it along, unless something else is
-    // in it by then.
-    const CrawlOptionsC options;
-    EXPECT_TRUE(store->DeleteGalleryIfUnused(cats, cats->AddDownload("http://h/", &options)));
-    EXPECT_FALSE(fs::exists(deep));
-    GalleryC* dogs = store->GetGalleryByName("Dogs", false);
-    ASSERT_NE(dogs, nullptr);
-    place.scratch.Write("new/deeper/location/notes.txt", "mine");
-    EXPECT_TRUE(store->DeleteGalleryIfUnused(dogs, dogs->AddDownload("http://h/", &options)));
-    EXPECT_FALSE(fs::exists(deep + "/Dogs"));
-    EXPECT_TRUE(fs::is_regular_file(deep + "/notes.txt"));
 }
 
 TEST_F(GalleryStoreTest, SetRootFolderFailsWhenTheFolderCannotBeMade) {
