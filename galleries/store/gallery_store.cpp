@@ -465,7 +465,9 @@ void GalleryStoreC::RetireGallery(GalleryC* gallery, bool onDisk, bool recycle) 
         return;
     }
     gallery->DeleteGallery(onDisk, recycle);
-    FileAsRetired(gallery);
+    if (gallery->IsDeleted()) {
+        FileAsRetired(gallery);  // not one whose folder could not be taken off the disk
+    }
 }
 
 void GalleryStoreC::FileAsRetired(GalleryC* gallery) {

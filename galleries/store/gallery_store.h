@@ -226,7 +226,8 @@ private:
     // (logged). The caller holds the mutex.
     GalleryC* OpenEntry(const std::string& entryName) FM_REQUIRES(mutex_);
     // Marks the gallery deleted (deleting its folder when `onDisk`) and files it again under
-    // the first free "%s.Deleted.%d" key; nothing at all for a name of 230 characters or more.
+    // the first free "%s.Deleted.%d" key; nothing at all for a name of 230 characters or more,
+    // nor for a gallery whose folder cannot be taken off the disk (GalleryC::DeleteGallery).
     // The caller holds the mutex.
     void RetireGallery(GalleryC* gallery, bool onDisk, bool recycle) FM_REQUIRES(mutex_);
     // Files the deleted gallery again under the first free "%s.Deleted.%d" key made from its
