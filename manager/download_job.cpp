@@ -46,7 +46,6 @@ using galleries::DownloadRecordC;
 using galleries::DownloadTargetI;
 using galleries::GalleryC;
 using galleries::GalleryDescriptionC;
-using galleries::GalleryNameFromAddress;
 using galleries::IsValidGalleryName;
 
 namespace manager {
@@ -117,19 +116,7 @@ GalleryC* DownloadJobC::ChooseGallery(const StartJobParamsC& params, const std::
     if (!params.galleryName.empty()) {
         return store_->GetGalleryByName(params.galleryName, false);
     }
-    const GalleryC* existing = store_->FindGallery(GalleryNameFromAddress(address));
-    targetMadeHere_ = existing == nullptr || existing->IsDeleted();
     return store_->GetGalleryForUrl(address, false);
-}
-
-void DownloadJobC::DropEmptyTarget() {
-    if (!targetMadeHere_ || target_ == nullptr) {
-        return;
-    }
-    const std::string name = target_->GetName();
-    if (store_->DeleteGalleryIfUnused(target_, ownRecord_)) {
-        LogLine("Job end        : no file stored, gallery %s removed", name.c_str());
-    }
 }
 
 bool DownloadJobC::StartFromBrowser(const StartJobParamsC& params) {
@@ -186,8 +173,11 @@ bool DownloadJobC::StartFromBrowser(const StartJobParamsC& params) {
             return false;
         }
     }
-    ownRecord_ = startPage.empty() ? target_->AddDownload(nullptr, nullptr)
-                                   : target_->AddDownload(startPage.c_str(), &options_);
+    if (startPage.empty()) {
+        target_->AddDownload(nullptr, nullptr);
+    } else {
+        target_->AddDownload(startPage.c_str(), &options_);
+    }
     store_->SetCurrentGallery(target_);
     store_->SetMaintainDirs((params.flags & kStartMaintainDirs) != 0);
     state_.store(JobState::kStarting);
@@ -206,7 +196,7 @@ bool DownloadJobC::StartFromAddress(const StartJobParamsC& params) {
     if (target_ == nullptr) {
         return false;
     }
-    ownRecord_ = target_->AddDownload(params.pageAddress.c_str(), &options_);
+    target_->AddDownload(params.pageAddress.c_str(), &options_);
     store_->SetCurrentGallery(target_);
     state_.store(JobState::kStarting);
     return true;
@@ -266,7 +256,6 @@ void DownloadJobC::Run() {
     if (crawled) {
         crawler_->RemoveObserver(this);
     }
-    DropEmptyTarget();
     // Finished only once everything is told: a job that is no longer active tells nothing more.
     platform::ReentrantLockC lock(jobMutex_);
     crawler_.reset();

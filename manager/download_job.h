@@ -27,7 +27,6 @@ class HtmlParserI;
 class LinkNodeC;
 }  // namespace engine
 namespace galleries {
-class DownloadRecordC;
 class GalleryC;
 class GalleryStoreI;
 }  // namespace galleries
@@ -133,9 +132,6 @@ private:
     // To Gallery dialog, named by the request, else made from `address`.
     galleries::GalleryC* ChooseGallery(const StartJobParamsC& params, const std::string& address);
     void Run() FM_EXCLUDES(jobMutex_);
-    // After the crawl: removes a target made for this job that holds nothing but the job's
-    // download record (GalleryStoreI::DeleteGalleryIfUnused).
-    void DropEmptyTarget();
     void RunStop();
     // Tells every observer, under the job mutex, while the job is connected.
     void Tell(void (JobObserverI::*event)(DownloadJobC*, engine::DownloadItemI*),
@@ -159,11 +155,6 @@ private:
     galleries::GalleryStoreI* store_ = nullptr;
     std::unique_ptr<galleries::GalleryStoreI> ownedStore_;  // when the request gave none
     galleries::GalleryC* target_ = nullptr;
-    // The target was made for this job from the start page's address: a crawl that stores
-    // nothing in it removes it again.
-    bool targetMadeHere_ = false;
-    // The target's record of this job's download.
-    const galleries::DownloadRecordC* ownRecord_ = nullptr;
     std::unique_ptr<engine::LinkNodeC> tree_;
     // The job thread's while it runs. Made and dropped under the job mutex, which other threads
     // hold to reach it; the job thread reads it without.

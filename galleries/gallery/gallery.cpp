@@ -48,7 +48,7 @@ GalleryC::GalleryC(GalleryOwnerI* owner, GalleryDiskI& disk)
 GalleryC::~GalleryC() = default;
 
 bool GalleryC::FoldJournal() {
-    return !journal_.HasWaiting() || Save({}, GdfType::kGallery);
+    return (!journal_.HasWaiting() && !downloadUnwritten_) || Save({}, GdfType::kGallery);
 }
 
 const char* GalleryC::GetBrokerPolicyName() const {
@@ -78,8 +78,7 @@ bool GalleryC::CreateFolder(const std::string& location, const std::string& name
         loadPending_ = true;
         return true;
     }
-    madeHere_ = Save({}, GdfType::kGallery);
-    return madeHere_;
+    return Save({}, GdfType::kGallery);
 }
 
 bool GalleryC::OpenFolder(const std::string& location, const std::string& name) {
@@ -153,6 +152,7 @@ DownloadRecordC* GalleryC::AddDownload(const char* startPage, const CrawlOptions
     if (currentDownload_ == nullptr) {
         downloads_.push_back(std::make_unique<DownloadRecordC>(this, startPage, options));
         currentDownload_ = downloads_.back().get();
+        downloadUnwritten_ = downloadUnwritten_ || currentDownload_->GetStartPage() != nullptr;
     }
     return currentDownload_;
 }

@@ -157,8 +157,9 @@ public:
     [[nodiscard]] GalleryFileC* StoreFile(engine::DownloadItemI& item, bool keepFolders,
                                           StoreRefusalC* refusal = nullptr);
     void SetJournalLimits(const JournalLimitsC& limits) { journal_.SetLimits(limits); }
-    // Writes the description file when files stored here wait in the journal; true when none
-    // waits or the write succeeded.
+    // Writes the description file when files stored here wait in the journal, or a download
+    // record added here is not in it yet (so that a download that stored nothing can be
+    // repeated); true when nothing waits or the write succeeded.
     bool FoldJournal();
 
     // Stepping over the files that are not deleted, in file order; none gives the first (last).
@@ -215,15 +216,11 @@ public:
     // Deletion and tombstones (gallery_deletion.cpp). Deleting a file, like every change,
     // does nothing while the gallery cannot be loaded or locked or its description file read.
     void DeleteFile(bool recycle, GalleryFileC* file);
+    // Marks the gallery deleted, its files tombstones. With `onDisk`, its folder first goes to
+    // the recycle bin whole, or is deleted for good (GalleryFolderC::DeleteFromDisk), under the
+    // gallery lock and with what other writers stored taken in; a gallery whose folder cannot be
+    // taken off the disk so (TakeFolderOffDisk) stays as it is.
     void DeleteGallery(bool onDisk, bool recycle);
-    // Deletes the folder of a gallery that this gallery made (CreateFolder wrote its description
-    // file) when, under the gallery lock and with what other writers stored taken in, it holds
-    // nothing but the download record `own`: no file, no other record, an empty description, a
-    // description file that no other writer has rewritten, and no entry in its folder besides
-    // that file and the lock. True when deleted, the gallery then marked deleted as by
-    // DeleteGallery; otherwise false with nothing on disk touched (a gallery whose folder turns
-    // out gone is marked deleted all the same).
-    bool DeleteIfUnused(const DownloadRecordC* own);
 
     // Renaming (gallery_renaming.cpp). False for an invalid name.
     bool RenameFolder(const std::string& newName);
@@ -238,6 +235,11 @@ private:
     // Writes the gallery's own description file after a change; when that fails, the change
     // stays in memory and goes into the next write that succeeds (the failure is logged).
     void SaveOrKeepChanges();
+    // DeleteGallery's work on disk, under the gallery lock, held until the folder is gone from
+    // its place. True when the folder went, or was gone already; false, logged, with nothing
+    // touched, when the lock cannot be taken or, for good, the gallery cannot be loaded or its
+    // changed description file not read.
+    bool TakeFolderOffDisk(bool recycle);
     // Load without taking the lock: the journal, then the description file, then the journal's
     // entries on top. Read in this order, no entry is missed when another writer folds the
     // journal in between.
@@ -277,9 +279,8 @@ private:
     std::vector<std::unique_ptr<DownloadRecordC>> downloads_;
     DownloadRecordC* currentDownload_ = nullptr;
     bool loadPending_ = false;
-    // CreateFolder wrote the gallery's first description file: the gallery was made here, not
-    // found made by another window or process.
-    bool madeHere_ = false;
+    // A download record with a start page was added here and is not in the description file yet.
+    bool downloadUnwritten_ = false;
     bool deleted_ = false;
     bool scanMark_ = false;
 };

@@ -78,6 +78,7 @@ bool GalleryC::Save(const std::string& path, GdfType mode) {
         return refuse("the file cannot be written");
     }
     journal_.Clear(GetFolderPath());
+    downloadUnwritten_ = false;
     NotifyGalleryChanged(GetFolderPath());
     return true;
 }

@@ -234,7 +234,6 @@ bool GalleryStoreC::SetRootFolder(const std::string& path) {
         return false;
     }
     galleries_.Clear();
-    locationMadeFor_ = nullptr;
     currentGallery_ = nullptr;
     listener_.ClearStoredFiles();
     rootFolder_ = path;
@@ -316,14 +315,10 @@ GalleryC* GalleryStoreC::GetGallery(const std::string* address, const std::strin
     }
     auto gallery = std::make_unique<GalleryC>(this, disk_);
     gallery->SetJournalLimits(journalLimits_);
-    const bool locationMissing = disk_.Look(rootFolder_).kind == platform::PathKind::kNone;
     if (!gallery->CreateFolder(rootFolder_, chosen)) {
         return nullptr;
     }
     GalleryC* created = gallery.get();
-    if (locationMissing) {
-        locationMadeFor_ = created;
-    }
     if (!galleries_.Insert(std::move(gallery))) {
         return nullptr;  // cannot happen: the key was free
     }
@@ -465,29 +460,14 @@ bool GalleryStoreC::DeleteGallery(bool recycle, GalleryC* gallery) {
            (folder.empty() || disk_.Look(folder).kind == platform::PathKind::kNone);
 }
 
-bool GalleryStoreC::DeleteGalleryIfUnused(GalleryC* gallery, const DownloadRecordC* own) {
-    platform::ReentrantLockC lock(mutex_);
-    if (gallery == nullptr || gallery->IsDeleted() ||
-        gallery->GetName().size() >= kMaxRetirableName) {
-        return false;
-    }
-    const bool deleted = gallery->DeleteIfUnused(own);
-    if (gallery->IsDeleted()) {
-        FileAsRetired(gallery);  // also one whose folder turned out gone
-    }
-    if (deleted && gallery == locationMadeFor_) {
-        // The location made for it goes with it, unless something else is in it by now.
-        disk_.RemoveFolder(rootFolder_);
-    }
-    return deleted;
-}
-
 void GalleryStoreC::RetireGallery(GalleryC* gallery, bool onDisk, bool recycle) {
     if (gallery->GetName().size() >= kMaxRetirableName) {
         return;
     }
     gallery->DeleteGallery(onDisk, recycle);
-    FileAsRetired(gallery);
+    if (gallery->IsDeleted()) {
+        FileAsRetired(gallery);  // not one whose folder could not be taken off the disk
+    }
 }
 
 void GalleryStoreC::FileAsRetired(GalleryC* gallery) {

@@ -87,12 +87,6 @@ public:
     // when the gallery is retired and its folder is no longer on disk; false for a deleted
     // gallery and for one whose name (230 characters or more) cannot be retired. Locked.
     virtual bool DeleteGallery(bool recycle, GalleryC* gallery) = 0;
-    // Deletes the folder of a gallery that the store made, for good, and retires the gallery,
-    // when it holds nothing but the download record `own` (GalleryC::DeleteIfUnused): what other
-    // windows and processes stored in it meanwhile keeps it. A location that the store made for
-    // that gallery goes too when nothing else is in it. True when the gallery was deleted.
-    // Locked.
-    virtual bool DeleteGalleryIfUnused(GalleryC* gallery, const DownloadRecordC* own) = 0;
     // Renames the gallery's folder (GalleryC::RenameFolder) and files it under the name
     // it then has. False, with nothing changed, when another gallery of the map holds the new
     // name's key (any letter case) or the rename fails. Locked.
@@ -213,7 +207,6 @@ public:
     // when the file is a tombstone afterwards and no longer on disk; false for a deleted file.
     bool DeleteFile(bool recycle, GalleryFileC* file);
     bool DeleteGallery(bool recycle, GalleryC* gallery) override;
-    bool DeleteGalleryIfUnused(GalleryC* gallery, const DownloadRecordC* own) override;
 
     // The gallery for `address` or `name` (the name wins), found or made as createNew says;
     // the caller holds the mutex.
@@ -233,7 +226,8 @@ private:
     // (logged). The caller holds the mutex.
     GalleryC* OpenEntry(const std::string& entryName) FM_REQUIRES(mutex_);
     // Marks the gallery deleted (deleting its folder when `onDisk`) and files it again under
-    // the first free "%s.Deleted.%d" key; nothing at all for a name of 230 characters or more.
+    // the first free "%s.Deleted.%d" key; nothing at all for a name of 230 characters or more,
+    // nor for a gallery whose folder cannot be taken off the disk (GalleryC::DeleteGallery).
     // The caller holds the mutex.
     void RetireGallery(GalleryC* gallery, bool onDisk, bool recycle) FM_REQUIRES(mutex_);
     // Files the deleted gallery again under the first free "%s.Deleted.%d" key made from its
@@ -248,8 +242,6 @@ private:
     BrokerGalleryDiskC disk_;
     GalleryMapC galleries_ FM_GUARDED_BY(mutex_);
     std::string rootFolder_ FM_GUARDED_BY(mutex_);
-    // The gallery whose folder made the missing location; none when the location was there.
-    const GalleryC* locationMadeFor_ FM_GUARDED_BY(mutex_) = nullptr;
     StoreListenerC listener_;
     // Set and cleared without the mutex (by a job, on two threads): atomic.
     std::atomic<GalleryC*> currentGallery_{nullptr};

@@ -489,9 +489,10 @@ TEST_F(BrowserMainJobTest, ADownloadThatDoesNotStartEndsWithOne) {
     }
 }
 
-// A new user's pictures folder is made by the first download that stores something, not by a
-// page that does not load nor by a download that stores nothing.
-TEST_F(BrowserMainJobTest, OnlyADownloadThatStoresMakesThePicturesFolder) {
+// A new user's pictures folder is made by the first download, not by a page that does not load
+// (refused, not found, no such host), which starts none. A download that stores nothing makes
+// it with its gallery, which keeps the download's record.
+TEST_F(BrowserMainJobTest, APageThatDoesNotLoadMakesNoPicturesFolder) {
     const char* home = std::getenv("HOME");
     ASSERT_NE(home, nullptr);
     const std::filesystem::path pictures = std::filesystem::path(home) / "Pictures";
@@ -499,12 +500,19 @@ TEST_F(BrowserMainJobTest, OnlyADownloadThatStoresMakesThePicturesFolder) {
     const test_support::RefusedPortC closed;
     ASSERT_NE(closed.Port(), 0);
     const std::string closedUrl = closed.GetUrl("/");
-    EXPECT_EQ(Browser({closedUrl}).code, 1);
-    EXPECT_FALSE(std::filesystem::exists(pictures));
+    server_.SetResponse("/missing.htm", test_support::HttpTestResponseC::Status(404));
+    for (const std::string& address :
+         {closedUrl, server_.GetUrl("/missing.htm"), std::string("http://no-such-host.invalid/")}) {
+        SCOPED_TRACE(address);
+        EXPECT_EQ(Browser({address}).code, 1);
+        EXPECT_FALSE(std::filesystem::exists(pictures));
+    }
     server_.SetResponse("/bare.htm",
                         test_support::HttpTestResponseC::Ok("<html><body>Nothing</body></html>"));
     EXPECT_EQ(Browser({server_.GetUrl("/bare.htm")}).code, 1);
-    EXPECT_FALSE(std::filesystem::exists(pictures));
+    EXPECT_NE(test_support::ReadFile((pictures / "bare" / "bare.xml").string())
+                  .find("startpage=\"" + server_.GetUrl("/bare.htm") + "\""),
+              std::string::npos);
 
     const RunC run = Browser({server_.GetUrl("/")});
     ASSERT_EQ(run.code, 0) << run.err << run.out;
@@ -533,7 +541,9 @@ TEST_F(BrowserMainJobTest, TheGalleryViewStepsThroughTheNewGalleryAndPrintsIt) {
     EXPECT_NE(next.out.find("/view.htm \"leaves-1.bmp\"\n"), std::string::npos) << next.out;
 }
 
-TEST_F(BrowserMainJobTest, ADownloadThatStoresNoFileSaysWhyAndLeavesNoGallery) {
+// A download that stores nothing says why, and keeps its gallery with the download's record, so
+// that the download can be repeated.
+TEST_F(BrowserMainJobTest, ADownloadThatStoresNoFileSaysWhyAndKeepsItsGalleryWithTheRecord) {
     const RunC first = Browser({server_.GetUrl("/")});
     ASSERT_EQ(first.code, 0) << first.err;
     const std::filesystem::path root =
@@ -547,7 +557,17 @@ TEST_F(BrowserMainJobTest, ADownloadThatStoresNoFileSaysWhyAndLeavesNoGallery) {
         }
         return names;
     };
-    const std::set<std::string> before = galleries();
+    std::set<std::string> before = galleries();
+    // The gallery of the page at `path`, kept with no picture and the download's record.
+    const auto expectKept = [&](const std::string& name, const std::string& path) {
+        const std::filesystem::path folder = root / name;
+        EXPECT_EQ(StoredPictures(folder.string()), std::vector<std::string>{}) << name;
+        EXPECT_NE(test_support::ReadFile((folder / (name + ".xml")).string())
+                      .find("startpage=\"" + server_.GetUrl(path) + "\""),
+                  std::string::npos)
+            << name;
+        before.insert(name);
+    };
 
     // A picture whose server cuts the connection before its end.
     server_.SetResponse("/broken.htm",
@@ -564,7 +584,7 @@ TEST_F(BrowserMainJobTest, ADownloadThatStoresNoFileSaysWhyAndLeavesNoGallery) {
                             "\\(--print-manager\\) for the files that failed\n")))
         << run.err;
     EXPECT_EQ(Field(run.out, "gallery"), "") << run.out;
-    EXPECT_FALSE(std::filesystem::exists(root / "broken"));
+    expectKept("broken", "/broken.htm");
 
     // Pictures that the options refuse are counted by why, with what to change.
     server_.SetResponse("/tiny.htm",
@@ -580,7 +600,7 @@ TEST_F(BrowserMainJobTest, ADownloadThatStoresNoFileSaysWhyAndLeavesNoGallery) {
                                "browser: to keep them, lower the minimum picture size"),
               std::string::npos)
         << refused.err;
-    EXPECT_FALSE(std::filesystem::exists(root / "tiny"));
+    expectKept("tiny", "/tiny.htm");
 
     // A page without links.
     server_.SetResponse("/bare.htm",
@@ -588,8 +608,8 @@ TEST_F(BrowserMainJobTest, ADownloadThatStoresNoFileSaysWhyAndLeavesNoGallery) {
     const RunC bare = Browser({server_.GetUrl("/bare.htm")});
     EXPECT_EQ(bare.code, 1);
     EXPECT_EQ(bare.err, "browser: the download stored no file: the page has no links to follow\n");
-    EXPECT_FALSE(std::filesystem::exists(root / "bare"));
-    // No run that stored nothing left a gallery behind.
+    expectKept("bare", "/bare.htm");
+    // No run made another gallery.
     EXPECT_EQ(galleries(), before);
 }
 
