@@ -10,6 +10,7 @@
 #include "apps/browser/dialog_answers.h"
 #include "apps/browser/download_follow.h"
 #include "apps/browser/download_watch.h"
+#include "apps/browser/manager_print.h"
 #include "apps/browser/page_print.h"
 #include "apps/browser/stop_signals.h"
 #include "apps/browser/window_thread_call.h"
@@ -37,7 +38,7 @@ bool PrintManager(const WindowReachC& window, DialogAnswersC& agent, const StepT
         std::fprintf(stderr, "browser: the Download Manager did not open\n");
         return false;
     }
-    std::fputs(platform::PrintWindowTree(manager).c_str(), stdout);
+    std::fputs(DropItemData(platform::PrintWindowTree(manager)).c_str(), stdout);
     return true;
 }
 

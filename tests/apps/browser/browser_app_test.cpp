@@ -601,12 +601,23 @@ TEST_F(BrowserMainJobTest, FilesThatFailedAreToldByWhyTheyFailed) {
                                           "<a href=\"/pictures/gone.bmp\">2</a>"
                                           "<a href=\"/pictures/cut.bmp\">3</a></body></html>"));
     server_.SetResponse("/pictures/cut.bmp", CutOffPicture(site_.at("/pictures/leaves-1.bmp")));
-    const RunC run = Browser({server_.GetUrl("/mixed.htm")});
+    const RunC run = Browser({"--print-manager", server_.GetUrl("/mixed.htm")});
     EXPECT_EQ(run.code, 0) << run.err << run.out;
     EXPECT_EQ(run.err, "browser: 2 files failed: 1 HTTP 404 Not Found, 1 cut off before the end\n");
     EXPECT_TRUE(std::regex_search(run.out, std::regex("(^|\n)1 file, [^\n]*, 2 failed\ngallery: ")))
         << run.out;
     EXPECT_EQ(StoredPictures(Field(run.out, "gallery")), std::vector<std::string>{"shells-1.bmp"});
+    // The Download Manager names each failed file with why, and shows no value of the
+    // program's memory.
+    EXPECT_TRUE(std::regex_search(
+        run.out, std::regex("\n +row [0-9]+ [^\n]*: \"gone\\.bmp\" [^\n]*\"Failed \\(HTTP 404 Not "
+                            "Found\\)\"")))
+        << run.out;
+    EXPECT_TRUE(std::regex_search(
+        run.out, std::regex("\n +row [0-9]+ [^\n]*: \"cut\\.bmp\" [^\n]*\"Failed \\(cut off "
+                            "before the end\\)\"")))
+        << run.out;
+    EXPECT_EQ(run.out.find("data="), std::string::npos) << run.out;
 }
 
 TEST_F(BrowserMainJobTest, APageThatClosesItsWindowIsRefusedUntilTheDownloadHasEnded) {

@@ -9,6 +9,7 @@
 #include "apps/browser/dialog_answers.h"
 #include "apps/browser/download_summary.h"
 #include "apps/browser/key_names.h"
+#include "apps/browser/manager_print.h"
 #include "apps/browser/progress_printer.h"
 #include "platform/browser/page_dialog_answerer.h"
 #include "platform/browser/web_browser.h"
@@ -446,6 +447,16 @@ TEST(DialogAnswersTest, AWindowKeptOpenRefusesThePagesCloseQuestionAndSaysSoOnce
     EXPECT_TRUE(answers.TakeNotices().empty());
     EXPECT_TRUE(answers.TakeProblems().empty());
     EXPECT_TRUE(unexpected.empty());
+}
+
+TEST(ManagerPrintTest, TheValuesKeptWithItemsAreLeftOut) {
+    EXPECT_EQ(DropItemData("    tab 0 \"Downloads\" [2,2 66x20] data=0 selected\n"
+                           "    row 1 height=18: \"next\"{data=105965433419456} \"0\" "
+                           "\"Done\"{format=0x8826}\n"
+                           "    row 2 height=18: \"a.jpg\"{data=7 bk=0x00FF00} \"data=1\"\n"),
+              "    tab 0 \"Downloads\" [2,2 66x20] selected\n"
+              "    row 1 height=18: \"next\" \"0\" \"Done\"{format=0x8826}\n"
+              "    row 2 height=18: \"a.jpg\"{bk=0x00FF00} \"data=1\"\n");
 }
 
 }  // namespace
