@@ -200,6 +200,24 @@ TEST_F(DownloadModelTest, FailedDownloadsAreCountedByTheirFailureCode) {
     });
 }
 
+TEST_F(DownloadModelTest, LinksThatEndInNoCountedWayAreCountedApart) {
+    DownloadManagerC manager("", DownloadManagerTimingC{1, 1});
+    DownloadModelObserverC observer(&manager, CreateJobManager("", 1000));
+    const SkipReason reasons[] = {SkipReason::kKilled, SkipReason::kOk, SkipReason::kKilled,
+                                  SkipReason::kUnknown, SkipReason::kDownloadError};
+    int32_t id = 0;
+    for (const SkipReason reason : reasons) {
+        ++id;
+        TestItemC item(id, "http://site/" + std::to_string(id) + ".jpg", reason);
+        observer.OnItemFinished(&job, &item);
+    }
+    manager.ChangeModel([](DownloadModelC& counted) {
+        EXPECT_EQ(counted.GetStatistics().Snapshot().GetCounter(kStatLinksChecked), 5);
+        EXPECT_EQ(counted.GetStatistics().Snapshot().stoppedLinks, 2);
+        EXPECT_EQ(counted.GetStatistics().Snapshot().otherEnds, 1);
+    });
+}
+
 TEST_F(DownloadModelTest, AFailedFileTellsWhyWhereTheCrawlSaid) {
     const struct {
         uint32_t failureCode;

@@ -735,6 +735,52 @@ TEST_F(BrowserMainJobTest, ASignalStopsTheDownloadAsTheStopCommandDoesAndLosesNo
     }
 }
 
+TEST_F(BrowserMainJobTest, AStopThatWaitsForAServerSaysSoAtOnceAndEndsItsRequest) {
+    // The picture's server sends its head and then nothing; its request would wait an hour.
+    SetString(platform::HKEY_CURRENT_USER,
+              "Software\\Tervik\\Fetchmere for Microsoft Internet Explorer", "ReceiveTimeout",
+              "3600");
+    test_support::HttpTestResponseC hanging =
+        test_support::HttpTestResponseC::Ok(site_.at("/pictures/shells-1.bmp"), "image/bmp");
+    hanging.fault = test_support::HttpTestResponseC::Fault::kStalledBody;
+    server_.SetResponse("/pictures/hanging.bmp", hanging);
+    server_.SetResponse("/hanging.htm", test_support::HttpTestResponseC::Ok(
+                                            "<html><body><a href=\"/pictures/hanging.bmp\">1</a>"
+                                            "</body></html>"));
+    const pid_t pid = StartBrowser({server_.GetUrl("/hanging.htm")});
+    ASSERT_GT(pid, 0);
+    // The picture is asked for, and the program follows the download (its progress shows).
+    ASSERT_TRUE(test_support::WaitUntil([&] {
+        bool asked = false;
+        for (const test_support::HttpTestRequestC& request : server_.GetRequests()) {
+            asked = asked || request.path == "/pictures/hanging.bmp";
+        }
+        return asked && ReadBrowserOutput().find(" links waiting") != std::string::npos;
+    }));
+    ASSERT_EQ(kill(pid, SIGINT), 0);
+    const RunC run = FinishBrowser(pid);
+    server_.ReleaseStalled();
+    EXPECT_EQ(run.code, 128 + SIGINT) << run.err << run.out;
+    EXPECT_EQ(run.err,
+              "stopping: waiting up to 10 s for 1 connection; press Ctrl-C again to end at once\n");
+    EXPECT_TRUE(run.out.ends_with("\nstopped\n")) << run.out;
+}
+
+TEST_F(BrowserMainJobTest, AStartPageThatMovesOnByItsRefreshSaysWhereToStartInstead) {
+    // The refresh comes long after the download has read the page.
+    server_.SetResponse("/moving.htm",
+                        test_support::HttpTestResponseC::Ok(
+                            "<html><head><meta http-equiv=\"refresh\" content=\"600; "
+                            "url=/index.htm\"></head><body>Moving on</body></html>"));
+    const RunC run = Browser({server_.GetUrl("/moving.htm")});
+    EXPECT_EQ(run.code, 1) << run.out;
+    EXPECT_EQ(run.err,
+              "browser: the download stored no file: the page has no links to follow, and a "
+              "download does not follow the page's refresh to " +
+                  server_.GetUrl("/index.htm") + "\nbrowser: to follow it, start the download at " +
+                  server_.GetUrl("/index.htm") + "\n");
+}
+
 TEST_F(BrowserMainJobTest, FilesThatTheDiskCannotTakeEndTheRunWithOneAndTheReason) {
     // The process may write no file past 1 MB, as a disk that is full: the large picture cannot
     // be kept, the site's picture (230 KB) is stored.
