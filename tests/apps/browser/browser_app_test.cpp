@@ -595,16 +595,23 @@ TEST_F(BrowserMainJobTest, ADownloadThatStoresNoFileSaysWhyAndLeavesNoGallery) {
 
 TEST_F(BrowserMainJobTest, FilesThatFailedAreToldByWhyTheyFailed) {
     // One picture stored; one that the server does not have; one whose server cuts the
-    // connection before its end.
+    // connection before its end; one whose server closes the connection before any byte.
     server_.SetResponse("/mixed.htm", test_support::HttpTestResponseC::Ok(
                                           "<html><body><a href=\"/pictures/shells-1.bmp\">1</a>"
                                           "<a href=\"/pictures/gone.bmp\">2</a>"
-                                          "<a href=\"/pictures/cut.bmp\">3</a></body></html>"));
+                                          "<a href=\"/pictures/cut.bmp\">3</a>"
+                                          "<a href=\"/pictures/reset.bmp\">4</a></body></html>"));
     server_.SetResponse("/pictures/cut.bmp", CutOffPicture(site_.at("/pictures/leaves-1.bmp")));
+    test_support::HttpTestResponseC reset =
+        test_support::HttpTestResponseC::Ok(site_.at("/pictures/leaves-2.bmp"), "image/bmp");
+    reset.fault = test_support::HttpTestResponseC::Fault::kResetAtOnce;
+    server_.SetResponse("/pictures/reset.bmp", reset);
     const RunC run = Browser({"--print-manager", server_.GetUrl("/mixed.htm")});
     EXPECT_EQ(run.code, 0) << run.err << run.out;
-    EXPECT_EQ(run.err, "browser: 2 files failed: 1 HTTP 404 Not Found, 1 cut off before the end\n");
-    EXPECT_TRUE(std::regex_search(run.out, std::regex("(^|\n)1 file, [^\n]*, 2 failed\ngallery: ")))
+    EXPECT_EQ(run.err,
+              "browser: 3 files failed: 1 HTTP 404 Not Found, 1 as the server closed the "
+              "connection, 1 cut off before the end\n");
+    EXPECT_TRUE(std::regex_search(run.out, std::regex("(^|\n)1 file, [^\n]*, 3 failed\ngallery: ")))
         << run.out;
     EXPECT_EQ(StoredPictures(Field(run.out, "gallery")), std::vector<std::string>{"shells-1.bmp"});
     // The Download Manager names each failed file with why, and shows no value of the
