@@ -6,8 +6,10 @@
 #include "engine/crawl/download_item.h"
 #include "engine/fetch/transfer_meter.h"
 #include "engine/util/address.h"
+#include "galleries/gallery/store_error.h"
 #include "manager/download_job.h"
 #include "platform/base/thread_info.h"
+#include "platform/browser/page_load_failure.h"
 #include "platform/inet/url_crack.h"
 
 using engine::ContentClass;
@@ -29,6 +31,15 @@ int64_t BodyBytes(const DownloadItemI& item) {
     }
     const TransferMeterC* meter = item.GetMeter();
     return meter != nullptr ? meter->GetTotal() : 0;
+}
+
+// Why the item's download failed, in words; empty when the crawl gave no reason.
+std::string DescribeItemFailure(const DownloadItemI& item) {
+    if (item.GetStoreError() != 0) {
+        return galleries::DescribeStoreError(item.GetStoreError());
+    }
+    return item.GetFailureCode() != 0 ? platform::DescribeRequestFailure(item.GetFailureCode())
+                                      : std::string();
 }
 
 }  // namespace
@@ -79,6 +90,13 @@ const char* GetFileStateText(FileRecordState state) {
             return "HTML";
     }
     return "";
+}
+
+std::string GetFileStatusText(const FileRecordC& record) {
+    const std::string state = GetFileStateText(record.state);
+    return record.state == FileRecordState::kFailed && !record.failure.empty()
+               ? state + " (" + record.failure + ")"
+               : state;
 }
 
 std::string FileNameOfAddress(const std::string& address) {
@@ -336,6 +354,7 @@ void DownloadModelC::UpdateFileRecord(DownloadJobC* job, DownloadItemI* item, bo
             record.item = item;
             store(record);
             record.state = FileRecordState::kRunning;
+            record.failure.clear();
             record.endTick = 0;
             record.keep = false;
             record.removed = false;
@@ -404,6 +423,7 @@ void DownloadModelC::FinishFileRecord(DownloadJobC* job, DownloadItemI* item) {
         case SkipReason::kDownloadError:
             keepRetryData();
             record->state = FileRecordState::kFailed;
+            record->failure = DescribeItemFailure(*item);
             break;
         case SkipReason::kKilled:
             keepRetryData();

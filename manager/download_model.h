@@ -51,6 +51,11 @@ enum class FileRecordState : int32_t {
 const char* GetJobStateText(JobRecordState state);
 const char* GetFileStateText(FileRecordState state);
 
+struct FileRecordC;
+// The Files grid's Status text of a record: its state's, followed for a failed file by why,
+// when that is known ("Failed (HTTP 404 Not Found)").
+std::string GetFileStatusText(const FileRecordC& record);
+
 struct JobRecordC {
     DownloadJobC* job = nullptr;  // none once the job is finished or its manager detached
     const void* owner = nullptr;  // the model observer that added it
@@ -83,6 +88,9 @@ struct FileRecordC {
     int32_t progress = 0;
     int32_t secondsLeft = 0;
     FileRecordState state = FileRecordState::kRunning;
+    // Why a failed file failed, in words ("HTTP 404 Not Found", "no space left on the device");
+    // empty when the crawl gave no reason.
+    std::string failure;
     uint32_t endTick = 0;
     std::string storedPath;
     bool keep = false;

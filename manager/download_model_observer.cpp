@@ -165,9 +165,13 @@ void DownloadModelObserverC::OnItemFinished(DownloadJobC* job, DownloadItemI* it
     const uint32_t failureCode = item->GetFailureCode();
     manager_->ChangeModel([&](DownloadModelC& model) {
         DownloadStatisticsC& statistics = model.GetStatistics();
-        statistics.AddToCounters(FinishedItemStatBits(reason), 1);
+        const uint32_t bits = FinishedItemStatBits(reason);
+        statistics.AddToCounters(bits, 1);
         if (pageRead) {
             statistics.CountPageRead();
+        }
+        if (bits == kStatLinksChecked) {
+            statistics.CountUntoldEnd(static_cast<SkipReason>(reason) == SkipReason::kKilled);
         }
         if (!alreadyStored.empty()) {
             statistics.CountAlreadyStored(alreadyStored);

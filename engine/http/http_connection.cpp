@@ -387,6 +387,16 @@ bool ReleaseRequest(HttpConnectionC* connection, bool reconnect) {
     return true;
 }
 
+int32_t CountRequestsInProgress() {
+    int32_t count = 0;
+    // Each request is looked at under its own lock alone, after the registry's has gone.
+    for (const std::shared_ptr<HttpRequestC>& request : GetRequestRegistry().GetAll()) {
+        platform::MutexLockC lock(request->GetMutex());
+        count += GetStateLocked(*request) == platform::kHttpPending ? 1 : 0;
+    }
+    return count;
+}
+
 void SetUserAgentOverride(const char* text) {
     if (!text) {
         return;

@@ -88,6 +88,10 @@ void TimeOutRequest(HttpConnectionC* connection);
 // false when that fails.
 bool ReleaseRequest(HttpConnectionC* connection, bool reconnect);
 
+// How many requests of the process's connections are in progress (GetState 997): the requests
+// that a stop of the crawls waits for. Any thread.
+int32_t CountRequestsInProgress();
+
 // The User-Agent text that requests send in place of the fixed texts; a null text changes
 // nothing. Shared by the whole process.
 void SetUserAgentOverride(const char* text);

@@ -202,6 +202,56 @@ TEST_F(DownloadModelTest, FailedDownloadsAreCountedByTheirFailureCode) {
     });
 }
 
+TEST_F(DownloadModelTest, LinksThatEndInNoCountedWayAreCountedApart) {
+    DownloadManagerC manager("", DownloadManagerTimingC{1, 1});
+    DownloadModelObserverC observer(&manager, CreateJobManager("", 1000));
+    const SkipReason reasons[] = {SkipReason::kKilled, SkipReason::kOk, SkipReason::kKilled,
+                                  SkipReason::kUnknown, SkipReason::kDownloadError};
+    int32_t id = 0;
+    for (const SkipReason reason : reasons) {
+        ++id;
+        TestItemC item(id, "http://site/" + std::to_string(id) + ".jpg", reason);
+        observer.OnItemFinished(&job, &item);
+    }
+    manager.ChangeModel([](DownloadModelC& counted) {
+        EXPECT_EQ(counted.GetStatistics().Snapshot().GetCounter(kStatLinksChecked), 5);
+        EXPECT_EQ(counted.GetStatistics().Snapshot().stoppedLinks, 2);
+        EXPECT_EQ(counted.GetStatistics().Snapshot().otherEnds, 1);
+    });
+}
+
+TEST_F(DownloadModelTest, AFailedFileTellsWhyWhereTheCrawlSaid) {
+    const struct {
+        uint32_t failureCode;
+        int storeError;
+        const char* status;
+    } cases[] = {
+        {404, 0, "Failed (HTTP 404 Not Found)"},
+        {12002, 0, "Failed (timed out)"},
+        {0, ENOSPC, "Failed (no space left on the device)"},
+        {0, 0, "Failed"},
+    };
+    int32_t id = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        ++id;
+        TestItemC item(id, "http://site/" + std::to_string(id) + ".jpg",
+                       SkipReason::kDownloadError);
+        item.failureCode = c.failureCode;
+        item.storeError = c.storeError;
+        model.UpdateFileRecord(&job, &item, true);
+        model.FinishFileRecord(&job, &item);
+        const FileRecordC& record = *model.GetFileRecords().at(id);
+        EXPECT_EQ(GetFileStatusText(record), c.status);
+    }
+    // A retry that runs again tells no old reason.
+    DownloadJobC retryJob(&jobManager);
+    model.SetRetryJob(1, &retryJob);
+    TestItemC again(90, "http://site/1.jpg");
+    model.UpdateFileRecord(&retryJob, &again, true);
+    EXPECT_EQ(GetFileStatusText(*model.GetFileRecords().at(1)), "Running");
+}
+
 TEST_F(DownloadModelTest, AJobRecordKeepsWhereItsGalleryIsAfterTheJobFinished) {
     DownloadJobC other(&jobManager);
     model.AddJobRecord(&job, "one", nullptr);

@@ -615,18 +615,36 @@ TEST_F(BrowserMainJobTest, ADownloadThatStoresNoFileSaysWhyAndKeepsItsGalleryWit
 
 TEST_F(BrowserMainJobTest, FilesThatFailedAreToldByWhyTheyFailed) {
     // One picture stored; one that the server does not have; one whose server cuts the
-    // connection before its end.
+    // connection before its end; one whose server closes the connection before any byte.
     server_.SetResponse("/mixed.htm", test_support::HttpTestResponseC::Ok(
                                           "<html><body><a href=\"/pictures/shells-1.bmp\">1</a>"
                                           "<a href=\"/pictures/gone.bmp\">2</a>"
-                                          "<a href=\"/pictures/cut.bmp\">3</a></body></html>"));
+                                          "<a href=\"/pictures/cut.bmp\">3</a>"
+                                          "<a href=\"/pictures/reset.bmp\">4</a></body></html>"));
     server_.SetResponse("/pictures/cut.bmp", CutOffPicture(site_.at("/pictures/leaves-1.bmp")));
-    const RunC run = Browser({server_.GetUrl("/mixed.htm")});
+    test_support::HttpTestResponseC reset =
+        test_support::HttpTestResponseC::Ok(site_.at("/pictures/leaves-2.bmp"), "image/bmp");
+    reset.fault = test_support::HttpTestResponseC::Fault::kResetAtOnce;
+    server_.SetResponse("/pictures/reset.bmp", reset);
+    const RunC run = Browser({"--print-manager", server_.GetUrl("/mixed.htm")});
     EXPECT_EQ(run.code, 0) << run.err << run.out;
-    EXPECT_EQ(run.err, "browser: 2 files failed: 1 HTTP 404 Not Found, 1 cut off before the end\n");
-    EXPECT_TRUE(std::regex_search(run.out, std::regex("(^|\n)1 file, [^\n]*, 2 failed\ngallery: ")))
+    EXPECT_EQ(run.err,
+              "browser: 3 files failed: 1 HTTP 404 Not Found, 1 as the server closed the "
+              "connection, 1 cut off before the end\n");
+    EXPECT_TRUE(std::regex_search(run.out, std::regex("(^|\n)1 file, [^\n]*, 3 failed\ngallery: ")))
         << run.out;
     EXPECT_EQ(StoredPictures(Field(run.out, "gallery")), std::vector<std::string>{"shells-1.bmp"});
+    // The Download Manager names each failed file with why, and shows no value of the
+    // program's memory.
+    EXPECT_TRUE(std::regex_search(
+        run.out, std::regex("\n +row [0-9]+ [^\n]*: \"gone\\.bmp\" [^\n]*\"Failed \\(HTTP 404 Not "
+                            "Found\\)\"")))
+        << run.out;
+    EXPECT_TRUE(std::regex_search(
+        run.out, std::regex("\n +row [0-9]+ [^\n]*: \"cut\\.bmp\" [^\n]*\"Failed \\(cut off "
+                            "before the end\\)\"")))
+        << run.out;
+    EXPECT_EQ(run.out.find("data="), std::string::npos) << run.out;
 }
 
 TEST_F(BrowserMainJobTest, APageThatClosesItsWindowIsRefusedUntilTheDownloadHasEnded) {
@@ -742,6 +760,52 @@ TEST_F(BrowserMainJobTest, ASignalStopsTheDownloadAsTheStopCommandDoesAndLosesNo
             EXPECT_NE(description.find(name), std::string::npos) << name;
         }
     }
+}
+
+TEST_F(BrowserMainJobTest, AStopThatWaitsForAServerSaysSoAtOnceAndEndsItsRequest) {
+    // The picture's server sends its head and then nothing; its request would wait an hour.
+    SetString(platform::HKEY_CURRENT_USER,
+              "Software\\Tervik\\Fetchmere for Microsoft Internet Explorer", "ReceiveTimeout",
+              "3600");
+    test_support::HttpTestResponseC hanging =
+        test_support::HttpTestResponseC::Ok(site_.at("/pictures/shells-1.bmp"), "image/bmp");
+    hanging.fault = test_support::HttpTestResponseC::Fault::kStalledBody;
+    server_.SetResponse("/pictures/hanging.bmp", hanging);
+    server_.SetResponse("/hanging.htm", test_support::HttpTestResponseC::Ok(
+                                            "<html><body><a href=\"/pictures/hanging.bmp\">1</a>"
+                                            "</body></html>"));
+    const pid_t pid = StartBrowser({server_.GetUrl("/hanging.htm")});
+    ASSERT_GT(pid, 0);
+    // The picture is asked for, and the program follows the download (its progress shows).
+    ASSERT_TRUE(test_support::WaitUntil([&] {
+        bool asked = false;
+        for (const test_support::HttpTestRequestC& request : server_.GetRequests()) {
+            asked = asked || request.path == "/pictures/hanging.bmp";
+        }
+        return asked && ReadBrowserOutput().find(" links waiting") != std::string::npos;
+    }));
+    ASSERT_EQ(kill(pid, SIGINT), 0);
+    const RunC run = FinishBrowser(pid);
+    server_.ReleaseStalled();
+    EXPECT_EQ(run.code, 128 + SIGINT) << run.err << run.out;
+    EXPECT_EQ(run.err,
+              "stopping: waiting up to 10 s for 1 connection; press Ctrl-C again to end at once\n");
+    EXPECT_TRUE(run.out.ends_with("\nstopped\n")) << run.out;
+}
+
+TEST_F(BrowserMainJobTest, AStartPageThatMovesOnByItsRefreshSaysWhereToStartInstead) {
+    // The refresh comes long after the download has read the page.
+    server_.SetResponse("/moving.htm",
+                        test_support::HttpTestResponseC::Ok(
+                            "<html><head><meta http-equiv=\"refresh\" content=\"600; "
+                            "url=/index.htm\"></head><body>Moving on</body></html>"));
+    const RunC run = Browser({server_.GetUrl("/moving.htm")});
+    EXPECT_EQ(run.code, 1) << run.out;
+    EXPECT_EQ(run.err,
+              "browser: the download stored no file: the page has no links to follow, and a "
+              "download does not follow the page's refresh to " +
+                  server_.GetUrl("/index.htm") + "\nbrowser: to follow it, start the download at " +
+                  server_.GetUrl("/index.htm") + "\n");
 }
 
 TEST_F(BrowserMainJobTest, FilesThatTheDiskCannotTakeEndTheRunWithOneAndTheReason) {
