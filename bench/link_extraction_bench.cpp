@@ -69,7 +69,7 @@ void BM_BareHtmlParse(benchmark::State& state) {
             htmlDocPtr doc = htmlReadMemory(
                 page.html.data(), static_cast<int>(page.html.size()), page.address.c_str(), "UTF-8",
                 HTML_PARSE_RECOVER | HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
-                    HTML_PARSE_NODEFDTD);
+                    HTML_PARSE_NODEFDTD | XML_PARSE_HUGE);
             benchmark::DoNotOptimize(doc);
             xmlFreeDoc(doc);
         }

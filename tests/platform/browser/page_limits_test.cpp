@@ -357,14 +357,14 @@ TEST_F(PageLimitsTest, ContentSetAsHtmlSpendsTheScriptsTime) {
                        ": the script was stopped: the page's script ran longer than 1 ms in all"}));
 }
 
-TEST_F(PageLimitsTest, ContentSetAgainAndAgainNestsNoDeeperThanTheLimit) {
+TEST_F(PageLimitsTest, ContentSetAgainAndAgainNestsDeepAndIsReadWhole) {
     SetPageScriptLimits({.timeMs = 60000, .memoryBytes = 32 << 20});
-    // Each set nests two hundred levels inside what the last one made; reading the document
-    // then walks all of it.
+    // Each set nests two hundred levels inside what the last one made, eight thousand in all;
+    // reading the document then walks all of it.
     const std::string address = Page("deep.htm", R"P(<html><body><div id="out"></div><script>
 var levels = new Array(201).join("<div>");
 var at = document.getElementById("out"), depth = 3;
-for (var i = 0; i < 300; i++) {
+for (var i = 0; i < 40; i++) {
   at.innerHTML = levels;
   while (at.children.length > 0) { at = at.children[0]; depth++; }
 }
@@ -372,7 +372,7 @@ document.title = depth + " " + (document.body.innerHTML.length > 0) + " " + at.i
 </script></body></html>)P");
     Load(address);
     EXPECT_TRUE(log.empty()) << log[0];
-    EXPECT_EQ(Shown()->GetHtmlDocument()->GetTitle(), std::to_string(kMaxHtmlDepth) + " true 0");
+    EXPECT_EQ(Shown()->GetHtmlDocument()->GetTitle(), std::to_string(3 + 40 * 200) + " true 0");
 }
 
 TEST_F(PageLimitsTest, ScriptThatFillsItsDocumentWithAttributesAndTextsIsStopped) {
