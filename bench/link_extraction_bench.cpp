@@ -1,8 +1,9 @@
 // Link extraction (page text to link tree with the page parser) against a bare parse of the same
 // bytes by libxml2's HTML parser with the options the document model uses. Both report MB/s.
 // Beside them, the search for addresses in plain text (Create Links): over the corpus pages' body
-// text, and over text made to be hard for a search that reads runs of scheme characters again
-// from every separator in them, at three lengths (the fitted complexity shows how it grows).
+// text with a few addresses added to each, and over text made to be hard for a search that reads
+// runs of scheme characters again from every separator in them, at three lengths (the fitted
+// complexity shows how it grows).
 #include <benchmark/benchmark.h>
 #include <libxml/HTMLparser.h>
 
@@ -92,6 +93,10 @@ void BM_FindTextUrls(benchmark::State& state) {
             state.SkipWithError("a page does not parse");
             return;
         }
+        // A few addresses written out, as pages show them.
+        text += " More at www.site" + std::to_string(texts.size()) +
+                ".example.com/gallery/ and https://cdn.example.org/p/" +
+                std::to_string(texts.size()) + ".jpg.";
         bytes += static_cast<int64_t>(text.size()) + 1;
         texts.push_back(" " + text);
     }
@@ -106,11 +111,11 @@ void BM_FindTextUrls(benchmark::State& state) {
         static_cast<double>(found) / static_cast<double>(state.iterations() * corpus.size()));
 }
 
-// Kilobytes of "/a" (each "/" may start an address whose scheme runs to the end of the text).
+// Kilobytes of "/a.b" (each "/" may start an address whose scheme runs to the end of the text).
 void BM_FindTextUrlsInSchemeRun(benchmark::State& state) {
     std::string text = " ";
     while (text.size() < static_cast<size_t>(state.range(0)) << 10) {
-        text += "/a";
+        text += "/a.b";
     }
     for (auto _ : state) {
         benchmark::DoNotOptimize(engine::FindTextUrls(text));
