@@ -317,6 +317,24 @@ TEST_F(PageLimitsTest, APageWhoseElementsHaveTooManyAttributesSaysSo) {
                        "out"}));
 }
 
+TEST_F(PageLimitsTest, APageCutShortByItsMisplacedTagsSaysSo) {
+    std::string page = "<html><body><p id=before>before</p>";
+    for (int i = 0; i < 20000; ++i) {
+        page += "<span>";
+    }
+    for (int i = 0; i < 5000; ++i) {
+        page += "</b>";
+    }
+    const std::string address = Page("misplaced.htm", page + "<p id=after>after</p>");
+    Load(address);
+    EXPECT_EQ(log, (std::vector<std::string>{
+                       "Page error in " + address +
+                       ": the page was cut short: it has too many misplaced tags among elements "
+                       "nested 20002 deep"}));
+    EXPECT_NE(Element("before"), nullptr);
+    EXPECT_EQ(Element("after"), nullptr);
+}
+
 TEST_F(PageLimitsTest, ContentSetWithAStartTagOfVeryManyAttributesKeepsTheBound) {
     SetPageScriptLimits({.timeMs = 60000, .memoryBytes = 32 << 20});
     const std::string address = Page("crowded.htm", R"P(<html><body><div id="out"></div><script>
