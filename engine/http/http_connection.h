@@ -62,6 +62,10 @@ bool IsRequestOpen(HttpConnectionC* connection);
 // For a completed request, or one ended as complete, whose buffer holds bytes: the MIME type
 // sniffed from the first bytes, copied into `text` when given. Its length; 0 otherwise.
 size_t GetMimeType(HttpConnectionC* connection, std::string* text);
+// The MIME type that the bytes received so far look like, also while the request is in
+// progress, copied into `text` when given. Its length; 0 before the first byte. It is that of
+// the whole body once the first 1024 bytes are in.
+size_t GetReceivedMimeType(HttpConnectionC* connection, std::string* text);
 // The request's buffer for a completed request, or one ended as complete; none otherwise. The
 // caller gets no reference of its own: it takes one (AddRef) to keep the buffer.
 DownloadBufferC* TakeBuffer(HttpConnectionC* connection);

@@ -843,8 +843,7 @@ ComPtrC<BrowserDocumentC> WebBrowserC::LoadDocument(std::string* address, std::s
     if (loaded) {
         html = HtmlDocumentC::Parse(content.bytes, *address);
         if (html && html->IsCut()) {
-            LogPageError(*address, "the page was cut short: it has more than " +
-                                       std::to_string(kMaxHtmlPageNodes) + " nodes");
+            LogPageError(*address, "the page was cut short: " + html->GetCutReason());
         }
     }
     if (!html) {
