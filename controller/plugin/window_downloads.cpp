@@ -95,7 +95,8 @@ void WindowDownloadsC::OpenStatus() {
     thread_.AssertCurrent();
     const PluginWindowC& window = window_.GetWindow();
     window.thread.AssertCurrent();
-    status_ = std::make_unique<DownloadStatusCommandC>(&SetStatusText, &window_);
+    status_ =
+        std::make_unique<DownloadStatusCommandC>(&SetStatusText, &window_, &GetJobsInProgress);
     jobManager_->AddObserver(status_.get());
     status_->Reset(!window.settings->slideWhileDownloading);
     AttachJobManager(jobManager_);
