@@ -5,7 +5,7 @@
 #include "galleries/model/gallery_names.h"
 #include "galleries/search/reg_timestamp.h"
 #include "galleries/store/gallery_store.h"
-#include "manager/download_manager.h"
+#include "manager/download_manager_values.h"
 #include "platform/base/module.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/dialog_messages.h"

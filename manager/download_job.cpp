@@ -20,7 +20,6 @@
 #include "galleries/store/store_listener.h"
 #include "manager/connection_settings.h"
 #include "manager/dlg_download_to_gallery.h"
-#include "manager/download_manager.h"
 #include "manager/job_manager.h"
 #include "platform/base/messages.h"
 #include "platform/browser/web_browser_interface.h"
@@ -77,8 +76,8 @@ DownloadJobC::DownloadJobC(JobManagerC* manager, CrawlerMakerFn makeCrawler)
       stopped_(platform::EventC::Create(platform::EventC::ResetMode::kManual, false)) {}
 
 DownloadJobC::~DownloadJobC() {
-    if (thread_) {
-        thread_->Join();
+    if (jobThread_) {
+        jobThread_->Join();
     }
     platform::MutexLockC lock(threadsMutex_);
     if (stopThread_) {
@@ -90,6 +89,7 @@ bool DownloadJobC::Start(const StartJobParamsC& params) {
     if (state_.load() != JobState::kCreated || params.options == nullptr) {
         return false;
     }
+    crawlThread_.AssertCurrent();
     if (params.galleryStore != nullptr) {
         store_ = params.galleryStore;
     } else {
@@ -100,15 +100,23 @@ bool DownloadJobC::Start(const StartJobParamsC& params) {
         }
         store_ = ownedStore_.get();
     }
-    const platform::WindowHandle managerWindow = GetDownloadManagerWindow();
-    dialogParent_ = managerWindow != nullptr ? managerWindow : params.parentWindow;
-    return params.browser != nullptr ? StartFromBrowser(params) : StartFromAddress(params);
+    CrawlOptionsC options;
+    if (params.browser != nullptr ? !StartFromBrowser(params, &options)
+                                  : !StartFromAddress(params, &options)) {
+        return false;
+    }
+    {
+        platform::MutexLockC lock(optionsMutex_);
+        options_ = options;
+    }
+    state_.store(JobState::kStarting);
+    return true;
 }
 
 GalleryC* DownloadJobC::ChooseGallery(const StartJobParamsC& params, const std::string& address) {
     if ((params.flags & kStartAskForGallery) != 0) {
         std::string name;
-        if (!AskDownloadToGallery(dialogParent_, store_, &name)) {
+        if (!AskDownloadToGallery(params.parentWindow, store_, &name)) {
             return nullptr;
         }
         return store_->GetGalleryByName(name, false);
@@ -119,7 +127,7 @@ GalleryC* DownloadJobC::ChooseGallery(const StartJobParamsC& params, const std::
     return store_->GetGalleryForUrl(address, false);
 }
 
-bool DownloadJobC::StartFromBrowser(const StartJobParamsC& params) {
+bool DownloadJobC::StartFromBrowser(const StartJobParamsC& params, CrawlOptionsC* options) {
     std::string startPage;
     if (GalleryC* opened = params.openedDescription) {
         DownloadRecordC* record = opened->GetDownload(0);
@@ -127,12 +135,12 @@ bool DownloadJobC::StartFromBrowser(const StartJobParamsC& params) {
             return false;
         }
         if (record->GetStartPage() != nullptr && *record->GetStartPage() != '\0') {
-            options_ = *record->GetOptions();
+            *options = *record->GetOptions();
             startPage = record->GetStartPage();
         } else if (opened->GetFileCount() > 0) {
-            options_ = CrawlOptionsC();
+            *options = CrawlOptionsC();
             tree_ = record->BuildLinkTree(opened->GetFiles());
-            AddTreeExtensions(tree_.get(), &options_.enabledTypes);
+            AddTreeExtensions(tree_.get(), &options->enabledTypes);
         } else {
             return false;
         }
@@ -149,12 +157,12 @@ bool DownloadJobC::StartFromBrowser(const StartJobParamsC& params) {
             return false;
         }
     } else {
-        options_ = *params.options;
+        *options = *params.options;
         if (params.browser->GetLocationURL(&startPage) < 0 || startPage.empty()) {
             return false;
         }
     }
-    ReadConnectionSettings(&options_);
+    ReadConnectionSettings(options);
     if (!tree_) {
         // The links alone: the page's text would be a copy of the whole page, unused.
         std::unique_ptr<HtmlParserI> parser = CreateHtmlParser();
@@ -176,17 +184,16 @@ bool DownloadJobC::StartFromBrowser(const StartJobParamsC& params) {
     if (startPage.empty()) {
         target_->AddDownload(nullptr, nullptr);
     } else {
-        target_->AddDownload(startPage.c_str(), &options_);
+        target_->AddDownload(startPage.c_str(), options);
     }
     store_->SetCurrentGallery(target_);
     store_->SetMaintainDirs((params.flags & kStartMaintainDirs) != 0);
-    state_.store(JobState::kStarting);
     return true;
 }
 
-bool DownloadJobC::StartFromAddress(const StartJobParamsC& params) {
-    options_ = *params.options;
-    ReadConnectionSettings(&options_);
+bool DownloadJobC::StartFromAddress(const StartJobParamsC& params, CrawlOptionsC* options) {
+    *options = *params.options;
+    ReadConnectionSettings(options);
     tree_ = std::make_unique<LinkNodeC>(LinkKind::kAnchor, params.pageAddress, false);
     tree_->AddChild(std::make_unique<LinkNodeC>(LinkKind::kAnchor, params.address, true));
     if (!params.secondAddress.empty()) {
@@ -196,19 +203,24 @@ bool DownloadJobC::StartFromAddress(const StartJobParamsC& params) {
     if (target_ == nullptr) {
         return false;
     }
-    target_->AddDownload(params.pageAddress.c_str(), &options_);
+    target_->AddDownload(params.pageAddress.c_str(), options);
     store_->SetCurrentGallery(target_);
-    state_.store(JobState::kStarting);
     return true;
 }
 
 void DownloadJobC::Launch() {
-    if (state_.load() == JobState::kStarting && !thread_) {
-        thread_ = platform::ThreadC::Start([this] { Run(); });
+    if (state_.load() != JobState::kStarting || jobThread_) {
+        return;
     }
+    crawlThread_.AssertCurrent();
+    // The link tree and the crawl are the job thread's from here on; the thread's start orders
+    // what the start wrote before the thread's first use.
+    crawlThread_.HandOver();
+    jobThread_ = platform::ThreadC::Start([this] { Run(); });
 }
 
 void DownloadJobC::Run() {
+    crawlThread_.AssertCurrent();
     // The first download of the process sweeps what killed processes left in the temporary
     // folder.
     static std::once_flag swept;
@@ -218,26 +230,29 @@ void DownloadJobC::Run() {
         }
     });
     std::unique_ptr<HtmlParserI> parser = CreateHtmlParser();
+    // The crawl, which stays until the end of this function.
+    CrawlerC* crawler = nullptr;
     if (parser && parser->Init()) {
         JobManagerC* manager = GetManager();
-        std::unique_ptr<CrawlerC> crawler =
+        std::unique_ptr<CrawlerC> made =
             makeCrawler_(manager != nullptr ? manager->GetBrokerPolicyId().c_str() : nullptr);
+        crawler = made.get();
         platform::ReentrantLockC lock(jobMutex_);
-        crawler_ = std::move(crawler);
+        crawler_ = std::move(made);
     }
-    const bool crawled = crawler_ && crawler_->Init(parser.get());
+    const bool crawled = crawler != nullptr && crawler->Init(parser.get());
     if (crawled) {
         {
             platform::MutexLockC lock(optionsMutex_);
-            crawler_->SetOptions(options_);
+            crawler->SetOptions(options_);
         }
-        crawler_->AddObserver(this);
+        crawler->AddObserver(this);
         state_.store(JobState::kRunning);
         DownloadTargetI* target = store_->GetDownloadTarget();
-        target->StartFromLinkTree(crawler_.get(), tree_.get());
+        target->StartFromLinkTree(crawler, tree_.get());
         JobState running = JobState::kRunning;
         if (state_.compare_exchange_strong(running, JobState::kStopping)) {
-            target->Detach(crawler_.get());  // the crawl ended by itself
+            target->Detach(crawler);  // the crawl ended by itself
         } else {
             // A stop was asked: its thread stops and detaches the crawl; wait until it has. A
             // stop that came before the listener attached stopped the crawl as it began and
@@ -246,7 +261,7 @@ void DownloadJobC::Run() {
                 platform::MutexLockC lock(threadsMutex_);
                 stopThread_->Join();
             }
-            target->Detach(crawler_.get());
+            target->Detach(crawler);
         }
     } else {
         LogLine("Job start      : the crawl could not be made");
@@ -254,7 +269,7 @@ void DownloadJobC::Run() {
     // However the thread ends, the store's files go into the job's gallery no more.
     store_->ClearCurrentGallery();
     if (crawled) {
-        crawler_->RemoveObserver(this);
+        crawler->RemoveObserver(this);
     }
     // Finished only once everything is told: a job that is no longer active tells nothing more.
     platform::ReentrantLockC lock(jobMutex_);
@@ -281,9 +296,16 @@ bool DownloadJobC::Stop() {
 }
 
 void DownloadJobC::RunStop() {
+    // A stop is asked only of a running job, whose crawl stays until the job thread has waited
+    // for this one.
+    CrawlerC* crawler = nullptr;
+    {
+        platform::ReentrantLockC lock(jobMutex_);
+        crawler = crawler_.get();
+    }
     // Stopped first: a crawl whose listener has not attached yet is stopped as it begins.
-    crawler_->Stop();
-    store_->GetDownloadTarget()->Detach(crawler_.get());
+    crawler->Stop();
+    store_->GetDownloadTarget()->Detach(crawler);
     state_.store(JobState::kStopping);
 }
 
@@ -337,32 +359,38 @@ void DownloadJobC::Tell(void (JobObserverI::*event)(DownloadJobC*, DownloadItemI
 }
 
 void DownloadJobC::OnItemBuffered(DownloadItemC* item) {
+    crawlThread_.AssertCurrent();
     TrackItem(item, true);
     Tell(&JobObserverI::OnItemBuffered, item);
 }
 
 void DownloadJobC::OnItemDownloading(DownloadItemC* item) {
+    crawlThread_.AssertCurrent();
     TrackItem(item, true);
     Tell(&JobObserverI::OnItemDownloading, item);
     ActOnRequests();
 }
 
 void DownloadJobC::OnItemDropped(DownloadItemC* item) {
+    crawlThread_.AssertCurrent();
     TrackItem(item, false);
     Tell(&JobObserverI::OnItemDropped, item);
 }
 
 void DownloadJobC::OnItemSkipped(DownloadItemC* item) {
+    crawlThread_.AssertCurrent();
     TrackItem(item, false);
     Tell(&JobObserverI::OnItemSkipped, item);
 }
 
 void DownloadJobC::OnItemDone(DownloadItemC* item) {
+    crawlThread_.AssertCurrent();
     TrackItem(item, false);
     Tell(&JobObserverI::OnItemFinished, item);
 }
 
 void DownloadJobC::OnItemFailed(DownloadItemC* item) {
+    crawlThread_.AssertCurrent();
     TakeKillRequest(item);
     TrackItem(item, false);
     Tell(&JobObserverI::OnItemFinished, item);
@@ -431,10 +459,12 @@ void DownloadJobC::ActOnRequests() {
 }
 
 void DownloadJobC::OnItemPriorityChanged(DownloadItemC* item, int32_t, int32_t) {
+    crawlThread_.AssertCurrent();
     Tell(&JobObserverI::OnItemPriorityChanged, item);
 }
 
 void DownloadJobC::OnChildrenPriorityChanged(DownloadItemC* parent, int32_t delta) {
+    crawlThread_.AssertCurrent();
     platform::ReentrantLockC lock(jobMutex_);
     if (manager_ != nullptr) {
         manager_->Broadcast([&](JobObserverI* observer) {
@@ -444,12 +474,14 @@ void DownloadJobC::OnChildrenPriorityChanged(DownloadItemC* parent, int32_t delt
 }
 
 void DownloadJobC::OnConnectionUnitTaken() {
+    crawlThread_.AssertCurrent();
     // A link deleted while the crawl waited for its unit (through a pause) leaves the queue
     // before the crawl takes the next one.
     ActOnRequests();
 }
 
 void DownloadJobC::OnItemStalled(DownloadItemC* item) {
+    crawlThread_.AssertCurrent();
     Tell(&JobObserverI::OnItemStalled, item);
     // A kill asked before the transfer's request was sent (while the server's rules were
     // fetched) is carried out here at the latest.
@@ -457,6 +489,7 @@ void DownloadJobC::OnItemStalled(DownloadItemC* item) {
 }
 
 void DownloadJobC::OnItemProgress(DownloadItemC* item) {
+    crawlThread_.AssertCurrent();
     Tell(&JobObserverI::OnItemProgress, item);
     ActOnRequests();
     HandOverConnections();

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "manager/download_manager.h"
+#include "manager/download_manager_values.h"
 #include "manager/download_model.h"
 #include "platform/base/percent_encoding.h"
 

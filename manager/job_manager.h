@@ -64,11 +64,11 @@ private:
     // Handles messages until no job is active or the time-out has passed.
     void WaitForJobs();
 
-    std::string brokerPolicyId_;
-    uint32_t stopTimeoutMs_;
+    const std::string brokerPolicyId_;
+    const uint32_t stopTimeoutMs_;
     ObserverListC observers_;
-    // Jobs are added on the owner thread and stay until the manager goes; any thread may walk
-    // them (Stop All of the Download Manager window) under the mutex.
+    // Jobs are added by the thread that starts them and stay until the manager goes; any thread
+    // may walk them (Stop All of the Download Manager window) under the mutex.
     platform::MutexC jobsMutex_;
     std::vector<std::unique_ptr<DownloadJobC>> jobs_ FM_GUARDED_BY(jobsMutex_);
 };

@@ -221,8 +221,7 @@ private:
     bool firstNavigation_ FM_GUARDED_BY(windowThread_) = true;
     std::string logPath_ FM_GUARDED_BY(windowThread_);
     // Not guarded: filled while the controller initialises, before any download runs, and fixed
-    // from then on; a job's thread reads the message window's command in SetMessageText (the
-    // download status), until Quit has taken the status from the job manager.
+    // from then on.
     std::array<host::CommandC*, kCommandCount> commands_{};
     ShortcutTableC shortcuts_ FM_GUARDED_BY(windowThread_);  // filled as the commands are made
     OptionsControllerC options_ FM_GUARDED_BY(windowThread_);
