@@ -122,21 +122,25 @@ GalleryC* DownloadJobC::ChooseGallery(const StartJobParamsC& params, const std::
 bool DownloadJobC::StartFromBrowser(const StartJobParamsC& params) {
     std::string startPage;
     if (GalleryC* opened = params.openedDescription) {
-        DownloadRecordC* record = opened->GetDownload(0);
-        if (record == nullptr) {
-            return false;
+        GalleryDescriptionC description;
+        {
+            platform::ReentrantLockC lock(opened->GetMutex());
+            DownloadRecordC* record = opened->GetDownload(0);
+            if (record == nullptr) {
+                return false;
+            }
+            if (record->GetStartPage() != nullptr && *record->GetStartPage() != '\0') {
+                options_ = *record->GetOptions();
+                startPage = record->GetStartPage();
+            } else if (opened->GetFileCount() > 0) {
+                options_ = CrawlOptionsC();
+                tree_ = record->BuildLinkTree(opened->GetFiles());
+                AddTreeExtensions(tree_.get(), &options_.enabledTypes);
+            } else {
+                return false;
+            }
+            description = opened->GetDescription();
         }
-        if (record->GetStartPage() != nullptr && *record->GetStartPage() != '\0') {
-            options_ = *record->GetOptions();
-            startPage = record->GetStartPage();
-        } else if (opened->GetFileCount() > 0) {
-            options_ = CrawlOptionsC();
-            tree_ = record->BuildLinkTree(opened->GetFiles());
-            AddTreeExtensions(tree_.get(), &options_.enabledTypes);
-        } else {
-            return false;
-        }
-        const GalleryDescriptionC description = opened->GetDescription();
         if ((params.flags & kStartAskForGallery) != 0) {
             target_ = ChooseGallery(params, startPage);
         } else if (IsValidGalleryName(description.name)) {
@@ -145,7 +149,11 @@ bool DownloadJobC::StartFromBrowser(const StartJobParamsC& params) {
         } else {
             LogLine("Job start      : refused gallery name %s", description.name.c_str());
         }
-        if (target_ == nullptr || !target_->SetDescription(description, false)) {
+        if (target_ == nullptr) {
+            return false;
+        }
+        platform::ReentrantLockC lock(target_->GetMutex());
+        if (!target_->SetDescription(description, false)) {
             return false;
         }
     } else {
@@ -173,10 +181,13 @@ bool DownloadJobC::StartFromBrowser(const StartJobParamsC& params) {
             return false;
         }
     }
-    if (startPage.empty()) {
-        target_->AddDownload(nullptr, nullptr);
-    } else {
-        target_->AddDownload(startPage.c_str(), &options_);
+    {
+        platform::ReentrantLockC lock(target_->GetMutex());
+        if (startPage.empty()) {
+            target_->AddDownload(nullptr, nullptr);
+        } else {
+            target_->AddDownload(startPage.c_str(), &options_);
+        }
     }
     store_->SetCurrentGallery(target_);
     store_->SetMaintainDirs((params.flags & kStartMaintainDirs) != 0);
@@ -196,7 +207,10 @@ bool DownloadJobC::StartFromAddress(const StartJobParamsC& params) {
     if (target_ == nullptr) {
         return false;
     }
-    target_->AddDownload(params.pageAddress.c_str(), &options_);
+    {
+        platform::ReentrantLockC lock(target_->GetMutex());
+        target_->AddDownload(params.pageAddress.c_str(), &options_);
+    }
     store_->SetCurrentGallery(target_);
     state_.store(JobState::kStarting);
     return true;
@@ -288,7 +302,11 @@ void DownloadJobC::RunStop() {
 }
 
 std::string DownloadJobC::GetGalleryName() {
-    return target_ != nullptr ? target_->GetDescription().name : std::string();
+    if (target_ == nullptr) {
+        return std::string();
+    }
+    platform::ReentrantLockC lock(target_->GetMutex());
+    return target_->GetDescription().name;
 }
 
 CrawlOptionsC DownloadJobC::GetOptions() {

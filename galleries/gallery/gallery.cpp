@@ -43,7 +43,12 @@ std::string StoredAddressOf(const DownloadItemI& item) {
 GalleryC::GalleryC(GalleryOwnerI* owner) : GalleryC(owner, GetDirectGalleryDisk()) {}
 
 GalleryC::GalleryC(GalleryOwnerI* owner, GalleryDiskI& disk)
-    : owner_(owner), folder_(disk), descriptionFile_(folder_), journal_(disk) {}
+    : owner_(owner),
+      mutex_(owner != nullptr ? owner->GetMutex() : ownMutex_),
+      disk_(disk),
+      folder_(disk),
+      descriptionFile_(folder_),
+      journal_(disk) {}
 
 GalleryC::~GalleryC() = default;
 
@@ -210,7 +215,7 @@ GalleryFileC* GalleryC::StoreFile(DownloadItemI& item, bool keepFolders, StoreRe
     const std::string logged =
         item.GetUrl() != nullptr ? MakeLoggedAddress(item.GetUrl()) : "(no URL)";
     const char* address = logged.c_str();
-    const auto refuse = [&](const char* why, int error) -> GalleryFileC* {
+    const auto refuse = [&](const char* why, int error) FM_REQUIRES(mutex_) -> GalleryFileC* {
         LogLine("Not storing %s in %s: %s", address, folder_.GetName().c_str(), why);
         if (refusal != nullptr) {
             refusal->error = error;

@@ -13,7 +13,8 @@
 //
 // Every stepping and deleting operation takes `dry`: with it set nothing moves and the result
 // only says whether the step would succeed. The navigator runs on its window's thread only; the
-// store operations it calls take the store's mutex.
+// store operations it calls take the store's mutex, and what it reads of a gallery itself it
+// reads under the gallery's mutex (GalleryC::GetMutex).
 #pragma once
 
 #include <cstdint>
