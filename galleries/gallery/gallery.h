@@ -257,6 +257,13 @@ public:
     static int NumberInName(const std::string& fileName);
 
 private:
+    // One StoreFile call: the item, its address as the log shows it, and where a refusal is told.
+    struct StoreCallC {
+        engine::DownloadItemI& item;
+        std::string loggedAddress;
+        StoreRefusalC* refusal;
+    };
+
     // The gallery has a folder (GalleryFolderC::HasFolder).
     bool HasFolder() const FM_REQUIRES(mutex_) { return folder_.HasFolder(); }
     // Loads when pending; false when that fails.
@@ -273,6 +280,38 @@ private:
     // entries on top. Read in this order, no entry is missed when another writer folds the
     // journal in between.
     bool LoadDescription() FM_REQUIRES(mutex_);
+
+    // StoreFile's steps (gallery.cpp), in their order. A step that refuses the item logs why,
+    // tells it in the call's refusal and gives false (none).
+    // No file while the gallery cannot be loaded, once it is deleted, nor without folder.
+    bool TakesFiles(const StoreCallC& call) FM_REQUIRES(mutex_);
+    // Under the gallery lock (`hold`), after taking over what other writers changed: no file
+    // when their changed description file cannot be read, when they deleted the gallery, or
+    // when the lock is not held; nor when the gallery holds the item's address as a file on
+    // disk already (told as held, not as an error).
+    bool TakesFileUnderLock(const StoreCallC& call, const GalleryLockHoldC& hold)
+        FM_REQUIRES(mutex_);
+    // The item's first name (the plain one, then those numbered 2 to 99) that no file of the
+    // gallery and no entry of its folder has, each one tried logged; false for a name that is
+    // not safe, when no numbered name is free, or when a folder that the name leads through
+    // is a symbolic link.
+    bool ChooseFreeName(const StoreCallC& call, const std::string& folder, bool keepFolders,
+                        std::string* name) FM_REQUIRES(mutex_);
+    // False when the gallery's disk has run low for the item (HasRoomOnDisk).
+    bool HasRoomFor(const StoreCallC& call, const std::string& folder) FM_REQUIRES(mutex_);
+    // The file that the item becomes under `name`, in the current download (the single links'
+    // record when none is current).
+    std::unique_ptr<GalleryFileC> MakeStoredFile(const engine::DownloadItemI& item,
+                                                 const std::string& name) FM_REQUIRES(mutex_);
+    // Appends the file's entry to the journal, has the item save its data at the file's path
+    // and takes the file in; the description file is written when the entry is not in the
+    // journal or the journal limits say so. None when the data cannot be saved (the
+    // description file takes the entry over) or the gallery lists the name already.
+    GalleryFileC* SaveAndTakeIn(const StoreCallC& call, const std::string& folder,
+                                std::unique_ptr<GalleryFileC> file) FM_REQUIRES(mutex_);
+    // Logs that the call's item is not stored and why, and tells `error` in its refusal; false.
+    bool RefuseStore(const StoreCallC& call, const std::string& why, int error) const
+        FM_REQUIRES(mutex_);
 
     // Takes over the journal's entries that this gallery has not read yet.
     void MergeJournal() FM_REQUIRES(mutex_) { MergeEntries(journal_.ReadNew(GetFolderPath())); }
