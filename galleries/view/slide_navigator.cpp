@@ -46,6 +46,10 @@ bool SlideNavigatorC::SetStore(GalleryStoreI* store) {
 
 void SlideNavigatorC::SetGallery(GalleryC* gallery) {
     thread_.AssertCurrent();
+    if (gallery != nullptr && gallery == temporaryGallery_.get()) {
+        temporaryFile_ = nullptr;
+        return;
+    }
     ClearTemporary();
     gallery_ = gallery;
     file_ = nullptr;
@@ -114,9 +118,7 @@ bool SlideNavigatorC::StepFile(Direction direction, bool dry) {
     thread_.AssertCurrent();
     const bool forward = direction == Direction::kForward;
     if (temporaryGallery_ != nullptr) {
-        if (temporaryFile_ == nullptr) {
-            return false;
-        }
+        // Without a current file, from the gallery's first (last) file.
         platform::ReentrantLockC lock(temporaryGallery_->GetMutex());
         GalleryFileC* to = forward ? temporaryGallery_->GetNextFile(temporaryFile_)
                                    : temporaryGallery_->GetPreviousFile(temporaryFile_);

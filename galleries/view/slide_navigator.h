@@ -65,7 +65,8 @@ public:
         thread_.AssertCurrent();
         state_ = state;
     }
-    // Drops the temporary gallery; the gallery becomes current with no current file.
+    // Drops the temporary gallery; the gallery becomes current with no current file. The
+    // temporary gallery itself stays, with no current file.
     virtual void SetGallery(GalleryC* gallery);
     // The temporary gallery when there is one, else the current gallery; none when it
     // is deleted or not set.
