@@ -39,8 +39,12 @@ bool DlgDownloadToGalleryC::OnInitDialog() {
     if (store_ != nullptr) {
         store_->ForEach(
             [](GalleryC* gallery, void* context) {
-                static_cast<platform::ComboBoxC*>(context)->AddString(
-                    gallery->GetDescription().name);
+                std::string name;
+                {
+                    platform::ReentrantLockC lock(gallery->GetMutex());
+                    name = gallery->GetDescription().name;
+                }
+                static_cast<platform::ComboBoxC*>(context)->AddString(name);
                 return true;
             },
             &combo);

@@ -130,21 +130,25 @@ GalleryC* DownloadJobC::ChooseGallery(const StartJobParamsC& params, const std::
 bool DownloadJobC::StartFromBrowser(const StartJobParamsC& params, CrawlOptionsC* options) {
     std::string startPage;
     if (GalleryC* opened = params.openedDescription) {
-        DownloadRecordC* record = opened->GetDownload(0);
-        if (record == nullptr) {
-            return false;
+        GalleryDescriptionC description;
+        {
+            platform::ReentrantLockC lock(opened->GetMutex());
+            DownloadRecordC* record = opened->GetDownload(0);
+            if (record == nullptr) {
+                return false;
+            }
+            if (record->GetStartPage() != nullptr && *record->GetStartPage() != '\0') {
+                *options = *record->GetOptions();
+                startPage = record->GetStartPage();
+            } else if (opened->GetFileCount() > 0) {
+                *options = CrawlOptionsC();
+                tree_ = record->BuildLinkTree(opened->GetFiles());
+                AddTreeExtensions(tree_.get(), &options->enabledTypes);
+            } else {
+                return false;
+            }
+            description = opened->GetDescription();
         }
-        if (record->GetStartPage() != nullptr && *record->GetStartPage() != '\0') {
-            *options = *record->GetOptions();
-            startPage = record->GetStartPage();
-        } else if (opened->GetFileCount() > 0) {
-            *options = CrawlOptionsC();
-            tree_ = record->BuildLinkTree(opened->GetFiles());
-            AddTreeExtensions(tree_.get(), &options->enabledTypes);
-        } else {
-            return false;
-        }
-        const GalleryDescriptionC description = opened->GetDescription();
         if ((params.flags & kStartAskForGallery) != 0) {
             target_ = ChooseGallery(params, startPage);
         } else if (IsValidGalleryName(description.name)) {
@@ -153,7 +157,11 @@ bool DownloadJobC::StartFromBrowser(const StartJobParamsC& params, CrawlOptionsC
         } else {
             LogLine("Job start      : refused gallery name %s", description.name.c_str());
         }
-        if (target_ == nullptr || !target_->SetDescription(description, false)) {
+        if (target_ == nullptr) {
+            return false;
+        }
+        platform::ReentrantLockC lock(target_->GetMutex());
+        if (!target_->SetDescription(description, false)) {
             return false;
         }
     } else {
@@ -181,10 +189,13 @@ bool DownloadJobC::StartFromBrowser(const StartJobParamsC& params, CrawlOptionsC
             return false;
         }
     }
-    if (startPage.empty()) {
-        target_->AddDownload(nullptr, nullptr);
-    } else {
-        target_->AddDownload(startPage.c_str(), options);
+    {
+        platform::ReentrantLockC lock(target_->GetMutex());
+        if (startPage.empty()) {
+            target_->AddDownload(nullptr, nullptr);
+        } else {
+            target_->AddDownload(startPage.c_str(), options);
+        }
     }
     store_->SetCurrentGallery(target_);
     store_->SetMaintainDirs((params.flags & kStartMaintainDirs) != 0);
@@ -203,7 +214,10 @@ bool DownloadJobC::StartFromAddress(const StartJobParamsC& params, CrawlOptionsC
     if (target_ == nullptr) {
         return false;
     }
-    target_->AddDownload(params.pageAddress.c_str(), options);
+    {
+        platform::ReentrantLockC lock(target_->GetMutex());
+        target_->AddDownload(params.pageAddress.c_str(), options);
+    }
     store_->SetCurrentGallery(target_);
     return true;
 }
@@ -310,7 +324,11 @@ void DownloadJobC::RunStop() {
 }
 
 std::string DownloadJobC::GetGalleryName() {
-    return target_ != nullptr ? target_->GetDescription().name : std::string();
+    if (target_ == nullptr) {
+        return std::string();
+    }
+    platform::ReentrantLockC lock(target_->GetMutex());
+    return target_->GetDescription().name;
 }
 
 CrawlOptionsC DownloadJobC::GetOptions() {

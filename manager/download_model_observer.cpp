@@ -69,12 +69,15 @@ DownloadModelObserverC::~DownloadModelObserverC() {
 }
 
 void DownloadModelObserverC::OnJobAdded(DownloadJobC* job) {
-    // The name is read before the global mutex: the job's gallery belongs to its store.
+    // The gallery is read before the global mutex, under its own (its store's).
     const std::string galleryName = job->GetGalleryName();
-    const GalleryC* gallery = job->GetGallery();
-    const std::string folder = gallery != nullptr ? gallery->GetFolderPath() : std::string();
-    const std::string description =
-        gallery != nullptr ? gallery->GetDescriptionFilePath() : std::string();
+    std::string folder;
+    std::string description;
+    if (const GalleryC* gallery = job->GetGallery()) {
+        platform::ReentrantLockC lock(gallery->GetMutex());
+        folder = gallery->GetFolderPath();
+        description = gallery->GetDescriptionFilePath();
+    }
     const CrawlOptionsC options = job->GetOptions();
     owner_->ChangeModel([&](DownloadModelC& model) {
         model.AddJobRecord(job, galleryName, this);

@@ -43,7 +43,7 @@ void GalleryC::DeleteGallery(bool onDisk, bool recycle) {
 }
 
 bool GalleryC::TakeFolderOffDisk(bool recycle) {
-    const auto refuse = [&](const char* why) {
+    const auto refuse = [&](const char* why) FM_REQUIRES(mutex_) {
         LogLine("Gallery %s not deleted: %s", folder_.GetName().c_str(), why);
         return false;
     };

@@ -390,7 +390,9 @@ public:
         renamed.push_back(newName);
         return gallery->RenameFolder(newName);
     }
+    platform::ReentrantMutexC& GetMutex() override { return mutex; }
     std::vector<std::string> renamed;
+    platform::ReentrantMutexC mutex;
 };
 
 TEST_F(DeletionTest, RenamingAGalleryMovesItsFolderAndDescription) {
