@@ -1,6 +1,7 @@
 #include "controller/address_edit.h"
 
 #include "platform/base/messages.h"
+#include "platform/base/utf8.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/control_support.h"
 #include "platform/ui/edit.h"
@@ -23,17 +24,17 @@ int32_t BreakAnywhere(const char32_t*, int32_t current, int32_t, int32_t) {
     return current;
 }
 
-// The selected text of an edit; empty when nothing is selected.
+// The selected text of an edit; empty when nothing is selected. The edit counts its positions
+// in characters, the text is UTF-8.
 std::string SelectedText(platform::WindowHandle edit) {
     uint32_t start = 0;
     uint32_t end = 0;
     platform::SendMessage(edit, platform::EM_GETSEL, reinterpret_cast<uintptr_t>(&start),
                           reinterpret_cast<intptr_t>(&end));
     const std::string text = platform::GetWindowText(edit);
-    if (start >= end || start >= text.size()) {
-        return {};
-    }
-    return text.substr(start, end - start);
+    const size_t from = platform::GetUtf8CharOffset(text, start);
+    const size_t to = platform::GetUtf8CharOffset(text, end);
+    return from < to ? text.substr(from, to - from) : std::string();
 }
 
 }  // namespace
@@ -46,8 +47,10 @@ void AppendSelectionToPatterns(platform::WindowHandle addressEdit,
     }
     text += SelectedText(addressEdit);
     platform::SetWindowText(patternEdit, text);
-    const intptr_t caret = text.empty() ? 0 : static_cast<intptr_t>(text.size() - 1);
+    const size_t characters = platform::CountUtf8Chars(text);
+    const intptr_t caret = characters == 0 ? 0 : static_cast<intptr_t>(characters - 1);
     platform::SendMessage(patternEdit, platform::EM_SETSEL, caret, caret);
+    platform::SendMessage(patternEdit, platform::EM_SCROLLCARET, 0, 0);
 }
 
 AddressEditC::AddressEditC(platform::WindowHandle edit, platform::WindowHandle required,

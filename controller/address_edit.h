@@ -11,7 +11,8 @@
 namespace controller {
 
 // The selected part of the address edit's text is appended to the pattern edit's text, after a
-// "," when that is not empty; the caret goes before the pattern text's last character.
+// "," when that is not empty; the caret goes before the pattern text's last character and is
+// scrolled into view.
 void AppendSelectionToPatterns(platform::WindowHandle addressEdit,
                                platform::WindowHandle patternEdit);
 

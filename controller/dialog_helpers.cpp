@@ -76,7 +76,12 @@ void FillGalleryCombo(GalleryStoreI* store, platform::WindowHandle combo) {
     platform::ComboBoxC box(combo);
     store->ForEach(
         [](GalleryC* gallery, void* context) {
-            static_cast<platform::ComboBoxC*>(context)->AddString(gallery->GetDescription().name);
+            std::string name;
+            {
+                platform::ReentrantLockC lock(gallery->GetMutex());
+                name = gallery->GetDescription().name;
+            }
+            static_cast<platform::ComboBoxC*>(context)->AddString(name);
             return true;
         },
         &box);

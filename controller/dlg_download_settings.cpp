@@ -87,15 +87,10 @@ bool DlgDownloadSettingsC::OnInitDialog() {
     const std::string last = RegReadString(root.Get(), kProductKey, kLastGallery);
     if (last.empty()) {
         galleries.SetCurSel(0);
-    } else {
-        // Only the gallery of exactly that name is chosen, never one that merely begins with
-        // it; a name no gallery has any more is offered as typed.
-        const int index = galleries.FindStringExact(-1, last);
-        if (index >= 0) {
-            galleries.SetCurSel(index);
-        } else {
-            platform::SetWindowText(gallery, last);
-        }
+    } else if (galleries.SelectString(0, last) < 0) {
+        // The first entry after "(auto)" that begins with it is chosen (case ignored, "(auto)"
+        // itself last); a name that no gallery begins with any more is offered as typed.
+        platform::SetWindowText(gallery, last);
     }
 
     if (context_.presets != nullptr) {
@@ -147,11 +142,16 @@ void DlgDownloadSettingsC::ReadCrawlOptions(CrawlOptionsC* options, bool* mainta
     options->maxDepth = ReadEditNumber(GetDlgItem(kDepth));
 }
 
-void DlgDownloadSettingsC::SelectMatchingPreset() {
+void DlgDownloadSettingsC::StoreShownOptions() {
     CrawlOptionsC shown = context_.settings->crawlOptions;
     bool maintainDirs = false;
     ReadCrawlOptions(&shown, &maintainDirs);
     CrawlOptionsToOptions(shown, maintainDirs, options_.get());
+    options_->ReadPage(nullptr);
+}
+
+void DlgDownloadSettingsC::SelectMatchingPreset() {
+    StoreShownOptions();
     const std::string name =
         context_.presets != nullptr ? context_.presets->FindMatchingPreset(*options_) : "";
     platform::ComboBoxC presets(GetDlgItem(kPresets));
@@ -278,10 +278,7 @@ void DlgDownloadSettingsC::OnPresetChosen() {
 }
 
 void DlgDownloadSettingsC::SavePreset() {
-    CrawlOptionsC shown = context_.settings->crawlOptions;
-    bool maintainDirs = false;
-    ReadCrawlOptions(&shown, &maintainDirs);
-    CrawlOptionsToOptions(shown, maintainDirs, options_.get());
+    StoreShownOptions();
     std::string path;
     if (context_.presets != nullptr) {
         path = context_.presets->FindPathByName(platform::GetWindowText(GetDlgItem(kPresets)));

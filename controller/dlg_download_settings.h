@@ -1,7 +1,8 @@
 // The Download Settings dialog: the crawl options of one download of the current page, the
-// gallery it goes into, and the option presets to compare with, apply and save. Nothing is
-// written before Download: the options record, the caller's flags, the gallery name and
-// "LastGallery" change only then.
+// gallery it goes into, and the option presets to compare with, apply and save. The options
+// record, the caller's flags, the gallery name and "LastGallery" change only by Download. What
+// the dialog shows is written to the registry as the user's download options whenever it is
+// compared with the presets: on opening and after a preset was saved.
 #pragma once
 
 #include <cstdint>
@@ -77,7 +78,10 @@ protected:
 private:
     void ShowCrawlOptions(const engine::CrawlOptionsC& options, bool maintainDirs);
     void ReadCrawlOptions(engine::CrawlOptionsC* options, bool* maintainDirs) const;
-    // Selects the preset whose options equal what the dialog shows; none when no preset does.
+    // Lays what the dialog shows over the dialog's options and writes them to the registry.
+    void StoreShownOptions();
+    // Stores what the dialog shows and selects the preset whose options equal it; none when no
+    // preset does.
     void SelectMatchingPreset();
     void OnEnabledSelection();
     void OnDisabledSelection();
@@ -91,7 +95,7 @@ private:
     bool* openManager_;
     bool* resetStatistics_;
     // The download options as stored, with what the dialog shows laid over them for comparing
-    // with the presets and for saving a preset; never written to the registry.
+    // with the presets and for saving a preset.
     std::unique_ptr<OptionSetC> options_;
     std::string galleryName_;
 };

@@ -63,7 +63,10 @@ bool ShowLinksDlgC::OnInitDialog() {
     const bool hide = RegReadDword(root.Get(), kProductKey, kApplyFilters) != 0;
     platform::CheckDlgButton(GetWindow(), kHideFiltered,
                              hide ? platform::BST_CHECKED : platform::BST_UNCHECKED);
+    // The pattern texts put in above told of a change as typing does: nothing is to update yet,
+    // and OK is the default button again.
     platform::EnableWindow(GetDlgItem(kUpdateLinks), false);
+    SetDefaultButton(platform::IDOK);
     trees_->Show(hide);
     ShowSelectedAddress();
     return true;

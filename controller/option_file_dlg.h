@@ -1,6 +1,7 @@
 // The file dialog of option files: always of the save kind (also when it loads), with the
-// default name "Options.xml", the filter "Option File (*.xml)", its own title and OK text. The
-// chosen path is the folder shown and the name as typed: no extension is added to it.
+// default extension "xml", the default name "Options.xml", the filter "Option File (*.xml)", its
+// own title and OK text. The chosen path is the folder shown and the name as typed (a full path
+// typed stays as it is): the default extension is not added to it.
 #pragma once
 
 #include <string>

@@ -65,19 +65,21 @@ bool ZonePolicyC::Init() {
     return true;
 }
 
-bool ZonePolicyC::ReadCurrentPolicies() {
-    bool all = true;
+void ZonePolicyC::ReadCurrentPolicies() {
     for (auto& [action, policy] : current_) {
-        all &= manager_->GetZoneActionPolicy(platform::URLZONE_INTERNET, action, &policy,
-                                             platform::URLZONEREG_DEFAULT);
+        uint32_t read = 0;
+        if (manager_->GetZoneActionPolicy(platform::URLZONE_INTERNET, action, &read,
+                                          platform::URLZONEREG_DEFAULT)) {
+            policy = read;
+        }
     }
-    return all;
 }
 
 ZonePreset ZonePolicyC::CurrentPreset() {
-    if (!manager_ || !ReadCurrentPolicies()) {
+    if (!manager_) {
         return kZoneCustom;
     }
+    ReadCurrentPolicies();
     for (int32_t preset = kZoneHigh; preset <= kZoneLow; ++preset) {
         if (current_ == *GetPresetPolicies(preset)) {
             return static_cast<ZonePreset>(preset);

@@ -16,8 +16,9 @@ public:
 
     // Makes the zone manager; false when it cannot be made.
     bool Init();
-    // The preset that the zone's current policies equal; custom when they equal none, when one
-    // of them cannot be read, or without a zone manager.
+    // The preset that the zone's current policies equal; custom when they equal none, or
+    // without a zone manager. A policy that cannot be read keeps the value it was last read
+    // with, at first that of the high preset: a user without zone settings has the high one.
     ZonePreset CurrentPreset();
     // Writes the preset's policies; false for another number, without a zone manager, or when
     // one of the writes failed.
@@ -27,8 +28,8 @@ public:
     static const PolicyMapC* GetPresetPolicies(int32_t preset);
 
 private:
-    // False when some policy could not be read.
-    bool ReadCurrentPolicies();
+    // Reads the zone's policy of every action; one that cannot be read keeps its value.
+    void ReadCurrentPolicies();
 
     std::unique_ptr<platform::InternetZoneManagerC> manager_;
     PolicyMapC current_;

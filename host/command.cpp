@@ -5,6 +5,7 @@
 #include "host/act_ctx_scope.h"
 #include "host/command_observer.h"
 #include "host/host_module.h"
+#include "host/tool_band_context.h"
 
 namespace host {
 
@@ -179,6 +180,14 @@ void CommandC::Initialize(ToolBandContextC* context, platform::WebBrowserI* brow
 }
 
 void CommandC::Initialized() {}
+
+platform::WebBrowserI* CommandC::GetBrowser() const {
+    return context_ != nullptr ? context_->GetBrowser() : browser_;
+}
+
+platform::WindowHandle CommandC::GetFrame() const {
+    return context_ != nullptr ? context_->GetFrame() : frame_;
+}
 
 void CommandC::SetId(const char* id) {
     id_ = id != nullptr ? id : "";

@@ -110,7 +110,8 @@ public:
     void MouseOver(ControlI* control) override;
     void MouseOut(ControlI* control) override;
 
-    // Stores the three, then calls Initialized.
+    // Stores the three, then calls Initialized. A command given a context reaches the browser
+    // and the frame through it, so that it follows the band from site to site.
     virtual void Initialize(ToolBandContextC* context, platform::WebBrowserI* browser,
                             platform::WindowHandle frame);
     virtual void Initialized();
@@ -138,8 +139,9 @@ public:
 
 protected:
     ToolBandContextC* GetContext() const { return context_; }
-    platform::WebBrowserI* GetBrowser() const { return browser_; }
-    platform::WindowHandle GetFrame() const { return frame_; }
+    // The context's current browser and frame, or those given to Initialize without a context.
+    platform::WebBrowserI* GetBrowser() const;
+    platform::WindowHandle GetFrame() const;
 
 private:
     template <typename Notify>

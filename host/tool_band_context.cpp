@@ -94,7 +94,7 @@ void ToolBandContextC::LoadPlugin(const std::string& path) {
 void ToolBandContextC::AddBuiltinCommands() {
     windowThread_.AssertCurrent();
     for (CommandC* command : std::initializer_list<CommandC*>{
-             new NopCommandC, new ToolbarLayoutCommandC(windows_, toolbar_, this, frame_)}) {
+             new NopCommandC, new ToolbarLayoutCommandC(windows_, this)}) {
         if (!builtins_.AddCommand(command)) {
             delete command;
         }

@@ -1,14 +1,13 @@
 #include "host/toolbar_layout_command.h"
 
 #include "host/dlg_customize.h"
+#include "host/tool_band_context.h"
 #include "host/toolbar_windows.h"
 
 namespace host {
 
-ToolbarLayoutCommandC::ToolbarLayoutCommandC(ToolBarWindowsI* windows, ToolBarI* toolbar,
-                                             ToolBandContextC* context,
-                                             platform::WindowHandle frame)
-    : windows_(windows), toolbar_(toolbar), context_(context), frame_(frame) {
+ToolbarLayoutCommandC::ToolbarLayoutCommandC(ToolBarWindowsI* windows, ToolBandContextC* context)
+    : windows_(windows), context_(context) {
     SetId(kId);
     SetText("Layout...");
     SetToolTip("Layout");
@@ -16,10 +15,13 @@ ToolbarLayoutCommandC::ToolbarLayoutCommandC(ToolBarWindowsI* windows, ToolBarI*
 }
 
 void ToolbarLayoutCommandC::Execute() {
-    DlgCustomizeC dialog(context_, frame_);
+    DlgCustomizeC dialog(context_, context_->GetFrame());
     dialog.DoModal();
-    if (dialog.IsApplied() && toolbar_ != nullptr) {
-        windows_->ApplyStoredLayout(toolbar_, context_);
+    if (!dialog.IsApplied()) {
+        return;
+    }
+    if (ToolBarI* toolbar = context_->GetToolBar()) {
+        windows_->ApplyStoredLayout(toolbar, context_);
     }
 }
 

@@ -1,31 +1,27 @@
 // "ToolBand.ToolbarLayout": runs the Customize dialog and shows the toolbar's controls again
-// as the user chose.
+// as the user chose. The toolbar and the frame are the context's at that moment: a band that
+// takes another site makes another toolbar.
 #pragma once
 
 #include "host/command.h"
-#include "platform/base/window_handle.h"
 
 namespace host {
 
 class ToolBandContextC;
 
-class ToolBarI;
 class ToolBarWindowsI;
 
 class ToolbarLayoutCommandC final : public CommandC {
 public:
     static constexpr char kId[] = "ToolBand.ToolbarLayout";
 
-    ToolbarLayoutCommandC(ToolBarWindowsI* windows, ToolBarI* toolbar, ToolBandContextC* context,
-                          platform::WindowHandle frame);
+    ToolbarLayoutCommandC(ToolBarWindowsI* windows, ToolBandContextC* context);
 
     void Execute() override;
 
 private:
     ToolBarWindowsI* windows_;
-    ToolBarI* toolbar_;
     ToolBandContextC* context_;
-    platform::WindowHandle frame_;
 };
 
 }  // namespace host

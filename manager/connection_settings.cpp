@@ -8,7 +8,7 @@
 #include "engine/crawl/crawl_options.h"
 #include "engine/util/registry_values.h"
 #include "galleries/search/reg_timestamp.h"
-#include "manager/download_manager.h"
+#include "manager/download_manager_values.h"
 
 using engine::CrawlOptionsC;
 using engine::RegReadString;

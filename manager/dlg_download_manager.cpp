@@ -8,8 +8,8 @@
 #include "engine/util/registry_values.h"
 #include "galleries/search/reg_timestamp.h"
 #include "manager/download_job.h"
-#include "manager/download_manager.h"
 #include "manager/download_manager_texts.h"
+#include "manager/download_manager_values.h"
 #include "manager/download_model.h"
 #include "manager/download_statistics.h"
 #include "manager/job_manager.h"
@@ -127,6 +127,7 @@ DlgDownloadManagerC::DlgDownloadManagerC(DownloadManagerC* manager)
 DlgDownloadManagerC::~DlgDownloadManagerC() = default;
 
 bool DlgDownloadManagerC::OnInitDialog() {
+    thread_.AssertCurrent();
     downloads_.Setup(GetDlgItem(DownloadsGridC::kId));
     files_.Setup(GetDlgItem(FilesGridC::kId));
     pending_.Setup(GetDlgItem(PendingGridC::kId));
@@ -155,6 +156,7 @@ void DlgDownloadManagerC::InitOptionsTab() {
 }
 
 void DlgDownloadManagerC::RestoreTab() {
+    thread_.AssertCurrent();
     platform::TabCtrlC tabs(GetDlgItem(kTabs));
     for (int i = 0; i < kTabCount; ++i) {
         tabs.InsertItem(i, kTabNames[i]);
@@ -175,6 +177,7 @@ void DlgDownloadManagerC::RestoreTab() {
 }
 
 void DlgDownloadManagerC::SetAlwaysOnTop(bool on, bool store) {
+    thread_.AssertCurrent();
     platform::SetWindowPos(GetWindow(), on ? platform::HWND_TOPMOST : platform::HWND_NOTOPMOST, 0,
                            0, 0, 0, platform::SWP_NOMOVE | platform::SWP_NOSIZE);
     platform::CheckDlgButton(GetWindow(), kAlwaysOnTop, on ? 1 : 0);
@@ -184,6 +187,7 @@ void DlgDownloadManagerC::SetAlwaysOnTop(bool on, bool store) {
 }
 
 void DlgDownloadManagerC::SelectTab(int tab) {
+    thread_.AssertCurrent();
     tab_ = tab;
     for (int i = 0; i < kGridTabCount; ++i) {
         platform::ShowWindow(GetDlgItem(kGridIds[i]), tab == i);
@@ -232,6 +236,7 @@ void DlgDownloadManagerC::EnableButton(int index, bool enable) {
 }
 
 void DlgDownloadManagerC::Poll(bool pauseShown) {
+    thread_.AssertCurrent();
     manager_->AssertHeld();
     DownloadModelC& model = manager_->GetModel();
     const uint32_t now = platform::GetTickCount();
@@ -262,6 +267,7 @@ void DlgDownloadManagerC::RefreshGrids() {
 }
 
 void DlgDownloadManagerC::RefreshStatistics() {
+    thread_.AssertCurrent();
     const DownloadStatisticsC::SnapshotC statistics =
         manager_->GetModel().GetStatistics().Snapshot();
     for (const StatisticTextC* text = GetStatisticTexts(); text != GetStatisticTexts() + kStatCount;
@@ -275,6 +281,7 @@ void DlgDownloadManagerC::RefreshStatistics() {
 }
 
 void DlgDownloadManagerC::UpdateButtons() {
+    thread_.AssertCurrent();
     DownloadModelC& model = manager_->GetModel();
     const bool running = model.AnyJobRunning();
     const PauseState pause = manager_->GetPauseState();
@@ -360,6 +367,7 @@ void DlgDownloadManagerC::UpdateButtons() {
 }
 
 bool DlgDownloadManagerC::OnCommand(uint32_t id, uint32_t code, platform::WindowHandle) {
+    thread_.AssertCurrent();
     if (id == kAlwaysOnTop && code == platform::BN_CLICKED) {
         SetAlwaysOnTop(platform::IsDlgButtonChecked(GetWindow(), kAlwaysOnTop) != 0, true);
         return true;
@@ -380,6 +388,7 @@ bool DlgDownloadManagerC::OnCommand(uint32_t id, uint32_t code, platform::Window
 }
 
 bool DlgDownloadManagerC::OnNotify(const platform::NotifyHeaderC& header, intptr_t* result) {
+    thread_.AssertCurrent();
     if (header.idFrom == kTabs && header.code == platform::TCN_SELCHANGE) {
         SelectTab(platform::TabCtrlC(GetDlgItem(kTabs)).GetCurSel());
         PumpingLockC lock(manager_);
@@ -438,6 +447,7 @@ void DlgDownloadManagerC::ClampEdit(uint32_t editId) {
 }
 
 void DlgDownloadManagerC::SaveOptions() {
+    thread_.AssertCurrent();
     if (!optionsChanged_ || keyPath_.empty()) {
         return;
     }
@@ -464,16 +474,19 @@ void DlgDownloadManagerC::SaveOptions() {
 }
 
 void DlgDownloadManagerC::OnOK() {
+    thread_.AssertCurrent();
     SaveOptions();
     platform::ShowWindow(GetWindow(), false);
 }
 
 void DlgDownloadManagerC::OnCancel() {
+    thread_.AssertCurrent();
     OnOK();
 }
 
 bool DlgDownloadManagerC::OnMessage(uint32_t message, uintptr_t wParam, intptr_t lParam,
                                     intptr_t* result) {
+    thread_.AssertCurrent();
     switch (message) {
         case platform::WM_GETMINMAXINFO: {
             auto* info = reinterpret_cast<platform::MinMaxInfoC*>(lParam);
@@ -690,6 +703,7 @@ void DlgDownloadManagerC::DeletePending() {
 void DlgDownloadManagerC::ClearDownloads(bool all) {
     DownloadModelC& model = manager_->GetModel();
     ClearRows(downloads_, all, [this, &model](int row) {
+        thread_.AssertCurrent();  // ClearRows calls it
         const DownloadRowC* data = downloads_.GetRow(row);
         if (!model.IsJobRunning(data->job)) {
             model.ClearJobRecord(data->sequence);
@@ -699,8 +713,10 @@ void DlgDownloadManagerC::ClearDownloads(bool all) {
 
 void DlgDownloadManagerC::ClearFiles(bool all) {
     DownloadModelC& model = manager_->GetModel();
-    ClearRows(files_, all,
-              [this, &model](int row) { model.ClearFileRecord(files_.GetRow(row)->id); });
+    ClearRows(files_, all, [this, &model](int row) {
+        thread_.AssertCurrent();  // ClearRows calls it
+        model.ClearFileRecord(files_.GetRow(row)->id);
+    });
 }
 
 void DlgDownloadManagerC::ClearRows(ManagerGridC& grid, bool all,

@@ -1,7 +1,8 @@
 // The Download Manager window: a modeless dialog on the download manager's window thread with
 // five tabs (Downloads, Files, Pending, Statistics, Options), refreshed by that thread's poll
 // from the download model. It acts on the selected rows of its grids through the buttons of the
-// selected tab, and edits the connection settings under the product key.
+// selected tab, and edits the connection settings under the product key. The dialog and its
+// grids are the thread's that made it: every operation runs there.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include "manager/downloads_grid.h"
 #include "manager/files_grid.h"
 #include "manager/pending_grid.h"
+#include "platform/base/thread_checker.h"
 #include "platform/ui/dialog.h"
 
 namespace galleries {
@@ -71,15 +73,27 @@ public:
     // handler of this window); `pauseShown` when this pass made a reached pause shown.
     void Poll(bool pauseShown);
     void SelectTab(int tab);
-    int GetSelectedTab() const { return tab_; }
+    int GetSelectedTab() const {
+        thread_.AssertCurrent();
+        return tab_;
+    }
     void UpdateButtons() FM_REQUIRES(manager_->GetMutex());
     void RefreshStatistics() FM_REQUIRES(manager_->GetMutex());
     // Writes the four option texts, clamped, when they changed, and applies them.
     void SaveOptions();
 
-    DownloadsGridC& GetDownloadsGrid() { return downloads_; }
-    FilesGridC& GetFilesGrid() { return files_; }
-    PendingGridC& GetPendingGrid() { return pending_; }
+    DownloadsGridC& GetDownloadsGrid() {
+        thread_.AssertCurrent();
+        return downloads_;
+    }
+    FilesGridC& GetFilesGrid() {
+        thread_.AssertCurrent();
+        return files_;
+    }
+    PendingGridC& GetPendingGrid() {
+        thread_.AssertCurrent();
+        return pending_;
+    }
 
 protected:
     bool OnInitDialog() override;
@@ -92,47 +106,48 @@ protected:
 private:
     struct LayoutC;
 
-    void InitOptionsTab();
+    void InitOptionsTab() FM_REQUIRES(thread_);
     // An up-down's step: refused (true) outside its range.
-    bool OnUpDownStep(uint32_t upDownId, int32_t delta);
+    bool OnUpDownStep(uint32_t upDownId, int32_t delta) FM_REQUIRES(thread_);
     // The edit's number (0 for none) clamped into its up-down's range, shown and taken.
-    void ClampEdit(uint32_t editId);
-    void Layout(int32_t width, int32_t height);
-    void RefreshGrids() FM_REQUIRES(manager_->GetMutex());
-    void OnButton(uint32_t id);
-    void OnDownloadsButton(int index) FM_REQUIRES(manager_->GetMutex());
-    void OnFilesButton(int index) FM_REQUIRES(manager_->GetMutex());
-    void OnPendingButton(int index) FM_REQUIRES(manager_->GetMutex());
+    void ClampEdit(uint32_t editId) FM_REQUIRES(thread_);
+    void Layout(int32_t width, int32_t height) FM_REQUIRES(thread_);
+    void RefreshGrids() FM_REQUIRES(manager_->GetMutex(), thread_);
+    void OnButton(uint32_t id) FM_REQUIRES(thread_);
+    void OnDownloadsButton(int index) FM_REQUIRES(manager_->GetMutex(), thread_);
+    void OnFilesButton(int index) FM_REQUIRES(manager_->GetMutex(), thread_);
+    void OnPendingButton(int index) FM_REQUIRES(manager_->GetMutex(), thread_);
     void StopAll() FM_REQUIRES(manager_->GetMutex());
-    void ClearDownloads(bool all) FM_REQUIRES(manager_->GetMutex());
-    void ClearFiles(bool all) FM_REQUIRES(manager_->GetMutex());
+    void ClearDownloads(bool all) FM_REQUIRES(manager_->GetMutex(), thread_);
+    void ClearFiles(bool all) FM_REQUIRES(manager_->GetMutex(), thread_);
     // Clears the grid's selected rows, or all of them, through `clearRow` (which may keep a row
     // that cannot go), refreshes the grids and selects what then stands at the first one cleared.
     void ClearRows(ManagerGridC& grid, bool all, const std::function<void(int row)>& clearRow)
-        FM_REQUIRES(manager_->GetMutex());
+        FM_REQUIRES(manager_->GetMutex(), thread_);
     void GoToFile(int32_t id) FM_REQUIRES(manager_->GetMutex());
     void RetryFile(int32_t id) FM_REQUIRES(manager_->GetMutex());
     // Asks the jobs to act on the selected items on their own threads.
-    void DeletePending() FM_REQUIRES(manager_->GetMutex());
-    void StopFiles() FM_REQUIRES(manager_->GetMutex());
+    void DeletePending() FM_REQUIRES(manager_->GetMutex(), thread_);
+    void StopFiles() FM_REQUIRES(manager_->GetMutex(), thread_);
     void SetButton(int index, const char* text);
     void EnableButton(int index, bool enable);
 
-    DownloadManagerC* manager_;
-    std::unique_ptr<galleries::UserRootKeyC> root_;
-    std::string keyPath_;
-    int tab_ = kDownloads;
-    bool optionsChanged_ = false;
+    const platform::ThreadCheckerC thread_;  // the window thread, which made it
+    DownloadManagerC* const manager_;
+    const std::unique_ptr<galleries::UserRootKeyC> root_;
+    const std::string keyPath_;
+    int tab_ FM_GUARDED_BY(thread_) = kDownloads;
+    bool optionsChanged_ FM_GUARDED_BY(thread_) = false;
     // A refused save of the options was reported, and no save has succeeded since.
-    bool saveFailureShown_ = false;
-    bool inLayout_ = false;
-    bool initialised_ = false;
-    platform::RectC initialClient_;
-    uint32_t lastPurgeCheck_ = 0;
-    std::unique_ptr<LayoutC> layout_;
-    DownloadsGridC downloads_;
-    FilesGridC files_;
-    PendingGridC pending_;
+    bool saveFailureShown_ FM_GUARDED_BY(thread_) = false;
+    bool inLayout_ FM_GUARDED_BY(thread_) = false;
+    bool initialised_ FM_GUARDED_BY(thread_) = false;
+    platform::RectC initialClient_ FM_GUARDED_BY(thread_);
+    uint32_t lastPurgeCheck_ FM_GUARDED_BY(thread_) = 0;
+    std::unique_ptr<LayoutC> layout_ FM_GUARDED_BY(thread_);
+    DownloadsGridC downloads_ FM_GUARDED_BY(thread_);
+    FilesGridC files_ FM_GUARDED_BY(thread_);
+    PendingGridC pending_ FM_GUARDED_BY(thread_);
 };
 
 }  // namespace manager

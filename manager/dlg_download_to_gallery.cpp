@@ -5,7 +5,7 @@
 #include "galleries/model/gallery_names.h"
 #include "galleries/search/reg_timestamp.h"
 #include "galleries/store/gallery_store.h"
-#include "manager/download_manager.h"
+#include "manager/download_manager_values.h"
 #include "platform/base/module.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/dialog_messages.h"
@@ -39,8 +39,12 @@ bool DlgDownloadToGalleryC::OnInitDialog() {
     if (store_ != nullptr) {
         store_->ForEach(
             [](GalleryC* gallery, void* context) {
-                static_cast<platform::ComboBoxC*>(context)->AddString(
-                    gallery->GetDescription().name);
+                std::string name;
+                {
+                    platform::ReentrantLockC lock(gallery->GetMutex());
+                    name = gallery->GetDescription().name;
+                }
+                static_cast<platform::ComboBoxC*>(context)->AddString(name);
                 return true;
             },
             &combo);
@@ -50,14 +54,16 @@ bool DlgDownloadToGalleryC::OnInitDialog() {
         const UserRootKeyC root;
         const std::string last = RegReadString(root.Get(), keyPath, kLastGallery);
         if (!last.empty()) {
-            // Only the gallery of exactly that name is selected, never one that merely begins
-            // with it; a name no gallery has any more is offered as typed.
-            const int index = combo.FindStringExact(-1, last);
-            if (index >= 0) {
-                combo.SetCurSel(index);
+            // The first gallery whose name begins with it is chosen, as shown; a name that no
+            // gallery begins with any more is offered as typed.
+            const int index = combo.SelectString(-1, last);
+            std::string chosen;
+            if (index >= 0 && combo.GetLBText(index, &chosen) >= 0) {
+                name_ = chosen;
+            } else {
+                platform::SetWindowText(combo.GetWindow(), last);
+                name_ = last;
             }
-            platform::SetWindowText(combo.GetWindow(), last);
-            name_ = last;
         }
     }
     UpdateOk();

@@ -20,7 +20,6 @@
 #include "galleries/store/store_listener.h"
 #include "manager/connection_settings.h"
 #include "manager/dlg_download_to_gallery.h"
-#include "manager/download_manager.h"
 #include "manager/job_manager.h"
 #include "platform/base/messages.h"
 #include "platform/browser/web_browser_interface.h"
@@ -46,7 +45,6 @@ using galleries::DownloadRecordC;
 using galleries::DownloadTargetI;
 using galleries::GalleryC;
 using galleries::GalleryDescriptionC;
-using galleries::GalleryNameFromAddress;
 using galleries::IsValidGalleryName;
 
 namespace manager {
@@ -78,8 +76,8 @@ DownloadJobC::DownloadJobC(JobManagerC* manager, CrawlerMakerFn makeCrawler)
       stopped_(platform::EventC::Create(platform::EventC::ResetMode::kManual, false)) {}
 
 DownloadJobC::~DownloadJobC() {
-    if (thread_) {
-        thread_->Join();
+    if (jobThread_) {
+        jobThread_->Join();
     }
     platform::MutexLockC lock(threadsMutex_);
     if (stopThread_) {
@@ -91,6 +89,7 @@ bool DownloadJobC::Start(const StartJobParamsC& params) {
     if (state_.load() != JobState::kCreated || params.options == nullptr) {
         return false;
     }
+    crawlThread_.AssertCurrent();
     if (params.galleryStore != nullptr) {
         store_ = params.galleryStore;
     } else {
@@ -101,15 +100,23 @@ bool DownloadJobC::Start(const StartJobParamsC& params) {
         }
         store_ = ownedStore_.get();
     }
-    const platform::WindowHandle managerWindow = GetDownloadManagerWindow();
-    dialogParent_ = managerWindow != nullptr ? managerWindow : params.parentWindow;
-    return params.browser != nullptr ? StartFromBrowser(params) : StartFromAddress(params);
+    CrawlOptionsC options;
+    if (params.browser != nullptr ? !StartFromBrowser(params, &options)
+                                  : !StartFromAddress(params, &options)) {
+        return false;
+    }
+    {
+        platform::MutexLockC lock(optionsMutex_);
+        options_ = options;
+    }
+    state_.store(JobState::kStarting);
+    return true;
 }
 
 GalleryC* DownloadJobC::ChooseGallery(const StartJobParamsC& params, const std::string& address) {
     if ((params.flags & kStartAskForGallery) != 0) {
         std::string name;
-        if (!AskDownloadToGallery(dialogParent_, store_, &name)) {
+        if (!AskDownloadToGallery(params.parentWindow, store_, &name)) {
             return nullptr;
         }
         return store_->GetGalleryByName(name, false);
@@ -117,39 +124,31 @@ GalleryC* DownloadJobC::ChooseGallery(const StartJobParamsC& params, const std::
     if (!params.galleryName.empty()) {
         return store_->GetGalleryByName(params.galleryName, false);
     }
-    const GalleryC* existing = store_->FindGallery(GalleryNameFromAddress(address));
-    targetMadeHere_ = existing == nullptr || existing->IsDeleted();
     return store_->GetGalleryForUrl(address, false);
 }
 
-void DownloadJobC::DropEmptyTarget() {
-    if (!targetMadeHere_ || target_ == nullptr) {
-        return;
-    }
-    const std::string name = target_->GetName();
-    if (store_->DeleteGalleryIfUnused(target_, ownRecord_)) {
-        LogLine("Job end        : no file stored, gallery %s removed", name.c_str());
-    }
-}
-
-bool DownloadJobC::StartFromBrowser(const StartJobParamsC& params) {
+bool DownloadJobC::StartFromBrowser(const StartJobParamsC& params, CrawlOptionsC* options) {
     std::string startPage;
     if (GalleryC* opened = params.openedDescription) {
-        DownloadRecordC* record = opened->GetDownload(0);
-        if (record == nullptr) {
-            return false;
+        GalleryDescriptionC description;
+        {
+            platform::ReentrantLockC lock(opened->GetMutex());
+            DownloadRecordC* record = opened->GetDownload(0);
+            if (record == nullptr) {
+                return false;
+            }
+            if (record->GetStartPage() != nullptr && *record->GetStartPage() != '\0') {
+                *options = *record->GetOptions();
+                startPage = record->GetStartPage();
+            } else if (opened->GetFileCount() > 0) {
+                *options = CrawlOptionsC();
+                tree_ = record->BuildLinkTree(opened->GetFiles());
+                AddTreeExtensions(tree_.get(), &options->enabledTypes);
+            } else {
+                return false;
+            }
+            description = opened->GetDescription();
         }
-        if (record->GetStartPage() != nullptr && *record->GetStartPage() != '\0') {
-            options_ = *record->GetOptions();
-            startPage = record->GetStartPage();
-        } else if (opened->GetFileCount() > 0) {
-            options_ = CrawlOptionsC();
-            tree_ = record->BuildLinkTree(opened->GetFiles());
-            AddTreeExtensions(tree_.get(), &options_.enabledTypes);
-        } else {
-            return false;
-        }
-        const GalleryDescriptionC description = opened->GetDescription();
         if ((params.flags & kStartAskForGallery) != 0) {
             target_ = ChooseGallery(params, startPage);
         } else if (IsValidGalleryName(description.name)) {
@@ -158,16 +157,20 @@ bool DownloadJobC::StartFromBrowser(const StartJobParamsC& params) {
         } else {
             LogLine("Job start      : refused gallery name %s", description.name.c_str());
         }
-        if (target_ == nullptr || !target_->SetDescription(description, false)) {
+        if (target_ == nullptr) {
+            return false;
+        }
+        platform::ReentrantLockC lock(target_->GetMutex());
+        if (!target_->SetDescription(description, false)) {
             return false;
         }
     } else {
-        options_ = *params.options;
+        *options = *params.options;
         if (params.browser->GetLocationURL(&startPage) < 0 || startPage.empty()) {
             return false;
         }
     }
-    ReadConnectionSettings(&options_);
+    ReadConnectionSettings(options);
     if (!tree_) {
         // The links alone: the page's text would be a copy of the whole page, unused.
         std::unique_ptr<HtmlParserI> parser = CreateHtmlParser();
@@ -186,17 +189,22 @@ bool DownloadJobC::StartFromBrowser(const StartJobParamsC& params) {
             return false;
         }
     }
-    ownRecord_ = startPage.empty() ? target_->AddDownload(nullptr, nullptr)
-                                   : target_->AddDownload(startPage.c_str(), &options_);
+    {
+        platform::ReentrantLockC lock(target_->GetMutex());
+        if (startPage.empty()) {
+            target_->AddDownload(nullptr, nullptr);
+        } else {
+            target_->AddDownload(startPage.c_str(), options);
+        }
+    }
     store_->SetCurrentGallery(target_);
     store_->SetMaintainDirs((params.flags & kStartMaintainDirs) != 0);
-    state_.store(JobState::kStarting);
     return true;
 }
 
-bool DownloadJobC::StartFromAddress(const StartJobParamsC& params) {
-    options_ = *params.options;
-    ReadConnectionSettings(&options_);
+bool DownloadJobC::StartFromAddress(const StartJobParamsC& params, CrawlOptionsC* options) {
+    *options = *params.options;
+    ReadConnectionSettings(options);
     tree_ = std::make_unique<LinkNodeC>(LinkKind::kAnchor, params.pageAddress, false);
     tree_->AddChild(std::make_unique<LinkNodeC>(LinkKind::kAnchor, params.address, true));
     if (!params.secondAddress.empty()) {
@@ -206,19 +214,27 @@ bool DownloadJobC::StartFromAddress(const StartJobParamsC& params) {
     if (target_ == nullptr) {
         return false;
     }
-    ownRecord_ = target_->AddDownload(params.pageAddress.c_str(), &options_);
+    {
+        platform::ReentrantLockC lock(target_->GetMutex());
+        target_->AddDownload(params.pageAddress.c_str(), options);
+    }
     store_->SetCurrentGallery(target_);
-    state_.store(JobState::kStarting);
     return true;
 }
 
 void DownloadJobC::Launch() {
-    if (state_.load() == JobState::kStarting && !thread_) {
-        thread_ = platform::ThreadC::Start([this] { Run(); });
+    if (state_.load() != JobState::kStarting || jobThread_) {
+        return;
     }
+    crawlThread_.AssertCurrent();
+    // The link tree and the crawl are the job thread's from here on; the thread's start orders
+    // what the start wrote before the thread's first use.
+    crawlThread_.HandOver();
+    jobThread_ = platform::ThreadC::Start([this] { Run(); });
 }
 
 void DownloadJobC::Run() {
+    crawlThread_.AssertCurrent();
     // The first download of the process sweeps what killed processes left in the temporary
     // folder.
     static std::once_flag swept;
@@ -228,35 +244,38 @@ void DownloadJobC::Run() {
         }
     });
     std::unique_ptr<HtmlParserI> parser = CreateHtmlParser();
+    // The crawl, which stays until the end of this function.
+    CrawlerC* crawler = nullptr;
     if (parser && parser->Init()) {
         JobManagerC* manager = GetManager();
-        std::unique_ptr<CrawlerC> crawler =
+        std::unique_ptr<CrawlerC> made =
             makeCrawler_(manager != nullptr ? manager->GetBrokerPolicyId().c_str() : nullptr);
+        crawler = made.get();
         platform::ReentrantLockC lock(jobMutex_);
-        crawler_ = std::move(crawler);
+        crawler_ = std::move(made);
     }
-    const bool crawled = crawler_ && crawler_->Init(parser.get());
+    const bool crawled = crawler != nullptr && crawler->Init(parser.get());
     if (crawled) {
         {
             platform::MutexLockC lock(optionsMutex_);
-            crawler_->SetOptions(options_);
+            crawler->SetOptions(options_);
         }
-        crawler_->AddObserver(this);
+        crawler->AddObserver(this);
         state_.store(JobState::kRunning);
         DownloadTargetI* target = store_->GetDownloadTarget();
-        target->StartFromLinkTree(crawler_.get(), tree_.get());
+        target->StartFromLinkTree(crawler, tree_.get());
         JobState running = JobState::kRunning;
         if (state_.compare_exchange_strong(running, JobState::kStopping)) {
-            target->Detach(crawler_.get());  // the crawl ended by itself
+            target->Detach(crawler);  // the crawl ended by itself
         } else {
             // A stop was asked: its thread stops and detaches the crawl; wait until it has. A
-            // stop that came before the listener attached found nothing to detach: the crawl
-            // ended at once, and its listener is detached here.
+            // stop that came before the listener attached stopped the crawl as it began and
+            // found nothing to detach: its listener is detached here.
             {
                 platform::MutexLockC lock(threadsMutex_);
                 stopThread_->Join();
             }
-            target->Detach(crawler_.get());
+            target->Detach(crawler);
         }
     } else {
         LogLine("Job start      : the crawl could not be made");
@@ -264,9 +283,8 @@ void DownloadJobC::Run() {
     // However the thread ends, the store's files go into the job's gallery no more.
     store_->ClearCurrentGallery();
     if (crawled) {
-        crawler_->RemoveObserver(this);
+        crawler->RemoveObserver(this);
     }
-    DropEmptyTarget();
     // Finished only once everything is told: a job that is no longer active tells nothing more.
     platform::ReentrantLockC lock(jobMutex_);
     crawler_.reset();
@@ -292,14 +310,25 @@ bool DownloadJobC::Stop() {
 }
 
 void DownloadJobC::RunStop() {
-    // Stopped first, so that a crawl whose listener has not attached yet never starts.
-    crawler_->Stop();
-    store_->GetDownloadTarget()->Detach(crawler_.get());
+    // A stop is asked only of a running job, whose crawl stays until the job thread has waited
+    // for this one.
+    CrawlerC* crawler = nullptr;
+    {
+        platform::ReentrantLockC lock(jobMutex_);
+        crawler = crawler_.get();
+    }
+    // Stopped first: a crawl whose listener has not attached yet is stopped as it begins.
+    crawler->Stop();
+    store_->GetDownloadTarget()->Detach(crawler);
     state_.store(JobState::kStopping);
 }
 
 std::string DownloadJobC::GetGalleryName() {
-    return target_ != nullptr ? target_->GetDescription().name : std::string();
+    if (target_ == nullptr) {
+        return std::string();
+    }
+    platform::ReentrantLockC lock(target_->GetMutex());
+    return target_->GetDescription().name;
 }
 
 CrawlOptionsC DownloadJobC::GetOptions() {
@@ -348,32 +377,38 @@ void DownloadJobC::Tell(void (JobObserverI::*event)(DownloadJobC*, DownloadItemI
 }
 
 void DownloadJobC::OnItemBuffered(DownloadItemC* item) {
+    crawlThread_.AssertCurrent();
     TrackItem(item, true);
     Tell(&JobObserverI::OnItemBuffered, item);
 }
 
 void DownloadJobC::OnItemDownloading(DownloadItemC* item) {
+    crawlThread_.AssertCurrent();
     TrackItem(item, true);
     Tell(&JobObserverI::OnItemDownloading, item);
     ActOnRequests();
 }
 
 void DownloadJobC::OnItemDropped(DownloadItemC* item) {
+    crawlThread_.AssertCurrent();
     TrackItem(item, false);
     Tell(&JobObserverI::OnItemDropped, item);
 }
 
 void DownloadJobC::OnItemSkipped(DownloadItemC* item) {
+    crawlThread_.AssertCurrent();
     TrackItem(item, false);
     Tell(&JobObserverI::OnItemSkipped, item);
 }
 
 void DownloadJobC::OnItemDone(DownloadItemC* item) {
+    crawlThread_.AssertCurrent();
     TrackItem(item, false);
     Tell(&JobObserverI::OnItemFinished, item);
 }
 
 void DownloadJobC::OnItemFailed(DownloadItemC* item) {
+    crawlThread_.AssertCurrent();
     TakeKillRequest(item);
     TrackItem(item, false);
     Tell(&JobObserverI::OnItemFinished, item);
@@ -442,16 +477,29 @@ void DownloadJobC::ActOnRequests() {
 }
 
 void DownloadJobC::OnItemPriorityChanged(DownloadItemC* item, int32_t, int32_t) {
+    crawlThread_.AssertCurrent();
     Tell(&JobObserverI::OnItemPriorityChanged, item);
 }
 
+void DownloadJobC::OnChildrenPriorityChanged(DownloadItemC* parent, int32_t delta) {
+    crawlThread_.AssertCurrent();
+    platform::ReentrantLockC lock(jobMutex_);
+    if (manager_ != nullptr) {
+        manager_->Broadcast([&](JobObserverI* observer) {
+            observer->OnChildrenPriorityChanged(this, parent, delta);
+        });
+    }
+}
+
 void DownloadJobC::OnConnectionUnitTaken() {
+    crawlThread_.AssertCurrent();
     // A link deleted while the crawl waited for its unit (through a pause) leaves the queue
     // before the crawl takes the next one.
     ActOnRequests();
 }
 
 void DownloadJobC::OnItemStalled(DownloadItemC* item) {
+    crawlThread_.AssertCurrent();
     Tell(&JobObserverI::OnItemStalled, item);
     // A kill asked before the transfer's request was sent (while the server's rules were
     // fetched) is carried out here at the latest.
@@ -459,6 +507,7 @@ void DownloadJobC::OnItemStalled(DownloadItemC* item) {
 }
 
 void DownloadJobC::OnItemProgress(DownloadItemC* item) {
+    crawlThread_.AssertCurrent();
     Tell(&JobObserverI::OnItemProgress, item);
     ActOnRequests();
     HandOverConnections();

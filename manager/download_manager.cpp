@@ -31,9 +31,6 @@ struct ProcessValuesC {
     platform::ReentrantMutexC managerMutex;
     DownloadManagerC* manager FM_GUARDED_BY(managerMutex) = nullptr;
     int users FM_GUARDED_BY(managerMutex) = 0;
-    platform::MutexC valuesMutex;
-    std::string modulePath FM_GUARDED_BY(valuesMutex);
-    std::string registryKey FM_GUARDED_BY(valuesMutex);
 };
 
 // An object of the library, not of the heap: the plug-in library that holds it is unloaded when
@@ -64,19 +61,21 @@ DownloadManagerC::DownloadManagerC(const std::string& name, DownloadManagerTimin
     : timing_(timing),
       semaphore_(platform::SemaphoreC::Create(kSemaphoreUnits, kSemaphoreUnits)),
       pauseCancel_(platform::EventC::Create(platform::EventC::ResetMode::kManual, false)),
+      retryJobManager_(CreateJobManager(name.c_str())),
       closeEvent_(platform::EventC::Create(platform::EventC::ResetMode::kManual, false)) {
     SetConnectionSemaphore(semaphore_.get());
     const int64_t total = ReadConnectionSetting("ConnectionsTotal");
     SetConnectionCount(total > 0 ? static_cast<int32_t>(std::min<int64_t>(total, kSemaphoreUnits))
                                  : kDefaultConnections);
-    retryJobManager_ = CreateJobManager(name.c_str());
     observers_[retryJobManager_] = std::make_unique<DownloadModelObserverC>(this, retryJobManager_);
 }
 
+// No other thread uses the manager any more; its own threads end here.
 DownloadManagerC::~DownloadManagerC() {
     switch (pauseState_.load()) {
         case PauseState::kPausing:
-            CancelPause();
+            // The pause thread gives back what it took; it is waited for below.
+            pauseCancel_->Set();
             break;
         case PauseState::kPausedReached:
             pauseState_ = PauseState::kPausedShown;
@@ -229,13 +228,6 @@ void DownloadManagerC::RunPause() {
     pauseState_ = PauseState::kPausedReached;
 }
 
-void DownloadManagerC::CancelPause() {
-    pauseCancel_->Set();
-    if (pauseThread_) {
-        pauseThread_->Join();
-    }
-}
-
 bool DownloadManagerC::Resume() {
     if (pauseState_.load() != PauseState::kPausedShown) {
         return false;
@@ -258,6 +250,8 @@ bool DownloadManagerC::Resume() {
 }
 
 void DownloadManagerC::LendConnections(DownloadJobC* job, int32_t count) {
+    // Told on the job's crawl thread, which the pause keeps here.
+    job->GetCrawlThread().AssertCurrent();
     if (count <= 0 || pauseState_.load() != PauseState::kPausing) {
         return;
     }
@@ -303,9 +297,11 @@ void DownloadManagerC::ShowWindow() {
 }
 
 void DownloadManagerC::RunWindowThread() {
+    // The window is this thread's alone: other threads reach it through the model, under the
+    // global mutex, and through the two atomics.
     DlgDownloadManagerC dialog(this);
-    if (dialog.Create()) {
-        dialog_ = &dialog;
+    const bool created = dialog.Create();
+    if (created) {
         window_ = dialog.GetWindow();
         platform::ShowWindow(dialog.GetWindow(), platform::SW_SHOW);
         platform::SetForegroundWindow(dialog.GetWindow());
@@ -319,7 +315,7 @@ void DownloadManagerC::RunWindowThread() {
         }
     }
     for (;;) {
-        if (bringToFront_.exchange(false) && dialog_ != nullptr) {
+        if (bringToFront_.exchange(false) && created) {
             platform::ShowWindow(dialog.GetWindow(), platform::IsIconic(dialog.GetWindow())
                                                          ? platform::SW_RESTORE
                                                          : platform::SW_SHOW);
@@ -331,25 +327,24 @@ void DownloadManagerC::RunWindowThread() {
             break;
         }
         if (globalMutex_.TryLockFor(std::chrono::milliseconds(timing_.pollMs))) {
-            Poll();
+            const bool pauseShown = Poll();
+            if (created) {
+                dialog.Poll(pauseShown);
+            }
             globalMutex_.Unlock();
         }
     }
     window_ = nullptr;
-    dialog_ = nullptr;
 }
 
-void DownloadManagerC::Poll() {
-    bool pauseShown = false;
-    if (pauseState_.load() == PauseState::kPausedReached) {
-        pauseState_ = PauseState::kPausedShown;
-        model_.SetRecordsPaused();
-        changed_ = true;
-        pauseShown = true;
+bool DownloadManagerC::Poll() {
+    if (pauseState_.load() != PauseState::kPausedReached) {
+        return false;
     }
-    if (dialog_ != nullptr) {
-        dialog_->Poll(pauseShown);
-    }
+    pauseState_ = PauseState::kPausedShown;
+    model_.SetRecordsPaused();
+    changed_ = true;
+    return true;
 }
 
 void DownloadManagerC::StopAllJobs() {
@@ -393,34 +388,6 @@ DownloadManagerC* GetDownloadManager() {
     ProcessValuesC& process = Process();
     platform::ReentrantLockC lock(process.managerMutex);
     return process.manager;
-}
-
-void SetDownloadManagerModulePath(const std::string& path) {
-    ProcessValuesC& process = Process();
-    platform::MutexLockC lock(process.valuesMutex);
-    if (process.modulePath.empty()) {
-        process.modulePath = path;
-    }
-}
-
-void SetDownloadManagerRegistryKey(const std::string& keyPath) {
-    ProcessValuesC& process = Process();
-    platform::MutexLockC lock(process.valuesMutex);
-    if (process.registryKey.empty()) {
-        process.registryKey = keyPath;
-    }
-}
-
-std::string GetDownloadManagerModulePath() {
-    ProcessValuesC& process = Process();
-    platform::MutexLockC lock(process.valuesMutex);
-    return process.modulePath;
-}
-
-std::string GetDownloadManagerRegistryKey() {
-    ProcessValuesC& process = Process();
-    platform::MutexLockC lock(process.valuesMutex);
-    return process.registryKey;
 }
 
 void ShowDownloadManager() {

@@ -13,7 +13,9 @@
 #include <string>
 
 #include "manager/download_job.h"
+#include "manager/download_manager_values.h"
 #include "manager/download_model.h"
+#include "manager/download_model_observer.h"
 #include "platform/base/event.h"
 #include "platform/base/mutex.h"
 #include "platform/base/reentrant_mutex.h"
@@ -23,9 +25,7 @@
 
 namespace manager {
 
-class DlgDownloadManagerC;
 class DownloadJobC;
-class DownloadModelObserverC;
 class JobManagerI;
 
 enum class PauseState : int32_t {
@@ -41,7 +41,7 @@ struct DownloadManagerTimingC {
     uint32_t lendStepMs = 100;  // a lending job's sleep while a pause collects units
 };
 
-class DownloadManagerC {
+class DownloadManagerC final : public DownloadModelOwnerI {
 public:
     static constexpr int32_t kSemaphoreUnits = 100;
     static constexpr int32_t kDefaultConnections = 8;
@@ -53,8 +53,8 @@ public:
 
     // Changes the model under the global mutex (waited for without handling messages) and marks
     // it changed unless told otherwise.
-    void ChangeModel(const std::function<void(DownloadModelC&)>& change, bool markChanged = true)
-        FM_EXCLUDES(globalMutex_);
+    void ChangeModel(const std::function<void(DownloadModelC&)>& change,
+                     bool markChanged = true) override FM_EXCLUDES(globalMutex_);
     // The global mutex, taken in steps of the poll interval while the calling thread's messages
     // are handled between them.
     void LockPumping() FM_ACQUIRE(globalMutex_);
@@ -69,7 +69,7 @@ public:
     bool TakeChanged() { return changed_.exchange(false); }
     void MarkChanged() { changed_ = true; }
 
-    void CountJob(int32_t delta) { jobsInProgress_ += delta; }
+    void CountJob(int32_t delta) override { jobsInProgress_ += delta; }
     int32_t GetJobsInProgress() const { return jobsInProgress_.load(); }
 
     void Attach(JobManagerI* jobManager) FM_EXCLUDES(globalMutex_);
@@ -95,64 +95,64 @@ public:
     bool Pause() FM_REQUIRES(globalMutex_);
     bool Resume() FM_REQUIRES(globalMutex_);
     PauseState GetPauseState() const { return pauseState_.load(); }
+    bool IsCollectingConnections() const override {
+        return pauseState_.load() == PauseState::kPausing;
+    }
     // A job's active transfers lend their units to a collecting pause and wait, on the job's
     // thread, until the pause ends or the job is stopped.
-    void LendConnections(DownloadJobC* job, int32_t count) FM_EXCLUDES(globalMutex_);
+    void LendConnections(DownloadJobC* job, int32_t count) override FM_EXCLUDES(globalMutex_);
 
     // The window thread: started once (under the global mutex), it makes the Download Manager
-    // window and its loop handles messages and polls the model; a later call shows the window
-    // again, restored when it is minimised, and brings it to the front.
-    void ShowWindow();
+    // window, which is that thread's alone, and its loop handles messages and polls the model; a
+    // later call shows the window again, restored when it is minimised, and brings it to the
+    // front.
+    void ShowWindow() FM_EXCLUDES(globalMutex_);
     // The Download Manager window while it exists; none otherwise.
     platform::WindowHandle GetWindow() const { return window_.load(); }
-    // One poll of the window thread, under the global mutex: a reached pause is shown and the
-    // window brought up to date.
-    void Poll() FM_REQUIRES(globalMutex_);
+    // The model's part of a poll of the window thread, which then brings the window up to date:
+    // a reached pause is shown. True when this call showed it.
+    bool Poll() FM_REQUIRES(globalMutex_);
 
     // Zeroes every counter but links in buffer.
     void ResetStatistics() FM_EXCLUDES(globalMutex_);
 
 private:
     void RunPause() FM_EXCLUDES(globalMutex_);
-    void RunWindowThread();
+    void RunWindowThread() FM_EXCLUDES(globalMutex_);
     void ApplyCount(int32_t count) FM_REQUIRES(countMutex_);
-    // Ends a pause that is still collecting, giving back what the pause thread took.
-    void CancelPause() FM_EXCLUDES(globalMutex_);
 
-    DownloadManagerTimingC timing_;
+    const DownloadManagerTimingC timing_;
     platform::TimedReentrantMutexC globalMutex_;
     DownloadModelC model_ FM_GUARDED_BY(globalMutex_);
     std::map<JobManagerI*, std::unique_ptr<DownloadModelObserverC>> observers_
         FM_GUARDED_BY(globalMutex_);
     std::atomic<bool> changed_{false};
     std::atomic<int32_t> jobsInProgress_{0};
-    std::unique_ptr<platform::SemaphoreC> semaphore_;
+    const std::unique_ptr<platform::SemaphoreC> semaphore_;
     std::atomic<PauseState> pauseState_{PauseState::kRunning};
     std::atomic<int32_t> inCirculation_{kSemaphoreUnits};
     platform::MutexC countMutex_;  // connection-count changes
     // A count saved during a pause, applied at resume.
     int32_t pendingCount_ FM_GUARDED_BY(countMutex_) = 0;
     int32_t owedUnits_ FM_GUARDED_BY(globalMutex_) = 0;  // lent by jobs stopped during a pause
-    std::unique_ptr<platform::ThreadC> pauseThread_;
-    std::unique_ptr<platform::EventC> pauseCancel_;
-    JobManagerI* retryJobManager_ = nullptr;
-    std::unique_ptr<platform::EventC> closeEvent_;
-    std::unique_ptr<platform::ThreadC> windowThread_;
+    // Made by Pause, which waits for the one before; the destructor waits for the last one.
+    std::unique_ptr<platform::ThreadC> pauseThread_ FM_GUARDED_BY(globalMutex_);
+    const std::unique_ptr<platform::EventC> pauseCancel_;
+    JobManagerI* const retryJobManager_;
+    const std::unique_ptr<platform::EventC> closeEvent_;
+    // Made by the first ShowWindow; the destructor waits for it.
+    std::unique_ptr<platform::ThreadC> windowThread_ FM_GUARDED_BY(globalMutex_);
+    // What ShowWindow and the window thread tell each other.
     std::atomic<bool> bringToFront_{false};
-    DlgDownloadManagerC* dialog_ = nullptr;  // the window thread's
     std::atomic<platform::WindowHandle> window_{nullptr};
 };
 
-// The process-wide functions of the controllers. The first CreateDownloadManager makes the
-// manager, the last ReleaseDownloadManager deletes it; the two are safe from any thread.
+// The process-wide functions of the controllers (with the values of download_manager_values.h).
+// The first CreateDownloadManager makes the manager, the last ReleaseDownloadManager deletes it;
+// the two are safe from any thread.
 void CreateDownloadManager(const char* name, DownloadManagerTimingC timing = {});
 void ReleaseDownloadManager();
 DownloadManagerC* GetDownloadManager();
-// The first call that sets a value wins; the values outlive the manager.
-void SetDownloadManagerModulePath(const std::string& path);
-void SetDownloadManagerRegistryKey(const std::string& keyPath);
-std::string GetDownloadManagerModulePath();
-std::string GetDownloadManagerRegistryKey();
 void ShowDownloadManager();
 void AttachJobManager(JobManagerI* jobManager);
 void DetachJobManager(JobManagerI* jobManager);

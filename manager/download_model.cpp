@@ -6,8 +6,10 @@
 #include "engine/crawl/download_item.h"
 #include "engine/fetch/transfer_meter.h"
 #include "engine/util/address.h"
+#include "galleries/gallery/store_error.h"
 #include "manager/download_job.h"
 #include "platform/base/thread_info.h"
+#include "platform/browser/page_load_failure.h"
 #include "platform/inet/url_crack.h"
 
 using engine::ContentClass;
@@ -29,6 +31,15 @@ int64_t BodyBytes(const DownloadItemI& item) {
     }
     const TransferMeterC* meter = item.GetMeter();
     return meter != nullptr ? meter->GetTotal() : 0;
+}
+
+// Why the item's download failed, in words; empty when the crawl gave no reason.
+std::string DescribeItemFailure(const DownloadItemI& item) {
+    if (item.GetStoreError() != 0) {
+        return galleries::DescribeStoreError(item.GetStoreError());
+    }
+    return item.GetFailureCode() != 0 ? platform::DescribeRequestFailure(item.GetFailureCode())
+                                      : std::string();
 }
 
 }  // namespace
@@ -79,6 +90,13 @@ const char* GetFileStateText(FileRecordState state) {
             return "HTML";
     }
     return "";
+}
+
+std::string GetFileStatusText(const FileRecordC& record) {
+    const std::string state = GetFileStateText(record.state);
+    return record.state == FileRecordState::kFailed && !record.failure.empty()
+               ? state + " (" + record.failure + ")"
+               : state;
 }
 
 std::string FileNameOfAddress(const std::string& address) {
@@ -336,6 +354,7 @@ void DownloadModelC::UpdateFileRecord(DownloadJobC* job, DownloadItemI* item, bo
             record.item = item;
             store(record);
             record.state = FileRecordState::kRunning;
+            record.failure.clear();
             record.endTick = 0;
             record.keep = false;
             record.removed = false;
@@ -404,6 +423,7 @@ void DownloadModelC::FinishFileRecord(DownloadJobC* job, DownloadItemI* item) {
         case SkipReason::kDownloadError:
             keepRetryData();
             record->state = FileRecordState::kFailed;
+            record->failure = DescribeItemFailure(*item);
             break;
         case SkipReason::kKilled:
             keepRetryData();
@@ -510,17 +530,27 @@ void DownloadModelC::AddPending(DownloadItemI* item) {
     auto record = std::make_unique<PendingRecordC>();
     record->item = item;
     record->priority = item->GetPriority();
+    FollowRaises(*record, item->GetParentId());
     // Mostly the newest item: placed at the end without a search.
-    pending_.insert_or_assign(pending_.end(), item->GetId(), std::move(record));
+    const size_t before = pending_.size();
+    auto placed = pending_.try_emplace(pending_.end(), item->GetId());
+    if (pending_.size() == before) {
+        StopFollowingRaises(*placed->second);
+    }
+    placed->second = std::move(record);
 }
 
 void DownloadModelC::RemovePending(DownloadItemI* item) {
     auto found = pending_.find(item->GetId());
-    if (found != pending_.end() && found->second->rowLink == nullptr) {
+    if (found == pending_.end()) {
+        return;
+    }
+    StopFollowingRaises(*found->second);
+    if (found->second->rowLink == nullptr) {
         // No row shows it: it goes at once, so that the records stay as many as the links
         // waiting, however long the crawl, while no window shows them.
         pending_.erase(found);
-    } else if (found != pending_.end()) {
+    } else {
         found->second->removed = true;
         found->second->changed = true;
         found->second->item = nullptr;
@@ -530,8 +560,20 @@ void DownloadModelC::RemovePending(DownloadItemI* item) {
 void DownloadModelC::PendingChanged(DownloadItemI* item) {
     auto found = pending_.find(item->GetId());
     if (found != pending_.end()) {
-        found->second->priority = item->GetPriority();
-        found->second->changed = true;
+        PendingRecordC& record = *found->second;
+        record.priority = item->GetPriority();  // every raise so far included
+        if (record.raises != nullptr) {
+            record.raisedBy = record.raises->total;
+        }
+        record.changed = true;
+    }
+}
+
+void DownloadModelC::RaisePendingChildren(int32_t parentId, int32_t delta) {
+    auto found = raises_.find(parentId);
+    if (found != raises_.end()) {
+        found->second.total += delta;
+        raisesWaiting_ = true;
     }
 }
 
@@ -539,6 +581,35 @@ void DownloadModelC::PurgePending() {
     std::erase_if(pending_, [](const auto& entry) {
         return entry.second->removed && entry.second->rowLink == nullptr;
     });
+    if (!raisesWaiting_) {
+        return;
+    }
+    raisesWaiting_ = false;
+    for (auto& [id, record] : pending_) {
+        if (record->raises != nullptr && record->raisedBy != record->raises->total) {
+            record->priority += record->raises->total - record->raisedBy;
+            record->raisedBy = record->raises->total;
+            record->changed = true;
+        }
+    }
+}
+
+void DownloadModelC::FollowRaises(PendingRecordC& record, int32_t parentId) {
+    if (parentId == 0) {
+        return;
+    }
+    ChildRaisesC& raises = raises_[parentId];
+    raises.parentId = parentId;
+    ++raises.records;
+    record.raises = &raises;
+    record.raisedBy = raises.total;
+}
+
+void DownloadModelC::StopFollowingRaises(PendingRecordC& record) {
+    if (record.raises != nullptr && --record.raises->records == 0) {
+        raises_.erase(record.raises->parentId);
+    }
+    record.raises = nullptr;
 }
 
 }  // namespace manager

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/crawl/crawl_options.h"
@@ -50,6 +51,11 @@ enum class FileRecordState : int32_t {
 const char* GetJobStateText(JobRecordState state);
 const char* GetFileStateText(FileRecordState state);
 
+struct FileRecordC;
+// The Files grid's Status text of a record: its state's, followed for a failed file by why,
+// when that is known ("Failed (HTTP 404 Not Found)").
+std::string GetFileStatusText(const FileRecordC& record);
+
 struct JobRecordC {
     DownloadJobC* job = nullptr;  // none once the job is finished or its manager detached
     const void* owner = nullptr;  // the model observer that added it
@@ -82,6 +88,9 @@ struct FileRecordC {
     int32_t progress = 0;
     int32_t secondsLeft = 0;
     FileRecordState state = FileRecordState::kRunning;
+    // Why a failed file failed, in words ("HTTP 404 Not Found", "no space left on the device");
+    // empty when the crawl gave no reason.
+    std::string failure;
     uint32_t endTick = 0;
     std::string storedPath;
     bool keep = false;
@@ -92,14 +101,27 @@ struct FileRecordC {
     DownloadJobI* retryJob = nullptr;
 };
 
+// What the crawl raised all the links of one page by at once, summed up while records of its
+// waiting links follow it.
+struct ChildRaisesC {
+    int32_t parentId = 0;  // the page's item id
+    int32_t total = 0;
+    int32_t records = 0;  // the records that follow it
+};
+
 struct PendingRecordC {
     engine::DownloadItemI* item = nullptr;
     // The item's priority as the crawl last told it: the window's thread shows it, as the
-    // item's own is the crawl thread's.
+    // item's own is the crawl thread's. The raises of all its page's links come in with
+    // DownloadModelC::PurgePending.
     int32_t priority = 0;
     bool removed = false;
     bool changed = true;
     void* rowLink = nullptr;
+    // The raises of the links of the item's page (none for an item without a page, and once
+    // removed), and their total when `priority` took them in.
+    ChildRaisesC* raises = nullptr;
+    int32_t raisedBy = 0;
 };
 
 // One row of the Downloads grid as GetJobRow gives it.
@@ -172,6 +194,12 @@ public:
     void AddPending(engine::DownloadItemI* item);
     void RemovePending(engine::DownloadItemI* item);
     void PendingChanged(engine::DownloadItemI* item);
+    // The priority of every child of the item with that id rose by `delta` at once (the crawl
+    // raises a page's links so): their records take it in with the next PurgePending, so that
+    // a raise costs the same however many links wait.
+    void RaisePendingChildren(int32_t parentId, int32_t delta);
+    // Deletes every removed record that no row shows, and brings the priority of every record
+    // whose page's links were raised up to date, marking it changed.
     void PurgePending();
     std::map<int32_t, std::unique_ptr<PendingRecordC>>& GetPendingRecords() { return pending_; }
 
@@ -186,11 +214,18 @@ private:
     uint32_t Now() const;
     template <typename Change>
     void ChangeRecords(Change change);
+    // The record follows the raises of the links of the page with that id (none for 0), or
+    // stops following them.
+    void FollowRaises(PendingRecordC& record, int32_t parentId);
+    void StopFollowingRaises(PendingRecordC& record);
 
     ClockFn clock_;
     std::vector<std::unique_ptr<JobRecordC>> jobs_;
     std::map<int32_t, std::unique_ptr<FileRecordC>> files_;
     std::map<int32_t, std::unique_ptr<PendingRecordC>> pending_;
+    // By page id, while records follow them; a record points to its page's entry.
+    std::unordered_map<int32_t, ChildRaisesC> raises_;
+    bool raisesWaiting_ = false;  // a raise came since PurgePending took the last ones in
     int32_t sequence_ = 0;
     DownloadStatisticsC statistics_;
     std::map<int32_t, int32_t>

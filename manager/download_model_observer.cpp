@@ -3,7 +3,7 @@
 #include "engine/crawl/download_item.h"
 #include "galleries/gallery/gallery.h"
 #include "manager/download_job.h"
-#include "manager/download_manager.h"
+#include "manager/download_model.h"
 #include "manager/download_statistics.h"
 #include "manager/job_manager.h"
 
@@ -59,8 +59,8 @@ uint32_t FinishedItemStatBits(int32_t reason) {
     }
 }
 
-DownloadModelObserverC::DownloadModelObserverC(DownloadManagerC* manager, JobManagerI* jobManager)
-    : manager_(manager), jobManager_(jobManager) {
+DownloadModelObserverC::DownloadModelObserverC(DownloadModelOwnerI* owner, JobManagerI* jobManager)
+    : owner_(owner), jobManager_(jobManager) {
     jobManager_->AddObserver(this);
 }
 
@@ -69,25 +69,28 @@ DownloadModelObserverC::~DownloadModelObserverC() {
 }
 
 void DownloadModelObserverC::OnJobAdded(DownloadJobC* job) {
-    // The name is read before the global mutex: the job's gallery belongs to its store.
+    // The gallery is read before the global mutex, under its own (its store's).
     const std::string galleryName = job->GetGalleryName();
-    const GalleryC* gallery = job->GetGallery();
-    const std::string folder = gallery != nullptr ? gallery->GetFolderPath() : std::string();
-    const std::string description =
-        gallery != nullptr ? gallery->GetDescriptionFilePath() : std::string();
+    std::string folder;
+    std::string description;
+    if (const GalleryC* gallery = job->GetGallery()) {
+        platform::ReentrantLockC lock(gallery->GetMutex());
+        folder = gallery->GetFolderPath();
+        description = gallery->GetDescriptionFilePath();
+    }
     const CrawlOptionsC options = job->GetOptions();
-    manager_->ChangeModel([&](DownloadModelC& model) {
+    owner_->ChangeModel([&](DownloadModelC& model) {
         model.AddJobRecord(job, galleryName, this);
         model.SetJobGalleryFiles(job, folder, description);
         model.SetJobOptions(job, options);
-        manager_->CountJob(+1);
+        owner_->CountJob(+1);
     });
 }
 
 void DownloadModelObserverC::OnJobRemoved(DownloadJobC* job) {
-    manager_->ChangeModel([&](DownloadModelC& model) {
+    owner_->ChangeModel([&](DownloadModelC& model) {
         model.FinishJobRecord(job);
-        manager_->CountJob(-1);
+        owner_->CountJob(-1);
     });
 }
 
@@ -95,7 +98,7 @@ void DownloadModelObserverC::OnItemSkipped(DownloadJobC*, DownloadItemI* item) {
     const SkipReason reason = item->GetSkipReason();
     const uint32_t bits = SkippedItemStatBits(static_cast<int32_t>(reason));
     const std::string address = reason == SkipReason::kAlreadyDownloaded ? item->GetUrl() : "";
-    manager_->ChangeModel([&](DownloadModelC& model) {
+    owner_->ChangeModel([&](DownloadModelC& model) {
         DownloadStatisticsC& statistics = model.GetStatistics();
         statistics.AddToCounters(bits, 1);
         if (!address.empty()) {
@@ -105,7 +108,7 @@ void DownloadModelObserverC::OnItemSkipped(DownloadJobC*, DownloadItemI* item) {
 }
 
 void DownloadModelObserverC::OnItemBuffered(DownloadJobC*, DownloadItemI* item) {
-    manager_->ChangeModel([&](DownloadModelC& model) {
+    owner_->ChangeModel([&](DownloadModelC& model) {
         model.GetStatistics().AddToCounters(kStatInBuffer, 1);
         model.AddPending(item);
     });
@@ -113,7 +116,7 @@ void DownloadModelObserverC::OnItemBuffered(DownloadJobC*, DownloadItemI* item) 
 
 void DownloadModelObserverC::OnItemDropped(DownloadJobC*, DownloadItemI* item) {
     const SkipReason reason = item->GetSkipReason();
-    manager_->ChangeModel([&](DownloadModelC& model) {
+    owner_->ChangeModel([&](DownloadModelC& model) {
         model.GetStatistics().AddToCounters(kStatInBuffer, -1);
         if (reason == SkipReason::kBufferFull || reason == SkipReason::kServerRatioExceeded) {
             model.GetStatistics().AddToCounters(kStatBufferFull, 1);
@@ -124,7 +127,7 @@ void DownloadModelObserverC::OnItemDropped(DownloadJobC*, DownloadItemI* item) {
 
 void DownloadModelObserverC::OnItemDownloading(DownloadJobC* job, DownloadItemI* item) {
     const bool ok = item->GetSkipReason() == SkipReason::kOk;
-    manager_->ChangeModel([&](DownloadModelC& model) {
+    owner_->ChangeModel([&](DownloadModelC& model) {
         model.GetStatistics().AddToCounters(kStatInBuffer, -1);
         model.RemovePending(item);
         if (ok) {
@@ -134,16 +137,23 @@ void DownloadModelObserverC::OnItemDownloading(DownloadJobC* job, DownloadItemI*
 }
 
 void DownloadModelObserverC::OnItemPriorityChanged(DownloadJobC*, DownloadItemI* item) {
-    manager_->ChangeModel([&](DownloadModelC& model) { model.PendingChanged(item); });
+    owner_->ChangeModel([&](DownloadModelC& model) { model.PendingChanged(item); });
+}
+
+void DownloadModelObserverC::OnChildrenPriorityChanged(DownloadJobC*, DownloadItemI* parent,
+                                                       int32_t delta) {
+    const int32_t parentId = parent->GetId();
+    owner_->ChangeModel(
+        [&](DownloadModelC& model) { model.RaisePendingChildren(parentId, delta); });
 }
 
 void DownloadModelObserverC::OnItemStalled(DownloadJobC* job, DownloadItemI* item) {
-    manager_->ChangeModel([&](DownloadModelC& model) { model.UpdateFileRecord(job, item, true); },
-                          false);
+    owner_->ChangeModel([&](DownloadModelC& model) { model.UpdateFileRecord(job, item, true); },
+                        false);
 }
 
 void DownloadModelObserverC::OnItemProgress(DownloadJobC* job, DownloadItemI* item) {
-    manager_->ChangeModel([&](DownloadModelC& model) { model.UpdateFileRecord(job, item, false); });
+    owner_->ChangeModel([&](DownloadModelC& model) { model.UpdateFileRecord(job, item, false); });
 }
 
 void DownloadModelObserverC::OnItemFinished(DownloadJobC* job, DownloadItemI* item) {
@@ -156,11 +166,15 @@ void DownloadModelObserverC::OnItemFinished(DownloadJobC* job, DownloadItemI* it
         static_cast<SkipReason>(reason) == SkipReason::kAlreadyDownloaded ? item->GetUrl() : "";
     const int storeError = item->GetStoreError();
     const uint32_t failureCode = item->GetFailureCode();
-    manager_->ChangeModel([&](DownloadModelC& model) {
+    owner_->ChangeModel([&](DownloadModelC& model) {
         DownloadStatisticsC& statistics = model.GetStatistics();
-        statistics.AddToCounters(FinishedItemStatBits(reason), 1);
+        const uint32_t bits = FinishedItemStatBits(reason);
+        statistics.AddToCounters(bits, 1);
         if (pageRead) {
             statistics.CountPageRead();
+        }
+        if (bits == kStatLinksChecked) {
+            statistics.CountUntoldEnd(static_cast<SkipReason>(reason) == SkipReason::kKilled);
         }
         if (!alreadyStored.empty()) {
             statistics.CountAlreadyStored(alreadyStored);
@@ -185,13 +199,13 @@ void DownloadModelObserverC::OnItemFinished(DownloadJobC* job, DownloadItemI* it
 }
 
 void DownloadModelObserverC::IsPausing(bool* pausing) {
-    if (manager_->GetPauseState() == PauseState::kPausing) {
+    if (owner_->IsCollectingConnections()) {
         *pausing = true;
     }
 }
 
 void DownloadModelObserverC::ReleaseConnections(DownloadJobC* job, int32_t count) {
-    manager_->LendConnections(job, count);
+    owner_->LendConnections(job, count);
 }
 
 }  // namespace manager

@@ -1,5 +1,6 @@
 // The statistics of the downloads since they were last reset: thirteen counters by their bits,
-// the bytes stored, the pages read, the files that the galleries held already, the files that
+// the bytes stored, the pages read, the links that ended in no counted way, the files that the
+// galleries held already, the files that
 // could not be stored, and the failed downloads by their failure code. The download model holds
 // one, under the download manager's global mutex; a reader takes a snapshot, a plain value
 // whose copy costs the same however long the crawl.
@@ -38,6 +39,8 @@ public:
         std::array<int32_t, kStatCount> counters{};  // by the index of their bit
         int64_t storedBytes = 0;
         int32_t pagesRead = 0;
+        int32_t stoppedLinks = 0;  // links checked that ended as the download was stopped
+        int32_t otherEnds = 0;     // links checked that ended for a reason no counter tells
         int32_t alreadyStoredFiles = 0;
         int32_t storeFailures = 0;
         int lastStoreError = 0;                // an errno value; 0 when none failed
@@ -56,6 +59,9 @@ public:
     // A page read for its links; the links checked and the files of a type not enabled count
     // it too.
     void CountPageRead() { ++counts_.pagesRead; }
+    // A link checked that ended with a reason that none of the counters but the links checked
+    // tells: stopped (killed as its download stopped), or another.
+    void CountUntoldEnd(bool stopped) { ++(stopped ? counts_.stoppedLinks : counts_.otherEnds); }
     // A file that the galleries held already, each address once (a file linked twice is
     // skipped twice).
     void CountAlreadyStored(const std::string& address);

@@ -1,85 +1,96 @@
 #include "manager/download_status.h"
 
-#include <mutex>
-
-#include "engine/util/thread_records.h"
-#include "manager/download_manager.h"
+#include "platform/base/messages.h"
 #include "platform/base/timers.h"
+#include "platform/ui/window.h"
 
 using engine::DownloadItemI;
-using engine::GetThreadSlot;
-using engine::ThreadRecordC;
-using engine::ThreadRecordListC;
 
 namespace manager {
 
 namespace {
 
-// The timer procedure finds the object of its thread through the thread's record; the mutex
-// keeps a tick from using an object that is being destroyed.
-std::mutex& StatusMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
+// The counts wait to be shown (posted by a job's thread).
+constexpr uint32_t kShowCountsMessage = platform::WM_APP + 1;
+constexpr uintptr_t kScrollTimer = 1;
 
-// The mutex and the records go with the library that holds them: the plug-in library may be
-// unloaded and loaded again.
-ThreadRecordListC& StatusRecords() {
-    static ThreadRecordListC list;
-    return list;
-}
-
-void OnStatusTimer(platform::WindowHandle, uint32_t, uintptr_t, uint32_t) {
-    std::lock_guard lock(StatusMutex());
-    ThreadRecordC* record = GetThreadSlot(StatusRecords());
-    if (record != nullptr && record->object != nullptr) {
-        static_cast<DownloadStatusCommandC*>(record->object)->OnTimer();
-    }
+// A window that shows nothing, of the calling thread.
+platform::WindowHandle MakeHiddenWindow() {
+    platform::WindowParamsC params;
+    params.className = "Static";
+    return platform::CreateWindow(params);
 }
 
 }  // namespace
 
 DownloadStatusCommandC::DownloadStatusCommandC(StatusTextFn callback, void* context,
-                                               uint32_t scrollIntervalMs)
-    : callback_(callback), context_(context) {
-    std::lock_guard lock(StatusMutex());
-    if (ThreadRecordC* record = GetThreadSlot(StatusRecords())) {
-        // A second command on the thread takes the record over; the first one's timer goes, so
-        // that no timer outlives its command (and the library that holds its procedure).
-        if (record->handle != 0) {
-            platform::KillTimer(nullptr, record->handle);
-        }
-        record->object = this;
-        record->handle = platform::SetTimer(nullptr, 0, scrollIntervalMs, OnStatusTimer);
+                                               JobCountFn countJobs, uint32_t scrollIntervalMs)
+    : callback_(callback), context_(context), countJobs_(countJobs), window_(MakeHiddenWindow()) {
+    if (window_ == nullptr) {
+        return;
+    }
+    platform::SetWindowProc(
+        window_,
+        [this](platform::WindowHandle window, uint32_t message, uintptr_t wParam,
+               intptr_t lParam) -> intptr_t {
+            thread_.AssertCurrent();  // a window's messages come to its own thread
+            return OnMessage(window, message, wParam, lParam);
+        });
+    platform::SetTimer(window_, kScrollTimer, scrollIntervalMs, nullptr);
+}
+
+// The window goes with its timer and the calls still posted to it.
+DownloadStatusCommandC::~DownloadStatusCommandC() {
+    if (window_ != nullptr) {
+        platform::DestroyWindow(window_);
     }
 }
 
-DownloadStatusCommandC::~DownloadStatusCommandC() {
-    std::lock_guard lock(StatusMutex());
-    ThreadRecordC* record = GetThreadSlot(StatusRecords());
-    if (record != nullptr && record->object == this) {
-        platform::KillTimer(nullptr, record->handle);
-        record->object = nullptr;
-        record->handle = 0;
+intptr_t DownloadStatusCommandC::OnMessage(platform::WindowHandle window, uint32_t message,
+                                           uintptr_t wParam, intptr_t lParam) {
+    switch (message) {
+        case kShowCountsMessage:
+            if (showWaiting_.exchange(false)) {
+                ShowCounts();
+            }
+            return 0;
+        case platform::WM_TIMER:
+            OnTimer();
+            return 0;
+        default:
+            return platform::DefWindowProc(window, message, wParam, lParam);
     }
 }
 
 void DownloadStatusCommandC::OnItemBuffered(DownloadJobC*, DownloadItemI*) {
     ++buffered_;
-    ShowCounts();
+    CountsChanged();
 }
 
 void DownloadStatusCommandC::OnItemDropped(DownloadJobC*, DownloadItemI*) {
     --buffered_;
-    ShowCounts();
+    CountsChanged();
 }
 
 void DownloadStatusCommandC::OnItemFinished(DownloadJobC*, DownloadItemI*) {
     ++finished_;
-    ShowCounts();
+    CountsChanged();
+}
+
+void DownloadStatusCommandC::CountsChanged() {
+    if (thread_.IsCurrentThread()) {
+        ShowCounts();
+        return;
+    }
+    // One call waiting is enough: it shows the counts as they are when it runs.
+    if (!showWaiting_.exchange(true) && window_ != nullptr) {
+        platform::PostMessage(window_, kShowCountsMessage, 0, 0);
+    }
 }
 
 void DownloadStatusCommandC::Reset(bool scrolling) {
+    thread_.AssertCurrent();
+    showWaiting_ = false;  // what the jobs told before is not shown
     scrolling_ = scrolling;
     lastShown_ = 0;
     buffered_ = 0;
@@ -87,11 +98,14 @@ void DownloadStatusCommandC::Reset(bool scrolling) {
 }
 
 void DownloadStatusCommandC::ShowStopping() {
+    thread_.AssertCurrent();
     stopping_ = true;
     callback_("Stopping...", context_);
 }
 
 void DownloadStatusCommandC::ClearText() {
+    thread_.AssertCurrent();
+    showWaiting_ = false;  // what the jobs told before is not shown
     stopping_ = false;
     callback_("", context_);
     buffered_ = 0;
@@ -99,6 +113,7 @@ void DownloadStatusCommandC::ClearText() {
 }
 
 void DownloadStatusCommandC::ShowCounts() {
+    thread_.AssertCurrent();
     if (scrolling_ || stopping_) {
         return;
     }
@@ -108,10 +123,11 @@ void DownloadStatusCommandC::ShowCounts() {
 }
 
 void DownloadStatusCommandC::OnTimer() {
+    thread_.AssertCurrent();
     if (!scrolling_ || stopping_) {
         return;
     }
-    const int32_t running = GetJobsInProgress();
+    const int32_t running = countJobs_();
     if (running == 0) {
         if (lastShown_ != 0) {
             callback_("", context_);

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "manager/download_manager.h"
+#include "manager/download_manager_values.h"
 #include "manager/download_model.h"
 #include "platform/base/percent_encoding.h"
 
@@ -61,7 +61,7 @@ std::string MakeGalleryAddress(const std::string& galleryName) {
 }
 
 std::string MakeFileAddress(const std::string& storedPath) {
-    const std::string page = "open?/" + storedPath;
+    const std::string page = "open?/" + platform::PercentEncodePath(storedPath);
     return platform::MakeResAddress(GetDownloadManagerModulePath(), page.c_str());
 }
 

@@ -37,7 +37,9 @@ private:
 // "res://", the plug-in's module path escaped, "/open?" and the gallery name percent-encoded;
 // the address keeps its case.
 std::string MakeGalleryAddress(const std::string& galleryName);
-// "res://", the plug-in's module path escaped, "/open?/" and a stored file's path.
+// "res://", the plug-in's module path escaped, "/open?/" and a stored file's path
+// percent-encoded: the controller decodes the argument, and a stored name may hold escapes of
+// its own ("a%41.jpg" stays that, not "aA.jpg") or a "#".
 std::string MakeFileAddress(const std::string& storedPath);
 
 }  // namespace manager

@@ -79,7 +79,7 @@ void FilesGridC::SetCells(int row, const FileRowC& data, const FileRecordC& reco
     grid.SetItemText(row, 2, FormatProgress(record.progress));
     grid.SetItemText(row, 3, FormatSpeed(record.speed));
     grid.SetItemText(row, 4, FormatRemaining(record.secondsLeft));
-    grid.SetItemText(row, 5, GetFileStateText(record.state));
+    grid.SetItemText(row, 5, GetFileStatusText(record));
     grid.SetItemBkColour(row, 5, GetFileStateColour(record.state));
 }
 

@@ -38,6 +38,10 @@ void JobManagerC::AddObserver(JobObserverI* observer) {
 }
 
 void JobManagerC::RemoveObserver(JobObserverI* observer) {
+    // An observer that is not in the set changes nothing, whoever is left.
+    if (!observers_.Contains(observer)) {
+        return;
+    }
     if (observers_.GetCount() > 1) {
         observers_.Remove(observer);
         return;

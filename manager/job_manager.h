@@ -23,9 +23,9 @@ class JobManagerI {
 public:
     virtual ~JobManagerI() = default;
     virtual void AddObserver(JobObserverI* observer) = 0;
-    // Takes the observer out (waiting until no job thread is inside a call to it). The last
-    // removal stops every job, waits for them and deletes the manager: its owner never deletes
-    // it directly.
+    // Takes the observer out (waiting until no job thread is inside a call to it); one that is
+    // not in the set changes nothing. The last removal stops every job, waits for them and
+    // deletes the manager: its owner never deletes it directly.
     virtual void RemoveObserver(JobObserverI* observer) = 0;
     // Starts a job; none when the start failed (nothing is then told to the observers).
     virtual DownloadJobI* StartJob(const StartJobParamsC* params) = 0;
@@ -64,11 +64,11 @@ private:
     // Handles messages until no job is active or the time-out has passed.
     void WaitForJobs();
 
-    std::string brokerPolicyId_;
-    uint32_t stopTimeoutMs_;
+    const std::string brokerPolicyId_;
+    const uint32_t stopTimeoutMs_;
     ObserverListC observers_;
-    // Jobs are added on the owner thread and stay until the manager goes; any thread may walk
-    // them (Stop All of the Download Manager window) under the mutex.
+    // Jobs are added by the thread that starts them and stay until the manager goes; any thread
+    // may walk them (Stop All of the Download Manager window) under the mutex.
     platform::MutexC jobsMutex_;
     std::vector<std::unique_ptr<DownloadJobC>> jobs_ FM_GUARDED_BY(jobsMutex_);
 };

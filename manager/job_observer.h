@@ -28,6 +28,10 @@ public:
     virtual void OnItemDropped(DownloadJobC*, engine::DownloadItemI*) {}
     virtual void OnItemDownloading(DownloadJobC*, engine::DownloadItemI*) {}
     virtual void OnItemPriorityChanged(DownloadJobC*, engine::DownloadItemI*) {}
+    // The priority of every child of the item (each item whose parent it is) rose by the
+    // amount at once; OnItemPriorityChanged is not told for each of them.
+    virtual void OnChildrenPriorityChanged(DownloadJobC*, engine::DownloadItemI* /*parent*/,
+                                           int32_t /*delta*/) {}
     // Also told for every active item while a pause collects the connections.
     virtual void OnItemStalled(DownloadJobC*, engine::DownloadItemI*) {}
     virtual void OnItemProgress(DownloadJobC*, engine::DownloadItemI*) {}

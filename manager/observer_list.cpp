@@ -44,6 +44,11 @@ size_t ObserverListC::GetCount() {
     return observers_.size();
 }
 
+bool ObserverListC::Contains(JobObserverI* observer) {
+    platform::MutexLockC lock(mutex_);
+    return observers_.count(observer) != 0;
+}
+
 bool ObserverListC::BusyOnOtherThread(JobObserverI* observer, uint32_t threadId) {
     platform::MutexLockC lock(mutex_);
     return std::any_of(calls_.begin(), calls_.end(), [&](const CallC& call) {

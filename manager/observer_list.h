@@ -28,6 +28,7 @@ public:
     // how many observers are left.
     size_t Remove(JobObserverI* observer);
     size_t GetCount();
+    bool Contains(JobObserverI* observer);
 
     // Calls `call` for every observer, in the order of their addresses.
     void ForEach(const std::function<void(JobObserverI*)>& call);

@@ -2,10 +2,10 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <mutex>
 #include <thread>
 
 #include "engine/util/find_child_window.h"
+#include "platform/base/mutex.h"
 #include "platform/browser/browser_window_list.h"
 #include "platform/browser/new_browser.h"
 #include "platform/ui/window.h"
@@ -20,9 +20,9 @@ namespace {
 constexpr int kSearchDepth = 5;
 
 struct OpeningsC {
-    std::mutex mutex;
+    platform::MutexC mutex;
     std::condition_variable done;
-    int running = 0;
+    int running FM_GUARDED_BY(mutex) = 0;
 };
 
 OpeningsC& Openings() {
@@ -56,13 +56,13 @@ platform::WindowHandle FindToolbarBrowserWindow() {
 void OpenInBrowser(const std::string& address) {
     OpeningsC& openings = Openings();
     {
-        std::lock_guard lock(openings.mutex);
+        platform::MutexLockC lock(openings.mutex);
         ++openings.running;
     }
     std::thread([address] {
         Open(address);
         OpeningsC& openings = Openings();
-        std::lock_guard lock(openings.mutex);
+        platform::MutexLockC lock(openings.mutex);
         --openings.running;
         openings.done.notify_all();
     }).detach();
@@ -70,9 +70,14 @@ void OpenInBrowser(const std::string& address) {
 
 bool WaitForBrowserOpenings(uint32_t limitMs) {
     OpeningsC& openings = Openings();
-    std::unique_lock lock(openings.mutex);
-    return openings.done.wait_for(lock, std::chrono::milliseconds(limitMs),
-                                  [&] { return openings.running == 0; });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    platform::MutexLockC lock(openings.mutex);
+    while (openings.running != 0) {
+        if (!lock.WaitUntil(openings.done, deadline)) {
+            return openings.running == 0;
+        }
+    }
+    return true;
 }
 
 }  // namespace manager

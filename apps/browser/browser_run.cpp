@@ -3,17 +3,21 @@
 #include <atomic>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "apps/browser/dialog_answers.h"
+#include "apps/browser/download_summary.h"
 #include "apps/browser/main_job.h"
 #include "apps/browser/window_thread_call.h"
 #include "engine/util/address.h"
 #include "platform/base/event.h"
 #include "platform/base/wait.h"
 #include "platform/browser/browser_bands.h"
+#include "platform/browser/browser_document.h"
 #include "platform/browser/browser_window_list.h"
 #include "platform/browser/http_page_loader.h"
+#include "platform/browser/meta_refresh.h"
 #include "platform/browser/web_browser.h"
 #include "platform/com/guid.h"
 #include "platform/ui/window_print.h"
@@ -29,8 +33,11 @@ struct WindowStateC {
     std::unique_ptr<platform::EventC> quit =
         platform::EventC::Create(platform::EventC::ResetMode::kManual, false);
     std::atomic<bool> pageShown{false};
-    // Why the page shown is not the one asked for; written before `loaded` is set.
+    // Why the page shown is not the one asked for, and what the page was as it loaded; written
+    // before `loaded` is set.
     std::string loadFailure;
+    ShownPageC shown;
+    std::string shownAddress;
     // The window that runs the program's work on the window's thread.
     std::atomic<platform::WindowHandle> call{nullptr};
     // The window's browser, used on its thread only.
@@ -53,6 +60,7 @@ public:
             state_->loadFailure = browser_->GetLoadFailure();
             state_->pageShown =
                 ready == platform::READYSTATE_COMPLETE && state_->loadFailure.empty();
+            NoteShownPage();
             if (!showBar_.empty() && platform::Failed(browser_->ShowBrowserBar(showBar_, true))) {
                 std::fprintf(stderr, "browser: toolbar %s cannot be shown\n", showBar_.c_str());
                 state_->pageShown = false;
@@ -75,6 +83,22 @@ public:
 private:
     template <typename T, typename... Args>
     friend platform::ComPtrC<T> platform::MakeComObject(Args&&... args);
+
+    // The address of the page that has loaded, and where its refresh leads when that is another
+    // page: a download does not follow a refresh.
+    void NoteShownPage() {
+        browser_->GetLocationURL(&state_->shownAddress);
+        platform::ComPtrC<platform::BrowserDocumentC> document;
+        browser_->GetDocument(&document);
+        if (!document || document->GetHtmlDocument() == nullptr) {
+            return;
+        }
+        const std::optional<platform::MetaRefreshC> refresh =
+            platform::FindMetaRefresh(*document->GetHtmlDocument());
+        if (refresh && refresh->address != state_->shownAddress) {
+            state_->shown.refresh = refresh->address;
+        }
+    }
 
     WindowWatchC(platform::WebBrowserC& browser, std::shared_ptr<WindowStateC> state,
                  bool printWindow, std::string showBar)
@@ -169,7 +193,8 @@ int RunBrowser(const BrowserOptionsC& options) {
     } else if (state->call.load() == nullptr) {
         std::fprintf(stderr, "browser: the window's thread cannot be reached\n");
     } else {
-        code = DriveWindow({frame, state->call, state->browser}, options, *agent);
+        code = DriveWindow({frame, state->call, state->browser}, options, *agent,
+                           {state->shownAddress, state->shown});
     }
     // A window whose page did not load is closed: there is nothing to look at.
     if (!options.open || options.quitAfterLoad || !state->pageShown) {

@@ -37,7 +37,8 @@ void WriteNotices(DialogAnswersC& agent, ProgressPrinterC& printer) {
 
 }  // namespace
 
-int FollowDownloads(DownloadWatchC& watch, uint32_t pollMs, DialogAnswersC& agent) {
+int FollowDownloads(DownloadWatchC& watch, uint32_t pollMs, DialogAnswersC& agent,
+                    const std::function<ShownPageC()>& shownPage) {
     const uint32_t startMs = platform::GetTickCount();
     ProgressPrinterC printer(stdout, isatty(STDOUT_FILENO) != 0, startMs);
     DownloadSnapshotC snapshot;
@@ -48,6 +49,12 @@ int FollowDownloads(DownloadWatchC& watch, uint32_t pollMs, DialogAnswersC& agen
     while (watch.Read(&snapshot) && snapshot.jobsRunning > 0) {
         if (!stopAsked && GetStopSignal() != 0) {
             stopAsked = watch.Stop();
+            // Said at once: the requests that the stop waits for may take a while.
+            const std::string waiting = DescribeStopWait(snapshot);
+            if (stopAsked && !waiting.empty()) {
+                printer.EndLine();
+                std::fputs(waiting.c_str(), stderr);
+            }
         }
         WriteNotices(agent, printer);
         const uint32_t nowMs = platform::GetTickCount();
@@ -64,7 +71,7 @@ int FollowDownloads(DownloadWatchC& watch, uint32_t pollMs, DialogAnswersC& agen
     agent.KeepWindowOpen(keptOpen);
     WriteNotices(agent, printer);
     printer.Finish(snapshot, platform::GetTickCount());
-    const DownloadEndC end = DescribeDownloadEnd(snapshot, GetStopSignal());
+    const DownloadEndC end = DescribeDownloadEnd(snapshot, GetStopSignal(), shownPage());
     std::fputs(end.out.c_str(), stdout);
     std::fflush(stdout);
     std::fputs(end.err.c_str(), stderr);

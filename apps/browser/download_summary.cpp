@@ -39,13 +39,23 @@ struct ReasonsC {
     std::vector<std::string> advice;
 };
 
-ReasonsC CollectReasons(const DownloadSnapshotC& snapshot) {
+// Why links were stopped before their end: the window went on to another page (the download
+// of a window that shows its pictures as they come stops when the window leaves its page).
+std::string DescribeStopped(const ShownPageC& page) {
+    if (page.leftFor.empty()) {
+        return "stopped";
+    }
+    return "stopped as the window went on to " + page.leftFor +
+           (page.leftFor == page.refresh ? " by the page's refresh" : "");
+}
+
+ReasonsC CollectReasons(const DownloadSnapshotC& snapshot, const ShownPageC& page) {
     const DownloadOutcomeC& outcome = snapshot.outcome;
     ReasonsC reasons;
-    const auto add = [&](int32_t count, const std::string& why, const char* advice) {
+    const auto add = [&](int32_t count, const std::string& why, const std::string& advice) {
         if (count > 0) {
             reasons.parts.push_back(std::to_string(count) + " " + why);
-            if (advice != nullptr) {
+            if (!advice.empty()) {
                 reasons.advice.push_back(advice);
             }
         }
@@ -66,8 +76,7 @@ ReasonsC CollectReasons(const DownloadSnapshotC& snapshot) {
         "larger than the maximum file size (" + FormatSize(outcome.maxFileSize) + ")",
         "raise the maximum file size in the Download Settings dialog's options");
     add(outcome.pagesRead,
-        outcome.pagesRead == 1 ? "page, read for its links" : "pages, read for their links",
-        nullptr);
+        outcome.pagesRead == 1 ? "page, read for its links" : "pages, read for their links", "");
     add(outcome.wrongType - outcome.pagesRead, "of a type not enabled",
         "enable their file types in the Download Settings dialog's options");
     add(outcome.otherServers, "on another server",
@@ -79,7 +88,10 @@ ReasonsC CollectReasons(const DownloadSnapshotC& snapshot) {
     const std::string failed = DescribeFailedFiles(snapshot);
     add(snapshot.filesFailed, failed.empty() ? "failed" : "failed (" + failed + ")",
         "see the Download Manager (--print-manager) for the files that failed");
-    add(outcome.alreadyStored, "already in the gallery", nullptr);
+    add(outcome.alreadyStored, "already in the gallery", "");
+    add(outcome.stopped, DescribeStopped(page),
+        page.leftFor.empty() ? "" : "start the download at " + page.leftFor);
+    add(outcome.endedOtherwise, "ended without a result", "");
     return reasons;
 }
 
@@ -93,7 +105,8 @@ std::string Join(const std::vector<std::string>& parts, const char* separator) {
 
 }  // namespace
 
-DownloadEndC DescribeDownloadEnd(const DownloadSnapshotC& snapshot, int stopSignal) {
+DownloadEndC DescribeDownloadEnd(const DownloadSnapshotC& snapshot, int stopSignal,
+                                 const ShownPageC& page) {
     const DownloadOutcomeC& outcome = snapshot.outcome;
     DownloadEndC end;
     if (snapshot.filesDone > 0 || outcome.alreadyStored > 0) {
@@ -143,13 +156,18 @@ DownloadEndC DescribeDownloadEnd(const DownloadSnapshotC& snapshot, int stopSign
         return end;
     }
     end.code = 1;
-    const ReasonsC reasons = CollectReasons(snapshot);
+    const ReasonsC reasons = CollectReasons(snapshot, page);
     if (outcome.linksChecked <= outcome.pagesRead && reasons.parts.size() <= 1) {
         end.err += outcome.pagesRead <= 1
-                       ? "browser: the download stored no file: the page has no links to follow\n"
+                       ? "browser: the download stored no file: the page has no links to follow"
                        : "browser: the download stored no file: the " +
                              std::to_string(outcome.pagesRead) +
-                             " pages read have no links to files\n";
+                             " pages read have no links to files";
+        if (!page.refresh.empty()) {
+            end.err += ", and a download does not follow the page's refresh to " + page.refresh +
+                       "\nbrowser: to follow it, start the download at " + page.refresh;
+        }
+        end.err += "\n";
         return end;
     }
     end.err +=
@@ -163,4 +181,13 @@ DownloadEndC DescribeDownloadEnd(const DownloadSnapshotC& snapshot, int stopSign
         end.err += "browser: to keep them, " + Join(reasons.advice, "; ") + "\n";
     }
     return end;
+}
+
+std::string DescribeStopWait(const DownloadSnapshotC& snapshot) {
+    if (snapshot.connectionsOpen <= 0) {
+        return {};
+    }
+    return "stopping: waiting up to " + std::to_string(snapshot.stopWaitSeconds) + " s for " +
+           Count(snapshot.connectionsOpen, "connection", "connections") +
+           "; press Ctrl-C again to end at once\n";
 }

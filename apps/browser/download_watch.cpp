@@ -68,6 +68,8 @@ bool DownloadWatchC::Read(DownloadSnapshotC* snapshot) {
             into->filesDone = progress->filesDone;
             into->filesFailed = progress->filesFailed;
             into->linksWaiting = progress->linksWaiting;
+            into->connectionsOpen = progress->connectionsOpen;
+            into->stopWaitSeconds = progress->stopWaitSeconds;
             into->bytes = progress->bytes;
             into->filesNotStored = progress->filesNotStored;
             into->notStoredReason = progress->notStoredReason;

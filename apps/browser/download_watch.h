@@ -21,6 +21,8 @@ struct DownloadSnapshotC {
     int32_t filesDone = 0;
     int32_t filesFailed = 0;
     int32_t linksWaiting = 0;
+    int32_t connectionsOpen = 0;  // requests in progress, which a stop waits for
+    int32_t stopWaitSeconds = 0;  // at most
     int64_t bytes = 0;
     int32_t filesNotStored = 0;
     std::string notStoredReason;

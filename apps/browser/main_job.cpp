@@ -10,9 +10,11 @@
 #include "apps/browser/dialog_answers.h"
 #include "apps/browser/download_follow.h"
 #include "apps/browser/download_watch.h"
+#include "apps/browser/manager_print.h"
 #include "apps/browser/page_print.h"
 #include "apps/browser/stop_signals.h"
 #include "apps/browser/window_thread_call.h"
+#include "platform/browser/web_browser_interface.h"
 #include "platform/ui/window.h"
 #include "platform/ui/window_print.h"
 
@@ -37,7 +39,7 @@ bool PrintManager(const WindowReachC& window, DialogAnswersC& agent, const StepT
         std::fprintf(stderr, "browser: the Download Manager did not open\n");
         return false;
     }
-    std::fputs(platform::PrintWindowTree(manager).c_str(), stdout);
+    std::fputs(DropItemData(platform::PrintWindowTree(manager)).c_str(), stdout);
     return true;
 }
 
@@ -67,10 +69,23 @@ bool PrintShownPage(const WindowReachC& window, const StepTimingC& timing) {
     return true;
 }
 
+// The page as the program saw it when it had loaded, and the page that the window shows now
+// when that is another.
+ShownPageC SeeShownPage(const WindowReachC& window, const LoadedPageC& loaded) {
+    ShownPageC shown = loaded.shown;
+    std::string address;
+    if (WindowThreadCallC::Run(window.call,
+                               [&] { window.GetBrowser().GetLocationURL(&address); }) &&
+        !address.empty() && address != loaded.address) {
+        shown.leftFor = address;
+    }
+    return shown;
+}
+
 }  // namespace
 
 int DriveWindow(const WindowReachC& window, const BrowserOptionsC& options, DialogAnswersC& agent,
-                StepTimingC timing) {
+                const LoadedPageC& loaded, StepTimingC timing) {
     bool done = true;
     for (const BrowserStepC& step : options.steps) {
         if (!TakeStep(window, step, agent, timing)) {
@@ -93,7 +108,8 @@ int DriveWindow(const WindowReachC& window, const BrowserOptionsC& options, Dial
     if (done && (!pageMayChange || WaitForPage(window, timing)) &&
         (options.waitForDownload ? WaitForDownload(watch, timing)
                                  : watch.Read(&started) && started.jobsStarted > 0)) {
-        const int code = FollowDownloads(watch, timing.pollMs, agent);
+        const int code = FollowDownloads(watch, timing.pollMs, agent,
+                                         [&] { return SeeShownPage(window, loaded); });
         if (GetStopSignal() != 0) {
             return code;  // the user asked the program to end
         }

@@ -7,6 +7,7 @@
 #include <string>
 #include <system_error>
 
+#include "apps/regsvr/registration_failure.h"
 #include "platform/base/module.h"
 #include "platform/com/class_factory.h"
 #include "platform/shell/file_operations.h"
@@ -56,8 +57,14 @@ int main(int argc, char** argv) {
     // state (the XML parser's) that only the end of the process gives back.
     const platform::HRESULT result = call();
     if (platform::Failed(result)) {
-        std::fprintf(stderr, "regsvr: %s: %s failed with 0x%08X\n", library.c_str(), entry,
-                     static_cast<unsigned>(result));
+        const std::string meaning = DescribeRegistrationFailure(result, unregister);
+        if (meaning.empty()) {
+            std::fprintf(stderr, "regsvr: %s: %s failed with 0x%08X\n", library.c_str(), entry,
+                         static_cast<unsigned>(result));
+        } else {
+            std::fprintf(stderr, "regsvr: %s: %s failed: %s (0x%08X)\n", library.c_str(), entry,
+                         meaning.c_str(), static_cast<unsigned>(result));
+        }
         return kExitFailed;
     }
     std::printf("regsvr: %s: %s succeeded\n", library.c_str(), entry);

@@ -1,5 +1,6 @@
 #include "controller/plugin/description_file_dlg.h"
 
+#include "controller/typed_file_path.h"
 #include "galleries/gallery/gallery.h"
 #include "platform/shell/file_operations.h"
 #include "platform/ui/dialog_items.h"
@@ -15,14 +16,37 @@ namespace {
 constexpr char kCaption[] = "Save Description File";
 constexpr char kFileListType[] = "File List (*.xml)";
 constexpr size_t kMaxTypeText = 255;
+constexpr size_t kMaxName = 259;
+
+// The file name that the dialog offers: the gallery's name.
+std::string OfferedFileName(GalleryC& gallery) {
+    platform::ReentrantLockC lock(gallery.GetMutex());
+    return gallery.GetDescription().name + ".xml";
+}
+
+// How a write of a description file went.
+enum class SaveOutcome { kSaved, kFailed, kNoStartPage };
+
+// Writes the gallery's file list, or its download description (which needs the start page of
+// its first download), at `path`. The gallery's mutex is held for the write only, not while a
+// dialog shows.
+SaveOutcome SaveDescriptionAs(GalleryC& gallery, const std::string& path, bool fileList) {
+    platform::ReentrantLockC lock(gallery.GetMutex());
+    if (fileList) {
+        return gallery.SaveFileList(path) ? SaveOutcome::kSaved : SaveOutcome::kFailed;
+    }
+    const DownloadRecordC* first = gallery.GetDownload(0);
+    if (first == nullptr || first->GetStartPage() == nullptr) {
+        return SaveOutcome::kNoStartPage;
+    }
+    return gallery.SaveDownloadDescription(path) ? SaveOutcome::kSaved : SaveOutcome::kFailed;
+}
 
 }  // namespace
 
 DescriptionFileDlgC::DescriptionFileDlgC(GalleryC* gallery, platform::WindowHandle parent)
-    // No default extension: this platform's dialog would write the extended name into the name
-    // field before the name is confirmed, and the chosen path is the name as typed.
     : platform::FileDialogC(
-          false, {}, gallery->GetDescription().name + ".xml", platform::OFN_HIDEREADONLY,
+          false, "xml", OfferedFileName(*gallery), platform::OFN_HIDEREADONLY,
           std::string(kFileListType) + "|*.xml|Download Description (*.xml)|*.xml|", parent) {}
 
 bool DescriptionFileDlgC::OnInitDialog() {
@@ -38,9 +62,7 @@ void DescriptionFileDlgC::OnTypeChange() {
 }
 
 bool DescriptionFileDlgC::OnFileNameOK() {
-    // The path that the name asks for: a full path typed stays as typed, any other name is
-    // taken in the folder shown.
-    path_ = GetPathName();
+    path_ = controller::GetTypedFilePath(*this, kMaxName);
     return false;
 }
 
@@ -56,21 +78,14 @@ void SaveGalleryDescription(GalleryC* gallery, platform::WindowHandle owner) {
                                  platform::MB_YESNO) != platform::IDYES) {
             continue;
         }
-        bool saved = false;
-        if (dialog.IsFileListType()) {
-            saved = gallery->SaveFileList(path);
-        } else {
-            const DownloadRecordC* first = gallery->GetDownload(0);
-            if (first == nullptr || first->GetStartPage() == nullptr) {
-                platform::MessageBox(
-                    owner,
-                    "Error saving download description file (the gallery has no start page).",
-                    kCaption, platform::MB_OK);
-                continue;
-            }
-            saved = gallery->SaveDownloadDescription(path);
+        const SaveOutcome outcome = SaveDescriptionAs(*gallery, path, dialog.IsFileListType());
+        if (outcome == SaveOutcome::kNoStartPage) {
+            platform::MessageBox(
+                owner, "Error saving download description file (the gallery has no start page).",
+                kCaption, platform::MB_OK);
+            continue;
         }
-        if (saved) {
+        if (outcome == SaveOutcome::kSaved) {
             return;
         }
         platform::MessageBox(owner, "Error saving description file.", kCaption, platform::MB_OK);

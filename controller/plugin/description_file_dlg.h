@@ -1,7 +1,7 @@
-// The save dialog of Save Description File: the file dialog with the gallery's name and ".xml"
-// as the first name and two file types, "File List (*.xml)" (chosen at first) and "Download
-// Description (*.xml)". The chosen path is the folder shown and the name as typed (a full path
-// typed stays as it is); no extension is added to it.
+// The save dialog of Save Description File: the file dialog with the default extension "xml",
+// the gallery's name and ".xml" as the first name and two file types, "File List (*.xml)"
+// (chosen at first) and "Download Description (*.xml)". The chosen path is the folder shown and
+// the name as typed (a full path typed stays as it is): the default extension is not added to it.
 #pragma once
 
 #include <string>

@@ -38,6 +38,12 @@ bool IsWebAddress(const std::string& address) {
     return HasScheme(address, "http://") || HasScheme(address, "https://");
 }
 
+// The shown description's type text. Its gallery belongs to no store: the mutex is its own.
+std::string GetTypeTextOf(const GalleryC& shown) {
+    platform::ReentrantLockC lock(shown.GetMutex());
+    return shown.GetTypeText();
+}
+
 }  // namespace
 
 DescriptionHandlerC::DescriptionHandlerC(PluginWindowI& window, DescriptionHostI& host)
@@ -71,16 +77,19 @@ bool DescriptionHandlerC::OnDescriptionPage(const std::string& address, bool* ca
     const PluginWindowC& window = window_.GetWindow();
     window.thread.AssertCurrent();
     led_ = true;
-    const std::string type = shown_->GetTypeText();
+    const std::string type = GetTypeTextOf(*shown_);
     if (type == "download") {
         *cancel = false;  // the browser's own step gives way to the start page
-        DownloadRecordC* record = shown_->GetDownload(0);
-        if (record == nullptr) {
-            return true;
+        std::string target;
+        {
+            platform::ReentrantLockC lock(shown_->GetMutex());
+            const DownloadRecordC* record = shown_->GetDownload(0);
+            if (record == nullptr) {
+                return true;
+            }
+            const char* startPage = record->GetStartPage();
+            target = startPage == nullptr || *startPage == '\0' ? kBlankPage : startPage;
         }
-        const char* startPage = record->GetStartPage();
-        const std::string target =
-            startPage == nullptr || *startPage == '\0' ? kBlankPage : startPage;
         // Only a web page is visited on a description's word.
         if (target != kBlankPage && !IsWebAddress(target)) {
             shown_.reset();
@@ -114,7 +123,7 @@ bool DescriptionHandlerC::OnDescriptionFollowUp(const std::string& address) {
     // Only the page that the description led the browser to is acted on: a browser that went
     // elsewhere on its own shows that page as any other.
     const bool led = std::exchange(led_, false);
-    const std::string type = shown->GetTypeText();
+    const std::string type = GetTypeTextOf(*shown);
     if (!led || (!target.empty() && address != target) ||
         (type != "download" && type != "filelist" &&
          !IsSameUrl(window.dataFolder.c_str(), kViewPageName, address.c_str()))) {
@@ -126,7 +135,12 @@ bool DescriptionHandlerC::OnDescriptionFollowUp(const std::string& address) {
         }
     } else if (type != "filelist") {
         SlideNavigatorC* navigator = window.navigator;
-        if (navigator != nullptr && !navigator->GoToGallery(shown->GetFolderPath())) {
+        std::string folder;
+        {
+            platform::ReentrantLockC lock(shown->GetMutex());
+            folder = shown->GetFolderPath();
+        }
+        if (navigator != nullptr && !navigator->GoToGallery(folder)) {
             navigator->SetTemporaryGallery(std::move(shown));
         }
         window_.UpdateCommands(true);

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "controller/download_options.h"
+#include "controller/plugin/command_keys.h"
 #include "controller/plugin/download_command.h"
 #include "controller/plugin/download_events.h"
 #include "controller/plugin/state_command.h"
@@ -164,9 +165,8 @@ bool DownloadCommandSetC::Initialize(platform::WindowHandle frame, platform::Web
 
 template <typename T>
 T* DownloadCommandSetC::Add(T* command, int index) {
-    AddCommand(command);
-    for (const ShortcutKeyC& key : command->GetKeys()) {
-        AddShortcut(key, [command] { command->Execute(); });
+    if (!AddCommandWithKeys(*this, shortcuts_, command)) {
+        return nullptr;
     }
     if (index >= 0) {
         commands_[index] = command;
@@ -233,11 +233,13 @@ void DownloadCommandSetC::CreateCommands(bool fitToWindow, bool showInfo) {
             std::bind_front(&DownloadCommandSetC::UpdatePlayState, this)),
         kPlay);
     Add(new C("Download.MessageWindow", true, nullptr), kMessageWindow);
-    Add(new ToggleCommandC("Download.FitPictureToWindow",
-                           std::bind_front(&GalleryViewC::SetFitToWindow, &view_),
-                           {{.key = 'F', .ctrl = true, .shift = true, .scrollsToTop = true}}),
-        kFitPictureToWindow)
-        ->SetChecked(fitToWindow);
+    if (auto* fit = Add(
+            new ToggleCommandC("Download.FitPictureToWindow",
+                               std::bind_front(&GalleryViewC::SetFitToWindow, &view_),
+                               {{.key = 'F', .ctrl = true, .shift = true, .scrollsToTop = true}}),
+            kFitPictureToWindow)) {
+        fit->SetChecked(fitToWindow);
+    }
     Add(new C("Download.EditGallery", false, onView(&GalleryViewC::EditCurrentGallery),
               {{.key = 'E', .ctrl = true, .shift = true}}),
         kEditGallery);
@@ -245,12 +247,14 @@ void DownloadCommandSetC::CreateCommands(bool fitToWindow, bool showInfo) {
                           onController(&DownloadCommandSetC::CycleSecurityLevel),
                           std::bind_front(&DownloadCommandSetC::UpdateSecurityState, this)),
         kChangeSecurityLevel);
-    Add(new ToggleCommandC("Download.ShowInformationPane",
-                           std::bind_front(&GalleryViewC::SetShowInfo, &view_),
-                           {{.key = 'I', .ctrl = true, .shift = true, .scrollsToTop = true}},
-                           "Show Information Pane", "Hide Information Pane"),
-        kShowInformationPane)
-        ->SetChecked(showInfo);
+    if (auto* info = Add(
+            new ToggleCommandC("Download.ShowInformationPane",
+                               std::bind_front(&GalleryViewC::SetShowInfo, &view_),
+                               {{.key = 'I', .ctrl = true, .shift = true, .scrollsToTop = true}},
+                               "Show Information Pane", "Hide Information Pane"),
+            kShowInformationPane)) {
+        info->SetChecked(showInfo);
+    }
     Add(new C("Download.OpenStatusDialog", true, &ShowDownloadManager), kOpenStatusDialog);
     Add(new C("Download.SaveDescriptionFile", false, onView(&GalleryViewC::SaveDescriptionFile)),
         kSaveDescriptionFile);

@@ -149,14 +149,13 @@ private:
     void UpdateSecurityState(StateCommandC& security);
 
     void CreateCommands(bool fitToWindow, bool showInfo) FM_REQUIRES(windowThread_);
-    // Adds the command and its keys, and keeps it at `index` (none: not kept).
+    // Adds the command and its keys (AddCommandWithKeys), and keeps it at `index` (none: not
+    // kept): the command. A command whose id the set holds already is refused: it is deleted,
+    // nothing is kept at `index`, and the answer is null.
     template <typename T>
     T* Add(T* command, int index = -1) FM_REQUIRES(windowThread_);
     // The gallery view's keys that run no command's Execute.
     void CreateShortcuts() FM_REQUIRES(windowThread_);
-    // Adds a key of the gallery view; each key runs one action.
-    void AddShortcut(const ShortcutKeyC& key, ShortcutTableC::ActionFn action)
-        FM_REQUIRES(windowThread_);
     void SetSensitive(CommandIndex index, bool sensitive) FM_REQUIRES(windowThread_);
     void RemovePageScriptProperty() FM_REQUIRES(windowThread_);
     bool IsSearchPageShown() FM_REQUIRES(windowThread_);
@@ -222,8 +221,7 @@ private:
     bool firstNavigation_ FM_GUARDED_BY(windowThread_) = true;
     std::string logPath_ FM_GUARDED_BY(windowThread_);
     // Not guarded: filled while the controller initialises, before any download runs, and fixed
-    // from then on; a job's thread reads the message window's command in SetMessageText (the
-    // download status), until Quit has taken the status from the job manager.
+    // from then on.
     std::array<host::CommandC*, kCommandCount> commands_{};
     ShortcutTableC shortcuts_ FM_GUARDED_BY(windowThread_);  // filled as the commands are made
     OptionsControllerC options_ FM_GUARDED_BY(windowThread_);

@@ -15,6 +15,8 @@ struct DownloadOutcomeC {
     int32_t pictureTooSmall = 0;  // narrower or lower than the least picture size
     int32_t wrongType = 0;        // of a type not enabled, pages read included
     int32_t pagesRead = 0;        // pages read for their links
+    int32_t stopped = 0;          // ended as the download was stopped
+    int32_t endedOtherwise = 0;   // ended for a reason none of these tells
     int32_t requiredMissing = 0;  // matching no required pattern
     int32_t illegalPattern = 0;   // matching an ignored pattern
     int32_t bufferFull = 0;       // dropped: the link buffer was full
@@ -38,7 +40,11 @@ struct DownloadProgressC {
     int32_t jobsStopped = 0;  // finished because they were stopped
     int32_t filesDone = 0;    // files stored
     int32_t filesFailed = 0;
-    int32_t linksWaiting = 0;    // links in the crawls' buffers
+    int32_t linksWaiting = 0;  // links in the crawls' buffers
+    // The crawls' requests in progress, which a stop waits for: at most `stopWaitSeconds`, and
+    // only while their bytes come.
+    int32_t connectionsOpen = 0;
+    int32_t stopWaitSeconds = 0;
     int64_t bytes = 0;           // the bytes of the files stored
     int32_t filesNotStored = 0;  // downloaded but not stored (counted among filesFailed)
     // Why the last of them could not be stored ("no space left on the device"); empty when

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "engine/crawl/crawl_types.h"
+#include "engine/fetch/crawl_monitor.h"
+#include "engine/http/http_connection.h"
 #include "galleries/gallery/store_error.h"
 #include "host/plugin_contract.h"
 #include "manager/download_manager.h"
@@ -67,10 +69,15 @@ FM_PLUGIN_EXPORT bool GetDownloadProgress(DownloadProgressFn report, void* conte
     if (manager == nullptr || report == nullptr) {
         return false;
     }
+    // Counted before the model's lock is taken: each request is looked at under its own lock.
+    const int32_t connectionsOpen = engine::CountRequestsInProgress();
     manager->ChangeModel(
         [&](DownloadModelC& model) {
             const DownloadStatisticsC::SnapshotC statistics = model.GetStatistics().Snapshot();
             DownloadProgressC progress;
+            progress.connectionsOpen = connectionsOpen;
+            progress.stopWaitSeconds =
+                static_cast<int32_t>(engine::MonitorTimingC{}.graceMs / 1000);
             progress.filesDone = statistics.GetCounter(kStatDownloaded);
             progress.filesFailed = statistics.GetCounter(kStatFailed);
             progress.linksWaiting = statistics.GetCounter(kStatInBuffer);
@@ -83,6 +90,8 @@ FM_PLUGIN_EXPORT bool GetDownloadProgress(DownloadProgressFn report, void* conte
             outcome.pictureTooSmall = statistics.GetCounter(kStatPictureTooSmall);
             outcome.wrongType = statistics.GetCounter(kStatWrongType);
             outcome.pagesRead = statistics.pagesRead;
+            outcome.stopped = statistics.stoppedLinks;
+            outcome.endedOtherwise = statistics.otherEnds;
             outcome.requiredMissing = statistics.GetCounter(kStatRequiredMissing);
             outcome.illegalPattern = statistics.GetCounter(kStatIllegalPattern);
             outcome.bufferFull = statistics.GetCounter(kStatBufferFull);

@@ -18,8 +18,16 @@ namespace {
 constexpr char kItemPrefix[] = "Gallery: ";
 constexpr size_t kItemPrefixLength = sizeof(kItemPrefix) - 1;
 
+// The store's galleries are shared with a download job's thread: they are read under their
+// mutex (the store's), as the navigator's temporary gallery under its own.
 std::string ItemText(GalleryC* gallery) {
+    platform::ReentrantLockC lock(gallery->GetMutex());
     return kItemPrefix + gallery->GetDescription().name;
+}
+
+bool IsDeletedGallery(const GalleryC& gallery) {
+    platform::ReentrantLockC lock(gallery.GetMutex());
+    return gallery.IsDeleted();
 }
 
 }  // namespace
@@ -51,7 +59,7 @@ void GalleryListC::Fill(bool clearSelection) {
 }
 
 void GalleryListC::AddGallery(GalleryC* gallery) {
-    if (gallery == nullptr || gallery->IsDeleted()) {
+    if (gallery == nullptr || IsDeletedGallery(*gallery)) {
         return;
     }
     AddCmdItem(selectGallery_, ItemText(gallery).c_str(), -1);
@@ -68,7 +76,7 @@ GalleryC* GalleryListC::FindGallery(const std::string& itemText) const {
     // The store's galleries come first in the list and the temporary gallery's item last, so
     // a store gallery of exactly that text wins; the store's own lookup ignores case.
     GalleryC* gallery = store_->FindGallery(itemText.substr(kItemPrefixLength));
-    if (gallery != nullptr && gallery->IsDeleted()) {
+    if (gallery != nullptr && IsDeletedGallery(*gallery)) {
         gallery = nullptr;
     }
     if (gallery != nullptr && ItemText(gallery) == itemText) {
@@ -80,8 +88,10 @@ GalleryC* GalleryListC::FindGallery(const std::string& itemText) const {
 
 std::string GalleryListC::GetCurrentFolder() const {
     const GalleryFileC* file = navigator_->GetFile();
-    if (file == nullptr || file->GetGallery() == nullptr) {
+    const GalleryC* gallery = file != nullptr ? file->GetGallery() : nullptr;
+    if (gallery == nullptr) {
         return {};
     }
-    return file->GetGallery()->GetFolderPath();
+    platform::ReentrantLockC lock(gallery->GetMutex());
+    return gallery->GetFolderPath();
 }

@@ -165,8 +165,14 @@ bool GalleryViewC::OpenFromAddress(const std::string& address) {
         navigator.GoToFile(argument.substr(slash + 1), false);
     } else {
         GalleryC* gallery = window.store->FindGallery(argument);
-        if (gallery == nullptr || gallery->IsDeleted()) {
+        if (gallery == nullptr) {
             return false;
+        }
+        {
+            platform::ReentrantLockC lock(gallery->GetMutex());
+            if (gallery->IsDeleted()) {
+                return false;
+            }
         }
         navigator.SetGallery(gallery);
         navigator.Next(false);

@@ -3,11 +3,10 @@
 // hook's procedure finds its controller through the thread's record, and the controller finds
 // the key's action in its shortcut table.
 #include <functional>
-#include <utility>
 
+#include "controller/plugin/command_keys.h"
 #include "controller/plugin/download_command_set.h"
 #include "engine/util/thread_records.h"
-#include "platform/base/check.h"
 #include "platform/base/key_state.h"
 #include "platform/base/keyboard_hooks.h"
 #include "platform/base/message.h"
@@ -80,18 +79,14 @@ void DownloadCommandSetC::CreateShortcuts() {
     using platform::VK_LEFT;
     using platform::VK_RETURN;
     using platform::VK_RIGHT;
-    AddShortcut({.key = VK_RETURN}, [this] { Play(false); });  // starts or stops the slideshow
-    AddShortcut({.key = VK_RETURN, .ctrl = true},
-                std::bind_front(&GalleryViewC::GoToGalleryDialog, &view_));
-    AddShortcut({.key = VK_LEFT, .ctrl = true, .shift = true},
-                std::bind_front(&GalleryViewC::GoFirstGallery, &view_));
-    AddShortcut({.key = VK_RIGHT, .ctrl = true, .shift = true},
-                std::bind_front(&GalleryViewC::GoLastGallery, &view_));
-}
-
-void DownloadCommandSetC::AddShortcut(const ShortcutKeyC& key, ShortcutTableC::ActionFn action) {
-    const bool added = shortcuts_.Add(key, std::move(action));
-    FM_CHECK(added, "each key of the gallery view runs one action");
+    // Starts or stops the slideshow.
+    AddShortcutKey(shortcuts_, {.key = VK_RETURN}, [this] { Play(false); });
+    AddShortcutKey(shortcuts_, {.key = VK_RETURN, .ctrl = true},
+                   std::bind_front(&GalleryViewC::GoToGalleryDialog, &view_));
+    AddShortcutKey(shortcuts_, {.key = VK_LEFT, .ctrl = true, .shift = true},
+                   std::bind_front(&GalleryViewC::GoFirstGallery, &view_));
+    AddShortcutKey(shortcuts_, {.key = VK_RIGHT, .ctrl = true, .shift = true},
+                   std::bind_front(&GalleryViewC::GoLastGallery, &view_));
 }
 
 void DownloadCommandSetC::OnGalleryKey(uint32_t key, bool ctrl, bool shift) {

@@ -24,6 +24,17 @@ using galleries::GalleryDescriptionC;
 using galleries::GalleryFileC;
 using galleries::SlideNavigatorC;
 
+namespace {
+
+// The gallery's name. A store's gallery is shared with a download job's thread: it is read
+// under the gallery's mutex (the store's), as a gallery of no store under its own.
+std::string GetNameOf(const GalleryC& gallery) {
+    platform::ReentrantLockC lock(gallery.GetMutex());
+    return gallery.GetName();
+}
+
+}  // namespace
+
 void GalleryViewC::GoPreviousFile() {
     thread_.AssertCurrent();
     const PluginWindowC& window = window_.GetWindow();
@@ -113,8 +124,14 @@ void GalleryViewC::SelectGalleryByText(const char* text) {
         galleryList_ ? galleryList_->FindGallery(text != nullptr ? text : "") : nullptr;
     if (gallery != nullptr && gallery == window.navigator->GetTemporaryGallery()) {
         // The description shown from outside the gallery location stays the navigator's own.
-        const GalleryFileC* first = gallery->GetNextFile(nullptr);
-        if (first != nullptr && window.navigator->GoToTemporaryFile(first->GetPath(), false)) {
+        const GalleryFileC* first = nullptr;
+        std::string path;
+        {
+            platform::ReentrantLockC lock(gallery->GetMutex());
+            first = gallery->GetNextFile(nullptr);
+            path = first != nullptr ? first->GetPath() : std::string();
+        }
+        if (first != nullptr && window.navigator->GoToTemporaryFile(path, false)) {
             ShowGalleryView();
         }
     } else if (gallery != nullptr) {
@@ -167,7 +184,7 @@ void GalleryViewC::DeleteCurrentFile() {
     }
     GalleryC* gallery = window.navigator->GetGallery();
     if (window.settings->confirmDelete && gallery != nullptr && !file->GetFileName().empty()) {
-        const std::string name = gallery->GetName();
+        const std::string name = GetNameOf(*gallery);
         if (noPromptGallery_.empty() || noPromptGallery_ != name) {
             bool dontAsk = false;
             if (!ConfirmDelete(file->GetFileName(), &dontAsk)) {
@@ -198,7 +215,7 @@ void GalleryViewC::DeleteCurrentGallery() {
         window_.UpdateCommands(true);
         return;
     }
-    if (window.settings->confirmDelete && !ConfirmDelete(gallery->GetName(), nullptr)) {
+    if (window.settings->confirmDelete && !ConfirmDelete(GetNameOf(*gallery), nullptr)) {
         return;
     }
     window.navigator->DeleteGallery(window.settings->recycle, false);
@@ -214,7 +231,11 @@ bool GalleryViewC::RunEditGalleryDialog(GalleryFileC* file) {
     const std::string fileName = file->GetFileName();
     const controller::ModalUiScope scope(window.frame, nullptr,
                                          controller::PluginModuleState().GetResourceHandle());
-    const GalleryDescriptionC old = gallery->GetDescription();
+    GalleryDescriptionC old;
+    {
+        platform::ReentrantLockC lock(gallery->GetMutex());
+        old = gallery->GetDescription();
+    }
     controller::DlgEditGalleryC dialog(window.frame);
     dialog.galleryName = old.name;
     dialog.category = old.category;
@@ -230,7 +251,12 @@ bool GalleryViewC::RunEditGalleryDialog(GalleryFileC* file) {
         description.category = dialog.category;
         description.keywords.Parse(dialog.keywords);
         description.comments = dialog.comments;
-        if (gallery->SetDescription(description, true)) {
+        bool set = false;
+        {
+            platform::ReentrantLockC lock(gallery->GetMutex());
+            set = gallery->SetDescription(description, true);
+        }
+        if (set) {
             break;
         }
         platform::MessageBox(window.frame,
@@ -238,6 +264,7 @@ bool GalleryViewC::RunEditGalleryDialog(GalleryFileC* file) {
                              "name.",
                              "Edit Gallery", platform::MB_OK);
     }
+    platform::ReentrantLockC lock(gallery->GetMutex());
     if (dialog.renameAllFiles) {
         gallery->RenumberFiles(dialog.fileName);
     } else {

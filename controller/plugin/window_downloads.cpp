@@ -42,6 +42,7 @@ using manager::DownloadJobC;
 using manager::DownloadJobI;
 using manager::DownloadStatusCommandC;
 using manager::GetDefaultConnectionsTotal;
+using manager::GetDownloadManagerWindow;
 using manager::GetJobsInProgress;
 using manager::JobObserverI;
 using manager::JobState;
@@ -95,7 +96,8 @@ void WindowDownloadsC::OpenStatus() {
     thread_.AssertCurrent();
     const PluginWindowC& window = window_.GetWindow();
     window.thread.AssertCurrent();
-    status_ = std::make_unique<DownloadStatusCommandC>(&SetStatusText, &window_);
+    status_ =
+        std::make_unique<DownloadStatusCommandC>(&SetStatusText, &window_, &GetJobsInProgress);
     jobManager_->AddObserver(status_.get());
     status_->Reset(!window.settings->slideWhileDownloading);
     AttachJobManager(jobManager_);
@@ -263,6 +265,10 @@ bool WindowDownloadsC::StartLinkDownload(const std::string& address,
 bool WindowDownloadsC::StartJob(StartJobParamsC* params, bool startSlideshow) {
     if (!ChooseJobStore(params)) {
         return false;
+    }
+    // The Download To Gallery dialog goes over the Download Manager window while that stays on top.
+    if (const platform::WindowHandle managerWindow = GetDownloadManagerWindow()) {
+        params->parentWindow = managerWindow;
     }
     DownloadJobI* job = jobManager_->StartJob(params);
     if (job == nullptr) {

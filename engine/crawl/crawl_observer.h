@@ -31,6 +31,10 @@ public:
     virtual void OnItemFailed(DownloadItemC* item) = 0;
     virtual void OnItemPriorityChanged(DownloadItemC* item, int32_t oldPriority,
                                        int32_t newPriority) = 0;
+    // The priority of every child of `parent` rose by `delta` at once (a score spreads over a
+    // page's links so); OnItemPriorityChanged is not told for each of them. Most observers
+    // follow no priorities.
+    virtual void OnChildrenPriorityChanged(DownloadItemC* /*parent*/, int32_t /*delta*/) {}
     virtual void OnItemStalled(DownloadItemC* item) = 0;
     // The crawl took a connection unit and is about to take the next link from its queue (it
     // may have waited long for the unit, through a whole pause): what the observer wants done to

@@ -29,6 +29,11 @@ CrawlerC::~CrawlerC() {
         RemoveObserver(logObserver_.get());
         logObserver_.reset();
     }
+    {
+        platform::MutexLockC lock(runMutex_);
+        startCalled_ = true;
+        runChanged_.notify_all();
+    }
     Stop();
     {
         platform::MutexLockC lock(runMutex_);
@@ -93,6 +98,7 @@ void CrawlerC::StartFromLinkTree(const LinkNodeC* root) {
         startCalled_ = true;
         running_ = true;
         runThreadId_ = platform::GetCurrentThreadId();
+        runChanged_.notify_all();  // a Stop that waits for the start stops this run
     }
     // The items and the buffer are this thread's until the run is over.
     itemThread_.AssertCurrent();
@@ -119,6 +125,7 @@ void CrawlerC::StartFromLinkTree(const LinkNodeC* root) {
     // Notified under the lock: a thread that Stop lets go may delete the crawler at once.
     platform::MutexLockC lock(runMutex_);
     running_ = false;
+    stopping_ = false;
     runChanged_.notify_all();
 }
 
@@ -141,15 +148,13 @@ void CrawlerC::AddTreeItems(const LinkNodeC* first, DownloadItemC* parent) {
         }
         const LinkKind kind = node->GetKind();
         if (node->GetFirstChild() != nullptr) {
+            // The page keeps the pages above it for as long as it lives, and lives as long as
+            // links below it are in use; the placeholder holds it while its links are added.
             DownloadItemC* page = CreatePageItem(address, parent, kind);
-            page->Retain();
-            // Holds the page while its links are added. The page's own hold on its parent is
-            // given back before the placeholder's, so that the page and its parents live
-            // exactly as long as links below them are in use.
+            page->RetainUntilDeleted();
             auto* placeholder = new DownloadItemC(this, "dummy-page", page, LinkKind::kAnchor);
             placeholder->Retain();
             AddTreeItems(node->GetFirstChild(), page);
-            page->Release();
             placeholder->Release();
         } else if (node->IsMarked()) {
             if (DownloadItemC* item = CreateChild(address, parent, kind)) {
@@ -189,15 +194,25 @@ void CrawlerC::Run() {
 void CrawlerC::Stop() {
     platform::MutexLockC lock(runMutex_);
     ++stopWaiters_;
-    stopping_ = true;
-    stopEvent_->Set();
-    if (running_ && runThreadId_ != platform::GetCurrentThreadId()) {
-        while (running_) {
-            lock.Wait(runChanged_);
+    const auto startDeadline = std::chrono::steady_clock::now() + startWait_;
+    while (!startCalled_ && lock.WaitUntil(runChanged_, startDeadline)) {
+    }
+    if (running_) {
+        stopping_ = true;
+        stopEvent_->Set();
+        if (runThreadId_ != platform::GetCurrentThreadId()) {
+            while (running_) {
+                lock.Wait(runChanged_);
+            }
         }
     }
     --stopWaiters_;
     runChanged_.notify_all();
+}
+
+void CrawlerC::SetStartWait(std::chrono::milliseconds wait) {
+    platform::MutexLockC lock(runMutex_);
+    startWait_ = wait;
 }
 
 void CrawlerC::OnItemStateChanged(DownloadItemC* item) {

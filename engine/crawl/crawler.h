@@ -9,6 +9,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -61,12 +62,14 @@ class CrawlerC final : public CrawlerI, public DownloadItemListenerI {
 public:
     // Added to the priority of every start item.
     static constexpr int32_t kStartPriority = 32;
+    // How long a Stop that comes before the start call waits for it to begin.
+    static constexpr std::chrono::milliseconds kStartWait{6400};
     // Percent of the buffer size that one host's queued items may fill.
     static constexpr int32_t kServerRatioLimit = 100;
 
-    // Stops, waits until no other thread is inside Stop, and releases the items left in the
-    // link buffer, lowest first, telling nobody. The calling thread takes the items over from
-    // the run.
+    // Stops, lets a Stop that waits for the start return, waits until no other thread is inside
+    // Stop, and releases the items left in the link buffer, lowest first, telling nobody. The
+    // calling thread takes the items over from the run.
     ~CrawlerC() override;
     CrawlerC(const CrawlerC&) = delete;
     CrawlerC& operator=(const CrawlerC&) = delete;
@@ -77,10 +80,11 @@ public:
     void AddObserver(CrawlObserverI* observer) override;
     void RemoveObserver(CrawlObserverI* observer) override;
     void StartFromLinkTree(const LinkNodeC* root) override;
-    // Any thread, any number of times. The stop is kept: a run that has not begun yet ends at
-    // once when it begins. While a start call is under way on another thread, waits until it
-    // has returned (queued items dropped); on the crawl thread itself, and when no start call
-    // is under way, returns at once.
+    // Any thread, any number of times. Before the start call, waits for it to begin, at most
+    // the start wait (SetStartWait): a start that begins meanwhile is stopped; otherwise the
+    // stop does nothing, and a start that comes later runs in full. While a start call is under
+    // way on another thread, waits until it has returned (queued items dropped); on the crawl
+    // thread itself, and once the run is over, returns at once.
     void Stop() override;
     ItemListI* GetQueuedItems() override { return &queue_.GetItems(); }
     ItemListI* GetActiveItems() override {
@@ -88,6 +92,8 @@ public:
         return &activeItems_;
     }
     void SetOptions(const CrawlOptionsC& options) override;
+    // How long a Stop before the start call waits for it (kStartWait unless a test shortens it).
+    void SetStartWait(std::chrono::milliseconds wait);
 
     // DownloadItemListenerI: state changes go to the runner; progress, priority changes and
     // stalls go to the observers.
@@ -140,9 +146,10 @@ public:
     HtmlParserI* GetParser() const { return parser_; }
     // None when there is no broker policy id.
     const char* GetBrokerPolicy() const;
-    // True once a stop was asked for.
+    // True from a Stop during the run until the run is over: a Stop from another thread finds
+    // it false again when it returns.
     bool IsStopping() const { return stopping_; }
-    // Signalled (and left so) by the first Stop.
+    // Signalled (and left so) by the first Stop during the run.
     platform::WaitableI& GetStopEvent() { return *stopEvent_; }
     int32_t GetRequestTimeout() const { return requestTimeoutMs_; }
     int32_t GetConnectionsPerCrawl() const { return connectionsPerCrawl_; }
@@ -202,6 +209,8 @@ private:
     std::atomic<bool> stopping_{false};
     platform::MutexC runMutex_;
     std::condition_variable runChanged_;
+    std::chrono::milliseconds startWait_ FM_GUARDED_BY(runMutex_) = kStartWait;
+    // A start call has begun, or none can come any more (the crawler is being deleted).
     bool startCalled_ FM_GUARDED_BY(runMutex_) = false;
     bool running_ FM_GUARDED_BY(runMutex_) = false;  // a start call is under way
     uint32_t runThreadId_ FM_GUARDED_BY(runMutex_) = 0;

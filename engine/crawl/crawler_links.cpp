@@ -206,9 +206,13 @@ void CrawlerC::SpreadToChildren(DownloadItemC* item, int32_t score, int32_t time
     if (score <= 0 || children == 0) {
         return;
     }
-    // Each child gets the score, through one offset for all of them.
-    item->AddChildrenPriority(score * times);
+    // Each child gets the score, through one offset for all of them, and is told so at once.
+    const int32_t raise = score * times;
+    item->AddChildrenPriority(raise);
     queue_.OnChildrenPriorityChanged(item);
+    NotifyObservers([item, raise](CrawlObserverI& observer) {
+        observer.OnChildrenPriorityChanged(item, raise);
+    });
     if (score == 1) {
         return;
     }

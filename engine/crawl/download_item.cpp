@@ -77,6 +77,10 @@ DownloadItemC::~DownloadItemC() {
     if (buffer_ != nullptr) {
         buffer_->Release();
     }
+    if (retainedUntilDeleted_) {
+        thread_.AssertCurrent();
+        DropParentHolds();
+    }
 }
 
 const char* DownloadItemC::GetReferer() const {
@@ -185,7 +189,10 @@ void DownloadItemC::SetState(ItemState state) {
     NotifyListeners(
         [this](DownloadItemListenerI* listener) { listener->OnItemStateChanged(this); });
     --notifying_;
-    if (notifying_ == 0 && deletePending_) {
+    // An item whose last hold went meanwhile goes once it is done or failed: before that its
+    // request still runs.
+    const bool final = state_ == ItemState::kDone || state_ == ItemState::kFailed;
+    if (notifying_ == 0 && deletePending_ && final) {
         deletePending_ = false;
         DeleteIfUnheld();
     }
@@ -217,6 +224,17 @@ void DownloadItemC::Retain() {
 
 void DownloadItemC::Release() {
     thread_.AssertCurrent();
+    DropParentHolds();
+    DeleteIfUnheld();
+}
+
+void DownloadItemC::RetainUntilDeleted() {
+    thread_.AssertCurrent();
+    Retain();
+    retainedUntilDeleted_ = true;
+}
+
+void DownloadItemC::DropParentHolds() {
     DownloadItemC* parent = parent_;
     DownloadItemC* grandparent = parent == nullptr ? nullptr : parent->GetParent();
     if (grandparent != nullptr) {
@@ -226,7 +244,6 @@ void DownloadItemC::Release() {
     if (parent != nullptr) {
         parent->DropHold();
     }
-    DeleteIfUnheld();
 }
 
 void DownloadItemC::AddHold() {

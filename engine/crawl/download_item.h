@@ -60,6 +60,9 @@ public:
     virtual int32_t GetWidth() const = 0;
     virtual int32_t GetHeight() const = 0;
     virtual int32_t GetId() const = 0;
+    // The id of the page on which the link to the item was found; 0 for an item without one
+    // (or whose page is gone).
+    virtual int32_t GetParentId() const = 0;
     // The file name that the response suggested; none when it named none.
     virtual const char* GetSuggestedName() const = 0;
 };
@@ -130,6 +133,10 @@ public:
         return pictureHeight_;
     }
     int32_t GetId() const override { return id_; }
+    int32_t GetParentId() const override {
+        thread_.AssertCurrent();
+        return parent_ == nullptr ? 0 : parent_->GetId();
+    }
     const char* GetSuggestedName() const override;
 
     ItemState GetState() const {
@@ -185,13 +192,14 @@ public:
     const UrlListC& GetLinks(LinkKind kind) const;
 
     // Sets the state and tells the listeners. An item whose last hold went while they were told
-    // is deleted afterwards: the caller must not touch it after the call.
+    // is deleted afterwards once it is done or failed (then the caller must not touch it after
+    // the call); before that, it waits for the call that makes it so.
     void SetState(ItemState state);
     // Changes the priority and tells the listeners with the old and the new value.
     void AddPriority(int32_t delta);
     // Adds `delta` to the priority of every child at once, present and future ones excepted:
     // a child that joins later starts from the offset of the moment. The children's listeners
-    // are not told (the link buffer learns it from the crawler).
+    // are not told: the crawler tells the link buffer and its observers for all of them.
     void AddChildrenPriority(int32_t delta) {
         thread_.AssertCurrent();
         childOffset_ += delta;
@@ -226,6 +234,9 @@ public:
     // more, then deletes the item itself unless descendants hold it. The caller must not touch
     // the item after the call.
     void Release();
+    // Retain for the item's whole life: its deletion gives the holds up (a page of a link tree,
+    // which keeps the pages above it while it lives).
+    void RetainUntilDeleted();
 
     // Files the addresses of a link tree into the link lists: the sibling chain that starts at
     // `root`, then the chain of its first child, then that child's first child, and so on.
@@ -287,6 +298,8 @@ private:
     void AddHold();
     // Lowers the hold count by one and deletes the item when it reaches 0.
     void DropHold();
+    // Gives up the holds of Retain on the grandparent and the parent.
+    void DropParentHolds() FM_REQUIRES(thread_);
     // Deletes the item when nothing holds it; while it notifies, only marks it for deletion.
     void DeleteIfUnheld() FM_REQUIRES(thread_);
     // Calls `notify` for each listener that is still listening when its turn comes.
@@ -322,6 +335,7 @@ private:
     ItemSetC children_ FM_GUARDED_BY(thread_);
     int32_t holdCount_ FM_GUARDED_BY(thread_) = 0;
     bool deletePending_ FM_GUARDED_BY(thread_) = false;
+    bool retainedUntilDeleted_ FM_GUARDED_BY(thread_) = false;
     std::atomic<uint32_t> request_{0};  // read on any thread (GetRequest)
     const int32_t requestTimeoutMs_;
     int32_t pictureWidth_ FM_GUARDED_BY(thread_) = 0;

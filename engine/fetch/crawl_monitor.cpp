@@ -175,15 +175,28 @@ void CrawlMonitorC::WaitForRunningRequests() {
     const uint32_t graceMs =
         timing_.pollMs == 0 ? 0 : timing_.graceMs / timing_.pollMs * timing_.pollMs;
     const uint32_t start = platform::GetTickCount();
-    for (const WatchC& watch : watches_) {
-        while (IsInProgress(watch.connection)) {
+    for (WatchC& watch : watches_) {
+        while (IsReceiving(watch)) {
             const uint32_t waited = platform::GetTickCount() - start;
             if (waited >= graceMs) {
                 return;
             }
-            WaitForActivity(std::min(timing_.pollMs, graceMs - waited));
+            WaitForActivity(std::min({timing_.pollMs, graceMs - waited, timing_.graceQuietMs}));
         }
     }
+}
+
+bool CrawlMonitorC::IsReceiving(WatchC& watch) {
+    uint32_t received = 0;
+    if (GetStateAndReceived(watch.connection, &received) != platform::kHttpPending) {
+        return false;
+    }
+    const uint32_t now = clock_();
+    if (received > watch.lastReceived) {
+        watch.lastReceived = received;
+        watch.lastProgressTick = now;
+    }
+    return now - watch.lastProgressTick < timing_.graceQuietMs;
 }
 
 void CrawlMonitorC::EndRemainingWatches() {

@@ -36,6 +36,9 @@ struct MonitorTimingC {
     uint32_t pollMs = 100;     // the most between two polls, and a step of the grace period
     uint32_t stallMs = 3000;   // no progress for longer than this is a stall
     uint32_t graceMs = 10000;  // the most the end of a run waits for running requests
+    // The end of a run waits only for requests whose bytes come: one from which no byte came for
+    // this long waits for its server, and is ended at once rather than at its time-out.
+    uint32_t graceQuietMs = 1000;
     // A transfer that brings fewer than `slowFloorBytesPerSecond` on average over `slowWindowMs`
     // (measured from its first bytes on, window after window) is stalled for good: the monitor
     // ends its request as timed out. The floor lies far below any honest slow link, also one that
@@ -71,9 +74,9 @@ public:
 
     // Polls until no watch is left or `stop` is signalled (or cannot be waited for), every
     // poll interval and whenever the activity event is signalled. Then gives the running
-    // requests the grace period (which also ends early on activity), ends those still running as
-    // failed (error 997) and calls every watch left with event 2, also the watches that those calls
-    // add, so that no watch outlives the run.
+    // requests whose bytes come the grace period (which also ends early on activity), ends those
+    // still running as failed (error 997) and calls every watch left with event 2, also the
+    // watches that those calls add, so that no watch outlives the run.
     void RunMonitor(platform::WaitableI& stop);
     // True from the end of the polling until the next run: the crawl must start nothing new.
     bool IsEnding() const {
@@ -109,6 +112,9 @@ private:
     // whole slow window; begins the next window when not.
     bool IsTooSlow(WatchC& watch, uint32_t received, uint32_t now) const;
     void WaitForRunningRequests() FM_REQUIRES(crawlThread_);
+    // Whether the watch's request is in progress and brought bytes within the quiet time of the
+    // grace period.
+    bool IsReceiving(WatchC& watch) FM_REQUIRES(crawlThread_);
     void EndRemainingWatches() FM_REQUIRES(crawlThread_);
 
     const MonitorTimingC timing_;

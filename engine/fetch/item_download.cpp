@@ -171,17 +171,45 @@ void ItemDownloadC::UpdateProgress(CrawlerC& crawler, DownloadItemC* item) {
         meter->SetTotal(total);
     }
     meter->SetReceived(GetReceived(connection));
-    // A body that grows past the largest file wanted is not read to its end, which may never
-    // come.
-    const int64_t maxSize = crawler.GetMaxFileSize();
-    if (maxSize > 0 && static_cast<int64_t>(meter->GetReceived()) > maxSize &&
-        item->GetSkipReason() != SkipReason::kFileTooLarge) {
-        LogLine("-->Too large   : %s", LogAddress(item).c_str());
-        item->SetSkipReason(SkipReason::kFileTooLarge);
-        EndItemRequest(item);
+    if (EndBodyPastItsBound(crawler, item)) {
         return;
     }
     crawler.OnItemProgress(item);
+}
+
+bool ItemDownloadC::EndBodyPastItsBound(CrawlerC& crawler, DownloadItemC* item) {
+    const int64_t received = item->GetMeter()->GetReceived();
+    const int64_t maxSize = crawler.GetMaxFileSize();
+    const bool pastLargestFile = maxSize > 0 && received > maxSize;
+    HttpConnectionC* connection = ConnectionOf(item);
+    if ((!pastLargestFile && received < DownloadItemC::kMaxPageSize) ||
+        item->GetSkipReason() == SkipReason::kFileTooLarge ||
+        GetState(connection) != platform::kHttpPending) {
+        return false;
+    }
+    // What the bytes so far look like: a page is bounded by the size up to which it is parsed,
+    // not by the largest file wanted.
+    std::string mimeType;
+    GetReceivedMimeType(connection, &mimeType);
+    if (ClassifyMimeType(mimeType.c_str()) == ContentClass::kPage) {
+        // The rest of a page too large to be parsed would only be thrown away: the page ends
+        // here, done unparsed as it would be when read whole. Only a plain answer is ended so:
+        // the reader turns a redirect into its page at the end, and an error fails the item.
+        if (received >= DownloadItemC::kMaxPageSize && GetStatusCode(connection) == kStatusOk) {
+            LogLine("-->Too large   : %s", LogAddress(item).c_str());
+            EndRequest(item->GetRequest(), true);
+        }
+        return false;
+    }
+    if (!pastLargestFile) {
+        return false;
+    }
+    // A file that grows past the largest file wanted is not read to its end, which may never
+    // come.
+    LogLine("-->Too large   : %s", LogAddress(item).c_str());
+    item->SetSkipReason(SkipReason::kFileTooLarge);
+    EndItemRequest(item);
+    return true;
 }
 
 void ItemDownloadC::CompleteDownload(CrawlerC& crawler, DownloadItemC* item) {

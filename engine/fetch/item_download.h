@@ -43,6 +43,11 @@ private:
     void OnRequestEvent(CrawlerC& crawler, DownloadItemC* item, uint32_t event)
         FM_REQUIRES(thread_);
     void UpdateProgress(CrawlerC& crawler, DownloadItemC* item) FM_REQUIRES(thread_);
+    // Ends the request of a body that is still coming once it has passed what is wanted of it:
+    // a page (a plain answer) that has reached the size from which pages are not parsed, ended
+    // as complete; another body larger than the largest file wanted, ended and marked too
+    // large. True in the second case.
+    bool EndBodyPastItsBound(CrawlerC& crawler, DownloadItemC* item) FM_REQUIRES(thread_);
     void CompleteDownload(CrawlerC& crawler, DownloadItemC* item) FM_REQUIRES(thread_);
     // Reads the size of the kept picture, when it can be read.
     static void ReadItemPictureSize(DownloadItemC* item);

@@ -89,6 +89,24 @@ bool HasResult(const HttpRequestC& request) FM_REQUIRES(request.GetMutex()) {
     return request.State().completed || request.State().forced;
 }
 
+// The MIME type of the current request's body; with `onlyResult`, only once it has a result.
+size_t SniffMimeType(HttpConnectionC* connection, bool onlyResult, std::string* text) {
+    const std::shared_ptr<HttpRequestC>& request = connection->current;
+    if (!request) {
+        return 0;
+    }
+    platform::MutexLockC lock(request->GetMutex());
+    if ((onlyResult && !HasResult(*request)) || !request->State().buffer ||
+        request->State().buffer->GetSize() == 0) {
+        return 0;
+    }
+    const std::string type = request->State().buffer->SniffMimeType();
+    if (text) {
+        *text = type;
+    }
+    return type.size();
+}
+
 std::shared_ptr<HttpRequestC> MakeRequest(HttpConnectionC* connection, const char* object,
                                           const char* formData, uint32_t timeoutMs,
                                           const char* referer, bool useCache) {
@@ -271,20 +289,11 @@ bool IsRequestOpen(HttpConnectionC* connection) {
 }
 
 size_t GetMimeType(HttpConnectionC* connection, std::string* text) {
-    const std::shared_ptr<HttpRequestC>& request = connection->current;
-    if (!request) {
-        return 0;
-    }
-    platform::MutexLockC lock(request->GetMutex());
-    if (!HasResult(*request) || !request->State().buffer ||
-        request->State().buffer->GetSize() == 0) {
-        return 0;
-    }
-    const std::string type = request->State().buffer->SniffMimeType();
-    if (text) {
-        *text = type;
-    }
-    return type.size();
+    return SniffMimeType(connection, true, text);
+}
+
+size_t GetReceivedMimeType(HttpConnectionC* connection, std::string* text) {
+    return SniffMimeType(connection, false, text);
 }
 
 DownloadBufferC* TakeBuffer(HttpConnectionC* connection) {
@@ -385,6 +394,16 @@ bool ReleaseRequest(HttpConnectionC* connection, bool reconnect) {
     connection->closing = false;
     connection->closed = false;
     return true;
+}
+
+int32_t CountRequestsInProgress() {
+    int32_t count = 0;
+    // Each request is looked at under its own lock alone, after the registry's has gone.
+    for (const std::shared_ptr<HttpRequestC>& request : GetRequestRegistry().GetAll()) {
+        platform::MutexLockC lock(request->GetMutex());
+        count += GetStateLocked(*request) == platform::kHttpPending ? 1 : 0;
+    }
+    return count;
 }
 
 void SetUserAgentOverride(const char* text) {

@@ -62,6 +62,10 @@ bool IsRequestOpen(HttpConnectionC* connection);
 // For a completed request, or one ended as complete, whose buffer holds bytes: the MIME type
 // sniffed from the first bytes, copied into `text` when given. Its length; 0 otherwise.
 size_t GetMimeType(HttpConnectionC* connection, std::string* text);
+// The MIME type that the bytes received so far look like, also while the request is in
+// progress, copied into `text` when given. Its length; 0 before the first byte. It is that of
+// the whole body once the first 1024 bytes are in.
+size_t GetReceivedMimeType(HttpConnectionC* connection, std::string* text);
 // The request's buffer for a completed request, or one ended as complete; none otherwise. The
 // caller gets no reference of its own: it takes one (AddRef) to keep the buffer.
 DownloadBufferC* TakeBuffer(HttpConnectionC* connection);
@@ -87,6 +91,10 @@ void TimeOutRequest(HttpConnectionC* connection);
 // Closes the current request. With `reconnect` the connection handle is made anew as well;
 // false when that fails.
 bool ReleaseRequest(HttpConnectionC* connection, bool reconnect);
+
+// How many requests of the process's connections are in progress (GetState 997): the requests
+// that a stop of the crawls waits for. Any thread.
+int32_t CountRequestsInProgress();
 
 // The User-Agent text that requests send in place of the fixed texts; a null text changes
 // nothing. Shared by the whole process.

@@ -25,6 +25,16 @@ void RequestRegistryC::Remove(uint32_t id) {
     requests_.erase(id);
 }
 
+std::vector<std::shared_ptr<HttpRequestC>> RequestRegistryC::GetAll() const {
+    platform::MutexLockC lock(mutex_);
+    std::vector<std::shared_ptr<HttpRequestC>> all;
+    all.reserve(requests_.size());
+    for (const auto& [id, request] : requests_) {
+        all.push_back(request);
+    }
+    return all;
+}
+
 RequestRegistryC& GetRequestRegistry() {
     static RequestRegistryC registry;
     return registry;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/base/mutex.h"
 
@@ -24,6 +25,8 @@ public:
     // The request of the id; none when it is unknown or was removed.
     std::shared_ptr<HttpRequestC> Find(uint32_t id) const;
     void Remove(uint32_t id);
+    // Every request registered now.
+    std::vector<std::shared_ptr<HttpRequestC>> GetAll() const;
 
 private:
     mutable platform::MutexC mutex_;

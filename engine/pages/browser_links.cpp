@@ -71,9 +71,11 @@ void CollectBrowserLinks(platform::HtmlDocumentC& document, FrameDocumentsI& fra
         const std::unique_ptr<platform::HtmlTextRangeC> selection = GetSelectedRange(document);
         const std::unique_ptr<platform::HtmlTextRangeC> range =
             selection != nullptr ? document.CreateBodyRange() : nullptr;
+        const PictureHoldersC pictures(document);
         LinkChainC chain(*parent);
         for (const platform::HtmlElementC* element : document.GetAll()) {
-            if (std::optional<ElementLinkC> link = GetElementLink(*element, LinkRulesC{})) {
+            if (std::optional<ElementLinkC> link =
+                    GetElementLink(*element, LinkRulesC{}, pictures)) {
                 const bool marked = range != nullptr && IsInSelection(*selection, *range, *element);
                 chain.Append(std::make_unique<LinkNodeC>(link->kind, link->address, marked));
             }

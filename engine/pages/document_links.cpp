@@ -26,23 +26,38 @@ LinkKind GetAnchorKind(const platform::HtmlElementC& anchor, bool isRedirectPage
     if (isRedirectPage && anchor.GetInnerText() == kRedirectMarker) {
         return LinkKind::kRedirect;
     }
-    for (const platform::HtmlElementC* child : anchor.GetChildren()) {
-        if (child->HasTagName("img")) {
+    // The elements below the anchor in document order, without recursion however deep they
+    // nest: the first picture, or the first element that holds the marker, decides.
+    std::vector<const platform::HtmlElementC*> waiting;
+    const auto addChildren = [&waiting](const platform::HtmlElementC& element) {
+        const std::vector<platform::HtmlElementC*> children = element.GetChildren();
+        waiting.insert(waiting.end(), children.rbegin(), children.rend());
+    };
+    addChildren(anchor);
+    while (!waiting.empty()) {
+        const platform::HtmlElementC* element = waiting.back();
+        waiting.pop_back();
+        if (element->HasTagName("img")) {
             return LinkKind::kImageAnchor;
         }
-        LinkKind kind = GetAnchorKind(*child, isRedirectPage);
-        if (kind != LinkKind::kAnchor) {
-            return kind;
+        if (isRedirectPage && element->GetInnerText() == kRedirectMarker) {
+            return LinkKind::kRedirect;
         }
+        addChildren(*element);
     }
     return LinkKind::kAnchor;
 }
 
 std::optional<ElementLinkC> GetElementLink(const platform::HtmlElementC& element,
-                                           const LinkRulesC& rules) {
+                                           const LinkRulesC& rules,
+                                           const PictureHoldersC& pictures) {
     ElementLinkC link;
     if (element.HasTagName("a")) {
-        link = {GetAnchorKind(element, rules.isRedirectPage), element.GetHref()};
+        // Only the redirect page, which the HTTP client makes, needs the walk for its marker.
+        const LinkKind kind = rules.isRedirectPage             ? GetAnchorKind(element, true)
+                              : pictures.HoldsPicture(element) ? LinkKind::kImageAnchor
+                                                               : LinkKind::kAnchor;
+        link = {kind, element.GetHref()};
     } else if (element.HasTagName("img")) {
         link = {LinkKind::kImage, element.GetSrc()};
     } else if (element.HasTagName("area")) {
@@ -79,9 +94,10 @@ std::unique_ptr<LinkNodeC> MakeLinkNode(LinkKind kind, std::string_view baseAddr
 void CollectDocumentLinks(platform::HtmlDocumentC& document, std::string_view baseAddress,
                           bool isRedirectPage, LinkNodeC& parent) {
     const LinkRulesC rules{.takeFrames = true, .isRedirectPage = isRedirectPage};
+    const PictureHoldersC pictures(document);
     LinkChainC chain(parent);
     for (const platform::HtmlElementC* element : document.GetAll()) {
-        if (std::optional<ElementLinkC> link = GetElementLink(*element, rules)) {
+        if (std::optional<ElementLinkC> link = GetElementLink(*element, rules, pictures)) {
             chain.Append(MakeLinkNode(link->kind, baseAddress, link->address));
         }
     }

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/pages/link_node.h"
+#include "engine/pages/picture_holders.h"
 #include "platform/html/html_document.h"
 #include "platform/html/html_element.h"
 
@@ -44,14 +45,17 @@ struct LinkRulesC {
 };
 
 // The kind of an anchor: 4 for the marker anchor of a redirect page, 2 when an image lies
-// anywhere inside it, else 0.
+// anywhere inside it, else 0. It walks through the anchor's content.
 LinkKind GetAnchorKind(const platform::HtmlElementC& anchor, bool isRedirectPage);
 
 // The link of an anchor, image, area or (when the rules take them) frame; none for any other
 // element, for an empty href or src, and for an address longer than kMostAddressLength (logged,
 // so that a page cannot make each of its links cost the crawl an address of any size).
+// `pictures` are those of the element's document: on any page but a redirect page they give
+// an anchor's kind (as GetAnchorKind would) without a walk through its content.
 std::optional<ElementLinkC> GetElementLink(const platform::HtmlElementC& element,
-                                           const LinkRulesC& rules);
+                                           const LinkRulesC& rules,
+                                           const PictureHoldersC& pictures);
 
 // A node for a link of an off-screen page: a leading "about:blank", then a leading "about:",
 // is cut from the link text (a document read without an address resolves relative links

@@ -47,6 +47,10 @@ bool HtmlParserC::Parse(std::string_view address, std::string_view pageText, boo
         return false;
     }
     platform::HtmlDocumentC* document = loader_->GetDocument();
+    if (document->IsCut()) {
+        LogLine("Cut short      : %s: %s", MakeLoggedAddress(page).c_str(),
+                document->GetCutReason().c_str());
+    }
     if (tree != nullptr) {
         auto root = std::make_unique<LinkNodeC>(LinkKind::kAnchor, page, false);
         CollectDocumentLinks(*document, page, isRedirectPage, *root);

@@ -35,8 +35,9 @@ bool IsSameUrl(const char* moduleOrFolder, const char* page, const char* address
 
 // As IsSameUrl, but the address (with its query and fragment this time) may also continue
 // behind the page's address, as action addresses do ("options.htm/OnOk", "open?gallery").
-// `length` (when given) is 0 for the page's address itself and the length of the page's address
-// when the address continues behind it; 0 on false as well.
+// `length` (when given) is 0 for the page's address itself and, when the address continues
+// behind it, the length of the page's address as the address spells it (escaped or not: a blank
+// counts one, "%20" three), so that what follows starts there; 0 on false as well.
 bool IsSameUrlPrefix(const char* moduleOrFolder, const char* page, const char* address,
                      size_t* length);
 

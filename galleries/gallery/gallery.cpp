@@ -43,12 +43,17 @@ std::string StoredAddressOf(const DownloadItemI& item) {
 GalleryC::GalleryC(GalleryOwnerI* owner) : GalleryC(owner, GetDirectGalleryDisk()) {}
 
 GalleryC::GalleryC(GalleryOwnerI* owner, GalleryDiskI& disk)
-    : owner_(owner), folder_(disk), descriptionFile_(folder_), journal_(disk) {}
+    : owner_(owner),
+      mutex_(owner != nullptr ? owner->GetMutex() : ownMutex_),
+      disk_(disk),
+      folder_(disk),
+      descriptionFile_(folder_),
+      journal_(disk) {}
 
 GalleryC::~GalleryC() = default;
 
 bool GalleryC::FoldJournal() {
-    return !journal_.HasWaiting() || Save({}, GdfType::kGallery);
+    return (!journal_.HasWaiting() && !downloadUnwritten_) || Save({}, GdfType::kGallery);
 }
 
 const char* GalleryC::GetBrokerPolicyName() const {
@@ -78,8 +83,7 @@ bool GalleryC::CreateFolder(const std::string& location, const std::string& name
         loadPending_ = true;
         return true;
     }
-    madeHere_ = Save({}, GdfType::kGallery);
-    return madeHere_;
+    return Save({}, GdfType::kGallery);
 }
 
 bool GalleryC::OpenFolder(const std::string& location, const std::string& name) {
@@ -153,6 +157,7 @@ DownloadRecordC* GalleryC::AddDownload(const char* startPage, const CrawlOptions
     if (currentDownload_ == nullptr) {
         downloads_.push_back(std::make_unique<DownloadRecordC>(this, startPage, options));
         currentDownload_ = downloads_.back().get();
+        downloadUnwritten_ = downloadUnwritten_ || currentDownload_->GetStartPage() != nullptr;
     }
     return currentDownload_;
 }
@@ -207,70 +212,90 @@ bool GalleryC::NameTaken(const std::string& relativeName) const {
 }
 
 GalleryFileC* GalleryC::StoreFile(DownloadItemI& item, bool keepFolders, StoreRefusalC* refusal) {
-    const std::string logged =
-        item.GetUrl() != nullptr ? MakeLoggedAddress(item.GetUrl()) : "(no URL)";
-    const char* address = logged.c_str();
-    const auto refuse = [&](const char* why, int error) -> GalleryFileC* {
-        LogLine("Not storing %s in %s: %s", address, folder_.GetName().c_str(), why);
-        if (refusal != nullptr) {
-            refusal->error = error;
-        }
+    const StoreCallC call{
+        item, item.GetUrl() != nullptr ? MakeLoggedAddress(item.GetUrl()) : "(no URL)", refusal};
+    if (!TakesFiles(call)) {
         return nullptr;
-    };
-    if (!EnsureLoaded()) {
-        return refuse("the gallery cannot be loaded", EIO);
-    }
-    if (deleted_) {
-        return refuse("the gallery is deleted", ENOENT);
-    }
-    if (!HasFolder()) {
-        return refuse("the gallery has no folder", ENOENT);
     }
     const std::string folder = GetFolderPath();
     GalleryLockHoldC hold = folder_.Hold();
-    if (!ReloadIfChanged(false)) {
-        return refuse("its changed description file cannot be read", EIO);
-    }
-    if (deleted_) {
-        return refuse("the gallery was deleted meanwhile", ENOENT);
-    }
-    if (!hold.IsHeld()) {
-        return refuse("the gallery lock is not held", ENOLCK);
-    }
-    if (HasFileForItem(item)) {
-        LogLine("Not storing %s in %s: the gallery holds it already", address,
-                folder_.GetName().c_str());
-        if (refusal != nullptr) {
-            refusal->held = true;
-        }
+    std::string name;
+    if (!TakesFileUnderLock(call, hold) || !ChooseFreeName(call, folder, keepFolders, &name) ||
+        !HasRoomFor(call, folder)) {
         return nullptr;
     }
-    int n = 1;
-    std::string name = MakeFileName(item, 0, keepFolders);
-    std::string path;
-    while (true) {
-        if (!IsSafeRelativeName(name)) {
-            return refuse("the file name is not safe", EINVAL);
+    return SaveAndTakeIn(call, folder, MakeStoredFile(item, name));
+}
+
+bool GalleryC::TakesFiles(const StoreCallC& call) {
+    if (!EnsureLoaded()) {
+        return RefuseStore(call, "the gallery cannot be loaded", EIO);
+    }
+    if (deleted_) {
+        return RefuseStore(call, "the gallery is deleted", ENOENT);
+    }
+    if (!HasFolder()) {
+        return RefuseStore(call, "the gallery has no folder", ENOENT);
+    }
+    return true;
+}
+
+bool GalleryC::TakesFileUnderLock(const StoreCallC& call, const GalleryLockHoldC& hold) {
+    if (!ReloadIfChanged(false)) {
+        return RefuseStore(call, "its changed description file cannot be read", EIO);
+    }
+    if (deleted_) {
+        return RefuseStore(call, "the gallery was deleted meanwhile", ENOENT);
+    }
+    if (!hold.IsHeld()) {
+        return RefuseStore(call, "the gallery lock is not held", ENOLCK);
+    }
+    if (HasFileForItem(call.item)) {
+        LogLine("Not storing %s in %s: the gallery holds it already", call.loggedAddress.c_str(),
+                folder_.GetName().c_str());
+        if (call.refusal != nullptr) {
+            call.refusal->held = true;
         }
-        path = MakeGalleryPath(folder, name);
-        LogLine("Storing %s", path.c_str());
-        if (!NameTaken(name)) {
+        return false;
+    }
+    return true;
+}
+
+bool GalleryC::ChooseFreeName(const StoreCallC& call, const std::string& folder, bool keepFolders,
+                              std::string* name) {
+    int n = 1;
+    *name = MakeFileName(call.item, 0, keepFolders);
+    while (true) {
+        if (!IsSafeRelativeName(*name)) {
+            return RefuseStore(call, "the file name is not safe", EINVAL);
+        }
+        LogLine("Storing %s", MakeGalleryPath(folder, *name).c_str());
+        if (!NameTaken(*name)) {
             break;
         }
         if (++n >= kMaxNameNumber) {
-            return refuse("no numbered file name is free", EEXIST);
+            return RefuseStore(call, "no numbered file name is free", EEXIST);
         }
-        name = MakeFileName(item, n, keepFolders);
+        *name = MakeFileName(call.item, n, keepFolders);
     }
-    if (folder_.LeadsThroughALink(name)) {
-        return refuse("a folder of its name is a symbolic link", ELOOP);
+    if (folder_.LeadsThroughALink(*name)) {
+        return RefuseStore(call, "a folder of its name is a symbolic link", ELOOP);
     }
-    if (!HasRoomOnDisk(folder, static_cast<uint64_t>(std::max<int64_t>(item.GetSize(), 0)))) {
+    return true;
+}
+
+bool GalleryC::HasRoomFor(const StoreCallC& call, const std::string& folder) {
+    const uint64_t size = static_cast<uint64_t>(std::max<int64_t>(call.item.GetSize(), 0));
+    if (!HasRoomOnDisk(folder, size)) {
         const int error = errno;
-        const std::string why =
-            "the disk of the gallery is nearly full: " + DescribeStoreError(error);
-        return refuse(why.c_str(), error);
+        return RefuseStore(
+            call, "the disk of the gallery is nearly full: " + DescribeStoreError(error), error);
     }
+    return true;
+}
+
+std::unique_ptr<GalleryFileC> GalleryC::MakeStoredFile(const DownloadItemI& item,
+                                                       const std::string& name) {
     if (currentDownload_ == nullptr) {
         currentDownload_ = GetSingleLinksRecord();
     }
@@ -280,30 +305,45 @@ GalleryFileC* GalleryC::StoreFile(DownloadItemI& item, bool keepFolders, StoreRe
     file->SetContentClass(item.GetContentClass());
     file->SetWidth(item.GetWidth());
     file->SetHeight(item.GetHeight());
+    return file;
+}
+
+GalleryFileC* GalleryC::SaveAndTakeIn(const StoreCallC& call, const std::string& folder,
+                                      std::unique_ptr<GalleryFileC> file) {
     // The entry goes first: a store killed before its file is in place leaves an entry that
     // readers drop (its file is missing), never a file that no entry lists.
     DownloadEntryC entry = currentDownload_->MakeEntry();
     entry.files.push_back(file->MakeEntry());
     const bool journaled = journal_.Append(folder, entry);
     platform::SetLastShellError(0);
-    if (!item.SaveAs(path)) {
+    if (!call.item.SaveAs(MakeGalleryPath(folder, file->GetName()))) {
         const int error = platform::GetLastShellError() != 0 ? platform::GetLastShellError() : EIO;
         if (journaled) {
             SaveOrKeepChanges();  // the description file takes over, and the entry goes
         }
-        const std::string why =
-            std::string("the data cannot be saved: ") + DescribeStoreError(error);
-        return refuse(why.c_str(), error);
+        RefuseStore(call, std::string("the data cannot be saved: ") + DescribeStoreError(error),
+                    error);
+        return nullptr;
     }
     GalleryFileC* stored = AddFile(std::move(file));
     if (stored == nullptr) {
-        return refuse("the gallery lists the name already", EEXIST);
+        RefuseStore(call, "the gallery lists the name already", EEXIST);
+        return nullptr;
     }
     // Without its journal entry the file goes into the description file at once.
     if (!journaled || journal_.IsDue()) {
         SaveOrKeepChanges();
     }
     return stored;
+}
+
+bool GalleryC::RefuseStore(const StoreCallC& call, const std::string& why, int error) const {
+    LogLine("Not storing %s in %s: %s", call.loggedAddress.c_str(), folder_.GetName().c_str(),
+            why.c_str());
+    if (call.refusal != nullptr) {
+        call.refusal->error = error;
+    }
+    return false;
 }
 
 void GalleryC::SaveOrKeepChanges() {

@@ -142,16 +142,6 @@ void GalleryFolderC::SweepFolder(const std::string& relativeFolder,
     }
 }
 
-bool GalleryFolderC::HoldsOnly(std::initializer_list<std::string_view> names) const {
-    std::vector<GalleryDiskEntryC> entries;
-    if (!disk_.List(GetPath(), &entries)) {
-        return false;
-    }
-    return std::all_of(entries.begin(), entries.end(), [&](const GalleryDiskEntryC& entry) {
-        return std::find(names.begin(), names.end(), entry.name) != names.end();
-    });
-}
-
 bool GalleryFolderC::MoveTo(const std::string& newName) {
     if (!IsValidGalleryName(newName) || IsReservedGalleryName(newName) || !HasFolder()) {
         return false;
@@ -188,11 +178,17 @@ void GalleryFolderC::DeleteContents(const std::string& relativeFolder, const Gal
         // The set ignores case; on disk only the file of exactly that name is the gallery's.
         const bool isGalleryFile = known != files.end() && PathOf((*known)->GetName()) == path;
         const bool isFolder = entry.kind == platform::PathKind::kFolder && !entry.link;
+        if (relativeFolder.empty() && entry.name == kGalleryLockFileName) {
+            continue;  // below
+        }
         if (IsGalleryOwnEntry(entry.name, ownFileName) || (isGalleryFile && !isFolder)) {
             disk_.DeleteFile(path);
         } else if (isFolder) {
             DeleteContents(relative, files, ownFileName);
         }
+    }
+    if (relativeFolder.empty()) {
+        disk_.DeleteFile(PathOf(kGalleryLockFileName));
     }
     disk_.RemoveFolder(folder);
 }

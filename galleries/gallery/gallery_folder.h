@@ -10,7 +10,6 @@
 // read from a document shown in the browser has a name but no folder, and no paths.
 #pragma once
 
-#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -61,14 +60,14 @@ public:
     // only those that no writer holds (platform/base/owner_lock.h), and never a file of
     // `files`. A file that the product did not name, whatever its name, stays.
     void SweepLeftovers(const GalleryFileSetC& files) const;
-    // The folder holds no entry whose name is not one of `names`.
-    bool HoldsOnly(std::initializer_list<std::string_view> names) const;
     // Moves the folder to `newName` in its location; false, with the name unchanged, for an
     // invalid or reserved name, without folder, or when the move fails.
     bool MoveTo(const std::string& newName);
-    // Moves the folder into the recycle bin, or deletes the entries that are the gallery's (the
-    // files of `files` under their exact names, and the gallery's own entries, `ownFileName`
-    // among them) and then the folders that are left empty.
+    // Under the gallery lock: moves the folder into the recycle bin, or deletes the entries that
+    // are the gallery's (the files of `files` under their exact names, and the gallery's own
+    // entries, `ownFileName` among them) and then the folders that are left empty. The lock file
+    // goes last, just before its folder: a writer that comes for the lock by then makes a new one
+    // and finds the gallery gone.
     void DeleteFromDisk(bool recycle, const GalleryFileSetC& files,
                         const std::string& ownFileName) const;
 

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,6 +19,15 @@ namespace {
 int OpenLockFile(const std::string& path) {
     const int fd = open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
     return fd >= 0 ? fd : open(path.c_str(), O_RDONLY | O_CLOEXEC);
+}
+
+// The open lock file is the one at the path: it was not deleted, nor deleted and made again,
+// while the lock was waited for. A lock on a file that left its path serialises nothing.
+bool IsStillAtPath(int fd, const std::string& path) {
+    struct stat opened {};
+    struct stat named {};
+    return fstat(fd, &opened) == 0 && stat(path.c_str(), &named) == 0 &&
+           opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
 
 }  // namespace
@@ -37,20 +47,31 @@ bool GalleryLockC::Acquire(const std::string& folder) {
         return held_;
     }
     const std::string path = MakeGalleryPath(folder, kGalleryLockFileName);
-    fd_ = OpenLockFile(path);
-    if (fd_ < 0) {
-        LogLine("Gallery lock unavailable: %s", path.c_str());
+    for (;;) {
+        fd_ = OpenLockFile(path);
+        if (fd_ < 0) {
+            // Also the end of a gallery whose folder went while the lock was waited for.
+            LogLine("Gallery lock unavailable: %s", path.c_str());
+            held_ = false;
+            return held_;
+        }
+        int result;
+        while ((result = flock(fd_, LOCK_EX)) != 0 && errno == EINTR) {
+        }
+        held_ = result == 0;
+        if (!held_) {
+            LogLine("Gallery lock failed: %s", path.c_str());
+            return held_;
+        }
+        if (IsStillAtPath(fd_, path)) {
+            return held_;
+        }
+        // The lock file was deleted (its gallery with it) while this waited, and maybe made
+        // again: the lock is that of the file at the path now, if there is one.
+        close(fd_);
+        fd_ = -1;
         held_ = false;
-        return held_;
     }
-    int result;
-    while ((result = flock(fd_, LOCK_EX)) != 0 && errno == EINTR) {
-    }
-    held_ = result == 0;
-    if (!held_) {
-        LogLine("Gallery lock failed: %s", path.c_str());
-    }
-    return held_;
 }
 
 void GalleryLockC::Release() {

@@ -17,7 +17,10 @@ public:
     // Takes the lock of the gallery folder; a call while this object holds it only counts and
     // gives the outcome of the first. True when the lock is held, and when there is no folder
     // (nothing to lock); false, logged, when the lock file can be neither created nor opened or
-    // the lock not taken. Every call counts, whatever its outcome.
+    // the lock not taken. Every call counts, whatever its outcome. The lock held is always that
+    // of the file at the lock file's path: when the file that was waited for left the path
+    // meanwhile (its gallery deleted, and maybe made again), that one is let go and the file at
+    // the path now is locked instead, or none when the folder is gone too (false).
     bool Acquire(const std::string& folder);
     // Undoes one Acquire; the last one gives the lock up.
     void Release();

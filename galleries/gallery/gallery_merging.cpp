@@ -70,7 +70,7 @@ DownloadRecordC* GalleryC::FindOrAddRecord(const DownloadEntryC& entry, bool byA
 void GalleryC::DropEntriesNotOnDisk(GalleryContentsC* contents) const {
     const std::string folder = GetFolderPath();
     for (DownloadEntryC& download : contents->downloads) {
-        std::erase_if(download.files, [&](const FileEntryC& file) {
+        std::erase_if(download.files, [&](const FileEntryC& file) FM_REQUIRES(mutex_) {
             if (folder.empty() || !platform::PathExists(MakeGalleryPath(folder, file.name))) {
                 return true;
             }

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "platform/base/reentrant_mutex.h"
+
 namespace galleries {
 
 class GalleryC;
@@ -15,6 +17,9 @@ public:
     // Renames one of the owner's galleries (GalleryC::RenameFolder) and files it under the name
     // it then has.
     virtual bool RenameGallery(GalleryC* gallery, const std::string& newName) = 0;
+    // The mutex that guards the owner's galleries (GalleryC::GetMutex): the owner's own, which
+    // it holds whenever it uses one of them.
+    virtual platform::ReentrantMutexC& GetMutex() = 0;
 
 protected:
     ~GalleryOwnerI() = default;

@@ -106,14 +106,17 @@ bool GalleryC::RenumberFiles(const std::string& baseName) {
     if (!ReloadIfChanged(false) || !hold.IsHeld()) {
         return false;
     }
+    // The limit and the width of the numbers count every entry of the set, tombstones too;
+    // only the files that are not deleted are renamed.
+    const size_t entries = files_.GetSet().size();
+    if (entries >= kNumberSlots) {
+        return false;
+    }
     std::vector<GalleryFileC*> live;
     for (GalleryFileC* file : files_.GetSet()) {
         if (!file->IsDeleted()) {
             live.push_back(file);
         }
-    }
-    if (live.size() >= kNumberSlots) {
-        return false;
     }
     // Files keep the order of their numbers; the others follow in file order.
     std::vector<GalleryFileC*> slots(kNumberSlots, nullptr);
@@ -134,7 +137,7 @@ bool GalleryC::RenumberFiles(const std::string& baseName) {
     }
     order.insert(order.end(), others.begin(), others.end());
 
-    const char* format = live.size() < 100 ? "%s%02d" : "%s%03d";
+    const char* format = entries < 100 ? "%s%02d" : "%s%03d";
     const std::string base = RenumberBase(baseName);
     bool allRenamed = true;
     struct MoveC {

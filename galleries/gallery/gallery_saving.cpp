@@ -33,7 +33,7 @@ GalleryContentsC GalleryC::MakeContents() const {
 }
 
 bool GalleryC::Save(const std::string& path, GdfType mode) {
-    const auto refuse = [&](const char* why) {
+    const auto refuse = [&](const char* why) FM_REQUIRES(mutex_) {
         LogLine("Description file of %s not written: %s",
                 path.empty() ? folder_.GetName().c_str() : path.c_str(), why);
         return false;
@@ -78,6 +78,7 @@ bool GalleryC::Save(const std::string& path, GdfType mode) {
         return refuse("the file cannot be written");
     }
     journal_.Clear(GetFolderPath());
+    downloadUnwritten_ = false;
     NotifyGalleryChanged(GetFolderPath());
     return true;
 }

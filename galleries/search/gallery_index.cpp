@@ -169,7 +169,12 @@ struct QueueContextC {
 
 bool QueueGallery(GalleryC* gallery, void* context) {
     auto* queue = static_cast<QueueContextC*>(context);
-    std::string path = gallery->GetDescriptionFilePath();
+    std::string path;
+    {
+        // ForEach calls without the store's mutex, which guards its galleries.
+        platform::ReentrantLockC lock(gallery->GetMutex());
+        path = gallery->GetDescriptionFilePath();
+    }
     if (!path.empty()) {
         queue->tasks->Add(std::make_unique<IndexTaskC>(queue->entry, std::move(path)));
         ++*queue->queued;

@@ -95,6 +95,15 @@ bool ListFolder(const GalleryDiskI& disk, const std::string& folder,
     return true;
 }
 
+// Tells the analysis that the calling thread holds the mutex of the gallery, when there is one:
+// the store's operations hold the store's mutex, which guards its galleries too
+// (GalleryOwnerI::GetMutex). A build with checks aborts when the thread does not hold it.
+void AssertHeldIfAny(const GalleryC* gallery) FM_ASSERT_CAPABILITY(gallery->GetMutex()) {
+    if (gallery != nullptr) {
+        gallery->AssertHeld();
+    }
+}
+
 }  // namespace
 
 std::string GalleryNameFromAddress(std::string_view address) {
@@ -143,7 +152,13 @@ bool GalleryMapC::Insert(std::unique_ptr<GalleryC>&& gallery) {
     if (gallery == nullptr) {
         return false;
     }
-    const std::string name = gallery->GetName();
+    // Taken again when the caller holds it (a store's own gallery): the analysis cannot follow
+    // the gallery's mutex into the pointer that hands the gallery over.
+    std::string name;
+    {
+        platform::ReentrantLockC lock(gallery->GetMutex());
+        name = gallery->GetName();
+    }
     return map_.try_emplace(name, std::move(gallery)).second;
 }
 
@@ -234,7 +249,6 @@ bool GalleryStoreC::SetRootFolder(const std::string& path) {
         return false;
     }
     galleries_.Clear();
-    locationMadeFor_ = nullptr;
     currentGallery_ = nullptr;
     listener_.ClearStoredFiles();
     rootFolder_ = path;
@@ -259,14 +273,15 @@ void GalleryStoreC::ScanRootFolder() {
 
 GalleryC* GalleryStoreC::OpenEntry(const std::string& entryName) {
     auto gallery = std::make_unique<GalleryC>(this, disk_);
+    gallery->AssertHeld();
     gallery->SetJournalLimits(journalLimits_);
     if (!gallery->OpenFolder(rootFolder_, entryName)) {
         return nullptr;
     }
-    if (galleries_.Contains(gallery->GetName())) {
+    if (GalleryC* holder = galleries_.Find(gallery->GetName())) {
+        holder->AssertHeld();
         LogLine("Skipping gallery %s/%s: its name differs from %s only in letter case",
-                rootFolder_.c_str(), entryName.c_str(),
-                galleries_.Find(gallery->GetName())->GetName().c_str());
+                rootFolder_.c_str(), entryName.c_str(), holder->GetName().c_str());
         return nullptr;
     }
     GalleryC* opened = gallery.get();
@@ -302,8 +317,11 @@ GalleryC* GalleryStoreC::GetGallery(const std::string* address, const std::strin
     base = UnreservedGalleryName(std::move(base));
     GalleryC* found = galleries_.Find(base);
     // A retired gallery holds its key only to stay alive; nothing can be stored into it.
-    if (!createNew && found != nullptr && !found->IsDeleted()) {
-        return found;
+    if (found != nullptr) {
+        found->AssertHeld();
+        if (!createNew && !found->IsDeleted()) {
+            return found;
+        }
     }
     std::string chosen = base;
     if (found != nullptr) {
@@ -315,15 +333,12 @@ GalleryC* GalleryStoreC::GetGallery(const std::string* address, const std::strin
         }
     }
     auto gallery = std::make_unique<GalleryC>(this, disk_);
+    gallery->AssertHeld();
     gallery->SetJournalLimits(journalLimits_);
-    const bool locationMissing = disk_.Look(rootFolder_).kind == platform::PathKind::kNone;
     if (!gallery->CreateFolder(rootFolder_, chosen)) {
         return nullptr;
     }
     GalleryC* created = gallery.get();
-    if (locationMissing) {
-        locationMadeFor_ = created;
-    }
     if (!galleries_.Insert(std::move(gallery))) {
         return nullptr;  // cannot happen: the key was free
     }
@@ -338,6 +353,7 @@ bool GalleryStoreC::IsItemStored(const DownloadItemI& item) {
         const std::string name = referer != nullptr ? GalleryNameFromAddress(referer) : "";
         gallery = name.empty() ? nullptr : galleries_.Find(name);
     }
+    AssertHeldIfAny(gallery);
     return gallery != nullptr && gallery->HasFileForItem(item);
 }
 
@@ -356,6 +372,7 @@ GalleryFileC* GalleryStoreC::StoreItem(DownloadItemI& item, StoreRefusalC* refus
         }
         return nullptr;
     }
+    gallery->AssertHeld();
     return gallery->StoreFile(item, maintainDirs_, refusal);
 }
 
@@ -363,6 +380,7 @@ void GalleryStoreC::SetJournalLimits(const JournalLimitsC& limits) {
     platform::ReentrantLockC lock(mutex_);
     journalLimits_ = limits;
     for (GalleryC* gallery : galleries_.GetAll()) {
+        gallery->AssertHeld();
         gallery->SetJournalLimits(limits);
     }
 }
@@ -370,12 +388,14 @@ void GalleryStoreC::SetJournalLimits(const JournalLimitsC& limits) {
 void GalleryStoreC::FoldJournals() {
     platform::ReentrantLockC lock(mutex_);
     for (GalleryC* gallery : SnapshotLive()) {
+        gallery->AssertHeld();
         gallery->FoldJournal();
     }
 }
 
 GalleryFileC* GalleryStoreC::GetFirstFile(GalleryC* gallery) {
     platform::ReentrantLockC lock(mutex_);
+    AssertHeldIfAny(gallery);
     if (gallery == nullptr || gallery->IsEmptyOrDeleted()) {
         return nullptr;
     }
@@ -384,6 +404,7 @@ GalleryFileC* GalleryStoreC::GetFirstFile(GalleryC* gallery) {
 
 GalleryFileC* GalleryStoreC::GetLastFile(GalleryC* gallery) {
     platform::ReentrantLockC lock(mutex_);
+    AssertHeldIfAny(gallery);
     if (gallery == nullptr || gallery->IsEmptyOrDeleted()) {
         return nullptr;
     }
@@ -393,6 +414,7 @@ GalleryFileC* GalleryStoreC::GetLastFile(GalleryC* gallery) {
 GalleryFileC* GalleryStoreC::GetNextFile(GalleryFileC* file) {
     platform::ReentrantLockC lock(mutex_);
     GalleryC* gallery = file != nullptr ? file->GetGallery() : nullptr;
+    AssertHeldIfAny(gallery);
     if (gallery == nullptr || gallery->IsEmptyOrDeleted()) {
         return nullptr;
     }
@@ -402,6 +424,7 @@ GalleryFileC* GalleryStoreC::GetNextFile(GalleryFileC* file) {
 GalleryFileC* GalleryStoreC::GetPreviousFile(GalleryFileC* file) {
     platform::ReentrantLockC lock(mutex_);
     GalleryC* gallery = file != nullptr ? file->GetGallery() : nullptr;
+    AssertHeldIfAny(gallery);
     if (gallery == nullptr || gallery->IsEmptyOrDeleted()) {
         return nullptr;
     }
@@ -413,6 +436,7 @@ GalleryFileC* GalleryStoreC::GetFirstFileOfNextGallery(GalleryC* gallery, Galler
     const GalleryC* start = file != nullptr ? file->GetGallery() : gallery;
     // A start that is not in the map walks nothing (After gives none).
     for (GalleryC* g = galleries_.After(start); g != nullptr; g = galleries_.After(g)) {
+        g->AssertHeld();
         // A gallery that cannot be loaded gives no file and is stepped over.
         GalleryFileC* first = g->IsEmptyOrDeleted() ? nullptr : g->GetNextFile(nullptr);
         if (first != nullptr) {
@@ -426,6 +450,7 @@ GalleryFileC* GalleryStoreC::GetFirstFileOfPreviousGallery(GalleryC* gallery, Ga
     platform::ReentrantLockC lock(mutex_);
     const GalleryC* start = file != nullptr ? file->GetGallery() : gallery;
     for (GalleryC* g = galleries_.Before(start); g != nullptr; g = galleries_.Before(g)) {
+        g->AssertHeld();
         // A gallery that cannot be loaded gives no file and is stepped over.
         GalleryFileC* first = g->IsEmptyOrDeleted() ? nullptr : g->GetNextFile(nullptr);
         if (first != nullptr) {
@@ -444,6 +469,7 @@ bool GalleryStoreC::DeleteFile(bool recycle, GalleryFileC* file) {
     if (gallery == nullptr) {
         return false;
     }
+    gallery->AssertHeld();
     const std::string path = file->GetPath();
     gallery->DeleteFile(recycle, file);
     const bool deleted =
@@ -456,6 +482,7 @@ bool GalleryStoreC::DeleteFile(bool recycle, GalleryFileC* file) {
 
 bool GalleryStoreC::DeleteGallery(bool recycle, GalleryC* gallery) {
     platform::ReentrantLockC lock(mutex_);
+    AssertHeldIfAny(gallery);
     if (gallery == nullptr || gallery->IsDeleted()) {
         return false;
     }
@@ -465,29 +492,14 @@ bool GalleryStoreC::DeleteGallery(bool recycle, GalleryC* gallery) {
            (folder.empty() || disk_.Look(folder).kind == platform::PathKind::kNone);
 }
 
-bool GalleryStoreC::DeleteGalleryIfUnused(GalleryC* gallery, const DownloadRecordC* own) {
-    platform::ReentrantLockC lock(mutex_);
-    if (gallery == nullptr || gallery->IsDeleted() ||
-        gallery->GetName().size() >= kMaxRetirableName) {
-        return false;
-    }
-    const bool deleted = gallery->DeleteIfUnused(own);
-    if (gallery->IsDeleted()) {
-        FileAsRetired(gallery);  // also one whose folder turned out gone
-    }
-    if (deleted && gallery == locationMadeFor_) {
-        // The location made for it goes with it, unless something else is in it by now.
-        disk_.RemoveFolder(rootFolder_);
-    }
-    return deleted;
-}
-
 void GalleryStoreC::RetireGallery(GalleryC* gallery, bool onDisk, bool recycle) {
     if (gallery->GetName().size() >= kMaxRetirableName) {
         return;
     }
     gallery->DeleteGallery(onDisk, recycle);
-    FileAsRetired(gallery);
+    if (gallery->IsDeleted()) {
+        FileAsRetired(gallery);  // not one whose folder could not be taken off the disk
+    }
 }
 
 void GalleryStoreC::FileAsRetired(GalleryC* gallery) {
@@ -508,6 +520,7 @@ void GalleryStoreC::FileAsRetired(GalleryC* gallery) {
 
 void GalleryStoreC::RefreshGallery(GalleryC* gallery) {
     platform::ReentrantLockC lock(mutex_);
+    AssertHeldIfAny(gallery);
     if (gallery == nullptr || gallery->IsDeleted()) {
         return;
     }
@@ -524,12 +537,14 @@ void GalleryStoreC::RefreshAll(bool force) {
         return;
     }
     for (GalleryC* gallery : SnapshotLive()) {
+        gallery->AssertHeld();
         gallery->SetScanMark(true);
     }
     // Folders whose names differ from a gallery's only in letter case; see below.
     std::vector<std::string> others;
     for (const std::string& entry : entries) {
         GalleryC* gallery = galleries_.Find(entry);
+        AssertHeldIfAny(gallery);
         if (gallery != nullptr && gallery->IsDeleted()) {
             // A retired gallery's key only keeps it alive: a folder of that name (another
             // window's gallery, named after a page) is a gallery of its own.
@@ -545,11 +560,13 @@ void GalleryStoreC::RefreshAll(bool force) {
             } else {
                 others.push_back(entry);
             }
-        } else if ((gallery = OpenEntry(entry)) != nullptr) {
-            gallery->SetScanMark(false);
+        } else if (GalleryC* opened = OpenEntry(entry)) {
+            opened->AssertHeld();
+            opened->SetScanMark(false);
         }
     }
     for (GalleryC* gallery : SnapshotLive()) {
+        gallery->AssertHeld();
         if (gallery->GetScanMark()) {
             gallery->SetScanMark(false);
             RetireGallery(gallery, false, true);
@@ -567,6 +584,7 @@ void GalleryStoreC::RefreshAll(bool force) {
 std::vector<GalleryC*> GalleryStoreC::SnapshotLive() const {
     std::vector<GalleryC*> live;
     for (GalleryC* gallery : galleries_.GetAll()) {
+        gallery->AssertHeld();
         if (!gallery->IsDeleted()) {
             live.push_back(gallery);
         }
@@ -606,6 +624,7 @@ bool GalleryStoreC::RenameGallery(GalleryC* gallery, const std::string& newName)
     if (gallery == nullptr) {
         return false;
     }
+    gallery->AssertHeld();
     const GalleryC* holder = galleries_.Find(newName);
     if (holder != nullptr && holder != gallery) {
         return false;

@@ -6,8 +6,8 @@
 // (StoreListenerC) that drives a crawl and stores what it finishes.
 //
 // One store is used from several threads (a browser window's thread and a download job's
-// thread); its recursive mutex serialises every operation marked "locked" below, and it is the
-// only guard of its galleries, which have no lock of their own.
+// thread); its recursive mutex serialises every operation marked "locked" below, and it guards
+// its galleries too (GalleryC::GetMutex): whoever holds one of them takes it to use the gallery.
 //
 // Galleries are never freed while the store lives, except when SetRootFolder changes the
 // location: a deleted gallery is retired, i.e. marked deleted and kept under the key
@@ -87,12 +87,6 @@ public:
     // when the gallery is retired and its folder is no longer on disk; false for a deleted
     // gallery and for one whose name (230 characters or more) cannot be retired. Locked.
     virtual bool DeleteGallery(bool recycle, GalleryC* gallery) = 0;
-    // Deletes the folder of a gallery that the store made, for good, and retires the gallery,
-    // when it holds nothing but the download record `own` (GalleryC::DeleteIfUnused): what other
-    // windows and processes stored in it meanwhile keeps it. A location that the store made for
-    // that gallery goes too when nothing else is in it. True when the gallery was deleted.
-    // Locked.
-    virtual bool DeleteGalleryIfUnused(GalleryC* gallery, const DownloadRecordC* own) = 0;
     // Renames the gallery's folder (GalleryC::RenameFolder) and files it under the name
     // it then has. False, with nothing changed, when another gallery of the map holds the new
     // name's key (any letter case) or the rename fails. Locked.
@@ -134,11 +128,12 @@ public:
     // Deletes every gallery, then empties the map.
     void Clear();
     // Files the gallery under its current name and takes it over; false, with `gallery` left
-    // with the caller, when the key is taken (an entry is never given another gallery).
+    // with the caller, when the key is taken (an entry is never given another gallery). Takes
+    // the gallery's mutex to read the name (a store's own, held already).
     bool Insert(std::unique_ptr<GalleryC>&& gallery);
     // Takes the gallery's entry out (found by its current name and its identity) and hands the
     // gallery back; none when it is not there.
-    std::unique_ptr<GalleryC> Erase(GalleryC* gallery);
+    std::unique_ptr<GalleryC> Erase(GalleryC* gallery) FM_REQUIRES(gallery->GetMutex());
     GalleryC* Find(const std::string& name) const;
     bool Contains(const std::string& name) const { return Find(name) != nullptr; }
     // The gallery after (before) `gallery` in key order; with none, the first (last) gallery.
@@ -213,15 +208,15 @@ public:
     // when the file is a tombstone afterwards and no longer on disk; false for a deleted file.
     bool DeleteFile(bool recycle, GalleryFileC* file);
     bool DeleteGallery(bool recycle, GalleryC* gallery) override;
-    bool DeleteGalleryIfUnused(GalleryC* gallery, const DownloadRecordC* own) override;
 
     // The gallery for `address` or `name` (the name wins), found or made as createNew says;
     // the caller holds the mutex.
     GalleryC* GetGallery(const std::string* address, const std::string* name, bool createNew)
         FM_REQUIRES(mutex_);
 
-    // The store's mutex, for the listener (recursive: a holder may take it again).
-    platform::ReentrantMutexC& GetMutex() FM_RETURN_CAPABILITY(mutex_) { return mutex_; }
+    // GalleryOwnerI: the store's mutex, which guards the store and its galleries (recursive: a
+    // holder may take it again).
+    platform::ReentrantMutexC& GetMutex() override FM_RETURN_CAPABILITY(mutex_) { return mutex_; }
     GalleryC* GetCurrentGallery() const { return currentGallery_; }
     bool GetMaintainDirs() const { return maintainDirs_; }
     StoreListenerC& GetListener() { return listener_; }
@@ -233,12 +228,14 @@ private:
     // (logged). The caller holds the mutex.
     GalleryC* OpenEntry(const std::string& entryName) FM_REQUIRES(mutex_);
     // Marks the gallery deleted (deleting its folder when `onDisk`) and files it again under
-    // the first free "%s.Deleted.%d" key; nothing at all for a name of 230 characters or more.
+    // the first free "%s.Deleted.%d" key; nothing at all for a name of 230 characters or more,
+    // nor for a gallery whose folder cannot be taken off the disk (GalleryC::DeleteGallery).
     // The caller holds the mutex.
-    void RetireGallery(GalleryC* gallery, bool onDisk, bool recycle) FM_REQUIRES(mutex_);
+    void RetireGallery(GalleryC* gallery, bool onDisk, bool recycle)
+        FM_REQUIRES(mutex_, gallery->GetMutex());
     // Files the deleted gallery again under the first free "%s.Deleted.%d" key made from its
     // name; the caller holds the mutex.
-    void FileAsRetired(GalleryC* gallery) FM_REQUIRES(mutex_);
+    void FileAsRetired(GalleryC* gallery) FM_REQUIRES(mutex_, gallery->GetMutex());
     // The galleries that are not deleted, in key order; the caller holds the mutex.
     std::vector<GalleryC*> SnapshotLive() const FM_REQUIRES(mutex_);
 
@@ -248,8 +245,6 @@ private:
     BrokerGalleryDiskC disk_;
     GalleryMapC galleries_ FM_GUARDED_BY(mutex_);
     std::string rootFolder_ FM_GUARDED_BY(mutex_);
-    // The gallery whose folder made the missing location; none when the location was there.
-    const GalleryC* locationMadeFor_ FM_GUARDED_BY(mutex_) = nullptr;
     StoreListenerC listener_;
     // Set and cleared without the mutex (by a job, on two threads): atomic.
     std::atomic<GalleryC*> currentGallery_{nullptr};

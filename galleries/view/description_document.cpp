@@ -16,7 +16,8 @@ namespace {
 
 // Opens the gallery folder that holds the file the browser shows. Only a file of this machine
 // lies in a gallery folder: the path of a web address names a place on its server.
-bool LoadLocalGallery(platform::WebBrowserI* browser, GalleryC* gallery) {
+bool LoadLocalGallery(platform::WebBrowserI* browser, GalleryC* gallery)
+    FM_REQUIRES(gallery->GetMutex()) {
     std::string address;
     if (browser->GetLocationURL(&address) < 0 || strncasecmp(address.c_str(), "file:", 5) != 0) {
         return false;
@@ -43,6 +44,8 @@ std::unique_ptr<GalleryC> OpenGdfDocument(platform::WebBrowserI* browser) {
         return nullptr;
     }
     auto gallery = std::make_unique<GalleryC>(nullptr);
+    // Its own mutex: no other thread knows the gallery before the caller hands it on.
+    platform::ReentrantLockC lock(gallery->GetMutex());
     const std::string type = GetXmlAttribute(node, "type");
     bool read = false;
     if (type == GetGdfTypeText(GdfType::kFileList) || type == GetGdfTypeText(GdfType::kDownload)) {

@@ -23,6 +23,13 @@ size_t LastSeparator(const std::string& path) {
     return path.find_last_of("/\\");
 }
 
+// The gallery is deleted. A store's gallery is shared with a download job's thread: it is read
+// under the gallery's mutex.
+bool IsDeletedGallery(const GalleryC& gallery) {
+    platform::ReentrantLockC lock(gallery.GetMutex());
+    return gallery.IsDeleted();
+}
+
 }  // namespace
 
 std::unique_ptr<SlideNavigatorC> CreateSlideNavigator() {
@@ -39,6 +46,10 @@ bool SlideNavigatorC::SetStore(GalleryStoreI* store) {
 
 void SlideNavigatorC::SetGallery(GalleryC* gallery) {
     thread_.AssertCurrent();
+    if (gallery != nullptr && gallery == temporaryGallery_.get()) {
+        temporaryFile_ = nullptr;
+        return;
+    }
     ClearTemporary();
     gallery_ = gallery;
     file_ = nullptr;
@@ -47,9 +58,9 @@ void SlideNavigatorC::SetGallery(GalleryC* gallery) {
 GalleryC* SlideNavigatorC::GetGallery() {
     thread_.AssertCurrent();
     if (temporaryGallery_ != nullptr) {
-        return temporaryGallery_->IsDeleted() ? nullptr : temporaryGallery_.get();
+        return IsDeletedGallery(*temporaryGallery_) ? nullptr : temporaryGallery_.get();
     }
-    return gallery_ == nullptr || gallery_->IsDeleted() ? nullptr : gallery_;
+    return gallery_ == nullptr || IsDeletedGallery(*gallery_) ? nullptr : gallery_;
 }
 
 GalleryFileC* SlideNavigatorC::GetFile() {
@@ -65,11 +76,12 @@ void SlideNavigatorC::GetPosition(int32_t* index, int32_t* count) {
     int32_t i = 0;
     int32_t n = 0;
     if (temporaryGallery_ != nullptr) {
+        platform::ReentrantLockC lock(temporaryGallery_->GetMutex());
         i = temporaryGallery_->GetFileIndex(temporaryFile_);
         n = temporaryGallery_->GetFileCount();
     } else if (file_ != nullptr && gallery_ != nullptr && store_ != nullptr) {
         // The store's galleries are shared with a download job's thread.
-        platform::ReentrantLockC lock(store_->GetMutex());
+        platform::ReentrantLockC lock(gallery_->GetMutex());
         i = gallery_->GetFileIndex(file_);
         n = gallery_->GetFileCount();
     }
@@ -106,9 +118,8 @@ bool SlideNavigatorC::StepFile(Direction direction, bool dry) {
     thread_.AssertCurrent();
     const bool forward = direction == Direction::kForward;
     if (temporaryGallery_ != nullptr) {
-        if (temporaryFile_ == nullptr) {
-            return false;
-        }
+        // Without a current file, from the gallery's first (last) file.
+        platform::ReentrantLockC lock(temporaryGallery_->GetMutex());
         GalleryFileC* to = forward ? temporaryGallery_->GetNextFile(temporaryFile_)
                                    : temporaryGallery_->GetPreviousFile(temporaryFile_);
         if (to != nullptr && !dry) {
@@ -227,7 +238,7 @@ bool SlideNavigatorC::DeleteGallery(bool recycle, bool dry) {
     if (temporaryGallery_ != nullptr) {
         return DeleteTemporaryGallery(recycle, dry);
     }
-    if (store_ == nullptr || gallery_ == nullptr || gallery_->IsDeleted()) {
+    if (store_ == nullptr || gallery_ == nullptr || IsDeletedGallery(*gallery_)) {
         return false;
     }
     if (dry) {
@@ -236,7 +247,7 @@ bool SlideNavigatorC::DeleteGallery(bool recycle, bool dry) {
     store_->RefreshAll(false);
     GalleryFileC* next = store_->GetFirstFileOfNextGallery(gallery_, file_);
     const bool deleted = store_->DeleteGallery(recycle, gallery_);
-    if (next != nullptr && gallery_->IsDeleted()) {
+    if (next != nullptr && IsDeletedGallery(*gallery_)) {
         SetFile(next);
     }
     return deleted;
@@ -247,6 +258,7 @@ GalleryFileC* SlideNavigatorC::FindGalleryFirstFile(const std::string& location,
     for (GalleryFileC* first = store_->GetFirstFileOfNextGallery(nullptr, nullptr);
          first != nullptr; first = store_->GetFirstFileOfNextGallery(nullptr, first)) {
         GalleryC* gallery = first->GetGallery();
+        platform::ReentrantLockC lock(gallery->GetMutex());
         if (EqualsNoCase(gallery->GetRootFolder(), location) &&
             EqualsNoCase(gallery->GetName(), name)) {
             return first;
@@ -314,14 +326,18 @@ bool SlideNavigatorC::GoToGallery(const std::string& folderPath) {
 void SlideNavigatorC::SetTemporaryGallery(std::unique_ptr<GalleryC> gallery) {
     thread_.AssertCurrent();
     temporaryGallery_ = std::move(gallery);
-    temporaryFile_ =
-        temporaryGallery_ != nullptr ? temporaryGallery_->GetNextFile(nullptr) : nullptr;
+    temporaryFile_ = nullptr;
+    if (temporaryGallery_ != nullptr) {
+        platform::ReentrantLockC lock(temporaryGallery_->GetMutex());
+        temporaryFile_ = temporaryGallery_->GetNextFile(nullptr);
+    }
 }
 
 GalleryC* SlideNavigatorC::GetTemporaryGallery() {
     thread_.AssertCurrent();
-    return temporaryGallery_ == nullptr || temporaryGallery_->IsDeleted() ? nullptr
-                                                                          : temporaryGallery_.get();
+    return temporaryGallery_ == nullptr || IsDeletedGallery(*temporaryGallery_)
+               ? nullptr
+               : temporaryGallery_.get();
 }
 
 void SlideNavigatorC::SetFile(GalleryFileC* file) {
@@ -347,6 +363,7 @@ bool SlideNavigatorC::DeleteTemporaryFile(bool recycle, bool dry) {
         return true;
     }
     GalleryC* gallery = temporaryGallery_.get();
+    platform::ReentrantLockC lock(gallery->GetMutex());
     GalleryFileC* next = gallery->GetNextFile(temporaryFile_);
     if (next == nullptr) {
         next = gallery->GetPreviousFile(temporaryFile_);
@@ -372,8 +389,12 @@ bool SlideNavigatorC::DeleteTemporaryGallery(bool recycle, bool dry) {
     if (dry) {
         return true;
     }
-    const std::string folder = temporaryGallery_->GetFolderPath();
-    temporaryGallery_->DeleteGallery(true, recycle);
+    std::string folder;
+    {
+        platform::ReentrantLockC lock(temporaryGallery_->GetMutex());
+        folder = temporaryGallery_->GetFolderPath();
+        temporaryGallery_->DeleteGallery(true, recycle);
+    }
     const bool deleted = folder.empty() || !platform::PathExists(folder);
     ClearTemporary();
     return deleted;
@@ -384,6 +405,7 @@ bool SlideNavigatorC::GoToTemporaryFile(const std::string& path, bool picturesOn
     if (temporaryGallery_ == nullptr) {
         return false;
     }
+    platform::ReentrantLockC lock(temporaryGallery_->GetMutex());
     for (GalleryFileC* file = temporaryGallery_->GetNextFile(nullptr); file != nullptr;
          file = temporaryGallery_->GetNextFile(file)) {
         if (EqualsNoCase(file->GetPath(), path) && (!picturesOnly || file->IsPicture())) {

@@ -13,7 +13,8 @@
 //
 // Every stepping and deleting operation takes `dry`: with it set nothing moves and the result
 // only says whether the step would succeed. The navigator runs on its window's thread only; the
-// store operations it calls take the store's mutex.
+// store operations it calls take the store's mutex, and what it reads of a gallery itself it
+// reads under the gallery's mutex (GalleryC::GetMutex).
 #pragma once
 
 #include <cstdint>
@@ -64,7 +65,8 @@ public:
         thread_.AssertCurrent();
         state_ = state;
     }
-    // Drops the temporary gallery; the gallery becomes current with no current file.
+    // Drops the temporary gallery; the gallery becomes current with no current file. The
+    // temporary gallery itself stays, with no current file.
     virtual void SetGallery(GalleryC* gallery);
     // The temporary gallery when there is one, else the current gallery; none when it
     // is deleted or not set.

@@ -64,6 +64,16 @@ size_t CountUtf8Chars(std::string_view text) {
     return count;
 }
 
+size_t GetUtf8CharOffset(std::string_view text, size_t index) {
+    size_t seen = 0;
+    for (size_t offset = 0; offset < text.size(); ++offset) {
+        if (!IsUtf8TrailByte(text[offset]) && seen++ == index) {
+            return offset;
+        }
+    }
+    return text.size();
+}
+
 void AppendUtf8Char(char32_t c, std::string* out) {
     if (c < 0x80) {
         out->push_back(static_cast<char>(c));

@@ -27,4 +27,8 @@ inline bool IsUtf8TrailByte(char c) {
 // The characters of UTF-8 text, counted as the bytes that are no trail bytes.
 size_t CountUtf8Chars(std::string_view text);
 
+// The byte offset of the character at `index`, characters counted as CountUtf8Chars counts them;
+// the text's size for an index at or past its end.
+size_t GetUtf8CharOffset(std::string_view text, size_t index);
+
 }  // namespace platform

@@ -219,6 +219,9 @@ void BrowserDocumentC::RunScripts() {
                 continue;
             }
             if (!LoadPageContent(address, &content)) {
+                if (!content.stop.empty()) {
+                    LogPageError(address, content.stop);
+                }
                 LogPageScriptError(GetAddress(), "the script " + source + " cannot be loaded");
                 continue;
             }

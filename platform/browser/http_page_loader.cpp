@@ -239,16 +239,14 @@ uint32_t HttpPageFetchC::GetTimeLeft() {
     return 0;
 }
 
-// Fetches the address; a fetch stopped at one of its bounds is reported to the page log.
+// Fetches the address; a fetch stopped at one of its bounds says so in `content->stop`.
 bool FetchPage(WaitMode mode, uint32_t timeoutMs, const HttpPageBoundsC& bounds,
                const std::string& address, PageContentC* content, uint64_t* status) {
     HttpPageFetchC fetch(mode, timeoutMs, bounds);
     if (fetch.Run(address, content, status)) {
         return true;
     }
-    if (!fetch.GetStop().empty()) {
-        LogPageError(address, fetch.GetStop());
-    }
+    content->stop = fetch.GetStop();
     return false;
 }
 
@@ -267,6 +265,10 @@ void InstallHttpPageLoader(uint32_t timeoutMs, const HttpPageBoundsC& bounds) {
                 uint64_t status = 0;
                 if (!FetchPage(WaitMode::kBlock, timeoutMs, bounds, address, &content, &status) ||
                     status < 200 || status > 299) {
+                    // The XML service tells no failure: the page log is where a stop is told.
+                    if (!content.stop.empty()) {
+                        LogPageError(address, content.stop);
+                    }
                     return false;
                 }
                 *bytes = std::move(content.bytes);

@@ -102,8 +102,9 @@ std::string DescribeHttpFailure(uint32_t error, std::string_view authority, int 
         case kHttpTimeout:
             return server + " did not answer in time";
         case kHttpConnectionAborted:
-        case kHttpConnectionReset:
             return server + " cut the connection before the page's end";
+        case kHttpConnectionReset:
+            return server + " closed the connection before answering";
         case kHttpInvalidServerResponse:
             return server + " did not answer in HTTP";
         case kHttpRedirectFailed:
@@ -139,8 +140,9 @@ std::string DescribeRequestFailure(uint32_t code) {
         case kHttpTimeout:
             return "timed out";
         case kHttpConnectionAborted:
-        case kHttpConnectionReset:
             return "cut off before the end";
+        case kHttpConnectionReset:
+            return "as the server closed the connection";
         case kHttpInvalidServerResponse:
             return "not answered in HTTP";
         case kHttpRedirectFailed:

@@ -31,6 +31,11 @@ struct PageContentC {
     // connect to 127.0.0.1:80: connection refused"): set when the loader fails, and for an
     // error page that a server answered with. Empty for a page that loaded well.
     std::string failure;
+    // What the page log says of a fetch that one of its bounds stopped ("the page was stopped:
+    // its body is larger than 67108864 bytes"); empty otherwise. The loader does not log it: the
+    // failure tells the person who asked for a page, and whoever loads content that nobody is
+    // told the failure of (a frame, a script) logs it.
+    std::string stop;
 };
 
 // Reads the content of an address; false when it cannot be had (`content->failure` then says

@@ -799,6 +799,13 @@ void WebBrowserC::EndNavigation() {
     }
 }
 
+void WebBrowserC::LogUntoldStop(const std::string& address, const std::string& stop) const {
+    // The window's own page tells its failure (GetLoadFailure); a frame's is told nobody.
+    if (!stop.empty() && parent_ != nullptr) {
+        LogPageError(address, stop);
+    }
+}
+
 ComPtrC<BrowserDocumentC> WebBrowserC::LoadDocument(std::string* address, std::string* failure) {
     const std::string userAgent = GetBrowserUserAgentText();
     PageContentC content;
@@ -807,6 +814,7 @@ ComPtrC<BrowserDocumentC> WebBrowserC::LoadDocument(std::string* address, std::s
     if (!xml) {
         loaded = LoadPageContent(*address, &content);
         *failure = content.failure;
+        LogUntoldStop(*address, content.stop);
         if (!content.address.empty()) {
             *address = content.address;
         }
@@ -826,7 +834,7 @@ ComPtrC<BrowserDocumentC> WebBrowserC::LoadDocument(std::string* address, std::s
         loaded = false;
         if (document.GetParseError().tooManyNodes) {
             *failure = "the XML document has more than " + std::to_string(maxNodes) + " nodes";
-            LogPageError(*address, "the page was stopped: " + *failure);
+            LogUntoldStop(*address, "the page was stopped: " + *failure);
         } else if (failure->empty()) {
             *failure = "the XML document could not be read";
         }
@@ -835,8 +843,7 @@ ComPtrC<BrowserDocumentC> WebBrowserC::LoadDocument(std::string* address, std::s
     if (loaded) {
         html = HtmlDocumentC::Parse(content.bytes, *address);
         if (html && html->IsCut()) {
-            LogPageError(*address, "the page was cut short: it has more than " +
-                                       std::to_string(kMaxHtmlPageNodes) + " nodes");
+            LogPageError(*address, "the page was cut short: " + html->GetCutReason());
         }
     }
     if (!html) {

@@ -209,6 +209,9 @@ private:
     // The document of `*address`, which becomes the address that redirects led to; `failure`
     // receives why it is not the page asked for (empty when it is).
     ComPtrC<BrowserDocumentC> LoadDocument(std::string* address, std::string* failure);
+    // Logs a bound's stop of the page of `address` ("the page was stopped: ...") when its
+    // failure is told nobody: for a frame, not for the window's own page.
+    void LogUntoldStop(const std::string& address, const std::string& stop) const;
     void ReplaceDocument(ComPtrC<BrowserDocumentC> document);
     void RecordTravel(const NavigationC& navigation);
 

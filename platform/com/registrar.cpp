@@ -25,6 +25,7 @@ struct ScriptKeyC {
     std::optional<std::string> defaultValue;
     bool keep = false;
     bool removeFirst = false;
+    bool onlyIfOwn = false;
     std::vector<ScriptValueC> values;
     std::vector<ScriptKeyC> keys;
 };
@@ -133,6 +134,10 @@ bool ReadKey(const XmlNodeC& element, const RegistrarReplacements& replacements,
     }
     key->keep = element.GetAttribute("keep") == "true";
     key->removeFirst = element.GetAttribute("removeFirst") == "true";
+    key->onlyIfOwn = element.GetAttribute("onlyIfOwn") == "true";
+    if (key->onlyIfOwn && (!key->defaultValue || key->keep)) {
+        return false;  // its default value is what tells whose it is
+    }
     for (const XmlNodeC& child : element.GetChildElements()) {
         if (child.GetName() == "value") {
             if (!ReadValue(child, replacements, &key->values.emplace_back())) {
@@ -229,7 +234,32 @@ LSTATUS RegisterKey(HKEY parent, const ScriptKeyC& key) {
     return status;
 }
 
+// Whether the key's default value is the one the script gives it: false when another
+// registration wrote it, or when it cannot be read (it is then left as it is).
+bool HoldsOwnDefault(HKEY parent, const ScriptKeyC& key, LSTATUS* status) {
+    ScopedKeyC opened;
+    *status = RegOpenKey(parent, key.name, opened.Out());
+    if (*status != ERROR_SUCCESS) {
+        return false;
+    }
+    uint32_t type = 0;
+    std::vector<uint8_t> data;
+    *status = RegQueryValue(opened.Get(), "", &type, &data);
+    if (*status == ERROR_FILE_NOT_FOUND) {
+        *status = ERROR_SUCCESS;  // the key is there, without the value: not the script's
+    }
+    return *status == ERROR_SUCCESS && type == REG_SZ && data == StringData(*key.defaultValue);
+}
+
 void UnregisterKey(HKEY parent, const ScriptKeyC& key, RemovalC* removal) {
+    if (key.onlyIfOwn) {
+        LSTATUS status = ERROR_SUCCESS;
+        if (!HoldsOwnDefault(parent, key, &status)) {
+            // Another registration's key is none of this one's: it stays, as a missing key.
+            Note(status == ERROR_SUCCESS ? ERROR_FILE_NOT_FOUND : status, removal);
+            return;
+        }
+    }
     if (!key.keep) {
         Note(RegDeleteTree(parent, key.name), removal);
         return;

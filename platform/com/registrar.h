@@ -5,7 +5,7 @@
 //
 //   <registry>
 //     <root name="HKCR|HKCU|HKLM">
-//       <key name="..." [default="..."] [keep="true"] [removeFirst="true"]>
+//       <key name="..." [default="..."] [keep="true"] [removeFirst="true"] [onlyIfOwn="true"]>
 //         <value name="..." type="string|binary|dword" data="..."/>
 //         <key .../>
 //       </key>
@@ -17,7 +17,9 @@
 // subkeys first), sets its default value (a string) and its values: binary data is written as
 // pairs of hexadecimal digits, a dword in decimal. Unregistering deletes every key that is not
 // kept with all its subkeys, and of a kept key only the values the script names and the keys
-// below it that are not kept.
+// below it that are not kept. A key marked onlyIfOwn (it needs a default and cannot be kept) is
+// the script's only while its default value is the script's: one that another registration
+// wrote over (another library's path) stays, and counts as a key that is not there.
 #pragma once
 
 #include <cstdint>

@@ -26,20 +26,6 @@ bool HasName(const xmlNode* node, const char* name) {
     return IsElementNode(node) && xmlStrcasecmp(node->name, BAD_CAST name) == 0;
 }
 
-// The next node in document order below `root`, or null after the last one.
-xmlNode* NextInOrder(xmlNode* node, const xmlNode* root) {
-    if (node->children && node->type != XML_ENTITY_REF_NODE) {
-        return node->children;
-    }
-    while (node && node != root) {
-        if (node->next) {
-            return node->next;
-        }
-        node = node->parent;
-    }
-    return nullptr;
-}
-
 xmlNode* FindFirst(xmlNode* root, const char* name) {
     for (xmlNode* node = root; node; node = NextInOrder(node, root)) {
         if (HasName(node, name)) {
@@ -144,16 +130,23 @@ std::unique_ptr<HtmlDocumentC> HtmlDocumentC::Parse(std::string_view bytes, std:
         return nullptr;
     }
     EnsureBody(doc);
+    std::string cutReason;
+    if (cuts.nodes) {
+        cutReason = "it has more than " + std::to_string(maxNodes) + " nodes";
+    } else if (cuts.depthAtWorkCut) {
+        cutReason = "it has too many misplaced tags among elements nested " +
+                    std::to_string(*cuts.depthAtWorkCut) + " deep";
+    }
     return std::unique_ptr<HtmlDocumentC>(new HtmlDocumentC(
-        doc, std::move(address), std::move(charset), cuts.nodes, cuts.attributes));
+        doc, std::move(address), std::move(charset), std::move(cutReason), cuts.attributes));
 }
 
-HtmlDocumentC::HtmlDocumentC(_xmlDoc* doc, std::string address, std::string charset, bool cut,
-                             size_t attributesLeftOut)
+HtmlDocumentC::HtmlDocumentC(_xmlDoc* doc, std::string address, std::string charset,
+                             std::string cutReason, size_t attributesLeftOut)
     : doc_(doc),
       address_(std::move(address)),
       charset_(std::move(charset)),
-      cut_(cut),
+      cutReason_(std::move(cutReason)),
       attributesLeftOut_(attributesLeftOut),
       growthLimit_(kDefaultHtmlGrowthLimit),
       selection_(std::make_unique<HtmlSelectionC>(*this)) {}
@@ -386,7 +379,7 @@ std::optional<size_t> HtmlDocumentC::ReplaceBetween(HtmlPointC start, HtmlPointC
     }
     std::vector<xmlNode*> removed;
     HtmlPointC at = DeleteBetween(start, end, &removed);
-    const std::vector<xmlNode*> added = ParseForEdit(html, at);
+    const std::vector<xmlNode*> added = ParseForEdit(html);
     HtmlPointC after = InsertAt(at, added);
     KeepRemoved(removed);
     NoteTreeChanged();
@@ -433,7 +426,7 @@ bool HtmlDocumentC::ReplaceBodyText(std::vector<HtmlTextReplacementC> replacemen
         };
         if (!inText(i)) {
             const HtmlPointC at = DeleteBetween(points[i].first, points[i].second, &removed);
-            gaps[i] = InsertBefore(at, ParseForEdit(kept[i].html, at));
+            gaps[i] = InsertBefore(at, ParseForEdit(kept[i].html));
             continue;
         }
         size_t first = i;
@@ -442,8 +435,8 @@ bool HtmlDocumentC::ReplaceBodyText(std::vector<HtmlTextReplacementC> replacemen
         }
         std::vector<HtmlTextCutC> cuts;
         for (size_t j = first; j <= i; ++j) {
-            cuts.push_back({points[j].first.offset, points[j].second.offset,
-                            ParseForEdit(kept[j].html, points[j].first)});
+            cuts.push_back(
+                {points[j].first.offset, points[j].second.offset, ParseForEdit(kept[j].html)});
         }
         const std::vector<HtmlGapC> placed = ReplaceInText(text, cuts);
         std::copy(placed.begin(), placed.end(), gaps.begin() + static_cast<ptrdiff_t>(first));
@@ -517,13 +510,11 @@ void HtmlDocumentC::KeepRemoved(const std::vector<_xmlNode*>& nodes) {
     }
 }
 
-std::vector<xmlNode*> HtmlDocumentC::ParseForEdit(std::string_view html, HtmlPointC at) {
+std::vector<xmlNode*> HtmlDocumentC::ParseForEdit(std::string_view html) {
     // Every node counts at least its own size against the limit.
     const size_t room = (growthLimit_ - std::min(grownBytes_, growthLimit_)) / sizeof(xmlNode);
-    // The new nodes become children of the point's element (or siblings of its text).
-    const size_t depth = GetDepth(IsTextNode(at.container) ? at.container->parent : at.container);
-    std::vector<xmlNode*> nodes = ParseHtmlFragment(doc_, html, std::max<size_t>(room, 1),
-                                                    kMaxHtmlDepth - std::min(depth, kMaxHtmlDepth));
+    std::vector<xmlNode*> nodes =
+        ParseHtmlFragment(doc_, html, std::max<size_t>(room, 1), kMaxHtmlEditLevels);
     NoteAdded(nodes);
     return nodes;
 }

@@ -31,10 +31,11 @@ inline constexpr size_t kDefaultHtmlGrowthLimit = size_t{64} << 20;
 // a few hundred megabytes already; what lies past them is left out.
 inline constexpr size_t kMaxHtmlPageNodes = 1000000;
 
-// How deep nodes lie in a document at most, the document's own root element on the first level:
-// a page's parse makes none deeper than libxml2's limit (257), and edits add none deeper than
-// this, so that no walk through the tree, nor libxml2's own, runs out of stack.
-inline constexpr size_t kMaxHtmlDepth = 512;
+// How many levels the content that one edit adds takes at most, its top-level nodes on the
+// first (what lies deeper is left out): libxml2 copies a parsed fragment into the document by
+// recursion. The tree itself nests as deep as its page and its edits make it, up to what its
+// bounds on nodes and growth allow: every walk through it goes without recursion.
+inline constexpr size_t kMaxHtmlEditLevels = 512;
 
 // A stretch of the body's text, by its offsets (as text ranges count them), and the HTML that
 // takes its place.
@@ -75,8 +76,12 @@ public:
     std::string GetBaseAddress() const;
     // The character set the page was read in.
     const std::string& GetCharset() const { return charset_; }
-    // Whether the page had more nodes than its parse could make: its tree ends early.
-    bool IsCut() const { return cut_; }
+    // Whether the tree ends early: the page had more nodes than its parse could make, or so
+    // many misplaced tags among deeply nested elements that reading them took all the work its
+    // parse may spend on them.
+    bool IsCut() const { return !cutReason_.empty(); }
+    // Why the tree ends early ("it has more than 1000000 nodes"); empty when it does not.
+    const std::string& GetCutReason() const { return cutReason_; }
     // How many attributes of the page's start tags past kMaxHtmlAttributes (with the stray
     // words between them) were left out.
     size_t GetAttributesLeftOut() const { return attributesLeftOut_; }
@@ -136,7 +141,7 @@ private:
     friend class HtmlElementC;
     friend class HtmlTextRangeC;
 
-    HtmlDocumentC(_xmlDoc* doc, std::string address, std::string charset, bool cut,
+    HtmlDocumentC(_xmlDoc* doc, std::string address, std::string charset, std::string cutReason,
                   size_t attributesLeftOut);
 
     // The element object of a node of this document, made on first use.
@@ -168,9 +173,9 @@ private:
     // against the growth limit; false, counting nothing, when it adds to a full document.
     bool NoteAttributeSet(const _xmlAttr* replaced, size_t bytes);
     void NoteAttributeRemoved(const _xmlAttr* attribute);
-    // Parses HTML for an edit at `at`, no more of it than the growth limit leaves room for, and
-    // none of it deeper than kMaxHtmlDepth.
-    std::vector<_xmlNode*> ParseForEdit(std::string_view html, HtmlPointC at);
+    // Parses HTML for an edit, no more of it than the growth limit leaves room for, and no more
+    // than kMaxHtmlEditLevels levels of it.
+    std::vector<_xmlNode*> ParseForEdit(std::string_view html);
     // Moves the live ranges after a change of the body's text that replaced the text from
     // `from` to `oldEnd` by text that now ends at `newEnd`. Ranges inside the replaced text
     // move to its start.
@@ -185,7 +190,7 @@ private:
     _xmlDoc* doc_;
     std::string address_;
     std::string charset_;
-    bool cut_;
+    std::string cutReason_;
     size_t attributesLeftOut_;
     std::unordered_map<const _xmlNode*, std::unique_ptr<HtmlElementC>> elements_;
     std::vector<_xmlNode*> removed_;

@@ -163,13 +163,9 @@ bool HtmlElementC::SetTextContent(std::string_view text) {
     return true;
 }
 
-bool HtmlElementC::InsertChild(HtmlElementC* child, HtmlElementC* next) {
-    if (GetDepth(node_) + GetHeight(child->node_) > kMaxHtmlDepth) {
-        return false;
-    }
+void HtmlElementC::InsertChild(HtmlElementC* child, HtmlElementC* next) {
     LinkNodeBefore(node_, next ? next->node_ : nullptr, child->node_);
     document_.NoteTreeChanged();
-    return true;
 }
 
 void HtmlElementC::Detach() {
@@ -190,15 +186,17 @@ HtmlElementC* HtmlElementC::FindAncestor(std::string_view tag) const {
 std::vector<HtmlElementC*> HtmlElementC::FindDescendants(
     std::initializer_list<std::string_view> tags) const {
     std::vector<HtmlElementC*> found;
-    for (HtmlElementC* child : GetChildren()) {
+    for (xmlNode* node = NextInOrder(node_, node_); node; node = NextInOrder(node, node_)) {
+        if (!IsElementNode(node)) {
+            continue;
+        }
+        const std::string name = ToLowerAscii(reinterpret_cast<const char*>(node->name));
         for (std::string_view tag : tags) {
-            if (child->HasTagName(tag)) {
-                found.push_back(child);
+            if (name == ToLowerAscii(tag)) {
+                found.push_back(document_.Wrap(node));
                 break;
             }
         }
-        std::vector<HtmlElementC*> below = child->FindDescendants(tags);
-        found.insert(found.end(), below.begin(), below.end());
     }
     return found;
 }

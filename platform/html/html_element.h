@@ -81,9 +81,8 @@ private:
     // when that would add to a document that is full.
     bool SetTextContent(std::string_view text);
     // Links `child`, which is in no tree, below this element before `next` (one of its
-    // children), or at the end when `next` is null. False, changing nothing, when what it holds
-    // would then lie deeper than kMaxHtmlDepth.
-    bool InsertChild(HtmlElementC* child, HtmlElementC* next);
+    // children), or at the end when `next` is null.
+    void InsertChild(HtmlElementC* child, HtmlElementC* next);
     // Takes this element out of its tree; it stays valid, detached.
     void Detach();
 

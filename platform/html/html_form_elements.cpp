@@ -87,9 +87,11 @@ bool HtmlSelectElementC::AddOption(HtmlOptionElementC* option, int before) {
     std::vector<HtmlOptionElementC*> options = GetOptions();
     if (before >= 0 && static_cast<size_t>(before) < options.size()) {
         HtmlOptionElementC* next = options[before];
-        return next->GetParent()->InsertChild(option, next);
+        next->GetParent()->InsertChild(option, next);
+    } else {
+        InsertChild(option, nullptr);
     }
-    return InsertChild(option, nullptr);
+    return true;
 }
 
 bool HtmlSelectElementC::RemoveOption(size_t index) {

@@ -52,8 +52,7 @@ public:
     int GetSelectedIndex() const;
     // Adds an option that is not in the tree (`HtmlDocumentC::CreateElement`) before the
     // option at `before`, or at the end when `before` is past the last one or negative.
-    // False when the option is in a tree already, and when what it holds would lie deeper than
-    // kMaxHtmlDepth.
+    // False when the option is in a tree already or belongs to another document.
     bool AddOption(HtmlOptionElementC* option, int before = -1);
     // False when there is no option at `index`.
     bool RemoveOption(size_t index);

@@ -28,63 +28,29 @@ bool HoldsRawText(const xmlNode* element) {
     return IsNamed(element, names);
 }
 
-void Write(const xmlNode* node, std::string* out);
-
-void WriteChildren(const xmlNode* parent, std::string* out) {
-    for (const xmlNode* child = parent->children; child; child = child->next) {
-        Write(child, out);
-    }
-}
-
-void WriteElement(const xmlNode* element, std::string* out) {
-    *out += '<';
-    *out += Text(element->name);
-    for (const xmlAttr* attribute = element->properties; attribute; attribute = attribute->next) {
-        *out += ' ';
-        *out += Text(attribute->name);
-        if (attribute->children) {
-            xmlChar* value = xmlNodeGetContent(reinterpret_cast<const xmlNode*>(attribute));
-            *out += "=\"";
-            AppendHtmlEscaped(Text(value), HtmlEscapeContext::kAttribute, out);
-            *out += '"';
-            xmlFree(value);
-        }
-    }
-    *out += '>';
-    if (IsVoid(element)) {
-        return;
-    }
-    WriteChildren(element, out);
-    *out += "</";
-    *out += Text(element->name);
-    *out += '>';
-}
-
-void Write(const xmlNode* node, std::string* out) {
+// Writes what stands at `node` before what lies below it: an element's start tag, a leaf whole.
+// Whether the walk goes down into what lies below it.
+bool WriteOpening(const xmlNode* node, std::string* out) {
     switch (node->type) {
         case XML_ELEMENT_NODE:
-            WriteElement(node, out);
-            break;
+            AppendHtmlStartTag(node, out);
+            return !IsVoid(node);
         case XML_TEXT_NODE:
-            if (HoldsRawText(node->parent)) {
-                *out += Text(node->content);
-            } else {
-                AppendHtmlEscaped(Text(node->content), HtmlEscapeContext::kText, out);
-            }
-            break;
+            AppendHtmlText(Text(node->content), node->parent, out);
+            return false;
         case XML_CDATA_SECTION_NODE:
             *out += Text(node->content);
-            break;
+            return false;
         case XML_COMMENT_NODE:
             *out += "<!--";
             *out += Text(node->content);
             *out += "-->";
-            break;
+            return false;
         case XML_ENTITY_REF_NODE:
             *out += '&';
             *out += Text(node->name);
             *out += ';';
-            break;
+            return false;
         case XML_PI_NODE:
             *out += "<?";
             *out += Text(node->name);
@@ -93,7 +59,7 @@ void Write(const xmlNode* node, std::string* out) {
                 *out += Text(node->content);
             }
             *out += '>';
-            break;
+            return false;
         case XML_DTD_NODE: {
             const auto* dtd = reinterpret_cast<const xmlDtd*>(node);
             *out += "<!DOCTYPE ";
@@ -113,28 +79,89 @@ void Write(const xmlNode* node, std::string* out) {
                 *out += '"';
             }
             *out += ">\n";
-            break;
+            return false;
         }
         case XML_DOCUMENT_NODE:
         case XML_HTML_DOCUMENT_NODE:
-            WriteChildren(node, out);
-            break;
+            return true;
         default:
-            break;
+            return false;
+    }
+}
+
+// Writes what closes `node` once the walk has left what lies below it.
+void WriteClosing(const xmlNode* node, std::string* out) {
+    if (node->type == XML_ELEMENT_NODE) {
+        AppendHtmlEndTag(node, out);
     }
 }
 
 }  // namespace
 
+void AppendHtmlStartTag(const xmlNode* element, std::string* out) {
+    *out += '<';
+    *out += Text(element->name);
+    for (const xmlAttr* attribute = element->properties; attribute; attribute = attribute->next) {
+        *out += ' ';
+        *out += Text(attribute->name);
+        if (attribute->children) {
+            xmlChar* value = xmlNodeGetContent(reinterpret_cast<const xmlNode*>(attribute));
+            *out += "=\"";
+            AppendHtmlEscaped(Text(value), HtmlEscapeContext::kAttribute, out);
+            *out += '"';
+            xmlFree(value);
+        }
+    }
+    *out += '>';
+}
+
+void AppendHtmlEndTag(const xmlNode* element, std::string* out) {
+    if (IsVoid(element)) {
+        return;
+    }
+    *out += "</";
+    *out += Text(element->name);
+    *out += '>';
+}
+
+void AppendHtmlText(std::string_view text, const xmlNode* parent, std::string* out) {
+    if (HoldsRawText(parent)) {
+        *out += text;
+    } else {
+        AppendHtmlEscaped(text, HtmlEscapeContext::kText, out);
+    }
+}
+
+void AppendHtmlNode(const xmlNode* top, std::string* out) {
+    // Down the tree and back up without recursion, however deep it nests.
+    for (const xmlNode* node = top;;) {
+        if (WriteOpening(node, out) && node->children) {
+            node = node->children;
+            continue;
+        }
+        WriteClosing(node, out);
+        while (node != top && !node->next) {
+            node = node->parent;
+            WriteClosing(node, out);
+        }
+        if (node == top) {
+            return;
+        }
+        node = node->next;
+    }
+}
+
 std::string SerializeHtmlNode(const xmlNode* node) {
     std::string html;
-    Write(node, &html);
+    AppendHtmlNode(node, &html);
     return html;
 }
 
 std::string SerializeHtmlChildren(const xmlNode* parent) {
     std::string html;
-    WriteChildren(parent, &html);
+    for (const xmlNode* child = parent->children; child; child = child->next) {
+        AppendHtmlNode(child, &html);
+    }
     return html;
 }
 

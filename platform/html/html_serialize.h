@@ -4,6 +4,7 @@
 #include <libxml/tree.h>
 
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -14,5 +15,14 @@ namespace platform {
 std::string SerializeHtmlNode(const xmlNode* node);
 // The nodes below `parent` as HTML text, one after the other.
 std::string SerializeHtmlChildren(const xmlNode* parent);
+
+// The pieces of the above, appended to `out`. However deep the tree nests, none of them recurse.
+void AppendHtmlNode(const xmlNode* node, std::string* out);
+void AppendHtmlStartTag(const xmlNode* element, std::string* out);
+// Nothing for an element that holds no content.
+void AppendHtmlEndTag(const xmlNode* element, std::string* out);
+// Text as it stands inside `parent` (null: an element that holds no raw text): escaped, or as it
+// is inside script and style elements.
+void AppendHtmlText(std::string_view text, const xmlNode* parent, std::string* out);
 
 }  // namespace platform

@@ -47,21 +47,49 @@ bool IsCollapsible(char32_t c) {
 
 HtmlTextMapC::HtmlTextMapC(xmlNode* root) : root_(root) {
     nodes_[root] = {nextPre_++, 0, 0};
-    bool preformatted = IsElementNode(root) && PreformattedElements().count(LowerName(root)) > 0;
-    VisitChildren(root, 0, false, preformatted);
+    Walk(IsElementNode(root) && PreformattedElements().count(LowerName(root)) > 0);
     nodes_[root].lastPre = nextPre_ - 1;
     pending_.reset();
 }
 
-void HtmlTextMapC::VisitChildren(xmlNode* parent, uint32_t depth, bool hidden, bool preformatted) {
+void HtmlTextMapC::Walk(bool preformatted) {
+    // The nodes whose children are being read, the innermost last; the context of the children
+    // read now is that of the innermost one, or the root's.
+    std::vector<OpenNodeC> open;
+    const OpenNodeC top{root_, 0, 0, false, preformatted};
+    const OpenNodeC* context = &top;
+    xmlNode* node = root_->children;
     size_t index = 0;
-    for (xmlNode* child = parent->children; child; child = child->next, ++index) {
-        Visit(child, index, depth + 1, hidden, preformatted);
+    while (true) {
+        if (node == nullptr) {
+            if (open.empty()) {
+                return;
+            }
+            const OpenNodeC done = open.back();
+            open.pop_back();
+            Leave(done);
+            context = open.empty() ? &top : &open.back();
+            node = done.node->next;
+            index = done.index + 1;
+            continue;
+        }
+        std::optional<OpenNodeC> opened =
+            Enter(node, index, context->depth + 1, context->hidden, context->preformatted);
+        if (opened) {
+            open.push_back(*opened);
+            context = &open.back();
+            node = node->children;
+            index = 0;
+            continue;
+        }
+        node = node->next;
+        ++index;
     }
 }
 
-void HtmlTextMapC::Visit(xmlNode* node, size_t index, uint32_t depth, bool hidden,
-                         bool preformatted) {
+std::optional<HtmlTextMapC::OpenNodeC> HtmlTextMapC::Enter(xmlNode* node, size_t index,
+                                                           uint32_t depth, bool hidden,
+                                                           bool preformatted) {
     NodeInfoC& info = nodes_[node];
     info.pre = nextPre_++;
     info.depth = depth;
@@ -70,17 +98,20 @@ void HtmlTextMapC::Visit(xmlNode* node, size_t index, uint32_t depth, bool hidde
             ReadText(node, preformatted);
         }
         info.lastPre = info.pre;
-        return;
+        return std::nullopt;
     }
     if (!IsElementNode(node)) {
-        VisitChildren(node, depth, true, preformatted);
-        nodes_[node].lastPre = nextPre_ - 1;
-        return;
+        // What such a node holds gives no text. An entity reference's children are its entity's.
+        if (node->type == XML_ENTITY_REF_NODE) {
+            info.lastPre = info.pre;
+            return std::nullopt;
+        }
+        return OpenNodeC{node, index, depth, true, preformatted};
     }
     std::string name = LowerName(node);
     hidden = hidden || HiddenElements().count(name) > 0;
-    bool block = !hidden && BlockElements().count(name) > 0;
-    bool cell = !hidden && (name == "td" || name == "th");
+    const bool block = !hidden && BlockElements().count(name) > 0;
+    const bool cell = !hidden && (name == "td" || name == "th");
     HtmlPointC before{node->parent, index};
     HtmlPointC after{node->parent, index + 1};
     OrderKey beforeKey{info.pre, 0};
@@ -93,15 +124,24 @@ void HtmlTextMapC::Visit(xmlNode* node, size_t index, uint32_t depth, bool hidde
     } else if (block) {
         RequestSeparator({U'\n', before, before, beforeKey});
     }
-    VisitChildren(node, depth, hidden, preformatted || PreformattedElements().count(name) > 0);
-    uint32_t lastPre = nextPre_ - 1;
-    nodes_[node].lastPre = lastPre;
+    return OpenNodeC{
+        node, index, depth, hidden, preformatted || PreformattedElements().count(name) > 0,
+        true, block, cell};
+}
+
+void HtmlTextMapC::Leave(const OpenNodeC& open) {
+    const uint32_t lastPre = nextPre_ - 1;
+    nodes_[open.node].lastPre = lastPre;
+    if (!open.element) {
+        return;
+    }
     // The point after this node is the point before the next one in document order, or the
     // end of the parent.
-    OrderKey afterKey{lastPre + 1, node->next ? 0 : -static_cast<int64_t>(depth)};
-    if (block) {
+    const HtmlPointC after{open.node->parent, open.index + 1};
+    const OrderKey afterKey{lastPre + 1, open.node->next ? 0 : -static_cast<int64_t>(open.depth)};
+    if (open.block) {
         RequestSeparator({U'\n', after, after, afterKey});
-    } else if (cell) {
+    } else if (open.cell) {
         RequestSeparator({U'\t', after, after, afterKey});
     }
 }

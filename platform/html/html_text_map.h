@@ -59,8 +59,27 @@ private:
         OrderKey key;
     };
 
-    void VisitChildren(xmlNode* parent, uint32_t depth, bool hidden, bool preformatted);
-    void Visit(xmlNode* node, size_t index, uint32_t depth, bool hidden, bool preformatted);
+    // A node whose children the walk reads: the context they are read in, and what is left to
+    // do once they are read.
+    struct OpenNodeC {
+        xmlNode* node = nullptr;
+        size_t index = 0;  // among its parent's children
+        uint32_t depth = 0;
+        bool hidden = false;        // its children give no text
+        bool preformatted = false;  // its children's text stays as it is
+        bool element = false;
+        bool block = false;
+        bool cell = false;
+    };
+
+    // Reads everything below the root, in document order and without recursion.
+    void Walk(bool preformatted);
+    // Reads a node at `depth`, read in the context given; gives what to keep while its children
+    // are read, none for a node whose children are not read (text).
+    std::optional<OpenNodeC> Enter(xmlNode* node, size_t index, uint32_t depth, bool hidden,
+                                   bool preformatted);
+    // Ends a node once its children are read.
+    void Leave(const OpenNodeC& open);
     void ReadText(xmlNode* text, bool preformatted);
     void Emit(const CharC& c);
     void RequestSpace(const CharC& space);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/html/html_attribute_bound.h"
+#include "platform/html/html_parse_work.h"
 #include "platform/html/html_serialize.h"
 #include "platform/xml/xml_node_count.h"
 
@@ -26,20 +27,20 @@ void SetText(xmlNode* text, std::string_view content) {
                          static_cast<int>(copy.size()));
 }
 
-void AppendTextCopy(xmlDoc* doc, xmlNode* into, std::string_view content) {
-    if (!content.empty()) {
-        xmlAddChild(into, xmlNewDocTextLen(doc, reinterpret_cast<const xmlChar*>(content.data()),
-                                           static_cast<int>(content.size())));
-    }
-}
-
 xmlNode* CommonAncestor(xmlNode* a, xmlNode* b) {
-    for (xmlNode* candidate = a; candidate; candidate = candidate->parent) {
-        if (IsInclusiveAncestor(candidate, b)) {
-            return candidate;
-        }
+    size_t depthOfA = GetDepth(a);
+    size_t depthOfB = GetDepth(b);
+    for (; depthOfA > depthOfB; --depthOfA) {
+        a = a->parent;
     }
-    return nullptr;
+    for (; depthOfB > depthOfA; --depthOfB) {
+        b = b->parent;
+    }
+    while (a != b) {
+        a = a->parent;
+        b = b->parent;
+    }
+    return a;
 }
 
 // The child of `ancestor` that holds `node` (or is it).
@@ -74,31 +75,119 @@ RangePartsC SplitRange(HtmlPointC start, HtmlPointC end) {
     return parts;
 }
 
-void CloneBetween(xmlDoc* doc, HtmlPointC start, HtmlPointC end, xmlNode* into) {
-    if (start.container == end.container && IsTextNode(start.container)) {
-        AppendTextCopy(doc, into,
-                       TextOf(start.container).substr(start.offset, end.offset - start.offset));
-        return;
+// The nodes on the way from `top` down to `node`, both included: `node` lies below `top` or is
+// it.
+std::vector<xmlNode*> PathDown(xmlNode* top, xmlNode* node) {
+    std::vector<xmlNode*> path;
+    for (; node != top; node = node->parent) {
+        path.push_back(node);
     }
-    RangePartsC parts = SplitRange(start, end);
-    if (xmlNode* first = parts.firstPartial) {
-        if (IsTextNode(first)) {
-            AppendTextCopy(doc, into, TextOf(first).substr(start.offset));
-        } else {
-            xmlNode* shell = xmlAddChild(into, xmlDocCopyNode(first, doc, 2));
-            CloneBetween(doc, start, {first, CountChildren(first)}, shell);
+    path.push_back(top);
+    std::reverse(path.begin(), path.end());
+    return path;
+}
+
+// The element above the last node of a path, null when the path is that node alone.
+const xmlNode* ParentOnPath(const std::vector<xmlNode*>& path) {
+    return path.size() > 1 ? path[path.size() - 2] : nullptr;
+}
+
+// A node of the content between two points, whole, as it stands inside `parent` (null: at the
+// top of the content, inside an element that holds no raw text).
+void AppendWhole(const xmlNode* node, const xmlNode* parent, std::string* out) {
+    if (IsTextNode(node)) {
+        AppendHtmlText(TextOf(node), parent, out);
+    } else {
+        AppendHtmlNode(node, out);
+    }
+}
+
+// The content from `start` to the end of `first`, the child of the points' common ancestor that
+// holds the start point: the elements on the way down with their tags around it.
+void AppendStartSide(HtmlPointC start, xmlNode* first, std::string* out) {
+    const std::vector<xmlNode*> path = PathDown(first, start.container);
+    for (size_t i = 0; i + 1 < path.size(); ++i) {
+        AppendHtmlStartTag(path[i], out);
+    }
+    xmlNode* bottom = path.back();
+    if (IsTextNode(bottom)) {
+        AppendHtmlText(TextOf(bottom).substr(start.offset), ParentOnPath(path), out);
+    } else {
+        AppendHtmlStartTag(bottom, out);
+        for (xmlNode* child = GetChildAt(bottom, start.offset); child; child = child->next) {
+            AppendWhole(child, bottom, out);
+        }
+        AppendHtmlEndTag(bottom, out);
+    }
+    for (size_t i = path.size() - 1; i-- > 0;) {
+        for (xmlNode* after = path[i + 1]->next; after; after = after->next) {
+            AppendWhole(after, path[i], out);
+        }
+        AppendHtmlEndTag(path[i], out);
+    }
+}
+
+// The content from the start of `last`, the child of the points' common ancestor that holds the
+// end point, to `end`.
+void AppendEndSide(HtmlPointC end, xmlNode* last, std::string* out) {
+    const std::vector<xmlNode*> path = PathDown(last, end.container);
+    for (size_t i = 0; i + 1 < path.size(); ++i) {
+        AppendHtmlStartTag(path[i], out);
+        for (xmlNode* before = path[i]->children; before != path[i + 1]; before = before->next) {
+            AppendWhole(before, path[i], out);
         }
     }
-    for (xmlNode* node = parts.from; node && node != parts.to; node = node->next) {
-        xmlAddChild(into, xmlDocCopyNode(node, doc, 1));
-    }
-    if (xmlNode* last = parts.lastPartial) {
-        if (IsTextNode(last)) {
-            AppendTextCopy(doc, into, TextOf(last).substr(0, end.offset));
-        } else {
-            xmlNode* shell = xmlAddChild(into, xmlDocCopyNode(last, doc, 2));
-            CloneBetween(doc, {last, 0}, end, shell);
+    xmlNode* bottom = path.back();
+    if (IsTextNode(bottom)) {
+        AppendHtmlText(TextOf(bottom).substr(0, end.offset), ParentOnPath(path), out);
+    } else {
+        AppendHtmlStartTag(bottom, out);
+        const xmlNode* stop = GetChildAt(bottom, end.offset);
+        for (xmlNode* child = bottom->children; child != stop; child = child->next) {
+            AppendWhole(child, bottom, out);
         }
+        AppendHtmlEndTag(bottom, out);
+    }
+    for (size_t i = path.size() - 1; i-- > 0;) {
+        AppendHtmlEndTag(path[i], out);
+    }
+}
+
+// Takes the siblings from `from` up to `to` (or to the last) out of the tree into `removed`.
+void UnlinkFrom(xmlNode* from, const xmlNode* to, std::vector<xmlNode*>* removed) {
+    for (xmlNode* node = from; node && node != to;) {
+        xmlNode* next = node->next;
+        xmlUnlinkNode(node);
+        removed->push_back(node);
+        node = next;
+    }
+}
+
+// Removes the content from `start` to the end of `first` (see AppendStartSide).
+void DeleteStartSide(HtmlPointC start, xmlNode* first, std::vector<xmlNode*>* removed) {
+    const std::vector<xmlNode*> path = PathDown(first, start.container);
+    xmlNode* bottom = path.back();
+    if (IsTextNode(bottom)) {
+        SetText(bottom, TextOf(bottom).substr(0, start.offset));
+    } else {
+        UnlinkFrom(GetChildAt(bottom, start.offset), nullptr, removed);
+    }
+    for (size_t i = path.size() - 1; i-- > 0;) {
+        UnlinkFrom(path[i + 1]->next, nullptr, removed);
+    }
+}
+
+// Removes the content from the start of `last` to `end` (see AppendEndSide).
+void DeleteEndSide(HtmlPointC end, xmlNode* last, std::vector<xmlNode*>* removed) {
+    const std::vector<xmlNode*> path = PathDown(last, end.container);
+    for (size_t i = 0; i + 1 < path.size(); ++i) {
+        UnlinkFrom(path[i]->children, path[i + 1], removed);
+    }
+    xmlNode* bottom = path.back();
+    if (IsTextNode(bottom)) {
+        SetText(bottom, TextOf(bottom).substr(end.offset));
+    } else {
+        UnlinkFrom(bottom->children, GetChildAt(bottom, end.offset), removed);
     }
 }
 
@@ -163,6 +252,19 @@ size_t GetChildIndex(const xmlNode* node) {
     return index;
 }
 
+xmlNode* NextInOrder(xmlNode* node, const xmlNode* root) {
+    if (node->children && node->type != XML_ENTITY_REF_NODE) {
+        return node->children;
+    }
+    while (node && node != root) {
+        if (node->next) {
+            return node->next;
+        }
+        node = node->parent;
+    }
+    return nullptr;
+}
+
 size_t GetDepth(const xmlNode* node) {
     size_t depth = 0;
     for (; node && node->type != XML_DOCUMENT_NODE && node->type != XML_HTML_DOCUMENT_NODE;
@@ -170,36 +272,6 @@ size_t GetDepth(const xmlNode* node) {
         ++depth;
     }
     return depth;
-}
-
-size_t GetHeight(const xmlNode* node) {
-    size_t height = 0;
-    size_t level = 1;
-    for (const xmlNode* at = node;;) {
-        height = std::max(height, level);
-        if (at->children && at->type != XML_ENTITY_REF_NODE) {
-            at = at->children;
-            ++level;
-            continue;
-        }
-        while (at != node && !at->next) {
-            at = at->parent;
-            --level;
-        }
-        if (at == node) {
-            return height;
-        }
-        at = at->next;
-    }
-}
-
-bool IsInclusiveAncestor(const xmlNode* ancestor, const xmlNode* node) {
-    for (; node; node = node->parent) {
-        if (node == ancestor) {
-            return true;
-        }
-    }
-    return false;
 }
 
 void LinkNodeBefore(xmlNode* parent, xmlNode* next, xmlNode* node) {
@@ -247,25 +319,32 @@ xmlDoc* ReadHtml(std::string_view text, const char* address, size_t maxNodes,
         return nullptr;
     }
     inputPush(context, stream);
-    // Scripts never run in libxml2; NONET keeps it from fetching anything.
+    // Scripts never run in libxml2; NONET keeps it from fetching anything. HUGE lifts the
+    // parser's limit of 256 levels of nested elements (the tree would end at the first element
+    // deeper): the bounds on the nodes and on the parser's work bound a deep page instead.
     htmlCtxtUseOptions(context, HTML_PARSE_RECOVER | HTML_PARSE_NONET | HTML_PARSE_NOERROR |
                                     HTML_PARSE_NOWARNING | HTML_PARSE_NODEFDTD |
-                                    HTML_PARSE_IGNORE_ENC);
+                                    HTML_PARSE_IGNORE_ENC | XML_PARSE_HUGE);
     context->charset = XML_CHAR_ENCODING_UTF8;
     if (address) {
         context->input->filename = reinterpret_cast<char*>(xmlStrdup(BAD_CAST address));
     }
-    bool wasCut = false;
+    HtmlParseCutsC madeCuts;
+    madeCuts.attributes = bounded.attributesLeftOut;
     {
         ParseNodeCountC count(*context, maxNodes);
+        HtmlParseWorkBoundC work(*context, kMaxHtmlParseStackWork);
         htmlParseDocument(context);
-        wasCut = count.IsCut();
+        madeCuts.nodes = count.IsCut();
+        if (work.IsCut()) {
+            madeCuts.depthAtWorkCut = work.GetDepthAtCut();
+        }
     }
     xmlDoc* doc = context->myDoc;
     context->myDoc = nullptr;
     htmlFreeParserCtxt(context);
     if (cuts) {
-        *cuts = {wasCut, bounded.attributesLeftOut};
+        *cuts = madeCuts;
     }
     return doc;
 }
@@ -297,14 +376,22 @@ std::vector<xmlNode*> ParseHtmlFragment(xmlDoc* doc, std::string_view html, size
 }
 
 std::string SerializeBetween(HtmlPointC start, HtmlPointC end) {
-    xmlDoc* doc = start.container->doc;
-    xmlNode* holder = xmlNewDocNode(doc, nullptr, BAD_CAST "div", nullptr);
-    if (!holder) {
-        return {};
+    std::string html;
+    if (start.container == end.container && IsTextNode(start.container)) {
+        AppendHtmlText(TextOf(start.container).substr(start.offset, end.offset - start.offset),
+                       nullptr, &html);
+        return html;
     }
-    CloneBetween(doc, start, end, holder);
-    std::string html = SerializeHtmlChildren(holder);
-    xmlFreeNode(holder);
+    const RangePartsC parts = SplitRange(start, end);
+    if (parts.firstPartial) {
+        AppendStartSide(start, parts.firstPartial, &html);
+    }
+    for (xmlNode* node = parts.from; node && node != parts.to; node = node->next) {
+        AppendWhole(node, nullptr, &html);
+    }
+    if (parts.lastPartial) {
+        AppendEndSide(end, parts.lastPartial, &html);
+    }
     return html;
 }
 
@@ -315,34 +402,17 @@ HtmlPointC DeleteBetween(HtmlPointC start, HtmlPointC end, std::vector<xmlNode*>
                 std::string(text.substr(0, start.offset)) + std::string(text.substr(end.offset)));
         return start;
     }
-    HtmlPointC result = start;
-    if (!IsInclusiveAncestor(start.container, end.container)) {
-        xmlNode* reference = start.container;
-        while (!IsInclusiveAncestor(reference->parent, end.container)) {
-            reference = reference->parent;
-        }
-        result = {reference->parent, GetChildIndex(reference) + 1};
+    const RangePartsC parts = SplitRange(start, end);
+    // The content was where what is left of the child that the start point cuts through ends.
+    const HtmlPointC result = parts.firstPartial ? HtmlPointC{parts.firstPartial->parent,
+                                                              GetChildIndex(parts.firstPartial) + 1}
+                                                 : start;
+    if (parts.firstPartial) {
+        DeleteStartSide(start, parts.firstPartial, removed);
     }
-    RangePartsC parts = SplitRange(start, end);
-    if (xmlNode* first = parts.firstPartial) {
-        if (IsTextNode(first)) {
-            SetText(first, TextOf(first).substr(0, start.offset));
-        } else {
-            DeleteBetween(start, {first, CountChildren(first)}, removed);
-        }
-    }
-    for (xmlNode* node = parts.from; node && node != parts.to;) {
-        xmlNode* next = node->next;
-        xmlUnlinkNode(node);
-        removed->push_back(node);
-        node = next;
-    }
-    if (xmlNode* last = parts.lastPartial) {
-        if (IsTextNode(last)) {
-            SetText(last, TextOf(last).substr(end.offset));
-        } else {
-            DeleteBetween({last, 0}, end, removed);
-        }
+    UnlinkFrom(parts.from, parts.to, removed);
+    if (parts.lastPartial) {
+        DeleteEndSide(end, parts.lastPartial, removed);
     }
     return result;
 }

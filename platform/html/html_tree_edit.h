@@ -4,6 +4,7 @@
 
 #include <libxml/tree.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,12 +24,13 @@ size_t CountChildren(const xmlNode* node);
 // The child at `index`; null past the end.
 xmlNode* GetChildAt(const xmlNode* node, size_t index);
 size_t GetChildIndex(const xmlNode* node);
-bool IsInclusiveAncestor(const xmlNode* ancestor, const xmlNode* node);
 // How many nodes, the node itself included, lie on the way from the node up to its document (or
 // to the top of the tree it is in when it is in none).
 size_t GetDepth(const xmlNode* node);
-// How many levels the node and what lies below it take: 1 for a node without children.
-size_t GetHeight(const xmlNode* node);
+// The node after `node` in document order below `root`, or null after the last one: a walk
+// through a tree that starts at `root` goes down into children (not an entity reference's),
+// then on to the next sibling, of the node or of its nearest ancestor below `root` that has one.
+xmlNode* NextInOrder(xmlNode* node, const xmlNode* root);
 
 // Links the unlinked `node` into `parent` before `next` (at the end when `next` is null).
 // Unlike libxml2's own linking, it never merges adjacent text nodes, so it frees no node.
@@ -38,15 +40,20 @@ void LinkNodeBefore(xmlNode* parent, xmlNode* next, xmlNode* node);
 struct HtmlParseCutsC {
     // The tree ends where the parser would have made more nodes than it may.
     bool nodes = false;
+    // The tree ends where the parser had spent all it may on looking through the elements open
+    // (HtmlParseWorkBoundC): how many were open then; none when it did not.
+    std::optional<size_t> depthAtWorkCut;
     // The attributes (and stray words) of start tags past kMaxHtmlAttributes.
     size_t attributes = 0;
 };
 
 // Parses a page in UTF-8 with libxml2's HTML parser: recovering from errors, reporting none,
 // fetching nothing, keeping no more than kMaxHtmlAttributes attributes of a start tag (see
-// BoundHtmlAttributes). `address` (may be null) becomes the document's URL. The tree ends where
-// the parser would make more than `maxNodes` nodes (as ParseNodeCountC counts them). `cuts`
-// (may be null) tells what was left out. Null when libxml2 fails.
+// BoundHtmlAttributes). `address` (may be null) becomes the document's URL. Elements nest as deep
+// as the page has them. The tree ends where the parser would make more than `maxNodes` nodes (as
+// ParseNodeCountC counts them), or where it has spent kMaxHtmlParseStackWork on looking through
+// the elements open (HtmlParseWorkBoundC). `cuts` (may be null) tells what was left out. Null
+// when libxml2 fails.
 xmlDoc* ReadHtml(std::string_view text, const char* address, size_t maxNodes, HtmlParseCutsC* cuts);
 
 // Parses `html` (UTF-8) as the content of a body and gives its top-level nodes, copied into

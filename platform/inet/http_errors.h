@@ -30,7 +30,9 @@ constexpr uint32_t kHttpCertErrors = 12055;
 constexpr uint32_t kHttpCertRevoked = 12170;
 // The TLS handshake failed for a cause other than the certificate.
 constexpr uint32_t kHttpSecurityChannelError = 12157;
-constexpr uint32_t kHttpConnectionAborted = 12030;  // the server closed before the body's end
+// The server closed or reset the connection: after bytes of the answer had come, before the
+// answer's end (aborted); before any byte of the answer (reset).
+constexpr uint32_t kHttpConnectionAborted = 12030;
 constexpr uint32_t kHttpConnectionReset = 12031;
 constexpr uint32_t kHttpHeaderNotFound = 12150;
 constexpr uint32_t kHttpInvalidServerResponse = 12152;

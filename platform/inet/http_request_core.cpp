@@ -541,7 +541,7 @@ void HttpRequestCoreC::ReadIn(uint32_t now, HttpStatusEvents* events) {
         if (io == HttpStreamC::Io::kEnd) {
             // The end of the stream ends a body without a length, and nothing else.
             if (phase_ == Phase::kReceivingHead) {
-                Fail(kHttpInvalidServerResponse, events);
+                Fail(IsAnswerBegun() ? kHttpInvalidServerResponse : kHttpConnectionReset, events);
                 return;
             }
             CloseSocket();  // an ended stream can carry nothing more
@@ -728,6 +728,11 @@ void HttpRequestCoreC::Fail(uint32_t error, HttpStatusEvents* events) {
     if (phase_ == Phase::kDone || phase_ == Phase::kFailed || RetryOnNewSocket(error)) {
         return;
     }
+    // A connection that breaks is told by what had come: the server closed it before any byte
+    // of the answer, or cut the answer off.
+    if (error == kHttpConnectionReset || error == kHttpConnectionAborted) {
+        error = IsAnswerBegun() ? kHttpConnectionAborted : kHttpConnectionReset;
+    }
     CloseSocket();
     DropCacheFile();
     phase_ = Phase::kFailed;
@@ -735,6 +740,10 @@ void HttpRequestCoreC::Fail(uint32_t error, HttpStatusEvents* events) {
     if (pending_ != Operation::kNone) {
         Complete(error, events);
     }
+}
+
+bool HttpRequestCoreC::IsAnswerBegun() const {
+    return phase_ == Phase::kReceivingBody || (phase_ == Phase::kReceivingHead && !headIn_.empty());
 }
 
 void HttpRequestCoreC::Complete(uint32_t error, HttpStatusEvents* events) {

@@ -149,6 +149,9 @@ private:
     void AcceptBody(std::string_view bytes, HttpStatusEvents* events) FM_REQUIRES(GetMutex());
     void FinishBody(HttpStatusEvents* events) FM_REQUIRES(GetMutex());
     void Fail(uint32_t error, HttpStatusEvents* events) FM_REQUIRES(GetMutex());
+    // Bytes of the answer to the address now asked for have arrived (a head in part, or a
+    // body).
+    bool IsAnswerBegun() const FM_REQUIRES(GetMutex());
     // A reused socket that failed before any byte of the response: true when the request goes
     // again on a new socket instead of failing.
     bool RetryOnNewSocket(uint32_t error) FM_REQUIRES(GetMutex());

@@ -2,9 +2,11 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 
 #include "platform/shell/file_copy.h"
@@ -33,7 +35,30 @@ bool Fail(int error) {
     return false;
 }
 
+std::atomic<CopiedFolderHookFn> copiedFolderHook{nullptr};
+
+// Deletes a folder whose copy is whole: renamed first onto a new empty hidden folder beside it
+// (which the rename replaces), so that it leaves its place in one step, and deleted there. Where
+// no such folder can be made or taken, it is deleted in its place.
+void DeleteMovedFolder(const std::string& source) {
+    const size_t slash = source.rfind('/');
+    std::string aside = (slash == std::string::npos ? std::string() : source.substr(0, slash + 1)) +
+                        std::string(kMoveAsidePrefix) + std::to_string(getpid()) + "-XXXXXX";
+    if (mkdtemp(aside.data()) != nullptr) {
+        if (rename(source.c_str(), aside.c_str()) == 0) {
+            RemoveTree(aside);
+            return;
+        }
+        rmdir(aside.c_str());
+    }
+    RemoveTree(source);
+}
+
 }  // namespace
+
+void SetCopiedFolderHookForTesting(CopiedFolderHookFn hook) {
+    copiedFolderHook.store(hook);
+}
 
 bool CreateFolder(const std::string& path) {
     return mkdir(path.c_str(), 0777) == 0 ? Succeed() : Fail();
@@ -108,7 +133,14 @@ bool MoveFile(const std::string& source, const std::string& target) {
     if (!CopyTreeExclusive(source, target)) {
         return Fail();
     }
-    RemoveTree(source);
+    if (!S_ISDIR(info.st_mode)) {
+        RemoveTree(source);  // a link
+        return Succeed();
+    }
+    if (const CopiedFolderHookFn hook = copiedFolderHook.load()) {
+        hook(source, target);
+    }
+    DeleteMovedFolder(source);
     return Succeed();
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <ctime>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -31,8 +32,22 @@ bool CopyFile(const std::string& source, const std::string& target, bool replace
 // it copies and then deletes the source, still creating every target entry exclusively; once the
 // copy is whole the move counts as done, even when some of the source could not be deleted. A
 // file is copied to a hidden file beside the target (kCopyBesidePrefix, CopyFileBeside) and
-// renamed into place, so that the target never appears half written.
+// renamed into place, so that the target never appears half written. A folder stays in its place
+// until its copy is whole, and then leaves it in one step, as a move on one file system does: it
+// is renamed aside to a hidden folder beside it (kMoveAsidePrefix) and deleted there, so that
+// nothing is made in it through its path while it is deleted.
 bool MoveFile(const std::string& source, const std::string& target);
+
+// The start of the name of the hidden folder that a folder moved across file systems is deleted
+// in: the name goes on with the moving process's id, "-" and six letters or digits. A process
+// killed while it deleted one leaves it, with what was already copied whole.
+inline constexpr std::string_view kMoveAsidePrefix = ".fetchmere-move-";
+
+// Tests only: called by MoveFile when it moves a folder across file systems, with the source and
+// the target, once the copy is whole and before the source leaves its place. None (the default)
+// calls nothing.
+using CopiedFolderHookFn = void (*)(const std::string& source, const std::string& target);
+void SetCopiedFolderHookForTesting(CopiedFolderHookFn hook);
 
 // Moves a file over `target`, replacing the file that is there. Meant for a file written
 // beside its target and then put in its place; across file systems the target is still

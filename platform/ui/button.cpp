@@ -179,12 +179,8 @@ intptr_t OnButtonMessage(WindowHandle window, ButtonStateC& state, uint32_t mess
                 Notify(window, state.focused ? BN_SETFOCUS : BN_KILLFOCUS);
             }
             return 0;
-        case WM_FM_DESCRIBE:
-            Describe(window, state, *reinterpret_cast<const std::string*>(wParam),
-                     reinterpret_cast<std::string*>(lParam));
-            return 0;
         default:
-            return DefWindowProc(window, message, wParam, lParam);
+            return AnswerCommonMessage<Describe>(window, state, message, wParam, lParam);
     }
 }
 

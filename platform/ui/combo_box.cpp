@@ -296,7 +296,8 @@ void Click(WindowHandle window, ComboBoxStateC& state, intptr_t point) {
     }
 }
 
-void Describe(WindowHandle window, const ComboBoxStateC& state, uintptr_t wParam, intptr_t lParam) {
+void Describe(WindowHandle window, const ComboBoxStateC& state, const std::string& indent,
+              std::string* out) {
     static const char* const kKinds[] = {"simple", "simple", "drop-down", "drop-down-list"};
     std::string line = std::string("kind=") + kKinds[Kind(window)] +
                        " items=" + std::to_string(state.items.Count()) +
@@ -306,10 +307,10 @@ void Describe(WindowHandle window, const ComboBoxStateC& state, uintptr_t wParam
     if (state.dropped) {
         line += " dropped";
     }
-    AppendDescribeLine(wParam, lParam, line);
+    AppendDescribeLine(indent, out, line);
     for (int index = 0; index < state.items.Count(); ++index) {
         const ListItemC& item = state.items.At(index);
-        AppendDescribeLine(wParam, lParam,
+        AppendDescribeLine(indent, out,
                            "item " + std::to_string(index) + " " + QuoteText(item.text) +
                                " data=" + std::to_string(item.data) +
                                (index == state.selection ? " selected" : ""));
@@ -633,11 +634,8 @@ intptr_t OnComboBoxMessage(WindowHandle window, ComboBoxStateC& state, uint32_t 
             return kWantsArrowsAndChars |
                    (state.dropped && (wParam == VK_RETURN || wParam == VK_ESCAPE) ? kWantsAllKeys
                                                                                   : 0);
-        case WM_FM_DESCRIBE:
-            Describe(window, state, wParam, lParam);
-            return 0;
         default:
-            return DefWindowProc(window, message, wParam, lParam);
+            return AnswerCommonMessage<Describe>(window, state, message, wParam, lParam);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "platform/base/window_handle.h"
 #include "platform/ui/window.h"
@@ -32,6 +33,21 @@ intptr_t ControlProc(WindowHandle window, uint32_t message, uintptr_t wParam, in
         return DefWindowProc(window, message, wParam, lParam);
     }
     return Handle(window, *state, message, wParam, lParam);
+}
+
+// What every control with a state record answers alike to a message that its handler leaves (the
+// handler's last answer): WM_FM_DESCRIBE appends the lines that `Describe` gives for the record to
+// the window print, `Describe(window, state, indent, text)` with the indent of wParam that begins
+// each line and the text of lParam; any other message gets DefWindowProc.
+template <auto Describe, typename State>
+intptr_t AnswerCommonMessage(WindowHandle window, State& state, uint32_t message, uintptr_t wParam,
+                             intptr_t lParam) {
+    if (message == WM_FM_DESCRIBE) {
+        Describe(window, state, *reinterpret_cast<const std::string*>(wParam),
+                 reinterpret_cast<std::string*>(lParam));
+        return 0;
+    }
+    return DefWindowProc(window, message, wParam, lParam);
 }
 
 }  // namespace platform

@@ -25,27 +25,12 @@ intptr_t NotifyParent(WindowHandle control, uint32_t code, NotifyHeaderC* header
     return SendMessage(parent, WM_NOTIFY, header->idFrom, reinterpret_cast<intptr_t>(header));
 }
 
-void AppendDescribeLine(uintptr_t wParam, intptr_t lParam, const std::string& text) {
-    const auto& indent = *reinterpret_cast<const std::string*>(wParam);
-    *reinterpret_cast<std::string*>(lParam) += indent + text + "\n";
+void AppendDescribeLine(const std::string& indent, std::string* out, const std::string& text) {
+    *out += indent + text + "\n";
 }
 
 std::string QuoteText(const std::string& text) {
     return "\"" + text + "\"";
-}
-
-intptr_t AnswerFontOrDialogCode(uintptr_t* font, uint32_t message, uintptr_t wParam) {
-    switch (message) {
-        case WM_SETFONT:
-            *font = wParam;
-            return 0;
-        case WM_GETFONT:
-            return static_cast<intptr_t>(*font);
-        case WM_GETDLGCODE:
-            return kWantsArrowsAndChars;
-        default:
-            return 0;
-    }
 }
 
 }  // namespace platform

@@ -1,11 +1,13 @@
-// What the list controls share: notifications to the parent, lines of the text print, and the
-// general mouse flags and scroll codes that they read. The mouse flags and scroll codes are
-// general window-system values; they stand here until the window messages have them.
+// What the list controls share: the answers they give alike, notifications to the parent, lines
+// of the text print, and the general mouse flags and scroll codes that they read. The mouse flags
+// and scroll codes are general window-system values; they stand here until the window messages
+// have them.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "platform/ui/control_proc.h"
 #include "platform/ui/dialog_messages.h"
 #include "platform/ui/virtual_keys.h"
 #include "platform/ui/window_messages.h"
@@ -29,16 +31,30 @@ constexpr uint32_t SB_ENDSCROLL = 8;
 constexpr uint32_t SB_HORZ = 0;
 constexpr uint32_t SB_VERT = 1;
 
-// Every list control but the up-down keeps the font that WM_SETFONT gives it and gives it back on
-// WM_GETFONT (none: the system font).
 // What the list controls answer to WM_GETDLGCODE: the arrows and characters, and every key while
 // a combo box's list is down.
 constexpr intptr_t kWantsArrowsAndChars = DLGC_WANTARROWS | DLGC_WANTCHARS;
 constexpr intptr_t kWantsAllKeys = DLGC_WANTALLKEYS;
 
-// What the list controls answer alike: WM_SETFONT keeps the font given (none: the system font),
-// WM_GETFONT gives it back, WM_GETDLGCODE asks for the arrows and characters.
-intptr_t AnswerFontOrDialogCode(uintptr_t* font, uint32_t message, uintptr_t wParam);
+// What the list controls that keep their font in the record's `font` answer alike to a message
+// that their handler leaves (the handler's last answer): WM_SETFONT keeps the font given (none:
+// the system font), WM_GETFONT gives it back, WM_GETDLGCODE asks for the arrows and characters;
+// any other message gets what every control answers (AnswerCommonMessage).
+template <auto Describe, typename State>
+intptr_t AnswerCommonListMessage(WindowHandle window, State& state, uint32_t message,
+                                 uintptr_t wParam, intptr_t lParam) {
+    switch (message) {
+        case WM_SETFONT:
+            state.font = wParam;
+            return 0;
+        case WM_GETFONT:
+            return static_cast<intptr_t>(state.font);
+        case WM_GETDLGCODE:
+            return kWantsArrowsAndChars;
+        default:
+            return AnswerCommonMessage<Describe>(window, state, message, wParam, lParam);
+    }
+}
 
 // lParam of a mouse message: the point in client coordinates, x in the low 16 bits and y in the
 // next 16, each signed.
@@ -61,9 +77,9 @@ intptr_t NotifyParentCommand(WindowHandle control, uint32_t code);
 // parent as WM_NOTIFY; the parent's answer, 0 without a parent.
 intptr_t NotifyParent(WindowHandle control, uint32_t code, NotifyHeaderC* header);
 
-// For WM_FM_DESCRIBE: appends one line (the indent of wParam, the text, "\n") to the text of
-// lParam.
-void AppendDescribeLine(uintptr_t wParam, intptr_t lParam, const std::string& text);
+// For a control's description in the window print: appends one line (the indent, the text, "\n")
+// to `out`.
+void AppendDescribeLine(const std::string& indent, std::string* out, const std::string& text);
 
 // A text in double quotes for a print line.
 std::string QuoteText(const std::string& text);

@@ -47,17 +47,6 @@ uint32_t CharCount(const std::string& text) {
     return static_cast<uint32_t>(CountUtf8Chars(text));
 }
 
-// The byte offset of the character at `index` (the size of the text past its end).
-size_t ByteOffset(const std::string& text, uint32_t index) {
-    size_t offset = 0;
-    for (uint32_t seen = 0; offset < text.size(); ++offset) {
-        if (!IsUtf8TrailByte(text[offset]) && seen++ == index) {
-            return offset;
-        }
-    }
-    return text.size();
-}
-
 std::string EncodeUtf8(uint32_t code) {
     std::string out;
     if (code < 0x110000) {
@@ -100,11 +89,11 @@ void ScrollCaretIntoView(WindowHandle window, EditStateC& state) {
     state.scroll = std::min(state.scroll, caret);
     const int32_t width = FormatRect(window, state).Width();
     const LogFontC font = FontOf(state);
-    const size_t end = ByteOffset(text, caret);
-    for (size_t from = ByteOffset(text, state.scroll);
+    const size_t end = GetUtf8CharOffset(text, caret);
+    for (size_t from = GetUtf8CharOffset(text, state.scroll);
          state.scroll < caret &&
          TextWidth(font, std::string_view(text).substr(from, end - from)) > width;
-         from = ByteOffset(text, state.scroll)) {
+         from = GetUtf8CharOffset(text, state.scroll)) {
         ++state.scroll;
     }
 }
@@ -120,14 +109,14 @@ void ReplaceSelection(WindowHandle window, EditStateC& state, std::string text, 
     uint32_t added = CharCount(text);
     if (limited && kept + added > state.limit) {
         added = state.limit > kept ? state.limit - kept : 0;
-        text.resize(ByteOffset(text, added));
+        text.resize(GetUtf8CharOffset(text, added));
         Notify(window, EN_MAXTEXT);
         if (added == 0) {
             return;
         }
     }
-    const size_t from = ByteOffset(current, state.Start());
-    current.replace(from, ByteOffset(current, state.End()) - from, text);
+    const size_t from = GetUtf8CharOffset(current, state.Start());
+    current.replace(from, GetUtf8CharOffset(current, state.End()) - from, text);
     state.anchor = state.caret = state.Start() + added;
     state.modified = true;
     DefWindowProc(window, WM_SETTEXT, 0, reinterpret_cast<intptr_t>(current.c_str()));
@@ -142,8 +131,8 @@ bool IsReadOnly(WindowHandle window) {
 
 std::string SelectedText(WindowHandle window, const EditStateC& state) {
     const std::string text = GetWindowText(window);
-    const size_t from = ByteOffset(text, state.Start());
-    return text.substr(from, ByteOffset(text, state.End()) - from);
+    const size_t from = GetUtf8CharOffset(text, state.Start());
+    return text.substr(from, GetUtf8CharOffset(text, state.End()) - from);
 }
 
 // Copies the selection (never of a password); false when there is none to copy.
@@ -322,7 +311,7 @@ void Paint(WindowHandle window, const EditStateC& state) {
                state.font != 0 ? reinterpret_cast<FontHandle>(state.font) : GetDefaultGuiFont());
     RectC text = FormatRect(window, state);
     const std::string shown = GetWindowText(window);
-    DrawText(dc, std::string_view(shown).substr(ByteOffset(shown, state.scroll)), &text,
+    DrawText(dc, std::string_view(shown).substr(GetUtf8CharOffset(shown, state.scroll)), &text,
              DT_SINGLELINE | DT_NOPREFIX);
     DeleteDC(dc);
     DeleteBitmap(bitmap);
@@ -463,12 +452,8 @@ intptr_t OnEditMessage(WindowHandle window, EditStateC& state, uint32_t message,
         case WM_PAINT:
             Paint(window, state);
             return 0;
-        case WM_FM_DESCRIBE:
-            Describe(window, state, *reinterpret_cast<const std::string*>(wParam),
-                     reinterpret_cast<std::string*>(lParam));
-            return 0;
         default:
-            return DefWindowProc(window, message, wParam, lParam);
+            return AnswerCommonMessage<Describe>(window, state, message, wParam, lParam);
     }
 }
 

@@ -240,7 +240,6 @@ void PressOk(WindowHandle dialog, FileDialogStateC& state) {
     if (!PassesChecks(dialog, state, path)) {
         return;
     }
-    SetDlgItemText(dialog, kFileDialogNameEdit, path.filename().string());
     if (state.hook != nullptr) {
         OfNotifyC notify{{dialog, 0, CDN_FILEOK}, state.ofn};
         state.pending = path.string();

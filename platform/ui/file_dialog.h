@@ -22,6 +22,8 @@
 // any other name is taken relative to the current folder (an absolute path as it is), gets the
 // default extension when it has none, and must pass the checks the flags ask for (a message box
 // tells the person what is wrong) and the hook's CDN_FILEOK. Then the dialog ends with the path.
+// The default extension goes into that path only (CDM_GETFILEPATH at CDN_FILEOK, the path the
+// dialog ends with): the file-name field keeps the name as it was typed.
 #pragma once
 
 #include <cstdint>

@@ -477,7 +477,7 @@ std::string DescribeCell(const GridCellC& cell, bool rowSelected) {
     return QuoteText(cell.text) + (extras.empty() ? "" : "{" + extras + "}");
 }
 
-void Describe(WindowHandle window, GridStateC& state, uintptr_t wParam, intptr_t lParam) {
+void Describe(WindowHandle window, GridStateC& state, const std::string& indent, std::string* out) {
     static const char* const kOptions[] = {
         "",          "list-mode",           "editable", "header-sort", "double-buffer",
         "selection", "single-row-selection"};
@@ -502,12 +502,12 @@ void Describe(WindowHandle window, GridStateC& state, uintptr_t wParam, intptr_t
     if (!state.redraw) {
         line += " redraw-off";
     }
-    AppendDescribeLine(wParam, lParam, line);
+    AppendDescribeLine(indent, out, line);
     std::string widths;
     for (int32_t width : state.widths) {
         widths += (widths.empty() ? "" : ",") + std::to_string(width);
     }
-    AppendDescribeLine(wParam, lParam, "widths=" + widths);
+    AppendDescribeLine(indent, out, "widths=" + widths);
     for (int row = 0; row < state.RowCount(); ++row) {
         const GridRowC& data = state.rows[static_cast<size_t>(row)];
         const bool selected =
@@ -521,7 +521,7 @@ void Describe(WindowHandle window, GridStateC& state, uintptr_t wParam, intptr_t
         for (const GridCellC& cell : data.cells) {
             text += " " + DescribeCell(cell, selected);
         }
-        AppendDescribeLine(wParam, lParam, text);
+        AppendDescribeLine(indent, out, text);
     }
 }
 
@@ -761,15 +761,8 @@ intptr_t OnGridMessage(WindowHandle window, GridStateC& state, uint32_t message,
         case WM_PAINT:
             Drawn(state);
             return 0;
-        case WM_SETFONT:
-        case WM_GETFONT:
-        case WM_GETDLGCODE:
-            return AnswerFontOrDialogCode(&state.font, message, wParam);
-        case WM_FM_DESCRIBE:
-            Describe(window, state, wParam, lParam);
-            return 0;
         default:
-            return DefWindowProc(window, message, wParam, lParam);
+            return AnswerCommonListMessage<Describe>(window, state, message, wParam, lParam);
     }
 }
 

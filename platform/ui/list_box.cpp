@@ -205,8 +205,9 @@ intptr_t KeyDown(WindowHandle window, ListBoxStateC& state, uint32_t key) {
     return 0;
 }
 
-void Describe(const ListBoxStateC& state, uintptr_t wParam, intptr_t lParam) {
-    AppendDescribeLine(wParam, lParam,
+void Describe(WindowHandle, const ListBoxStateC& state, const std::string& indent,
+              std::string* out) {
+    AppendDescribeLine(indent, out,
                        "items=" + std::to_string(state.items.Count()) + " top=" +
                            std::to_string(state.top) + " caret=" + std::to_string(state.caret));
     for (int index = 0; index < state.items.Count(); ++index) {
@@ -221,7 +222,7 @@ void Describe(const ListBoxStateC& state, uintptr_t wParam, intptr_t lParam) {
         } else if (item.ownerState > 1) {
             line += " state=" + std::to_string(item.ownerState);
         }
-        AppendDescribeLine(wParam, lParam, line);
+        AppendDescribeLine(indent, out, line);
     }
 }
 
@@ -390,15 +391,8 @@ intptr_t OnListBoxMessage(WindowHandle window, ListBoxStateC& state, uint32_t me
                 NotifyParentCommand(window, message == WM_SETFOCUS ? LBN_SETFOCUS : LBN_KILLFOCUS);
             }
             return 0;
-        case WM_SETFONT:
-        case WM_GETFONT:
-        case WM_GETDLGCODE:
-            return AnswerFontOrDialogCode(&state.font, message, wParam);
-        case WM_FM_DESCRIBE:
-            Describe(state, wParam, lParam);
-            return 0;
         default:
-            return DefWindowProc(window, message, wParam, lParam);
+            return AnswerCommonListMessage<Describe>(window, state, message, wParam, lParam);
     }
 }
 

@@ -85,7 +85,8 @@ intptr_t ItemAt(const ListViewStateC& state, intptr_t lParam) {
     return y >= 0 && ValidIndex(state, index) ? index : -1;
 }
 
-void Describe(const ListViewStateC& state, const std::string& indent, std::string* out) {
+void Describe(WindowHandle, const ListViewStateC& state, const std::string& indent,
+              std::string* out) {
     for (const ItemC& item : state.items) {
         *out += indent + ((item.state & LVIS_SELECTED) != 0 ? "* " : "- ") + item.text + "\n";
     }
@@ -174,12 +175,8 @@ intptr_t OnListViewMessage(WindowHandle window, ListViewStateC& state, uint32_t 
         }
         case WM_GETDLGCODE:
             return DLGC_WANTARROWS;
-        case WM_FM_DESCRIBE:
-            Describe(state, *reinterpret_cast<const std::string*>(wParam),
-                     reinterpret_cast<std::string*>(lParam));
-            return 0;
         default:
-            return DefWindowProc(window, message, wParam, lParam);
+            return AnswerCommonMessage<Describe>(window, state, message, wParam, lParam);
     }
 }
 

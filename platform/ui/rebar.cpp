@@ -232,7 +232,7 @@ void Read(const BandC& band, RebarBandInfoC* info) {
         info->cxHeader = static_cast<uint32_t>(band.header);
 }
 
-void Describe(const RebarStateC& state, const std::string& indent, std::string* out) {
+void Describe(WindowHandle, const RebarStateC& state, const std::string& indent, std::string* out) {
     char line[200];
     std::snprintf(line, sizeof line, "bands=%zu rows=%d height=%d\n", state.bands.size(),
                   state.rows, state.height);
@@ -403,12 +403,8 @@ intptr_t OnRebarMessage(WindowHandle rebar, RebarStateC& state, uint32_t message
         case WM_SIZE:
             LayOut(rebar, state);
             return 0;
-        case WM_FM_DESCRIBE:
-            Describe(state, *reinterpret_cast<const std::string*>(wParam),
-                     reinterpret_cast<std::string*>(lParam));
-            return 0;
         default:
-            return DefWindowProc(rebar, message, wParam, lParam);
+            return AnswerCommonMessage<Describe>(rebar, state, message, wParam, lParam);
     }
 }
 

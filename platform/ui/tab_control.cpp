@@ -202,19 +202,20 @@ intptr_t TabMessage(TabStateC& state, uint32_t message, uintptr_t wParam, intptr
     }
 }
 
-void Describe(WindowHandle window, const TabStateC& state, uintptr_t wParam, intptr_t lParam) {
+void Describe(WindowHandle window, const TabStateC& state, const std::string& indent,
+              std::string* out) {
     const RectC windowRect = GetWindowRect(window);
     RectC display{0, 0, windowRect.Width(), windowRect.Height()};
     AdjustRect(false, &display);
     AppendDescribeLine(
-        wParam, lParam,
+        indent, out,
         "tabs=" + std::to_string(state.Count()) + " sel=" + std::to_string(state.selection) +
             " display=[" + std::to_string(display.left) + "," + std::to_string(display.top) + " " +
             std::to_string(display.Width()) + "x" + std::to_string(display.Height()) + "]");
     for (int index = 0; index < state.Count(); ++index) {
         const TabC& tab = state.tabs[static_cast<size_t>(index)];
         const RectC rect = TabRect(state, index);
-        AppendDescribeLine(wParam, lParam,
+        AppendDescribeLine(indent, out,
                            "tab " + std::to_string(index) + " " + QuoteText(tab.text) + " [" +
                                std::to_string(rect.left) + "," + std::to_string(rect.top) + " " +
                                std::to_string(rect.Width()) + "x" + std::to_string(rect.Height()) +
@@ -240,15 +241,8 @@ intptr_t OnTabControlMessage(WindowHandle window, TabStateC& state, uint32_t mes
                 SelectByUser(window, state, state.selection + (wParam == VK_RIGHT ? 1 : -1));
             }
             return 0;
-        case WM_SETFONT:
-        case WM_GETFONT:
-        case WM_GETDLGCODE:
-            return AnswerFontOrDialogCode(&state.font, message, wParam);
-        case WM_FM_DESCRIBE:
-            Describe(window, state, wParam, lParam);
-            return 0;
         default:
-            return DefWindowProc(window, message, wParam, lParam);
+            return AnswerCommonListMessage<Describe>(window, state, message, wParam, lParam);
     }
 }
 

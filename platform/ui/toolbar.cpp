@@ -713,12 +713,8 @@ intptr_t OnToolbarWindowMessage(WindowHandle toolbar, ToolbarStateC& state, uint
             }
             return 0;
         }
-        case WM_FM_DESCRIBE:
-            Describe(toolbar, state, *reinterpret_cast<const std::string*>(wParam),
-                     reinterpret_cast<std::string*>(lParam));
-            return 0;
         default:
-            return DefWindowProc(toolbar, message, wParam, lParam);
+            return AnswerCommonMessage<Describe>(toolbar, state, message, wParam, lParam);
     }
 }
 

@@ -32,7 +32,8 @@ std::string ShownText(WindowHandle tooltip, const ToolInfoC& tool) {
     return info.text;
 }
 
-void Describe(const TooltipStateC& state, const std::string& indent, std::string* out) {
+void Describe(WindowHandle, const TooltipStateC& state, const std::string& indent,
+              std::string* out) {
     if (!state.active) {
         *out += indent + "inactive\n";
     }
@@ -98,12 +99,8 @@ intptr_t OnTooltipMessage(WindowHandle window, TooltipStateC& state, uint32_t me
             }
             *info = state.tools[wParam];
             return 1;
-        case WM_FM_DESCRIBE:
-            Describe(state, *reinterpret_cast<const std::string*>(wParam),
-                     reinterpret_cast<std::string*>(lParam));
-            return 0;
         default:
-            return DefWindowProc(window, message, wParam, lParam);
+            return AnswerCommonMessage<Describe>(window, state, message, wParam, lParam);
     }
 }
 

@@ -572,13 +572,13 @@ std::string DescribeItem(const TreeStateC& state, ItemId id, const TreeNodeC& no
 }
 
 // Every item in order, each child indented below its parent.
-void Describe(TreeStateC& state, uintptr_t wParam, intptr_t lParam) {
-    AppendDescribeLine(wParam, lParam, "count=" + std::to_string(state.nodes.size() - 1));
+void Describe(WindowHandle, TreeStateC& state, const std::string& indent, std::string* out) {
+    AppendDescribeLine(indent, out, "count=" + std::to_string(state.nodes.size() - 1));
     ItemId at = Node(state, 0).first;
     size_t depth = 0;
     while (at != 0) {
         const TreeNodeC& node = Node(state, at);
-        AppendDescribeLine(wParam, lParam,
+        AppendDescribeLine(indent, out,
                            std::string(2 * depth, ' ') + DescribeItem(state, at, node));
         if (node.first != 0) {
             at = node.first;
@@ -716,15 +716,8 @@ intptr_t OnTreeViewMessage(WindowHandle window, TreeStateC& state, uint32_t mess
             NotifyParent(window, message == WM_SETFOCUS ? NM_SETFOCUS : NM_KILLFOCUS, &header);
             return 0;
         }
-        case WM_SETFONT:
-        case WM_GETFONT:
-        case WM_GETDLGCODE:
-            return AnswerFontOrDialogCode(&state.font, message, wParam);
-        case WM_FM_DESCRIBE:
-            Describe(state, wParam, lParam);
-            return 0;
         default:
-            return DefWindowProc(window, message, wParam, lParam);
+            return AnswerCommonListMessage<Describe>(window, state, message, wParam, lParam);
     }
 }
 

@@ -207,6 +207,16 @@ intptr_t OnUpDownCreate(WindowHandle window, UpDownStateC& state, intptr_t) {
     return 0;
 }
 
+void Describe(WindowHandle, const UpDownStateC& state, const std::string& indent,
+              std::string* out) {
+    AppendDescribeLine(indent, out,
+                       "range=" + std::to_string(state.lower) + ".." + std::to_string(state.upper) +
+                           " pos=" + std::to_string(state.pos) +
+                           " base=" + std::to_string(state.base) + " buddy=" +
+                           (IsWindow(state.buddy) ? std::to_string(GetWindowId(state.buddy))
+                                                  : std::string("none")));
+}
+
 intptr_t OnUpDownMessage(WindowHandle window, UpDownStateC& state, uint32_t message,
                          uintptr_t wParam, intptr_t lParam) {
     if (message >= UDM_SETRANGE && message <= UDM_GETPOS32) {
@@ -226,17 +236,8 @@ intptr_t OnUpDownMessage(WindowHandle window, UpDownStateC& state, uint32_t mess
                 Step(window, state, wParam == VK_UP);
             }
             return 0;
-        case WM_FM_DESCRIBE:
-            AppendDescribeLine(wParam, lParam,
-                               "range=" + std::to_string(state.lower) + ".." +
-                                   std::to_string(state.upper) +
-                                   " pos=" + std::to_string(state.pos) +
-                                   " base=" + std::to_string(state.base) + " buddy=" +
-                                   (IsWindow(state.buddy) ? std::to_string(GetWindowId(state.buddy))
-                                                          : std::string("none")));
-            return 0;
         default:
-            return DefWindowProc(window, message, wParam, lParam);
+            return AnswerCommonMessage<Describe>(window, state, message, wParam, lParam);
     }
 }
 

@@ -96,6 +96,29 @@ TEST_F(DescriptionFileTest, AFullPathTypedIsTakenAsTypedAndANameGetsNoExtension)
     EXPECT_TRUE(agent.messages.empty());
 }
 
+// The dialog's default extension is "xml": the dialog's own path gets it, the path chosen is the
+// name as typed.
+TEST_F(DescriptionFileTest, TheDialogsDefaultExtensionIsXmlAndThePathIsTheNameTyped) {
+    const std::string folder = std::filesystem::canonical(Out("")).string();
+    const struct {
+        std::string typed;
+        std::string path;
+        std::string dialogPath;
+    } cases[] = {
+        {"plain", folder + "/plain", folder + "/plain.xml"},
+        {"list.xml", folder + "/list.xml", folder + "/list.xml"},
+        {folder + "/full", folder + "/full", folder + "/full.xml"},
+    };
+    for (const auto& c : cases) {
+        DescriptionFileDlgC dialog(gallery.get(), nullptr);
+        dialog.GetOfn().initialDir = folder;
+        ExpectDialog("Cats.xml", kFileListType, c.typed);
+        ASSERT_EQ(dialog.DoModal(), IDOK) << c.typed;
+        EXPECT_EQ(dialog.GetPath(), c.path) << c.typed;
+        EXPECT_EQ(dialog.GetPathName(), c.dialogPath) << c.typed;
+    }
+}
+
 TEST_F(DescriptionFileTest, AnExistingFileIsReplacedOnlyAfterYes) {
     std::ofstream(Out("old.xml")) << "old";
     ExpectDialog("Cats.xml", kFileListType, Out("old.xml"));

@@ -182,8 +182,9 @@ TEST_F(DownloadPluginTest, TheSecurityLevelCyclesThroughThePresets) {
     CommandI* security = Bound("Download.ChangeSecurityLevel");
     // Bitmaps of the presets high, medium, low.
     const std::map<int, int> next = {{220, 219}, {219, 221}, {221, 220}, {218, 221}};
+    // A new user has no zone settings: the high preset, whose next is medium.
     const int first = security->GetBitmapId();
-    ASSERT_TRUE(next.count(first)) << first;
+    ASSERT_EQ(first, 220);
     int bitmap = first;
     for (int press = 0; press < 4; ++press) {
         security->DoExecute();

@@ -11,6 +11,7 @@
 #include "controller/download_options.h"
 #include "controller/download_settings.h"
 #include "controller/option_preset_set.h"
+#include "controller/option_registry.h"
 #include "engine/util/registry_values.h"
 #include "galleries/store/gallery_store.h"
 #include "platform/base/messages.h"
@@ -178,11 +179,18 @@ TEST_F(DownloadSettingsDialogTest, DownloadStoresWhatWasTypedWithSizesInKilobyte
     EXPECT_EQ(RegReadString(platform::HKEY_CURRENT_USER, kProductKey, "LastGallery"), "(auto)");
 }
 
-TEST_F(DownloadSettingsDialogTest, APresetIsShownOnlyAndCancelWritesNothing) {
+// Opening stores what the dialog shows as the user's options, as it compares them with the
+// presets; a preset chosen is only shown, and Cancel changes nothing more.
+TEST_F(DownloadSettingsDialogTest, OpeningStoresTheShownOptionsAndAPresetIsShownOnly) {
+    ASSERT_TRUE(WriteOptionText(kProductKey, "MaxLinkDist", "7"));
     const CrawlOptionsC before = settings->crawlOptions;
-    const int storedBefore = StoredValues();
-    agent.ExpectDialog("Download Settings", [](WindowHandle dialog) {
-        EXPECT_EQ(ChosenPreset(dialog), "Plain");  // the stored options are the plain preset's
+    int storedOnOpening = 0;
+    agent.ExpectDialog("Download Settings", [&storedOnOpening](WindowHandle dialog) {
+        EXPECT_EQ(ChosenPreset(dialog), "Plain");  // the record's options are the plain preset's
+        std::string depth;
+        EXPECT_TRUE(ReadOptionText(kProductKey, "MaxLinkDist", &depth));
+        EXPECT_EQ(depth, "3");
+        storedOnOpening = StoredValues();
         ChoosePreset(dialog, "Deep");
         EXPECT_EQ(Text(dialog, Dlg::kDepth), "4");
         Retype(dialog, Dlg::kRequired, "jpg");
@@ -193,20 +201,54 @@ TEST_F(DownloadSettingsDialogTest, APresetIsShownOnlyAndCancelWritesNothing) {
     EXPECT_TRUE(settings->crawlOptions == before);
     EXPECT_EQ(gallery, "unchanged");
     EXPECT_TRUE(openManager);
-    // Neither opening nor choosing a preset wrote the registry.
-    EXPECT_EQ(StoredValues(), storedBefore);
+    EXPECT_EQ(StoredValues(), storedOnOpening);
+    std::string depth;
+    EXPECT_TRUE(ReadOptionText(kProductKey, "MaxLinkDist", &depth));
+    EXPECT_EQ(depth, "3");
+    EXPECT_EQ(RegReadString(platform::HKEY_CURRENT_USER, kProductKey, "LastGallery"), "");
 }
 
-TEST_F(DownloadSettingsDialogTest, TheLastGalleryIsChosenByExactNameAndATypedNameIsKept) {
-    ASSERT_TRUE(RegWriteString(platform::HKEY_CURRENT_USER, kProductKey, "LastGallery", "Cat"));
+// The last gallery chooses the first gallery that begins with it (case ignored, "(auto)" found
+// last); a name that no gallery begins with is offered as typed.
+TEST_F(DownloadSettingsDialogTest, TheLastGalleryChoosesTheFirstGalleryBeginningWithIt) {
+    const struct {
+        const char* last;
+        const char* selected;  // none: nothing selected
+        const char* gallery;   // what Download gives
+    } cases[] = {
+        {"Cat", "Cats", "Cats"},
+        {"dO", "Dogs", "Dogs"},
+        {"(auto)", "(auto)", ""},
+        {"Birds", nullptr, "Birds"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.last);
+        ASSERT_TRUE(
+            RegWriteString(platform::HKEY_CURRENT_USER, kProductKey, "LastGallery", c.last));
+        agent.ExpectDialog("Download Settings", [&c](WindowHandle dialog) {
+            const platform::ComboBoxC combo(Item(dialog, Dlg::kGallery));
+            std::string first;
+            combo.GetLBText(0, &first);
+            EXPECT_EQ(first, "(auto)");
+            EXPECT_EQ(combo.GetCount(), 3);
+            if (c.selected != nullptr) {
+                EXPECT_EQ(combo.GetCurSel(), combo.FindStringExact(-1, c.selected));
+                EXPECT_EQ(Text(dialog, Dlg::kGallery), c.selected);
+            } else {
+                EXPECT_EQ(combo.GetCurSel(), -1);
+                EXPECT_EQ(Text(dialog, Dlg::kGallery), c.last);
+            }
+            Click(dialog, platform::IDOK);
+        });
+        std::string gallery = "unchanged";
+        ASSERT_TRUE(Run(&gallery));
+        EXPECT_EQ(gallery, c.gallery);
+    }
+}
+
+TEST_F(DownloadSettingsDialogTest, ATypedGalleryIsKeptAsTheLastGalleryOnlyByDownload) {
     agent.ExpectDialog("Download Settings", [](WindowHandle dialog) {
         const platform::ComboBoxC combo(Item(dialog, Dlg::kGallery));
-        std::string first;
-        combo.GetLBText(0, &first);
-        EXPECT_EQ(first, "(auto)");
-        EXPECT_EQ(combo.GetCount(), 3);
-        EXPECT_EQ(combo.GetCurSel(), -1);  // "Cats" only begins with "Cat"
-        EXPECT_EQ(Text(dialog, Dlg::kGallery), "Cat");
         platform::SetDlgItemText(dialog, Dlg::kGallery, "");
         platform::TypeText(combo.GetWindow(), "Birds");
         platform::PumpPendingMessages(dialog);
@@ -223,14 +265,7 @@ TEST_F(DownloadSettingsDialogTest, TheLastGalleryIsChosenByExactNameAndATypedNam
         Click(dialog, platform::IDCANCEL);
     });
     ASSERT_FALSE(Run(&gallery));
-    ASSERT_TRUE(RegWriteString(platform::HKEY_CURRENT_USER, kProductKey, "LastGallery", "Dogs"));
-    agent.ExpectDialog("Download Settings", [](WindowHandle dialog) {
-        const platform::ComboBoxC combo(Item(dialog, Dlg::kGallery));
-        EXPECT_EQ(combo.GetCurSel(), combo.FindStringExact(-1, "Dogs"));
-        Click(dialog, platform::IDOK);
-    });
-    ASSERT_TRUE(Run(&gallery));
-    EXPECT_EQ(gallery, "Dogs");
+    EXPECT_EQ(RegReadString(platform::HKEY_CURRENT_USER, kProductKey, "LastGallery"), "x");
 }
 
 TEST_F(DownloadSettingsDialogTest, FileTypesMoveBetweenTheListsAndOneEnabledTypeStays) {
@@ -299,7 +334,11 @@ TEST_F(DownloadSettingsDialogTest, SavingAPresetOffersTheChosenOnesFileAndListsT
     ASSERT_NE(presets.FindByName("Shallow"), nullptr);
     ASSERT_NE(presets.FindByName("Shallow")->GetOptions(), nullptr);
     EXPECT_EQ(presets.FindByName("Shallow")->GetOptions()->GetInt("MaxLinkDist"), 1);
-    EXPECT_EQ(StoredValues(), storedBefore);
+    // What was saved is stored as the user's options too, as on opening.
+    EXPECT_GT(StoredValues(), storedBefore);
+    std::string depth;
+    EXPECT_TRUE(ReadOptionText(kProductKey, "MaxLinkDist", &depth));
+    EXPECT_EQ(depth, "1");
 }
 
 TEST_F(DownloadSettingsDialogTest, ShowLinksListsThePageLinksAndTakesBackThePatterns) {

@@ -22,6 +22,8 @@
 #include "engine/util/protected_mode.h"
 #include "engine/util/registry_values.h"
 #include "host/command_api.h"
+#include "manager/download_manager.h"
+#include "manager/downloads_grid.h"
 #include "platform/browser/browser_document.h"
 #include "platform/browser/home_page.h"
 #include "platform/browser/web_browser.h"
@@ -421,6 +423,25 @@ TEST_F(GalleryViewTest, TheOpenAddressShowsAGalleryOrAFile) {
         } else {
             EXPECT_FALSE(ViewShown()) << Location();
         }
+    }
+}
+
+// The Download Manager's Go To of a stored file reaches that file, whatever its name holds:
+// escapes kept from its address, a "#" or a blank. Each has a neighbour that a decoded or cut
+// name would be taken for.
+TEST_F(GalleryViewTest, GoToFromTheDownloadManagerShowsTheStoredFile) {
+    const std::vector<std::string> names = {"a%41.jpg", "aA.jpg", "50%25.jpg",  "50%.jpg",
+                                            "x#y.jpg",  "x.jpg",  "My Pic.jpg", "My.jpg"};
+    MakeGallery("Odd", names);
+    LoadPlugin();
+    manager::SetDownloadManagerModulePath(plugin_);
+    for (const char* name : {"a%41.jpg", "50%25.jpg", "x#y.jpg", "My Pic.jpg"}) {
+        const std::string address = manager::MakeFileAddress(GalleryFile("Odd", name));
+        SCOPED_TRACE(address);
+        Load(FixtureAddress("plain.htm"));
+        Load(address);
+        EXPECT_TRUE(ViewShown()) << Location();
+        EXPECT_EQ(ShownFile(), name);
     }
 }
 

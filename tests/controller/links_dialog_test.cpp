@@ -18,6 +18,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/device_context.h"
+#include "platform/ui/dialog_box.h"
 #include "platform/ui/dialog_items.h"
 #include "platform/ui/dialog_messages.h"
 #include "platform/ui/edit.h"
@@ -312,6 +313,90 @@ TEST_F(LinksDialogTest, TheAddressMenuAppendsTheSelectedPartToAPatternField) {
     ASSERT_EQ(Run(&dialog), platform::IDOK);
     EXPECT_EQ(dialog.skipped, "jpg,jpg");
     EXPECT_EQ(dialog.priority, "gif,jpg");
+}
+
+// The pattern texts given to the dialog are no change to update: OK is the default button, so
+// Enter ends the dialog with OK.
+TEST_F(LinksDialogTest, OkIsTheDefaultButtonOfTheOpenedDialogWithItsPatterns) {
+    agent.ExpectDialog("Links", [](WindowHandle dialog) {
+        EXPECT_FALSE(platform::IsWindowEnabled(Item(dialog, Dlg::kUpdateLinks)));
+        EXPECT_EQ(DefaultButton(dialog), static_cast<uint32_t>(platform::IDOK));
+        platform::PressKey(Item(dialog, Dlg::kPriority), platform::VK_RETURN);
+        platform::PumpPendingMessages(dialog);
+        if (!platform::IsDialogEnded(dialog)) {
+            ADD_FAILURE() << "Enter did not end the dialog";
+            Click(dialog, platform::IDCANCEL);
+        }
+    });
+    ShowLinksDlgC dialog(nullptr, kPage, links.get(), &options);
+    dialog.required = "a.example";
+    dialog.skipped = "logout";
+    EXPECT_EQ(Run(&dialog), platform::IDOK);
+    EXPECT_EQ(dialog.required, "a.example");
+    EXPECT_EQ(dialog.skipped, "logout");
+}
+
+// The address edit counts its positions in characters: a selection after a non-ASCII
+// character is added, copied and the caret put by characters too.
+TEST_F(LinksDialogTest, TheAddressMenuTakesTheSelectionOfANonAsciiAddress) {
+    constexpr char kAddress[] = "http://h.example/caf\u00e9/pic.jpg";
+    std::unique_ptr<HtmlParserI> parser = CreateHtmlParser();
+    ASSERT_TRUE(parser->Init());
+    std::unique_ptr<LinkNodeC> cafeLinks;
+    ASSERT_TRUE(parser->Parse(kPage, std::string("<a href='") + kAddress + "'>pic</a>", false,
+                              &cafeLinks, nullptr));
+    agent.ExpectDialog("Links", [this, kAddress](WindowHandle dialog) {
+        const WindowHandle address = Item(dialog, Dlg::kAddress);
+        Select(dialog, Dlg::kAllTree, kAddress);
+        ASSERT_EQ(platform::GetWindowText(address), kAddress);
+        // "pic": characters 22 to 25, bytes 23 to 26.
+        platform::SendMessage(address, platform::EM_SETSEL, 22, 25);
+        platform::SetDlgItemText(dialog, Dlg::kSkipped, "\u00e9t\u00e9");
+        agent.ExpectPopupMenu(controller::AddressEditC::kAddSkipped);
+        platform::PressKey(address, 0x5D);  // the menu key
+        platform::PumpPendingMessages(dialog);
+        EXPECT_EQ(platform::GetDlgItemText(dialog, Dlg::kSkipped), "\u00e9t\u00e9,pic");
+        // The caret stands before the last character: 6 of 7 characters.
+        uint32_t start = 0;
+        uint32_t end = 0;
+        platform::SendMessage(Item(dialog, Dlg::kSkipped), platform::EM_GETSEL,
+                              reinterpret_cast<uintptr_t>(&start),
+                              reinterpret_cast<intptr_t>(&end));
+        EXPECT_EQ(start, 6u);
+        EXPECT_EQ(end, 6u);
+        agent.ExpectPopupMenu(controller::AddressEditC::kCopy);
+        platform::PressKey(address, 0x5D);
+        platform::PumpPendingMessages(dialog);
+        EXPECT_EQ(platform::GetClipboardText(), "pic");
+        // "caf\u00e9": characters 17 to 21.
+        platform::SendMessage(address, platform::EM_SETSEL, 17, 21);
+        agent.ExpectPopupMenu(controller::AddressEditC::kCopy);
+        platform::PressKey(address, 0x5D);
+        platform::PumpPendingMessages(dialog);
+        EXPECT_EQ(platform::GetClipboardText(), "caf\u00e9");
+        Click(dialog, platform::IDCANCEL);
+    });
+    ShowLinksDlgC dialog(nullptr, kPage, cafeLinks.get(), &options);
+    EXPECT_EQ(Run(&dialog), platform::IDCANCEL);
+}
+
+// A pattern text wider than its edit shows the caret after a part was added.
+TEST_F(LinksDialogTest, TheAddedPartIsScrolledIntoView) {
+    agent.ExpectDialog("Links", [this](WindowHandle dialog) {
+        const WindowHandle address = Item(dialog, Dlg::kAddress);
+        Select(dialog, Dlg::kAllTree, "http://a.example/one.jpg");
+        platform::SetDlgItemText(dialog, Dlg::kPriority, std::string(200, 'w'));
+        const intptr_t end = static_cast<intptr_t>(std::string("http://a.example/one.jpg").size());
+        platform::SendMessage(address, platform::EM_SETSEL, end - 3, end);
+        agent.ExpectPopupMenu(controller::AddressEditC::kAddPriority);
+        platform::PressKey(address, 0x5D);  // the menu key
+        platform::PumpPendingMessages(dialog);
+        const std::string print = platform::PrintWindowTree(Item(dialog, Dlg::kPriority));
+        EXPECT_NE(print.find("selection 203-203 scrolled "), std::string::npos) << print;
+        Click(dialog, platform::IDCANCEL);
+    });
+    ShowLinksDlgC dialog(nullptr, kPage, links.get(), &options);
+    EXPECT_EQ(Run(&dialog), platform::IDCANCEL);
 }
 
 TEST_F(LinksDialogTest, ADoubleClickedLinkGetsTheLinksOfItsPageBelowIt) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "controller/download_options.h"
+#include "controller/option_file_dlg.h"
 #include "controller/option_set.h"
 #include "platform/ui/dialog_items.h"
 #include "platform/ui/dialog_messages.h"
@@ -71,6 +72,29 @@ TEST_F(OptionFileDialogTest, LoadsOnlyAFileOfTheNameTyped) {
     agent.ExpectMessageBox("Load Options", IDOK);  // "Options loaded successfully."
     set->LoadFromFile(nullptr, nullptr, scratch.Path().string());
     EXPECT_EQ(set->GetInt("MaxLinkDist"), 9);
+}
+
+// The dialog's default extension is "xml": the dialog's own path gets it, the path chosen is the
+// name as typed, in the folder shown or, typed in full, as it is.
+TEST_F(OptionFileDialogTest, TheDialogsDefaultExtensionIsXmlAndThePathIsTheNameTyped) {
+    const std::string folder = std::filesystem::canonical(scratch.Path()).string();
+    const struct {
+        std::string typed;
+        std::string path;
+        std::string dialogPath;
+    } cases[] = {
+        {"Mine", folder + "/Mine", folder + "/Mine.xml"},
+        {"Mine.xml", folder + "/Mine.xml", folder + "/Mine.xml"},
+        {folder + "/Full", folder + "/Full", folder + "/Full.xml"},
+    };
+    for (const auto& c : cases) {
+        OptionFileDlgC dialog(nullptr, "Save Options", "&Save");
+        dialog.GetOfn().initialDir = folder;
+        ExpectFileDialog("Save Options", "&Save", "Options.xml", c.typed);
+        ASSERT_EQ(dialog.DoModal(), IDOK) << c.typed;
+        EXPECT_EQ(dialog.GetPath(), c.path) << c.typed;
+        EXPECT_EQ(dialog.GetPathName(), c.dialogPath) << c.typed;
+    }
 }
 
 }  // namespace

@@ -457,6 +457,31 @@ TEST_P(OddFolderPagesTest, TheSearchResultsOptionsAndViewPagesOpen) {
 INSTANTIATE_TEST_SUITE_P(Folders, OddFolderPagesTest,
                          ::testing::ValuesIn(test_support::kOddFolderNames));
 
+// The plug-in in a folder with a blank in its name, its results page opened by an address that
+// spells the blank as it is: a result's link, under that address, opens the gallery's
+// description.
+class BlankFolderPagesTest : public SearchPagesTest {
+protected:
+    BlankFolderPagesTest() : SearchPagesTest("My Plugins") {}
+};
+
+TEST_F(BlankFolderPagesTest, AResultLinkUnderAnUnescapedAddressOpensTheGallery) {
+    Search({{"NameValue", "Cats"}});
+    const std::string results = "res://" + plugin_ + "/found.htm";
+    ASSERT_NE(results.find(' '), std::string::npos) << results;
+    Browser()->Navigate2(results, 0, {});
+    ASSERT_TRUE(PumpUntil([&] { return Location() == results && IsComplete(Browser()); }))
+        << Location();
+    browser_test::PumpPending();
+    platform::HtmlElementC* result = ResultLink();
+    ASSERT_NE(result, nullptr) << ResultHtml();
+    Page()->Click(*result);
+    const std::string description = index_test::DescriptionPath(place_, "Cats");
+    ASSERT_TRUE(PumpUntil([&] {
+        return UrlToPath(Location().c_str()) == description && IsComplete(Browser());
+    })) << Location();
+}
+
 // The galleries in a folder whose name their addresses escape: a result's link opens the
 // gallery's description, and the gallery's view pages open.
 class OddLocationPagesTest : public SearchPagesTest,

@@ -16,8 +16,6 @@ TEST(ZonePolicy, ThePresetInForceIsTheOneThePoliciesEqual) {
     EXPECT_EQ(zones.CurrentPreset(), kZoneCustom);  // before Init
     EXPECT_FALSE(zones.Apply(1));
     ASSERT_TRUE(zones.Init());
-    // Without any setting of the user or the machine the policies cannot be read.
-    EXPECT_EQ(zones.CurrentPreset(), kZoneCustom);
 
     for (int32_t preset : {kZoneMedium, kZoneLow, kZoneHigh}) {
         EXPECT_TRUE(zones.Apply(preset));
@@ -35,28 +33,64 @@ TEST(ZonePolicy, ThePresetInForceIsTheOneThePoliciesEqual) {
     EXPECT_EQ(zones.CurrentPreset(), kZoneHigh);
 }
 
-TEST(ZonePolicy, AnActionThatNoLongerReadsMakesThePoliciesCustom) {
-    ZonePolicyC zones;
-    ASSERT_TRUE(zones.Init());
-    ASSERT_TRUE(zones.Apply(kZoneMedium));
-    ASSERT_EQ(zones.CurrentPreset(), kZoneMedium);
+void DeleteUserPolicy(const char* action) {
     platform::HKEY key = nullptr;
     ASSERT_EQ(platform::RegOpenKey(platform::HKEY_CURRENT_USER,
                                    platform::ZoneKeyPath(platform::URLZONE_INTERNET), &key),
               platform::ERROR_SUCCESS);
-    ASSERT_EQ(platform::RegDeleteValue(key, "1A00"), platform::ERROR_SUCCESS);
+    ASSERT_EQ(platform::RegDeleteValue(key, action), platform::ERROR_SUCCESS);
     platform::RegCloseKey(key);
-    EXPECT_EQ(zones.CurrentPreset(), kZoneCustom);
+}
 
-    // The machine's setting stands in for a missing one of the user.
+void SetMachinePolicy(const char* action, uint32_t policy) {
+    platform::HKEY key = nullptr;
     ASSERT_EQ(platform::RegCreateKey(platform::HKEY_LOCAL_MACHINE,
                                      platform::ZoneKeyPath(platform::URLZONE_INTERNET), &key),
               platform::ERROR_SUCCESS);
-    const uint8_t prompt[4] = {0, 0, 1, 0};
-    ASSERT_EQ(platform::RegSetValue(key, "1A00", platform::REG_DWORD, prompt),
+    const uint8_t bytes[4] = {static_cast<uint8_t>(policy), static_cast<uint8_t>(policy >> 8),
+                              static_cast<uint8_t>(policy >> 16),
+                              static_cast<uint8_t>(policy >> 24)};
+    ASSERT_EQ(platform::RegSetValue(key, action, platform::REG_DWORD, bytes),
               platform::ERROR_SUCCESS);
     platform::RegCloseKey(key);
+}
+
+// A new user has no zone settings, nor has the machine: no policy reads, and each keeps the
+// high preset's value that it starts with.
+TEST(ZonePolicy, ANewUserWithoutZoneSettingsHasTheHighPreset) {
+    ZonePolicyC zones;
+    ASSERT_TRUE(zones.Init());
+    EXPECT_EQ(zones.CurrentPreset(), kZoneHigh);
+
+    // The two actions that medium allows, set and read; the others unreadable as before.
+    SetUserPolicy(0x1601, 0);
+    SetUserPolicy(0x1803, 0);
     EXPECT_EQ(zones.CurrentPreset(), kZoneMedium);
+    ZonePolicyC other;
+    ASSERT_TRUE(other.Init());
+    EXPECT_EQ(other.CurrentPreset(), kZoneMedium);
+}
+
+// An action that no longer reads keeps the policy it was last read with.
+TEST(ZonePolicy, AnActionThatNoLongerReadsKeepsItsLastPolicy) {
+    ZonePolicyC zones;
+    ASSERT_TRUE(zones.Init());
+    ASSERT_TRUE(zones.Apply(kZoneLow));
+    ASSERT_EQ(zones.CurrentPreset(), kZoneLow);
+    DeleteUserPolicy("1400");
+    EXPECT_EQ(zones.CurrentPreset(), kZoneLow);
+    // Another object has not read it before: the high preset's value stands in.
+    ZonePolicyC fresh;
+    ASSERT_TRUE(fresh.Init());
+    EXPECT_EQ(fresh.CurrentPreset(), kZoneCustom);
+
+    // The machine's setting stands in for a missing one of the user.
+    SetMachinePolicy("1400", 3);
+    EXPECT_EQ(zones.CurrentPreset(), kZoneCustom);
+    EXPECT_EQ(fresh.CurrentPreset(), kZoneCustom);
+    SetMachinePolicy("1400", 0);
+    EXPECT_EQ(zones.CurrentPreset(), kZoneLow);
+    EXPECT_EQ(fresh.CurrentPreset(), kZoneLow);
 }
 
 }  // namespace

@@ -149,6 +149,22 @@ TEST_F(CrawlEndToEndTest, FollowsAndFiltersASite) {
     EXPECT_EQ(crawler_->GetQueuedItems()->GetCount(), 0);
 }
 
+// A page that the crawl follows is read to its end when its elements nest a thousand deep
+// (never closed, as on sloppy pages).
+TEST_F(CrawlEndToEndTest, LinksAfterElementsNestedAThousandDeepAreFollowed) {
+    std::string deep = "<a href=\"/first.jpg\">first</a>";
+    for (int i = 0; i < 1000; ++i) {
+        deep += "<div>";
+    }
+    a_->SetResponse("/deep.html", Page(deep + "<a href=\"/last.jpg\">last</a>"));
+    a_->SetResponse("/first.jpg", HttpTestResponseC::Ok(Jpeg(90, 90), "image/jpeg"));
+    a_->SetResponse("/last.jpg", HttpTestResponseC::Ok(Jpeg(90, 90), "image/jpeg"));
+    Crawl("/index.html", "<html><body><a href=\"/deep.html\">deep</a></body></html>");
+    EXPECT_EQ(recorder_.Result(A("/deep.html")), "done 2");
+    EXPECT_EQ(recorder_.Result(A("/first.jpg")), "done 0");
+    EXPECT_EQ(recorder_.Result(A("/last.jpg")), "done 0");
+}
+
 TEST_F(CrawlEndToEndTest, LinksRefusedByRobotsNeverCrowdOutTheRest) {
     options_.connectionsPerServer = 1;
     a_->SetResponse("/robots.txt",

@@ -180,6 +180,23 @@ TEST_F(CrawlMonitorTest, ARequestThatEndsInTheGracePeriodKeepsItsResult) {
     EXPECT_EQ(GetReceived(connection_), 300u);
 }
 
+TEST_F(CrawlMonitorTest, TheGracePeriodDoesNotWaitForARequestWhoseServerSendsNothing) {
+    // The head came, then nothing: only the request's time-out (none here) or the end of the
+    // grace period (as long as the limit of a test's waits) would end the wait.
+    server_->SetResponse("/stalled", Stalled());
+    MonitorTimingC timing{5, 3000, test_support::kWaitLimitMs};
+    timing.graceQuietMs = 50;
+    CrawlMonitorC monitor(timing);
+    Send("stalled");
+    ASSERT_TRUE(test_support::WaitUntil([this] { return server_->GetRequests().size() == 1; }));
+    Watch(monitor, kWatchFinished | kWatchProgress, "w");
+    stop_->Set();
+    const uint32_t start = platform::GetTickCount();
+    monitor.RunMonitor(*stop_);
+    EXPECT_LT(platform::GetTickCount() - start, test_support::kWaitLimitMs);
+    EXPECT_EQ(events_, (std::vector<std::string>{"w 2 997"}));
+}
+
 TEST_F(CrawlMonitorTest, TheEndOfARunAlsoEndsTheWatchesThatItsCallbacksAdd) {
     server_->SetResponse("/stalled", Stalled());
     CrawlMonitorC monitor(MonitorTimingC{5, 3000, 0});

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -335,6 +336,77 @@ TEST_F(CrawlerLinksTest, SpreadGivesWhatTheWalkOverEveryItemGives) {
                 << node.item->GetUrl() << " " << score;
         }
     }
+}
+
+// Keeps the priorities of the items it starts with up to date from what it is told.
+class PriorityFollowerC final : public CrawlObserverI {
+public:
+    explicit PriorityFollowerC(const std::vector<DownloadItemC*>& items) {
+        for (DownloadItemC* item : items) {
+            priorities[item] = item->GetPriority();
+        }
+    }
+
+    void OnQueryItem(DownloadItemC*, SkipReason*) override {}
+    void OnItemBuffered(DownloadItemC*) override {}
+    void OnItemDownloading(DownloadItemC*) override {}
+    void OnItemDropped(DownloadItemC*) override {}
+    void OnItemSkipped(DownloadItemC*) override {}
+    void OnItemProgress(DownloadItemC*) override {}
+    void OnItemDone(DownloadItemC*) override {}
+    void OnItemFailed(DownloadItemC*) override {}
+    void OnItemPriorityChanged(DownloadItemC* item, int32_t oldPriority,
+                               int32_t newPriority) override {
+        EXPECT_EQ(priorities[item], oldPriority) << item->GetUrl();
+        priorities[item] = newPriority;
+        ++calls;
+    }
+    void OnChildrenPriorityChanged(DownloadItemC* parent, int32_t delta) override {
+        for (DownloadItemC* child : parent->GetChildren().GetItems()) {
+            priorities[child] += delta;
+        }
+        ++calls;
+    }
+    void OnItemStalled(DownloadItemC*) override {}
+
+    std::map<DownloadItemC*, int32_t> priorities;
+    int calls = 0;
+};
+
+TEST_F(CrawlerLinksTest, ObserversAreToldEveryPriorityThatAScoreChangesInBulkForAPagesLinks) {
+    auto make = [this](const std::string& address, DownloadItemC* parent) {
+        owned_.insert(owned_.begin(),
+                      new DownloadItemC(crawler_.get(), address, parent, LinkKind::kAnchor));
+        owned_.front()->AddListener(crawler_.get());
+        return owned_.front();
+    };
+    DownloadItemC* grandparent = make("http://h/gp", nullptr);
+    DownloadItemC* parent = make("http://h/p", grandparent);
+    DownloadItemC* item = make("http://h/i.jpg", parent);
+    DownloadItemC* sibling = nullptr;
+    for (int i = 0; i < 100; ++i) {
+        sibling = make("http://h/s" + std::to_string(i), parent);
+    }
+    make("http://h/c1", item);
+    DownloadItemC* grandchild = make("http://h/gc", make("http://h/c2", item));
+    item->SetContentClass(ContentClass::kJpeg);
+    item->SetSize(100);
+    options_.priorityPatterns.Parse("kittens");
+    Apply();
+    item->SetPageTexts("kittens", "");
+    PriorityFollowerC follower(owned_);
+    crawler_->AddObserver(&follower);
+
+    crawler_->ScorePage(item);
+    // The links beside the item, its children and theirs rose with it.
+    EXPECT_EQ(sibling->GetPriority(), 3);
+    EXPECT_EQ(grandchild->GetPriority(), 3);
+    for (DownloadItemC* told : owned_) {
+        EXPECT_EQ(follower.priorities[told], told->GetPriority()) << told->GetUrl();
+    }
+    // The hundred links beside the item are told together, not one by one.
+    EXPECT_LT(follower.calls, 20);
+    crawler_->RemoveObserver(&follower);
 }
 
 TEST_F(CrawlerLinksTest, ScoreOfASmallPictureComesFromPriorityPatternsOnly) {

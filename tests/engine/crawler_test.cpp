@@ -5,13 +5,16 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/pages/link_node.h"
 #include "tests/engine/crawl_fakes.h"
+#include "tests/support/wait_until.h"
 
 namespace engine {
 
@@ -123,6 +126,44 @@ TEST_F(CrawlerTest, TreeWithoutMarkedLinksDoesNotRun) {
     EXPECT_TRUE(crawler_->GetSeenAddresses().Contains("http://site/a.jpg"));
 }
 
+// Records the addresses of the items it listens to as they are deleted.
+class DeletionListenerC final : public DownloadItemListenerI {
+public:
+    void OnItemStateChanged(DownloadItemC*) override {}
+    void OnItemProgress(DownloadItemC*) override {}
+    void OnItemPriorityChanged(DownloadItemC*, int32_t, int32_t) override {}
+    void OnItemDestroyed(DownloadItemC* item) override { deleted.insert(item->GetUrl()); }
+    void OnItemStalled(DownloadItemC*) override {}
+
+    std::set<std::string> deleted;
+};
+
+TEST_F(CrawlerTest, ThePagesOfTheTreeLiveWhileALinkBelowThemWaits) {
+    // The start page holds a frame that holds a frame with a picture.
+    auto root = Node(LinkKind::kAnchor, "http://site/index.html", false);
+    auto frame = Node(LinkKind::kFrame, "http://site/frame.html", false);
+    auto inner = Node(LinkKind::kFrame, "http://site/inner.html", false);
+    inner->AddChild(Node(LinkKind::kImage, "http://site/x.jpg", true));
+    frame->AddChild(std::move(inner));
+    root->AddChild(std::move(frame));
+    std::vector<std::string> chain;
+    DeletionListenerC listener;
+    runner_->onSchedule = [&](CrawlerC& crawler) {
+        ASSERT_EQ(crawler.GetQueue().GetCount(), 1);
+        for (DownloadItemC* item = crawler.GetQueue().GetOrder()[0]; item != nullptr;
+             item = item->GetParent()) {
+            chain.push_back(item->GetUrl());
+            item->AddListener(&listener);
+        }
+    };
+    crawler_->StartFromLinkTree(root.get());
+    const std::vector<std::string> pages = {"http://site/x.jpg", "http://site/inner.html",
+                                            "http://site/frame.html", "http://site/index.html"};
+    EXPECT_EQ(chain, pages);
+    // Once the link has left the crawl, nothing holds the pages.
+    EXPECT_EQ(listener.deleted, std::set<std::string>(pages.begin(), pages.end()));
+}
+
 TEST_F(CrawlerTest, SameServerRuleAllowsTheStartPageAndItsFrames) {
     options_.sameServerOnly = true;
     crawler_->SetOptions(options_);
@@ -154,14 +195,32 @@ TEST_F(CrawlerTest, SetOptionsDuringARunTakesOnlyTheConnectionValues) {
     EXPECT_EQ(crawler_->GetMinFileSize(), 0);
 }
 
-TEST_F(CrawlerTest, StopBeforeTheRunEndsItAtOnce) {
+TEST_F(CrawlerTest, AStopBeforeTheStartWaitsForItAWhileAndThenDoesNothing) {
+    crawler_->SetStartWait(std::chrono::milliseconds(1));
     std::thread([this] { crawler_->Stop(); }).join();
     crawler_->Stop();
-    EXPECT_TRUE(crawler_->IsStopping());
+    EXPECT_FALSE(crawler_->IsStopping());
     crawler_->StartFromLinkTree(SampleTree().get());
-    EXPECT_EQ(runner_->scheduleCalls, 0);
-    EXPECT_EQ(runner_->monitorCalls, 0);
-    EXPECT_EQ(Count("o dropped http://site/a.jpg"), 1u);
+    EXPECT_EQ(runner_->scheduleCalls, 1);
+    EXPECT_EQ(runner_->monitorCalls, 1);
+}
+
+TEST_F(CrawlerTest, AStopThatRacesTheStartStopsTheRunOnceItHasBegun) {
+    // The run goes on until it is stopped: whether the stop comes before the start call or
+    // during it, it ends the run and returns once the run is over.
+    crawler_->SetStartWait(std::chrono::milliseconds(test_support::kWaitLimitMs));
+    runner_->waitForStop = true;
+    size_t droppedWhenStopped = 0;
+    bool stoppingWhenStopped = true;
+    std::thread stopper([&] {
+        crawler_->Stop();
+        droppedWhenStopped = Count("o dropped http://site/a.jpg");
+        stoppingWhenStopped = crawler_->IsStopping();
+    });
+    crawler_->StartFromLinkTree(SampleTree().get());
+    stopper.join();
+    EXPECT_EQ(droppedWhenStopped, 1u);
+    EXPECT_FALSE(stoppingWhenStopped);
 }
 
 TEST_F(CrawlerTest, StopDuringTheRunReturnsOnceTheRunIsOver) {
@@ -177,9 +236,10 @@ TEST_F(CrawlerTest, StopDuringTheRunReturnsOnceTheRunIsOver) {
         stoppers.emplace_back([this] { crawler_->Stop(); });
     }
     crawler_->Stop();
-    // The queued items were dropped before Stop returned.
+    // The queued items were dropped before Stop returned, and the stop is over.
     EXPECT_EQ(Count("o dropped http://site/a.jpg"), 1u);
     EXPECT_EQ(Count("o dropped http://frames/d.jpg"), 1u);
+    EXPECT_FALSE(crawler_->IsStopping());
     for (std::thread& stopper : stoppers) {
         stopper.join();
     }
@@ -234,6 +294,7 @@ TEST(CrawlerLifetimeTest, DestructorDoesNotWaitForACrawlThatNeverStarted) {
     for (int i = 0; i < 20; ++i) {
         std::unique_ptr<CrawlerC> crawler = CreateCrawler(nullptr, nullptr);
         ASSERT_NE(crawler, nullptr);
+        crawler->SetStartWait(std::chrono::milliseconds(test_support::kWaitLimitMs));
     }
 }
 

@@ -209,8 +209,8 @@ TEST_F(DownloadItemTest, ReleasingTheLastChildDeletesItsParents) {
     EXPECT_TRUE(Destroyed("http://h/gp"));
 }
 
-TEST_F(DownloadItemTest, ItemReleasedWhileNotifyingIsDeletedAfterwardsInAnyState) {
-    for (ItemState state : {ItemState::kDone, ItemState::kDownloading}) {
+TEST_F(DownloadItemTest, ItemReleasedWhileNotifyingIsDeletedAfterwardsWhenDoneOrFailed) {
+    for (ItemState state : {ItemState::kDone, ItemState::kFailed}) {
         listener_.destroyed.clear();
         DownloadItemC* item = Make("http://h/x");
         bool wholeAfterRelease = false;
@@ -221,6 +221,24 @@ TEST_F(DownloadItemTest, ItemReleasedWhileNotifyingIsDeletedAfterwardsInAnyState
         };
         item->SetState(state);
         EXPECT_TRUE(wholeAfterRelease);
+        EXPECT_TRUE(Destroyed("http://h/x")) << static_cast<int>(state);
+    }
+}
+
+TEST_F(DownloadItemTest, ItemReleasedWhileToldItDownloadsLivesUntilItIsDoneOrFailed) {
+    for (ItemState state : {ItemState::kDone, ItemState::kFailed}) {
+        listener_.destroyed.clear();
+        DownloadItemC* item = Make("http://h/x");
+        listener_.onState = [](DownloadItemC* changed) {
+            if (changed->GetState() == ItemState::kDownloading) {
+                changed->Release();
+            }
+        };
+        item->SetState(ItemState::kWaitingForRobots);
+        item->SetState(ItemState::kDownloading);
+        ASSERT_FALSE(Destroyed("http://h/x"));
+        EXPECT_EQ(item->GetState(), ItemState::kDownloading);
+        item->SetState(state);
         EXPECT_TRUE(Destroyed("http://h/x")) << static_cast<int>(state);
     }
 }

@@ -9,8 +9,10 @@
 #include "engine/crawl/crawl_types.h"
 #include "engine/pages/document_links.h"
 #include "engine/util/address.h"
+#include "engine/util/log_file.h"
 #include "platform/html/html_document.h"
 #include "tests/engine/page_fixture.h"
+#include "tests/support/scratch_dir.h"
 
 namespace engine {
 
@@ -146,6 +148,30 @@ TEST_F(HtmlParserTest, LinksLongerThanTheBoundAreNotFollowed) {
     EXPECT_EQ(std::vector<size_t>({kMostAddressLength, std::string("http://h/ok").size()}),
               sizesOf(page));
     EXPECT_EQ(std::vector<size_t>({std::string("http://h/ok").size()}), sizesOf(basePage));
+}
+
+// A page whose parse ends early gives the links before the cut and says why in the crawl log.
+TEST_F(HtmlParserTest, APageCutShortSaysWhyInTheLog) {
+    test_support::ScratchDirC scratch;
+    ASSERT_TRUE(OpenLog(scratch.File("crawl.log")));
+    std::string page = "<html><body><a href=\"/before\">before</a>";
+    for (int i = 0; i < 20000; ++i) {
+        page += "<span>";
+    }
+    for (int i = 0; i < 5000; ++i) {
+        page += "</b>";
+    }
+    std::unique_ptr<LinkNodeC> tree;
+    EXPECT_TRUE(
+        parser_->Parse("http://h/", page + "<a href=\"/after\">after</a>", false, &tree, nullptr));
+    CloseLog();
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(Children(*tree), std::vector<NodeC>({{LinkKind::kAnchor, "http://h/before"}}));
+    const std::string log = test_support::ReadFile(scratch.File("crawl.log"));
+    EXPECT_NE(log.find("Cut short      : http://h/: it has too many misplaced tags among elements "
+                       "nested 20002 deep"),
+              std::string::npos)
+        << log;
 }
 
 TEST(HtmlParserInitTest, ParseBeforeInitFails) {

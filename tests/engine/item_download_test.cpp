@@ -20,6 +20,7 @@
 #include "engine/pages/html_parser.h"
 #include "engine/util/log_file.h"
 #include "platform/inet/http_errors.h"
+#include "platform/inet/url_cache.h"
 #include "tests/engine/http_crawl_fixture.h"
 #include "tests/support/wait_until.h"
 
@@ -244,6 +245,52 @@ TEST_F(ItemDownloadTest, ABodyPastTheLargestFileWantedIsEndedAtOnce) {
     EXPECT_EQ(recorder_.Result(Url("/small.jpg")), "done 0");
     const std::string log = test_support::ReadFile(scratch.File("crawl.log"));
     EXPECT_NE(log.find("-->Too large   : " + Url("/endless.jpg")), std::string::npos) << log;
+}
+
+// The largest file wanted bounds files, not pages: a page larger than it is parsed and its links
+// followed, whether it comes from the server or from the URL cache; a page that goes on past the
+// size up to which pages are parsed (here one whose rest would come ten minutes later) is ended
+// there, done unparsed as it would be when read whole.
+TEST_F(ItemDownloadTest, APageIsBoundedByTheSizeItIsParsedUpToNotByTheLargestFile) {
+    test_support::ScratchDirC scratch;
+    ASSERT_TRUE(OpenLog(scratch.File("crawl.log")));
+    const auto page = [](const std::string& link, size_t size) {
+        std::string text = "<html><body><p>";
+        text.append(size, 'w');
+        return text + "</p><a href=\"" + link + "\">x</a></body></html>";
+    };
+    // Its first piece passes the largest file wanted while the rest is still to come.
+    HttpTestResponseC large = HttpTestResponseC::Ok(page("/from-server.jpg", 200000));
+    large.fault = HttpTestResponseC::Fault::kSlowBody;
+    large.pieceBytes = 150000;
+    large.pauseMs = 100;
+    server_->SetResponse("/large.html", large);
+    server_->SetResponse("/from-server.jpg", HttpTestResponseC::Ok(Jpeg(90, 90), "image/jpeg"));
+    ASSERT_TRUE(platform::UrlCacheC(platform::UrlCacheC::GetDefaultFolder())
+                    .AddEntry(Url("/cached.html"), page("/from-cache.jpg", 200000),
+                              "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n"));
+    server_->SetResponse("/from-cache.jpg", HttpTestResponseC::Ok(Jpeg(90, 90), "image/jpeg"));
+    // Its link comes first: it would be followed if the page were parsed.
+    HttpTestResponseC endless = HttpTestResponseC::Ok("<html><body><a href=\"/never.jpg\">x</a>" +
+                                                      std::string(700000, 'w'));
+    endless.sendContentLength = false;
+    endless.fault = HttpTestResponseC::Fault::kSlowBody;
+    endless.pieceBytes = 600000;
+    endless.pauseMs = 600000;
+    server_->SetResponse("/endless.html", endless);
+    server_->SetResponse("/never.jpg", HttpTestResponseC::Ok(Jpeg(90, 90), "image/jpeg"));
+    maxFileSize_ = 100000;
+    Crawl("jpg", {"/large.html", "/cached.html", "/endless.html"});
+    CloseLog();
+    EXPECT_EQ(recorder_.Result(Url("/large.html")), "done 2");
+    EXPECT_EQ(recorder_.Result(Url("/from-server.jpg")), "done 0");
+    EXPECT_EQ(recorder_.Result(Url("/cached.html")), "done 2");
+    EXPECT_EQ(recorder_.Result(Url("/from-cache.jpg")), "done 0");
+    EXPECT_EQ(recorder_.Result(Url("/endless.html")), "done 2");
+    EXPECT_EQ(recorder_.Result(Url("/never.jpg")), "none");
+    const std::string log = test_support::ReadFile(scratch.File("crawl.log"));
+    EXPECT_NE(log.find("-->Too large   : " + Url("/endless.html")), std::string::npos) << log;
+    EXPECT_EQ(log.find("-->Too large   : " + Url("/large.html")), std::string::npos) << log;
 }
 
 TEST_F(ItemDownloadTest, AKilledItemFailsWhetherItsBodyWasInOrNot) {

@@ -105,6 +105,51 @@ TEST(IsSameUrlPrefix, GivesTheLengthOfTheOwnAddressWhenTheAddressGoesOn) {
     EXPECT_TRUE(IsSameUrlPrefix(kFolder, "view.htm", "/home/u/My Views/view.htm/x", nullptr));
 }
 
+// The length counts the page's address as the address spells it, escaped or not, so that what
+// follows it is read whole.
+TEST(IsSameUrlPrefix, TheLengthIsThatOfThePagesAddressAsTheAddressSpellsIt) {
+    struct Case {
+        const char* moduleOrFolder;
+        const char* page;
+        const char* address;
+        const char* rest;  // what follows the length; none: no prefix
+    } cases[] = {
+        {"/opt/App/download.so", "found.htm/GoTo", "res:///opt/App/download.so/found.htm/GoTo?/g",
+         "?/g"},
+        {"/opt/My App/download.so", "found.htm/GoTo",
+         "res:///opt/My%20App/download.so/found.htm/GoTo?/g", "?/g"},
+        {"/opt/My App/download.so", "found.htm/GoTo",
+         "res:///opt/My App/download.so/found.htm/GoTo?/g", "?/g"},
+        {"/opt/My App/download.so", "found.htm/GoTo",
+         "res:///opt/my%20app/DOWNLOAD.SO/found.htm/goto?/g", "?/g"},
+        {"/opt/App/download.so", "found.htm/GoTo",
+         "res:///opt/%41pp/download.so/found.htm/Go%54o?/g", "?/g"},
+        {"/opt/My App/download.so", "open", "res:///opt/My App/download.so/open?My Cats",
+         "?My Cats"},
+        {"/opt/My App/download.so", "options.htm/",
+         "res:///opt/My App/download.so/options.htm/OnOk", "OnOk"},
+        {"/opt/My App/download.so", "", "res:///opt/My App/download.so/info.htm", "info.htm"},
+        {"/opt/My App/download.so", "", "res:///opt/My%20App/download.so/info.htm", "info.htm"},
+        {"/home/u/My Views", "view.htm", "/home/u/My Views/view.htm/x", "/x"},
+        {"/home/u/My Views", "view.htm", "file:///home/u/My Views/view.htm/x", "/x"},
+        {"/home/u/My Views", "view.htm", "file:///home/u/My%20Views/view.htm/x", "/x"},
+        {"/home/u/Views", "view.htm", "file:///home/u/Views/view.htm?x", "?x"},
+        {"C:\\Data\\My Views", "view.htm", "file:///C:/Data/My Views/view.htm/x", "/x"},
+        {"/opt/My App/download.so", "found.htm/GoTo",
+         "res:///opt/MyApp/download.so/found.htm/GoTo?/g", nullptr},
+    };
+    for (const Case& c : cases) {
+        size_t length = 99;
+        const bool prefix = IsSameUrlPrefix(c.moduleOrFolder, c.page, c.address, &length);
+        EXPECT_EQ(prefix, c.rest != nullptr) << c.address;
+        if (prefix) {
+            EXPECT_STREQ(c.address + length, c.rest) << c.address;
+        } else {
+            EXPECT_EQ(length, 0u) << c.address;
+        }
+    }
+}
+
 TEST(LocalAddress, OwnPagesInFoldersWhoseNamesAddressesEscapeRoundTrip) {
     for (const char* name : test_support::kOddFolderNames) {
         const std::string folder = std::string("/opt/") + name;

@@ -11,6 +11,7 @@
 #include "engine/pages/html_parser.h"
 #include "engine/pages/text_link_highlighter.h"
 #include "tests/engine/browser_page_fixture.h"
+#include "tests/engine/http_crawl_fixture.h"
 #include "tests/engine/page_fixture.h"
 
 namespace engine {
@@ -107,6 +108,41 @@ TEST_F(ShownPageTest, HighlightsTheAddressesOfTheShownPage) {
     EXPECT_NE(std::find(made.begin(), made.end(), "http://secure.example.org/a?b=1&c=2"),
               made.end());
     EXPECT_EQ(std::find(made.begin(), made.end(), "http://readme.txt"), made.end());
+}
+
+// A start page whose elements nest a thousand deep (never closed, as on sloppy pages) is read
+// to its end: the crawl that starts from its link tree follows the link after them.
+TEST_F(ShownPageTest, AStartPageNestedAThousandDeepGivesTheCrawlItsLastLink) {
+    const http_crawl_fixture::CrawlEnvC env;
+    const std::unique_ptr<test_support::HttpTestServerC> server =
+        http_crawl_fixture::StartServer("127.0.0.1");
+    ASSERT_TRUE(server);
+    std::string page = "<html><body><a href=\"" + server->GetUrl("/first.jpg") + "\">first</a>";
+    for (int i = 0; i < 1000; ++i) {
+        page += "<div>";
+    }
+    page += "<a href=\"" + server->GetUrl("/last.jpg") + "\">last</a></body></html>";
+    for (const char* picture : {"/first.jpg", "/last.jpg"}) {
+        server->SetResponse(picture, test_support::HttpTestResponseC::Ok(
+                                         http_crawl_fixture::Jpeg(90, 90), "image/jpeg"));
+    }
+    Load("file://" + env.GetScratch().Write("start.htm", page));
+    std::unique_ptr<LinkNodeC> tree;
+    ASSERT_TRUE(parser->ParseDocument(browser.Get(), &tree, nullptr));
+    tree->MarkAll();
+
+    CrawlOptionsC options;
+    options.enabledTypes.SetFromString("jpg");
+    options.maxDepth = 2;
+    options.requestTimeoutMs = static_cast<int32_t>(test_support::kWaitLimitMs);
+    http_crawl_fixture::CrawlRecorderC recorder;
+    const std::unique_ptr<CrawlerC> crawler = http_crawl_fixture::MakeHttpCrawler();
+    crawler->Init(parser.get());
+    crawler->SetOptions(options);
+    crawler->AddObserver(&recorder);
+    crawler->StartFromLinkTree(tree.get());
+    EXPECT_EQ(recorder.Result(server->GetUrl("/first.jpg")), "done 0");
+    EXPECT_EQ(recorder.Result(server->GetUrl("/last.jpg")), "done 0");
 }
 
 }  // namespace

@@ -46,6 +46,7 @@ public:
     int32_t GetWidth() const override { return width; }
     int32_t GetHeight() const override { return height; }
     int32_t GetId() const override { return 0; }
+    int32_t GetParentId() const override { return 0; }
     const char* GetSuggestedName() const override {
         return suggestedName.empty() ? nullptr : suggestedName.c_str();
     }

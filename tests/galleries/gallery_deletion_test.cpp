@@ -1,23 +1,37 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <thread>
+#include <utility>
 
+#include "galleries/disk/direct_gallery_disk.h"
 #include "galleries/gallery/gallery.h"
 #include "galleries/gallery/gallery_owner.h"
+#include "galleries/model/gallery_names.h"
+#include "platform/shell/file_operations.h"
 #include "tests/galleries/gallery_test_support.h"
+#include "tests/platform/shell/shell_test_support.h"
 #include "tests/support/scoped_env.h"
+#include "tests/support/wait_until.h"
 
-using engine::CrawlOptionsC;
-using galleries::DownloadRecordC;
 using galleries::GalleryC;
 using galleries::GalleryDescriptionC;
 using galleries::GalleryFileC;
 using galleries::GalleryOwnerI;
+using galleries::kGalleryJournalFileName;
+using galleries::kGalleryLockFileName;
 
 namespace {
 
+using gallery_test::FakeDownloadItemC;
+using gallery_test::FlockId;
 using gallery_test::GalleryPlaceC;
+using gallery_test::IsFlockHeld;
+using gallery_test::IsFlockWaitedFor;
 using gallery_test::LiveNames;
 using gallery_test::RecordingListenerC;
 using test_support::ReadFile;
@@ -102,6 +116,147 @@ TEST_F(DeletionTest, DeletingForGoodLeavesUnknownFiles) {
     EXPECT_TRUE(fs::exists(place.scratch.File("elsewhere/a.jpg")));
 }
 
+// A store into a gallery on a thread of its own, started while the gallery is being deleted:
+// Start returns once the store is done, or waits for the gallery lock.
+class LateWriterC {
+public:
+    ~LateWriterC() {
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+    }
+    // `store` stores into `gallery`.
+    void Start(const GalleryC& gallery, std::function<GalleryFileC*()> store) {
+        const std::string lock = FlockId(gallery.GetFolderPath() + "/" + kGalleryLockFileName);
+        thread_ = std::thread([this, store = std::move(store)] {
+            stored_ = store();
+            done_ = true;
+        });
+        EXPECT_TRUE(test_support::WaitUntil([&] { return done_ || IsFlockWaitedFor(lock); }));
+    }
+    // The stored file, once the store is done; none when it failed.
+    GalleryFileC* Join() {
+        thread_.join();
+        return stored_;
+    }
+
+private:
+    std::thread thread_;
+    std::atomic<bool> done_{false};
+    GalleryFileC* stored_ = nullptr;
+};
+
+// The disk of the process, which runs `beforeDelete` before the first file it deletes.
+class InterruptedDiskC final : public galleries::DirectGalleryDiskC {
+public:
+    bool DeleteFile(const std::string& path) override {
+        if (const std::function<void()> run = std::exchange(beforeDelete, nullptr)) {
+            run();
+        }
+        return DirectGalleryDiskC::DeleteFile(path);
+    }
+    std::function<void()> beforeDelete;
+};
+
+// Deleted for good, a gallery goes with what other writers stored into it (their files stay
+// neither on disk nor unlisted), and a writer that comes while it goes stores nothing: the
+// deletion holds the gallery lock until the folder is gone.
+TEST_F(DeletionTest, ADeletionForGoodTakesWhatOthersStoredAndHoldsTheLockToTheEnd) {
+    InterruptedDiskC disk;
+    GalleryC gallery(nullptr, disk);
+    ASSERT_TRUE(gallery.CreateFolder(place.Location(), "Pets"));
+    ASSERT_NE(place.Store(&gallery, "http://h/a.jpg"), nullptr);
+    ASSERT_TRUE(gallery.FoldJournal());
+    // Another window stores a file, which waits in the journal.
+    auto other = place.Open("Pets");
+    ASSERT_NE(place.Store(other.get(), "http://h/b.jpg"), nullptr);
+    auto late = place.Open("Pets");
+    ASSERT_EQ(late->GetFileCount(), 2);
+
+    LateWriterC writer;
+    disk.beforeDelete = [&] {
+        writer.Start(*late, [&] { return place.Store(late.get(), "http://h/c.jpg"); });
+    };
+    gallery.DeleteGallery(true, false);
+    EXPECT_EQ(writer.Join(), nullptr);
+    EXPECT_TRUE(gallery.IsDeleted());
+    EXPECT_TRUE(late->IsDeleted());
+    EXPECT_FALSE(fs::exists(place.FolderOf("Pets")));
+}
+
+// A gallery location on one file system and the Trash on another: the gallery is copied into
+// the Trash and then removed, and a writer comes to store once the copy is whole. The Trash gets
+// the whole gallery as it stood when the deletion began, with what another writer stored before;
+// the late writer's store fails: nothing is told stored and then removed with the gallery.
+struct TrashProbeC {
+    LateWriterC writer;
+    std::function<GalleryFileC*()> store;  // the late writer's
+    const GalleryC* late = nullptr;
+    bool lockHeldDuringCopy = false;
+    std::vector<std::string> copied;  // what the Trash got, as it was when the copy was whole
+};
+TrashProbeC* trashProbe = nullptr;
+
+std::vector<std::string> EntriesOf(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(DeletionTest, AGalleryGoesWholeToATrashOnAnotherFileSystemWhileAWriterWaits) {
+    const shell_test::ShmScratchDirC shm;
+    if (!shm.IsOnOtherFileSystemThan(place.Location())) {
+        GTEST_SKIP() << "/dev/shm and the build tree's temporary folder share one file system; "
+                        "a gallery cannot be moved across file systems here";
+    }
+    const std::string location = shm.File("location");
+    // The items' bodies lie on the location's file system, as the download's do.
+    int items = 0;
+    const auto store = [&](GalleryC* gallery, const std::string& url) {
+        FakeDownloadItemC item(url, shm.File("bodies/" + std::to_string(++items)), url);
+        return gallery->StoreFile(item, false);
+    };
+    fs::create_directories(shm.File("bodies"));
+    GalleryC gallery(nullptr);
+    ASSERT_TRUE(gallery.CreateFolder(location, "Pets"));
+    ASSERT_NE(store(&gallery, "http://h/a.jpg"), nullptr);
+    ASSERT_TRUE(gallery.FoldJournal());
+    GalleryC other(nullptr);
+    ASSERT_TRUE(other.OpenFolder(location, "Pets"));
+    ASSERT_NE(store(&other, "http://h/b.jpg"), nullptr);
+    GalleryC late(nullptr);
+    ASSERT_TRUE(late.OpenFolder(location, "Pets"));
+    ASSERT_EQ(late.GetFileCount(), 2);
+
+    TrashProbeC probe;
+    probe.late = &late;
+    probe.store = [&] { return store(&late, "http://h/late.jpg"); };
+    trashProbe = &probe;
+    platform::SetCopiedFolderHookForTesting(
+        [](const std::string& source, const std::string& target) {
+            trashProbe->lockHeldDuringCopy = IsFlockHeld(source + "/" + kGalleryLockFileName);
+            trashProbe->copied = EntriesOf(target);
+            trashProbe->writer.Start(*trashProbe->late, trashProbe->store);
+        });
+    gallery.DeleteGallery(true, true);
+    platform::SetCopiedFolderHookForTesting(nullptr);
+    trashProbe = nullptr;
+
+    EXPECT_TRUE(probe.lockHeldDuringCopy);
+    EXPECT_EQ(probe.writer.Join(), nullptr);
+    EXPECT_TRUE(late.IsDeleted());
+    // Nothing is left in the location, nor beside the gallery's place.
+    EXPECT_EQ(EntriesOf(location), std::vector<std::string>{});
+    const std::vector<std::string> whole = {kGalleryJournalFileName, kGalleryLockFileName,
+                                            "Pets.xml", "a.jpg", "b.jpg"};
+    EXPECT_EQ(probe.copied, whole);
+    EXPECT_EQ(EntriesOf(Trashed("Pets")), whole);
+    EXPECT_EQ(ReadFile(Trashed("Pets/b.jpg")), "http://h/b.jpg");
+}
+
 TEST_F(DeletionTest, ForgettingAGalleryTouchesNothing) {
     auto gallery = place.Create("Vanish");
     ASSERT_NE(place.Store(gallery.get(), "http://h/a.jpg"), nullptr);
@@ -117,78 +272,6 @@ TEST_F(DeletionTest, ForgettingAGalleryTouchesNothing) {
     shown.DeleteGallery(true, false);
     EXPECT_TRUE(shown.IsDeleted());
     EXPECT_TRUE(fs::exists(place.FolderOf("Vanish") + "/a.jpg"));
-}
-
-// A gallery made for a download that stored nothing goes only when it holds nothing but that
-// download's record: what this or another writer put into it keeps it, on disk as it was.
-TEST_F(DeletionTest, AnUnusedGalleryGoesOnlyWhenItHoldsNothingButItsOwnRecord) {
-    const CrawlOptionsC options;
-    const struct {
-        const char* name;
-        // Changes the gallery made for the download, or its folder.
-        void (*change)(GalleryPlaceC& place, GalleryC* gallery);
-        bool deleted;
-    } cases[] = {
-        {"Untouched", [](GalleryPlaceC&, GalleryC*) {}, true},
-        {"Stored",
-         [](GalleryPlaceC& place, GalleryC* gallery) { place.Store(gallery, "http://h/a.jpg"); },
-         false},
-        {"StoredElsewhere",
-         [](GalleryPlaceC& place, GalleryC*) {
-             auto other = place.Open("StoredElsewhere");
-             place.Store(other.get(), "http://h/a.jpg");
-             EXPECT_TRUE(other->FoldJournal());
-         },
-         false},
-        {"JournaledElsewhere",
-         [](GalleryPlaceC& place, GalleryC*) {
-             place.Store(place.Open("JournaledElsewhere").get(), "http://h/a.jpg");
-         },
-         false},
-        {"EmptiedElsewhere",
-         [](GalleryPlaceC& place, GalleryC*) {
-             auto other = place.Open("EmptiedElsewhere");
-             GalleryFileC* file = place.Store(other.get(), "http://h/a.jpg");
-             other->DeleteFile(false, file);
-         },
-         false},
-        {"Described",
-         [](GalleryPlaceC&, GalleryC* gallery) {
-             GalleryDescriptionC description = gallery->GetDescription();
-             description.comments = "kept";
-             gallery->SetDescription(description, false);
-         },
-         false},
-        {"OtherRecord",
-         [](GalleryPlaceC&, GalleryC* gallery) { gallery->AddDownload(nullptr, nullptr); }, false},
-        {"UserFile",
-         [](GalleryPlaceC& place, GalleryC*) {
-             place.scratch.Write("location/UserFile/notes.txt", "mine");
-         },
-         false},
-        {"UserFolder",
-         [](GalleryPlaceC& place, GalleryC*) {
-             fs::create_directories(place.FolderOf("UserFolder") + "/mine");
-         },
-         false},
-    };
-    for (const auto& test : cases) {
-        SCOPED_TRACE(test.name);
-        auto gallery = place.Create(test.name);
-        const DownloadRecordC* own = gallery->AddDownload("http://h/", &options);
-        test.change(place, gallery.get());
-        EXPECT_EQ(gallery->DeleteIfUnused(own), test.deleted);
-        EXPECT_EQ(gallery->IsDeleted(), test.deleted);
-        const std::string folder = place.FolderOf(test.name);
-        EXPECT_EQ(fs::exists(folder), !test.deleted);
-        EXPECT_EQ(fs::is_regular_file(folder + "/" + test.name + ".xml"), !test.deleted);
-    }
-    // A gallery that another window or process made is never this download's to delete.
-    auto made = place.Create("MadeElsewhere");
-    auto opened = place.Create("MadeElsewhere");
-    const DownloadRecordC* own = opened->AddDownload("http://h/", &options);
-    EXPECT_FALSE(opened->DeleteIfUnused(own));
-    EXPECT_TRUE(fs::is_regular_file(place.FolderOf("MadeElsewhere") + "/MadeElsewhere.xml"));
 }
 
 TEST(RenumberTest, NumberInName) {
@@ -217,6 +300,48 @@ TEST_F(DeletionTest, RenumberingLeavesTombstonesOut) {
     EXPECT_EQ(gallery->GetFileCount(), 3);
     auto reopened = place.Open("Trip");
     EXPECT_EQ(LiveNames(reopened.get()), LiveNames(gallery.get()));
+}
+
+// The limit of 999 entries and the choice of two or three digits count every entry of the
+// gallery, its tombstones too; the tombstones themselves are not renamed.
+TEST_F(DeletionTest, RenumberingCountsTombstonesForItsLimitAndItsDigits) {
+    // A gallery of `count` files p1.jpg, p2.jpg, ... made on disk, one of them then deleted.
+    const auto makeWithOneDeleted = [this](const std::string& name, int count) {
+        std::string entries;
+        for (int i = 1; i <= count; ++i) {
+            const std::string file = "p" + std::to_string(i) + ".jpg";
+            place.scratch.Write("location/" + name + "/" + file, file);
+            entries += "<file name=\"" + file + "\">\r\n<address>http://h/" + file +
+                       "</address>\r\n</file>\r\n";
+        }
+        place.scratch.Write("location/" + name + "/" + name + ".xml",
+                            "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n"
+                            "<gallery xmlns=\"http://www.tervik.com/fetchmere/gdf\" name=\"" +
+                                name +
+                                "\" type=\"gallery\">\r\n<download startpage=\"http://h/\">\r\n" +
+                                entries + "</download>\r\n</gallery>\r\n");
+        auto gallery = place.Open(name);
+        EXPECT_EQ(gallery->GetFileCount(), count);  // loads it
+        gallery->DeleteFile(false, gallery->FindFileByName("p1.jpg"));
+        EXPECT_EQ(gallery->GetFileCount(), count - 1);
+        return gallery;
+    };
+
+    // 99 files and a tombstone: a hundred entries, numbered with three digits.
+    auto hundred = makeWithOneDeleted("Hundred", 100);
+    EXPECT_TRUE(hundred->RenumberFiles("n"));
+    const std::vector<std::string> names = LiveNames(hundred.get());
+    ASSERT_EQ(names.size(), 99u);
+    EXPECT_EQ(names.front(), "n001.jpg");
+    EXPECT_EQ(names.back(), "n099.jpg");
+    EXPECT_EQ(ReadFile(place.FolderOf("Hundred") + "/n001.jpg"), "p2.jpg");
+
+    // 999 files and a tombstone: a thousand entries, refused with nothing renamed.
+    auto thousand = makeWithOneDeleted("Thousand", 1000);
+    EXPECT_FALSE(thousand->RenumberFiles("n"));
+    EXPECT_NE(thousand->FindFileByName("p1000.jpg"), nullptr);
+    EXPECT_TRUE(fs::exists(place.FolderOf("Thousand") + "/p2.jpg"));
+    EXPECT_FALSE(fs::exists(place.FolderOf("Thousand") + "/n001.jpg"));
 }
 
 TEST_F(DeletionTest, RenumberingNeverMovesOntoANameStillHeld) {
@@ -265,7 +390,9 @@ public:
         renamed.push_back(newName);
         return gallery->RenameFolder(newName);
     }
+    platform::ReentrantMutexC& GetMutex() override { return mutex; }
     std::vector<std::string> renamed;
+    platform::ReentrantMutexC mutex;
 };
 
 TEST_F(DeletionTest, RenamingAGalleryMovesItsFolderAndDescription) {

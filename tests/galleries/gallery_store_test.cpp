@@ -40,6 +40,7 @@ using galleries::GalleryStoreI;
 using galleries::GdfType;
 using galleries::IsValidGalleryName;
 using galleries::kGalleryIndexFileName;
+using galleries::kGalleryLockFileName;
 
 namespace {
 
@@ -207,18 +208,6 @@ TEST_F(GalleryStoreTest, AMissingLocationIsMadeWithItsFirstGallery) {
     GalleryC* cats = store->GetGalleryByName("Cats", false);
     ASSERT_NE(cats, nullptr);
     EXPECT_TRUE(fs::is_regular_file(deep + "/Cats/Cats.xml"));
-
-    // A gallery that goes unused takes the location made for it along, unless something else is
-    // in it by then.
-    const CrawlOptionsC options;
-    EXPECT_TRUE(store->DeleteGalleryIfUnused(cats, cats->AddDownload("http://h/", &options)));
-    EXPECT_FALSE(fs::exists(deep));
-    GalleryC* dogs = store->GetGalleryByName("Dogs", false);
-    ASSERT_NE(dogs, nullptr);
-    place.scratch.Write("new/deeper/location/notes.txt", "mine");
-    EXPECT_TRUE(store->DeleteGalleryIfUnused(dogs, dogs->AddDownload("http://h/", &options)));
-    EXPECT_FALSE(fs::exists(deep + "/Dogs"));
-    EXPECT_TRUE(fs::is_regular_file(deep + "/notes.txt"));
 }
 
 TEST_F(GalleryStoreTest, SetRootFolderFailsWhenTheFolderCannotBeMade) {
@@ -627,6 +616,28 @@ TEST_F(GalleryStoreTest, DeleteGalleryGivesTheResultOnDisk) {
     EXPECT_TRUE(fs::exists(place.FolderOf("pets") + "/unknown.bin"));
     EXPECT_FALSE(fs::exists(place.FolderOf("pets") + "/a.jpg"));
     EXPECT_FALSE(Store()->DeleteGallery(false, nullptr));
+}
+
+// A gallery that cannot be locked is not deleted, to the Trash or for good: it stays whole on
+// disk and in the store, under its name.
+TEST_F(GalleryStoreTest, AGalleryThatCannotBeLockedIsNotDeleted) {
+    GalleryFileC* a = StoreFrom("http://h/pets.html", "http://h/a.jpg");
+    ASSERT_NE(a, nullptr);
+    GalleryC* pets = a->GetGallery();
+    const std::string lock = place.FolderOf("pets") + "/" + kGalleryLockFileName;
+    fs::remove(lock);
+    fs::create_symlink(place.scratch.File("no such folder/lock"), lock);
+    for (const bool recycle : {true, false}) {
+        SCOPED_TRACE(recycle);
+        EXPECT_FALSE(Store()->DeleteGallery(recycle, pets));
+        EXPECT_FALSE(pets->IsDeleted());
+        EXPECT_EQ(store->FindGallery("pets"), pets);
+        EXPECT_TRUE(fs::exists(place.FolderOf("pets") + "/a.jpg"));
+        EXPECT_TRUE(fs::exists(place.FolderOf("pets") + "/pets.xml"));
+    }
+    fs::remove(lock);
+    EXPECT_TRUE(Store()->DeleteGallery(false, pets));
+    EXPECT_TRUE(pets->IsDeleted());
 }
 
 TEST_F(GalleryStoreTest, LongNamesAreNeitherDeletedNorRetired) {

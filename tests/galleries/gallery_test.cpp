@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -261,6 +262,122 @@ TEST(GalleryTest, FailedStoresAndWritesLogWhy) {
              "Description file of Gone not written: the gallery is deleted",
          }) {
         EXPECT_NE(text.find(line), std::string::npos) << line << "\nlog:\n" << text;
+    }
+}
+
+// Every refusal of a store, in the order in which a store checks them: the log line that says
+// why, and the cause that the refusal tells (or that the gallery holds the item already).
+TEST(GalleryTest, EveryRefusalOfAStoreLogsWhyAndTellsItsCause) {
+    GalleryPlaceC place;
+    const std::string log = place.scratch.File("fetchmere.log");
+    const std::string garbage = "<gallery";
+    const struct {
+        const char* name;  // the gallery's
+        const char* address;
+        // Makes the gallery as the case needs it.
+        std::function<std::unique_ptr<GalleryC>(GalleryPlaceC&, const std::string&)> make;
+        bool keepFolders;
+        const char* why;
+        int error;  // none when the gallery holds the item
+    } cases[] = {
+        {"Unreadable", "http://h/a.jpg",
+         [&](GalleryPlaceC& at, const std::string& name) {
+             fs::create_directories(at.FolderOf(name));
+             std::ofstream(at.FolderOf(name) + "/" + name + ".xml") << garbage;
+             return at.Open(name);
+         },
+         false, "the gallery cannot be loaded", EIO},
+        {"Deleted", "http://h/a.jpg",
+         [](GalleryPlaceC& at, const std::string& name) {
+             auto gallery = at.Create(name);
+             gallery->DeleteGallery(false, true);
+             return gallery;
+         },
+         false, "the gallery is deleted", ENOENT},
+        {"Read", "http://h/a.jpg",
+         [](GalleryPlaceC&, const std::string& name) {
+             auto gallery = std::make_unique<GalleryC>(nullptr);
+             galleries::GalleryContentsC contents;
+             contents.description.name = name;
+             gallery->TakeIn(std::move(contents));
+             return gallery;
+         },
+         false, "the gallery has no folder", ENOENT},
+        {"Changed", "http://h/b.jpg",
+         [&](GalleryPlaceC& at, const std::string& name) {
+             auto gallery = at.Create(name);
+             EXPECT_NE(at.Store(gallery.get(), "http://h/a.jpg"), nullptr);
+             EXPECT_TRUE(gallery->Save({}, GdfType::kGallery));
+             std::ofstream(at.FolderOf(name) + "/" + name + ".xml") << garbage;
+             return gallery;
+         },
+         false, "its changed description file cannot be read", EIO},
+        {"Gone", "http://h/b.jpg",
+         [](GalleryPlaceC& at, const std::string& name) {
+             auto gallery = at.Create(name);
+             EXPECT_NE(at.Store(gallery.get(), "http://h/a.jpg"), nullptr);
+             fs::remove_all(at.FolderOf(name));
+             return gallery;
+         },
+         false, "the gallery was deleted meanwhile", ENOENT},
+        {"Unlockable", "http://h/a.jpg",
+         [](GalleryPlaceC& at, const std::string& name) {
+             auto gallery = at.Create(name);
+             // The lock file cannot be made: its name leads into a folder that is not there.
+             const std::string lock = at.FolderOf(name) + "/" + kGalleryLockFileName;
+             fs::remove(lock);
+             fs::create_symlink(at.scratch.File("missing/lock"), lock);
+             return gallery;
+         },
+         false, "the gallery lock is not held", ENOLCK},
+        {"Holding", "http://h/a.jpg",
+         [](GalleryPlaceC& at, const std::string& name) {
+             auto gallery = at.Create(name);
+             EXPECT_NE(at.Store(gallery.get(), "http://h/a.jpg"), nullptr);
+             return gallery;
+         },
+         false, "the gallery holds it already", 0},
+        {"Full", "http://h/x.jpg",
+         [](GalleryPlaceC& at, const std::string& name) {
+             auto gallery = at.Create(name);
+             std::ofstream(at.FolderOf(name) + "/x.jpg") << "x";
+             for (int n = 2; n < 100; ++n) {
+                 std::ofstream(at.FolderOf(name) + "/x(" + std::to_string(n) + ").jpg") << "x";
+             }
+             return gallery;
+         },
+         false, "no numbered file name is free", EEXIST},
+        {"Linked", "http://h/sub/y.jpg",
+         [](GalleryPlaceC& at, const std::string& name) {
+             auto gallery = at.Create(name);
+             fs::create_directory_symlink(at.scratch.File("."), at.FolderOf(name) + "/sub");
+             return gallery;
+         },
+         true, "a folder of its name is a symbolic link", ELOOP},
+        {"Blocked", "http://h/sub/y.jpg",
+         [](GalleryPlaceC& at, const std::string& name) {
+             auto gallery = at.Create(name);
+             std::ofstream(at.FolderOf(name) + "/sub") << "x";
+             return gallery;
+         },
+         true, "the data cannot be saved: ", ENOTDIR},
+    };
+    for (const auto& test : cases) {
+        std::unique_ptr<GalleryC> gallery = test.make(place, test.name);
+        ASSERT_NE(gallery, nullptr) << test.name;
+        auto item = place.MakeItem(test.address);
+        ASSERT_TRUE(OpenLog(log));
+        StoreRefusalC refusal;
+        EXPECT_EQ(gallery->StoreFile(*item, test.keepFolders, &refusal), nullptr) << test.name;
+        CloseLog();
+        EXPECT_EQ(refusal.held, test.error == 0) << test.name;
+        EXPECT_EQ(refusal.error, test.error) << test.name;
+        const std::string line =
+            std::string("Not storing ") + test.address + " in " + test.name + ": " + test.why;
+        const std::string text = ReadFile(log);
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\nlog:\n" << text;
+        EXPECT_EQ(text.find("Not storing"), text.rfind("Not storing")) << text;  // one refusal
+        fs::remove(log);
     }
 }
 

@@ -2,7 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 
 using engine::ContentClass;
 using galleries::GalleryC;
@@ -48,6 +57,40 @@ std::vector<std::string> LiveNames(GalleryC* gallery) {
         names.push_back(file->GetName());
     }
     return names;
+}
+
+std::string FlockId(const std::string& path) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) {
+        return {};
+    }
+    char id[64];
+    std::snprintf(id, sizeof id, "%02x:%02x:%llu", major(info.st_dev), minor(info.st_dev),
+                  static_cast<unsigned long long>(info.st_ino));
+    return id;
+}
+
+bool IsFlockWaitedFor(const std::string& id) {
+    // A waiter's line: "1: -> FLOCK  ADVISORY  WRITE PID MAJOR:MINOR:INODE 0 EOF".
+    std::ifstream locks("/proc/locks");
+    std::string line;
+    while (std::getline(locks, line)) {
+        if (line.find(" -> FLOCK ") != std::string::npos &&
+            line.find(" " + id + " ") != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool IsFlockHeld(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    const bool held = flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    close(fd);
+    return held;
 }
 
 }  // namespace gallery_test

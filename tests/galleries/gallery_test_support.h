@@ -45,6 +45,15 @@ private:
 // The relative names of a gallery's files that are not deleted, in file order.
 std::vector<std::string> LiveNames(galleries::GalleryC* gallery);
 
+// The file at the path as /proc/locks names it ("MAJOR:MINOR:INODE", the device numbers in
+// hexadecimal); empty when there is none. Taken while the file is at the path, it names the file
+// also after the file has left it.
+std::string FlockId(const std::string& path);
+// A thread or process waits for the flock of the file that `id` names.
+bool IsFlockWaitedFor(const std::string& id);
+// Somebody holds the flock of the file at the path: another cannot be taken.
+bool IsFlockHeld(const std::string& path);
+
 class RecordingListenerC final : public galleries::GalleryListenerI {
 public:
     RecordingListenerC() { galleries::AddGalleryListener(this); }

@@ -514,6 +514,27 @@ TEST_F(TemporaryGalleryTest, GalleryStepsAndSetGalleryDropIt) {
     EXPECT_EQ(nav->GetTemporaryGallery(), nullptr);  // cleared even when nothing is found
 }
 
+// The temporary gallery made current again (as a slideshow does that starts on its last file)
+// stays, and the next step starts again at its first file.
+TEST_F(TemporaryGalleryTest, SetGalleryOfTheTemporaryGalleryStartsItAgain) {
+    Make("a", {"1.jpg"});
+    nav->SetTemporaryGallery(MakeTemporary({"x.jpg", "y.jpg"}));
+    GalleryC* temporary = nav->GetTemporaryGallery();
+    ASSERT_TRUE(nav->Next(false));
+    EXPECT_EQ(Where(), "Shown/y.jpg");
+    nav->SetGallery(nav->GetGallery());
+    EXPECT_EQ(nav->GetTemporaryGallery(), temporary);
+    EXPECT_EQ(nav->GetGallery(), temporary);
+    EXPECT_EQ(Where(), "none");
+    EXPECT_TRUE(nav->Next(true));
+    EXPECT_EQ(Where(), "none");
+    EXPECT_TRUE(nav->Next(false));
+    EXPECT_EQ(Where(), "Shown/x.jpg");
+    nav->SetGallery(temporary);
+    EXPECT_TRUE(nav->Previous(false));
+    EXPECT_EQ(Where(), "Shown/y.jpg");
+}
+
 TEST_F(TemporaryGalleryTest, DeletesInsideTheTemporaryGallery) {
     nav->SetTemporaryGallery(MakeTemporary({"x.jpg", "y.jpg"}));
     nav->GoToTemporaryFile(TemporaryFolder() + "/y.jpg", false);

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "host/dlg_customize.h"
 #include "host/ie_hook.h"
 #include "host/ie_hook_ids.h"
+#include "host/layout_document.h"
 #include "host/server_exports.h"
 #include "platform/base/key_state.h"
 #include "platform/browser/browser_services.h"
@@ -13,6 +15,10 @@
 #include "platform/com/connection_point.h"
 #include "platform/com/service_provider.h"
 #include "platform/registry/scoped_key.h"
+#include "platform/ui/dialog_items.h"
+#include "platform/ui/dialog_messages.h"
+#include "platform/ui/scripted_ui_agent.h"
+#include "platform/ui/user_input.h"
 #include "platform/ui/virtual_keys.h"
 #include "platform/ui/window.h"
 #include "tests/host/plugin_folder.h"
@@ -350,6 +356,59 @@ TEST_F(IEHookTest, PluginsOfAToolbarThatWentAreMadeAgainForTheNextSite) {
     EXPECT_EQ(plugins_.Log().back(), "delete");
     EXPECT_FALSE(PluginFolderC::IsLoaded(plugin));
     EXPECT_EQ(band->SetSite(nullptr), platform::S_OK);
+}
+
+// The host's commands serve the band's toolbar of the moment: Customize, confirmed after the
+// band took another site, is owned by the frame the band has now and applies to its toolbar,
+// never to one that went with an earlier site.
+TEST_F(IEHookTest, CustomizeServesTheToolbarOfTheCurrentSite) {
+    const platform::XmlDocumentC stored = CreateLayoutDocument();
+    ASSERT_TRUE(stored.LoadXml(
+        "<toolband xmlns=\"urn:tervik:toolband\"><menu/><button caption=\"One\"/></toolband>"));
+    ASSERT_TRUE(SaveStoredLayout(stored, platform::HKEY_CURRENT_USER, BandContextC::kSettingsKey,
+                                 BandContextC::kStoredLayoutValue));
+    std::vector<std::string> problems;
+    platform::ScriptedUiAgentC agent(
+        [&](const std::string& problem) { problems.push_back(problem); });
+    platform::SetUiAgent(&agent);
+    const auto other = platform::WebBrowserC::Create();
+    ASSERT_TRUE(other);
+    platform::WindowHandle otherFrame = nullptr;
+    other->GetWindow(&otherFrame);
+    const auto band = MakeBand();
+
+    // A second site straight after the first; then no site, and a site again.
+    const struct {
+        bool noSiteFirst;  // the band's site is taken away before the step's is given
+        platform::WebBrowserI* browser;
+        platform::WindowHandle frame;
+    } steps[] = {
+        {false, browser_.Get(), frame_},
+        {false, other.Get(), otherFrame},
+        {true, browser_.Get(), frame_},
+    };
+    for (const auto& step : steps) {
+        if (step.noSiteFirst) {
+            ASSERT_EQ(band->SetSite(nullptr), platform::S_OK);
+        }
+        const auto site = platform::MakeComObject<TestSiteC>(step.frame, step.browser);
+        ASSERT_EQ(band->SetSite(site->AsUnknown()), platform::S_OK);
+        host_test::TestToolBarC* toolbar = windows_.LastToolBar();
+        platform::WindowHandle owner = nullptr;
+        agent.ExpectDialog(DlgCustomizeC::kTemplateId, [&owner](platform::WindowHandle dialog) {
+            owner = platform::GetWindowOwner(dialog);
+            platform::ClickWindow(platform::GetDlgItem(dialog, platform::IDOK));
+        });
+        windows_.appliedTo.clear();
+        band->GetContext().GetCommand("ToolBand.ToolbarLayout")->DoExecute();
+        EXPECT_EQ(agent.Pending(), 0u);
+        EXPECT_EQ(owner, band->GetContext().GetFrame());
+        EXPECT_EQ(windows_.appliedTo, std::vector<ToolBarI*>{toolbar});
+    }
+    EXPECT_EQ(band->SetSite(nullptr), platform::S_OK);
+    platform::SetUiAgent(nullptr);
+    EXPECT_TRUE(problems.empty());
+    other->Quit();
 }
 
 TEST_F(IEHookTest, GetBandInfoFillsWhatTheMaskAsksFor) {

@@ -1,5 +1,9 @@
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -11,8 +15,11 @@
 #include "platform/shell/process.h"
 #include "tests/host/registry_dump.h"
 #include "tests/support/odd_folder_names.h"
+#include "tests/support/other_user.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/scratch_dir.h"
+
+extern char** environ;
 
 namespace host {
 
@@ -177,6 +184,60 @@ TEST_F(RegistrationTest, TheContextMenuEntryNamesTheLibraryWhateverItsFolderIsCa
         dlclose(loaded);
         ASSERT_EQ(Regsvr({"-u", library}), 0) << name;
     }
+}
+
+TEST_F(RegistrationTest, AFailureIsToldInWordsAndThenByItsCode) {
+    const std::string library = scratch_.File("product/libhostrel.so");
+    std::filesystem::create_directories(scratch_.File("product"));
+    std::filesystem::copy_file(FM_HOSTREL, library);
+    const std::string errors = scratch_.File("errors.txt");
+    const auto regsvr = [&](const std::vector<std::string>& arguments) {
+        std::vector<std::string> words = {FM_REGSVR};
+        words.insert(words.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (std::string& word : words) {
+            argv.push_back(word.data());
+        }
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
+        pid_t pid = -1;
+        int status = 0;
+        const bool ran =
+            posix_spawn(&pid, FM_REGSVR, &actions, nullptr, argv.data(), environ) == 0 &&
+            waitpid(pid, &status, 0) == pid && WIFEXITED(status);
+        posix_spawn_file_actions_destroy(&actions);
+        return ran ? WEXITSTATUS(status) : -1;
+    };
+
+    EXPECT_EQ(regsvr({"-u", library}), 1);
+    EXPECT_EQ(test_support::ReadFile(errors),
+              "regsvr: " + library +
+                  ": DllUnregisterServer failed: not registered: none of the library's registry "
+                  "keys are there (0x80070002)\n");
+
+    // A user who may not write the machine hives changes nothing there.
+    if (!test_support::CanRunAsOtherUser()) {
+        GTEST_SKIP() << "only root can run regsvr as another user";
+    }
+    ASSERT_EQ(Regsvr({library}), 0);
+    const Lines registered = All();
+    const std::string home = scratch_.File("other");
+    std::filesystem::create_directory(home);
+    ASSERT_EQ(chown(home.c_str(), test_support::kOtherUserId, test_support::kOtherGroupId), 0);
+    ASSERT_TRUE(test_support::LetOtherUserReach(library));
+    {
+        const test_support::ScopedEnvC otherUser("FETCHMERE_USER_DIR", home);
+        EXPECT_EQ(test_support::RunAsOtherUser(FM_REGSVR, {"-u", library}, "", errors), 1);
+    }
+    EXPECT_EQ(test_support::ReadFile(errors),
+              "regsvr: " + library +
+                  ": DllUnregisterServer failed: access denied: this user may not change the "
+                  "registry keys of the registration (the machine's keys are changed only by the "
+                  "user who may write the machine hives) (0x80070005)\n");
+    EXPECT_EQ(All(), registered);
 }
 
 TEST_F(RegistrationTest, RegsvrRefusesBadCommandLinesAndLibrariesWithoutTheEntryPoint) {

@@ -68,9 +68,9 @@ public:
     // Binds each id of `layoutIds` through the context into `bound` (null for an unknown id);
     // gives `buildSucceeds`.
     bool BuildToolbarFromLayout(host::ToolBarI* toolbar, host::ToolBandContextC* context) override;
-    // Counts its calls.
-    bool ApplyStoredLayout(host::ToolBarI*, host::ToolBandContextC*) override {
-        ++applyCalls;
+    // Keeps the toolbars it was called for.
+    bool ApplyStoredLayout(host::ToolBarI* toolbar, host::ToolBandContextC*) override {
+        appliedTo.push_back(toolbar);
         return true;
     }
 
@@ -80,7 +80,7 @@ public:
 
     std::vector<std::string> layoutIds;
     std::vector<host::CommandI*> bound;
-    int applyCalls = 0;
+    std::vector<host::ToolBarI*> appliedTo;
     bool buildSucceeds = true;
     bool reflectionSucceeds = true;
     bool toolbarSucceeds = true;

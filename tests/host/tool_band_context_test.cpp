@@ -8,6 +8,7 @@
 #include "host/host_module.h"
 #include "host/ie_hook_ids.h"
 #include "platform/base/check.h"
+#include "platform/browser/web_browser.h"
 #include "platform/ui/window.h"
 #include "tests/host/plugin_folder.h"
 #include "tests/host/test_toolbar.h"
@@ -203,6 +204,41 @@ TEST_F(ToolBandContextTest, CustomCommandsAreInitializedAndJoinTheBuiltInSet) {
     EXPECT_EQ(custom->frame, frame);
     EXPECT_EQ(custom->context, &context);
     EXPECT_EQ(context.GetCommand("ToolBand.Custom"), custom) << "the first command of an id stays";
+}
+
+// A command keeps no browser or frame of its own: when the band takes another site, the
+// command made for the first one reaches the new browser and frame.
+TEST_F(ToolBandContextTest, CustomCommandsReachTheBrowserAndFrameOfTheMoment) {
+    struct CustomCommandC : CommandC {
+        CustomCommandC() { SetId("ToolBand.Custom"); }
+        platform::WebBrowserI* Browser() const { return GetBrowser(); }
+        platform::WindowHandle Frame() const { return GetFrame(); }
+    };
+    const auto first = platform::WebBrowserC::Create();
+    const auto second = platform::WebBrowserC::Create();
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(second);
+    BandContextC context(&windows_, plugins_.Folder());
+    context.SetBrowser(first.Get());
+    context.SetFrame(reinterpret_cast<platform::WindowHandle>(0x20));
+    auto* custom = new CustomCommandC;
+    context.AddCustomCommand(custom);
+    EXPECT_EQ(custom->Browser(), first.Get());
+
+    context.SetBrowser(second.Get());
+    context.SetFrame(reinterpret_cast<platform::WindowHandle>(0x30));
+    context.AddCustomCommand(new CustomCommandC);  // made for the new site: the id is taken
+    ASSERT_EQ(context.GetCommand("ToolBand.Custom"), custom);
+    EXPECT_EQ(custom->Browser(), second.Get());
+    EXPECT_EQ(custom->Frame(), reinterpret_cast<platform::WindowHandle>(0x30));
+
+    // A command that has no context keeps what it was given.
+    CustomCommandC alone;
+    alone.Initialize(nullptr, first.Get(), reinterpret_cast<platform::WindowHandle>(0x40));
+    EXPECT_EQ(alone.Browser(), first.Get());
+    EXPECT_EQ(alone.Frame(), reinterpret_cast<platform::WindowHandle>(0x40));
+    first->Quit();
+    second->Quit();
 }
 
 TEST_F(ToolBandContextTest, NamesItsLayoutSettingsAndClassId) {

@@ -85,19 +85,44 @@ TEST_F(DownloadToGalleryTest, ATypedNameIsCheckedAsItIsTypedAndKeptWhenConfirmed
     EXPECT_EQ(LastGallery(), "Birds");
 }
 
-TEST_F(DownloadToGalleryTest, TheLastGalleryIsSelectedOnlyByItsExactName) {
-    ASSERT_TRUE(RegWriteString(platform::HKEY_CURRENT_USER, kProductKey, "LastGallery", "Cat"));
+// The last gallery selects the first list entry that begins with it, letter case ignored, and
+// that entry is the name confirmed; a name that no entry begins with is offered as it was.
+TEST_F(DownloadToGalleryTest, TheLastGallerySelectsTheFirstGalleryThatBeginsWithIt) {
+    const struct {
+        const char* last;
+        int selected;  // in the sorted list "Cats", "Dogs"; -1 for none
+        const char* chosen;
+    } cases[] = {
+        {"Cat", 0, "Cats"},
+        {"dO", 1, "Dogs"},
+        {"Dogs", 1, "Dogs"},
+        {"Birds", -1, "Birds"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.last);
+        ASSERT_TRUE(
+            RegWriteString(platform::HKEY_CURRENT_USER, kProductKey, "LastGallery", c.last));
+        agent.ExpectDialog(DlgDownloadToGalleryC::kTemplateId, [&c](WindowHandle dialog) {
+            EXPECT_EQ(platform::SendMessage(Combo(dialog), platform::CB_GETCURSEL, 0, 0),
+                      c.selected);
+            EXPECT_EQ(platform::GetWindowText(Combo(dialog)), c.chosen);
+            EXPECT_TRUE(OkEnabled(dialog));
+            platform::ClickWindow(platform::GetDlgItem(dialog, platform::IDOK));
+        });
+        std::string name;
+        ASSERT_TRUE(AskDownloadToGallery(nullptr, store.get(), &name));
+        EXPECT_EQ(name, c.chosen);
+        EXPECT_EQ(LastGallery(), c.chosen);
+    }
+
+    // Cancel keeps the last gallery as it was.
     agent.ExpectDialog(DlgDownloadToGalleryC::kTemplateId, [](WindowHandle dialog) {
-        // "Cats" begins with "Cat" but is another gallery: nothing is selected, "Cat" is offered.
-        EXPECT_EQ(platform::SendMessage(Combo(dialog), platform::CB_GETCURSEL, 0, 0), -1);
-        EXPECT_EQ(platform::GetWindowText(Combo(dialog)), "Cat");
-        EXPECT_TRUE(OkEnabled(dialog));
         platform::PressKey(dialog, platform::VK_ESCAPE);
     });
     std::string name = "unchanged";
     EXPECT_FALSE(AskDownloadToGallery(nullptr, store.get(), &name));
     EXPECT_EQ(name, "unchanged");
-    EXPECT_EQ(LastGallery(), "Cat");
+    EXPECT_EQ(LastGallery(), "Birds");
 }
 
 TEST_F(DownloadToGalleryTest, RefusedNamesNeverEnableOk) {

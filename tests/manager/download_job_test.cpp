@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <climits>
 #include <cstdlib>
@@ -25,6 +24,7 @@
 #include "tests/engine/http_crawl_fixture.h"
 #include "tests/manager/job_test_support.h"
 #include "tests/support/http_test_server.h"
+#include "tests/support/scratch_dir.h"
 #include "tests/support/wait_until.h"
 
 using engine::CrawlerC;
@@ -34,7 +34,6 @@ using engine::GetWriteableUserKey;
 using engine::LinkNodeC;
 using engine::RegWriteString;
 using galleries::CreateGalleryStore;
-using galleries::DownloadRecordC;
 using galleries::DownloadTargetI;
 using galleries::GalleryC;
 using galleries::GalleryCallback;
@@ -161,7 +160,9 @@ TEST_F(DownloadJobTest, ASingleAddressStartFetchesItsAddressesIntoTheGallery) {
     EXPECT_EQ(static_cast<DownloadJobC*>(job)->GetState(), JobState::kFinished);
 }
 
-TEST_F(DownloadJobTest, AGalleryMadeForAJobThatStoredNothingIsRemovedAgain) {
+// A job that stores nothing keeps the gallery made for it, with the download's record in its
+// description file, so that the download can be repeated.
+TEST_F(DownloadJobTest, AJobThatStoredNothingKeepsItsGalleryWithItsRecord) {
     server->SetResponse("/pics/a.jpg", HttpTestResponseC::Ok(Jpeg(64, 48), "image/jpeg"));
     server->SetResponse("/pics/gone.jpg", HttpTestResponseC::Status(404));
     const auto run = [&](const StartJobParamsC& params) {
@@ -170,9 +171,20 @@ TEST_F(DownloadJobTest, AGalleryMadeForAJobThatStoredNothingIsRemovedAgain) {
     };
     const std::string made = location + "/pics-page";
 
-    // Named after the start page for this job, and left empty: removed.
+    // Named after the start page for this job, and left empty: it stays, with the record.
     run(AddressStart("/pics/gone.jpg"));
-    EXPECT_FALSE(std::filesystem::exists(made));
+    EXPECT_TRUE(std::filesystem::is_regular_file(made + "/pics-page.xml"));
+    {
+        const std::unique_ptr<GalleryStoreC> fresh = StoreAtLocation();
+        ASSERT_NE(fresh, nullptr);
+        GalleryC* gallery = fresh->FindGallery("pics-page");
+        ASSERT_NE(gallery, nullptr);
+        EXPECT_EQ(gallery->GetFileCount(), 0);
+        ASSERT_EQ(gallery->GetDownloadCount(), 1);
+        ASSERT_NE(gallery->GetDownload(0)->GetStartPage(), nullptr);
+        EXPECT_EQ(std::string(gallery->GetDownload(0)->GetStartPage()),
+                  server->GetUrl("/pics/page.html"));
+    }
 
     // A gallery that the request names stays, empty or not.
     StartJobParamsC named = AddressStart("/pics/gone.jpg");
@@ -229,8 +241,82 @@ TEST_F(DownloadJobTest, AGalleryMadeForAJobThatStoredNothingKeepsWhatAnotherWrit
     EXPECT_EQ(gallery->GetDownloadCount(), 1);
 }
 
+// The server has been asked for every one of the paths.
+bool Asked(const test_support::HttpTestServerC& server, const std::vector<std::string>& paths) {
+    const std::vector<test_support::HttpTestRequestC> requests = server.GetRequests();
+    return std::all_of(paths.begin(), paths.end(), [&](const std::string& path) {
+        return std::any_of(requests.begin(), requests.end(),
+                           [&](const auto& request) { return request.path == path; });
+    });
+}
+
+// Two jobs of two processes (two job managers, each job with a store of its own) into one
+// gallery: job A made it from its start page, job B found it from another server's page of the
+// same path and stores into it after A has ended without storing anything. A's end takes
+// nothing from B: B stores all its files, and the description file lists them and both
+// downloads.
+TEST_F(DownloadJobTest, AJobThatStoredNothingLeavesItsGalleryToAJobThatStillRuns) {
+    const std::unique_ptr<test_support::HttpTestServerC> second =
+        engine::http_crawl_fixture::StartServer("127.0.0.1");
+    const auto stalled = [](const std::string& body, const char* type) {
+        HttpTestResponseC response = HttpTestResponseC::Ok(body, type);
+        response.fault = HttpTestResponseC::Fault::kStalledBody;
+        return response;
+    };
+    // A reads a page without links, which comes when the test lets it; B's pictures too.
+    server->SetResponse("/gal/more.htm",
+                        stalled("<html><body>No links</body></html>", "text/html"));
+    second->SetResponse("/gal/b1.jpg", stalled(Jpeg(64, 48), "image/jpeg"));
+    second->SetResponse("/gal/b2.jpg", stalled(Jpeg(32, 24), "image/jpeg"));
+    options.requestTimeoutMs = static_cast<int32_t>(test_support::kWaitLimitMs);
+    const std::string folder = location + "/gal-index";
+
+    StartJobParamsC a = AddressStart("/gal/more.htm");
+    a.pageAddress = server->GetUrl("/gal/index.html");
+    ASSERT_NE(manager->StartJob(&a), nullptr);
+    ASSERT_TRUE(test_support::WaitUntil([&] { return Asked(*server, {"/gal/more.htm"}); }));
+    ASSERT_TRUE(std::filesystem::is_directory(folder));
+
+    JobManagerI* other = CreateJobManager(nullptr, test_support::kWaitLimitMs);
+    RecordingObserverC otherObserver;
+    other->AddObserver(&otherObserver);
+    StartJobParamsC b = AddressStart("/gal/b1.jpg");
+    b.address = second->GetUrl("/gal/b1.jpg");
+    b.secondAddress = second->GetUrl("/gal/b2.jpg");
+    b.pageAddress = second->GetUrl("/gal/index.html");
+    DownloadJobI* jobB = other->StartJob(&b);
+    ASSERT_NE(jobB, nullptr);
+    ASSERT_EQ(jobB->GetGallery()->GetFolderPath(), folder);
+    ASSERT_TRUE(test_support::WaitUntil([&] {
+        return Asked(*second, {"/gal/b1.jpg", "/gal/b2.jpg"});
+    }));
+
+    // A ends, having stored nothing; then B's files come.
+    server->ReleaseStalled();
+    ASSERT_TRUE(WaitForJobs(manager));
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    second->ReleaseStalled();
+    ASSERT_TRUE(WaitForJobs(other));
+    EXPECT_EQ(jobB->GetGallery()->GetFileCount(), 2);
+    other->RemoveObserver(&otherObserver);
+
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder + "/b1.jpg"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder + "/b2.jpg"));
+    const std::string description = test_support::ReadFile(folder + "/gal-index.xml");
+    for (const std::string& part :
+         {std::string("b1.jpg"), std::string("b2.jpg"), a.pageAddress, b.pageAddress}) {
+        EXPECT_NE(description.find(part), std::string::npos) << part << "\n" << description;
+    }
+    const std::unique_ptr<GalleryStoreC> fresh = StoreAtLocation();
+    ASSERT_NE(fresh, nullptr);
+    GalleryC* gallery = fresh->FindGallery("gal-index");
+    ASSERT_NE(gallery, nullptr);
+    EXPECT_EQ(gallery->GetFileCount(), 2);
+    EXPECT_EQ(gallery->GetDownloadCount(), 2);
+}
+
 // A job whose crawl cannot be made ends as any other: the store's current gallery is cleared,
-// and the gallery made for the job goes again.
+// and the gallery made for the job stays.
 TEST_F(DownloadJobTest, AJobWhoseCrawlCannotBeMadeClearsTheStoresCurrentGallery) {
     const std::unique_ptr<GalleryStoreC> store = StoreAtLocation();
     ASSERT_NE(store, nullptr);
@@ -244,7 +330,7 @@ TEST_F(DownloadJobTest, AJobWhoseCrawlCannotBeMadeClearsTheStoresCurrentGallery)
     ASSERT_EQ(platform::WaitForObjects({job.GetEndEvent()}, test_support::kWaitLimitMs), 0);
     EXPECT_EQ(job.GetState(), JobState::kFinished);
     EXPECT_EQ(store->GetCurrentGallery(), nullptr);
-    EXPECT_FALSE(std::filesystem::exists(location + "/pics-page"));
+    EXPECT_TRUE(std::filesystem::is_directory(location + "/pics-page"));
 }
 
 TEST_F(DownloadJobTest, AFailedStartIsToldToNobody) {
@@ -282,25 +368,18 @@ TEST_F(DownloadJobTest, AStopEndsTheCrawlAndASecondStopStartsNothingMore) {
     EXPECT_EQ(job->GetGallery()->GetFileCount(), 0);
 }
 
-// A real gallery store whose download target holds every crawl start until the test lets it go,
-// and tells when a Detach call has returned.
+// A real gallery store whose download target holds every crawl start until the test lets it go.
 class GatedStoreC final : public GalleryStoreI, public DownloadTargetI {
 public:
     explicit GatedStoreC(GalleryStoreI* store) : store_(store) {}
 
     void Open() { gate_.set_value(); }
-    void WaitForDetach() { detached_.get_future().wait(); }
 
     bool StartFromLinkTree(CrawlerI* crawler, const LinkNodeC* root) override {
         opened_.wait();
         return store_->GetDownloadTarget()->StartFromLinkTree(crawler, root);
     }
-    void Detach(CrawlerI* crawler) override {
-        store_->GetDownloadTarget()->Detach(crawler);
-        if (!told_.exchange(true)) {
-            detached_.set_value();
-        }
-    }
+    void Detach(CrawlerI* crawler) override { store_->GetDownloadTarget()->Detach(crawler); }
     GalleryFileC* PopStoredFile(bool peek) override {
         return store_->GetDownloadTarget()->PopStoredFile(peek);
     }
@@ -329,9 +408,6 @@ public:
     bool DeleteGallery(bool recycle, GalleryC* gallery) override {
         return store_->DeleteGallery(recycle, gallery);
     }
-    bool DeleteGalleryIfUnused(GalleryC* gallery, const DownloadRecordC* own) override {
-        return store_->DeleteGalleryIfUnused(gallery, own);
-    }
     std::string GetRootFolder() const override { return store_->GetRootFolder(); }
     void SetMaintainDirs(bool maintainDirs) override { store_->SetMaintainDirs(maintainDirs); }
 
@@ -339,15 +415,15 @@ private:
     GalleryStoreI* store_;
     std::promise<void> gate_;
     std::shared_future<void> opened_ = gate_.get_future().share();
-    std::promise<void> detached_;
-    std::atomic<bool> told_{false};
 };
 
 // A Stop that lands after the job marked itself running and before the store's listener
-// attached holds: the crawl stores nothing, the listener lets the crawl go, and the next job
-// into the store crawls.
+// attached holds: it stops the crawl once that begins (its picture never ends by itself), the
+// crawl stores nothing, the listener lets the crawl go, and the next job into the store crawls.
 TEST_F(DownloadJobTest, AStopDuringTheStartHoldsAndTheStoreServesTheNextJob) {
-    server->SetResponse("/pics/a.jpg", HttpTestResponseC::Ok(Jpeg(64, 48), "image/jpeg"));
+    HttpTestResponseC stalled = HttpTestResponseC::Ok(Jpeg(64, 48), "image/jpeg");
+    stalled.fault = HttpTestResponseC::Fault::kStalledBody;
+    server->SetResponse("/pics/a.jpg", stalled);
     const std::unique_ptr<GalleryStoreC> store = StoreAtLocation();
     ASSERT_NE(store, nullptr);
     GatedStoreC gated(store.get());
@@ -357,12 +433,13 @@ TEST_F(DownloadJobTest, AStopDuringTheStartHoldsAndTheStoreServesTheNextJob) {
     test_support::WaitUntil([&] { return job->GetState() == JobState::kRunning; });
     ASSERT_EQ(job->GetState(), JobState::kRunning);
     EXPECT_TRUE(job->Stop());
-    gated.WaitForDetach();  // the stop's detach found no listener attached
     gated.Open();
     ASSERT_TRUE(WaitForJobs(manager));
+    server->ReleaseStalled();
     EXPECT_FALSE(store->GetListener().IsAttached());
     EXPECT_EQ(job->GetGallery()->GetFileCount(), 0);
 
+    server->SetResponse("/pics/a.jpg", HttpTestResponseC::Ok(Jpeg(64, 48), "image/jpeg"));
     params.galleryStore = store.get();
     DownloadJobI* next = manager->StartJob(&params);
     ASSERT_NE(next, nullptr);

@@ -459,7 +459,8 @@ TEST_F(DownloadManagerWindowTest, AFailedFileIsRetriedFromItsRow) {
     ASSERT_TRUE(WaitForJobs(jobs));
     ChooseTab(DlgDownloadManagerC::kFiles);
     ASSERT_TRUE(WaitUntil([&] {
-        return Print(FilesGridC::kId).find("\"Failed\"") != std::string::npos;
+        return Print(FilesGridC::kId).find("\"Failed (cut off before the end)\"") !=
+               std::string::npos;
     })) << Print(FilesGridC::kId);
     SelectRow(FilesGridC::kId, 1);
     EXPECT_EQ(Text(Button(DlgDownloadManagerC::kGoTo)), "Retry");
@@ -471,7 +472,7 @@ TEST_F(DownloadManagerWindowTest, AFailedFileIsRetriedFromItsRow) {
     })) << Print(FilesGridC::kId);
     const std::string files = Print(FilesGridC::kId);
     EXPECT_EQ(Count(files, "\"gone.jpg\""), 1u) << files;  // the same row took the new transfer
-    EXPECT_EQ(files.find("\"Failed\""), std::string::npos);
+    EXPECT_EQ(files.find("\"Failed"), std::string::npos);
     ASSERT_TRUE(WaitForJobs(manager->GetRetryJobManager()));
 }
 

@@ -10,6 +10,8 @@
 
 #include "manager/download_manager.h"
 
+#include "engine/crawl/crawler.h"
+#include "engine/crawl/download_item.h"
 #include "engine/fetch/transfer_meter.h"
 #include "manager/download_job.h"
 #include "manager/download_manager_texts.h"
@@ -200,6 +202,56 @@ TEST_F(DownloadModelTest, FailedDownloadsAreCountedByTheirFailureCode) {
     });
 }
 
+TEST_F(DownloadModelTest, LinksThatEndInNoCountedWayAreCountedApart) {
+    DownloadManagerC manager("", DownloadManagerTimingC{1, 1});
+    DownloadModelObserverC observer(&manager, CreateJobManager("", 1000));
+    const SkipReason reasons[] = {SkipReason::kKilled, SkipReason::kOk, SkipReason::kKilled,
+                                  SkipReason::kUnknown, SkipReason::kDownloadError};
+    int32_t id = 0;
+    for (const SkipReason reason : reasons) {
+        ++id;
+        TestItemC item(id, "http://site/" + std::to_string(id) + ".jpg", reason);
+        observer.OnItemFinished(&job, &item);
+    }
+    manager.ChangeModel([](DownloadModelC& counted) {
+        EXPECT_EQ(counted.GetStatistics().Snapshot().GetCounter(kStatLinksChecked), 5);
+        EXPECT_EQ(counted.GetStatistics().Snapshot().stoppedLinks, 2);
+        EXPECT_EQ(counted.GetStatistics().Snapshot().otherEnds, 1);
+    });
+}
+
+TEST_F(DownloadModelTest, AFailedFileTellsWhyWhereTheCrawlSaid) {
+    const struct {
+        uint32_t failureCode;
+        int storeError;
+        const char* status;
+    } cases[] = {
+        {404, 0, "Failed (HTTP 404 Not Found)"},
+        {12002, 0, "Failed (timed out)"},
+        {0, ENOSPC, "Failed (no space left on the device)"},
+        {0, 0, "Failed"},
+    };
+    int32_t id = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        ++id;
+        TestItemC item(id, "http://site/" + std::to_string(id) + ".jpg",
+                       SkipReason::kDownloadError);
+        item.failureCode = c.failureCode;
+        item.storeError = c.storeError;
+        model.UpdateFileRecord(&job, &item, true);
+        model.FinishFileRecord(&job, &item);
+        const FileRecordC& record = *model.GetFileRecords().at(id);
+        EXPECT_EQ(GetFileStatusText(record), c.status);
+    }
+    // A retry that runs again tells no old reason.
+    DownloadJobC retryJob(&jobManager);
+    model.SetRetryJob(1, &retryJob);
+    TestItemC again(90, "http://site/1.jpg");
+    model.UpdateFileRecord(&retryJob, &again, true);
+    EXPECT_EQ(GetFileStatusText(*model.GetFileRecords().at(1)), "Running");
+}
+
 TEST_F(DownloadModelTest, AJobRecordKeepsWhereItsGalleryIsAfterTheJobFinished) {
     DownloadJobC other(&jobManager);
     model.AddJobRecord(&job, "one", nullptr);
@@ -384,6 +436,103 @@ TEST_F(DownloadModelTest, APendingRecordShowsThePriorityThatTheCrawlLastTold) {
     model.PendingChanged(&item);
     EXPECT_EQ(record.priority, 12);
     EXPECT_TRUE(record.changed);
+}
+
+TEST_F(DownloadModelTest, ARaiseOfAPagesLinksReachesTheirRecordsAtTheNextPurge) {
+    TestItemC first(1, "http://site/a.jpg");
+    TestItemC second(2, "http://site/b.jpg");
+    TestItemC otherPage(3, "http://site/c.jpg");
+    TestItemC noPage(4, "http://site/d.jpg");
+    first.parentId = second.parentId = 10;
+    otherPage.parentId = 11;
+    int32_t priority = 5;
+    for (TestItemC* item : {&first, &second, &otherPage, &noPage}) {
+        item->priority = priority++;
+        model.AddPending(item);
+    }
+    auto shown = [this](int32_t id) { return model.GetPendingRecords()[id]->priority; };
+    for (auto& [id, record] : model.GetPendingRecords()) {
+        record->changed = false;
+    }
+
+    model.RaisePendingChildren(10, 4);
+    model.RaisePendingChildren(12, 4);  // a page none of whose links waits
+    EXPECT_EQ(shown(1), 5);
+    model.PurgePending();
+    EXPECT_EQ(shown(1), 9);
+    EXPECT_EQ(shown(2), 10);
+    EXPECT_EQ(shown(3), 7);
+    EXPECT_EQ(shown(4), 8);
+    EXPECT_TRUE(model.GetPendingRecords()[1]->changed);
+    EXPECT_FALSE(model.GetPendingRecords()[3]->changed);
+    EXPECT_FALSE(model.GetPendingRecords()[4]->changed);
+
+    // A change told for one link after a raise of all counts the raises once.
+    model.RaisePendingChildren(10, 2);
+    first.priority = 5 + 4 + 2 + 3;
+    model.PendingChanged(&first);
+    model.PurgePending();
+    EXPECT_EQ(shown(1), 14);
+    EXPECT_EQ(shown(2), 12);
+
+    // A link that leaves follows the raises no more; one that comes later starts from its own.
+    model.GetPendingRecords()[2]->rowLink = &second;
+    model.RemovePending(&second);
+    model.RemovePending(&first);
+    TestItemC later(5, "http://site/e.jpg");
+    later.parentId = 10;
+    later.priority = 20;
+    model.AddPending(&later);
+    model.RaisePendingChildren(10, 1);
+    model.PurgePending();
+    EXPECT_EQ(shown(2), 12);
+    EXPECT_EQ(shown(5), 21);
+}
+
+// A page's score raises its waiting links through the crawler, the job and the model observer:
+// the Pending grid's records show what the crawl's links now have.
+TEST_F(DownloadModelTest, PendingRecordsShowTheRaisesThatAScoreGivesAPagesLinks) {
+    DownloadManagerC manager("", DownloadManagerTimingC{1, 1});
+    JobManagerI* jobs = CreateJobManager("", 1000);
+    DownloadModelObserverC observer(&manager, jobs);  // ends the job manager with it
+    DownloadJobC crawlJob(static_cast<JobManagerC*>(jobs));
+    std::unique_ptr<engine::CrawlerC> crawler = engine::CreateCrawler(nullptr, nullptr);
+    engine::CrawlOptionsC options;
+    options.enabledTypes.SetFromString("jpg");
+    crawler->SetOptions(options);
+    crawler->AddObserver(&crawlJob);
+    engine::DownloadItemC* page =
+        crawler->CreatePageItem("http://site/page.html", nullptr, engine::LinkKind::kAnchor);
+    page->SetDepth(3);
+    std::vector<engine::DownloadItemC*> links;
+    for (int i = 0; i < 5; ++i) {
+        engine::DownloadItemC* link = crawler->CreateChild(
+            "http://site/" + std::to_string(i) + ".jpg", page, engine::LinkKind::kImage);
+        ASSERT_NE(link, nullptr);
+        ASSERT_TRUE(crawler->Enqueue(link));
+        links.push_back(link);
+    }
+    engine::DownloadItemC* scored =
+        crawler->GetQueue().PopNext([](const std::string&) { return false; });
+    ASSERT_NE(scored, nullptr);
+    scored->SetContentClass(ContentClass::kJpeg);
+    scored->SetSize(100);
+    crawler->ScorePage(scored);
+    manager.ChangeModel([&](DownloadModelC& model) {
+        model.PurgePending();
+        for (engine::DownloadItemC* link : links) {
+            if (link == scored) {
+                continue;
+            }
+            ASSERT_EQ(model.GetPendingRecords().count(link->GetId()), 1u);
+            EXPECT_EQ(model.GetPendingRecords()[link->GetId()]->priority, link->GetPriority())
+                << link->GetUrl();
+            EXPECT_GT(link->GetPriority(), 32);  // raised from its start
+        }
+    });
+    scored->Release();
+    crawler->RemoveObserver(&crawlJob);
+    crawler.reset();  // releases the other links, and with them the page
 }
 
 TEST_F(DownloadModelTest, APendingRecordThatNoRowShowsLeavesWhenItsLinkLeaves) {

@@ -15,6 +15,9 @@ void CountEverything(DownloadStatisticsC& statistics) {
     statistics.AddToCounters(kStatInBuffer | kStatLinksChecked | kStatFailed, 2);
     statistics.AddStoredBytes(4096);
     statistics.CountPageRead();
+    statistics.CountUntoldEnd(true);
+    statistics.CountUntoldEnd(true);
+    statistics.CountUntoldEnd(false);
     statistics.CountAlreadyStored("http://site/a.jpg");
     statistics.CountAlreadyStored("http://site/a.jpg");  // linked twice: one file
     statistics.CountAlreadyStored("http://site/b.jpg");
@@ -36,6 +39,8 @@ TEST(DownloadStatisticsTest, ASnapshotKeepsWhatWasCountedWhenItWasTaken) {
         EXPECT_EQ(counted.GetCounter(kStatDownloaded), 0);
         EXPECT_EQ(counted.storedBytes, 4096);
         EXPECT_EQ(counted.pagesRead, 1);
+        EXPECT_EQ(counted.stoppedLinks, 2);
+        EXPECT_EQ(counted.otherEnds, 1);
         EXPECT_EQ(counted.alreadyStoredFiles, 2) << "an address counted before the reset counts "
                                                     "again after it";
         EXPECT_EQ(counted.storeFailures, 2);
@@ -58,6 +63,8 @@ TEST(DownloadStatisticsTest, AResetZeroesEverythingButTheLinksInBuffer) {
     EXPECT_EQ(counted.counters, expected.counters);
     EXPECT_EQ(counted.storedBytes, 0);
     EXPECT_EQ(counted.pagesRead, 0);
+    EXPECT_EQ(counted.stoppedLinks, 0);
+    EXPECT_EQ(counted.otherEnds, 0);
     EXPECT_EQ(counted.alreadyStoredFiles, 0);
     EXPECT_EQ(counted.storeFailures, 0);
     EXPECT_EQ(counted.lastStoreError, 0);

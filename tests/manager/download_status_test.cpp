@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "manager/download_manager.h"
@@ -31,7 +32,7 @@ protected:
 };
 
 TEST_F(DownloadStatusTest, CountsModeShowsFinishedOverBuffered) {
-    DownloadStatusCommandC status(Record, &texts);
+    DownloadStatusCommandC status(Record, &texts, &GetJobsInProgress);
     status.Reset(false);
     for (int i = 0; i < 5; ++i) {
         status.OnItemBuffered(nullptr, &item);
@@ -50,11 +51,60 @@ TEST_F(DownloadStatusTest, CountsModeShowsFinishedOverBuffered) {
     EXPECT_EQ(texts.back(), "0/1");
 }
 
+// What a command gave its callback, and on which thread.
+struct ShownTextsC {
+    std::vector<std::string> texts;
+    std::vector<std::thread::id> threads;
+
+    static void Record(const char* text, void* context) {
+        auto* shown = static_cast<ShownTextsC*>(context);
+        shown->texts.push_back(text);
+        shown->threads.push_back(std::this_thread::get_id());
+    }
+};
+
+void DispatchWaitingMessages() {
+    while (platform::DispatchNextMessage() == platform::PumpResult::kDispatched) {
+    }
+}
+
+// The jobs' threads tell the counts; the command's own thread shows them once it takes
+// messages, all that came meanwhile in one text, and a text that clears the status takes back
+// what it had not shown yet.
+TEST_F(DownloadStatusTest, CountsToldOnAJobsThreadAreShownOnTheCommandsThread) {
+    ShownTextsC shown;
+    DownloadStatusCommandC status(&ShownTextsC::Record, &shown, &GetJobsInProgress);
+    status.Reset(false);
+    const auto tell = [&](int items) {
+        std::thread job([&] {
+            for (int i = 0; i < items; ++i) {
+                status.OnItemBuffered(nullptr, &item);
+                status.OnItemFinished(nullptr, &item);
+            }
+        });
+        job.join();
+    };
+    tell(3);
+    EXPECT_TRUE(shown.texts.empty()) << "shown on the job's thread: " << shown.texts.front();
+    DispatchWaitingMessages();
+    EXPECT_EQ(shown.texts, std::vector<std::string>{"3/3"});
+    EXPECT_EQ(shown.threads, std::vector<std::thread::id>{std::this_thread::get_id()});
+
+    shown = {};
+    tell(2);
+    status.ClearText();
+    DispatchWaitingMessages();
+    EXPECT_EQ(shown.texts, std::vector<std::string>{""});
+    tell(1);
+    DispatchWaitingMessages();
+    EXPECT_EQ(shown.texts, (std::vector<std::string>{"", "1/1"}));
+}
+
 TEST_F(DownloadStatusTest, NoTimerOutlivesTwoCommandsOfOneThread) {
     constexpr uint32_t kIntervalMs = platform::kMinimumTimerIntervalMs;
     {
-        DownloadStatusCommandC first(Record, &texts, kIntervalMs);
-        DownloadStatusCommandC second(Record, &texts, kIntervalMs);
+        DownloadStatusCommandC first(Record, &texts, &GetJobsInProgress, kIntervalMs);
+        DownloadStatusCommandC second(Record, &texts, &GetJobsInProgress, kIntervalMs);
     }
     // A few intervals later no timer of the thread has fired.
     platform::MsgWaitForObjects({}, 5 * kIntervalMs);
@@ -65,7 +115,7 @@ TEST_F(DownloadStatusTest, NoTimerOutlivesTwoCommandsOfOneThread) {
 }
 
 TEST_F(DownloadStatusTest, ScrollingModeScrollsThroughOnePeriodAndClearsOnceAtZero) {
-    DownloadStatusCommandC status(Record, &texts);
+    DownloadStatusCommandC status(Record, &texts, &GetJobsInProgress);
     status.Reset(true);
     status.OnItemBuffered(nullptr, &item);
     EXPECT_TRUE(texts.empty());  // no counts in scrolling mode
@@ -105,7 +155,7 @@ TEST_F(DownloadStatusTest, ScrollingModeScrollsThroughOnePeriodAndClearsOnceAtZe
 }
 
 TEST_F(DownloadStatusTest, TheThreadsTimerScrollsWhileTheThreadTakesMessages) {
-    DownloadStatusCommandC status(Record, &texts, 10);
+    DownloadStatusCommandC status(Record, &texts, &GetJobsInProgress, 10);
     status.Reset(true);
     GetDownloadManager()->CountJob(2);
     const uint32_t start = platform::GetTickCount();

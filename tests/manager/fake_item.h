@@ -28,6 +28,7 @@ public:
     int32_t GetWidth() const override { return 0; }
     int32_t GetHeight() const override { return 0; }
     int32_t GetId() const override { return id_; }
+    int32_t GetParentId() const override { return parentId; }
     const char* GetSuggestedName() const override { return nullptr; }
 
     void SetSkipReason(engine::SkipReason reason) { reason_ = reason; }
@@ -39,6 +40,7 @@ public:
     engine::ContentClass contentClass = engine::ContentClass::kOther;
     int64_t size = 0;
     int32_t priority = 0;
+    int32_t parentId = 0;
     engine::TransferMeterC* meter = nullptr;
 
 private:

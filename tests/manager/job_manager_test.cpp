@@ -73,18 +73,30 @@ TEST(ObserverList, AnObserverMayRemoveItselfDuringItsOwnCall) {
 }
 
 TEST(JobManager, TheLastRemovalEndsTheManagerAndOthersDoNot) {
-    JobManagerI* manager = CreateJobManager("policy");
-    CountingObserverC first;
-    CountingObserverC second;
-    CountingObserverC stranger;
-    manager->AddObserver(&first);
-    manager->AddObserver(&second);
-    EXPECT_FALSE(manager->AnyJobActive());
-    EXPECT_TRUE(manager->StopAll(true));
-    manager->RemoveObserver(&stranger);  // not in the set: nothing happens
-    manager->RemoveObserver(&first);
-    EXPECT_EQ(static_cast<JobManagerC*>(manager)->GetBrokerPolicyId(), "policy");
-    manager->RemoveObserver(&second);  // the manager is gone (the leak check would tell)
+    // Removing a stranger changes nothing, whether one member is left or more.
+    for (const size_t members : {size_t{2}, size_t{1}}) {
+        SCOPED_TRACE(members);
+        JobManagerI* manager = CreateJobManager("policy");
+        CountingObserverC observers[2];
+        CountingObserverC stranger;
+        for (size_t i = 0; i < members; ++i) {
+            manager->AddObserver(&observers[i]);
+        }
+        EXPECT_FALSE(manager->AnyJobActive());
+        EXPECT_TRUE(manager->StopAll(true));
+        manager->RemoveObserver(&stranger);  // not in the set: nothing happens
+        EXPECT_EQ(static_cast<JobManagerC*>(manager)->GetBrokerPolicyId(), "policy");
+        for (size_t i = 0; i + 1 < members; ++i) {
+            manager->RemoveObserver(&observers[i]);
+            EXPECT_EQ(static_cast<JobManagerC*>(manager)->GetBrokerPolicyId(), "policy");
+        }
+        // The manager still tells its members, and the last removal ends it (the leak check
+        // would tell).
+        static_cast<JobManagerC*>(manager)->Broadcast(
+            [](JobObserverI* observer) { observer->OnJobAdded(nullptr); });
+        EXPECT_EQ(observers[members - 1].added, 1);
+        manager->RemoveObserver(&observers[members - 1]);
+    }
 }
 
 TEST(JobManager, ARequestWithoutOptionsStartsNothing) {

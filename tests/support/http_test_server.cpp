@@ -480,7 +480,12 @@ void HttpTestServerC::Respond(ConnectionC* connection, HttpTestRequestC request)
     connection->steps.clear();
     connection->step = 0;
     connection->responding = true;
-    if (response.fault == Fault::kCloseOnReuse && connection->served > 0) {
+    if ((response.fault == Fault::kCloseOnReuse && connection->served > 0) ||
+        response.fault == Fault::kCloseAtOnce || response.fault == Fault::kResetAtOnce) {
+        if (response.fault == Fault::kResetAtOnce) {
+            const linger reset{1, 0};  // the close sends a reset
+            setsockopt(connection->fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+        }
         connection->keep = false;  // the script is empty: the connection closes
         return;
     }
@@ -516,6 +521,8 @@ void HttpTestServerC::Respond(ConnectionC* connection, HttpTestRequestC request)
     switch (response.fault) {
         case Fault::kNone:
         case Fault::kCloseOnReuse:
+        case Fault::kCloseAtOnce:
+        case Fault::kResetAtOnce:
         case Fault::kSlowHead:
             steps.push_back({Kind::kSend, response.body});
             break;

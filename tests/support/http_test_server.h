@@ -35,6 +35,8 @@ struct HttpTestResponseC {
         kCloseOnReuse,  // on a connection that served a request before, the server closes
                         // without an answer; on a new one it answers normally
         kSlowHead,      // the head goes out as kSlowBody sends the body; then the whole body
+        kCloseAtOnce,   // the server reads the request and closes without an answer
+        kResetAtOnce,   // the same, with a reset (RST) in place of an orderly close
     };
 
     int status = 200;

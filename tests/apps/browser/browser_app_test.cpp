@@ -489,9 +489,10 @@ TEST_F(BrowserMainJobTest, ADownloadThatDoesNotStartEndsWithOne) {
     }
 }
 
-// A new user's pictures folder is made by the first download that stores something, not by a
-// page that does not load nor by a download that stores nothing.
-TEST_F(BrowserMainJobTest, OnlyADownloadThatStoresMakesThePicturesFolder) {
+// A new user's pictures folder is made by the first download, not by a page that does not load
+// (refused, not found, no such host), which starts none. A download that stores nothing makes
+// it with its gallery, which keeps the download's record.
+TEST_F(BrowserMainJobTest, APageThatDoesNotLoadMakesNoPicturesFolder) {
     const char* home = std::getenv("HOME");
     ASSERT_NE(home, nullptr);
     const std::filesystem::path pictures = std::filesystem::path(home) / "Pictures";
@@ -499,12 +500,19 @@ TEST_F(BrowserMainJobTest, OnlyADownloadThatStoresMakesThePicturesFolder) {
     const test_support::RefusedPortC closed;
     ASSERT_NE(closed.Port(), 0);
     const std::string closedUrl = closed.GetUrl("/");
-    EXPECT_EQ(Browser({closedUrl}).code, 1);
-    EXPECT_FALSE(std::filesystem::exists(pictures));
+    server_.SetResponse("/missing.htm", test_support::HttpTestResponseC::Status(404));
+    for (const std::string& address :
+         {closedUrl, server_.GetUrl("/missing.htm"), std::string("http://no-such-host.invalid/")}) {
+        SCOPED_TRACE(address);
+        EXPECT_EQ(Browser({address}).code, 1);
+        EXPECT_FALSE(std::filesystem::exists(pictures));
+    }
     server_.SetResponse("/bare.htm",
                         test_support::HttpTestResponseC::Ok("<html><body>Nothing</body></html>"));
     EXPECT_EQ(Browser({server_.GetUrl("/bare.htm")}).code, 1);
-    EXPECT_FALSE(std::filesystem::exists(pictures));
+    EXPECT_NE(test_support::ReadFile((pictures / "bare" / "bare.xml").string())
+                  .find("startpage=\"" + server_.GetUrl("/bare.htm") + "\""),
+              std::string::npos);
 
     const RunC run = Browser({server_.GetUrl("/")});
     ASSERT_EQ(run.code, 0) << run.err << run.out;
@@ -533,7 +541,9 @@ TEST_F(BrowserMainJobTest, TheGalleryViewStepsThroughTheNewGalleryAndPrintsIt) {
     EXPECT_NE(next.out.find("/view.htm \"leaves-1.bmp\"\n"), std::string::npos) << next.out;
 }
 
-TEST_F(BrowserMainJobTest, ADownloadThatStoresNoFileSaysWhyAndLeavesNoGallery) {
+// A download that stores nothing says why, and keeps its gallery with the download's record, so
+// that the download can be repeated.
+TEST_F(BrowserMainJobTest, ADownloadThatStoresNoFileSaysWhyAndKeepsItsGalleryWithTheRecord) {
     const RunC first = Browser({server_.GetUrl("/")});
     ASSERT_EQ(first.code, 0) << first.err;
     const std::filesystem::path root =
@@ -547,7 +557,17 @@ TEST_F(BrowserMainJobTest, ADownloadThatStoresNoFileSaysWhyAndLeavesNoGallery) {
         }
         return names;
     };
-    const std::set<std::string> before = galleries();
+    std::set<std::string> before = galleries();
+    // The gallery of the page at `path`, kept with no picture and the download's record.
+    const auto expectKept = [&](const std::string& name, const std::string& path) {
+        const std::filesystem::path folder = root / name;
+        EXPECT_EQ(StoredPictures(folder.string()), std::vector<std::string>{}) << name;
+        EXPECT_NE(test_support::ReadFile((folder / (name + ".xml")).string())
+                      .find("startpage=\"" + server_.GetUrl(path) + "\""),
+                  std::string::npos)
+            << name;
+        before.insert(name);
+    };
 
     // A picture whose server cuts the connection before its end.
     server_.SetResponse("/broken.htm",
@@ -564,7 +584,7 @@ TEST_F(BrowserMainJobTest, ADownloadThatStoresNoFileSaysWhyAndLeavesNoGallery) {
                             "\\(--print-manager\\) for the files that failed\n")))
         << run.err;
     EXPECT_EQ(Field(run.out, "gallery"), "") << run.out;
-    EXPECT_FALSE(std::filesystem::exists(root / "broken"));
+    expectKept("broken", "/broken.htm");
 
     // Pictures that the options refuse are counted by why, with what to change.
     server_.SetResponse("/tiny.htm",
@@ -580,7 +600,7 @@ TEST_F(BrowserMainJobTest, ADownloadThatStoresNoFileSaysWhyAndLeavesNoGallery) {
                                "browser: to keep them, lower the minimum picture size"),
               std::string::npos)
         << refused.err;
-    EXPECT_FALSE(std::filesystem::exists(root / "tiny"));
+    expectKept("tiny", "/tiny.htm");
 
     // A page without links.
     server_.SetResponse("/bare.htm",
@@ -588,25 +608,43 @@ TEST_F(BrowserMainJobTest, ADownloadThatStoresNoFileSaysWhyAndLeavesNoGallery) {
     const RunC bare = Browser({server_.GetUrl("/bare.htm")});
     EXPECT_EQ(bare.code, 1);
     EXPECT_EQ(bare.err, "browser: the download stored no file: the page has no links to follow\n");
-    EXPECT_FALSE(std::filesystem::exists(root / "bare"));
-    // No run that stored nothing left a gallery behind.
+    expectKept("bare", "/bare.htm");
+    // No run made another gallery.
     EXPECT_EQ(galleries(), before);
 }
 
 TEST_F(BrowserMainJobTest, FilesThatFailedAreToldByWhyTheyFailed) {
     // One picture stored; one that the server does not have; one whose server cuts the
-    // connection before its end.
+    // connection before its end; one whose server closes the connection before any byte.
     server_.SetResponse("/mixed.htm", test_support::HttpTestResponseC::Ok(
                                           "<html><body><a href=\"/pictures/shells-1.bmp\">1</a>"
                                           "<a href=\"/pictures/gone.bmp\">2</a>"
-                                          "<a href=\"/pictures/cut.bmp\">3</a></body></html>"));
+                                          "<a href=\"/pictures/cut.bmp\">3</a>"
+                                          "<a href=\"/pictures/reset.bmp\">4</a></body></html>"));
     server_.SetResponse("/pictures/cut.bmp", CutOffPicture(site_.at("/pictures/leaves-1.bmp")));
-    const RunC run = Browser({server_.GetUrl("/mixed.htm")});
+    test_support::HttpTestResponseC reset =
+        test_support::HttpTestResponseC::Ok(site_.at("/pictures/leaves-2.bmp"), "image/bmp");
+    reset.fault = test_support::HttpTestResponseC::Fault::kResetAtOnce;
+    server_.SetResponse("/pictures/reset.bmp", reset);
+    const RunC run = Browser({"--print-manager", server_.GetUrl("/mixed.htm")});
     EXPECT_EQ(run.code, 0) << run.err << run.out;
-    EXPECT_EQ(run.err, "browser: 2 files failed: 1 HTTP 404 Not Found, 1 cut off before the end\n");
-    EXPECT_TRUE(std::regex_search(run.out, std::regex("(^|\n)1 file, [^\n]*, 2 failed\ngallery: ")))
+    EXPECT_EQ(run.err,
+              "browser: 3 files failed: 1 HTTP 404 Not Found, 1 as the server closed the "
+              "connection, 1 cut off before the end\n");
+    EXPECT_TRUE(std::regex_search(run.out, std::regex("(^|\n)1 file, [^\n]*, 3 failed\ngallery: ")))
         << run.out;
     EXPECT_EQ(StoredPictures(Field(run.out, "gallery")), std::vector<std::string>{"shells-1.bmp"});
+    // The Download Manager names each failed file with why, and shows no value of the
+    // program's memory.
+    EXPECT_TRUE(std::regex_search(
+        run.out, std::regex("\n +row [0-9]+ [^\n]*: \"gone\\.bmp\" [^\n]*\"Failed \\(HTTP 404 Not "
+                            "Found\\)\"")))
+        << run.out;
+    EXPECT_TRUE(std::regex_search(
+        run.out, std::regex("\n +row [0-9]+ [^\n]*: \"cut\\.bmp\" [^\n]*\"Failed \\(cut off "
+                            "before the end\\)\"")))
+        << run.out;
+    EXPECT_EQ(run.out.find("data="), std::string::npos) << run.out;
 }
 
 TEST_F(BrowserMainJobTest, APageThatClosesItsWindowIsRefusedUntilTheDownloadHasEnded) {
@@ -722,6 +760,52 @@ TEST_F(BrowserMainJobTest, ASignalStopsTheDownloadAsTheStopCommandDoesAndLosesNo
             EXPECT_NE(description.find(name), std::string::npos) << name;
         }
     }
+}
+
+TEST_F(BrowserMainJobTest, AStopThatWaitsForAServerSaysSoAtOnceAndEndsItsRequest) {
+    // The picture's server sends its head and then nothing; its request would wait an hour.
+    SetString(platform::HKEY_CURRENT_USER,
+              "Software\\Tervik\\Fetchmere for Microsoft Internet Explorer", "ReceiveTimeout",
+              "3600");
+    test_support::HttpTestResponseC hanging =
+        test_support::HttpTestResponseC::Ok(site_.at("/pictures/shells-1.bmp"), "image/bmp");
+    hanging.fault = test_support::HttpTestResponseC::Fault::kStalledBody;
+    server_.SetResponse("/pictures/hanging.bmp", hanging);
+    server_.SetResponse("/hanging.htm", test_support::HttpTestResponseC::Ok(
+                                            "<html><body><a href=\"/pictures/hanging.bmp\">1</a>"
+                                            "</body></html>"));
+    const pid_t pid = StartBrowser({server_.GetUrl("/hanging.htm")});
+    ASSERT_GT(pid, 0);
+    // The picture is asked for, and the program follows the download (its progress shows).
+    ASSERT_TRUE(test_support::WaitUntil([&] {
+        bool asked = false;
+        for (const test_support::HttpTestRequestC& request : server_.GetRequests()) {
+            asked = asked || request.path == "/pictures/hanging.bmp";
+        }
+        return asked && ReadBrowserOutput().find(" links waiting") != std::string::npos;
+    }));
+    ASSERT_EQ(kill(pid, SIGINT), 0);
+    const RunC run = FinishBrowser(pid);
+    server_.ReleaseStalled();
+    EXPECT_EQ(run.code, 128 + SIGINT) << run.err << run.out;
+    EXPECT_EQ(run.err,
+              "stopping: waiting up to 10 s for 1 connection; press Ctrl-C again to end at once\n");
+    EXPECT_TRUE(run.out.ends_with("\nstopped\n")) << run.out;
+}
+
+TEST_F(BrowserMainJobTest, AStartPageThatMovesOnByItsRefreshSaysWhereToStartInstead) {
+    // The refresh comes long after the download has read the page.
+    server_.SetResponse("/moving.htm",
+                        test_support::HttpTestResponseC::Ok(
+                            "<html><head><meta http-equiv=\"refresh\" content=\"600; "
+                            "url=/index.htm\"></head><body>Moving on</body></html>"));
+    const RunC run = Browser({server_.GetUrl("/moving.htm")});
+    EXPECT_EQ(run.code, 1) << run.out;
+    EXPECT_EQ(run.err,
+              "browser: the download stored no file: the page has no links to follow, and a "
+              "download does not follow the page's refresh to " +
+                  server_.GetUrl("/index.htm") + "\nbrowser: to follow it, start the download at " +
+                  server_.GetUrl("/index.htm") + "\n");
 }
 
 TEST_F(BrowserMainJobTest, FilesThatTheDiskCannotTakeEndTheRunWithOneAndTheReason) {

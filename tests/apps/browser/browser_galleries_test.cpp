@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "platform/registry/registry.h"
+#include "platform/shell/process.h"
 #include "tests/apps/browser/browser_process_fixture.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -112,6 +114,39 @@ TEST_F(BrowserGalleriesTest, APictureLinkChosenFromTheContextMenuIsStoredIntoAGa
                 << description;
         }
     }
+}
+
+TEST_F(BrowserGalleriesTest, AnotherInstallsUninstallLeavesTheContextMenuEntryOfThisOne) {
+    SetString(platform::HKEY_CURRENT_USER, kProductKey, "SelectGallery", "0");
+    // A second install of the same user, in a folder of its own with machine hives of its own,
+    // registered first; this one is registered again after it and names the user's entry.
+    const std::string other = scratch_.File("other-product");
+    std::filesystem::create_directory(other);
+    std::filesystem::copy_file(FM_HOSTREL, other + "/libhostrel.so");
+    std::filesystem::copy_file(FM_DOWNLOAD_PLUGIN, other + "/download.so");
+    {
+        const test_support::ScopedEnvC otherMachine("FETCHMERE_MACHINE_DIR",
+                                                    scratch_.File("other-machine"));
+        ASSERT_EQ(Regsvr(other + "/libhostrel.so"), 0);
+    }
+    ASSERT_EQ(Regsvr(scratch_.File("product/libhostrel.so")), 0);
+    {
+        const test_support::ScopedEnvC otherMachine("FETCHMERE_MACHINE_DIR",
+                                                    scratch_.File("other-machine"));
+        int code = -1;
+        ASSERT_TRUE(platform::RunProgram(FM_REGSVR, {"-u", other + "/libhostrel.so"}, &code));
+        EXPECT_EQ(code, 0);
+    }
+
+    server_.SetResponse("/link.htm",
+                        test_support::HttpTestResponseC::Ok(
+                            "<html><body><a id=\"big\" href=\"/pictures/stones-2.bmp\">"
+                            "Stones</a></body></html>"));
+    const RunC run =
+        Browser({"--context-menu", "Save To Gallery", "big", server_.GetUrl("/link.htm")});
+    ASSERT_EQ(run.code, 0) << run.err << run.out;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(StoredPictures(Field(run.out, "gallery")), std::vector<std::string>{"stones-2.bmp"});
 }
 
 TEST_F(BrowserGalleriesTest, AContextMenuEntryThatCannotBeChosenEndsWithOne) {

@@ -9,6 +9,7 @@
 #include "apps/browser/dialog_answers.h"
 #include "apps/browser/download_summary.h"
 #include "apps/browser/key_names.h"
+#include "apps/browser/manager_print.h"
 #include "apps/browser/progress_printer.h"
 #include "platform/browser/page_dialog_answerer.h"
 #include "platform/browser/web_browser.h"
@@ -172,6 +173,7 @@ TEST(DownloadSummaryTest, TheEndSaysWhatWasStoredOrWhyNothingWas) {
         int code;
         std::string out;
         std::string err;
+        ShownPageC page = {};
     } cases[] = {
         {"stored", Ended(3, 0, {.linksChecked = 3}), 0, kGallery, ""},
         {"nothing new", Ended(0, 0, {.linksChecked = 0, .alreadyStored = 12}), 0,
@@ -224,13 +226,43 @@ TEST(DownloadSummaryTest, TheEndSaysWhatWasStoredOrWhyNothingWas) {
          "", "browser: the download stored no file: the page has no links to follow\n"},
         {"pages without files", Ended(0, 0, {.linksChecked = 3, .wrongType = 3, .pagesRead = 3}), 1,
          "", "browser: the download stored no file: the 3 pages read have no links to files\n"},
+        // Links that every state ends in are told.
+        {"stopped as the window followed the page's refresh",
+         Ended(0, 0, {.linksChecked = 1, .stopped = 1}),
+         1,
+         "",
+         "browser: the download stored no file: 1 link followed, 0 kept: 1 stopped as the window "
+         "went on to http://h/next.html by the page's refresh\n"
+         "browser: to keep them, start the download at http://h/next.html\n",
+         {.refresh = "http://h/next.html", .leftFor = "http://h/next.html"}},
+        {"stopped as the window went on",
+         Ended(0, 0, {.linksChecked = 3, .pagesRead = 1, .stopped = 2}),
+         1,
+         "",
+         "browser: the download stored no file: 3 links followed, 0 kept: 1 page, read for its "
+         "links, 2 stopped as the window went on to http://h/b.html\n"
+         "browser: to keep them, start the download at http://h/b.html\n",
+         {.refresh = "", .leftFor = "http://h/b.html"}},
+        {"stopped", Ended(0, 0, {.linksChecked = 1, .stopped = 1}), 1, "",
+         "browser: the download stored no file: 1 link followed, 0 kept: 1 stopped\n"},
+        {"ended otherwise", Ended(0, 0, {.linksChecked = 2, .endedOtherwise = 2}), 1, "",
+         "browser: the download stored no file: 2 links followed, 0 kept: 2 ended without a "
+         "result\n"},
+        {"a page that moves on by its refresh",
+         Ended(0, 0, {.linksChecked = 1, .wrongType = 1, .pagesRead = 1}),
+         1,
+         "",
+         "browser: the download stored no file: the page has no links to follow, and a download "
+         "does not follow the page's refresh to http://h/next.html\n"
+         "browser: to follow it, start the download at http://h/next.html\n",
+         {.refresh = "http://h/next.html", .leftFor = ""}},
         {"buffer full", Ended(1000, 0, {.linksChecked = 1000, .bufferFull = 1000}), 0, kGallery,
          "browser: 1000 links were dropped: the link buffer holds 1000 links; raise \"Buffer "
          "size\" in the Download Manager's settings (the BufferSize setting, up to 16383)\n"},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.what);
-        const DownloadEndC end = DescribeDownloadEnd(test.snapshot, 0);
+        const DownloadEndC end = DescribeDownloadEnd(test.snapshot, 0, test.page);
         EXPECT_EQ(end.code, test.code);
         EXPECT_EQ(end.out, test.out);
         EXPECT_EQ(end.err, test.err);
@@ -446,6 +478,16 @@ TEST(DialogAnswersTest, AWindowKeptOpenRefusesThePagesCloseQuestionAndSaysSoOnce
     EXPECT_TRUE(answers.TakeNotices().empty());
     EXPECT_TRUE(answers.TakeProblems().empty());
     EXPECT_TRUE(unexpected.empty());
+}
+
+TEST(ManagerPrintTest, TheValuesKeptWithItemsAreLeftOut) {
+    EXPECT_EQ(DropItemData("    tab 0 \"Downloads\" [2,2 66x20] data=0 selected\n"
+                           "    row 1 height=18: \"next\"{data=105965433419456} \"0\" "
+                           "\"Done\"{format=0x8826}\n"
+                           "    row 2 height=18: \"a.jpg\"{data=7 bk=0x00FF00} \"data=1\"\n"),
+              "    tab 0 \"Downloads\" [2,2 66x20] selected\n"
+              "    row 1 height=18: \"next\" \"0\" \"Done\"{format=0x8826}\n"
+              "    row 2 height=18: \"a.jpg\"{bk=0x00FF00} \"data=1\"\n");
 }
 
 }  // namespace

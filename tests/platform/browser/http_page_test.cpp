@@ -155,10 +155,9 @@ TEST_F(HttpPageTest, AnXmlPageFromTheWebKeepsToItsNodeBounds) {
     ASSERT_TRUE(many);
     EXPECT_FALSE(many->GetXmlDocument());
     EXPECT_EQ(many->GetHtmlDocument()->GetBody()->GetInnerText(), "");
+    // The failure tells it, once: the page log has no line for it.
     EXPECT_EQ(browser->GetLoadFailure(), "the XML document has more than 1000 nodes");
-    EXPECT_EQ(log, (std::vector<std::string>{"Page error in " + server.GetUrl("/many.xml") +
-                                             ": the page was stopped: the XML document has "
-                                             "more than 1000 nodes"}));
+    EXPECT_TRUE(log.empty());
 
     log.clear();
     const ComPtrC<BrowserDocumentC> grown = Show("/grow.xml");
@@ -275,7 +274,8 @@ TEST_F(HttpPageTest, APageRefusedForItsSizeLeavesNoCacheEntry) {
     }
     EXPECT_FALSE(XmlDocumentC::Create().Load(server.GetUrl("/large.xml")));
     EXPECT_TRUE(FindCached("/large.xml").empty());
-    EXPECT_EQ(log.size(), 3u);
+    // The pages shown tell their failure; the XML service tells its stop in the log.
+    EXPECT_EQ(log.size(), 1u);
 }
 
 TEST_F(HttpPageTest, SilentServerGivesAnEmptyPageAfterTheTimeOut) {
@@ -312,19 +312,25 @@ TEST_F(HttpPageTest, ABodyPastItsSizeOrItsTimeEndsTheFetchWithAMessage) {
 
     const ComPtrC<BrowserDocumentC> largeDocument = Show("/large.htm");
     EXPECT_EQ(largeDocument->GetHtmlDocument()->GetBody()->GetInnerText(), "");
+    // The person who asked for the page is told the bound, not a fault of the server, and
+    // only once: the page log has no line of its own for it.
+    EXPECT_EQ(browser->GetLoadFailure(), "the page is larger than the limit of 64 KiB");
+    EXPECT_TRUE(log.empty());
+    // A frame's failure is told nobody: the log tells its stop.
+    server.SetResponse("/framed.htm",
+                       HttpTestResponseC::Ok("<html><frameset><frame "
+                                             "src=\"large.htm\"></frameset></html>"));
+    Show("/framed.htm");
+    EXPECT_EQ(browser->GetLoadFailure(), "");
     EXPECT_EQ(log, (std::vector<std::string>{"Page error in " + server.GetUrl("/large.htm") +
                                              ": the page was stopped: its body is larger than "
                                              "65536 bytes"}));
-    // The person who asked for the page is told the bound, not a fault of the server.
-    EXPECT_EQ(browser->GetLoadFailure(), "the page is larger than the limit of 64 KiB");
 
     log.clear();
     InstallHttpPageLoader(kTimeoutMs, {.maxBodyBytes = 64 << 20, .maxLoadMs = 200});
     EXPECT_EQ(Show("/endless.htm")->GetHtmlDocument()->GetBody()->GetInnerText(), "");
-    EXPECT_EQ(log, (std::vector<std::string>{"Page error in " + server.GetUrl("/endless.htm") +
-                                             ": the page was stopped: it took longer than 200 "
-                                             "ms to load"}));
     EXPECT_EQ(browser->GetLoadFailure(), "the page took longer than the limit of 200 ms to load");
+    EXPECT_TRUE(log.empty());
 
     // The XML service keeps to the same bounds.
     log.clear();
@@ -349,7 +355,7 @@ TEST(PageLoadFailureTest, BoundsAndFailedRequestsAreToldInWords) {
         {kHttpCannotConnect, "could not connect"},
         {kHttpNameNotResolved, "on no such host"},
         {kHttpConnectionAborted, "cut off before the end"},
-        {kHttpConnectionReset, "cut off before the end"},
+        {kHttpConnectionReset, "as the server closed the connection"},
         {kHttpInvalidServerResponse, "not answered in HTTP"},
         {kHttpInvalidCa, "with a certificate from no trusted authority"},
         {kHttpPending, "with error 997"},
@@ -399,6 +405,9 @@ TEST_F(HttpPageTest, PageThatDoesNotLoadSaysWhy) {
     cut.pieceBytes = 100;
     server.SetResponse("/cut.htm", cut);
     server.SetResponse("/missing.htm", HttpTestResponseC::Status(404));
+    HttpTestResponseC reset = HttpTestResponseC::Ok(kPage);
+    reset.fault = HttpTestResponseC::Fault::kResetAtOnce;
+    server.SetResponse("/reset.htm", reset);
     HttpTestResponseC stalled = HttpTestResponseC::Ok(kPage);
     stalled.fault = HttpTestResponseC::Fault::kStalledBody;
     server.SetResponse("/stalled.htm", stalled);
@@ -417,6 +426,7 @@ TEST_F(HttpPageTest, PageThatDoesNotLoadSaysWhy) {
         {server.GetUrl("/page.htm"), ""},
         {server.GetUrl("/missing.htm"), "HTTP 404 Not Found"},
         {server.GetUrl("/cut.htm"), authority + " cut the connection before the page's end"},
+        {server.GetUrl("/reset.htm"), authority + " closed the connection before answering"},
         {server.GetUrl("/stalled.htm"), authority + " did not answer in time", kSilenceTimeoutMs},
         {closedUrl, "could not connect to " + closedAuthority + ": connection refused"},
         // The tests' hosts file lists no name: every one is refused as one that does not

@@ -317,6 +317,24 @@ TEST_F(PageLimitsTest, APageWhoseElementsHaveTooManyAttributesSaysSo) {
                        "out"}));
 }
 
+TEST_F(PageLimitsTest, APageCutShortByItsMisplacedTagsSaysSo) {
+    std::string page = "<html><body><p id=before>before</p>";
+    for (int i = 0; i < 20000; ++i) {
+        page += "<span>";
+    }
+    for (int i = 0; i < 5000; ++i) {
+        page += "</b>";
+    }
+    const std::string address = Page("misplaced.htm", page + "<p id=after>after</p>");
+    Load(address);
+    EXPECT_EQ(log, (std::vector<std::string>{
+                       "Page error in " + address +
+                       ": the page was cut short: it has too many misplaced tags among elements "
+                       "nested 20002 deep"}));
+    EXPECT_NE(Element("before"), nullptr);
+    EXPECT_EQ(Element("after"), nullptr);
+}
+
 TEST_F(PageLimitsTest, ContentSetWithAStartTagOfVeryManyAttributesKeepsTheBound) {
     SetPageScriptLimits({.timeMs = 60000, .memoryBytes = 32 << 20});
     const std::string address = Page("crowded.htm", R"P(<html><body><div id="out"></div><script>
@@ -357,14 +375,14 @@ TEST_F(PageLimitsTest, ContentSetAsHtmlSpendsTheScriptsTime) {
                        ": the script was stopped: the page's script ran longer than 1 ms in all"}));
 }
 
-TEST_F(PageLimitsTest, ContentSetAgainAndAgainNestsNoDeeperThanTheLimit) {
+TEST_F(PageLimitsTest, ContentSetAgainAndAgainNestsDeepAndIsReadWhole) {
     SetPageScriptLimits({.timeMs = 60000, .memoryBytes = 32 << 20});
-    // Each set nests two hundred levels inside what the last one made; reading the document
-    // then walks all of it.
+    // Each set nests two hundred levels inside what the last one made, eight thousand in all;
+    // reading the document then walks all of it.
     const std::string address = Page("deep.htm", R"P(<html><body><div id="out"></div><script>
 var levels = new Array(201).join("<div>");
 var at = document.getElementById("out"), depth = 3;
-for (var i = 0; i < 300; i++) {
+for (var i = 0; i < 40; i++) {
   at.innerHTML = levels;
   while (at.children.length > 0) { at = at.children[0]; depth++; }
 }
@@ -372,7 +390,7 @@ document.title = depth + " " + (document.body.innerHTML.length > 0) + " " + at.i
 </script></body></html>)P");
     Load(address);
     EXPECT_TRUE(log.empty()) << log[0];
-    EXPECT_EQ(Shown()->GetHtmlDocument()->GetTitle(), std::to_string(kMaxHtmlDepth) + " true 0");
+    EXPECT_EQ(Shown()->GetHtmlDocument()->GetTitle(), std::to_string(3 + 40 * 200) + " true 0");
 }
 
 TEST_F(PageLimitsTest, ScriptThatFillsItsDocumentWithAttributesAndTextsIsStopped) {

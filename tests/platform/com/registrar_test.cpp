@@ -157,6 +157,45 @@ TEST_F(RegistrarTest, WhatIsAlreadyGoneCountsAsRemovedUnlessNothingWasThere) {
     }
 }
 
+// A key that every registration of a component writes, each with its own module in its default
+// value: the last one registered holds it.
+constexpr char kSharedEntryScript[] = R"(<registry>
+  <root name="HKCU">
+    <key name="Kept" keep="true">
+      <key name="Entry" removeFirst="true" onlyIfOwn="true" default="%NAME%">
+        <value name="Contexts" type="binary" data="22"/>
+      </key>
+      <key name="Own" default="%NAME%"/>
+    </key>
+  </root>
+</registry>)";
+
+TEST_F(RegistrarTest, AKeyThatAnotherRegistrationWroteOverStays) {
+    const platform::RegistrarReplacements first = {{"NAME", "/a/module"}};
+    const platform::RegistrarReplacements second = {{"NAME", "/b/module"}};
+    ASSERT_EQ(platform::UpdateRegistryFromScript(kSharedEntryScript, true, first), platform::S_OK);
+    ASSERT_EQ(platform::UpdateRegistryFromScript(kSharedEntryScript, true, second), platform::S_OK);
+
+    // The first one's unregistration leaves the second one's entry whole.
+    EXPECT_EQ(platform::UpdateRegistryFromScript(kSharedEntryScript, false, first), platform::S_OK);
+    EXPECT_EQ(Value(HKEY_CURRENT_USER, "Kept\\Entry", ""), Text("/b/module"));
+    EXPECT_EQ(Value(HKEY_CURRENT_USER, "Kept\\Entry", "Contexts"), (std::vector<uint8_t>{0x22}));
+    EXPECT_FALSE(Exists(HKEY_CURRENT_USER, "Kept\\Own"));
+
+    // Its own unregistration removes it.
+    ASSERT_EQ(platform::UpdateRegistryFromScript(kSharedEntryScript, true, second), platform::S_OK);
+    EXPECT_EQ(platform::UpdateRegistryFromScript(kSharedEntryScript, false, second),
+              platform::S_OK);
+    EXPECT_FALSE(Exists(HKEY_CURRENT_USER, "Kept\\Entry"));
+
+    // Another's entry alone is not the script registered.
+    ASSERT_EQ(platform::UpdateRegistryFromScript(kSharedEntryScript, true, second), platform::S_OK);
+    ASSERT_EQ(platform::RegDeleteTree(HKEY_CURRENT_USER, "Kept\\Own"), platform::ERROR_SUCCESS);
+    EXPECT_EQ(platform::UpdateRegistryFromScript(kSharedEntryScript, false, first),
+              platform::HResultFromRegistryError(platform::ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(Value(HKEY_CURRENT_USER, "Kept\\Entry", ""), Text("/b/module"));
+}
+
 TEST_F(RegistrarTest, AMalformedScriptWritesNothing) {
     const char* scripts[] = {
         "<registry><root name=\"HKXX\"/></registry>",
@@ -168,6 +207,10 @@ TEST_F(RegistrarTest, AMalformedScriptWritesNothing) {
         "<registry><root name=\"HKCU\"><key name=\"A\" default=\"50%\"/></root></registry>",
         "<registry><root name=\"HKCU\"><key/></root></registry>",
         "<registry><root name=\"HKCU\"><other name=\"A\"/></root></registry>",
+        // Whose a key is shows in its default value only.
+        "<registry><root name=\"HKCU\"><key name=\"A\" onlyIfOwn=\"true\"/></root></registry>",
+        "<registry><root name=\"HKCU\"><key name=\"A\" default=\"a\" keep=\"true\" "
+        "onlyIfOwn=\"true\"/></root></registry>",
         "<not-a-registry/>",
         "not xml",
     };

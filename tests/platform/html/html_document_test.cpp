@@ -5,6 +5,7 @@
 #include "platform/html/html_attribute_bound.h"
 #include "platform/html/html_element.h"
 #include "platform/html/html_form_elements.h"
+#include "platform/html/html_text_range.h"
 #include "tests/platform/html/html_fixture.h"
 
 namespace platform {
@@ -321,7 +322,9 @@ TEST(HtmlDocumentTest, AttributesAndTextsSetCountAgainstTheGrowthLimit) {
     EXPECT_EQ(field->GetValue(), "filled");
 }
 
-TEST(HtmlDocumentTest, EditsNestNoDeeperThanTheLimit) {
+// What one edit adds takes no more levels than the limit; edits inside what earlier ones made
+// nest on, and the whole tree is read as ever.
+TEST(HtmlDocumentTest, EachEditAddsNoMoreLevelsThanTheLimit) {
     auto doc = HtmlDocumentC::Parse("<div id=top></div><select id=list></select>", "");
     ASSERT_TRUE(doc);
     const auto depthOf = [](HtmlElementC* element) {
@@ -338,36 +341,117 @@ TEST(HtmlDocumentTest, EditsNestNoDeeperThanTheLimit) {
         return element;
     };
     std::string levels;
-    for (int i = 0; i < 200; ++i) {
+    for (size_t i = 0; i < kMaxHtmlEditLevels + 100; ++i) {
         levels += "<div>";
     }
     // Content set again and again inside what the last set made.
     HtmlElementC* at = doc->GetElementById("top");
+    const size_t top = depthOf(at);
     for (int round = 0; round < 10; ++round) {
         ASSERT_TRUE(at->SetInnerHtml("x" + levels));
-        at = deepest(at);
+        HtmlElementC* below = deepest(at);
+        EXPECT_EQ(depthOf(below) - depthOf(at), kMaxHtmlEditLevels);
+        at = below;
     }
-    EXPECT_EQ(depthOf(at), kMaxHtmlDepth);
+    EXPECT_EQ(depthOf(at), top + 10 * kMaxHtmlEditLevels);
     // Options that hold lists of their own, each added to the list inside the one before.
     auto* list = dynamic_cast<HtmlSelectElementC*>(doc->GetElementById("list"));
     ASSERT_TRUE(list);
-    int added = 0;
-    while (true) {
+    for (int added = 0; added < 10; ++added) {
         auto* option = dynamic_cast<HtmlOptionElementC*>(doc->CreateElement("option"));
         ASSERT_TRUE(option);
-        ASSERT_TRUE(option->SetInnerHtml(levels + "<select></select>"));
-        if (!list->AddOption(option)) {
-            break;
-        }
-        ASSERT_LT(++added, 10);
+        ASSERT_TRUE(option->SetInnerHtml(levels.substr(0, 200 * 5) + "<select></select>"));
+        ASSERT_TRUE(list->AddOption(option));
         list = dynamic_cast<HtmlSelectElementC*>(deepest(option));
         ASSERT_TRUE(list);
     }
-    EXPECT_GE(added, 1);
-    EXPECT_LE(depthOf(deepest(doc->GetElementById("list"))), kMaxHtmlDepth);
     // The whole tree is read as ever.
     EXPECT_NE(doc->GetHtml().find("<div id=\"top\">x<div>"), std::string::npos);
     EXPECT_EQ(doc->GetBody()->GetInnerText().substr(0, 1), "x");
+}
+
+// A page whose elements nest a hundred thousand deep (as unclosed elements make them) is read to
+// its end, and every reading and editing of it walks the whole depth.
+TEST(HtmlDocumentTest, APageNestedAHundredThousandDeepIsReadAndEditedWhole) {
+    constexpr int kDepth = 100000;
+    std::string page = "<html><body><p id=first>first <b>words</b></p>";
+    for (int i = 0; i < kDepth; ++i) {
+        page += "<div>";
+    }
+    page += "<span id=deep>deep text</span> <a id=last href=\"last.htm\">last</a>";
+    const auto doc = HtmlDocumentC::Parse(page, "http://site.example/");
+    ASSERT_TRUE(doc);
+    EXPECT_FALSE(doc->IsCut());
+    ASSERT_NE(doc->GetElementById("last"), nullptr);
+    EXPECT_EQ(doc->GetLinks().size(), 1u);
+    EXPECT_EQ(doc->GetElementById("last")->GetHref(), "http://site.example/last.htm");
+    EXPECT_EQ(doc->GetElementsByTagName("div").size(), static_cast<size_t>(kDepth));
+    const std::string html = doc->GetHtml();
+    EXPECT_NE(html.find("<span id=\"deep\">deep text</span> <a id=\"last\" href=\"last.htm\">"),
+              std::string::npos);
+    size_t closed = 0;
+    for (size_t at = html.find("</div>"); at != std::string::npos;
+         at = html.find("</div>", at + 1)) {
+        ++closed;
+    }
+    EXPECT_EQ(closed, static_cast<size_t>(kDepth));
+    const std::string text = doc->GetBody()->GetInnerText();
+    EXPECT_EQ(text.substr(0, 11), "first words");
+    EXPECT_EQ(text.substr(text.size() - 14), "deep text last");
+
+    // A range from the first paragraph into the deepest element, read as HTML and replaced.
+    std::unique_ptr<HtmlTextRangeC> range = doc->CreateBodyRange();
+    ASSERT_TRUE(range);
+    const std::string whole = range->GetHtmlText();
+    EXPECT_NE(whole.find("<span id=\"deep\">deep text</span>"), std::string::npos);
+    ASSERT_TRUE(range->FindText("words"));
+    std::unique_ptr<HtmlTextRangeC> deep = doc->CreateBodyRange();
+    ASSERT_TRUE(deep->FindText("deep"));
+    ASSERT_TRUE(range->SetEndPoint(HtmlEndPoints::kEndToEnd, *deep));
+    // The elements that the range cuts through stand with their tags around what it holds.
+    const std::string across = range->GetHtmlText();
+    EXPECT_EQ(across.substr(0, 40), "<p id=\"first\"><b>words</b></p><div><div>");
+    EXPECT_NE(across.find("<div><span id=\"deep\">deep</span></div></div>"), std::string::npos);
+    EXPECT_EQ(across.size(), 57 + kDepth * (5 + 6));
+    ASSERT_TRUE(range->PasteHtml("<i>joined</i>"));
+    EXPECT_EQ(doc->GetBody()->GetInnerText(), "first\r\njoined\r\ntext last");
+    EXPECT_EQ(doc->GetElementsByTagName("div").size(), static_cast<size_t>(kDepth));
+
+    // Text deep down replaced by a link, as Create Links does.
+    std::unique_ptr<HtmlTextRangeC> body = doc->CreateBodyRange();
+    ASSERT_TRUE(body->FindText("last"));
+    ASSERT_TRUE(doc->ReplaceBodyText(
+        {{body->GetStart(), body->GetEnd(), "<a id=made href=\"made.htm\"><b>last</b></a>"}}));
+    ASSERT_NE(doc->GetElementById("made"), nullptr);
+    EXPECT_EQ(doc->GetElementById("made")->GetInnerText(), "last");
+}
+
+// The parser looks through its open elements for every misplaced tag: among elements nested
+// twenty thousand deep, five thousand misplaced end tags would take it a hundred million steps,
+// past its bound, and end the tree there; a thousand do not.
+TEST(HtmlDocumentTest, MisplacedTagsAmongDeepElementsEndTheParseAtItsWorkBound) {
+    const auto page = [](int misplaced) {
+        std::string text = "<html><body>";
+        for (int i = 0; i < 20000; ++i) {
+            text += "<span>";
+        }
+        for (int i = 0; i < misplaced; ++i) {
+            text += "</b>";
+        }
+        return text + "<p id=after>after</p></body></html>";
+    };
+    const auto whole = HtmlDocumentC::Parse(page(1000), "");
+    ASSERT_TRUE(whole);
+    EXPECT_FALSE(whole->IsCut());
+    EXPECT_NE(whole->GetElementById("after"), nullptr);
+
+    const auto cut = HtmlDocumentC::Parse(page(5000), "");
+    ASSERT_TRUE(cut);
+    EXPECT_TRUE(cut->IsCut());
+    EXPECT_EQ(cut->GetCutReason(),
+              "it has too many misplaced tags among elements nested 20002 deep");
+    EXPECT_EQ(cut->GetElementById("after"), nullptr);
+    EXPECT_EQ(cut->GetElementsByTagName("span").size(), 20000u);
 }
 
 TEST(HtmlDocumentTest, APageOfMoreNodesThanTheParseMakesEndsEarly) {

@@ -322,6 +322,17 @@ TEST_F(HttpClientTest, ConnectionDroppedMidBodyIsAnErrorAfterTheBytesThatArrived
     EXPECT_EQ(body, std::string(100, 'd'));
 }
 
+TEST_F(HttpClientTest, AConnectionClosedBeforeAnyByteOfTheAnswerIsToldApartFromOneCutOff) {
+    for (const auto fault :
+         {HttpTestResponseC::Fault::kCloseAtOnce, HttpTestResponseC::Fault::kResetAtOnce}) {
+        SCOPED_TRACE(static_cast<int>(fault));
+        HttpTestResponseC closed = HttpTestResponseC::Ok("never sent");
+        closed.fault = fault;
+        server_.SetResponse("/closed", closed);
+        EXPECT_EQ(Open("/closed").Send(), platform::kHttpConnectionReset);
+    }
+}
+
 TEST_F(HttpClientTest, BodyWithoutLengthEndsWithTheConnection) {
     HttpTestResponseC open = HttpTestResponseC::Ok("until close");
     open.sendContentLength = false;

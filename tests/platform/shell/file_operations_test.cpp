@@ -115,6 +115,48 @@ TEST_F(FileOperations, MoveAcrossFileSystemsCopiesThenDeletes) {
     EXPECT_EQ("sub/c.txt", fs::read_symlink(shm.File("tree/link")).string());
 }
 
+// A folder moved across file systems stays in its place, whole, until its copy is whole; then it
+// leaves the place in one step: it is deleted where nothing reaches it through its old path.
+struct MovedFolderC {
+    std::set<std::string> atCopy;  // the source's names when the copy was whole
+    std::set<std::string> copied;  // the target's names then
+    int fd = -1;                   // the source folder, held open
+};
+MovedFolderC* movedFolder = nullptr;
+
+TEST_F(FileOperations, AFolderMovedAcrossFileSystemsLeavesItsPlaceInOneStep) {
+    const shell_test::ShmScratchDirC shm;
+    SKIP_UNLESS_OTHER_FILE_SYSTEM(shm, dir_.Path().string());
+    dir_.Write("place/tree/a.txt", "alpha");
+    dir_.Write("place/tree/sub/b.txt", "beta");
+    const std::string source = dir_.File("place/tree");
+
+    MovedFolderC moved;
+    movedFolder = &moved;
+    platform::SetCopiedFolderHookForTesting([](const std::string& from, const std::string& to) {
+        movedFolder->atCopy = List(from);
+        movedFolder->copied = List(to);
+        movedFolder->fd = open(from.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    });
+    const bool done = platform::MoveFile(source, shm.File("tree"));
+    platform::SetCopiedFolderHookForTesting(nullptr);
+    movedFolder = nullptr;
+    ASSERT_TRUE(done);
+    EXPECT_EQ(moved.atCopy, (std::set<std::string>{"a.txt", "sub"}));
+    EXPECT_EQ(moved.copied, moved.atCopy);
+    EXPECT_EQ("beta", ReadFile(shm.File("tree/sub/b.txt")));
+    // Nothing is left in the place or beside it.
+    EXPECT_EQ(List(dir_.File("place")), std::set<std::string>{});
+    // The folder was deleted under a name of its own, beside its place.
+    ASSERT_GE(moved.fd, 0);
+    const fs::path deleted = fs::read_symlink("/proc/self/fd/" + std::to_string(moved.fd));
+    close(moved.fd);
+    EXPECT_EQ(deleted.parent_path(), fs::path(dir_.File("place")));
+    const std::string start =
+        std::string(platform::kMoveAsidePrefix) + std::to_string(getpid()) + "-";
+    EXPECT_EQ(deleted.filename().string().rfind(start, 0), 0u) << deleted;
+}
+
 // The copy that a move across file systems renames into place is named so that no file of the
 // user's takes its name by chance, and tells which process made it; its writer holds it until it
 // lets its lock go, and no sweep takes it meanwhile.

@@ -213,6 +213,44 @@ TEST_F(FileDialogTest, SaveAddsTheExtensionAsksBeforeReplacingAndHearsTheHook) {
     EXPECT_EQ((std::vector<std::string>{"init", "folder", "ok", "ok"}), heard_);
 }
 
+// The default extension goes into the path asked for, not into the name field: the hook reads
+// the name as the person typed it, and a refused name stays as typed.
+TEST_F(FileDialogTest, TheNameFieldKeepsTheNameTypedWithoutTheDefaultExtension) {
+    ofn_.defExt = "xml";
+    std::vector<std::string> seen;
+    ofn_.hook = [&seen](WindowHandle hook, uint32_t message, uintptr_t, intptr_t lParam) {
+        if (message != WM_NOTIFY ||
+            reinterpret_cast<const OfNotifyC*>(lParam)->header.code != CDN_FILEOK) {
+            return intptr_t{message == WM_INITDIALOG ? 1 : 0};
+        }
+        const WindowHandle dialog = GetParent(hook);
+        std::string path;
+        SendMessage(dialog, CDM_GETFILEPATH, 0, reinterpret_cast<intptr_t>(&path));
+        std::string name;
+        SendMessage(dialog, CDM_GETSPEC, 0, reinterpret_cast<intptr_t>(&name));
+        seen.push_back(GetDlgItemText(dialog, kFileDialogNameEdit) + " " + name + " " + path);
+        SetDialogMessageResult(hook, seen.size() == 1 ? 1 : 0);  // the first is refused
+        return intptr_t{1};
+    };
+    agent_.ExpectDialog(kFileDialogTemplateId, [](WindowHandle dialog) {
+        const WindowHandle name = GetDlgItem(dialog, kFileDialogNameEdit);
+        TypeText(name, "fres");
+        PressKey(name, VK_RETURN);
+        PumpPendingMessages(dialog);
+        EXPECT_EQ("fres", GetDlgItemText(dialog, kFileDialogNameEdit));
+        TypeText(name, "h");
+        PressKey(name, VK_RETURN);
+        if (!IsDialogEnded(dialog)) {
+            PressKey(name, VK_ESCAPE);
+        }
+    });
+    ASSERT_TRUE(GetSaveFileName(ofn_));
+    EXPECT_EQ(folder_ + "/fresh.xml", ofn_.file);
+    EXPECT_EQ((std::vector<std::string>{"fres fres " + folder_ + "/fres.xml",
+                                        "fresh fresh " + folder_ + "/fresh.xml"}),
+              seen);
+}
+
 TEST_F(FileDialogTest, AFileThatMustExistIsToldWhenMissing) {
     ofn_.flags |= OFN_FILEMUSTEXIST;
     agent_.ExpectDialog("Open", [](WindowHandle dialog) {
@@ -291,9 +329,12 @@ TEST_F(FileDialogTest, TheFrameworksClassHearsTheDialogAndDecidesOnTheName) {
         const WindowHandle name = GetDlgItem(window, kFileDialogNameEdit);
         PressKey(name, VK_HOME);
         TypeText(name, "x");
-        PressKey(name, VK_RETURN);  // refused
-        PressKey(name, VK_DELETE);
+        PressKey(name, VK_RETURN);  // refused: the name stays as typed, the caret after "x"
+        PressKey(name, VK_BACK);
         PressKey(name, VK_RETURN);
+        if (!IsDialogEnded(window)) {
+            PressKey(name, VK_ESCAPE);
+        }
     });
     EXPECT_EQ(IDOK, dialog.DoModal());
     EXPECT_EQ(folder_ + "/Gallery.xml", dialog.GetPathName());

@@ -1,8 +1,10 @@
-# Compiles one case of thread_rules_cases.cpp (cmake -P; see CMakeLists.txt). MISUSE 0 must
-# compile without a warning; any other must fail with EXPECTED among the messages.
+# Compiles one case of a file of cases (cmake -P; see CMakeLists.txt). MISUSE 0 must compile
+# without a warning; any other must fail with EXPECTED among the messages. The headers that the
+# case includes go into STAMP.d, for the build to check the case again when one changes.
 execute_process(
     COMMAND ${COMPILER} -std=c++20 -fsyntax-only -Wall -Wextra -Wthread-safety -Werror
-            -DFM_CHECKS=1 -DFM_MISUSE=${MISUSE} -I${INCLUDE} ${SOURCE}
+            -DFM_CHECKS=1 -DFM_MISUSE=${MISUSE} -I${INCLUDE} -MD -MF ${STAMP}.d -MT ${STAMP}
+            ${SOURCE}
     RESULT_VARIABLE result
     ERROR_VARIABLE messages
     OUTPUT_VARIABLE messages)

@@ -1,8 +1,10 @@
 // Uses of the lock and thread rules (platform/base/thread_annotations.h) that clang's
 // thread-safety analysis must accept, and, one per FM_MISUSE number, an access that it must
-// refuse. Compiled only, never run (CMakeLists.txt beside this file).
+// refuse: of the rules themselves, and of the product's classes that state theirs in them.
+// Compiled only, never run (CMakeLists.txt beside this file).
 #include <vector>
 
+#include "manager/download_job.h"
 #include "platform/base/mutex.h"
 #include "platform/base/thread_checker.h"
 
@@ -110,4 +112,13 @@ int Use() {
     const int count = counter.Read() + part.Count() + part.First();
     part.HandOver();
     return count;
+}
+
+// A download job carries out the requests for its items on its crawl's thread alone: a caller
+// that is told on that thread says so first.
+void ActOnJobRequests(manager::DownloadJobC& job) {
+#if FM_MISUSE != 8
+    job.GetCrawlThread().AssertCurrent();
+#endif
+    job.ActOnRequests();
 }
