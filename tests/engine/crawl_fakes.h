@@ -68,6 +68,22 @@ public:
     std::vector<std::pair<std::string, int32_t>> scores;
 };
 
+// An observer that does nothing with what it hears; the tests' observers act on the events they
+// name.
+class IdleObserverC : public CrawlObserverI {
+public:
+    void OnQueryItem(DownloadItemC*, SkipReason*) override {}
+    void OnItemBuffered(DownloadItemC*) override {}
+    void OnItemDownloading(DownloadItemC*) override {}
+    void OnItemDropped(DownloadItemC*) override {}
+    void OnItemSkipped(DownloadItemC*) override {}
+    void OnItemProgress(DownloadItemC*) override {}
+    void OnItemDone(DownloadItemC*) override {}
+    void OnItemFailed(DownloadItemC*) override {}
+    void OnItemPriorityChanged(DownloadItemC*, int32_t, int32_t) override {}
+    void OnItemStalled(DownloadItemC*) override {}
+};
+
 // Writes every event as "name event address" into a log that several observers may share.
 class RecordingObserverC final : public CrawlObserverI {
 public:

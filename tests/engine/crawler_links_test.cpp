@@ -16,6 +16,7 @@ namespace engine {
 namespace {
 
 using crawl_fakes::FakeRunnerC;
+using crawl_fakes::IdleObserverC;
 using crawl_fakes::RecordingObserverC;
 
 class CrawlerLinksTest : public testing::Test {
@@ -339,7 +340,7 @@ TEST_F(CrawlerLinksTest, SpreadGivesWhatTheWalkOverEveryItemGives) {
 }
 
 // Keeps the priorities of the items it starts with up to date from what it is told.
-class PriorityFollowerC final : public CrawlObserverI {
+class PriorityFollowerC final : public IdleObserverC {
 public:
     explicit PriorityFollowerC(const std::vector<DownloadItemC*>& items) {
         for (DownloadItemC* item : items) {
@@ -347,14 +348,6 @@ public:
         }
     }
 
-    void OnQueryItem(DownloadItemC*, SkipReason*) override {}
-    void OnItemBuffered(DownloadItemC*) override {}
-    void OnItemDownloading(DownloadItemC*) override {}
-    void OnItemDropped(DownloadItemC*) override {}
-    void OnItemSkipped(DownloadItemC*) override {}
-    void OnItemProgress(DownloadItemC*) override {}
-    void OnItemDone(DownloadItemC*) override {}
-    void OnItemFailed(DownloadItemC*) override {}
     void OnItemPriorityChanged(DownloadItemC* item, int32_t oldPriority,
                                int32_t newPriority) override {
         EXPECT_EQ(priorities[item], oldPriority) << item->GetUrl();
@@ -367,7 +360,6 @@ public:
         }
         ++calls;
     }
-    void OnItemStalled(DownloadItemC*) override {}
 
     std::map<DownloadItemC*, int32_t> priorities;
     int calls = 0;

@@ -21,6 +21,7 @@
 #include "engine/util/log_file.h"
 #include "platform/inet/http_errors.h"
 #include "platform/inet/url_cache.h"
+#include "tests/engine/crawl_fakes.h"
 #include "tests/engine/http_crawl_fixture.h"
 #include "tests/support/wait_until.h"
 
@@ -28,6 +29,7 @@ namespace engine {
 
 namespace {
 
+using crawl_fakes::IdleObserverC;
 using http_crawl_fixture::CrawlRecorderC;
 using http_crawl_fixture::Jpeg;
 using http_crawl_fixture::Png;
@@ -42,22 +44,6 @@ struct ItemViewC {
     bool bufferKept = false;
     int32_t width = 0;
     std::string suggestedName;
-};
-
-// An observer that does nothing with what it hears; the tests' observers act on the events they
-// name.
-class IdleObserverC : public CrawlObserverI {
-public:
-    void OnQueryItem(DownloadItemC*, SkipReason*) override {}
-    void OnItemBuffered(DownloadItemC*) override {}
-    void OnItemDownloading(DownloadItemC*) override {}
-    void OnItemDropped(DownloadItemC*) override {}
-    void OnItemSkipped(DownloadItemC*) override {}
-    void OnItemProgress(DownloadItemC*) override {}
-    void OnItemDone(DownloadItemC*) override {}
-    void OnItemFailed(DownloadItemC*) override {}
-    void OnItemPriorityChanged(DownloadItemC*, int32_t, int32_t) override {}
-    void OnItemStalled(DownloadItemC*) override {}
 };
 
 // Keeps a view of each done item, and kills items on their first progress (when asked) or
