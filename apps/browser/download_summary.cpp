@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+using controller::DownloadOutcomeC;
+
 namespace {
 
 std::string Count(int32_t count, const char* one, const char* many) {

@@ -6,6 +6,12 @@
 #include <string>
 #include <vector>
 
+using controller::DownloadProgressC;
+using controller::GetDownloadProgressFn;
+using controller::kDownloadProgressFunction;
+using controller::kStopDownloadsFunction;
+using controller::StopDownloadsFn;
+
 namespace {
 
 // The names of the loaded libraries, in the order that they were loaded. They are gathered first

@@ -9,6 +9,9 @@
 #include "platform/base/thread_checker.h"
 
 class OptionPresetSetC;
+
+namespace controller {
+
 class PluginWindowI;
 class PresetTargetI;
 
@@ -51,3 +54,5 @@ private:
     host::CommandPointerSetC presetCommands_ FM_GUARDED_BY(thread_);  // owned by the command set
     const platform::ThreadCheckerC thread_;  // the browser window's, which made it
 };
+
+}  // namespace controller

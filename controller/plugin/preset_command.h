@@ -9,6 +9,9 @@
 #include "host/command_api.h"
 
 class OptionSetC;
+
+namespace controller {
+
 struct PluginWindowC;
 
 // What a preset command plays.
@@ -38,3 +41,5 @@ private:
     // by the command that the next rebuild of the Play menu makes.
     std::unique_ptr<OptionSetC> options_;
 };
+
+}  // namespace controller

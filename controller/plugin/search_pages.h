@@ -13,7 +13,11 @@
 namespace galleries {
 class GallerySearchI;
 }  // namespace galleries
+
 class OptionSetC;
+
+namespace controller {
+
 class PluginWindowI;
 
 class SearchPagesC {
@@ -53,3 +57,5 @@ private:
         0;  // the service's change tick when the galleries were last read
     const platform::ThreadCheckerC thread_;  // the browser window's, which made it
 };
+
+}  // namespace controller

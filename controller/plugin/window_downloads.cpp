@@ -54,6 +54,8 @@ using manager::SetDownloadManagerModulePath;
 using manager::SetDownloadManagerRegistryKey;
 using manager::StartJobParamsC;
 
+namespace controller {
+
 namespace {
 
 // A start is refused only when more downloads than the toolbar allows already run: page script
@@ -186,8 +188,7 @@ bool WindowDownloadsC::StartPageDownload(bool showDialog, GalleryC* openedDescri
     thread_.AssertCurrent();
     const PluginWindowC& window = window_.GetWindow();
     window.thread.AssertCurrent();
-    const controller::ModalUiScope scope(window.frame, nullptr,
-                                         controller::PluginModuleState().GetResourceHandle());
+    const ModalUiScope scope(window.frame, nullptr, PluginModuleState().GetResourceHandle());
     if (!MayStart()) {
         return false;
     }
@@ -195,11 +196,10 @@ bool WindowDownloadsC::StartPageDownload(bool showDialog, GalleryC* openedDescri
     if (showDialog) {
         bool resetStatistics = ReadProductDword(kSettingResetStats) != 0;
         bool openManager = ReadProductDword(kSettingOpenDownloadManager) != 0;
-        const controller::DownloadSettingsContextC context{window.settings, window.store,
-                                                           window.presets,  window.moduleFolder,
-                                                           window.frame,    window.browser};
-        const bool accepted = controller::RunDownloadSettingsDialog(
-            context, &openManager, &resetStatistics, &params.galleryName);
+        const DownloadSettingsContextC context{window.settings,     window.store, window.presets,
+                                               window.moduleFolder, window.frame, window.browser};
+        const bool accepted =
+            RunDownloadSettingsDialog(context, &openManager, &resetStatistics, &params.galleryName);
         host_.OnSettingsDialogClosed();
         if (!accepted) {
             return false;
@@ -232,8 +232,7 @@ bool WindowDownloadsC::StartLinkDownload(const std::string& address,
     thread_.AssertCurrent();
     const PluginWindowC& window = window_.GetWindow();
     window.thread.AssertCurrent();
-    const controller::ModalUiScope scope(window.frame, nullptr,
-                                         controller::PluginModuleState().GetResourceHandle());
+    const ModalUiScope scope(window.frame, nullptr, PluginModuleState().GetResourceHandle());
     if (!MayStart()) {
         return false;
     }
@@ -373,3 +372,5 @@ void WindowDownloadsC::OnJobEnded(DownloadJobC* job) {
     downloading_ = false;
     host_.OnDownloadingChanged(false);
 }
+
+}  // namespace controller

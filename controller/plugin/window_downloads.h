@@ -19,7 +19,6 @@ class CrawlOptionsC;
 namespace galleries {
 class GalleryC;
 }  // namespace galleries
-class JobNoticeWindowC;
 namespace manager {
 class DownloadJobC;
 class DownloadJobI;
@@ -28,12 +27,16 @@ class JobManagerI;
 class JobObserverI;
 struct StartJobParamsC;
 }  // namespace manager
-class OptionsControllerC;
-class PluginWindowI;
 
 namespace platform {
 class WaitableI;
 }  // namespace platform
+class OptionsControllerC;
+
+namespace controller {
+
+class JobNoticeWindowC;
+class PluginWindowI;
 
 // What the window's downloads need of the rest of the controller.
 class DownloadsHostI {
@@ -133,3 +136,5 @@ private:
     std::unique_ptr<JobNoticeWindowC> jobNotices_;
     const platform::ThreadCheckerC thread_;  // the browser window's, which made it
 };
+
+}  // namespace controller

@@ -19,6 +19,8 @@
 #include "platform/ui/virtual_keys.h"
 #include "tests/support/scratch_dir.h"
 
+using controller::DownloadOutcomeC;
+
 namespace {
 
 TEST(BrowserOptionsTest, AnAddressAloneIsTheMainJobAndTheOpeningOptionsKeepThePageOnly) {
