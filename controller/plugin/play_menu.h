@@ -8,10 +8,9 @@
 #include "host/command_api.h"
 #include "platform/base/thread_checker.h"
 
-class OptionPresetSetC;
-
 namespace controller {
 
+class OptionPresetSetC;
 class PluginWindowI;
 class PresetTargetI;
 

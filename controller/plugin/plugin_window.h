@@ -21,10 +21,11 @@ class ToolBarI;
 namespace platform {
 class WebBrowserI;
 }  // namespace platform
-class DownloadSettingsC;
-class OptionPresetSetC;
 
 namespace controller {
+
+class DownloadSettingsC;
+class OptionPresetSetC;
 
 // Filled by the controller while it initialises; a field is null (empty) until then. The frame,
 // the browser and the toolbar are the host's; the controller owns the rest (the presets through

@@ -8,10 +8,9 @@
 
 #include "host/command_api.h"
 
-class OptionSetC;
-
 namespace controller {
 
+class OptionSetC;
 struct PluginWindowC;
 
 // What a preset command plays.

@@ -14,10 +14,9 @@ namespace galleries {
 class GallerySearchI;
 }  // namespace galleries
 
-class OptionSetC;
-
 namespace controller {
 
+class OptionSetC;
 class PluginWindowI;
 
 class SearchPagesC {

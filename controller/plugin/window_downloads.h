@@ -31,11 +31,11 @@ struct StartJobParamsC;
 namespace platform {
 class WaitableI;
 }  // namespace platform
-class OptionsControllerC;
 
 namespace controller {
 
 class JobNoticeWindowC;
+class OptionsControllerC;
 class PluginWindowI;
 
 // What the window's downloads need of the rest of the controller.

@@ -13,6 +13,7 @@
 #include "galleries/view/slide_navigator.h"
 #include "tests/galleries/index_test_support.h"
 
+using controller::DownloadSettingsC;
 using controller::PluginWindowC;
 using controller::PluginWindowI;
 using controller::SlideshowC;
