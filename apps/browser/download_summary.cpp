@@ -6,6 +6,8 @@
 
 using controller::DownloadOutcomeC;
 
+namespace apps {
+
 namespace {
 
 std::string Count(int32_t count, const char* one, const char* many) {
@@ -193,3 +195,5 @@ std::string DescribeStopWait(const DownloadSnapshotC& snapshot) {
            Count(snapshot.connectionsOpen, "connection", "connections") +
            "; press Ctrl-C again to end at once\n";
 }
+
+}  // namespace apps

@@ -8,6 +8,8 @@
 
 #include "controller/plugin/download_progress.h"
 
+namespace apps {
+
 // Files that failed for one reason.
 struct FailedFilesC {
     int32_t count = 0;
@@ -58,3 +60,5 @@ private:
     controller::GetDownloadProgressFn read_ = nullptr;
     controller::StopDownloadsFn stop_ = nullptr;  // null when the library has none
 };
+
+}  // namespace apps
