@@ -6,6 +6,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,6 +37,7 @@ namespace controller {
 
 class JobNoticeWindowC;
 class OptionsControllerC;
+struct PluginWindowC;
 class PluginWindowI;
 
 // What the window's downloads need of the rest of the controller.
@@ -110,6 +112,10 @@ private:
     // Sets the user agent once; false when no download may start now (no job manager or browser
     // yet, or too many downloads run).
     bool MayStart() FM_REQUIRES(thread_);
+    // Runs `start` with the window, inside the scope of the plug-in's modal dialogs, once a
+    // download may start now (MayStart, which runs inside the scope too); false when none may,
+    // else what `start` returns.
+    bool RunStart(const std::function<bool(const PluginWindowC&)>& start);
     // A job of this window has started: the commands, the slideshow's gallery, the message.
     void OnDownloadStarted(manager::DownloadJobI* job, bool startSlideshow) FM_REQUIRES(thread_);
     // On the browser thread: the job has told its end.
