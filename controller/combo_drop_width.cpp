@@ -9,6 +9,8 @@
 #include "platform/ui/system_metrics.h"
 #include "platform/ui/window_geometry.h"
 
+namespace controller {
+
 void AdjustComboDropWidth(platform::WindowHandle combo, int heightLimit) {
     platform::ComboBoxC box(combo);
     auto font = reinterpret_cast<platform::FontHandle>(
@@ -35,3 +37,5 @@ void AdjustComboDropWidth(platform::WindowHandle combo, int heightLimit) {
         client.Height() + std::min(heightLimit, itemsHeight + 4),
         platform::SWP_NOMOVE | platform::SWP_NOZORDER | platform::SWP_NOACTIVATE);
 }
+
+}  // namespace controller

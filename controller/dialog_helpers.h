@@ -10,12 +10,13 @@
 namespace galleries {
 class GalleryStoreI;
 }  // namespace galleries
-class OptionPresetSetC;
 namespace engine {
 class StringListC;
 }  // namespace engine
 
 namespace controller {
+
+class OptionPresetSetC;
 
 // Empties the list box, then adds the pieces of the text between single blanks in order: two
 // blanks in a row add an empty entry; an empty rest at the end adds nothing.

@@ -14,18 +14,19 @@
 namespace engine {
 class CrawlOptionsC;
 }  // namespace engine
-class DownloadSettingsC;
 namespace galleries {
 class GalleryStoreI;
 }  // namespace galleries
-class OptionPresetSetC;
-class OptionSetC;
 
 namespace platform {
 class WebBrowserI;
 }
 
 namespace controller {
+
+class DownloadSettingsC;
+class OptionPresetSetC;
+class OptionSetC;
 
 // What the dialog works on; none of it is owned.
 struct DownloadSettingsContextC {

@@ -7,6 +7,8 @@
 
 using engine::UrlToPath;
 
+namespace controller {
+
 namespace {
 
 constexpr char kDownloadPrefix[] = "download:";
@@ -46,3 +48,5 @@ std::optional<std::string> GetGoToTarget(const std::string& address, size_t pref
     }
     return platform::MakeFileAddress(path);
 }
+
+}  // namespace controller

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+namespace controller {
+
 struct DownloadCallC {
     std::string address;
     std::optional<std::string> secondAddress;
@@ -21,3 +23,5 @@ std::optional<DownloadCallC> ParseDownloadCall(const std::string& text);
 // from its path with the escapes decoded once. None when nothing follows the prefix or the text
 // names no local description file.
 std::optional<std::string> GetGoToTarget(const std::string& address, size_t prefixLength);
+
+}  // namespace controller

@@ -12,6 +12,8 @@
 using engine::CrawlOptionsC;
 using engine::StringListC;
 
+namespace controller {
+
 namespace {
 
 // Kilobytes as bytes, within 32 bits; `whenNegative` for a negative number.
@@ -165,3 +167,5 @@ bool EditPatternList(OptionVariantC* value, uintptr_t owner) {
 bool EditFileTypeList(OptionVariantC* value, uintptr_t owner) {
     return EditList(value, owner, {}, {}, ".:\\/ ");
 }
+
+}  // namespace controller

@@ -7,6 +7,8 @@
 #include "controller/option_set.h"
 #include "engine/crawl/crawl_options.h"
 
+namespace controller {
+
 inline constexpr char kProductKey[] = "Software\\Tervik\\Fetchmere for Microsoft Internet Explorer";
 
 // The user's pictures folder, else the documents folder, else "C:\Pictures": the first whose
@@ -33,3 +35,5 @@ OptionListC SplitSpaceList(const std::string& text);
 // types (which refuses ".:\/ "); the context is the owner window.
 bool EditPatternList(OptionVariantC* value, uintptr_t owner);
 bool EditFileTypeList(OptionVariantC* value, uintptr_t owner);
+
+}  // namespace controller

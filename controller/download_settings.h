@@ -6,6 +6,8 @@
 
 #include "engine/crawl/crawl_options.h"
 
+namespace controller {
+
 class DownloadSettingsC {
 public:
     DownloadSettingsC() = default;
@@ -36,3 +38,5 @@ private:
     ~DownloadSettingsC() = default;
     int32_t references_ = 0;
 };
+
+}  // namespace controller

@@ -12,6 +12,8 @@
 #include "platform/ui/window_geometry.h"
 #include "platform/ui/window_messages.h"
 
+namespace controller {
+
 namespace {
 
 // A name that no ordinary file has: the list shows folders only.
@@ -125,3 +127,5 @@ intptr_t FolderChooserC::DialogProc(platform::WindowHandle window, uint32_t mess
     }
     return previous_(window, message, wParam, lParam);
 }
+
+}  // namespace controller

@@ -9,6 +9,8 @@
 #include "platform/ui/file_dialog_class.h"
 #include "platform/ui/window.h"
 
+namespace controller {
+
 class FolderChooserC final : public platform::FileDialogC {
 public:
     // `result` receives the folder chosen (it is left alone when the dialog is cancelled).
@@ -27,3 +29,5 @@ private:
     std::string selection_;
     platform::WindowProc previous_;
 };
+
+}  // namespace controller

@@ -2,6 +2,8 @@
 
 #include "platform/inet/url_crack.h"
 
+namespace controller {
+
 std::string GetOpenArgument(const std::string& address) {
     platform::UrlPartsC parts;
     if (!platform::CrackUrl(address, platform::UrlEscapes::kDecode, {}, &parts) ||
@@ -10,3 +12,5 @@ std::string GetOpenArgument(const std::string& address) {
     }
     return parts.extra.substr(1);
 }
+
+}  // namespace controller

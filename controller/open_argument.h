@@ -4,6 +4,10 @@
 
 #include <string>
 
+namespace controller {
+
 // The text after the "?" that begins the address's query, its escape sequences decoded; empty
 // when the address has no query or cannot be cracked.
 std::string GetOpenArgument(const std::string& address);
+
+}  // namespace controller

@@ -2,6 +2,8 @@
 
 #include "controller/option_binder_kinds.h"
 
+namespace controller {
+
 bool OptionBinderC::OnPageEvent(platform::WebBrowserI*, platform::WindowHandle, const std::string&,
                                 const std::string&) {
     return false;
@@ -48,3 +50,5 @@ std::unique_ptr<OptionBinderC> CreateOptionBinder(const std::string& keyPath,
     }
     return binder;
 }
+
+}  // namespace controller

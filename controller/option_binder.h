@@ -15,6 +15,8 @@ namespace platform {
 class WebBrowserI;
 }
 
+namespace controller {
+
 // Edits an option's value (which it may replace); true when it changed the value. The context
 // is the one given with the callback.
 using EditCallback = std::function<bool(OptionVariantC* value, uintptr_t context)>;
@@ -77,3 +79,5 @@ private:
 std::unique_ptr<OptionBinderC> CreateOptionBinder(const std::string& keyPath,
                                                   const std::string& name, bool inPreset,
                                                   BinderKind kind, OptionVariantC value);
+
+}  // namespace controller

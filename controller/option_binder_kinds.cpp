@@ -14,6 +14,8 @@ using engine::GetSelectOptions;
 using engine::IsSameUrl;
 using engine::SetSelectOptions;
 
+namespace controller {
+
 namespace {
 
 constexpr size_t kMaxPath = 260;
@@ -207,3 +209,5 @@ bool ListPairEditBinderC::OnPageEvent(platform::WebBrowserI* browser, platform::
     WriteToPage(browser);
     return true;
 }
+
+}  // namespace controller

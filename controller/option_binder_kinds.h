@@ -4,6 +4,8 @@
 
 #include "controller/option_binder.h"
 
+namespace controller {
+
 class CheckBoxBinderC final : public OptionBinderC {
 public:
     CheckBoxBinderC(const std::string& name, OptionVariantC value, bool inPreset)
@@ -77,3 +79,5 @@ public:
     bool OnPageEvent(platform::WebBrowserI* browser, platform::WindowHandle owner,
                      const std::string& pagePath, const std::string& address) override;
 };
+
+}  // namespace controller

@@ -6,6 +6,8 @@
 #include "platform/ui/dialog_messages.h"
 #include "platform/ui/message_box.h"
 
+namespace controller {
+
 namespace {
 
 // Message boxes, the option file dialog of the window framework, the plug-in's list editor and
@@ -31,7 +33,7 @@ public:
     }
     bool EditList(platform::WindowHandle owner, const std::string& title, const std::string& prompt,
                   const std::string& forbidden, std::vector<std::string>* list) override {
-        return controller::RunListEditor(owner, title, prompt, forbidden, list);
+        return RunListEditor(owner, title, prompt, forbidden, list);
     }
     std::string ChooseFolder(platform::WindowHandle owner,
                              const std::string& initialFolder) override {
@@ -55,3 +57,5 @@ void SetOptionDialogs(OptionDialogsI* dialogs) {
 OptionDialogsI& GetOptionDialogs() {
     return installed != nullptr ? *installed : defaultDialogs;
 }
+
+}  // namespace controller

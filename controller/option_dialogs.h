@@ -10,6 +10,8 @@
 
 #include "platform/base/window_handle.h"
 
+namespace controller {
+
 class OptionDialogsI {
 public:
     virtual ~OptionDialogsI() = default;
@@ -42,3 +44,5 @@ public:
 // default back. The object installed must outlive its use.
 void SetOptionDialogs(OptionDialogsI* dialogs);
 OptionDialogsI& GetOptionDialogs();
+
+}  // namespace controller

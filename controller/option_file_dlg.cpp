@@ -4,6 +4,8 @@
 #include "platform/ui/dialog_messages.h"
 #include "platform/ui/window.h"
 
+namespace controller {
+
 namespace {
 
 constexpr size_t kMaxPath = 260;
@@ -24,6 +26,8 @@ bool OptionFileDlgC::OnInitDialog() {
 }
 
 bool OptionFileDlgC::OnFileNameOK() {
-    path_ = controller::GetTypedFilePath(*this, kMaxPath);
+    path_ = GetTypedFilePath(*this, kMaxPath);
     return false;
 }
+
+}  // namespace controller

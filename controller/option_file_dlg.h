@@ -8,6 +8,8 @@
 
 #include "platform/ui/file_dialog_class.h"
 
+namespace controller {
+
 class OptionFileDlgC final : public platform::FileDialogC {
 public:
     OptionFileDlgC(platform::WindowHandle owner, std::string title, std::string okText);
@@ -24,3 +26,5 @@ private:
     const std::string okText_;
     std::string path_;
 };
+
+}  // namespace controller

@@ -9,6 +9,8 @@
 using engine::CreateFileBeside;
 using engine::OutputFileC;
 
+namespace controller {
+
 namespace {
 
 // Where the temporary file is made: in the file's folder under a short name of its own, so that a
@@ -41,3 +43,5 @@ bool WriteOptionFile(const std::string& path, const std::string& text) {
     }
     return true;
 }
+
+}  // namespace controller

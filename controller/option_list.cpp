@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace controller {
+
 OptionListC ConcatLists(const OptionListC& a, const OptionListC& b) {
     OptionListC both = a;
     both.insert(both.end(), b.begin(), b.end());
@@ -41,3 +43,5 @@ OptionListC MultiSzToList(const std::string& block) {
     }
     return list;
 }
+
+}  // namespace controller

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace controller {
+
 using OptionListC = std::vector<std::string>;
 
 // The entries of `a`, then those of `b`.
@@ -21,3 +23,5 @@ std::string ListToMultiSz(const OptionListC& list);
 
 // The zero-ended strings of the block up to the first empty one (or the block's end).
 OptionListC MultiSzToList(const std::string& block);
+
+}  // namespace controller

@@ -3,6 +3,8 @@
 // is the registry value it is kept under. Stored files and pages rely on each as it stands.
 #pragma once
 
+namespace controller {
+
 // The download options.
 inline constexpr char kOptionGalleryLocation[] = "GalleryLocation";
 inline constexpr char kOptionMaxLinkDist[] = "MaxLinkDist";
@@ -39,3 +41,5 @@ inline constexpr char kSettingToolbarMoved[] = "ToolbarMoved";
 inline constexpr char kSettingFitToWindow[] = "FitToWindow";
 inline constexpr char kSettingShowInfo[] = "ShowInfo";
 inline constexpr char kSettingEnableLogging[] = "EnableLogging";
+
+}  // namespace controller

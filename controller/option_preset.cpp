@@ -5,6 +5,8 @@
 using engine::FileStampC;
 using engine::ReadFileStamp;
 
+namespace controller {
+
 namespace {
 
 std::string PresetName(const std::string& path) {
@@ -49,3 +51,5 @@ OptionSetC* OptionPresetC::GetOptions() {
     }
     return options_.get();
 }
+
+}  // namespace controller

@@ -11,6 +11,8 @@
 #include "engine/util/file_info.h"
 #include "platform/base/window_handle.h"
 
+namespace controller {
+
 class OptionPresetC {
 public:
     // `owner` is the window that the preset's list editors belong to; `generation` the scan that
@@ -36,3 +38,5 @@ private:
     engine::FileStampC loaded_;  // the file's state when its options were loaded
     uint64_t lastSeen_;
 };
+
+}  // namespace controller

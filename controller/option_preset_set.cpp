@@ -12,6 +12,8 @@
 using engine::CrawlOptionsC;
 using engine::CreateFolderWatcher;
 
+namespace controller {
+
 namespace {
 
 // The names of the entries of the folder that end in ".xml" in any letter case, sorted.
@@ -104,3 +106,5 @@ std::string OptionPresetSetC::FindMatchingPreset(const OptionSetC& set) const {
     }
     return {};
 }
+
+}  // namespace controller

@@ -10,6 +10,8 @@
 #include "controller/option_preset.h"
 #include "engine/util/folder_watcher.h"
 
+namespace controller {
+
 class OptionPresetSetC final : public engine::FolderListenerI {
 public:
     explicit OptionPresetSetC(platform::WindowHandle owner);
@@ -44,3 +46,5 @@ private:
     std::unique_ptr<engine::FolderWatcherI> watcher_;
     uint32_t watchId_ = 0;
 };
+
+}  // namespace controller

@@ -7,6 +7,8 @@
 
 using galleries::UserRootKeyC;
 
+namespace controller {
+
 bool ReadOptionRegistryValue(const std::string& keyPath, const std::string& name, std::string* data,
                              uint32_t* type) {
     const UserRootKeyC root;
@@ -53,3 +55,5 @@ bool ReadOptionText(const std::string& keyPath, const std::string& name, std::st
 bool WriteOptionText(const std::string& keyPath, const std::string& name, const std::string& text) {
     return WriteOptionRegistryValue(keyPath, name, platform::REG_SZ, text + '\0');
 }
+
+}  // namespace controller

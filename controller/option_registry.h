@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+namespace controller {
+
 // The data and type of a value; false when the key or value is missing or cannot be read.
 bool ReadOptionRegistryValue(const std::string& keyPath, const std::string& name, std::string* data,
                              uint32_t* type);
@@ -18,3 +20,5 @@ bool WriteOptionRegistryValue(const std::string& keyPath, const std::string& nam
 bool ReadOptionText(const std::string& keyPath, const std::string& name, std::string* text);
 // Writes the text as REG_SZ with its ending zero.
 bool WriteOptionText(const std::string& keyPath, const std::string& name, const std::string& text);
+
+}  // namespace controller

@@ -11,6 +11,8 @@ using engine::IsSameUrl;
 using engine::IsSameUrlPrefix;
 using engine::NavigateAndWait;
 
+namespace controller {
+
 OptionSetC::OptionSetC(std::string keyPath, std::string modulePath, std::string pageName)
     : keyPath_(std::move(keyPath)),
       modulePath_(std::move(modulePath)),
@@ -166,3 +168,5 @@ bool OptionSetC::OnNavigate(platform::WebBrowserI* browser, platform::WindowHand
     return IsSameUrlPrefix(modulePath_.c_str(), (pageName_ + "/").c_str(), address.c_str(),
                            nullptr);
 }
+
+}  // namespace controller

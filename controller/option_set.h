@@ -16,6 +16,8 @@ namespace platform {
 class WebBrowserI;
 }
 
+namespace controller {
+
 // How much of an option file a load took.
 enum class OptionFileLoad {
     kLoaded,  // every element of the file was read
@@ -103,3 +105,5 @@ private:
 std::unique_ptr<OptionSetC> CreateOptionSet(const std::string& keyPath,
                                             const std::string& modulePath,
                                             const std::string& pageName);
+
+}  // namespace controller

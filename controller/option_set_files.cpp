@@ -9,6 +9,8 @@
 #include "platform/shell/file_operations.h"
 #include "platform/ui/dialog_messages.h"
 
+namespace controller {
+
 namespace {
 
 constexpr size_t kMaxPath = 260;
@@ -35,7 +37,7 @@ platform::ModuleHandle OwnModule() {
 
 void OptionSetC::SaveAsFile(platform::WebBrowserI* browser, platform::WindowHandle owner,
                             const std::string& folder, const std::string& fileName) {
-    const controller::ModalUiScope scope(owner, OwnModule(), nullptr);
+    const ModalUiScope scope(owner, OwnModule(), nullptr);
     OptionDialogsI& dialogs = GetOptionDialogs();
     std::string name = fileName.substr(0, kMaxPath);
     for (;;) {
@@ -63,7 +65,7 @@ void OptionSetC::SaveAsFile(platform::WebBrowserI* browser, platform::WindowHand
 
 void OptionSetC::LoadFromFile(platform::WebBrowserI* browser, platform::WindowHandle owner,
                               const std::string& folder) {
-    const controller::ModalUiScope scope(owner, OwnModule(), nullptr);
+    const ModalUiScope scope(owner, OwnModule(), nullptr);
     OptionDialogsI& dialogs = GetOptionDialogs();
     for (;;) {
         std::string name = "Options.xml";
@@ -93,3 +95,5 @@ void OptionSetC::LoadFromFile(platform::WebBrowserI* browser, platform::WindowHa
         return;
     }
 }
+
+}  // namespace controller

@@ -27,6 +27,8 @@ using galleries::SelectSingleNode;
 using galleries::SelectSingleNodeOfElement;
 using galleries::XmlEscape;
 
+namespace controller {
+
 namespace {
 
 void AppendElement(TextBufferC* text, const std::string& name, const std::string& value) {
@@ -230,3 +232,5 @@ OptionFileLoad OptionSetC::LoadXml(const std::string& path) {
     }
     return partly ? OptionFileLoad::kPartly : OptionFileLoad::kLoaded;
 }
+
+}  // namespace controller

@@ -8,6 +8,8 @@
 #include "controller/option_registry.h"
 #include "platform/registry/registry.h"
 
+namespace controller {
+
 namespace {
 
 // The number at the start of the text as atoi reads it (leading blanks, a sign, digits), kept
@@ -225,3 +227,5 @@ OptionVariantC MakeListOption(std::optional<OptionListC> list) {
 OptionVariantC MakeListPairOption(std::optional<OptionListC> on, std::optional<OptionListC> off) {
     return OptionVariantC(std::make_shared<ListPairValueStoreC>(std::move(on), std::move(off)));
 }
+
+}  // namespace controller

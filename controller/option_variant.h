@@ -9,6 +9,8 @@
 
 #include "controller/option_list.h"
 
+namespace controller {
+
 enum class OptionTag : int32_t {
     kNone = 0,
     kBool = 1,
@@ -61,3 +63,5 @@ OptionVariantC MakeDoubleOption(double value);
 OptionVariantC MakeStringOption(const std::string& value);
 OptionVariantC MakeListOption(std::optional<OptionListC> list);
 OptionVariantC MakeListPairOption(std::optional<OptionListC> on, std::optional<OptionListC> off);
+
+}  // namespace controller

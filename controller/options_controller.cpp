@@ -6,6 +6,8 @@
 
 using engine::CrawlOptionsC;
 
+namespace controller {
+
 OptionsControllerC::OptionsControllerC(DownloadSettingsC* settings, OptionsTargetI* target)
     : settings_(settings), target_(target) {
     settings_->AddRef();
@@ -95,3 +97,5 @@ void OptionsControllerC::StoreCrawlOptions(OptionSetC* set, bool maintainDirs,
         ApplyOptions(nullptr);
     }
 }
+
+}  // namespace controller

@@ -13,6 +13,8 @@ namespace platform {
 class WebBrowserI;
 }
 
+namespace controller {
+
 class OptionsControllerC {
 public:
     // `settings` gets a reference of this object's; the target must outlive it.
@@ -41,3 +43,5 @@ private:
     std::string modulePath_;
     std::unique_ptr<OptionSetC> options_;
 };
+
+}  // namespace controller

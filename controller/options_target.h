@@ -3,6 +3,8 @@
 
 #include <string>
 
+namespace controller {
+
 class OptionsTargetI {
 public:
     // The galleries of the store are read again, each description file on the gallery's next
@@ -24,3 +26,5 @@ public:
 protected:
     ~OptionsTargetI() = default;
 };
+
+}  // namespace controller

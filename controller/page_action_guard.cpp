@@ -10,6 +10,8 @@ using galleries::kInfoPageName;
 using galleries::kMainPageName;
 using galleries::kViewPageName;
 
+namespace controller {
+
 namespace {
 
 constexpr char kOptionsPage[] = "options.htm";
@@ -116,3 +118,5 @@ bool PageActionGuardC::IsViewPage(const std::string& address) const {
            (IsSameUrl(folder, kViewPageName, text) || IsSameUrl(folder, kMainPageName, text) ||
             IsSameUrl(folder, kInfoPageName, text));
 }
+
+}  // namespace controller

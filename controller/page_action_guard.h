@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+namespace controller {
+
 enum class PageAction {
     kOptions,  // "options.htm/..." of the module: the options page's actions
     kSearch,   // "search.htm/...": the search page's
@@ -51,3 +53,5 @@ private:
     const std::string dataFolder_;
     const std::string hostLibrary_;
 };
+
+}  // namespace controller

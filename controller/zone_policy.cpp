@@ -2,6 +2,8 @@
 
 #include <array>
 
+namespace controller {
+
 namespace {
 
 struct ActionPoliciesC {
@@ -100,3 +102,5 @@ bool ZonePolicyC::Apply(int32_t preset) {
     }
     return all;
 }
+
+}  // namespace controller

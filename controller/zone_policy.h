@@ -8,6 +8,8 @@
 
 #include "platform/registry/internet_zone_manager.h"
 
+namespace controller {
+
 enum ZonePreset : int32_t { kZoneHigh = 0, kZoneMedium = 1, kZoneLow = 2, kZoneCustom = 3 };
 
 class ZonePolicyC {
@@ -36,3 +38,5 @@ private:
 };
 
 std::unique_ptr<ZonePolicyC> CreateZonePolicy();
+
+}  // namespace controller

@@ -7,6 +7,8 @@
 #include "platform/base/percent_encoding.h"
 #include "platform/inet/url_scheme.h"
 
+namespace apps {
+
 namespace {
 
 // The value of the option at `i`, which moves on to it; false when it is missing or empty.
@@ -249,3 +251,5 @@ bool MakeBrowserAddress(const std::string& given, std::string* address, std::str
     *address = platform::MakeFileAddress(path.lexically_normal().string());
     return true;
 }
+
+}  // namespace apps

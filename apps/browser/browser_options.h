@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace apps {
+
 // A dialog or message box answered by its caption: the entry chosen first in the dialog's
 // combo box that lists it (none when empty), then the button pressed, by its text.
 struct DialogAnswerC {
@@ -65,3 +67,5 @@ const char* GetBrowserUsage();
 // path of a file becomes its file: address. False, with why in `error`, for a text that is
 // neither ("not an address, and no such file") and for the path of no file ("no such file").
 bool MakeBrowserAddress(const std::string& given, std::string* address, std::string* error);
+
+}  // namespace apps

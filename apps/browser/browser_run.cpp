@@ -24,6 +24,8 @@
 
 using engine::MakeLoggedAddress;
 
+namespace apps {
+
 namespace {
 
 // What the window's thread tells the program's thread.
@@ -203,3 +205,5 @@ int RunBrowser(const BrowserOptionsC& options) {
     platform::WaitForObject(*state->quit, platform::kInfinite);
     return code;
 }
+
+}  // namespace apps

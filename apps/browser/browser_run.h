@@ -3,6 +3,8 @@
 
 #include "apps/browser/browser_options.h"
 
+namespace apps {
+
 // Opens the address in a browser window with the registered toolbars, on a thread of its own,
 // answering dialogs as the options ask, and waits until the page has loaded (printing the
 // window's tree when asked); then drives the window (main_job.h) and, unless only the page was
@@ -10,3 +12,5 @@
 // the page did not load (an error page included; the reason is printed), no window could be
 // opened or the driving failed; else what the driving gives (main_job.h).
 int RunBrowser(const BrowserOptionsC& options);
+
+}  // namespace apps

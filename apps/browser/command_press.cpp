@@ -15,6 +15,8 @@
 using host::ToolbarCommandPlaceC;
 using host::WM_FM_FIND_COMMAND;
 
+namespace apps {
+
 namespace {
 
 void CollectToolbars(platform::WindowHandle parent, std::vector<platform::WindowHandle>* found) {
@@ -82,3 +84,5 @@ bool PressCommand(const CommandPlaceC& place, DialogAnswersC& agent, std::string
     platform::PumpPendingMessages();
     return true;
 }
+
+}  // namespace apps

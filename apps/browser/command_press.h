@@ -8,6 +8,8 @@
 
 #include "platform/base/window_handle.h"
 
+namespace apps {
+
 class DialogAnswersC;
 
 struct CommandPlaceC {
@@ -25,3 +27,5 @@ std::string PrintToolbars(platform::WindowHandle frame);
 // On the toolbar's thread: presses the command and handles the messages that follow (dialogs
 // shown meanwhile are answered by `agent`). False with the reason when its button is disabled.
 bool PressCommand(const CommandPlaceC& place, DialogAnswersC& agent, std::string* error);
+
+}  // namespace apps

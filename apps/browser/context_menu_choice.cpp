@@ -10,6 +10,8 @@
 
 using engine::MakeLoggedAddress;
 
+namespace apps {
+
 namespace {
 
 // "Save To Gallery", "Other" (quoted, as the menu lists them), or "none".
@@ -55,3 +57,5 @@ bool ChooseContextMenuEntry(platform::WebBrowserI& browser, const std::string& n
              "\" (its entries: " + ListEntries(offered) + ")";
     return false;
 }
+
+}  // namespace apps

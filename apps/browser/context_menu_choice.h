@@ -9,8 +9,12 @@ namespace platform {
 class WebBrowserI;
 }
 
+namespace apps {
+
 // On the browser's thread; returns once the entry's page has run. False with the reason when no
 // element answers to `name` (page_actions.h), its context menu has no entry `entry`, or the
 // entry's page cannot be run.
 bool ChooseContextMenuEntry(platform::WebBrowserI& browser, const std::string& name,
                             const std::string& entry, std::string* error);
+
+}  // namespace apps

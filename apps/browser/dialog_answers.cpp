@@ -14,6 +14,8 @@
 #include "platform/ui/user_input.h"
 #include "platform/ui/window.h"
 
+namespace apps {
+
 namespace {
 
 bool SameText(const std::string& a, const std::string& b) {
@@ -202,3 +204,5 @@ int FindMessageBoxButton(uint32_t type, const std::string& name) {
     }
     return 0;
 }
+
+}  // namespace apps

@@ -13,6 +13,8 @@
 #include "apps/browser/browser_options.h"
 #include "platform/ui/ui_agent.h"
 
+namespace apps {
+
 class DialogAnswersC final : public platform::UiAgentI {
 public:
     // `fallback` answers what the command line does not; it must outlive this agent.
@@ -54,3 +56,5 @@ private:
 // The id of a button named by its text, as a message box of `type` has it: OK, Cancel, Abort,
 // Retry, Ignore, Yes or No, without regard to case; 0 when the box has no such button.
 int FindMessageBoxButton(uint32_t type, const std::string& name);
+
+}  // namespace apps

@@ -18,6 +18,8 @@
 #include "apps/browser/window_steps.h"
 #include "platform/base/thread_info.h"
 
+namespace apps {
+
 namespace {
 
 // How often the end of the downloads is looked for between two progress lines, so that the
@@ -77,3 +79,5 @@ int FollowDownloads(DownloadWatchC& watch, uint32_t pollMs, DialogAnswersC& agen
     std::fputs(end.err.c_str(), stderr);
     return end.code;
 }
+
+}  // namespace apps

@@ -7,6 +7,8 @@
 
 #include "apps/browser/download_summary.h"
 
+namespace apps {
+
 class DialogAnswersC;
 class DownloadWatchC;
 
@@ -18,3 +20,5 @@ class DownloadWatchC;
 // to the standard error as it comes.
 int FollowDownloads(DownloadWatchC& watch, uint32_t pollMs, DialogAnswersC& agent,
                     const std::function<ShownPageC()>& shownPage);
+
+}  // namespace apps

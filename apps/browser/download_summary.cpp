@@ -4,6 +4,10 @@
 #include <string>
 #include <vector>
 
+using controller::DownloadOutcomeC;
+
+namespace apps {
+
 namespace {
 
 std::string Count(int32_t count, const char* one, const char* many) {
@@ -191,3 +195,5 @@ std::string DescribeStopWait(const DownloadSnapshotC& snapshot) {
            Count(snapshot.connectionsOpen, "connection", "connections") +
            "; press Ctrl-C again to end at once\n";
 }
+
+}  // namespace apps

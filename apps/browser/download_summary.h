@@ -6,6 +6,8 @@
 
 #include "apps/browser/download_watch.h"
 
+namespace apps {
+
 struct DownloadEndC {
     int code = 0;
     std::string out;  // lines for the standard output
@@ -37,3 +39,5 @@ DownloadEndC DescribeDownloadEnd(const DownloadSnapshotC& snapshot, int stopSign
 // the requests in progress of `snapshot` ("stopping: waiting up to 10 s for 2 connections;
 // press Ctrl-C again to end at once"); empty when none is in progress.
 std::string DescribeStopWait(const DownloadSnapshotC& snapshot);
+
+}  // namespace apps

@@ -6,6 +6,14 @@
 #include <string>
 #include <vector>
 
+using controller::DownloadProgressC;
+using controller::GetDownloadProgressFn;
+using controller::kDownloadProgressFunction;
+using controller::kStopDownloadsFunction;
+using controller::StopDownloadsFn;
+
+namespace apps {
+
 namespace {
 
 // The names of the loaded libraries, in the order that they were loaded. They are gathered first
@@ -88,3 +96,5 @@ bool DownloadWatchC::Read(DownloadSnapshotC* snapshot) {
 bool DownloadWatchC::Stop() {
     return Hold() && stop_ != nullptr && stop_();
 }
+
+}  // namespace apps

@@ -8,6 +8,8 @@
 
 #include "controller/plugin/download_progress.h"
 
+namespace apps {
+
 // Files that failed for one reason.
 struct FailedFilesC {
     int32_t count = 0;
@@ -30,7 +32,7 @@ struct DownloadSnapshotC {
     std::vector<FailedFilesC> failures;
     std::string galleryFolder;
     std::string descriptionFile;
-    DownloadOutcomeC outcome;
+    controller::DownloadOutcomeC outcome;
 };
 
 // Finds the library on first use and keeps it loaded while the watch lives, so that its functions
@@ -55,6 +57,8 @@ private:
     bool Hold();
 
     void* library_ = nullptr;  // one use of it (dlopen), given back with dlclose
-    GetDownloadProgressFn read_ = nullptr;
-    StopDownloadsFn stop_ = nullptr;  // null when the library has none
+    controller::GetDownloadProgressFn read_ = nullptr;
+    controller::StopDownloadsFn stop_ = nullptr;  // null when the library has none
 };
+
+}  // namespace apps

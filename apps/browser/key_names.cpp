@@ -8,6 +8,8 @@
 #include "platform/ui/user_input.h"
 #include "platform/ui/virtual_keys.h"
 
+namespace apps {
+
 namespace {
 
 bool StartsWithWord(const std::string& text, size_t at, const char* word) {
@@ -52,3 +54,5 @@ bool ParseKeyName(const std::string& name, uint32_t* key, uint32_t* modifiers) {
     }
     return false;
 }
+
+}  // namespace apps

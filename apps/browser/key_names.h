@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <string>
 
+namespace apps {
+
 // The virtual-key code and the modifiers (platform::kWithShift, kWithControl); false for a name
 // that is none of these.
 bool ParseKeyName(const std::string& name, uint32_t* key, uint32_t* modifiers);
+
+}  // namespace apps

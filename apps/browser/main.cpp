@@ -12,6 +12,12 @@
 #include "apps/browser/stop_signals.h"
 #include "engine/util/temp_file.h"
 
+using apps::BrowserOptionsC;
+using apps::GetBrowserUsage;
+using apps::InstallStopSignals;
+using apps::ParseBrowserOptions;
+using apps::RunBrowser;
+
 int main(int argc, char** argv) {
     constexpr int kExitUsage = 2;
     BrowserOptionsC options;

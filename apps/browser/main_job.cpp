@@ -18,6 +18,8 @@
 #include "platform/ui/window.h"
 #include "platform/ui/window_print.h"
 
+namespace apps {
+
 namespace {
 
 constexpr char kOpenManagerCommand[] = "Download.OpenStatusDialog";
@@ -131,3 +133,5 @@ int DriveWindow(const WindowReachC& window, const BrowserOptionsC& options, Dial
     PrintNotices(agent.TakeNotices());
     return done ? 0 : 1;
 }
+
+}  // namespace apps

@@ -10,6 +10,8 @@
 #include "apps/browser/download_summary.h"
 #include "apps/browser/window_steps.h"
 
+namespace apps {
+
 class DialogAnswersC;
 
 // The page that the window showed once it had loaded, as the program saw it then.
@@ -23,3 +25,5 @@ struct LoadedPageC {
 // stopped or stored no file; 128 + the signal's number when a signal stopped the download.
 int DriveWindow(const WindowReachC& window, const BrowserOptionsC& options, DialogAnswersC& agent,
                 const LoadedPageC& loaded, StepTimingC timing = {});
+
+}  // namespace apps

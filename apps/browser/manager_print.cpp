@@ -2,6 +2,8 @@
 
 #include <regex>
 
+namespace apps {
+
 std::string DropItemData(const std::string& print) {
     // A grid cell's extras in braces ("{data=1 format=0x8826}"), an item's at the end of its
     // words (" data=0").
@@ -12,3 +14,5 @@ std::string DropItemData(const std::string& print) {
     text = std::regex_replace(text, first, "{");
     return std::regex_replace(text, word, "");
 }
+
+}  // namespace apps

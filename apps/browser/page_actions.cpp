@@ -7,6 +7,8 @@
 #include "platform/html/html_document.h"
 #include "platform/html/html_element.h"
 
+namespace apps {
+
 namespace {
 
 bool Answers(platform::HtmlElementC& element, const std::string& name) {
@@ -71,3 +73,5 @@ bool ClickPageElement(platform::WebBrowserI& browser, const std::string& name, s
     found.document->Click(*found.element);
     return true;
 }
+
+}  // namespace apps

@@ -12,6 +12,8 @@ class HtmlElementC;
 class WebBrowserI;
 }  // namespace platform
 
+namespace apps {
+
 // An element of the page shown or of one of its frames, with the browser and the document of
 // the page that holds it.
 struct PageElementC {
@@ -29,3 +31,5 @@ bool FindPageElement(platform::WebBrowserI& browser, const std::string& name, Pa
 bool FillPageField(platform::WebBrowserI& browser, const std::string& name,
                    const std::string& value, std::string* error);
 bool ClickPageElement(platform::WebBrowserI& browser, const std::string& name, std::string* error);
+
+}  // namespace apps

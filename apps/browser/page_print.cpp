@@ -10,6 +10,8 @@
 
 using engine::MakeLoggedAddress;
 
+namespace apps {
+
 namespace {
 
 void PrintInto(platform::WebBrowserI& browser, const std::string& indent, std::string* out) {
@@ -65,3 +67,5 @@ std::string PrintPage(platform::WebBrowserI& browser) {
     PrintInto(browser, "", &out);
     return out;
 }
+
+}  // namespace apps

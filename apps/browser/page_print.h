@@ -8,6 +8,10 @@ namespace platform {
 class WebBrowserI;
 }
 
+namespace apps {
+
 // On the browser's thread. False while the page or one of its frames is still loading.
 bool IsPageComplete(platform::WebBrowserI& browser);
 std::string PrintPage(platform::WebBrowserI& browser);
+
+}  // namespace apps

@@ -1,5 +1,7 @@
 #include "apps/browser/progress_printer.h"
 
+namespace apps {
+
 namespace {
 
 std::string FormatBytes(double bytes) {
@@ -85,3 +87,5 @@ void ProgressPrinterC::EndLine() {
         lastWidth_ = 0;
     }
 }
+
+}  // namespace apps

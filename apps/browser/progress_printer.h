@@ -8,6 +8,8 @@
 
 #include "apps/browser/download_watch.h"
 
+namespace apps {
+
 // "12 files, 30 links waiting, 1.5 MB, 3.0 files/s, 512.0 KB/s": the rates over `elapsedMs`
 // (none while no time has passed).
 std::string FormatProgress(const DownloadSnapshotC& snapshot, uint32_t elapsedMs);
@@ -38,3 +40,5 @@ private:
     std::string lastCounts_;
     size_t lastWidth_ = 0;  // of the line on the terminal
 };
+
+}  // namespace apps

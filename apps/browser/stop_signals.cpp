@@ -5,6 +5,8 @@
 
 #include <atomic>
 
+namespace apps {
+
 namespace {
 
 std::atomic<bool> deferring{false};
@@ -35,3 +37,5 @@ void DeferStopSignals(bool defer) {
 int GetStopSignal() {
     return noted.load();
 }
+
+}  // namespace apps

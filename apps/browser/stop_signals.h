@@ -4,6 +4,8 @@
 // code is 128 + the signal's number.
 #pragma once
 
+namespace apps {
+
 void InstallStopSignals();
 
 // Whether the first signal is only noted from now on.
@@ -11,3 +13,5 @@ void DeferStopSignals(bool defer);
 
 // The signal noted while signals were deferred (it stays noted afterwards); 0 for none.
 int GetStopSignal();
+
+}  // namespace apps

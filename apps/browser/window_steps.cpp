@@ -15,6 +15,8 @@
 #include "platform/ui/user_input.h"
 #include "platform/ui/window.h"
 
+namespace apps {
+
 namespace {
 
 // Writes what the agent refused and what it could not do; true when it did all.
@@ -129,3 +131,5 @@ bool WaitForPage(const WindowReachC& window, const StepTimingC& timing) {
     }
     return complete;
 }
+
+}  // namespace apps

@@ -13,10 +13,13 @@
 #include "platform/base/thread_checker.h"
 #include "platform/base/window_handle.h"
 
-class DialogAnswersC;
 namespace platform {
 class WebBrowserI;
 }
+
+namespace apps {
+
+class DialogAnswersC;
 
 // The window of the browser program and how the program reaches its thread.
 struct WindowReachC {
@@ -50,3 +53,5 @@ void PrintNotices(const std::vector<std::string>& notices);
 // Waits until the page and its frames have loaded; false when the time ran out or the window
 // was closed.
 bool WaitForPage(const WindowReachC& window, const StepTimingC& timing);
+
+}  // namespace apps

@@ -3,6 +3,8 @@
 #include "platform/base/messages.h"
 #include "platform/ui/window.h"
 
+namespace apps {
+
 namespace {
 
 constexpr char kClassName[] = "FetchmereBrowserCall";
@@ -32,3 +34,5 @@ platform::WindowHandle WindowThreadCallC::Create(platform::WindowHandle frame) {
 bool WindowThreadCallC::Run(platform::WindowHandle window, const std::function<void()>& work) {
     return platform::SendMessage(window, kRunMessage, 0, reinterpret_cast<intptr_t>(&work)) == kRan;
 }
+
+}  // namespace apps

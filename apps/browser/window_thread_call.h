@@ -7,6 +7,8 @@
 
 #include "platform/base/window_handle.h"
 
+namespace apps {
+
 class WindowThreadCallC {
 public:
     // On the window's thread. None when its window cannot be made.
@@ -16,3 +18,5 @@ public:
     // for it. False when the window is gone.
     static bool Run(platform::WindowHandle window, const std::function<void()>& work);
 };
+
+}  // namespace apps

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace apps {
+
 namespace {
 
 struct AlbumC {
@@ -111,3 +113,5 @@ std::map<std::string, DemoFileC> MakeDemoSite() {
     site["/index.htm"] = site["/"];
     return site;
 }
+
+}  // namespace apps

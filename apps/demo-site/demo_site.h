@@ -5,6 +5,8 @@
 #include <map>
 #include <string>
 
+namespace apps {
+
 struct DemoFileC {
     std::string contentType;
     std::string body;
@@ -12,3 +14,5 @@ struct DemoFileC {
 
 // The site's files by their paths ("/", "/shells.htm", "/pictures/shells-1.bmp", ...).
 std::map<std::string, DemoFileC> MakeDemoSite();
+
+}  // namespace apps

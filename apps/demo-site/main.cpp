@@ -15,6 +15,11 @@
 #include "apps/demo-site/site_port.h"
 #include "apps/demo-site/site_server.h"
 
+using apps::kDemoSitePort;
+using apps::ListenOnSitePort;
+using apps::MakeDemoSite;
+using apps::SiteServerC;
+
 int main(int argc, char** argv) {
     constexpr int kExitUsage = 2;
     long port = -1;

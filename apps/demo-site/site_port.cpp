@@ -1,5 +1,7 @@
 #include "apps/demo-site/site_port.h"
 
+namespace apps {
+
 bool ListenOnSitePort(SiteServerC* server, uint16_t preferred, std::string* notice,
                       std::string* error) {
     notice->clear();
@@ -18,3 +20,5 @@ bool ListenOnSitePort(SiteServerC* server, uint16_t preferred, std::string* noti
               std::to_string(preferred) + " and stores them again under new names.";
     return true;
 }
+
+}  // namespace apps

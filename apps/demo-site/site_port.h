@@ -7,6 +7,8 @@
 
 #include "apps/demo-site/site_server.h"
 
+namespace apps {
+
 // The demo site's own port.
 inline constexpr uint16_t kDemoSitePort = 47880;
 
@@ -15,3 +17,5 @@ inline constexpr uint16_t kDemoSitePort = 47880;
 // pictures again under new names. False, with the reason in `error`, when no port could be had.
 bool ListenOnSitePort(SiteServerC* server, uint16_t preferred, std::string* notice,
                       std::string* error);
+
+}  // namespace apps

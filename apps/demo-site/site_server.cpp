@@ -13,6 +13,8 @@
 #include <list>
 #include <vector>
 
+namespace apps {
+
 namespace {
 
 constexpr size_t kMaxHead = 16 * 1024;
@@ -191,3 +193,5 @@ bool SiteServerC::Send(ConnectionC& connection) {
     connection.sent = 0;
     return !connection.closeAfter;
 }
+
+}  // namespace apps

@@ -8,6 +8,8 @@
 
 #include "apps/demo-site/demo_site.h"
 
+namespace apps {
+
 class SiteServerC {
 public:
     explicit SiteServerC(std::map<std::string, DemoFileC> files);
@@ -37,3 +39,5 @@ private:
     int listenFd_ = -1;
     uint16_t port_ = 0;
 };
+
+}  // namespace apps

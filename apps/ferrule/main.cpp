@@ -18,6 +18,8 @@
 #include "platform/shell/last_error.h"
 #include "platform/shell/trash.h"
 
+namespace apps {
+
 namespace {
 
 constexpr int kDone = 0;
@@ -48,6 +50,15 @@ int Refuse(const char* reason) {
 }
 
 }  // namespace
+
+}  // namespace apps
+
+using apps::CommandC;
+using apps::kCommands;
+using apps::kDone;
+using apps::kFailed;
+using apps::PathsC;
+using apps::Refuse;
 
 int main(int argc, char** argv) {
     if (argc < 2) {

@@ -12,6 +12,8 @@
 #include "platform/com/class_factory.h"
 #include "platform/shell/file_operations.h"
 
+namespace apps {
+
 namespace {
 
 constexpr int kExitFailed = 1;
@@ -23,6 +25,12 @@ int Usage() {
 }
 
 }  // namespace
+
+}  // namespace apps
+
+using apps::DescribeRegistrationFailure;
+using apps::kExitFailed;
+using apps::Usage;
 
 int main(int argc, char** argv) {
     bool unregister = false;

@@ -4,6 +4,8 @@
 #include "platform/com/type_library.h"
 #include "platform/registry/registry.h"
 
+namespace apps {
+
 std::string DescribeRegistrationFailure(platform::HRESULT result, bool unregister) {
     using platform::HResultFromRegistryError;
     if (result == HResultFromRegistryError(platform::ERROR_ACCESS_DENIED)) {
@@ -30,3 +32,5 @@ std::string DescribeRegistrationFailure(platform::HRESULT result, bool unregiste
     }
     return {};
 }
+
+}  // namespace apps

@@ -13,6 +13,8 @@ using engine::RememberDword;
 using host::kIEHookClassIdText;
 using host::SetCmdText;
 
+namespace controller {
+
 namespace {
 
 constexpr char kSentinel[] = "TervikFirstTime";
@@ -81,3 +83,5 @@ void DownloadCommandSetC::PlaceBandOnOwnRow() {
     }
     SetCmdText(commands_[kMessageWindow], "");
 }
+
+}  // namespace controller

@@ -4,6 +4,8 @@
 
 #include "platform/base/check.h"
 
+namespace controller {
+
 void AddShortcutKey(ShortcutTableC& shortcuts, const ShortcutKeyC& key,
                     ShortcutTableC::ActionFn action) {
     const bool added = shortcuts.Add(key, std::move(action));
@@ -21,3 +23,5 @@ bool AddCommandWithKeys(host::CommandSetC& set, ShortcutTableC& shortcuts,
     }
     return true;
 }
+
+}  // namespace controller

@@ -6,6 +6,8 @@
 #include "controller/plugin/shortcut_table.h"
 #include "host/command_set.h"
 
+namespace controller {
+
 // Adds a key of the gallery view that runs `action`. Each key runs one action: a key that the
 // table holds already is a fault of the code and fails its check.
 void AddShortcutKey(ShortcutTableC& shortcuts, const ShortcutKeyC& key,
@@ -17,3 +19,5 @@ void AddShortcutKey(ShortcutTableC& shortcuts, const ShortcutKeyC& key,
 // that id stays, with its keys.
 bool AddCommandWithKeys(host::CommandSetC& set, ShortcutTableC& shortcuts,
                         DownloadCommandC* command);
+
+}  // namespace controller

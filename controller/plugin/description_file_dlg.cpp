@@ -11,6 +11,8 @@
 using galleries::DownloadRecordC;
 using galleries::GalleryC;
 
+namespace controller {
+
 namespace {
 
 constexpr char kCaption[] = "Save Description File";
@@ -62,7 +64,7 @@ void DescriptionFileDlgC::OnTypeChange() {
 }
 
 bool DescriptionFileDlgC::OnFileNameOK() {
-    path_ = controller::GetTypedFilePath(*this, kMaxName);
+    path_ = GetTypedFilePath(*this, kMaxName);
     return false;
 }
 
@@ -91,3 +93,5 @@ void SaveGalleryDescription(GalleryC* gallery, platform::WindowHandle owner) {
         platform::MessageBox(owner, "Error saving description file.", kCaption, platform::MB_OK);
     }
 }
+
+}  // namespace controller

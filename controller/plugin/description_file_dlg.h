@@ -12,6 +12,8 @@ namespace galleries {
 class GalleryC;
 }  // namespace galleries
 
+namespace controller {
+
 class DescriptionFileDlgC final : public platform::FileDialogC {
 public:
     // The first name is the gallery's name with ".xml".
@@ -36,3 +38,5 @@ private:
 // download description: asks before replacing a file, and tells the user when the gallery has
 // no start page to describe or the file cannot be written (then the dialog opens again).
 void SaveGalleryDescription(galleries::GalleryC* gallery, platform::WindowHandle owner);
+
+}  // namespace controller

@@ -25,6 +25,8 @@ using galleries::OpenGdfDocument;
 using galleries::SlideNavigatorC;
 using galleries::WriteViewPages;
 
+namespace controller {
+
 namespace {
 
 constexpr char kBlankPage[] = "about:blank";
@@ -163,3 +165,5 @@ void DescriptionHandlerC::RemovePreviousTravelEntry() {
         log->RemoveEntry(entry.id);
     }
 }
+
+}  // namespace controller

@@ -13,6 +13,9 @@
 namespace galleries {
 class GalleryC;
 }  // namespace galleries
+
+namespace controller {
+
 class PluginWindowI;
 
 // What the handler needs of the rest of the controller.
@@ -59,3 +62,5 @@ private:
         FM_GUARDED_BY(thread_);              // the start page that it sent the browser to instead
     const platform::ThreadCheckerC thread_;  // the browser window's, which made it
 };
+
+}  // namespace controller

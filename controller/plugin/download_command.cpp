@@ -2,6 +2,8 @@
 
 #include <utility>
 
+namespace controller {
+
 DownloadCommandC::DownloadCommandC(const char* id, bool sensitive, ActionFn execute,
                                    std::vector<ShortcutKeyC> keys)
     : execute_(std::move(execute)), keys_(std::move(keys)) {
@@ -32,3 +34,5 @@ void DownloadCommandC::DropDown() {
         dropDown_();
     }
 }
+
+}  // namespace controller

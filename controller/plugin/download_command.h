@@ -9,6 +9,8 @@
 #include "controller/plugin/shortcut_key.h"
 #include "host/command_api.h"
 
+namespace controller {
+
 class DownloadCommandC : public host::CommandC {
 public:
     using ActionFn = std::function<void()>;
@@ -32,3 +34,5 @@ private:
     const ActionFn dropDown_;
     const std::vector<ShortcutKeyC> keys_;
 };
+
+}  // namespace controller

@@ -50,6 +50,8 @@ using manager::GetDefaultConnectionsTotal;
 using manager::GetJobsInProgress;
 using manager::ShowDownloadManager;
 
+namespace controller {
+
 namespace {
 
 // Where the host library keeps the command bitmaps' transparent colour for the plug-in's.
@@ -577,3 +579,5 @@ void DownloadCommandSetC::OnOptionsApplied() {
     windowThread_.AssertCurrent();
     UpdateCommands(true);
 }
+
+}  // namespace controller

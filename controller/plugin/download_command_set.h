@@ -34,13 +34,16 @@
 #include "manager/job_observer.h"
 #include "platform/registry/registry.h"
 
-class DownloadEventsC;
 namespace galleries {
 class GalleryC;
 class GalleryStoreI;
 class PictureViewC;
 class SlideNavigatorC;
 }  // namespace galleries
+
+namespace controller {
+
+class DownloadEventsC;
 class StateCommandC;
 
 class DownloadCommandSetC : public host::CommandSetC,
@@ -236,3 +239,5 @@ private:
     // this window's thread; it checks its own thread otherwise.
     WindowDownloadsC downloads_;
 };
+
+}  // namespace controller

@@ -6,6 +6,8 @@
 #include "platform/browser/web_browser_events.h"
 #include "platform/com/variant.h"
 
+namespace controller {
+
 namespace {
 
 constexpr size_t kBeforeNavigateArgs = 7;
@@ -85,3 +87,5 @@ void DownloadEventsC::Dispatch(platform::DISPID id, platform::DispParamsC& param
             break;
     }
 }
+
+}  // namespace controller

@@ -5,6 +5,8 @@
 
 #include "host/command_api.h"
 
+namespace controller {
+
 class DownloadCommandSetC;
 
 class DownloadEventsC : public host::WebBrowserEventsC {
@@ -28,3 +30,5 @@ private:
 
     DownloadCommandSetC* controller_;
 };
+
+}  // namespace controller

@@ -2,6 +2,7 @@
 // controller of a browser window.
 #include "controller/plugin/download_command_set.h"
 
+using controller::DownloadCommandSetC;
 using host::CommandSetI;
 using host::ToolBarI;
 

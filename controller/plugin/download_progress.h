@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace controller {
+
 // What became of the links that the crawls checked, by the statistics counters, and the limits
 // of the job started last that those counts refer to (0: no limit).
 struct DownloadOutcomeC {
@@ -74,3 +76,5 @@ inline constexpr char kDownloadProgressFunction[] = "GetDownloadProgress";
 // made the download manager.
 using StopDownloadsFn = bool (*)();
 inline constexpr char kStopDownloadsFunction[] = "StopDownloads";
+
+}  // namespace controller

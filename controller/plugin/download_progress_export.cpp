@@ -16,6 +16,10 @@
 #include "manager/download_statistics.h"
 #include "platform/browser/page_load_failure.h"
 
+using controller::DownloadFailureC;
+using controller::DownloadOutcomeC;
+using controller::DownloadProgressC;
+using controller::DownloadProgressFn;
 using engine::GetSkipReasonText;
 using engine::SkipReason;
 using galleries::DescribeStoreError;
@@ -37,6 +41,8 @@ using manager::kStatRequiredMissing;
 using manager::kStatTooLarge;
 using manager::kStatTooSmall;
 using manager::kStatWrongType;
+
+namespace controller {
 
 namespace {
 
@@ -64,6 +70,9 @@ std::vector<std::pair<std::string, int32_t>> DescribeFailures(
 
 }  // namespace
 
+}  // namespace controller
+
+// The library's C interface (download_progress.h): the program finds these by their names.
 FM_PLUGIN_EXPORT bool GetDownloadProgress(DownloadProgressFn report, void* context) {
     DownloadManagerC* manager = GetDownloadManager();
     if (manager == nullptr || report == nullptr) {
@@ -101,7 +110,7 @@ FM_PLUGIN_EXPORT bool GetDownloadProgress(DownloadProgressFn report, void* conte
                 progress.filesNotStored > 0 ? DescribeStoreError(statistics.lastStoreError) : "";
             progress.notStoredReason = notStoredReason.c_str();
             const std::vector<std::pair<std::string, int32_t>> reasons =
-                DescribeFailures(statistics.failures);
+                controller::DescribeFailures(statistics.failures);
             std::vector<DownloadFailureC> failures;
             for (const auto& [reason, count] : reasons) {
                 failures.push_back({reason.c_str(), count});

@@ -15,6 +15,8 @@ using engine::IsSameUrl;
 using engine::LogLine;
 using engine::SetScriptProperty;
 
+namespace controller {
+
 namespace {
 
 constexpr char kPropertyName[] = "fetchmere";
@@ -166,3 +168,5 @@ void DownloadCommandSetC::OnDocumentComplete() {
     view_.OnDocumentComplete(address);
     UpdateCommands(true);
 }
+
+}  // namespace controller

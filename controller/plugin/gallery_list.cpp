@@ -13,6 +13,8 @@ using galleries::SlideNavigatorC;
 using host::AddCmdItem;
 using host::CommandC;
 
+namespace controller {
+
 namespace {
 
 constexpr char kItemPrefix[] = "Gallery: ";
@@ -95,3 +97,5 @@ std::string GalleryListC::GetCurrentFolder() const {
     platform::ReentrantLockC lock(gallery->GetMutex());
     return gallery->GetFolderPath();
 }
+
+}  // namespace controller

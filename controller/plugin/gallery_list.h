@@ -16,6 +16,8 @@ namespace host {
 class CommandC;
 }  // namespace host
 
+namespace controller {
+
 class GalleryListC {
 public:
     // None of the three is owned; each outlives the list.
@@ -43,3 +45,5 @@ private:
     int32_t itemCounter_ = -1;
     int32_t selectedIndex_ = -1;
 };
+
+}  // namespace controller

@@ -36,6 +36,8 @@ using galleries::SlideNavigatorC;
 using galleries::WriteViewPages;
 using host::CommandC;
 
+namespace controller {
+
 namespace {
 
 platform::ModuleHandle OwnModule() {
@@ -236,3 +238,5 @@ void GalleryViewC::RefillGalleryList() {
         galleryList_->Refresh(pageShown_, folderShown_);
     }
 }
+
+}  // namespace controller

@@ -16,6 +16,9 @@ class GalleryFileC;
 namespace host {
 class CommandC;
 }  // namespace host
+
+namespace controller {
+
 class GalleryListC;
 class PluginWindowI;
 
@@ -131,3 +134,5 @@ private:
         FM_GUARDED_BY(thread_);              // files of this gallery are deleted without asking
     const platform::ThreadCheckerC thread_;  // the browser window's, which made it
 };
+
+}  // namespace controller

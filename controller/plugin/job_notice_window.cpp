@@ -6,6 +6,8 @@
 
 using manager::DownloadJobC;
 
+namespace controller {
+
 namespace {
 
 constexpr uint32_t kJobEndedMessage = platform::WM_APP + 1;
@@ -42,3 +44,5 @@ bool JobNoticeWindowC::Post(DownloadJobC* job) {
     return window_ != nullptr &&
            platform::PostMessage(window_, kJobEndedMessage, 0, reinterpret_cast<intptr_t>(job));
 }
+
+}  // namespace controller

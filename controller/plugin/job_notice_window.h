@@ -11,6 +11,8 @@ namespace manager {
 class DownloadJobC;
 }  // namespace manager
 
+namespace controller {
+
 class JobNoticeWindowC {
 public:
     // Made on the thread that is to receive the notices; `receiver` runs there.
@@ -27,3 +29,5 @@ private:
     std::function<void(manager::DownloadJobC*)> receiver_;
     platform::WindowHandle window_ = nullptr;
 };
+
+}  // namespace controller

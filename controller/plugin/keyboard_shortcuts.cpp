@@ -20,6 +20,8 @@ using engine::GetThreadSlot;
 using engine::ThreadRecordC;
 using engine::ThreadRecordListC;
 
+namespace controller {
+
 namespace {
 
 // Each thread's hook: the controller and the hook handle.
@@ -109,3 +111,5 @@ void DownloadCommandSetC::OnGalleryKey(uint32_t key, bool ctrl, bool shift) {
         platform::PostMessage(focus, platform::WM_VSCROLL, platform::SB_TOP, 0);
     }
 }
+
+}  // namespace controller

@@ -13,6 +13,8 @@ using host::CreateButtonControlExp;
 using host::CreateMenuControlExp;
 using host::kControlMenu;
 
+namespace controller {
+
 PlayMenuC::PlayMenuC(PluginWindowI& window, CommandSetC& commands, PresetTargetI& target)
     : window_(window), commands_(commands), target_(target) {}
 
@@ -96,3 +98,5 @@ void PlayMenuC::SetPresetsSensitive(bool sensitive) {
         static_cast<CommandC*>(presetCommands_[i])->SetSensitive(sensitive);
     }
 }
+
+}  // namespace controller

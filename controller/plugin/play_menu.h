@@ -8,6 +8,8 @@
 #include "host/command_api.h"
 #include "platform/base/thread_checker.h"
 
+namespace controller {
+
 class OptionPresetSetC;
 class PluginWindowI;
 class PresetTargetI;
@@ -51,3 +53,5 @@ private:
     host::CommandPointerSetC presetCommands_ FM_GUARDED_BY(thread_);  // owned by the command set
     const platform::ThreadCheckerC thread_;  // the browser window's, which made it
 };
+
+}  // namespace controller

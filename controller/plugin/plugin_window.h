@@ -9,12 +9,8 @@
 #include "platform/base/window_handle.h"
 #include "platform/registry/registry.h"
 
-class DownloadSettingsC;
 namespace galleries {
 class GalleryStoreI;
-}  // namespace galleries
-class OptionPresetSetC;
-namespace galleries {
 class PictureViewC;
 class SlideNavigatorC;
 }  // namespace galleries
@@ -25,6 +21,11 @@ class ToolBarI;
 namespace platform {
 class WebBrowserI;
 }  // namespace platform
+
+namespace controller {
+
+class DownloadSettingsC;
+class OptionPresetSetC;
 
 // Filled by the controller while it initialises; a field is null (empty) until then. The frame,
 // the browser and the toolbar are the host's; the controller owns the rest (the presets through
@@ -63,3 +64,5 @@ public:
 protected:
     ~PluginWindowI() = default;
 };
+
+}  // namespace controller

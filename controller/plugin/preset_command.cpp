@@ -4,6 +4,8 @@
 #include "controller/option_set.h"
 #include "controller/plugin/plugin_window.h"
 
+namespace controller {
+
 PresetCommandC::PresetCommandC(const PluginWindowC& window, PresetTargetI& target,
                                const std::string& name, std::string path)
     : window_(window), target_(target), path_(std::move(path)) {
@@ -27,3 +29,5 @@ void PresetCommandC::Execute() {
     }
     target_.PlayWithOptions(options_.get());
 }
+
+}  // namespace controller

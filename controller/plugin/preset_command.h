@@ -8,6 +8,8 @@
 
 #include "host/command_api.h"
 
+namespace controller {
+
 class OptionSetC;
 struct PluginWindowC;
 
@@ -38,3 +40,5 @@ private:
     // by the command that the next rebuild of the Play menu makes.
     std::unique_ptr<OptionSetC> options_;
 };
+
+}  // namespace controller

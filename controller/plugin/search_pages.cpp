@@ -22,6 +22,8 @@ using galleries::ReleaseGallerySearch;
 using galleries::TransformXmlIntoPage;
 using host::IsHtmlResource;
 
+namespace controller {
+
 namespace {
 
 constexpr char kSearchPage[] = "search.htm";
@@ -146,3 +148,5 @@ void SearchPagesC::AddRoot(const std::string& location) {
         search_->AddRoot(location);
     }
 }
+
+}  // namespace controller

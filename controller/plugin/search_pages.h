@@ -13,6 +13,9 @@
 namespace galleries {
 class GallerySearchI;
 }  // namespace galleries
+
+namespace controller {
+
 class OptionSetC;
 class PluginWindowI;
 
@@ -53,3 +56,5 @@ private:
         0;  // the service's change tick when the galleries were last read
     const platform::ThreadCheckerC thread_;  // the browser window's, which made it
 };
+
+}  // namespace controller

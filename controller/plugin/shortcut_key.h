@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace controller {
+
 struct ShortcutKeyC {
     uint32_t key = 0;
     bool ctrl = false;
@@ -17,3 +19,5 @@ struct ShortcutKeyC {
         return key == pressed && ctrl == ctrlDown && shift == shiftDown;
     }
 };
+
+}  // namespace controller

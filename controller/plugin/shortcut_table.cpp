@@ -2,6 +2,8 @@
 
 #include <utility>
 
+namespace controller {
+
 bool ShortcutTableC::Add(const ShortcutKeyC& key, ActionFn action) {
     if (!action || Find(key.key, key.ctrl, key.shift) != nullptr) {
         return false;
@@ -18,3 +20,5 @@ const ShortcutTableC::EntryC* ShortcutTableC::Find(uint32_t key, bool ctrl, bool
     }
     return nullptr;
 }
+
+}  // namespace controller

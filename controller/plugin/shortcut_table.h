@@ -8,6 +8,8 @@
 
 #include "controller/plugin/shortcut_key.h"
 
+namespace controller {
+
 class ShortcutTableC {
 public:
     using ActionFn = std::function<void()>;
@@ -26,3 +28,5 @@ public:
 private:
     std::vector<EntryC> entries_;
 };
+
+}  // namespace controller

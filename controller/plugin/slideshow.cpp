@@ -22,6 +22,8 @@ using galleries::NavigatorScope;
 using galleries::NavigatorState;
 using galleries::SlideNavigatorC;
 
+namespace controller {
+
 namespace {
 
 // Each thread's slideshow: the show and the timer id.
@@ -158,3 +160,5 @@ std::string SlideshowC::GetPositionText() const {
     }
     return {};
 }
+
+}  // namespace controller

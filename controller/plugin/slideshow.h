@@ -7,6 +7,8 @@
 
 #include "platform/base/thread_checker.h"
 
+namespace controller {
+
 class PluginWindowI;
 
 // What the slideshow needs of the rest of the controller.
@@ -57,3 +59,5 @@ private:
     bool running_ FM_GUARDED_BY(thread_) = false;
     const platform::ThreadCheckerC thread_;  // the browser window's, which made it
 };
+
+}  // namespace controller

@@ -6,6 +6,8 @@
 
 #include "controller/plugin/download_command.h"
 
+namespace controller {
+
 class StateCommandC : public DownloadCommandC {
 public:
     using UpdateFn = std::function<void(StateCommandC& command)>;
@@ -17,3 +19,5 @@ public:
 private:
     const UpdateFn update_;
 };
+
+}  // namespace controller

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+namespace controller {
+
 ToggleCommandC::ToggleCommandC(const char* id, SetFn set, std::vector<ShortcutKeyC> keys,
                                const char* offText, const char* onText)
     : DownloadCommandC(id, true, ActionFn(), std::move(keys)),
@@ -21,3 +23,5 @@ void ToggleCommandC::SetChecked(bool on) {
         SetCmdText(this, on ? onText_ : offText_);
     }
 }
+
+}  // namespace controller

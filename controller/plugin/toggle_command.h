@@ -8,6 +8,8 @@
 
 #include "controller/plugin/download_command.h"
 
+namespace controller {
+
 class ToggleCommandC : public DownloadCommandC {
 public:
     using SetFn = std::function<void(bool on)>;
@@ -27,3 +29,5 @@ private:
     const char* const onText_;
     bool on_ = false;
 };
+
+}  // namespace controller

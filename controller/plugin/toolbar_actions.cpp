@@ -24,6 +24,8 @@ using galleries::GalleryDescriptionC;
 using galleries::GalleryFileC;
 using galleries::SlideNavigatorC;
 
+namespace controller {
+
 namespace {
 
 // The gallery's name. A store's gallery is shared with a download job's thread: it is read
@@ -145,9 +147,8 @@ void GalleryViewC::SelectGalleryByText(const char* text) {
 bool GalleryViewC::ConfirmDelete(const std::string& name, bool* dontAsk) {
     const PluginWindowC& window = window_.GetWindow();
     window.thread.AssertCurrent();
-    const controller::ModalUiScope scope(window.frame, nullptr,
-                                         controller::PluginModuleState().GetResourceHandle());
-    controller::DlgConfirmDeleteC dialog(window.frame);
+    const ModalUiScope scope(window.frame, nullptr, PluginModuleState().GetResourceHandle());
+    DlgConfirmDeleteC dialog(window.frame);
     dialog.message = "Are you sure you want to delete " + name + "?";
     dialog.hideDontAskBox = dontAsk == nullptr;
     if (dialog.DoModal() != platform::IDOK) {
@@ -229,14 +230,13 @@ bool GalleryViewC::RunEditGalleryDialog(GalleryFileC* file) {
     window.thread.AssertCurrent();
     GalleryC* gallery = file->GetGallery();
     const std::string fileName = file->GetFileName();
-    const controller::ModalUiScope scope(window.frame, nullptr,
-                                         controller::PluginModuleState().GetResourceHandle());
+    const ModalUiScope scope(window.frame, nullptr, PluginModuleState().GetResourceHandle());
     GalleryDescriptionC old;
     {
         platform::ReentrantLockC lock(gallery->GetMutex());
         old = gallery->GetDescription();
     }
-    controller::DlgEditGalleryC dialog(window.frame);
+    DlgEditGalleryC dialog(window.frame);
     dialog.galleryName = old.name;
     dialog.category = old.category;
     dialog.keywords = old.keywords.Join();
@@ -318,9 +318,8 @@ void GalleryViewC::GoToGalleryDialog() {
     if (window.store == nullptr) {
         return;
     }
-    const controller::ModalUiScope scope(window.frame, nullptr,
-                                         controller::PluginModuleState().GetResourceHandle());
-    controller::DlgGoToGalleryC dialog(window.store, window.frame);
+    const ModalUiScope scope(window.frame, nullptr, PluginModuleState().GetResourceHandle());
+    DlgGoToGalleryC dialog(window.store, window.frame);
     if (dialog.DoModal() != platform::IDOK) {
         return;
     }
@@ -342,7 +341,8 @@ void GalleryViewC::SaveDescriptionFile() {
     if (gallery == nullptr) {
         return;
     }
-    const controller::ModalUiScope scope(window.frame, nullptr,
-                                         controller::PluginModuleState().GetResourceHandle());
+    const ModalUiScope scope(window.frame, nullptr, PluginModuleState().GetResourceHandle());
     SaveGalleryDescription(gallery, window.frame);
 }
+
+}  // namespace controller

@@ -54,6 +54,8 @@ using manager::SetDownloadManagerModulePath;
 using manager::SetDownloadManagerRegistryKey;
 using manager::StartJobParamsC;
 
+namespace controller {
+
 namespace {
 
 // A start is refused only when more downloads than the toolbar allows already run: page script
@@ -182,84 +184,87 @@ bool WindowDownloadsC::MayStart() {
     return jobManager_ != nullptr && window.browser != nullptr && !TooManyDownloads();
 }
 
-bool WindowDownloadsC::StartPageDownload(bool showDialog, GalleryC* openedDescription) {
+bool WindowDownloadsC::RunStart(const std::function<bool(const PluginWindowC&)>& start) {
     thread_.AssertCurrent();
     const PluginWindowC& window = window_.GetWindow();
     window.thread.AssertCurrent();
-    const controller::ModalUiScope scope(window.frame, nullptr,
-                                         controller::PluginModuleState().GetResourceHandle());
+    const ModalUiScope scope(window.frame, nullptr, PluginModuleState().GetResourceHandle());
     if (!MayStart()) {
         return false;
     }
-    StartJobParamsC params;
-    if (showDialog) {
-        bool resetStatistics = ReadProductDword(kSettingResetStats) != 0;
-        bool openManager = ReadProductDword(kSettingOpenDownloadManager) != 0;
-        const controller::DownloadSettingsContextC context{window.settings, window.store,
-                                                           window.presets,  window.moduleFolder,
-                                                           window.frame,    window.browser};
-        const bool accepted = controller::RunDownloadSettingsDialog(
-            context, &openManager, &resetStatistics, &params.galleryName);
-        host_.OnSettingsDialogClosed();
-        if (!accepted) {
-            return false;
+    return start(window);
+}
+
+bool WindowDownloadsC::StartPageDownload(bool showDialog, GalleryC* openedDescription) {
+    return RunStart([&](const PluginWindowC& window) {
+        thread_.AssertCurrent();
+        window.thread.AssertCurrent();
+        StartJobParamsC params;
+        if (showDialog) {
+            bool resetStatistics = ReadProductDword(kSettingResetStats) != 0;
+            bool openManager = ReadProductDword(kSettingOpenDownloadManager) != 0;
+            const DownloadSettingsContextC context{window.settings, window.store,
+                                                   window.presets,  window.moduleFolder,
+                                                   window.frame,    window.browser};
+            const bool accepted = RunDownloadSettingsDialog(context, &openManager, &resetStatistics,
+                                                            &params.galleryName);
+            host_.OnSettingsDialogClosed();
+            if (!accepted) {
+                return false;
+            }
+            RememberDword(window.registryRoot, kProductKey, kSettingResetStats,
+                          resetStatistics ? 1 : 0);
+            RememberDword(window.registryRoot, kProductKey, kSettingOpenDownloadManager,
+                          openManager ? 1 : 0);
+            // Storing applies the options again, which rewrites the settings' record: store a copy.
+            const CrawlOptionsC chosen = window.settings->crawlOptions;
+            options_.StoreCrawlOptions(nullptr, window.settings->maintainDirs, chosen);
+        } else if (window.settings->selectGallery) {
+            params.flags |= kStartAskForGallery;
         }
-        RememberDword(window.registryRoot, kProductKey, kSettingResetStats,
-                      resetStatistics ? 1 : 0);
-        RememberDword(window.registryRoot, kProductKey, kSettingOpenDownloadManager,
-                      openManager ? 1 : 0);
-        // Storing applies the options again, which rewrites the settings' record: store a copy.
-        const CrawlOptionsC chosen = window.settings->crawlOptions;
-        options_.StoreCrawlOptions(nullptr, window.settings->maintainDirs, chosen);
-    } else if (window.settings->selectGallery) {
-        params.flags |= kStartAskForGallery;
-    }
-    if (ReadProductDword(kSettingResetStats) != 0) {
-        ResetDownloadStatistics();
-    }
-    if (window.settings->maintainDirs) {
-        params.flags |= kStartMaintainDirs;
-    }
-    params.browser = window.browser;
-    params.parentWindow = window.frame;
-    params.openedDescription = openedDescription;
-    params.options = &window.settings->crawlOptions;
-    return StartJob(&params, false);  // the caller starts the slideshow
+        if (ReadProductDword(kSettingResetStats) != 0) {
+            ResetDownloadStatistics();
+        }
+        if (window.settings->maintainDirs) {
+            params.flags |= kStartMaintainDirs;
+        }
+        params.browser = window.browser;
+        params.parentWindow = window.frame;
+        params.openedDescription = openedDescription;
+        params.options = &window.settings->crawlOptions;
+        return StartJob(&params, false);  // the caller starts the slideshow
+    });
 }
 
 bool WindowDownloadsC::StartLinkDownload(const std::string& address,
                                          const std::optional<std::string>& secondAddress) {
-    thread_.AssertCurrent();
-    const PluginWindowC& window = window_.GetWindow();
-    window.thread.AssertCurrent();
-    const controller::ModalUiScope scope(window.frame, nullptr,
-                                         controller::PluginModuleState().GetResourceHandle());
-    if (!MayStart()) {
-        return false;
-    }
-    std::string page;
-    if (platform::Failed(window.browser->GetLocationURL(&page))) {
-        return false;
-    }
-    // A link is fetched by itself: one level, from any server, whatever its size.
-    CrawlOptionsC options = window.settings->crawlOptions;
-    options.maxDepth = 1;
-    options.sameServerOnly = false;
-    options.minFileSize = 0;
-    options.maxFileSize = 0;
-    options.minPictureWidth = 0;
-    options.minPictureHeight = 0;
-    options.requiredPatterns = {};
-    options.ignoredPatterns = {};
+    return RunStart([&](const PluginWindowC& window) {
+        thread_.AssertCurrent();
+        window.thread.AssertCurrent();
+        std::string page;
+        if (platform::Failed(window.browser->GetLocationURL(&page))) {
+            return false;
+        }
+        // A link is fetched by itself: one level, from any server, whatever its size.
+        CrawlOptionsC options = window.settings->crawlOptions;
+        options.maxDepth = 1;
+        options.sameServerOnly = false;
+        options.minFileSize = 0;
+        options.maxFileSize = 0;
+        options.minPictureWidth = 0;
+        options.minPictureHeight = 0;
+        options.requiredPatterns = {};
+        options.ignoredPatterns = {};
 
-    StartJobParamsC params;
-    params.parentWindow = window.frame;
-    params.flags = window.settings->selectGallery ? kStartAskForGallery : 0;
-    params.address = address;
-    params.secondAddress = secondAddress.value_or(std::string());
-    params.pageAddress = page;
-    params.options = &options;
-    return StartJob(&params, true);
+        StartJobParamsC params;
+        params.parentWindow = window.frame;
+        params.flags = window.settings->selectGallery ? kStartAskForGallery : 0;
+        params.address = address;
+        params.secondAddress = secondAddress.value_or(std::string());
+        params.pageAddress = page;
+        params.options = &options;
+        return StartJob(&params, true);
+    });
 }
 
 bool WindowDownloadsC::StartJob(StartJobParamsC* params, bool startSlideshow) {
@@ -373,3 +378,5 @@ void WindowDownloadsC::OnJobEnded(DownloadJobC* job) {
     downloading_ = false;
     host_.OnDownloadingChanged(false);
 }
+
+}  // namespace controller

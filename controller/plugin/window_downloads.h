@@ -6,6 +6,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,7 +20,6 @@ class CrawlOptionsC;
 namespace galleries {
 class GalleryC;
 }  // namespace galleries
-class JobNoticeWindowC;
 namespace manager {
 class DownloadJobC;
 class DownloadJobI;
@@ -28,12 +28,17 @@ class JobManagerI;
 class JobObserverI;
 struct StartJobParamsC;
 }  // namespace manager
-class OptionsControllerC;
-class PluginWindowI;
 
 namespace platform {
 class WaitableI;
 }  // namespace platform
+
+namespace controller {
+
+class JobNoticeWindowC;
+class OptionsControllerC;
+struct PluginWindowC;
+class PluginWindowI;
 
 // What the window's downloads need of the rest of the controller.
 class DownloadsHostI {
@@ -107,6 +112,10 @@ private:
     // Sets the user agent once; false when no download may start now (no job manager or browser
     // yet, or too many downloads run).
     bool MayStart() FM_REQUIRES(thread_);
+    // Runs `start` with the window, inside the scope of the plug-in's modal dialogs, once a
+    // download may start now (MayStart, which runs inside the scope too); false when none may,
+    // else what `start` returns.
+    bool RunStart(const std::function<bool(const PluginWindowC&)>& start);
     // A job of this window has started: the commands, the slideshow's gallery, the message.
     void OnDownloadStarted(manager::DownloadJobI* job, bool startSlideshow) FM_REQUIRES(thread_);
     // On the browser thread: the job has told its end.
@@ -133,3 +142,5 @@ private:
     std::unique_ptr<JobNoticeWindowC> jobNotices_;
     const platform::ThreadCheckerC thread_;  // the browser window's, which made it
 };
+
+}  // namespace controller

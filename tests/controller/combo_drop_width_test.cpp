@@ -9,6 +9,8 @@
 #include "platform/ui/window.h"
 #include "platform/ui/window_geometry.h"
 
+using controller::AdjustComboDropWidth;
+
 namespace {
 
 using platform::ComboBoxC;

@@ -7,6 +7,11 @@
 #include <utility>
 #include <vector>
 
+using controller::AddCommandWithKeys;
+using controller::DownloadCommandC;
+using controller::ShortcutKeyC;
+using controller::ShortcutTableC;
+
 namespace {
 
 // Names itself in `ran` when it runs; counts its deletions.

@@ -18,6 +18,8 @@
 #include "tests/controller/recording_ui_agent.h"
 #include "tests/galleries/index_test_support.h"
 
+using controller::DescriptionFileDlgC;
+using controller::SaveGalleryDescription;
 using galleries::GalleryC;
 
 namespace {

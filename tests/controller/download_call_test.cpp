@@ -6,6 +6,8 @@
 #include "platform/base/percent_encoding.h"
 #include "tests/support/odd_folder_names.h"
 
+using controller::GetGoToTarget;
+using controller::ParseDownloadCall;
 using engine::UrlToPath;
 
 namespace {

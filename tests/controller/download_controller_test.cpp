@@ -53,6 +53,8 @@
 #include "tests/platform/browser/browser_test_support.h"
 #include "tests/platform/browser/save_to_gallery_entry.h"
 
+using controller::kProductKey;
+using controller::WriteOptionText;
 using engine::CrawlOptionsC;
 using engine::FindDocumentElement;
 using engine::PageObjectC;

@@ -8,6 +8,25 @@
 #include "controller/options_controller.h"
 #include "tests/controller/fake_option_dialogs.h"
 
+using controller::AddDownloadOptions;
+using controller::CreateOptionSet;
+using controller::DownloadSettingsC;
+using controller::EditFileTypeList;
+using controller::EditPatternList;
+using controller::kProductKey;
+using controller::MakeBoolOption;
+using controller::MakeDoubleOption;
+using controller::MakeIntOption;
+using controller::MakeListOption;
+using controller::MakeStringOption;
+using controller::OptionListC;
+using controller::OptionsControllerC;
+using controller::OptionSetC;
+using controller::OptionsTargetI;
+using controller::OptionsToCrawlOptions;
+using controller::OptionVariantC;
+using controller::ReadOptionText;
+using controller::SplitSpaceList;
 using engine::CrawlOptionsC;
 
 namespace {

@@ -34,6 +34,9 @@
 #include "tests/platform/browser/browser_test_support.h"
 #include "tests/support/http_test_server.h"
 
+using controller::kProductKey;
+using controller::ReadOptionText;
+using controller::WriteOptionText;
 using engine::FindDocumentElement;
 using engine::GetWriteableDataFolder;
 using engine::PageObjectC;

@@ -33,6 +33,12 @@
 #include "tests/platform/browser/browser_test_support.h"
 #include "tests/support/scratch_dir.h"
 
+using controller::DownloadSettingsC;
+using controller::kProductKey;
+using controller::OptionPresetSetC;
+using controller::OptionsToCrawlOptions;
+using controller::ReadOptionText;
+using controller::WriteOptionText;
 using engine::CrawlOptionsC;
 using engine::RegReadString;
 using engine::RegWriteDword;

@@ -7,10 +7,10 @@
 
 #include "controller/option_dialogs.h"
 
-class FakeOptionDialogsC final : public OptionDialogsI {
+class FakeOptionDialogsC final : public controller::OptionDialogsI {
 public:
-    FakeOptionDialogsC() { SetOptionDialogs(this); }
-    ~FakeOptionDialogsC() override { SetOptionDialogs(nullptr); }
+    FakeOptionDialogsC() { controller::SetOptionDialogs(this); }
+    ~FakeOptionDialogsC() override { controller::SetOptionDialogs(nullptr); }
 
     int ShowMessage(platform::WindowHandle owner, const std::string& text,
                     const std::string& caption, uint32_t type) override;

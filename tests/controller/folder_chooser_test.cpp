@@ -17,6 +17,8 @@
 #include "platform/ui/window_messages.h"
 #include "tests/support/scratch_dir.h"
 
+using controller::GetOptionDialogs;
+
 namespace {
 
 using namespace platform;

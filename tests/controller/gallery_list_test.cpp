@@ -12,6 +12,7 @@
 #include "host/command_api.h"
 #include "tests/galleries/index_test_support.h"
 
+using controller::GalleryListC;
 using galleries::CreateGalleryStore;
 using galleries::CreateSlideNavigator;
 using galleries::GalleryC;

@@ -41,6 +41,9 @@
 #include "tests/controller/plugin_browser_fixture.h"
 #include "tests/platform/browser/browser_test_support.h"
 
+using controller::GetOpenArgument;
+using controller::kProductKey;
+using controller::WriteOptionText;
 using engine::FindDocumentElement;
 using engine::GetWriteableDataFolder;
 using engine::IsSameUrl;

@@ -35,6 +35,7 @@
 #include "tests/controller/dialog_input.h"
 #include "tests/support/http_test_server.h"
 
+using controller::kProductKey;
 using engine::CrawlOptionsC;
 using engine::CreateHtmlParser;
 using engine::HtmlParserI;

@@ -16,6 +16,13 @@
 #include "platform/ui/window.h"
 #include "tests/support/scratch_dir.h"
 
+using controller::AddDownloadOptions;
+using controller::CreateOptionSet;
+using controller::kProductKey;
+using controller::MakeIntOption;
+using controller::OptionFileDlgC;
+using controller::OptionSetC;
+
 namespace {
 
 using namespace platform;

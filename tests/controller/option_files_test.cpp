@@ -15,6 +15,15 @@
 #include "tests/controller/fake_option_dialogs.h"
 #include "tests/support/scratch_dir.h"
 
+using controller::AddDownloadOptions;
+using controller::CreateOptionSet;
+using controller::kProductKey;
+using controller::MakeIntOption;
+using controller::MakeListOption;
+using controller::OptionFileLoad;
+using controller::OptionListC;
+using controller::OptionSetC;
+
 // Every umask call of this test program is counted here, so that a test sees that saving a preset
 // never changes the process's file mode mask, not even for a moment.
 std::atomic<int> umaskCalls{0};

@@ -8,6 +8,18 @@
 #include "tests/platform/browser/browser_test_support.h"
 #include "tests/support/scratch_dir.h"
 
+using controller::AddDownloadOptions;
+using controller::CreateOptionSet;
+using controller::kProductKey;
+using controller::MakeBoolOption;
+using controller::MakeIntOption;
+using controller::MakeListOption;
+using controller::OptionFileLoad;
+using controller::OptionListC;
+using controller::OptionPresetC;
+using controller::OptionPresetSetC;
+using controller::OptionSetC;
+
 namespace {
 
 std::string OptionsFile(const std::string& elements) {

@@ -6,6 +6,15 @@
 #include "tests/controller/fake_option_dialogs.h"
 #include "tests/support/registry_refusal.h"
 
+using controller::BinderKind;
+using controller::CreateOptionSet;
+using controller::MakeBoolOption;
+using controller::MakeIntOption;
+using controller::MakeListPairOption;
+using controller::OptionListC;
+using controller::ReadOptionText;
+using controller::WriteOptionText;
+
 namespace {
 
 constexpr char kKey[] = "Software\\Fetchmere Option Set Test";

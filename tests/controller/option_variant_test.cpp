@@ -6,6 +6,23 @@
 #include "engine/util/registry_values.h"
 #include "platform/registry/registry.h"
 
+using controller::ConcatLists;
+using controller::FilterList;
+using controller::ListToMultiSz;
+using controller::MakeBoolOption;
+using controller::MakeDoubleOption;
+using controller::MakeIntOption;
+using controller::MakeListOption;
+using controller::MakeListPairOption;
+using controller::MakeStringOption;
+using controller::MultiSzToList;
+using controller::OptionListC;
+using controller::OptionTag;
+using controller::OptionVariantC;
+using controller::ReadOptionRegistryValue;
+using controller::ReadOptionText;
+using controller::WriteOptionRegistryValue;
+using controller::WriteOptionText;
 using engine::RegWriteDword;
 
 namespace {

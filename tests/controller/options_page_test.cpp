@@ -13,6 +13,22 @@
 #include "tests/platform/browser/browser_test_support.h"
 #include "tests/support/scratch_dir.h"
 
+using controller::BinderKind;
+using controller::CreateOptionSet;
+using controller::DownloadSettingsC;
+using controller::EditFileTypeList;
+using controller::EditPatternList;
+using controller::kProductKey;
+using controller::MakeIntOption;
+using controller::MakeListOption;
+using controller::MakeListPairOption;
+using controller::MakeStringOption;
+using controller::OptionListC;
+using controller::OptionsControllerC;
+using controller::OptionSetC;
+using controller::OptionsTargetI;
+using controller::ReadOptionText;
+using controller::WriteOptionText;
 using engine::FindDocumentElement;
 using engine::GetInputElement;
 using engine::GetSelectElement;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+using controller::PageAction;
+using controller::PageActionGuardC;
+
 namespace {
 
 constexpr char kModule[] = "/opt/fm/download.so";

@@ -34,6 +34,8 @@
 #include "tests/support/http_test_server.h"
 #include "tests/support/wait_until.h"
 
+using controller::kProductKey;
+using controller::WriteOptionText;
 using engine::FindDocumentElement;
 using engine::PageObjectC;
 using engine::RegWriteDword;

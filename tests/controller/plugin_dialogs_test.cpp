@@ -25,6 +25,7 @@
 #include "tests/controller/dialog_input.h"
 #include "tests/support/scratch_dir.h"
 
+using controller::GetOptionDialogs;
 using galleries::CreateGalleryStore;
 using galleries::GalleryStoreI;
 

@@ -41,6 +41,9 @@
 #include "tests/platform/browser/browser_test_support.h"
 #include "tests/support/odd_folder_names.h"
 
+using controller::kProductKey;
+using controller::ReadOptionText;
+using controller::WriteOptionText;
 using engine::FindDocumentElement;
 using engine::IsSameUrl;
 using engine::UrlToPath;

@@ -6,6 +6,8 @@
 
 #include "platform/ui/virtual_keys.h"
 
+using controller::ShortcutTableC;
+
 namespace {
 
 using platform::VK_DELETE;

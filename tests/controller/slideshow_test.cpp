@@ -13,6 +13,11 @@
 #include "galleries/view/slide_navigator.h"
 #include "tests/galleries/index_test_support.h"
 
+using controller::DownloadSettingsC;
+using controller::PluginWindowC;
+using controller::PluginWindowI;
+using controller::SlideshowC;
+using controller::SlideshowHostI;
 using galleries::CreateGalleryStore;
 using galleries::CreateSlideNavigator;
 using galleries::GalleryFileC;

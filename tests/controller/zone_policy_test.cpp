@@ -4,6 +4,12 @@
 
 #include "platform/registry/registry.h"
 
+using controller::kZoneCustom;
+using controller::kZoneHigh;
+using controller::kZoneLow;
+using controller::kZoneMedium;
+using controller::ZonePolicyC;
+
 namespace {
 
 void SetUserPolicy(uint32_t action, uint32_t policy) {

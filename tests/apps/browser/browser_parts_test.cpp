@@ -19,6 +19,24 @@
 #include "platform/ui/virtual_keys.h"
 #include "tests/support/scratch_dir.h"
 
+using apps::BrowserOptionsC;
+using apps::BrowserStepC;
+using apps::DescribeDownloadEnd;
+using apps::DialogAnswersC;
+using apps::DownloadEndC;
+using apps::DownloadSnapshotC;
+using apps::DropItemData;
+using apps::FailedFilesC;
+using apps::FindMessageBoxButton;
+using apps::FormatProgress;
+using apps::GetBrowserUsage;
+using apps::MakeBrowserAddress;
+using apps::ParseBrowserOptions;
+using apps::ParseKeyName;
+using apps::ProgressPrinterC;
+using apps::ShownPageC;
+using controller::DownloadOutcomeC;
+
 namespace {
 
 TEST(BrowserOptionsTest, AnAddressAloneIsTheMainJobAndTheOpeningOptionsKeepThePageOnly) {

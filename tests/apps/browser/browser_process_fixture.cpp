@@ -13,6 +13,8 @@
 #include "platform/registry/scoped_key.h"
 #include "platform/shell/process.h"
 
+using apps::MakeDemoSite;
+
 extern char** environ;
 
 namespace browser_process {

@@ -7,6 +7,9 @@
 
 #include "platform/base/module.h"
 
+using apps::DownloadSnapshotC;
+using apps::DownloadWatchC;
+
 namespace {
 
 // Whether the library is loaded, without loading it.

@@ -4,6 +4,9 @@
 
 #include "controller/plugin/download_progress.h"
 
+using controller::DownloadProgressC;
+using controller::DownloadProgressFn;
+
 namespace {
 
 int32_t stopsAsked = 0;

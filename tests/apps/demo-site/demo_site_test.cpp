@@ -19,6 +19,11 @@
 #include "apps/demo-site/site_server.h"
 #include "tests/support/loopback_listener.h"
 
+using apps::DemoFileC;
+using apps::ListenOnSitePort;
+using apps::MakeDemoSite;
+using apps::SiteServerC;
+
 extern char** environ;
 
 namespace {
