@@ -348,6 +348,15 @@ protected:
         }
         return nullptr;
     }
+    // Clicks the first result's link and waits until `description` is shown whole.
+    void OpenFirstResult(const std::string& description) {
+        platform::HtmlElementC* result = ResultLink();
+        ASSERT_NE(result, nullptr) << ResultHtml();
+        Page()->Click(*result);
+        ASSERT_TRUE(PumpUntil([&] {
+            return UrlToPath(Location().c_str()) == description && IsComplete(Browser());
+        })) << Location();
+    }
 };
 
 TEST_F(SearchPagesTest, AKeywordFindsItsGalleryAndTheResultsPageShowsIt) {
@@ -476,13 +485,8 @@ TEST_F(BlankFolderPagesTest, AResultLinkUnderAnUnescapedAddressOpensTheGallery) 
     ASSERT_TRUE(PumpUntil([&] { return Location() == results && IsComplete(Browser()); }))
         << Location();
     browser_test::PumpPending();
-    platform::HtmlElementC* result = ResultLink();
-    ASSERT_NE(result, nullptr) << ResultHtml();
-    Page()->Click(*result);
     const std::string description = index_test::DescriptionPath(place_, "Cats");
-    ASSERT_TRUE(PumpUntil([&] {
-        return UrlToPath(Location().c_str()) == description && IsComplete(Browser());
-    })) << Location();
+    ASSERT_NO_FATAL_FAILURE(OpenFirstResult(description));
 }
 
 // The galleries in a folder whose name their addresses escape: a result's link opens the
@@ -499,13 +503,8 @@ protected:
 
 TEST_P(OddLocationPagesTest, AResultLinkOpensTheGalleryAndItsViewPagesOpen) {
     Search({{"NameValue", "Cats"}});
-    platform::HtmlElementC* result = ResultLink();
-    ASSERT_NE(result, nullptr) << ResultHtml();
-    Page()->Click(*result);
     const std::string description = index_test::DescriptionPath(place_, "Cats");
-    ASSERT_TRUE(PumpUntil([&] {
-        return UrlToPath(Location().c_str()) == description && IsComplete(Browser());
-    })) << Location();
+    ASSERT_NO_FATAL_FAILURE(OpenFirstResult(description));
     EXPECT_EQ(Location(), platform::MakeFileAddress(description));
 
     Command("Download.NextGallery")->DoExecute();
