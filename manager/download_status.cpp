@@ -50,11 +50,12 @@ intptr_t DownloadStatusCommandC::OnMessage(platform::WindowHandle window, uint32
                                            uintptr_t wParam, intptr_t lParam) {
     switch (message) {
         case kShowCountsMessage:
-            if (showWaiting_.exchange(false)) {
-                ShowCounts();
-            }
+            ShowWaitingCounts();
             return 0;
         case platform::WM_TIMER:
+            // The changes told since the last posted call wait for the tick.
+            postedThisTick_ = false;
+            ShowWaitingCounts();
             OnTimer();
             return 0;
         default:
@@ -82,15 +83,25 @@ void DownloadStatusCommandC::CountsChanged() {
         ShowCounts();
         return;
     }
-    // One call waiting is enough: it shows the counts as they are when it runs.
-    if (!showWaiting_.exchange(true) && window_ != nullptr) {
+    // One call waiting is enough: it shows the counts as they are when it runs. A burst of
+    // changes wakes the thread once per tick, not once per item: after the first call, the
+    // timer shows what changed.
+    showWaiting_ = true;
+    if (!postedThisTick_.exchange(true) && window_ != nullptr) {
         platform::PostMessage(window_, kShowCountsMessage, 0, 0);
+    }
+}
+
+void DownloadStatusCommandC::ShowWaitingCounts() {
+    if (showWaiting_.exchange(false)) {
+        ShowCounts();
     }
 }
 
 void DownloadStatusCommandC::Reset(bool scrolling) {
     thread_.AssertCurrent();
     showWaiting_ = false;  // what the jobs told before is not shown
+    postedThisTick_ = false;
     scrolling_ = scrolling;
     lastShown_ = 0;
     buffered_ = 0;
@@ -106,6 +117,7 @@ void DownloadStatusCommandC::ShowStopping() {
 void DownloadStatusCommandC::ClearText() {
     thread_.AssertCurrent();
     showWaiting_ = false;  // what the jobs told before is not shown
+    postedThisTick_ = false;
     stopping_ = false;
     callback_("", context_);
     buffered_ = 0;

@@ -34,7 +34,8 @@ public:
     DownloadStatusCommandC& operator=(const DownloadStatusCommandC&) = delete;
 
     // Any thread (the jobs'): the counts change, and the object's thread shows them, at once
-    // when it is the caller, else through one posted call for all the changes until it runs.
+    // when it is the caller, else through one posted call for all the changes until it runs,
+    // and at the latest at the next tick of its timer.
     void OnItemBuffered(DownloadJobC* job, engine::DownloadItemI* item) override;
     void OnItemDropped(DownloadJobC* job, engine::DownloadItemI* item) override;
     void OnItemFinished(DownloadJobC* job, engine::DownloadItemI* item) override;
@@ -53,6 +54,8 @@ public:
 private:
     // Has the object's thread show the counts.
     void CountsChanged();
+    // Shows the counts when a change waits to be shown.
+    void ShowWaitingCounts() FM_REQUIRES(thread_);
     // What the hidden window does with the posted call and the timer.
     intptr_t OnMessage(platform::WindowHandle window, uint32_t message, uintptr_t wParam,
                        intptr_t lParam) FM_REQUIRES(thread_);
@@ -69,6 +72,8 @@ private:
     std::atomic<bool> scrolling_{false};
     // Counts wait to be shown: a call is posted to the window, or was taken back by a reset.
     std::atomic<bool> showWaiting_{false};
+    // A call was posted since the last tick of the timer: later changes wait for the tick.
+    std::atomic<bool> postedThisTick_{false};
     std::string scrollText_ FM_GUARDED_BY(thread_);
     size_t period_ FM_GUARDED_BY(thread_) = 0;  // the length of one sentence with its blanks
     size_t offset_ FM_GUARDED_BY(thread_) = 0;

@@ -100,6 +100,38 @@ TEST_F(DownloadStatusTest, CountsToldOnAJobsThreadAreShownOnTheCommandsThread) {
     EXPECT_EQ(shown.texts, (std::vector<std::string>{"", "1/1"}));
 }
 
+// A job that tells change after change while the command's thread takes messages wakes that
+// thread once until the timer ticks, not once per change; the tick shows what came after.
+TEST_F(DownloadStatusTest, ChangesToldOneByOneWakeTheCommandsThreadOncePerTick) {
+    const auto tellOneByOne = [this](DownloadStatusCommandC& status) {
+        for (int i = 0; i < 20; ++i) {
+            std::thread job([&] { status.OnItemBuffered(nullptr, &item); });
+            job.join();
+            DispatchWaitingMessages();
+        }
+    };
+    constexpr uint32_t kNeverMs = 3'600'000;
+    ShownTextsC shown;
+    {
+        DownloadStatusCommandC status(&ShownTextsC::Record, &shown, &GetJobsInProgress, kNeverMs);
+        status.Reset(false);
+        tellOneByOne(status);
+        EXPECT_EQ(shown.texts, std::vector<std::string>{"0/1"});
+    }
+
+    shown = {};
+    DownloadStatusCommandC status(&ShownTextsC::Record, &shown, &GetJobsInProgress,
+                                  platform::kMinimumTimerIntervalMs);
+    status.Reset(false);
+    tellOneByOne(status);
+    EXPECT_TRUE(test_support::WaitUntil([&] {
+        platform::MsgWaitForObjects({}, platform::kMinimumTimerIntervalMs);
+        DispatchWaitingMessages();
+        return !shown.texts.empty() && shown.texts.back() == "0/20";
+    })) << shown.texts.size()
+        << " texts";
+}
+
 TEST_F(DownloadStatusTest, NoTimerOutlivesTwoCommandsOfOneThread) {
     constexpr uint32_t kIntervalMs = platform::kMinimumTimerIntervalMs;
     {
