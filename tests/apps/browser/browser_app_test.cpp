@@ -810,10 +810,11 @@ TEST_F(BrowserMainJobTest, AStartPageThatMovesOnByItsRefreshSaysWhereToStartInst
 
 TEST_F(BrowserMainJobTest, FilesThatTheDiskCannotTakeEndTheRunWithOneAndTheReason) {
     // The process may write no file past 1 MB, as a disk that is full: the large picture cannot
-    // be kept, the site's picture (230 KB) is stored.
-    const std::string large(2 * 1024 * 1024, 'x');
-    server_.SetResponse("/large.bmp",
-                        test_support::HttpTestResponseC::Ok("BM" + large, "image/bmp"));
+    // be kept, the site's picture (230 KB) is stored. The large one is a bitmap by its bytes
+    // too, so that no part of it is taken for a page, however it arrives.
+    const std::string large =
+        site_.at("/pictures/leaves-1.bmp") + std::string(2 * 1024 * 1024, '\0');
+    server_.SetResponse("/large.bmp", test_support::HttpTestResponseC::Ok(large, "image/bmp"));
     server_.SetResponse("/full.htm", test_support::HttpTestResponseC::Ok(
                                          "<html><body><a href=\"/pictures/shells-1.bmp\">Small</a>"
                                          "<a href=\"/large.bmp\">Large</a></body></html>"));
