@@ -250,6 +250,9 @@ public:
     // gallery lock and with what other writers stored taken in; a gallery whose folder cannot be
     // taken off the disk so (TakeFolderOffDisk) stays as it is.
     void DeleteGallery(bool onDisk, bool recycle) FM_REQUIRES(mutex_);
+    // DeleteGallery on disk of a gallery whose last file was deleted, unless another writer
+    // stored a file into it meanwhile: the gallery then stays, with that file.
+    void DeleteGalleryLeftEmpty(bool recycle) FM_REQUIRES(mutex_);
 
     // Renaming (gallery_renaming.cpp). False for an invalid name.
     bool RenameFolder(const std::string& newName) FM_REQUIRES(mutex_);
@@ -274,8 +277,11 @@ private:
     // DeleteGallery's work on disk, under the gallery lock, held until the folder is gone from
     // its place. True when the folder went, or was gone already; false, logged, with nothing
     // touched, when the lock cannot be taken or, for good, the gallery cannot be loaded or its
-    // changed description file not read.
-    bool TakeFolderOffDisk(bool recycle) FM_REQUIRES(mutex_);
+    // changed description file not read, or when `onlyWhenEmpty` and the gallery holds a file
+    // once what other writers stored is taken in.
+    bool TakeFolderOffDisk(bool recycle, bool onlyWhenEmpty) FM_REQUIRES(mutex_);
+    // DeleteGallery and DeleteGalleryLeftEmpty.
+    void DeleteGalleryAs(bool onDisk, bool recycle, bool onlyWhenEmpty) FM_REQUIRES(mutex_);
     // Load without taking the lock: the journal, then the description file, then the journal's
     // entries on top. Read in this order, no entry is missed when another writer folds the
     // journal in between.

@@ -31,8 +31,16 @@ void GalleryC::DeleteFile(bool recycle, GalleryFileC* file) {
 }
 
 void GalleryC::DeleteGallery(bool onDisk, bool recycle) {
+    DeleteGalleryAs(onDisk, recycle, false);
+}
+
+void GalleryC::DeleteGalleryLeftEmpty(bool recycle) {
+    DeleteGalleryAs(true, recycle, true);
+}
+
+void GalleryC::DeleteGalleryAs(bool onDisk, bool recycle, bool onlyWhenEmpty) {
     const std::string folder = GetFolderPath();
-    if (onDisk && HasFolder() && !TakeFolderOffDisk(recycle)) {
+    if (onDisk && HasFolder() && !TakeFolderOffDisk(recycle, onlyWhenEmpty)) {
         return;
     }
     files_.MakeTombstones(GetFileList());
@@ -42,7 +50,7 @@ void GalleryC::DeleteGallery(bool onDisk, bool recycle) {
     }
 }
 
-bool GalleryC::TakeFolderOffDisk(bool recycle) {
+bool GalleryC::TakeFolderOffDisk(bool recycle, bool onlyWhenEmpty) {
     const auto refuse = [&](const char* why) FM_REQUIRES(mutex_) {
         LogLine("Gallery %s not deleted: %s", folder_.GetName().c_str(), why);
         return false;
@@ -55,14 +63,19 @@ bool GalleryC::TakeFolderOffDisk(bool recycle) {
     }
     // What other writers stored goes with the gallery: deleted for good, their files are
     // deleted with its own, not left unlisted; to the recycle bin, the folder goes whole.
-    if (!recycle && !EnsureLoaded()) {
+    // A gallery deleted for its last file is judged empty only with what others stored.
+    const bool mustRead = !recycle || onlyWhenEmpty;
+    if (mustRead && !EnsureLoaded()) {
         return refuse("its description file cannot be read");
     }
-    if (!ReloadIfChanged(false) && !recycle) {
+    if (!ReloadIfChanged(false) && mustRead) {
         return refuse("its changed description file cannot be read");
     }
     if (deleted_) {
         return true;  // its folder went meanwhile
+    }
+    if (onlyWhenEmpty && !IsEmpty()) {
+        return refuse("another writer stored a file into it meanwhile");
     }
     if (!hold.IsHeld()) {
         return refuse("the gallery lock is not held");

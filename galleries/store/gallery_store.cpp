@@ -474,8 +474,10 @@ bool GalleryStoreC::DeleteFile(bool recycle, GalleryFileC* file) {
     gallery->DeleteFile(recycle, file);
     const bool deleted =
         file->IsDeleted() && (path.empty() || disk_.Look(path).kind == platform::PathKind::kNone);
-    if (gallery->IsEmpty()) {
-        RetireGallery(gallery, true, recycle);
+    // Judged again under the gallery lock: another writer may store into it meanwhile.
+    if (gallery->IsEmpty() && IsRetirable(*gallery)) {
+        gallery->DeleteGalleryLeftEmpty(recycle);
+        FileAsRetiredIfDeleted(gallery);
     }
     return deleted;
 }
@@ -493,10 +495,18 @@ bool GalleryStoreC::DeleteGallery(bool recycle, GalleryC* gallery) {
 }
 
 void GalleryStoreC::RetireGallery(GalleryC* gallery, bool onDisk, bool recycle) {
-    if (gallery->GetName().size() >= kMaxRetirableName) {
+    if (!IsRetirable(*gallery)) {
         return;
     }
     gallery->DeleteGallery(onDisk, recycle);
+    FileAsRetiredIfDeleted(gallery);
+}
+
+bool GalleryStoreC::IsRetirable(const GalleryC& gallery) {
+    return gallery.GetName().size() < kMaxRetirableName;
+}
+
+void GalleryStoreC::FileAsRetiredIfDeleted(GalleryC* gallery) {
     if (gallery->IsDeleted()) {
         FileAsRetired(gallery);  // not one whose folder could not be taken off the disk
     }

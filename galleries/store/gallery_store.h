@@ -233,6 +233,10 @@ private:
     // The caller holds the mutex.
     void RetireGallery(GalleryC* gallery, bool onDisk, bool recycle)
         FM_REQUIRES(mutex_, gallery->GetMutex());
+    // A gallery whose name leaves room for the retired key.
+    static bool IsRetirable(const GalleryC& gallery) FM_REQUIRES(gallery.GetMutex());
+    // FileAsRetired when the gallery was deleted.
+    void FileAsRetiredIfDeleted(GalleryC* gallery) FM_REQUIRES(mutex_, gallery->GetMutex());
     // Files the deleted gallery again under the first free "%s.Deleted.%d" key made from its
     // name; the caller holds the mutex.
     void FileAsRetired(GalleryC* gallery) FM_REQUIRES(mutex_, gallery->GetMutex());

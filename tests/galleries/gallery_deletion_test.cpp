@@ -116,6 +116,36 @@ TEST_F(DeletionTest, DeletingForGoodLeavesUnknownFiles) {
     EXPECT_TRUE(fs::exists(place.scratch.File("elsewhere/a.jpg")));
 }
 
+// A gallery whose last file was deleted goes, unless another window or process stored a file
+// into it meanwhile: that file and the gallery stay, whether the gallery would have gone to the
+// Trash or for good.
+TEST_F(DeletionTest, AGalleryLeftEmptyStaysWithWhatAnotherWriterStoredMeanwhile) {
+    for (const bool recycle : {false, true}) {
+        SCOPED_TRACE(recycle ? "to the Trash" : "for good");
+        const std::string name = recycle ? "Bin" : "Gone";
+        auto gallery = place.Create(name);
+        GalleryFileC* last = place.Store(gallery.get(), "http://h/a.jpg");
+        ASSERT_NE(last, nullptr);
+        ASSERT_TRUE(gallery->FoldJournal());
+        gallery->DeleteFile(false, last);
+        ASSERT_TRUE(gallery->IsEmpty());
+        auto other = place.Open(name);
+        GalleryFileC* late = place.Store(other.get(), "http://h/b.jpg");
+        ASSERT_NE(late, nullptr);
+
+        gallery->DeleteGalleryLeftEmpty(recycle);
+        EXPECT_FALSE(gallery->IsDeleted());
+        EXPECT_EQ(gallery->GetFileCount(), 1);
+        EXPECT_TRUE(fs::exists(late->GetPath()));
+
+        // Left empty again, it goes.
+        gallery->DeleteFile(false, gallery->FindFileByName(late->GetName()));
+        gallery->DeleteGalleryLeftEmpty(recycle);
+        EXPECT_TRUE(gallery->IsDeleted());
+        EXPECT_FALSE(fs::exists(place.FolderOf(name)));
+    }
+}
+
 // A store into a gallery on a thread of its own, started while the gallery is being deleted:
 // Start returns once the store is done, or waits for the gallery lock.
 class LateWriterC {
