@@ -16,9 +16,10 @@ namespace galleries {
 
 namespace {
 
+// A link in the lock file's place is not followed: it would lock, or make, a file elsewhere.
 int OpenLockFile(const std::string& path) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
-    return fd >= 0 ? fd : open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = open(path.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+    return fd >= 0 ? fd : open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
 }
 
 // The open lock file is the one at the path: it was not deleted, nor deleted and made again,

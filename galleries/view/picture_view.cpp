@@ -295,10 +295,11 @@ bool PictureViewC::CopyFile(const GalleryFileC& file) {
     }
     const char* policy = policyName_.empty() ? nullptr : policyName_.c_str();
     const auto makeFolder = [this, policy] { return BrokerCreateFolder(copyFolder_, policy); };
-    if (!copyHold_.IsHeld()) {
+    // A hold whose folder was removed behind it holds nothing: the folder is made and held again.
+    if (!copyHold_.HoldsFolder(copyFolder_)) {
         copyHold_ = platform::OwnerLockC::HoldFolder(copyFolder_, makeFolder);
     }
-    return copyHold_.IsHeld() && makeFolder() &&
+    return copyHold_.IsHeld() &&
            BrokerCopyFile(source, copyFolder_ + "/" + file.GetFileName(), policy);
 }
 

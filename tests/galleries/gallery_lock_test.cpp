@@ -48,6 +48,29 @@ private:
     std::thread thread_;
 };
 
+// A link in the lock file's place, to a file or to a name where none is, is never followed:
+// the lock is refused, and nothing is made or locked where the link leads.
+TEST(GalleryLockTest, ALinkInTheLockFilesPlaceIsNotFollowed) {
+    test_support::ScratchDirC scratch;
+    for (const bool targetExists : {true, false}) {
+        SCOPED_TRACE(targetExists ? "to a file" : "to no file");
+        const std::string folder = scratch.File(targetExists ? "to-file" : "to-none");
+        fs::create_directory(folder);
+        const std::string target = scratch.File(targetExists ? "theirs.txt" : "missing.txt");
+        if (targetExists) {
+            scratch.Write("theirs.txt", "theirs");
+        }
+        fs::create_symlink(target, folder + "/" + kGalleryLockFileName);
+        GalleryLockC lock;
+        EXPECT_FALSE(lock.Acquire(folder));
+        EXPECT_EQ(fs::exists(target), targetExists);
+        if (targetExists) {
+            EXPECT_FALSE(IsFlockHeld(target));
+        }
+        lock.Release();
+    }
+}
+
 // A writer that waits for the gallery lock while the gallery is deleted (its lock file with it),
 // and maybe made again by another writer, never holds the lock beside that writer: the lock it
 // takes is that of the file at the lock file's path.

@@ -330,6 +330,19 @@ TEST_F(PictureViewTest, ANewViewDeletesTheCopiesThatViewsOfKilledProcessesLeft) 
     EXPECT_TRUE(std::filesystem::exists(mine + "/shown.png"));
 }
 
+// A view whose copy folder was removed behind it makes it again for the next picture and holds
+// it again: the next view's sweep leaves it.
+TEST_F(PictureViewTest, ACopyFolderRemovedBehindTheViewIsHeldAgainWhenMadeAgain) {
+    ViewGalleryC place("Again");
+    ASSERT_TRUE(view->ShowPicture(browser.Get(), place.Add("one.png", PngHeader(10, 10))));
+    const std::vector<std::string> folders = CopyFolders();
+    ASSERT_EQ(folders.size(), 1u);
+    std::filesystem::remove_all(folders[0]);
+    ASSERT_TRUE(view->ShowPicture(browser.Get(), place.Add("two.png", PngHeader(10, 10))));
+    MakeView();
+    EXPECT_TRUE(std::filesystem::exists(folders[0] + "/two.png"));
+}
+
 TEST_F(PictureViewTest, NothingChangesWhenTheFileOrTheViewPageIsMissing) {
     ViewGalleryC place("Missing");
     GalleryFileC* shown = place.Add("shown.png", PngHeader(10, 10));
