@@ -368,11 +368,11 @@ JobManagerC* DownloadJobC::GetManager() {
     return manager_;
 }
 
-void DownloadJobC::Tell(void (JobObserverI::*event)(DownloadJobC*, DownloadItemI*),
-                        DownloadItemC* item) {
+template <typename... Params, typename... Args>
+void DownloadJobC::Tell(void (JobObserverI::*event)(DownloadJobC*, Params...), Args... args) {
     platform::ReentrantLockC lock(jobMutex_);
     if (manager_ != nullptr) {
-        manager_->Broadcast([&](JobObserverI* observer) { (observer->*event)(this, item); });
+        manager_->Broadcast([&](JobObserverI* observer) { (observer->*event)(this, args...); });
     }
 }
 
@@ -483,12 +483,7 @@ void DownloadJobC::OnItemPriorityChanged(DownloadItemC* item, int32_t, int32_t) 
 
 void DownloadJobC::OnChildrenPriorityChanged(DownloadItemC* parent, int32_t delta) {
     crawlThread_.AssertCurrent();
-    platform::ReentrantLockC lock(jobMutex_);
-    if (manager_ != nullptr) {
-        manager_->Broadcast([&](JobObserverI* observer) {
-            observer->OnChildrenPriorityChanged(this, parent, delta);
-        });
-    }
+    Tell(&JobObserverI::OnChildrenPriorityChanged, parent, delta);
 }
 
 void DownloadJobC::OnConnectionUnitTaken() {

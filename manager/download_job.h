@@ -148,8 +148,9 @@ private:
     // The stop thread's: stops and detaches the crawl.
     void RunStop() FM_EXCLUDES(jobMutex_);
     // Tells every observer, under the job mutex, while the job is connected.
-    void Tell(void (JobObserverI::*event)(DownloadJobC*, engine::DownloadItemI*),
-              engine::DownloadItemC* item) FM_REQUIRES(crawlThread_) FM_EXCLUDES(jobMutex_);
+    template <typename... Params, typename... Args>
+    void Tell(void (JobObserverI::*event)(DownloadJobC*, Params...), Args... args)
+        FM_REQUIRES(crawlThread_) FM_EXCLUDES(jobMutex_);
     void HandOverConnections() FM_REQUIRES(crawlThread_) FM_EXCLUDES(jobMutex_);
     // The job's manager now, read under the job mutex; none once disconnected. The manager
     // stays while the job runs: it waits for its jobs before it goes.

@@ -32,13 +32,8 @@ constexpr char kStandInMarkerName[] = ".fetchmere:temp";
 // The letters or digits that mkdtemp puts at the end of a name.
 constexpr size_t kStandInSuffixLength = 6;
 
-bool IsPrivateFolder(const char* path) {
-    struct stat info;
-    return ::lstat(path, &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() &&
-           (info.st_mode & 077) == 0;
-}
-
-// Why the entry at `path` is no folder of the user's own that nobody else may use.
+// Why the entry at `path` is no folder of the user's own that nobody else may use; empty when
+// it is one.
 std::string WhyNotPrivate(const std::string& path) {
     struct stat info;
     if (::lstat(path.c_str(), &info) != 0) {
@@ -53,9 +48,16 @@ std::string WhyNotPrivate(const std::string& path) {
     if (info.st_uid != ::geteuid()) {
         return "it belongs to another user (uid " + std::to_string(info.st_uid) + ")";
     }
+    if ((info.st_mode & 077) == 0) {
+        return {};
+    }
     char mode[8];
     std::snprintf(mode, sizeof(mode), "%04o", static_cast<unsigned>(info.st_mode & 07777));
     return std::string("others may use it (mode ") + mode + ")";
+}
+
+bool IsPrivateFolder(const std::string& path) {
+    return WhyNotPrivate(path).empty();
 }
 
 std::string FormatTempName(const std::string& folder, int serial, const char* extension) {
@@ -72,8 +74,7 @@ std::string FormatTempName(const std::string& folder, int serial, const char* ex
 // Makes the folder when it is missing; true when it is a folder of the user's own that nobody
 // else may use.
 bool MakePrivateFolder(const std::string& folder) {
-    return (::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST) &&
-           IsPrivateFolder(folder.c_str());
+    return (::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST) && IsPrivateFolder(folder);
 }
 
 // A folder made in place of the usual one (`usual`, in the folder `base`): the usual one's name,
@@ -88,7 +89,7 @@ bool IsStandInFolder(const std::string& base, std::string_view name, const std::
     const std::string folder = base + "/" + std::string(name);
     const std::string marker = folder + "/" + kStandInMarkerName;
     struct stat info;
-    return IsPrivateFolder(folder.c_str()) && ::lstat(marker.c_str(), &info) == 0 &&
+    return IsPrivateFolder(folder) && ::lstat(marker.c_str(), &info) == 0 &&
            S_ISREG(info.st_mode) && info.st_uid == ::geteuid();
 }
 
@@ -135,7 +136,7 @@ std::string MakeStandInFolder(const std::string& base) {
 std::vector<std::string> ListUserFolders(const std::string& base) {
     std::vector<std::string> folders = FindStandInFolders(base);
     const std::string usual = GetUserTempFolder(base);
-    if (IsPrivateFolder(usual.c_str())) {
+    if (IsPrivateFolder(usual)) {
         folders.insert(folders.begin(), usual);
     }
     return folders;
@@ -205,7 +206,7 @@ std::string CheckFolder(const std::string& base) {
             return ::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
         };
         // Held, the folder stays as it is checked: no sweep removes it.
-        if (!platform::HoldFolderForLife(folder, make) || !IsPrivateFolder(folder.c_str())) {
+        if (!platform::HoldFolderForLife(folder, make) || !IsPrivateFolder(folder)) {
             folder.clear();
         }
     }
