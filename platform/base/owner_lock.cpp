@@ -112,6 +112,10 @@ struct LifeHoldsC {
     MutexC mutex;
     std::map<std::string, OwnerLockC> holds FM_GUARDED_BY(mutex);
     std::set<std::string> ended FM_GUARDED_BY(mutex);
+    // The makings under way in each folder, which run without the mutex, side by side; the
+    // end of a folder's hold waits until it has none.
+    std::map<std::string, int> making FM_GUARDED_BY(mutex);
+    std::condition_variable madeOne;
 };
 
 LifeHoldsC& GetLifeHolds() {
@@ -232,17 +236,30 @@ bool MakeInFolderHeldForLife(const std::string& folder, const std::function<bool
     LifeHoldsC& life = GetLifeHolds();
     MutexLockC lock(life.mutex);
     const auto held = life.holds.find(folder);
-    if (held == life.holds.end() || !held->second.IsHeld()) {
+    if (life.ended.contains(folder) || held == life.holds.end() || !held->second.IsHeld()) {
         errno = ECANCELED;
         return false;
     }
-    return make();
+    ++life.making[folder];
+    lock.Unlock();
+    const bool made = make();
+    const int error = errno;
+    lock.Lock();
+    if (--life.making[folder] == 0) {
+        life.making.erase(folder);
+        life.madeOne.notify_all();
+    }
+    errno = error;
+    return made;
 }
 
 bool EndFolderHeldForLife(const std::string& folder) {
     LifeHoldsC& life = GetLifeHolds();
     MutexLockC lock(life.mutex);
     life.ended.insert(folder);
+    while (life.making.contains(folder)) {
+        lock.Wait(life.madeOne);
+    }
     return life.holds.erase(folder) != 0;
 }
 

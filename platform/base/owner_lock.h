@@ -75,7 +75,7 @@ private:
 bool HoldFolderForLife(const std::string& folder, const std::function<bool()>& make);
 // Runs `make`, which makes an entry in `folder`, when the process holds the folder for life,
 // and before any EndFolderHeldForLife of it: its result, or false (ECANCELED) without running
-// it when the process does not hold the folder.
+// it when the process does not hold the folder. Makings in one folder run side by side.
 bool MakeInFolderHeldForLife(const std::string& folder, const std::function<bool()>& make);
 // At the process's end: gives up its life-long hold on `folder` for good, once every
 // MakeInFolderHeldForLife of it under way has returned; no entry is made in it afterwards and it

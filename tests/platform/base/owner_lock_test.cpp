@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <filesystem>
 #include <optional>
@@ -14,6 +15,7 @@
 
 #include "tests/support/child_lock_holder.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/wait_until.h"
 
 namespace platform {
 
@@ -199,6 +201,37 @@ TEST_F(OwnerLockTest, AnEndedLifeLongHoldIsNeverTakenAgain) {
     EXPECT_FALSE(MakeInFolderHeldForLife(folder, [] { return true; }));
     EXPECT_FALSE(HoldFolderForLife(folder, exists));
     EXPECT_FALSE(EndFolderHeldForLife(folder));
+}
+
+// Two makings in a folder held for life run side by side, and its end waits for both.
+TEST_F(OwnerLockTest, MakingsInAFolderHeldForLifeRunSideBySideAndItsEndWaitsForThem) {
+    const std::string folder = Folder("makings");
+    ASSERT_TRUE(HoldFolderForLife(folder, [] { return true; }));
+    std::atomic<bool> firstInside = false;
+    std::atomic<bool> secondInside = false;
+    std::atomic<bool> firstMayEnd = false;
+    bool firstSawSecond = false;
+    std::thread first([&] {
+        MakeInFolderHeldForLife(folder, [&] {
+            firstInside = true;
+            firstSawSecond = test_support::WaitUntil([&] { return secondInside.load(); });
+            test_support::WaitUntil([&] { return firstMayEnd.load(); });
+            return true;
+        });
+    });
+    ASSERT_TRUE(test_support::WaitUntil([&] { return firstInside.load(); }));
+    EXPECT_TRUE(MakeInFolderHeldForLife(folder, [&] {
+        secondInside = true;
+        return true;
+    }));
+    std::atomic<bool> ended = false;
+    std::thread end([&] { ended = EndFolderHeldForLife(folder); });
+    EXPECT_FALSE(ended.load());
+    firstMayEnd = true;
+    first.join();
+    end.join();
+    EXPECT_TRUE(firstSawSecond);
+    EXPECT_TRUE(ended.load());
 }
 
 }  // namespace
